@@ -1,0 +1,66 @@
+# Chooses the platform back end folders and the compiler flags of each target.
+if(WIN32)
+  set(Y_PLATFORM win32)
+  set(Y_WIN32_LIBS kernel32 user32 gdi32 msimg32 comctl32 shell32 ole32 winmm ws2_32 wsock32 advapi32)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  # The runtime is linked statically so that no extra DLL has to sit beside a plug-in.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(Y_ARCH x86)
+    # SSE2 is the baseline instruction set of the 32-bit product.
+    add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
+  else()
+    set(Y_ARCH x64)
+  endif()
+else()
+  set(Y_PLATFORM posix)
+  set(Y_ARCH native)
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(Y_SANITIZE)
+  # Y_SANITIZE is a comma-separated list for -fsanitize (for example "address,undefined").
+  add_compile_options(-fsanitize=${Y_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${Y_SANITIZE})
+endif()
+
+if(WIN32)
+  set(Y_PLATFORM_DIRS win32)
+else()
+  set(Y_PLATFORM_DIRS posix headless)
+endif()
+
+# y_subsystem(NAME FOLDER [DEPENDS libs...]): one static library per framework
+# subsystem, made of FOLDER's sources, those of its subfolders that are not a
+# platform back end, and those of the back-end folders of this target.
+# Also registers the subsystem's unit tests from tests/FOLDER (one program).
+function(y_subsystem name folder)
+  cmake_parse_arguments(Y "" "" "DEPENDS" ${ARGN})
+  set(root ${PROJECT_SOURCE_DIR}/${folder})
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
+  set(sources)
+  foreach(f IN LISTS all)
+    file(RELATIVE_PATH rel ${root} ${f})
+    set(keep TRUE)
+    foreach(p win32 posix headless)
+      if(rel MATCHES "(^|/)${p}/" AND NOT p IN_LIST Y_PLATFORM_DIRS)
+        set(keep FALSE)
+      endif()
+    endforeach()
+    if(keep)
+      list(APPEND sources ${f})
+    endif()
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${Y_DEPENDS})
+  if(WIN32 AND EXISTS ${root}/win32)
+    target_link_libraries(${name} PUBLIC ${Y_WIN32_LIBS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY Y_SUBSYSTEMS ${name})
+  set_property(GLOBAL PROPERTY Y_SUBSYSTEM_DIR_${name} ${folder})
+endfunction()

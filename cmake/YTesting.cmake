@@ -1,0 +1,46 @@
+# Test registration. Native builds use the system GoogleTest and list every case
+# in CTest; Windows builds compile GoogleTest from Debian's sources and run each
+# test program under Wine with one scratch prefix per build tree.
+if(NOT Y_BUILD_TESTS)
+  return()
+endif()
+enable_testing()
+
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  set(Y_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(${Y_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set(Y_GTEST_LIBS gtest gmock gtest_main)
+
+  set(Y_WINE_RUN ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh)
+  set(Y_WINE_ENV "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all")
+  add_test(NAME wine.prefix COMMAND ${Y_WINE_RUN} --prepare)
+  set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${Y_WINE_ENV}" TIMEOUT 300)
+  add_test(NAME wine.shutdown COMMAND ${Y_WINE_RUN} --shutdown)
+  set_tests_properties(wine.shutdown PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${Y_WINE_ENV}")
+else()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  set(Y_GTEST_LIBS GTest::gtest GTest::gmock GTest::gtest_main)
+endif()
+
+# y_test(NAME SOURCES... [LIBS libs...] [NATIVE_ONLY]): one GoogleTest program.
+# Under Wine the whole program is one CTest test; natively every case is listed.
+function(y_test name)
+  cmake_parse_arguments(Y "NATIVE_ONLY" "" "SOURCES;LIBS" ${ARGN})
+  if(Y_NATIVE_ONLY AND WIN32)
+    return()
+  endif()
+  add_executable(${name} ${Y_SOURCES})
+  target_link_libraries(${name} PRIVATE ${Y_LIBS} ${Y_GTEST_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(WIN32)
+    add_test(NAME ${name} COMMAND ${Y_WINE_RUN} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${Y_WINE_ENV}" TIMEOUT 600)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "Y_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  endif()
+endfunction()

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds every preset and runs all the tests: natively
+# (debug with AddressSanitizer and UndefinedBehaviorSanitizer, release, and the
+# lock, thread and event tests under ThreadSanitizer) and under Wine for both
+# Windows targets.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+JOBS=${JOBS:-$(nproc)}
+start=$SECONDS
+
+run_preset() {   # run_preset PRESET [--target T] [ctest arguments...]
+  local preset=$1; shift
+  local target=()
+  if [ "${1:-}" = --target ]; then target=(--target "$2"); shift 2; fi
+  echo "=== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$JOBS" "${target[@]}"
+  echo "=== $preset: test"
+  ctest --preset "$preset" -j "$JOBS" "$@"
+}
+
+run_preset linux
+run_preset linux-release
+run_preset windows-x86
+run_preset windows-x64
+if ls tests/framework/core/*Lock*Test.cpp tests/framework/core/*Thread*Test.cpp >/dev/null 2>&1; then
+  run_preset linux-tsan --target YCoreTests -R '^(YLock|YERWLock|YScopedLock|YSemaphore|YMutex|YThread|YEvent)'
+fi
+echo "=== all tests passed in $((SECONDS - start)) s"
