@@ -38,7 +38,7 @@ function(y_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(WIN32)
     add_test(NAME ${name} COMMAND ${Y_WINE_RUN} $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${Y_WINE_ENV}" TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${Y_WINE_ENV}" TIMEOUT 300)
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "Y_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")

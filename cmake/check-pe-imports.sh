@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # check-pe-imports.sh OBJDUMP FORMAT FILE [EXPORT...]
-# Fails unless FILE is a PE image of FORMAT (pe-i386 or pe-x86-64) that imports
+# Fails unless FILE is a PE image of FORMAT (pei-i386 or pei-x86-64) that imports
 # only from system DLLs and exports every EXPORT by its plain, undecorated name.
 set -euo pipefail
 objdump=$1 format=$2 file=$3; shift 3

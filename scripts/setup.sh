@@ -56,7 +56,7 @@ declare -A SOURCE_VERSION=(
   [freetype]=2.12.1+dfsg-5+deb12u4
   [bzip2]=1.0.8-5
 )
-STAMP_VERSION=1   # bump to force a rebuild of every dependency
+STAMP_VERSION=2   # bump to force a rebuild of every dependency
 
 deps_ready() {
   local t
@@ -164,11 +164,13 @@ build_target() {   # build_target x86|x64
   cmake --build "$work/png" -j "$JOBS" >/dev/null
   cmake --install "$work/png" >/dev/null
 
-  # FreeType without optional libraries: the font system needs only the core.
+  # FreeType with the zlib above (its own copy would clash with it at link
+  # time) and without the other optional libraries.
   cmake -S "$FT_SRC" -B "$work/freetype" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="$cflags" -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
-    -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_ZLIB=ON >/dev/null
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON -DFT_REQUIRE_ZLIB=ON \
+    -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" >/dev/null
   cmake --build "$work/freetype" -j "$JOBS" >/dev/null
   cmake --install "$work/freetype" >/dev/null
 

@@ -41,7 +41,7 @@ int CopyOut(const YString& text, char* out, int size)
 extern "C" __declspec(dllexport) int YSmokeFormat(int a, int b, char* out, int size)
 {
     return YEntryGuard("YSmokeFormat", -1, [&] {
-        YString text = YFormat("{0} + {1} = {2} (0x{3x04})").ArgInt64(a).ArgInt64(b).ArgInt64(a + b).ArgInt64(a + b).GetString();
+        YString text = YFormat("{0} + {1} = {2} (0x{3x;04})").ArgInt64(a).ArgInt64(b).ArgInt64(a + b).ArgInt64(a + b).GetString();
         return CopyOut(text, out, size);
     });
 }
