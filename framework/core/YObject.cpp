@@ -1,0 +1,3 @@
+#include "framework/core/YObject.h"
+
+YObject::~YObject() = default;
