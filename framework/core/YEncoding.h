@@ -1,0 +1,152 @@
+#pragma once
+
+#include "framework/core/YByteData.h"
+#include "framework/core/YString.h"
+
+#include <cstdint>
+
+struct YCodePage;
+
+// Text codecs: a codec turns strings into the bytes of one text encoding and
+// back, as whole blocks or, through byte sources and sinks, line by line.
+// Codecs hold no per-call state and may be used by several threads at once.
+namespace YEncoding {
+
+// Bytes read one at a time (a buffered stream reader). ReadByte throws a
+// YException when no byte is left or the source fails.
+class ByteSource
+{
+public:
+    virtual uint8_t ReadByte() = 0;
+
+protected:
+    ~ByteSource() = default;
+};
+
+// Bytes written one at a time (a buffered stream writer).
+class ByteSink
+{
+public:
+    virtual void WriteByte(uint8_t byte) = 0;
+
+protected:
+    ~ByteSink() = default;
+};
+
+class Codec
+{
+public:
+    virtual YString GetName() const = 0;
+    // Decoding stops before the first 0 byte (0 unit for UTF-16).
+    virtual YString Decode(const YByteData& data) const = 0;
+    // With terminate, a 0 byte (one 0 unit for UTF-16) is added.
+    virtual YByteData Encode(const YString& text, bool terminate) const = 0;
+    // Consume or write a byte-order mark (UTF-16 only).
+    virtual void ReadHeader(ByteSource& source) const;
+    virtual void WriteHeader(ByteSink& sink) const;
+    // Reads one line into line: a 0 or a line feed ends it and is not
+    // stored, carriage returns are skipped. A YException of the source ends
+    // the line too and does not leave: the result is then false when
+    // nothing was read. An empty line gives true.
+    virtual bool ReadText(ByteSource& source, YString& line) const;
+    virtual void WriteText(ByteSink& sink, const YString& text) const = 0;
+    // WriteText of the text followed by one line feed (no carriage return).
+    virtual void WriteLine(ByteSink& sink, const YString& text) const;
+
+protected:
+    ~Codec() = default;
+    // A byte read ahead by a decoder and still to be decoded, or -1.
+    struct ReadState
+    {
+        int32_t pending = -1;
+    };
+    // Decodes the next character from the source into 0, 1 or 2 units;
+    // throws what the source throws.
+    virtual int32_t ReadUnits(ByteSource& source, char16_t units[2], ReadState& state) const = 0;
+};
+
+// One byte per unit: decoding widens by sign extension; Encode keeps the
+// low byte of the folded unit (é gives e), WriteText the low byte as it is.
+class ASCIICodec final : public Codec
+{
+public:
+    YString GetName() const override;
+    YString Decode(const YByteData& data) const override;
+    YByteData Encode(const YString& text, bool terminate) const override;
+    void WriteText(ByteSink& sink, const YString& text) const override;
+    static const ASCIICodec Instance;
+
+protected:
+    int32_t ReadUnits(ByteSource& source, char16_t units[2], ReadState& state) const override;
+};
+
+// UTF-8 without a byte-order mark. Decoding never fails: U+FEFF is dropped,
+// a broken sequence becomes U+0001 and the byte that broke it is read
+// again, stray continuation bytes are ignored, an unfinished sequence at
+// the end is dropped. Encoding drops unpaired surrogates.
+class UTF8Codec final : public Codec
+{
+public:
+    YString GetName() const override;
+    YString Decode(const YByteData& data) const override;
+    YByteData Encode(const YString& text, bool terminate) const override;
+    void WriteText(ByteSink& sink, const YString& text) const override;
+    static const UTF8Codec Instance;
+
+protected:
+    int32_t ReadUnits(ByteSource& source, char16_t units[2], ReadState& state) const override;
+};
+
+// Little-endian UTF-16; the header is the mark FF FE.
+class UTF16Codec final : public Codec
+{
+public:
+    YString GetName() const override;
+    YString Decode(const YByteData& data) const override;
+    YByteData Encode(const YString& text, bool terminate) const override;
+    // Throws "Invalid UTF8 header." (code 256) unless the bytes are FF FE.
+    void ReadHeader(ByteSource& source) const override;
+    void WriteHeader(ByteSink& sink) const override;
+    void WriteText(ByteSink& sink, const YString& text) const override;
+    static const UTF16Codec Instance;
+
+protected:
+    int32_t ReadUnits(ByteSource& source, char16_t units[2], ReadState& state) const override;
+};
+
+// A single-byte code page: bytes below 0x80 are ASCII, the others go through
+// the page's table; units without a byte are left out when encoding.
+class TableCodec final : public Codec
+{
+public:
+    constexpr explicit TableCodec(const YCodePage* page) : mPage(page) {}
+
+    YString GetName() const override;
+    YString Decode(const YByteData& data) const override;
+    YByteData Encode(const YString& text, bool terminate) const override;
+    void WriteText(ByteSink& sink, const YString& text) const override;
+    // Fills the page's reverse map once; safe to call from any thread.
+    void BuildReverseMap() const;
+    const YCodePage* Page() const { return mPage; }
+
+protected:
+    int32_t ReadUnits(ByteSource& source, char16_t units[2], ReadState& state) const override;
+
+private:
+    const YCodePage* mPage;
+};
+
+// The codec of an encoding name, compared with accents and ASCII case
+// ignored: empty for ASCII, "utf8"/"utf-8", "utf16"/"utf-16", and the names
+// and aliases of the 28 code pages. Anything else (also "ascii") throws
+// "No codec found for encoding {0}." with the name. Never null.
+const Codec* GetCodec(const YString& name);
+
+// The 28 code-page codecs in their fixed order.
+const TableCodec& CodePageCodec(int32_t index);
+
+// Module tear-down: empties the name table and every reverse map; they are
+// built again on their next use.
+void ResetTables();
+
+} // namespace YEncoding
