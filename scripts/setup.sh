@@ -26,6 +26,7 @@ PACKAGES=(
   libz-mingw-w64-dev
   wine wine32:i386 wine64 xvfb xauth
   dpkg-dev
+  libfftw3-dev
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

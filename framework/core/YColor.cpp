@@ -3,19 +3,107 @@
 #include "framework/core/YFormat.h"
 #include "framework/core/YStringUtilities.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int32_t HueSectors = 6;
-constexpr int32_t GreenHue = 85;
-constexpr int32_t BlueHue = 170;
-constexpr int32_t RGBADigits = 8;
-
-void Assign(YColor& colour, int32_t sector, int32_t v, int32_t p, int32_t q, int32_t u)
+// Sector order of SetHSV as (red, green, blue).
+uint32_t PackRGB(uint32_t red, uint32_t green, uint32_t blue)
 {
-    int32_t r, g, b;
+    return (red << 16) | (green << 8) | blue;
+}
+
+} // namespace
+
+void YGetHSV(uint32_t blue, uint32_t green, uint32_t red, uint32_t& hue, uint32_t& saturation,
+             uint32_t& brightness)
+{
+    const int32_t b = static_cast<int32_t>(blue), g = static_cast<int32_t>(green),
+                  r = static_cast<int32_t>(red);
+    const int32_t maximum = std::max({r, g, b});
+    const int32_t minimum = std::min({r, g, b});
+    const int32_t d = maximum - minimum;
+    brightness = static_cast<uint32_t>(maximum);
+    if (d == 0) {
+        hue = 0;
+        saturation = 0;
+        return;
+    }
+    saturation = static_cast<uint32_t>(d * 255 / maximum);
+    int32_t h;
+    if (r == maximum)
+        h = (g - b) * 255 / (6 * d);
+    else if (g == maximum)
+        h = 85 + (b - r) * 255 / (6 * d);
+    else
+        h = 170 + (r - g) * 255 / (6 * d);
+    hue = static_cast<uint32_t>(h) & 0xFF;
+}
+
+uint32_t YSetHSV(uint32_t hue, uint32_t saturation, uint32_t brightness)
+{
+    const uint32_t s = saturation, v = brightness;
+    if (s == 0)
+        return PackRGB(v, v, v);
+    const uint32_t t = hue * 6;
+    const uint32_t sector = t >> 8;
+    const uint32_t f = t & 255;
+    const uint32_t p = ((255 - s) * (v + 1)) >> 8;
+    const uint32_t q = ((255 - (((s + 1) * f) >> 8)) * (v + 1)) >> 8;
+    const uint32_t u = ((255 - (((255 - f) * (s + 1)) >> 8)) * (v + 1)) >> 8;
     switch (sector) {
+    case 0: return PackRGB(v, u, p);
+    case 1: return PackRGB(q, v, p);
+    case 2: return PackRGB(p, v, u);
+    case 3: return PackRGB(p, q, v);
+    case 4: return PackRGB(u, p, v);
+    default: return PackRGB(v, p, q);
+    }
+}
+
+void YColor::GetHSV(uint32_t& hue, uint32_t& saturation, uint32_t& brightness) const
+{
+    YGetHSV(Blue(), Green(), Red(), hue, saturation, brightness);
+}
+
+void YColor::SetHSV(uint32_t hue, uint32_t saturation, uint32_t brightness)
+{
+    value = (value & 0xFF000000u) | YSetHSV(hue & 0xFF, saturation & 0xFF, brightness & 0xFF);
+}
+
+namespace {
+
+uint32_t RoundHalfUp(float x)
+{
+    const float scaled = x * 255.0f;
+    float whole = std::floor(scaled);
+    if (scaled - whole >= 0.5f)
+        whole += 1.0f;
+    return static_cast<uint32_t>(std::clamp(whole, 0.0f, 255.0f));
+}
+
+} // namespace
+
+void YColor::SetHSVFloat(float hue, float saturation, float brightness)
+{
+    const uint32_t alpha = value & 0xFF000000u;
+    if (saturation == 0.0f) {
+        const uint32_t v = static_cast<uint32_t>(std::clamp(brightness * 255.0f, 0.0f, 255.0f));
+        value = alpha | PackRGB(v, v, v);
+        return;
+    }
+    if (!(hue >= 0.0f && hue < 1.0f))
+        return;
+    const float h6 = hue * 6.0f;
+    const int32_t i = static_cast<int32_t>(h6);
+    const float f = h6 - static_cast<float>(i);
+    const float v = brightness;
+    const float p = v * (1.0f - saturation);
+    const float q = v * (1.0f - saturation * f);
+    const float u = v * (1.0f - saturation * (1.0f - f));
+    float r, g, b;
+    switch (i) {
     case 0: r = v; g = u; b = p; break;
     case 1: r = q; g = v; b = p; break;
     case 2: r = p; g = v; b = u; break;
@@ -24,84 +112,22 @@ void Assign(YColor& colour, int32_t sector, int32_t v, int32_t p, int32_t q, int
     case 5: r = v; g = p; b = q; break;
     default: return;
     }
-    colour.red = static_cast<uint8_t>(r);
-    colour.green = static_cast<uint8_t>(g);
-    colour.blue = static_cast<uint8_t>(b);
+    value = alpha | PackRGB(RoundHalfUp(r), RoundHalfUp(g), RoundHalfUp(b));
 }
 
-int32_t RoundHalfUp(float x)
-{
-    float floor = std::floor(x);
-    return static_cast<int32_t>(floor) + (x - floor >= 0.5f ? 1 : 0);
-}
+namespace {
+
+constexpr int32_t RGBADigits = 8;
 
 } // namespace
-
-void YColor::SetHSV(uint8_t hue, uint8_t saturation, uint8_t value)
-{
-    int32_t h = hue, s = saturation, v = value;
-    if (s == 0) {
-        red = green = blue = value;
-        return;
-    }
-    int32_t t = h * HueSectors;
-    int32_t sector = t >> 8;
-    int32_t f = t & 255;
-    int32_t p = ((255 - s) * (v + 1)) >> 8;
-    int32_t q = ((255 - (((s + 1) * f) >> 8)) * (v + 1)) >> 8;
-    int32_t u = ((255 - (((s + 1) * (255 - f)) >> 8)) * (v + 1)) >> 8;
-    Assign(*this, sector, v, p, q, u);
-}
-
-void YColor::GetHSV(uint8_t& hue, uint8_t& saturation, uint8_t& value) const
-{
-    int32_t r = red, g = green, b = blue;
-    int32_t max = r > g ? (r > b ? r : b) : (g > b ? g : b);
-    int32_t min = r < g ? (r < b ? r : b) : (g < b ? g : b);
-    value = static_cast<uint8_t>(max);
-    if (max == min) {
-        hue = 0;
-        saturation = 0;
-        return;
-    }
-    int32_t d = max - min;
-    saturation = static_cast<uint8_t>(d * 255 / max);
-    int32_t h;
-    if (r == max)
-        h = (g - b) * 255 / (d * HueSectors);
-    else if (g == max)
-        h = GreenHue + (b - r) * 255 / (d * HueSectors);
-    else
-        h = BlueHue + (r - g) * 255 / (d * HueSectors);
-    hue = static_cast<uint8_t>(h & 255);
-}
-
-void YColor::SetHSVFloat(float hue, float saturation, float value)
-{
-    if (saturation == 0.0f) {
-        auto grey = static_cast<uint8_t>(static_cast<int32_t>(value * 255.0f));
-        red = green = blue = grey;
-        return;
-    }
-    float h6 = hue * static_cast<float>(HueSectors);
-    auto sector = static_cast<int32_t>(h6);
-    float f = h6 - static_cast<float>(sector);
-    if (h6 < 0.0f)
-        return;
-    float p = value * (1.0f - saturation);
-    float q = value * (1.0f - saturation * f);
-    float u = value * (1.0f - saturation * (1.0f - f));
-    Assign(*this, sector, RoundHalfUp(value * 255.0f), RoundHalfUp(p * 255.0f), RoundHalfUp(q * 255.0f),
-           RoundHalfUp(u * 255.0f));
-}
 
 YString YColor::ToText() const
 {
     return YFormat("{0x;02}{1x;02}{2x;02}{3x;02}")
-        .ArgUInt64(red)
-        .ArgUInt64(green)
-        .ArgUInt64(blue)
-        .ArgUInt64(alpha)
+        .ArgUInt64(Red())
+        .ArgUInt64(Green())
+        .ArgUInt64(Blue())
+        .ArgUInt64(Alpha())
         .GetString();
 }
 

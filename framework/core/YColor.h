@@ -4,31 +4,49 @@
 
 #include <cstdint>
 
-// A colour of four 8-bit channels, in memory blue, green, red, alpha (the
-// byte order of a 32-bit pixel). As text it is RRGGBBAA.
+// A 32-bit colour 0xAARRGGBB, the pixel format of bitmaps: in memory its
+// bytes are blue, green, red, alpha. As text it is RRGGBBAA.
 struct YColor
 {
-    uint8_t blue = 0;
-    uint8_t green = 0;
-    uint8_t red = 0;
-    uint8_t alpha = 0;
+    uint32_t value = 0;
 
-    YColor() = default;
-    constexpr YColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) : blue(b), green(g), red(r), alpha(a) {}
+    constexpr YColor() = default;
+    constexpr explicit YColor(uint32_t v) : value(v) {}
+    constexpr YColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+        : value((uint32_t(alpha) << 24) | (uint32_t(red) << 16) | (uint32_t(green) << 8) | blue)
+    {
+    }
 
-    // Hue, saturation and value of 0..255 each; the hue circle 0..255 has
-    // six sectors. Both conversions leave alpha alone.
-    void SetHSV(uint8_t hue, uint8_t saturation, uint8_t value);
-    void GetHSV(uint8_t& hue, uint8_t& saturation, uint8_t& value) const;
-    // The same with hue, saturation and value in 0..1; a hue outside [0, 1)
-    // leaves the colour unchanged.
-    void SetHSVFloat(float hue, float saturation, float value);
+    static constexpr YColor FromBGRA(uint32_t blue, uint32_t green, uint32_t red, uint32_t alpha)
+    {
+        return YColor((alpha << 24) | (red << 16) | (green << 8) | blue);
+    }
+
+    constexpr uint32_t Blue() const { return value & 0xFF; }
+    constexpr uint32_t Green() const { return (value >> 8) & 0xFF; }
+    constexpr uint32_t Red() const { return (value >> 16) & 0xFF; }
+    constexpr uint32_t Alpha() const { return value >> 24; }
+
+    // 8-bit hue (a full circle is 0..255, six sectors), saturation and value
+    // of the blue, green and red bytes; integer arithmetic, divisions
+    // truncating. Both conversions leave the alpha byte alone.
+    void GetHSV(uint32_t& hue, uint32_t& saturation, uint32_t& brightness) const;
+    void SetHSV(uint32_t hue, uint32_t saturation, uint32_t brightness);
+    // The same from fractions 0..1 (hue in [0, 1)); channels rounded half up.
+    // A hue outside [0, 1) leaves the colour unchanged.
+    void SetHSVFloat(float hue, float saturation, float brightness);
 
     // Eight upper-case hexadecimal digits RRGGBBAA.
     YString ToText() const;
     // Eight digits are RRGGBBAA; any other length is RRGGBB with alpha 255.
     static YColor ParseHex(const YString& text);
 
-    bool operator==(const YColor&) const = default;
+    constexpr bool operator==(const YColor&) const = default;
 };
 static_assert(sizeof(YColor) == 4);
+
+// The conversions on bare channels, shared by the pixel operators.
+void YGetHSV(uint32_t blue, uint32_t green, uint32_t red, uint32_t& hue, uint32_t& saturation,
+             uint32_t& brightness);
+// Returns 0x00RRGGBB.
+uint32_t YSetHSV(uint32_t hue, uint32_t saturation, uint32_t brightness);

@@ -124,7 +124,7 @@ TEST(YValueText, Converters)
 
 TEST(YColor, HueSaturationValue)
 {
-    uint8_t h, s, v;
+    uint32_t h, s, v;
     YColor(255, 0, 0, 9).GetHSV(h, s, v);
     EXPECT_EQ(h, 0);
     EXPECT_EQ(s, 255);

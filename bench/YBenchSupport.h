@@ -1,0 +1,21 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+// Median time in seconds of one call of f, over several timed batches.
+template <typename F>
+double YMedianSeconds(F&& f, int callsPerBatch, int batches = 15)
+{
+    std::vector<double> times;
+    for (int b = 0; b < batches; ++b) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < callsPerBatch; ++i)
+            f();
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        times.push_back(spent.count() / callsPerBatch);
+    }
+    std::nth_element(times.begin(), times.begin() + batches / 2, times.end());
+    return times[batches / 2];
+}

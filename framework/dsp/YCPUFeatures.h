@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// Processor feature flags from CPUID function 1. Written once at load by
+// YDetectCPUFeatures (and by the start-up probe of this library), read
+// without synchronisation afterwards. Tests may set them to force a path.
+extern bool YCPUHasSSE;    // EDX bit 25
+extern bool YCPUHasSSE2;   // EDX bit 26
+extern bool YCPUHasSSE3;   // ECX bit 0
+extern bool YCPUHasSSSE3;  // ECX bit 9
+extern bool YCPUHasSSE41;  // ECX bit 19
+extern bool YCPUHasSSE42;  // ECX bit 20
+
+// The ECX and EDX words of CPUID function 1 (0 where CPUID is unavailable).
+uint32_t YCPUIDFeaturesECX();
+uint32_t YCPUIDFeaturesEDX();
+
+// Reads the two words and stores the six flags.
+void YDetectCPUFeatures();

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "framework/core/YArray.h"
+#include "framework/dsp/YFFT.h"
+
+#include <cstdint>
+
+// Modified Bessel function of the first kind, order 0 (power series).
+double YBesselI0(const double* x);
+
+// outSum = (in1 + in2) / 2, outDifference = (in1 - in2) / 2. Any output may
+// be one of the inputs.
+void YMidSideEncode(float* outSum, float* outDifference, const float* in1, const float* in2,
+                    int32_t n);
+// out1 = in1 + in2, out2 = in1 - in2. Any output may be one of the inputs.
+void YMidSideDecode(float* out1, float* out2, const float* in1, const float* in2, int32_t n);
+
+// A parameter that moves to its target over one block.
+struct YRampedValue
+{
+    double target = 0.0;
+    double current = 0.0;
+
+    // True with start and step of a ramp to the target over n samples
+    // (current becomes the target); false with start = target, step = 0 when
+    // the value already is there. A block of no samples jumps.
+    bool BeginBlock(int32_t n, double& start, double& step);
+};
+
+// Saturation curves. The curve leaves the linear region below threshold
+// with slope 1; normaliser maps an input of 1 to 1.
+struct YSaturator
+{
+    double threshold = 0.0;
+    double normaliser = 1.0;
+    double inputScale = 1.0;   // k
+    double outputScale = 1.0;  // g
+    double (*curve)(const YSaturator& saturator, const double* x) = nullptr;
+
+    // Types 0 .. 6 (see kYSaturatorShapeNames); others give a curve that
+    // returns the threshold.
+    void SetShape(uint32_t type, double thresholdValue);
+};
+
+inline constexpr int32_t kYSaturatorShapeCount = 8;
+// Names of the types 0 .. 6 and of the off state.
+extern const char* const kYSaturatorShapeNames[kYSaturatorShapeCount];
+
+// Linear resampling of sourceCount values onto destinationCount values
+// (first and last values kept).
+void YResampleLinear(float* destination, int32_t destinationCount, const float* source,
+                     int32_t sourceCount);
+
+struct YVector2D
+{
+    double x = 0.0;
+    double y = 0.0;
+
+    // Unit vector of the same direction; the zero vector stays zero.
+    YVector2D Normalized() const;
+};
+
+struct YRectD
+{
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+
+    // Edges included, with a tolerance of 1e-50.
+    bool Contains(const YVector2D& point) const;
+};
+
+// Kernel filter of 2*halfLength + 1 taps, optionally by fast convolution.
+struct YGaussianKernel
+{
+    int32_t halfLength = 0;
+    YArray<float> taps;
+    YArray<float> work;
+    int32_t fftSize = 0;
+    YFFT fft;
+    YArray<float> kernelSpectrum;
+
+    // Sizes the work buffer (and with useFFT the kernel spectrum) for blocks
+    // of blockLength samples; returns the working length.
+    int32_t Prepare(int32_t blockLength, bool useFFT);
+    void Release();
+};

@@ -1,0 +1,60 @@
+#include "framework/dsp/YFFT.h"
+
+#include "framework/core/YException.h"
+#include "framework/dsp/YVector.h"
+
+YFFT::~YFFT() { Release(); }
+
+void YFFT::SetOrder(int32_t n)
+{
+    if (n == mSize)
+        return;
+    if (n < 1 || n > (int32_t(1) << kYFFTMaximumOrder) || (n & (n - 1)) != 0)
+        YThrow("Invalid FFT size.", YException::InvalidArgument);
+    int32_t order = 0;
+    while ((int32_t(1) << order) < n)
+        ++order;
+    IppsFFTSpec_R_32f* spec = nullptr;
+    ippsFFTInitAlloc_R_32f(&spec, order, IPP_FFT_NODIV_BY_ANY, ippAlgHintFast);
+    int bytes = 0;
+    if (spec != nullptr)
+        ippsFFTGetBufSize_R_32f(spec, &bytes);
+    Ipp8u* work = spec != nullptr ? ippsMalloc_8u(bytes) : nullptr;
+    if (work == nullptr) {
+        if (spec != nullptr)
+            ippsFFTFree_R_32f(spec);
+        YThrow("Out of memory.");
+    }
+    Release();
+    mSpec = spec;
+    mWork = work;
+    mOrder = order;
+    mSize = n;
+    mInverseSize = 1.0f / static_cast<float>(n);
+}
+
+void YFFT::Release()
+{
+    if (mSpec != nullptr)
+        ippsFFTFree_R_32f(mSpec);
+    ippsFree(mWork);
+    mSpec = nullptr;
+    mWork = nullptr;
+    mSize = 0;
+    mOrder = 0;
+    mInverseSize = 0.0f;
+}
+
+void YFFT::Forward(float* data) const
+{
+    if (mSpec != nullptr)
+        ippsFFTFwd_RToPerm_32f_I(data, mSpec, mWork);
+}
+
+void YFFT::Inverse(float* data) const
+{
+    if (mSpec == nullptr)
+        return;
+    ippsFFTInv_PermToR_32f_I(data, mSpec, mWork);
+    YVectorScale(data, mSize, mInverseSize);
+}

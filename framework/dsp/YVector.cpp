@@ -1,0 +1,113 @@
+#include "framework/dsp/YVector.h"
+
+#include "framework/dsp/YCPUFeatures.h"
+#include "framework/dsp/YVectorKernels.h"
+
+#include <cmath>
+
+namespace {
+
+// Shortest array the SSE peak kernel accepts (it starts from four values).
+constexpr int32_t kPeakKernelMinimum = 4;
+
+}  // namespace
+
+float YVectorPeak(const float* x, int32_t n)
+{
+    if (n < 1)
+        return 0.0f;
+    if (n >= kPeakKernelMinimum && YCPUHasSSE) {
+        float peak = 0.0f;
+        YSSEMaxAbs(x, n, &peak);
+        return peak;
+    }
+    float peak = std::fabs(x[0]);
+    for (int32_t i = 1; i < n; ++i) {
+        const float a = std::fabs(x[i]);
+        if (a >= peak)
+            peak = a;
+    }
+    return peak;
+}
+
+void YVectorAddScalar(float* x, int32_t n, float k)
+{
+    if (YCPUHasSSE)
+        YSSEAddScalar(x, n, k);
+    else
+        YPlainKernels::AddScalar(x, n, k);
+}
+
+void YVectorCopyScaled(float* dst, const float* src, int32_t n, float k)
+{
+    if (YCPUHasSSE)
+        YSSECopyScaled(dst, src, n, k);
+    else
+        YPlainKernels::CopyScaled(dst, src, n, k);
+}
+
+void YVectorMultiplyAdd(float* dst, const float* src, int32_t n, float k)
+{
+    if (YCPUHasSSE)
+        YSSEMultiplyAdd(dst, src, n, k);
+    else
+        YPlainKernels::MultiplyAdd(dst, src, n, k);
+}
+
+void YVectorMix(float* dst, const float* a, float ka, const float* b, float kb, int32_t n)
+{
+    if (YCPUHasSSE)
+        YSSEMix(dst, a, ka, b, kb, n);
+    else
+        YPlainKernels::Mix(dst, a, ka, b, kb, n);
+}
+
+void YVectorClip(float* x, int32_t n, float lo, float hi)
+{
+    if (YCPUHasSSE)
+        YSSEClip(x, n, lo, hi);
+    else
+        YPlainKernels::Clip(x, n, lo, hi);
+}
+
+void YVectorScale(float* values, int32_t count, float factor)
+{
+    if (YCPUHasSSE)
+        YSSEScale(values, count, factor);
+    else
+        YPlainKernels::Scale(values, count, factor);
+}
+
+float YVectorSum(const float* values, int32_t count)
+{
+    float sum = 0.0f;
+    if (YCPUHasSSE)
+        YSSESum(values, count, &sum);
+    else
+        YPlainKernels::Sum(values, count, &sum);
+    return sum;
+}
+
+void YVectorAdd(float* destination, const float* source, int32_t count)
+{
+    if (YCPUHasSSE)
+        YSSEAdd(destination, source, count);
+    else
+        YPlainKernels::Add(destination, source, count);
+}
+
+void YVectorSubtract(float* destination, const float* source, int32_t count)
+{
+    if (YCPUHasSSE)
+        YSSESubtract(destination, source, count);
+    else
+        YPlainKernels::Subtract(destination, source, count);
+}
+
+void YVectorMultiply(float* destination, const float* a, const float* b, int32_t count)
+{
+    if (YCPUHasSSE)
+        YSSEMultiply(destination, a, b, count);
+    else
+        YPlainKernels::Multiply(destination, a, b, count);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// Array routines of the framework. Each runs its SSE kernel when YCPUHasSSE
+// is set (arguments passed through unchanged) and otherwise a plain loop of
+// four values a step and then the rest; both agree up to rounding order.
+
+// Largest absolute value; 0 for n < 1.
+float YVectorPeak(const float* x, int32_t n);
+void YVectorAddScalar(float* x, int32_t n, float k);
+void YVectorCopyScaled(float* dst, const float* src, int32_t n, float k);
+void YVectorMultiplyAdd(float* dst, const float* src, int32_t n, float k);
+void YVectorMix(float* dst, const float* a, float ka, const float* b, float kb, int32_t n);
+// Clamps into [lo, hi] in place.
+void YVectorClip(float* x, int32_t n, float lo, float hi);
+
+void YVectorScale(float* values, int32_t count, float factor);
+float YVectorSum(const float* values, int32_t count);
+void YVectorAdd(float* destination, const float* source, int32_t count);
+void YVectorSubtract(float* destination, const float* source, int32_t count);
+void YVectorMultiply(float* destination, const float* a, const float* b, int32_t count);

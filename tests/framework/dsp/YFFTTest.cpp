@@ -1,0 +1,170 @@
+#include "framework/core/YException.h"
+#include "framework/dsp/YFFT.h"
+#include "framework/dsp/YIppFFT.h"
+#include "tests/framework/dsp/YDSPTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// Bin k of the direct DFT of x, in double precision.
+std::complex<double> DirectBin(const std::vector<float>& x, int k)
+{
+    const size_t n = x.size();
+    std::complex<double> sum = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t phase = (static_cast<size_t>(k) * i) % n;
+        const double angle = -2.0 * std::numbers::pi * static_cast<double>(phase) / static_cast<double>(n);
+        sum += static_cast<double>(x[i]) * std::complex<double>(std::cos(angle), std::sin(angle));
+    }
+    return sum;
+}
+
+// Bin k of the packed layout (DC, Nyquist, then pairs).
+std::complex<double> PackedBin(const std::vector<float>& packed, int k)
+{
+    const int n = static_cast<int>(packed.size());
+    if (k == 0)
+        return packed[0];
+    if (k == n / 2)
+        return n == 1 ? packed[0] : packed[1];
+    return {packed[2 * k], packed[2 * k + 1]};
+}
+
+// Largest order checked bin by bin against the full direct DFT; larger ones
+// check a spread of bins.
+constexpr int kFullDFTOrder = 11;
+constexpr int kLargestOrder = 16;
+constexpr int kSampledBins = 48;
+
+void CheckForward(int order, bool simd)
+{
+    YForcedFeatures forced(simd);
+    const int n = 1 << order;
+    const std::vector<float> x = YRandomSamples(static_cast<size_t>(n), 100 + order);
+    std::vector<float> packed = x;
+    YFFT fft;
+    fft.SetOrder(n);
+    fft.Forward(packed.data());
+
+    // Float rounding grows with log n; the scale of a bin is sqrt(n).
+    const double tolerance = 2e-6 * std::sqrt(static_cast<double>(n)) * (order + 1);
+    std::vector<int> bins;
+    if (order <= kFullDFTOrder) {
+        for (int k = 0; k <= n / 2; ++k)
+            bins.push_back(k);
+    } else {
+        for (int s = 0; s < kSampledBins; ++s)
+            bins.push_back(static_cast<int>((static_cast<long long>(s) * 7919) % (n / 2 + 1)));
+        bins.push_back(0);
+        bins.push_back(n / 2);
+        bins.push_back(1);
+        bins.push_back(n / 2 - 1);
+    }
+    for (int k : bins) {
+        const std::complex<double> want = DirectBin(x, k);
+        const std::complex<double> got = PackedBin(packed, k);
+        ASSERT_LT(std::abs(got - want), tolerance) << "order " << order << " bin " << k << " simd " << simd;
+    }
+}
+
+TEST(YFFT, ForwardMatchesTheDirectDFTForEveryOrder)
+{
+    for (int order = 0; order <= kLargestOrder; ++order)
+        for (bool simd : {false, true})
+            CheckForward(order, simd);
+}
+
+TEST(YFFT, RoundTripRestoresTheSignalForEveryOrder)
+{
+    for (int order = 0; order <= kLargestOrder; ++order) {
+        const int n = 1 << order;
+        const std::vector<float> x = YRandomSamples(static_cast<size_t>(n), 200 + order);
+        for (bool simd : {false, true}) {
+            YForcedFeatures forced(simd);
+            std::vector<float> y = x;
+            YFFT fft;
+            fft.SetOrder(n);
+            fft.Forward(y.data());
+            fft.Inverse(y.data());
+            const double tolerance = 1e-6 * (order + 2);
+            for (int i = 0; i < n; ++i)
+                ASSERT_NEAR(y[i], x[i], tolerance) << "order " << order << " i " << i;
+        }
+    }
+}
+
+TEST(YFFT, InverseOfASingleBinIsACosineScaledByOneOverN)
+{
+    const int n = 64;
+    YFFT fft;
+    fft.SetOrder(n);
+    std::vector<float> packed(n, 0.0f);
+    packed[2 * 5] = static_cast<float>(n) / 2.0f;  // bin 5, real part
+    fft.Inverse(packed.data());
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(packed[i], std::cos(2.0 * std::numbers::pi * 5 * i / n), 1e-6);
+}
+
+TEST(YFFT, PathsAgree)
+{
+    const int n = 4096;
+    const std::vector<float> x = YRandomSamples(n, 300);
+    std::vector<float> plain = x, simd = x;
+    YFFT fft;
+    fft.SetOrder(n);
+    {
+        YForcedFeatures forced(false);
+        fft.Forward(plain.data());
+    }
+    {
+        YForcedFeatures forced(true);
+        fft.Forward(simd.data());
+    }
+    for (int i = 0; i < n; ++i)
+        ASSERT_FLOAT_EQ(plain[i], simd[i]);
+}
+
+TEST(YFFT, SetOrderKeepsThePlanForTheSameSizeAndRefusesOthers)
+{
+    YFFT fft;
+    fft.SetOrder(1024);
+    EXPECT_EQ(fft.Size(), 1024);
+    EXPECT_EQ(fft.Order(), 10);
+    EXPECT_FLOAT_EQ(fft.InverseSize(), 1.0f / 1024);
+    const IppsFFTSpec_R_32f* spec = fft.Specification();
+    fft.SetOrder(1024);
+    EXPECT_EQ(fft.Specification(), spec);
+    fft.SetOrder(256);
+    EXPECT_EQ(fft.Order(), 8);
+
+    for (int bad : {0, -4, 1000, 3})
+        EXPECT_THROW(fft.SetOrder(bad), YException) << bad;
+    EXPECT_EQ(fft.Size(), 256);
+    fft.Release();
+    EXPECT_EQ(fft.Size(), 0);
+    EXPECT_EQ(fft.Specification(), nullptr);
+}
+
+TEST(YIppFFT, ScalingFlagsAndRefusals)
+{
+    IppsFFTSpec_R_32f* spec = nullptr;
+    EXPECT_EQ(ippsFFTInitAlloc_R_32f(&spec, kYFFTMaximumOrder + 1, IPP_FFT_NODIV_BY_ANY, ippAlgHintFast),
+              ippStsFftOrderErr);
+    EXPECT_EQ(spec, nullptr);
+    ASSERT_EQ(ippsFFTInitAlloc_R_32f(&spec, 4, IPP_FFT_DIV_FWD_BY_N, ippAlgHintFast), ippStsNoErr);
+    std::vector<float> x(16, 1.0f);
+    // No buffer given: the call makes its own.
+    EXPECT_EQ(ippsFFTFwd_RToPerm_32f_I(x.data(), spec, nullptr), ippStsNoErr);
+    EXPECT_FLOAT_EQ(x[0], 1.0f);
+    for (int i = 1; i < 16; ++i)
+        EXPECT_NEAR(x[i], 0.0f, 1e-7);
+    ippsFFTFree_R_32f(spec);
+}
+
+}  // namespace
