@@ -1,0 +1,121 @@
+#pragma once
+
+#include "framework/core/YSynchronizer.h"
+#include "framework/dsp/YEnvelope.h"
+
+#include <cstdint>
+#include <vector>
+
+constexpr int32_t YSignalGeneratorTableSize = 8192;  // samples of one cycle
+constexpr int32_t YSignalGeneratorShapeCount = 16;
+constexpr int32_t YSignalGeneratorMaxSteps = 32;
+constexpr int32_t YSignalGeneratorHarmonicCount = 7;  // harmonics 2 ... 8
+// The shape the editors and the shape value start from ("Sine").
+constexpr double YSignalGeneratorDefaultShape = 5;
+
+// Names of the built-in waveforms, by index.
+extern const char* const YSignalGeneratorShapeNames[YSignalGeneratorShapeCount];
+
+// Fills the shared waveform tables; runs its work once per module, also
+// when generators are made on several threads at once.
+void YBuildSignalGeneratorTables();
+// One built-in waveform: YSignalGeneratorTableSize samples at phases
+// i / YSignalGeneratorTableSize. Builds the tables when needed.
+const float* YSignalGeneratorShape(int32_t index);
+
+// Splits a shape value into the lower waveform's index and the fraction
+// towards the next: 15 and above give index 14 with fraction 1, values
+// below 0 (and NaN) count as 0.
+double YSplitShapeValue(double value, int32_t& index);
+
+// Phase and amplitude operations on the rendered cycle.
+struct YSignalGeneratorOperations
+{
+    YSignalGeneratorOperations();
+
+    double Skew = 0;      // slope 3^Skew at both ends of a cubic phase warp
+    double FullSkew = 0;  // power 10^|FullSkew| phase warp
+    double Halve = 0;     // -1 ... 1: moves the middle of the cycle
+    double Harmonic[YSignalGeneratorHarmonicCount] = {};
+    double HarmonicPhase[YSignalGeneratorHarmonicCount] = {};
+    bool TransformEnable = false;
+    bool AmplitudeTransformEnable = false;
+    YEnvelope Transform;           // phase transfer, x 0 ... 1, y 0 ... 1
+    YEnvelope AmplitudeTransform;  // value transfer, x -1 ... 1, y -1 ... 1
+};
+
+// Periodic shape source: one cycle rendered into a table from a morph of
+// the built-in waveforms, a drawn cycle and a step sequence, then warped,
+// enriched, smoothed, normalised and mapped. Readers interpolate by phase.
+//
+// Render holds the generator's lock; GetValue does not lock, so owners
+// serialise changes with the audio path. Settings are public; call Render
+// after changing them.
+class YSignalGenerator
+{
+public:
+    YSignalGenerator();
+    YSignalGenerator(const YSignalGenerator&) = delete;
+    YSignalGenerator& operator=(const YSignalGenerator&) = delete;
+    ~YSignalGenerator();
+
+    // Copies tables, settings, envelopes, operations and the smoothing
+    // width; not the lock.
+    void Assign(const YSignalGenerator& other);
+    // Recomputes the table from the settings. A drawn cycle or transfer
+    // curve with an invalid point type throws YException and leaves the
+    // table as it was.
+    void Render();
+    // Linear interpolation in the table; the integer part of the phase wraps.
+    float GetValue(double phase) const;
+
+    const float* Table() const { return table.data(); }
+    bool IsDirty() const { return dirty; }
+    void MarkDirty() { dirty = true; }
+
+    double phaseScale = 1;       // cycleCount / lengthFactor, set by Render
+    double samplesPerCycle = YSignalGeneratorTableSize;
+    double morph = 0;            // fraction between the two morphed shapes
+
+    double shape = YSignalGeneratorDefaultShape;  // 0 ... 15
+    double lengthFactor = 1;
+    int32_t cycleCount = 1;
+    YEnvelope envelope;          // drawn cycle, x 0 ... 1, y -1 ... 1
+    double envelopeDepth = 0;    // 0 ... 1
+    float steps[YSignalGeneratorMaxSteps];
+    int32_t stepCount = 8;       // 1 ... 32 steps in use
+    double stepDepth = 0;        // 0 ... 1
+    double smoothness = 0;       // Gaussian width in units of 256 samples
+    YSignalGeneratorOperations operations;
+
+private:
+    // Circular Gaussian smoothing of the cycle.
+    struct Smoother
+    {
+        double width = -1;
+        int32_t halfLength = 0;
+        std::vector<float> taps;
+        std::vector<float> work;
+
+        void SetWidth(double w);
+        void ProcessCircular(float* data, int32_t n);
+    };
+
+    void WriteSteps(float* destination) const;
+    void FillDrawnCycle(float* destination) const;
+    void BaseCycle();
+    void ApplySkew();
+    void ApplyFullSkew();
+    void ApplyHalve();
+    void ApplyHarmonics();
+    void ApplyTransform();
+    void ApplyAmplitudeTransform();
+
+    std::vector<float> table;  // TableSize + 1: the last entry repeats the first
+    std::vector<float> workA;
+    std::vector<float> workB;
+    std::vector<float> workC;
+    Smoother smoother;
+    bool dirty = true;
+    YLock lock;
+};
