@@ -27,6 +27,9 @@ PACKAGES=(
   wine wine32:i386 wine64 xvfb xauth
   dpkg-dev
   libfftw3-dev
+  fonts-dejavu-core
+  ardour sox
+  lmms:i386 lmms-vst-server:i386
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
