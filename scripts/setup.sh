@@ -26,7 +26,8 @@ PACKAGES=(
   libz-mingw-w64-dev
   wine wine32:i386 wine64 xvfb xauth
   dpkg-dev
-  libfftw3-dev
+  libfftw3-dev libpugixml-dev libexpat1-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core
   ardour sox
   lmms:i386 lmms-vst-server:i386

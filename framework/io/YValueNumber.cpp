@@ -1,0 +1,397 @@
+#include "framework/io/YValueNumber.h"
+
+#include "framework/core/YFormat.h"
+#include "framework/core/YStringUtilities.h"
+#include "framework/io/YXmlItem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double IncrementFraction = 0.001;
+constexpr int32_t LargestStepFactor = 10;
+constexpr int32_t StorageDecimals = 6;
+
+bool HasDigit(const YString& text)
+{
+    for (int32_t i = 0; i < text.Length(); ++i)
+        if (text.UnitAt(i) >= u'0' && text.UnitAt(i) <= u'9')
+            return true;
+    return false;
+}
+
+} // namespace
+
+template <typename T, typename C, int Integer>
+YValueNumber<T, C, Integer>::YValueNumber(const YValueRef<T>& descriptor, T minimumNumber, T maximumNumber)
+    : value(descriptor), minimum(minimumNumber), maximum(maximumNumber), format("{0}")
+{
+    T& number = value.Number();
+    if (number > maximum) {
+        number = maximum;
+        value.set = true;
+    }
+    if (number < minimum) {
+        number = minimum;
+        value.set = true;
+    }
+    // A self-contained descriptor gives its own (unclamped) local.
+    defaultNumber = descriptor.IsSelfContained() ? descriptor.local : number;
+    double range = static_cast<double>(static_cast<C>(maximum) - static_cast<C>(minimum));
+    if constexpr (IsInteger)
+        increment = static_cast<T>(static_cast<C>(range * IncrementFraction));
+    else
+        increment = static_cast<T>(range * IncrementFraction);
+    if (increment <= 0)
+        increment = 1;
+    largestStep = static_cast<T>(increment * LargestStepFactor);
+}
+
+template <typename T, typename C, int Integer>
+T YValueNumber<T, C, Integer>::FromText(const YString& text)
+{
+    if constexpr (IsInteger)
+        return static_cast<T>(YStringUtil::ToInt64(text, 10));
+    else
+        return static_cast<T>(YStringUtil::ToDouble(text));
+}
+
+template <typename T, typename C, int Integer>
+YString YValueNumber<T, C, Integer>::GetText()
+{
+    if constexpr (IsInteger)
+        return YStringUtil::FromInt64(value.Number(), 10);
+    else
+        return YStringUtil::FromDouble(value.Number(), StorageDecimals);
+}
+
+template <typename T, typename C, int Integer>
+void YValueNumber<T, C, Integer>::SetText(const YString& text)
+{
+    value.Number() = FromText(text);
+}
+
+template <typename T, typename C, int Integer>
+bool YValueNumber<T, C, Integer>::Assign(T number)
+{
+    T before = value.Number();
+    value.Number() = number;
+    value.set = true;
+    Validate();
+    return value.Number() != before;
+}
+
+template <typename T, typename C, int Integer>
+bool YValueNumber<T, C, Integer>::SetDefault()
+{
+    T before = value.Number();
+    value.Number() = defaultNumber;
+    value.set = true;
+    Validate();
+    return defaultNumber != before;
+}
+
+template <typename T, typename C, int Integer>
+bool YValueNumber<T, C, Integer>::Store(YXmlItem& item)
+{
+    T number = value.Number();
+    if constexpr (std::is_same_v<T, double>)
+        item.SetAttributeDouble(attributeName, number);
+    else if constexpr (std::is_same_v<T, float>)
+        item.SetAttributeFloat(attributeName, number);
+    else if constexpr (std::is_same_v<T, int64_t>)
+        item.SetAttributeInt64(attributeName, number);
+    else
+        item.SetAttributeInt(attributeName, number);
+    return true;
+}
+
+template <typename T, typename C, int Integer>
+bool YValueNumber<T, C, Integer>::ScanNumber(const YString& pattern, const YString& text, T& number) const
+{
+    // A capture that the scanner does not fill keeps the marker.
+    if constexpr (IsInteger) {
+        constexpr int64_t NoCapture = std::numeric_limits<int64_t>::min();
+        int64_t read = NoCapture;
+        YFormatScanner scanner(pattern, text);
+        scanner.ArgInt64(read);
+        if (read == NoCapture || (read == 0 && !HasDigit(text)))
+            return false;
+        number = static_cast<T>(read);
+    } else {
+        double read = std::numeric_limits<double>::quiet_NaN();
+        YFormatScanner scanner(pattern, text);
+        scanner.ArgDouble(read);
+        // An empty text is one empty capture, which reads as 0.
+        if (std::isnan(read) && text.IsEmpty())
+            read = 0.0;
+        if (std::isnan(read))
+            return false;
+        number = static_cast<T>(read);
+    }
+    return true;
+}
+
+template <typename T, typename C, int Integer>
+void YValueNumber<T, C, Integer>::Load(YXmlItem& item)
+{
+    if (!item.HasAttribute(attributeName)) {
+        SetDefault();
+        return;
+    }
+    T number{};
+    if (ScanNumber(YString("{0}"), item.GetCachedAttribute(), number)) {
+        value.Number() = number;
+        value.set = true;
+    }
+}
+
+template <typename T, typename C, int Integer>
+void YValueNumber<T, C, Integer>::LoadDefinition(YXmlItem& definition)
+{
+    YValue::LoadDefinition(definition);
+    if (definition.HasAttribute(YString("min")))
+        minimum = FromText(definition.GetCachedAttribute());
+    if (definition.HasAttribute(YString("max")))
+        maximum = FromText(definition.GetCachedAttribute());
+    bool hasDefault = definition.HasAttribute(YString("default"));
+    if (hasDefault) {
+        defaultNumber = FromText(definition.GetCachedAttribute());
+        value.Number() = defaultNumber;
+        value.set = true;
+    }
+    if (definition.HasAttribute(YString("value"))) {
+        value.Number() = FromText(definition.GetCachedAttribute());
+        value.set = true;
+        if (!hasDefault)
+            defaultNumber = value.Number();
+    }
+    if (definition.HasAttribute(YString("inc")))
+        increment = FromText(definition.GetCachedAttribute());
+    if (definition.HasAttribute(YString("maxinc")))
+        largestStep = FromText(definition.GetCachedAttribute());
+    else
+        largestStep = std::max(largestStep, increment);
+    if (definition.HasAttribute(YString("format")))
+        format = definition.GetCachedAttribute();
+}
+
+template <typename T, typename C, int Integer>
+YString YValueNumber<T, C, Integer>::FormatNumber(T number) const
+{
+    YFormat text(format);
+    if constexpr (IsInteger)
+        text.ArgInt64(static_cast<int64_t>(number));
+    else
+        text.ArgDouble(static_cast<double>(number));
+    return text.GetString();
+}
+
+template <typename T, typename C, int Integer>
+YString YValueNumber<T, C, Integer>::FormatValue()
+{
+    return FormatNumber(value.Number());
+}
+
+template <typename T, typename C, int Integer>
+T YValueNumber<T, C, Integer>::NumberAt(double position) const
+{
+    if constexpr (IsInteger) {
+        double range = static_cast<double>(static_cast<C>(maximum) - static_cast<C>(minimum));
+        return static_cast<T>(static_cast<C>(minimum) + static_cast<C>(range * position + 0.5));
+    } else if constexpr (std::is_same_v<T, float>) {
+        float product = static_cast<float>((maximum - minimum) * position);
+        return static_cast<float>(minimum + product);
+    } else {
+        return minimum + (maximum - minimum) * position;
+    }
+}
+
+template <typename T, typename C, int Integer>
+YString YValueNumber<T, C, Integer>::GetTextAt(double position)
+{
+    return FormatNumber(NumberAt(position));
+}
+
+template <typename T, typename C, int Integer>
+bool YValueNumber<T, C, Integer>::ParseText(const YString& text)
+{
+    T number{};
+    if (!ScanNumber(format, text, number))
+        return false;
+    return Assign(number);
+}
+
+template <typename T, typename C, int Integer>
+void YValueNumber<T, C, Integer>::Validate()
+{
+    T& number = value.Number();
+    if (number > maximum) {
+        number = maximum;
+        value.set = true;
+    }
+    if (number < minimum) {
+        number = minimum;
+        value.set = true;
+    }
+}
+
+template <typename T, typename C, int Integer>
+bool YValueNumber<T, C, Integer>::Step(int32_t direction, int32_t exponent)
+{
+    C size;
+    if constexpr (IsInteger)
+        size = static_cast<C>(increment) * static_cast<C>(static_cast<int64_t>(std::ldexp(1.0, exponent)));
+    else
+        size = static_cast<C>(increment * std::ldexp(1.0, exponent));
+    size = std::min(size, static_cast<C>(largestStep));
+    return Assign(static_cast<T>(static_cast<C>(value.Number()) + direction * size));
+}
+
+template <typename T, typename C, int Integer>
+bool YValueNumber<T, C, Integer>::StepBy(int32_t count)
+{
+    if constexpr (IsInteger) {
+        C sign = count > 0 ? 1 : (count < 0 ? -1 : 0);
+        return Assign(static_cast<T>(static_cast<C>(value.Number()) + sign * static_cast<C>(increment)));
+    } else {
+        return Assign(static_cast<T>(value.Number() + count * increment));
+    }
+}
+
+template <typename T, typename C, int Integer>
+double YValueNumber<T, C, Integer>::GetPosition()
+{
+    if (minimum == maximum)
+        return 0.0;
+    double position = (static_cast<double>(value.Number()) - static_cast<double>(minimum)) /
+                      (static_cast<double>(maximum) - static_cast<double>(minimum));
+    return std::clamp(position, 0.0, 1.0);
+}
+
+template <typename T, typename C, int Integer>
+bool YValueNumber<T, C, Integer>::SetPosition(double position)
+{
+    T before = value.Number();
+    value.Number() = NumberAt(position);
+    value.set = true;
+    bool changed = value.Number() != before;
+    Validate();
+    return changed;
+}
+
+template <typename T, typename C, int Integer>
+int32_t YValueNumber<T, C, Integer>::GetCount()
+{
+    if constexpr (IsInteger)
+        return static_cast<int32_t>(static_cast<int64_t>(maximum) - static_cast<int64_t>(minimum) + 1);
+    else
+        return static_cast<int32_t>(std::floor(maximum) - std::ceil(minimum) + 1);
+}
+
+template class YValueNumber<double, double, 0>;
+template class YValueNumber<float, double, 0>;
+template class YValueNumber<int32_t, int32_t, 1>;
+template class YValueNumber<int16_t, int32_t, 1>;
+template class YValueNumber<int64_t, int64_t, 1>;
+
+YValueStepDouble::YValueStepDouble() : YValueDouble(YValueRef<double>(0.0), 0.0, 100.0), step(0.01), inverseStep(100.0)
+{
+}
+
+YValueStepDouble::YValueStepDouble(const YValueRef<double>& descriptor, double gridStep, double minimumNumber,
+                                   double maximumNumber)
+    : YValueDouble(descriptor, minimumNumber, maximumNumber), step(gridStep), inverseStep(1.0 / gridStep)
+{
+    increment = step;
+    largestStep = step * LargestStepFactor;
+    if (step > largestStep)
+        largestStep = step;
+}
+
+void YValueStepDouble::LoadDefinition(YXmlItem& definition)
+{
+    YValueDouble::LoadDefinition(definition);
+    if (definition.HasAttribute(YString("step"))) {
+        step = YStringUtil::ToDouble(definition.GetCachedAttribute());
+        inverseStep = 1.0 / step;
+    }
+}
+
+void YValueStepDouble::Validate()
+{
+    double q = inverseStep * value.Number();
+    double r = std::floor(q);
+    if (q - r >= 0.5)
+        r += 1;
+    value.Number() = r * step;
+    value.set = true;
+    YValueDouble::Validate();
+}
+
+YValueScaleSqr::YValueScaleSqr(YValue* inner, int32_t ownsInner) : mInner(inner), mOwnsInner(ownsInner) {}
+
+YValueScaleSqr::~YValueScaleSqr()
+{
+    if (mOwnsInner)
+        delete mInner;
+}
+
+double YValueScaleSqr::Inward(double position) const
+{
+    return std::pow(position, Exponent());
+}
+
+double YValueScaleSqr::GetPosition()
+{
+    return std::pow(mInner->GetPosition(), 1.0 / Exponent());
+}
+
+bool YValueScaleSqr::StepBy(int32_t count)
+{
+    double position = std::clamp(GetPosition() + count * IncrementFraction, 0.0, 1.0);
+    return SetPosition(position);
+}
+
+void YParseIntPair(const YString& text, int32_t& first, int32_t& second)
+{
+    first = 0;
+    second = 0;
+    // The second scan only runs when the first did not capture two numbers.
+    constexpr int64_t NoCapture = std::numeric_limits<int64_t>::min();
+    int64_t a = NoCapture, b = NoCapture;
+    YFormatScanner(YString("{0},{1}"), text).ArgInt64(a).ArgInt64(b);
+    if (a == NoCapture || b == NoCapture) {
+        a = a == NoCapture ? 0 : a;
+        b = b == NoCapture ? 0 : b;
+        int64_t c = NoCapture, d = NoCapture;
+        YFormatScanner(YString("{0};{1}"), text).ArgInt64(c).ArgInt64(d);
+        if (c != NoCapture)
+            a = c;
+        if (d != NoCapture)
+            b = d;
+    }
+    first = static_cast<int32_t>(a);
+    second = static_cast<int32_t>(b);
+}
+
+void YParseRealPair(const YString& text, double& first, double& second)
+{
+    first = 0;
+    second = 0;
+    const double NoCapture = std::numeric_limits<double>::quiet_NaN();
+    double a = NoCapture, b = NoCapture;
+    YFormatScanner(YString("{0},{1}"), text).ArgDouble(a).ArgDouble(b);
+    if (std::isnan(a) || std::isnan(b)) {
+        double c = NoCapture, d = NoCapture;
+        YFormatScanner(YString("{0};{1}"), text).ArgDouble(c).ArgDouble(d);
+        if (!std::isnan(c))
+            a = c;
+        if (!std::isnan(d))
+            b = d;
+    }
+    first = std::isnan(a) ? 0.0 : a;
+    second = std::isnan(b) ? 0.0 : b;
+}

@@ -1,0 +1,373 @@
+// Reading and writing whole YXmlItem trees, and the stored forms of a
+// document: file, compressed stream and hexadecimal text.
+#include "framework/core/YClipboard.h"
+#include "framework/core/YException.h"
+#include "framework/core/YStringUtilities.h"
+#include "framework/io/YHexaStream.h"
+#include "framework/io/YIOSupport.h"
+#include "framework/io/YMemoryStream.h"
+#include "framework/io/YStdFileStream.h"
+#include "framework/io/YStreamReader.h"
+#include "framework/io/YTextTokenReader.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/io/YXmlParser.h"
+#include "framework/io/YZLibStream.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t ReadBufferSize = 1024;
+constexpr int32_t MaxIndentLevel = 32;
+// The indented layout cuts text at the first space this far into a line.
+constexpr int32_t TextLineLength = 60;
+constexpr const char TemporarySuffix[] = ".tmp";
+
+YXmlLimits CurrentLimits;
+
+// Counts the bytes a load takes from its source and ends the data at the
+// bound. The text codecs take a failing source for the end of a line, so the
+// excess is reported through Exceeded, not by raising here.
+class YBoundedSource final : public YStream
+{
+public:
+    YBoundedSource(YStream& source, int64_t limit) : mSource(source), mLimit(limit) {}
+
+    int32_t Read(void* buffer, int32_t count) override
+    {
+        if (mExceeded)
+            return 0;
+        if (mLimit > 0)
+            count = static_cast<int32_t>(std::min<int64_t>(count, mLimit - mTaken + 1));
+        int32_t got = mSource.Read(buffer, count);
+        if (got <= 0)
+            return got;
+        mTaken += got;
+        if (mLimit > 0 && mTaken > mLimit) {
+            mExceeded = true;
+            return 0;
+        }
+        return got;
+    }
+    int64_t GetPosition() override { return mTaken; }
+    bool IsAtEnd() override { return mExceeded || mSource.IsAtEnd(); }
+    bool Exceeded() const { return mExceeded; }
+
+private:
+    YStream& mSource;
+    int64_t mLimit;
+    int64_t mTaken = 0;
+    bool mExceeded = false;
+};
+
+[[noreturn]] void ThrowTooLarge()
+{
+    YIOSupport::ThrowJoined("Invalid file contents. ", "Document too large.", YException::DataError);
+}
+
+// The first two bytes of zlib-format data: deflate method, a window of at
+// most 32 KiB, no preset dictionary, and the header check (RFC 1950).
+bool IsZLibHeader(const uint8_t header[2])
+{
+    constexpr int DeflateMethod = 8;
+    constexpr int MaxWindowBits = 7;
+    constexpr int DictionaryFlag = 0x20;
+    return (header[0] & 0x0F) == DeflateMethod && (header[0] >> 4) <= MaxWindowBits &&
+           (header[1] & DictionaryFlag) == 0 && ((header[0] << 8) | header[1]) % 31 == 0;
+}
+
+} // namespace
+
+const YXmlLimits& YXmlItem::GetLimits()
+{
+    return CurrentLimits;
+}
+
+void YXmlItem::SetLimits(const YXmlLimits& limits)
+{
+    CurrentLimits = limits;
+}
+
+bool YXmlItem::LoadDocument(YStream& stream, bool requireComplete)
+{
+    ClearAttributes();
+    ClearChildren();
+    text.Clear();
+    const YXmlLimits& limits = GetLimits();
+    YBoundedSource source(stream, limits.maxDocumentBytes);
+    YStreamReader reader(source, YString("utf-8"), ReadBufferSize);
+    YTextTokenReader tokens(reader);
+    YLibraryInternals::YXMLParser parser(this, limits.maxDepth);
+    parser.SetMaxAttributes(limits.maxAttributes);
+    bool parsed;
+    try {
+        parsed = parser.Parse(tokens);
+    } catch (const YException&) {
+        if (source.Exceeded())
+            ThrowTooLarge();
+        throw;
+    }
+    if (source.Exceeded() && !parser.IsComplete())
+        ThrowTooLarge();
+    if (!parsed)
+        return false;
+    if (requireComplete) {
+        if (!parser.HasDocument())
+            YThrow("The XML does not contain any elements.", YException::General);
+        if (!parser.IsComplete())
+            YIOSupport::ThrowJoined("Invalid file contents. ", "Unexpected end of document.",
+                                    YException::DataError);
+    }
+    if (name.IsEmpty())
+        YThrow("The XML does not contain any elements.", YException::General);
+    return true;
+}
+
+bool YXmlItem::Load(YStream& stream)
+{
+    return LoadDocument(stream, false);
+}
+
+bool YXmlItem::LoadComplete(YStream& stream)
+{
+    return LoadDocument(stream, true);
+}
+
+// Writes the layouts through one buffered writer.
+class YXmlDocumentWriter
+{
+public:
+    explicit YXmlDocumentWriter(YBufferedWriter& writer) : mWriter(writer) {}
+
+    void WriteIndented(const YXmlItem& item, int32_t level)
+    {
+        CheckName(item);
+        YString line;
+        line.AppendRepeated(u'\t', level);
+        line.AppendLiteral("<").Append(item.name);
+        AppendAttributes(line, item);
+        if (item.subItems.IsEmpty() && item.text.IsEmpty()) {
+            line.AppendLiteral("/>");
+            mWriter.WriteLine(line);
+            return;
+        }
+        line.AppendLiteral(">");
+        mWriter.WriteLine(line);
+        if (!item.text.IsEmpty())
+            WriteTextLines(YXmlEntities::Encode(item.text), level + 1);
+        int32_t childLevel = std::min(level + 1, MaxIndentLevel);
+        for (const YXmlItem* child : item.subItems)
+            WriteIndented(*child, childLevel);
+        YString end;
+        end.AppendRepeated(u'\t', level);
+        end.AppendLiteral("</").Append(item.name).AppendLiteral(">");
+        mWriter.WriteLine(end);
+    }
+
+    void WriteCompact(const YXmlItem& item, int32_t level)
+    {
+        CheckName(item);
+        YString start("<");
+        start.Append(item.name);
+        AppendAttributes(start, item);
+        if (item.subItems.IsEmpty() && item.text.IsEmpty()) {
+            start.AppendLiteral("/>");
+            EndCompact(start, level);
+            return;
+        }
+        start.AppendLiteral(">");
+        start.Append(YXmlEntities::Encode(item.text));
+        mWriter.WriteText(start);
+        for (const YXmlItem* child : item.subItems)
+            WriteCompact(*child, level + 1);
+        YString end("</");
+        end.Append(item.name).AppendLiteral(">");
+        EndCompact(end, level);
+    }
+
+private:
+    static void CheckName(const YXmlItem& item)
+    {
+        if (item.name.IsEmpty())
+            YThrow("XML entity cannot have empty name.", YException::General);
+    }
+
+    static void AppendAttributes(YString& line, const YXmlItem& item)
+    {
+        for (const YAttribute* attribute : item.attributes) {
+            line.AppendLiteral(" ").Append(attribute->name).AppendLiteral("=\"");
+            line.Append(YXmlEntities::Encode(attribute->value)).AppendLiteral("\"");
+        }
+    }
+
+    void EndCompact(const YString& piece, int32_t level)
+    {
+        if (level <= 1)
+            mWriter.WriteLine(piece);
+        else
+            mWriter.WriteText(piece);
+    }
+
+    void WriteTextLines(const YString& escaped, int32_t tabs)
+    {
+        int32_t length = escaped.Length();
+        int32_t start = 0;
+        for (;;) {
+            int32_t cut = start + TextLineLength < length ? escaped.Find(u' ', start + TextLineLength) : -1;
+            YString line;
+            line.AppendRepeated(u'\t', tabs);
+            if (cut < 0) {
+                line.Append(escaped.Mid(start, length - start));
+                mWriter.WriteLine(line);
+                return;
+            }
+            line.Append(escaped.Mid(start, cut - start));
+            mWriter.WriteLine(line);
+            start = cut + 1;
+        }
+    }
+
+    YBufferedWriter& mWriter;
+};
+
+void YXmlItem::Save(YStream& stream, bool compact, const YString& encoding)
+{
+    YBufferedWriter writer(stream, encoding);
+    try {
+        YString declaration("<?xml version=\"1.0\" encoding=\"");
+        declaration.Append(encoding).AppendLiteral("\"?>");
+        writer.WriteLine(declaration);
+        YXmlDocumentWriter layout(writer);
+        if (compact)
+            layout.WriteCompact(*this, 0);
+        else
+            layout.WriteIndented(*this, 0);
+    } catch (const YException&) {
+        // What was written before the error stays in the stream.
+        writer.Flush();
+        throw;
+    }
+    writer.Flush();
+}
+
+void YXmlItem::SaveToFile(const YString& path, bool compact, const YString& encoding)
+{
+    YString temporary = path + YString(TemporarySuffix);
+    try {
+        YStdFileStream file(temporary, YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+        Save(file, compact, encoding);
+        file.Commit();
+        file.Close();
+    } catch (const YException&) {
+        YFileStreamPlatform::RemoveFile(temporary);
+        throw;
+    }
+    if (!YFileStreamPlatform::MoveOver(temporary, path)) {
+        YFileStreamPlatform::RemoveFile(temporary);
+        YIOSupport::ThrowFormatted("File \"{0}\" could not be created. Make sure there is no write-protected "
+                                   "file already existing.",
+                                   path, YException::OpenError);
+    }
+}
+
+void YXmlItem::LoadFromFile(const YString& path)
+{
+    YStdFileStream file(path, YStdFileStream::ReadFlag);
+    LoadDocument(file, true);
+    file.Close();
+}
+
+void YXmlItem::SaveToCompressedStream(YStream& stream, const YString& encoding)
+{
+    YZLibStream compressor(&stream, YZLibStream::Deflate, YZLibStream::BestQuality);
+    Save(compressor, true, encoding);
+    compressor.Finish();
+    compressor.Close();
+}
+
+void YXmlItem::LoadFromCompressedStream(YStream& stream)
+{
+    int64_t start = stream.GetPosition();
+    uint8_t header[2] = {};
+    int32_t got = stream.Read(header, 2);
+    stream.Seek(start, YStream::FromStart);
+    if (got == 2 && IsZLibHeader(header)) {
+        YZLibStream inflater(&stream, YZLibStream::Inflate);
+        inflater.SetOutputLimit(static_cast<uint64_t>(std::max<int64_t>(GetLimits().maxDocumentBytes, 0)));
+        if (!LoadDocument(inflater, true))
+            YThrow("The XML does not contain any elements.", YException::General);
+        inflater.Close();
+        return;
+    }
+    if (!LoadDocument(stream, true))
+        YThrow("The XML does not contain any elements.", YException::General);
+}
+
+void YXmlItem::EncodeStreamToText(YStream& stream, bool compressed)
+{
+    if (!compressed) {
+        text = YStream::ReadAllAsHex(stream, true);
+        return;
+    }
+    YMemoryStream hexText;
+    {
+        YHexaStream hex(hexText);
+        YZLibStream compressor(&hex, YZLibStream::Deflate, YZLibStream::BestQuality);
+        stream.Seek(0, YStream::FromStart);
+        YStream::CopyTo(stream, compressor);
+        compressor.Finish();
+        compressor.Close();
+    }
+    const uint8_t terminator = 0;
+    hexText.Write(&terminator, 1);
+    YStringUtil::AssignBytes(text, hexText.ShareData());
+}
+
+void YXmlItem::DecodeTextToStream(YStream& stream, bool compressed)
+{
+    int64_t start = stream.GetPosition();
+    if (compressed) {
+        YMemoryStream hexText;
+        hexText.TakeData(YStringUtil::To8BitBuffer(text, true));
+        YHexaStream hex(hexText);
+        YZLibStream inflater(&hex, YZLibStream::Inflate);
+        inflater.SetOutputLimit(static_cast<uint64_t>(std::max<int64_t>(GetLimits().maxDocumentBytes, 0)));
+        YStream::CopyTo(inflater, stream);
+        inflater.Close();
+    } else {
+        YStream::WriteHex(stream, text);
+    }
+    stream.Seek(start, YStream::FromStart);
+}
+
+void YXmlItem::SetTextFromItem(YXmlItem& item, bool compressed)
+{
+    YMemoryStream document;
+    item.Save(document, false, YString("utf-8"));
+    EncodeStreamToText(document, compressed);
+}
+
+void YXmlItem::LoadItemFromText(YXmlItem& item, bool compressed)
+{
+    YMemoryStream document;
+    DecodeTextToStream(document, compressed);
+    if (!item.LoadDocument(document, true))
+        YThrow("The XML does not contain any elements.", YException::General);
+}
+
+void YXmlItem::CopyToClipboard(uint32_t format, YXmlItem& item)
+{
+    YMemoryStream document;
+    item.Save(document, false, YString("utf-8"));
+    YClipboardSetData(format, document.ShareData(), document.Size());
+}
+
+void YXmlItem::PasteFromClipboard(uint32_t format, YXmlItem& item)
+{
+    YByteData data;
+    YClipboardGetData(format, data);
+    YMemoryStream document;
+    document.TakeData(data);
+    if (!item.LoadDocument(document, true))
+        YThrow("The XML does not contain any elements.", YException::General);
+}

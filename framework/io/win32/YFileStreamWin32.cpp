@@ -1,0 +1,50 @@
+#include "framework/io/YStdFileStream.h"
+
+#include "framework/core/win32/YWin32Text.h"
+
+#include <cstdio>
+#include <io.h>
+#include <windows.h>
+
+std::FILE* YFileStreamPlatform::Open(const YString& name, const char* mode)
+{
+    wchar_t wideMode[8] = {};
+    for (int i = 0; i < 7 && mode[i] != 0; ++i)
+        wideMode[i] = static_cast<wchar_t>(mode[i]);
+    return _wfopen(YWin32Path(name).c_str(), wideMode);
+}
+
+bool YFileStreamPlatform::Seek(std::FILE* file, int64_t offset, int32_t origin)
+{
+    static const int Origins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (origin < 0 || origin > 2)
+        return false;
+    return _fseeki64(file, offset, Origins[origin]) == 0;
+}
+
+int64_t YFileStreamPlatform::Tell(std::FILE* file)
+{
+    return _ftelli64(file);
+}
+
+bool YFileStreamPlatform::Truncate(std::FILE* file, int64_t length)
+{
+    return _chsize_s(_fileno(file), length) == 0;
+}
+
+bool YFileStreamPlatform::Sync(std::FILE* file)
+{
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+}
+
+bool YFileStreamPlatform::MoveOver(const YString& source, const YString& target)
+{
+    return MoveFileExW(YWin32Path(source).c_str(), YWin32Path(target).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool YFileStreamPlatform::RemoveFile(const YString& path)
+{
+    return DeleteFileW(YWin32Path(path).c_str()) != 0;
+}

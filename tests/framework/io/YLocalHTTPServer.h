@@ -1,0 +1,154 @@
+#pragma once
+
+// A small HTTP/1.0 server on 127.0.0.1 (ephemeral port) for the network
+// tests: it records every request and answers with what the test's handler
+// returns, optionally late or not at all.
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+using YTestSocket = SOCKET;
+inline void YTestCloseSocket(YTestSocket s) { closesocket(s); }
+inline bool YTestSocketValid(YTestSocket s) { return s != INVALID_SOCKET; }
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+using YTestSocket = int;
+inline void YTestCloseSocket(YTestSocket s) { ::close(s); }
+inline bool YTestSocketValid(YTestSocket s) { return s >= 0; }
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class YLocalHTTPServer
+{
+public:
+    struct Reply
+    {
+        std::string bytes;
+        int delayMs = 0;      // wait before answering
+        bool hangUp = false;  // close without answering
+    };
+    using Handler = std::function<Reply(const std::string& request, int index)>;
+
+    explicit YLocalHTTPServer(Handler handler) : mHandler(std::move(handler))
+    {
+        mListener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        ::bind(mListener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(mListener, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &length);
+        mPort = ntohs(address.sin_port);
+        mThread = std::thread([this] { Serve(); });
+    }
+
+    ~YLocalHTTPServer()
+    {
+        mStopping = true;
+        // Wake the blocked accept with a connection of our own.
+        YTestSocket wake = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(mPort);
+        ::connect(wake, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        mThread.join();
+        YTestCloseSocket(wake);
+        YTestCloseSocket(mListener);
+    }
+
+    uint16_t Port() const { return mPort; }
+
+    std::vector<std::string> Requests()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mRequests;
+    }
+
+    // A port on which nothing listens (bound, then released).
+    static uint16_t UnusedPort()
+    {
+        YTestSocket s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+        YTestCloseSocket(s);
+        return ntohs(address.sin_port);
+    }
+
+private:
+    static std::string ReadRequest(YTestSocket client)
+    {
+        std::string request;
+        size_t headerEnd = std::string::npos;
+        size_t expected = 0;
+        char buffer[4096];
+        for (;;) {
+            if (headerEnd != std::string::npos && request.size() >= headerEnd + expected)
+                return request;
+            int got = static_cast<int>(::recv(client, buffer, sizeof buffer, 0));
+            if (got <= 0)
+                return request;
+            request.append(buffer, static_cast<size_t>(got));
+            if (headerEnd == std::string::npos) {
+                size_t blank = request.find("\n\n");
+                if (blank == std::string::npos)
+                    continue;
+                headerEnd = blank + 2;
+                std::string head = request.substr(0, blank);
+                for (char& c : head)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                size_t field = head.find("content-length:");
+                if (field != std::string::npos)
+                    expected = std::stoul(head.substr(field + 15));
+            }
+        }
+    }
+
+    void Serve()
+    {
+        for (int index = 0;; ++index) {
+            YTestSocket client = ::accept(mListener, nullptr, nullptr);
+            if (mStopping || !YTestSocketValid(client)) {
+                if (YTestSocketValid(client))
+                    YTestCloseSocket(client);
+                return;
+            }
+            std::string request = ReadRequest(client);
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                mRequests.push_back(request);
+            }
+            Reply reply = mHandler(request, index);
+            if (reply.delayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+            if (!reply.hangUp && !reply.bytes.empty())
+                ::send(client, reply.bytes.data(), static_cast<int>(reply.bytes.size()), 0);
+            YTestCloseSocket(client);
+        }
+    }
+
+    Handler mHandler;
+    YTestSocket mListener;
+    uint16_t mPort = 0;
+    std::thread mThread;
+    std::atomic<bool> mStopping{false};
+    std::mutex mMutex;
+    std::vector<std::string> mRequests;
+};

@@ -1,0 +1,208 @@
+#include "framework/io/YXmlItem.h"
+#include "framework/io/YTextTokenReader.h"
+#include "framework/io/YXmlParser.h"
+#include "tests/framework/io/YIOTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Loads text into a fresh item; returns Load's result.
+bool LoadText(YXmlItem& item, const std::string& text)
+{
+    YMemoryStream stream;
+    Fill(stream, text);
+    return item.Load(stream);
+}
+
+std::string Attributes(const YXmlItem& item)
+{
+    std::string out;
+    for (int32_t i = 0; i < item.GetAttributeCount(); ++i) {
+        if (!out.empty())
+            out += ' ';
+        out += Utf8(item.GetAttributeAt(i)->name) + "=" + Utf8(item.GetAttributeAt(i)->value);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(YXmlParserTest, ElementsAttributesAndText)
+{
+    struct Case
+    {
+        const char* input;
+        const char* name;
+        const char* attributes;
+        const char* text;
+        int32_t subItems;
+    };
+    const Case cases[] = {
+        {"<a x=1 y=2>hello   world</a>", "a", "x=1 y=2", "hello world", 0},
+        {"<a x=\"1\" y=\"2\">hello\n\n world</a>", "a", "x=1 y=2", "hello world", 0},
+        {"<r z=1 a=2 M=3/>", "r", "a=2 M=3 z=1", "", 0},
+        {"<a>one<b/>two</a>", "a", "", "one two", 1},
+        {"<a v=x&amp;lt;y/>", "a", "v=x&lt;y", "", 0},
+        {"<a v=&#10;/>", "a", "v=\n", "", 0},
+        {"<a v=a&AMP;b/>", "a", "v=a&b", "", 0},
+        {"<a v=\"x\ny\"/>", "a", "v=xy", "", 0},
+        {"<a v='x'/>", "a", "v='x'", "", 0},
+        {"<a v=x/>", "a", "v=x", "", 0},
+        {"<A><b></B></a>", "A", "", "", 1},
+        {"<!-- a > b --><r/>", "r", "", "", 0},
+        {"<r><![CDATA[ a < b ]]></r>", "r", "", "a < b", 0},
+        {"<r/>trailing garbage <x", "r", "", "", 0},
+        {"<r>&#10;x</r>", "r", "", "x", 0},
+        {"<r>< >x<=</r>", "r", "", "x", 0},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r k=\"v\"/>", "r", "k=v", "", 0},
+        {"<!DOCTYPE r><r/>", "r", "", "", 0},
+        {"<r v=\"&quot;&apos;&gt;&unknown;\"/>", "r", "v=\"'>&unknown;", "", 0},
+    };
+    for (const Case& c : cases) {
+        YXmlItem item;
+        ASSERT_TRUE(LoadText(item, c.input)) << c.input;
+        EXPECT_EQ(Utf8(item.name), c.name) << c.input;
+        EXPECT_EQ(Attributes(item), c.attributes) << c.input;
+        EXPECT_EQ(Utf8(item.text), c.text) << c.input;
+        EXPECT_EQ(item.GetSubItemCount(), c.subItems) << c.input;
+    }
+}
+
+TEST(YXmlParserTest, SyntaxErrors)
+{
+    struct Case
+    {
+        const char* input;
+        const char* message;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"<", "Invalid file contents. No element name found.", 256},
+        {"<a/ x>", "Invalid file contents. Invalid element finishing sequence.", 256},
+        {"<a =1>", "Invalid file contents. Special character found where attribute expected.", 256},
+        {"<a x y=1>", "Invalid file contents. Invalid character found where attribute expected.", 256},
+        {"<a ? x>", "Invalid file contents. Invalid special element sequence.", 256},
+        {"<a></a x>", "Invalid file contents. Invalid closing element syntax.", 256},
+        {"<a></b>", "Invalid file contents. Invalid closing element name.", 256},
+        {"</r>", "Invalid file contents. Invalid closing element name.", 256},
+        {"<b><a ?>", "Invalid file contents. Invalid closing element name.", 256},
+        {"<a v=\"open", "Invalid file contents. No ending delimiter found.", 256},
+        {"<!-- never closed", "Invalid file contents. No ending delimiter found.", 256},
+        {"text<r/>", "Text outside of any element.", 0},
+        {"<?xml version=\"1.0\"?>", "The XML does not contain any elements.", 0},
+        {"<?xml encoding=\"klingon\"?><r/>", "No codec found for encoding klingon.", 0},
+    };
+    for (const Case& c : cases) {
+        YXmlItem item;
+        ExpectError(CatchYException([&] { LoadText(item, c.input); }), c.message, c.code);
+    }
+}
+
+TEST(YXmlParserTest, EmptyInputAndNamesOfTheTarget)
+{
+    YXmlItem item(YString("old"));
+    item.SetAttribute(YString("k"), YString("v"));
+    item.AddSubItem(YString("child"));
+    EXPECT_FALSE(LoadText(item, ""));
+    EXPECT_FALSE(LoadText(item, "  \n\t "));
+    EXPECT_EQ(Utf8(item.name), "old");
+    EXPECT_EQ(item.GetAttributeCount(), 0);
+    EXPECT_EQ(item.GetSubItemCount(), 0);
+    // A declaration alone keeps an existing name.
+    EXPECT_TRUE(LoadText(item, "<?xml version=\"1.0\"?>"));
+}
+
+TEST(YXmlParserTest, TruncatedInputLoadsWhatItHolds)
+{
+    YXmlItem item;
+    EXPECT_TRUE(LoadText(item, "<r><s>"));
+    EXPECT_EQ(Utf8(item.name), "r");
+    ASSERT_EQ(item.GetSubItemCount(), 1);
+    EXPECT_EQ(item.GetSubItem(0)->GetParent(), &item);
+
+    // Where stored data is replaced, a document cut short is an error.
+    YMemoryStream stream;
+    Fill(stream, "<r><s>");
+    ExpectError(CatchYException([&] { item.LoadComplete(stream); }),
+                "Invalid file contents. Unexpected end of document.", YException::DataError);
+    Fill(stream, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    YXmlItem named(YString("settings"));
+    ExpectError(CatchYException([&] { named.LoadComplete(stream); }), "The XML does not contain any elements.", 0);
+}
+
+TEST(YXmlParserTest, DeclarationSwitchesTheEncoding)
+{
+    YXmlItem item;
+    // 0xB1 is a with ogonek in ISO-8859-2.
+    ASSERT_TRUE(LoadText(item, "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<r v=\"\xB1\"/>"));
+    EXPECT_EQ(Utf8(item.GetAttribute(YString("v"))), "\xC4\x85");
+}
+
+TEST(YXmlParserTest, DuplicateAttributesAreKeptLaterFirst)
+{
+    YXmlItem item;
+    ASSERT_TRUE(LoadText(item, "<r a=1 a=2/>"));
+    EXPECT_EQ(Attributes(item), "a=2 a=1");
+}
+
+TEST(YXmlParserTest, HostileDocumentsAreBounded)
+{
+    YXmlLimits saved = YXmlItem::GetLimits();
+    YXmlLimits limits = saved;
+    limits.maxDepth = 50;
+    limits.maxAttributes = 10;
+    limits.maxDocumentBytes = 4096;
+    YXmlItem::SetLimits(limits);
+
+    std::string deep;
+    for (int i = 0; i < 60; ++i)
+        deep += "<a>";
+    YXmlItem item;
+    ExpectError(CatchYException([&] { LoadText(item, deep); }), "Invalid file contents. Elements nested too deeply.",
+                256);
+
+    std::string wide = "<r";
+    for (int i = 0; i < 11; ++i)
+        wide += " a" + std::to_string(i) + "=1";
+    wide += "/>";
+    ExpectError(CatchYException([&] { LoadText(item, wide); }), "Invalid file contents. Too many attributes.", 256);
+
+    std::string large = "<r>" + std::string(5000, 'x') + "</r>";
+    ExpectError(CatchYException([&] { LoadText(item, large); }), "Invalid file contents. Document too large.", 256);
+
+    std::string fits = "<r>" + std::string(4000, 'x') + "</r>";
+    EXPECT_TRUE(LoadText(item, fits));
+    YXmlItem::SetLimits(saved);
+}
+
+TEST(YXmlParserTest, EntitiesDecodeOnce)
+{
+    EXPECT_EQ(Utf8(YXmlEntities::Decode(YString("&amp;lt;"))), "&lt;");
+    EXPECT_EQ(Utf8(YXmlEntities::Decode(YString("a&b&lt"))), "a&b<");
+    EXPECT_EQ(Utf8(YXmlEntities::Decode(YString("&#65;"))), "&#65;");
+    EXPECT_EQ(Utf8(YXmlEntities::Encode(FromUtf8("<a b='c' & \"d\">\n\t\r"))),
+              "&lt;a b=&apos;c&apos; &amp; &quot;d&quot;&gt;&#10;\t\r");
+}
+
+TEST(YXmlParserTest, RichTextParsersSeeRawNotifications)
+{
+    struct Recorder : YMLParser
+    {
+        bool OnElement(YString name, AttributeList& attributes, bool closing) override
+        {
+            events.push_back((closing ? "/" : "") + Utf8(name) + "#" + std::to_string(attributes.Count()));
+            return false;
+        }
+        bool OnText(YString text) override
+        {
+            events.push_back("'" + Utf8(text) + "'");
+            return false;
+        }
+        std::vector<std::string> events;
+    } recorder;
+    YTextTokenReader reader(YString("<b x=1>bold <i/>text</b>"));
+    EXPECT_TRUE(recorder.Parse(reader));
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"b#1", "'bold '", "i#0", "/i#0", "'text'", "/b#0"}));
+}
