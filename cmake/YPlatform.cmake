@@ -24,6 +24,10 @@ if(Y_SANITIZE)
   add_compile_options(-fsanitize=${Y_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${Y_SANITIZE})
 endif()
+if(Y_FUZZ)
+  # Coverage for libFuzzer in everything; the fuzz programs link its driver.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 if(WIN32)
   set(Y_PLATFORM_DIRS win32)

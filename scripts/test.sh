@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds every preset and runs all the tests: natively
 # (debug with AddressSanitizer and UndefinedBehaviorSanitizer, release, and the
-# lock, thread and event tests under ThreadSanitizer) and under Wine for both
-# Windows targets.
+# lock, thread and event tests under ThreadSanitizer, the fuzz targets for a
+# bounded time) and under Wine for both Windows targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -27,4 +27,6 @@ run_preset windows-x64
 if ls tests/framework/core/*Lock*Test.cpp tests/framework/core/*Thread*Test.cpp >/dev/null 2>&1; then
   run_preset linux-tsan --target YCoreTests -R '^(YLock|YERWLock|YScopedLock|YSemaphore|YMutex|YThread|YEvent)'
 fi
+# Every reader of outside input, fuzzed for a bounded time.
+run_preset linux-fuzz --target YFuzzTargets
 echo "=== all tests passed in $((SECONDS - start)) s"

@@ -1,4 +1,6 @@
 // libFuzzer target for the hexadecimal readers.
+// links: YIO
+// corpus: hex
 #include "framework/core/YException.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/io/YHexaStream.h"

@@ -1,6 +1,8 @@
 // libFuzzer target: every byte string loads as XML, plain or compressed,
 // without a crash, a leak or a sanitizer report; bad input ends in a
 // YException.
+// links: YIO
+// corpus: xml
 #include "framework/core/YException.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"

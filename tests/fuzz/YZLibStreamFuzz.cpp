@@ -1,4 +1,6 @@
 // libFuzzer target for the inflating stream (bounded output).
+// links: YIO
+// corpus: zlib
 #include "framework/core/YException.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YZLibStream.h"
