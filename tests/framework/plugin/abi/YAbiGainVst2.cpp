@@ -1,4 +1,5 @@
 // The test plug-in through the VST 2.4 bases.
+#include "framework/plugin/YPluginExport.h"
 #include "framework/plugin/vst2/AudioEffectX.h"
 #include "tests/framework/plugin/abi/YAbiGain.h"
 
@@ -157,7 +158,7 @@ private:
 
 }  // namespace
 
-extern "C" Vst2::AEffect* Y_VST2_CALL VSTPluginMain(Vst2::audioMasterCallback audioMaster)
+extern "C" Y_PLUGIN_EXPORT Vst2::AEffect* Y_VST2_CALL VSTPluginMain(Vst2::audioMasterCallback audioMaster)
 {
     if (audioMaster == nullptr || audioMaster(nullptr, Vst2::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;

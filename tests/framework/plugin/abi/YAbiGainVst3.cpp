@@ -1,6 +1,7 @@
 // The test plug-in through the VST 3 bases: one object that is component,
 // processor and controller, as the framework's adapter is, and the module's
 // factory and entry points.
+#include "framework/plugin/YPluginExport.h"
 #include "framework/plugin/vst3/AudioEffect.h"
 #include "framework/plugin/vst3/CPluginFactory.h"
 #include "framework/plugin/vst3/EditController.h"
@@ -174,7 +175,7 @@ private:
 
 extern "C" {
 
-IPluginFactory* Y_VST3_API GetPluginFactory()
+Y_PLUGIN_EXPORT IPluginFactory* Y_VST3_API GetPluginFactory()
 {
     static CPluginFactory* factory = [] {
         CPluginFactory* made = new CPluginFactory(PFactoryInfo(YAbiTest::kVendorName, "", "", PFactoryInfo::kNoFlags));
@@ -191,8 +192,8 @@ IPluginFactory* Y_VST3_API GetPluginFactory()
 
 // Module hooks: Windows hosts call InitDll/ExitDll, Linux hosts
 // ModuleEntry/ModuleExit; nothing to set up here.
-bool Y_VST3_API InitDll() { return true; }
-bool Y_VST3_API ExitDll() { return true; }
-bool Y_VST3_API ModuleEntry(void*) { return true; }
-bool Y_VST3_API ModuleExit() { return true; }
+Y_PLUGIN_EXPORT bool Y_VST3_API InitDll() { return true; }
+Y_PLUGIN_EXPORT bool Y_VST3_API ExitDll() { return true; }
+Y_PLUGIN_EXPORT bool Y_VST3_API ModuleEntry(void*) { return true; }
+Y_PLUGIN_EXPORT bool Y_VST3_API ModuleExit() { return true; }
 }

@@ -1,0 +1,319 @@
+#!/usr/bin/env python3
+"""Runs a Linux VST 2.4 or VST 3 plug-in in a headless Ardour 7 session.
+
+1. Ardour's scanner of the format loads the plug-in (copied into the scratch
+   folder and backdated, scanned by absolute path with HOME in the scratch
+   folder); the scan must succeed and report the expected name, and the
+   session's scan log must list it without an error.
+2. A session is made, its take overwritten with a known stereo test signal,
+   the plug-in inserted with the given parameters, the track exported as
+   32-bit float and the session saved.
+3. The session is reopened and exported again; then once more with the
+   parameter values that the session keeps beside the plug-in's own saved
+   state removed, so that the plug-in is restored from that state alone.
+Passes when the three exports equal the input times the expected gain
+(within the tolerance) and are bit-identical to each other, and every
+parameter that was set reads back the same after each reopening. Exit code 77
+means that a program of the host is not installed.
+"""
+
+import argparse
+import glob
+import os
+import re
+import shutil
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hostutil  # noqa: E402
+from hostutil import Failure, log  # noqa: E402
+import wavfile  # noqa: E402
+
+ARDOUR_LIB = "/usr/lib/ardour7"
+SCANNERS = {"vst2": ARDOUR_LIB + "/ardour-vst-scanner", "vst3": ARDOUR_LIB + "/ardour-vst3-scanner"}
+PLUGIN_TYPES = {"vst2": "LXVST", "vst3": "VST3"}
+LUA = "ardour7-lua"
+SOX = "sox"
+EXPORT_FORMAT_SOURCE = "/usr/share/ardour7/export/BWAV 32float Export.format"
+FORMAT_ID = "aaaaaaaa-0000-4000-8000-000000000001"
+PRESET_ID = "aaaaaaaa-0000-4000-8000-000000000002"
+SESSION = "hosttest"
+# Each step takes a few seconds; together the bounds stay below the test's
+# own time-out (300 s).
+SCAN_TIMEOUT = 30
+SESSION_TIMEOUT = 60  # four sessions: 30 + 4 x 60 s
+RATE = 48000
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ardour")
+# Test signal: a different tone on each side, so that swapped or mixed
+# channels show.
+SIGNALS = (("L", "sine 220", 0.4), ("R", "sine 331", 0.3))
+# The session fades the track in when the export starts (about 3700 frames)
+# and fades the region out over its last 64 frames; the gain is compared
+# between the two.
+SETTLE_FRAMES = 8192
+TAIL_FRAMES = 1024
+
+PRESET = """<?xml version="1.0" encoding="UTF-8"?>
+<ExportPreset id="%s" name="hosttest-f32">
+  <ExportFormat id="%s"/>
+  <ExportFilename>
+    <Folder relative="1" path="export"/>
+    <Field name="label" enabled="0"/>
+    <Field name="session" enabled="0"/>
+    <Field name="snapshot" enabled="0"/>
+    <Field name="timespan" enabled="1"/>
+    <Field name="revision" enabled="0"/>
+    <Field name="time" enabled="0" value="T_None"/>
+    <Field name="date" enabled="0" value="D_None"/>
+  </ExportFilename>
+</ExportPreset>
+"""
+
+CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="plugin-path-lxvst" value="%s"/>
+    <Option name="plugin-path-vst3" value="%s"/>
+  </Config>
+</Ardour>
+"""
+
+
+def parse_args():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--format", choices=sorted(SCANNERS), required=True)
+    parser.add_argument("--plugin", required=True, help="the .so (VST 2.4) or the .vst3 bundle folder")
+    parser.add_argument("--name", required=True, help="the plug-in's name as the host lists it")
+    parser.add_argument("--param", action="append", default=[], metavar="LABEL=VALUE",
+                        help="a parameter to set, in the host's units (normalized 0..1 for our plug-ins in "
+                             "both formats)")
+    parser.add_argument("--expect-gain", type=float, required=True, help="output / input of the set plug-in")
+    parser.add_argument("--tolerance", type=float, default=1e-6)
+    parser.add_argument("--seconds", type=float, default=1.0, help="length of the recorded take")
+    parser.add_argument("--scratch", required=True, help="scratch folder (emptied first)")
+    return parser.parse_args()
+
+
+def environment(home, empty):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "LXVST_PATH", "VST_PATH", "VST3_PATH", "LD_PRELOAD")}
+    env.update({"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                "XDG_CACHE_HOME": os.path.join(home, ".cache"), "XDG_DATA_HOME": os.path.join(home, ".local/share"),
+                "LV2_PATH": empty, "LADSPA_PATH": empty})
+    return env
+
+
+def set_up_home(home, vst2_dir, vst3_dir):
+    config = os.path.join(home, ".config", "ardour7")
+    os.makedirs(os.path.join(config, "export"))
+    with open(os.path.join(config, "config"), "w") as f:
+        f.write(CONFIG % (vst2_dir, vst3_dir))
+    with open(EXPORT_FORMAT_SOURCE) as f:
+        format_text = f.read()
+    format_text, count = re.subn(r'name="[^"]*" id="[^"]*"', 'name="hosttest-f32" id="%s"' % FORMAT_ID,
+                                 format_text, count=1)
+    if count != 1:
+        raise Failure("unexpected layout of %s" % EXPORT_FORMAT_SOURCE)
+    with open(os.path.join(config, "export", "hosttest-f32.format"), "w") as f:
+        f.write(format_text)
+    with open(os.path.join(config, "export", "hosttest-f32.preset"), "w") as f:
+        f.write(PRESET % (PRESET_ID, FORMAT_ID))
+
+
+def scan(args, plugin, env, scratch):
+    """The scanner of the plug-in's format loads and validates it, and fills
+    the cache that the session reads."""
+    env = dict(env, LD_LIBRARY_PATH=ARDOUR_LIB)
+    code, output = hostutil.run([SCANNERS[args.format], "-v", "-f", plugin], env, SCAN_TIMEOUT,
+                                log_path=os.path.join(scratch, "scan.log"))
+    log(output)
+    if code != 0:
+        raise Failure("the scanner failed (exit %d)" % code)
+    if "Found Plugin" not in output or ('name="%s"' % args.name) not in output:
+        raise Failure("the scanner did not report the plug-in %r" % args.name)
+
+
+def check_scan_log(env, plugin):
+    """After the session has read the cache, its scan log must list the
+    plug-in with no error bit set (the result is a bit set: 1 new, 2 updated,
+    anything above is an error, a time-out, an incompatibility or a block)."""
+    path = os.path.join(env["XDG_CONFIG_HOME"], "ardour7", "plugin_metadata", "scan_log")
+    if not os.path.exists(path):
+        raise Failure("no scan log at %s" % path)
+    with open(path, errors="replace") as f:
+        text = f.read()
+    log("  scan log:", text.strip()[:2000])
+    entries = re.findall(r'<PluginScanLogEntry [^>]*path="([^"]*)"[^>]*scan-result="(-?\d+)"', text)
+    results = [int(r) for p, r in entries if p == plugin]
+    if not results or any(r < 0 or r & ~0x3 for r in results):
+        raise Failure("the scan log does not report a successful scan of %s: %s" % (plugin, entries))
+
+
+def lua(script, env, extra, scratch, label):
+    code, output = hostutil.run([LUA, os.path.join(SCRIPTS, script)], dict(env, **extra), SESSION_TIMEOUT,
+                                log_path=os.path.join(scratch, label + ".log"))
+    log(output)
+    if code != 0 or "Y_RESULT" not in output:
+        raise Failure("%s failed (exit %d)" % (script, code))
+    return output
+
+
+def write_signal(session_dir):
+    takes = sorted(glob.glob(os.path.join(session_dir, "interchange", "*", "audiofiles", "*.wav")))
+    sides = {}
+    for path in takes:
+        m = re.search(r"%([LR])\.wav$", path)
+        if m:
+            sides[m.group(1)] = path
+    if set(sides) != {"L", "R"}:
+        raise Failure("the recorded take is not a stereo pair: %s" % takes)
+    frames = wavfile.read(sides["L"]).frames
+    if frames < RATE // 4 or wavfile.read(sides["R"]).frames != frames:
+        raise Failure("the recorded take is too short or uneven (%d frames)" % frames)
+    sources = []
+    for side, tone, amplitude in SIGNALS:
+        code, output = hostutil.run([SOX, "-n", "-r", str(RATE), "-b", "32", "-e", "floating-point", "-c", "1",
+                                     sides[side], "synth", "%ds" % frames, *tone.split(), "vol", str(amplitude)],
+                                    os.environ, 60)
+        if code != 0:
+            raise Failure("sox failed: %s" % output)
+        written = wavfile.read(sides[side])
+        if written.frames != frames:
+            raise Failure("sox wrote %d frames instead of %d" % (written.frames, frames))
+        sources.append(written.channel(0))
+    return frames, sources
+
+
+def keep_only_plugin_state(session_file, name):
+    """Removes the parameter values that the session keeps beside the
+    plug-in's own saved state (its controls, and the VST 3 ports), so that
+    reopening restores the plug-in from that state alone. The state itself
+    must be there."""
+    with open(session_file, encoding="utf-8") as f:
+        text = f.read()
+    pattern = re.compile(r'(<Processor [^>]*name="%s"[^>]*type="(?:lxvst|vst3)"[^>]*>)(.*?)(</Processor>)'
+                         % re.escape(name), re.S)
+    matches = list(pattern.finditer(text))
+    if len(matches) != 1:
+        raise Failure("the saved session holds %d processors for %r, 1 expected" % (len(matches), name))
+    body = matches[0].group(2)
+    if not re.search(r"<chunk[^>]*>[A-Za-z0-9+/=\s]+</chunk>", body):
+        raise Failure("the saved session holds no state of %r" % name)
+    body, controls = re.subn(r'\s*<Controllable [^>]*\bparameter="\d+"[^>]*/>', "", body)
+    body, ports = re.subn(r'\s*<Port [^>]*/>', "", body)
+    log("  saved state kept; %d control and %d port values removed" % (controls, ports))
+    m = matches[0]
+    # The session as saved stays beside it for the log.
+    shutil.copy2(session_file, session_file + ".as-saved")
+    with open(session_file, "w", encoding="utf-8") as f:
+        f.write(text[:m.start(2)] + body + text[m.end(2):])
+
+
+def loaded(output, name):
+    return re.search(r"^Y_PLUGIN\s+%s\s*$" % re.escape(name), output, re.M) is not None
+
+
+def parameters(output):
+    """The plug-in's parameters as the Lua scripts print them: label -> value."""
+    found = {}
+    for m in re.finditer(r"^Y_PARAM\s+\d+\s+(.+?)\s+(\S+)\s*$", output, re.M):
+        try:
+            found[m.group(1)] = float(m.group(2))
+        except ValueError:
+            found[m.group(1)] = None
+    return found
+
+
+def check_restored(settings, before, after):
+    """Every parameter that was set reads back the same after reopening."""
+    for setting in settings:
+        label, value = setting.split("=", 1)
+        if after.get(label) is None or abs(after[label] - float(value)) > 1e-6:
+            raise Failure("parameter %r is %s after reopening, %s was set (read %s before saving)"
+                          % (label, after.get(label), value, before.get(label)))
+
+
+def check_export(path, sources, gain, tolerance):
+    if not os.path.exists(path):
+        raise Failure("no export at %s" % path)
+    wav = wavfile.read(path)
+    if wav.channels != 2 or wav.rate != RATE:
+        raise Failure("%s: %d channels at %d Hz" % (path, wav.channels, wav.rate))
+    for c, source in enumerate(sources):
+        hostutil.compare_gain("%s channel %d" % (os.path.basename(path), c), wav.channel(c), source, gain, tolerance,
+                              SETTLE_FRAMES, len(source) - TAIL_FRAMES)
+    return wav
+
+
+def main():
+    args = parse_args()
+    hostutil.need_programs(LUA, SOX, SCANNERS["vst2"], SCANNERS["vst3"])
+    hostutil.need_files(EXPORT_FORMAT_SOURCE)
+    hostutil.check_gain_argument(args.expect_gain)
+    source_plugin = os.path.abspath(args.plugin)
+    if not os.path.exists(source_plugin):
+        raise Failure("no plug-in at %s" % source_plugin)
+
+    scratch = hostutil.fresh_dir(args.scratch)
+    home, empty = os.path.join(scratch, "home"), os.path.join(scratch, "empty")
+    vst2_dir, vst3_dir = os.path.join(scratch, "vst2"), os.path.join(scratch, "vst3")
+    for d in (home, empty, vst2_dir, vst3_dir):
+        os.makedirs(d)
+    plugin = os.path.join(vst2_dir if args.format == "vst2" else vst3_dir, os.path.basename(source_plugin))
+    if os.path.isdir(source_plugin):
+        shutil.copytree(source_plugin, plugin, symlinks=True)
+    else:
+        shutil.copy2(source_plugin, plugin)
+    hostutil.make_older(plugin)
+    binaries = [plugin] if os.path.isfile(plugin) else glob.glob(os.path.join(plugin, "Contents", "*", "*.so"))
+    if not binaries:
+        raise Failure("the bundle %s holds no Linux binary" % source_plugin)
+    for binary in binaries:
+        runtime = hostutil.needs_sanitizer_runtime(binary)
+        if runtime:
+            raise Failure("%s links %s, which a host without it cannot load; run this test on a build "
+                          "without sanitizers" % (binary, runtime))
+
+    set_up_home(home, vst2_dir, vst3_dir)
+    env = environment(home, empty)
+    scan(args, plugin, env, scratch)
+
+    session_dir = os.path.join(scratch, "session")
+    base = {"Y_SESSION_DIR": session_dir, "Y_SESSION_NAME": SESSION}
+    lua("make_session.lua", env, dict(base, Y_RECORD_SECONDS=str(args.seconds)), scratch, "make_session")
+    frames, sources = write_signal(session_dir)
+
+    export = dict(base, Y_EXPORT_FRAMES=str(frames), Y_EXPORT_PRESET=PRESET_ID)
+    first = lua("add_plugin.lua", env,
+                dict(export, Y_PLUGIN_TYPE=PLUGIN_TYPES[args.format], Y_PLUGIN_NAME=args.name,
+                     Y_PARAMS=",".join(args.param), Y_EXPORT_NAME="first"), scratch, "add_plugin")
+    if not loaded(first, args.name):
+        raise Failure("the session did not load %r" % args.name)
+    check_scan_log(env, plugin)
+    second = lua("reexport.lua", env, dict(export, Y_EXPORT_NAME="second"), scratch, "reexport")
+    if not loaded(second, args.name):
+        raise Failure("the reopened session did not restore %r" % args.name)
+    check_restored(args.param, parameters(first), parameters(second))
+    keep_only_plugin_state(os.path.join(session_dir, SESSION + ".ardour"), args.name)
+    third = lua("reexport.lua", env, dict(export, Y_EXPORT_NAME="third"), scratch, "reexport-state")
+    if not loaded(third, args.name):
+        raise Failure("the session reopened from the plug-in's state alone did not restore %r" % args.name)
+    check_restored(args.param, parameters(first), parameters(third))
+
+    exports = [check_export(os.path.join(session_dir, n + ".wav"), sources, args.expect_gain, args.tolerance)
+               for n in ("first", "second", "third")]
+    if exports[1].data != exports[0].data:
+        raise Failure("the export after reopening the session is not bit-identical to the first")
+    if exports[2].data != exports[0].data:
+        raise Failure("the export after reopening from the plug-in's state alone is not bit-identical to the first")
+    log("PASS: %s %s rendered with gain %g, state round trip bit-identical (%d frames)"
+        % (args.format, args.name, args.expect_gain, frames))
+    return hostutil.EXIT_PASS
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except (Failure, wavfile.WavError, OSError) as error:
+        log("FAIL:", error)
+        sys.exit(hostutil.EXIT_FAIL)

@@ -1,0 +1,54 @@
+"""Reads the sample data of 32-bit float WAV files (plain or extensible)."""
+
+import struct
+
+WAVE_FORMAT_IEEE_FLOAT = 3
+WAVE_FORMAT_EXTENSIBLE = 0xFFFE
+
+
+class WavError(Exception):
+    pass
+
+
+class Wav:
+    def __init__(self, rate, channels, frames, data):
+        self.rate = rate
+        self.channels = channels
+        self.frames = frames
+        self.data = data  # the raw bytes of the "data" chunk
+
+    def channel(self, index):
+        """The samples of one channel as a list of floats."""
+        values = struct.unpack("<%df" % (self.frames * self.channels), self.data)
+        return list(values[index::self.channels])
+
+
+def read(path):
+    with open(path, "rb") as f:
+        blob = f.read()
+    if len(blob) < 12 or blob[0:4] != b"RIFF" or blob[8:12] != b"WAVE":
+        raise WavError("%s: not a RIFF WAVE file" % path)
+    fmt = None
+    data = None
+    pos = 12
+    while pos + 8 <= len(blob):
+        tag = blob[pos:pos + 4]
+        size = struct.unpack_from("<I", blob, pos + 4)[0]
+        body = blob[pos + 8:pos + 8 + size]
+        if len(body) != size:
+            raise WavError("%s: chunk %r is truncated" % (path, tag))
+        if tag == b"fmt ":
+            fmt = body
+        elif tag == b"data":
+            data = body
+        pos += 8 + size + (size & 1)
+    if fmt is None or data is None or len(fmt) < 16:
+        raise WavError("%s: no fmt or data chunk" % path)
+    tag, channels, rate, _, block, bits = struct.unpack_from("<HHIIHH", fmt)
+    if tag == WAVE_FORMAT_EXTENSIBLE and len(fmt) >= 26:
+        tag = struct.unpack_from("<H", fmt, 24)[0]
+    if tag != WAVE_FORMAT_IEEE_FLOAT or bits != 32 or channels < 1 or block != 4 * channels:
+        raise WavError("%s: not 32-bit float (format %d, %d bits)" % (path, tag, bits))
+    if len(data) % block:
+        raise WavError("%s: data is not a whole number of frames" % path)
+    return Wav(rate, channels, len(data) // block, data)
