@@ -27,7 +27,7 @@ PACKAGES=(
   wine wine32:i386 wine64 xvfb xauth
   dpkg-dev
   libfftw3-dev libpugixml-dev libexpat1-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libcairo2-dev
   fonts-dejavu-core
   ardour sox
   lmms:i386 lmms-vst-server:i386

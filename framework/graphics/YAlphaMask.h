@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+class YBitmap;
+
 // One maximal stretch of non-zero coverage on a mask row (columns inclusive).
 struct YMaskRun
 {
@@ -37,6 +39,19 @@ public:
         return tile.data ? tile.data[((y & 15) << 4) | (x & 15)] : tile.value;
     }
     void SetCoverage(int32_t x, int32_t y, uint32_t value);
+    // Row y of the tile holding (x, y), from column x to the tile's right
+    // edge: the coverage bytes, or null when the tile is one value (then in
+    // value). Callers keep (x, y) inside the mask.
+    const uint8_t* TileRow(int32_t x, int32_t y, uint32_t& value) const
+    {
+        const Tile& tile = mTiles[static_cast<size_t>((y >> 4) * mTilesAcross + (x >> 4))];
+        value = tile.value;
+        return tile.data ? tile.data.get() + (((y & 15) << 4) | (x & 15)) : nullptr;
+    }
+
+    // The bitmap becomes the mask's size (with direct access), each pixel the
+    // colour with alpha (coverage * (colour alpha + 1)) >> 8.
+    void ToColouredBitmap(YBitmap& bitmap, uint32_t colour) const;
 
     void BuildRuns();
     bool HasRuns() const { return mHasRuns; }

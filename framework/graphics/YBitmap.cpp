@@ -1,6 +1,7 @@
 #include "framework/graphics/YBitmap.h"
 
 #include "framework/core/YException.h"
+#include "framework/graphics/YPixelKernels.h"
 #include "framework/graphics/YRasterMath.h"
 
 #include <algorithm>
@@ -292,42 +293,16 @@ uint32_t YBitmap::SampleBilinear(float x, float y) const
 {
     // The position is clamped to the image in both directions (a one-pixel
     // wide or high image included), so no sample reads outside it.
-    int32_t X = YRaster::Trunc(x);
-    if (X < 0)
-        X = 0;
-    else if (mWidth > 1 && X >= mWidth - 1)
-        X = mWidth - 2;
-    else if (mWidth <= 1)
-        X = 0;
-    int32_t Y = YRaster::Trunc(y);
-    if (Y < 0)
-        Y = 0;
-    else if (mHeight > 1 && Y >= mHeight - 1)
-        Y = mHeight - 2;
-    else if (mHeight <= 1)
-        Y = 0;
-    const uint32_t fx = static_cast<uint32_t>(YRaster::Trunc((x - static_cast<float>(X)) * 255.0f)) & 0xFF;
-    const uint32_t fy = static_cast<uint32_t>(YRaster::Trunc((y - static_cast<float>(Y)) * 255.0f)) & 0xFF;
-
+    int32_t X, Y;
+    uint32_t fx, fy;
+    YRaster::BilinearIndex(x, mWidth, X, fx);
+    YRaster::BilinearIndex(y, mHeight, Y, fy);
     const uint32_t p00 = At(X, Y);
-    auto mixRow = [fx](uint32_t left, uint32_t right) {
-        uint32_t result = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const uint32_t l = (left >> shift) & 0xFF, r = (right >> shift) & 0xFF;
-            result |= ((l * (255 - fx) + r * fx) >> 8) << shift;
-        }
-        return result;
-    };
-    const uint32_t top = mWidth > 1 ? mixRow(p00, At(X + 1, Y)) : p00;
+    const uint32_t top = mWidth > 1 ? YPixelKernel::Lerp(p00, At(X + 1, Y), fx) : p00;
     uint32_t bottom = p00;
     if (mHeight > 1)
-        bottom = mWidth > 1 ? mixRow(At(X, Y + 1), At(X + 1, Y + 1)) : At(X, Y + 1);
-    uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t t = (top >> shift) & 0xFF, b = (bottom >> shift) & 0xFF;
-        result |= ((t * (255 - fy) + b * fy) >> 8) << shift;
-    }
-    return result;
+        bottom = mWidth > 1 ? YPixelKernel::Lerp(At(X, Y + 1), At(X + 1, Y + 1), fx) : At(X, Y + 1);
+    return YPixelKernel::Lerp(top, bottom, fy);
 }
 
 bool YBitmap::ClipAlphaMaskBlit(YRect& rect, int32_t sourceWidth, int32_t sourceHeight, int32_t& sx,

@@ -27,6 +27,16 @@
 #include <memory>
 #include <vector>
 
+class YStream;
+
+// The largest image the loaders accept (width x height), so a header alone
+// cannot ask for unbounded memory.
+constexpr int64_t YMaxImagePixels = int64_t(1) << 26;
+
+// When the file exists, appends its whole content to the stream in pieces of
+// 4096 bytes; a missing file writes nothing.
+void YCopyFileToStream(const YString& path, YStream& stream);
+
 // One non-horizontal polygon edge (bottom y > top y).
 struct YPolygonEdge
 {
@@ -102,6 +112,26 @@ public:
     void Assign(const YBitmap& other);
     // Takes the other image's storage; the other image is reset.
     void TakeOver(YBitmap& other);
+
+    // Becomes the source scaled to the size (the Copy stretch at opacity
+    // 255), or a plain copy when the size is the source's.
+    void MakeResizedCopy(const YBitmap& source, int32_t width, int32_t height);
+    void Resize(int32_t width, int32_t height);
+
+    // Image files (YBitmapPNG.cpp, YBitmapTGA.cpp). Loading frees the image
+    // first; any fault in the data raises YException and never reads or
+    // writes outside the buffers (the image is then left empty). Grey and
+    // palette PNG images become palette images, the others 32-bit images.
+    void LoadPNG(YStream& stream);
+    void LoadPNGFromFile(const YString& path);
+    // 32-bit images as colour type 6, palette images as colour type 3 (with
+    // the alphas when one is not 255). Raises "Empty image cannot be saved
+    // to PNG." for an image without pixels.
+    void SavePNG(YStream& stream) const;
+    // A failed save removes the partly written file.
+    void SavePNGToFile(const YString& path) const;
+    // Colour-mapped TGA images become palette images.
+    void LoadTGA(YStream& stream, bool directAccess);
 
     bool IsPalette() const { return mPaletteImage; }
     uint32_t* Pixels() { return mPixels; }

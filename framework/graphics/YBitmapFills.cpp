@@ -32,11 +32,8 @@ void YBitmap::FillRectClipped(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui
     if (r.IsEmpty())
         return;
     const YBlendOperator<Mode> op(colour);
-    for (int32_t y = r.top; y <= r.bottom; ++y) {
-        uint32_t* row = &At(0, y);
-        for (int32_t x = r.left; x <= r.right; ++x)
-            op.Apply(row[x], 255);
-    }
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        op.ApplySpan(&At(r.left, y), r.right - r.left + 1, 255);
 }
 
 void YBitmap::FillRectPlain(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour)
@@ -100,10 +97,17 @@ void YBitmap::BitBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const YBitm
             std::memmove(&At(r.left, y), &source.At(sx, sy + (y - r.top)), bytes);
     } else {
         const YBlitOperator<Mode> op(opacity);
+        const int32_t count = r.right - r.left + 1;
+        // A blit within one image keeps the pixel-by-pixel order, in which a
+        // pixel may read one the same call has already written.
+        const bool self = &source == this;
         for (int32_t y = r.top; y <= r.bottom; ++y) {
             const uint32_t* sourceRow = &source.At(sx, sy + (y - r.top));
             uint32_t* targetRow = &At(r.left, y);
-            const int32_t count = r.right - r.left + 1;
+            if (!self) {
+                op.ApplyRow(targetRow, sourceRow, count);
+                continue;
+            }
             for (int32_t i = 0; i < count; ++i)
                 op.Apply(targetRow[i], sourceRow[i]);
         }

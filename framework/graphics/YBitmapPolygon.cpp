@@ -137,8 +137,8 @@ void YBitmap::FillPolygonScanlines(std::vector<YPolygonEdge>& edges, uint32_t co
                 if (s > mClip.right || end < mClip.left)
                     continue;
                 const int64_t t = std::max<int64_t>(std::min<int64_t>(end, mClip.right), s);
-                for (int64_t x = s; x <= t; ++x)
-                    op.Apply(row[x], 255);
+                if (s <= t)
+                    op.ApplySpan(row + s, static_cast<int32_t>(t - s + 1), 255);
                 s = t + 1;
             }
         }

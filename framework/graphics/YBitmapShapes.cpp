@@ -181,8 +181,8 @@ void YBitmap::FillCircleAA(YPoint centre, int32_t radius, uint32_t colour)
         if (xs > xe)
             return;
         op.Apply(pixel(xs, y), DistanceCoverage(R, xs, y));
-        for (int64_t x = xs + 1; x < xe; ++x)
-            op.Apply(pixel(x, y), 255);
+        if (xe - xs > 1)
+            op.ApplySpan(&pixel(xs + 1, y), static_cast<int32_t>(xe - xs - 1), 255);
         if (xe > xs)
             op.Apply(pixel(xe, y), DistanceCoverage(R, xe, y));
     };
@@ -231,8 +231,9 @@ void YBitmap::RoundRectAA(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_
     auto row = [&](int32_t y, int64_t first, int64_t last) {
         if (y < mClip.top || y > mClip.bottom)
             return;
-        for (int64_t x = std::max<int64_t>(first, mClip.left); x <= std::min<int64_t>(last, mClip.right); ++x)
-            op.Apply(At(static_cast<int32_t>(x), y), 255);
+        const int64_t l = std::max<int64_t>(first, mClip.left), rr = std::min<int64_t>(last, mClip.right);
+        if (l <= rr)
+            op.ApplySpan(&At(static_cast<int32_t>(l), y), static_cast<int32_t>(rr - l + 1), 255);
     };
     auto column = [&](int32_t x, int64_t first, int64_t last) {
         if (x < mClip.left || x > mClip.right)
@@ -264,11 +265,10 @@ void YBitmap::FillRoundRectAA(int32_t x0, int32_t y0, int32_t x1, int32_t y1, in
     auto band = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
         const int64_t l = std::max<int64_t>(left, mClip.left), t = std::max<int64_t>(top, mClip.top);
         const int64_t rr = std::min<int64_t>(right, mClip.right), b = std::min<int64_t>(bottom, mClip.bottom);
-        for (int64_t y = t; y <= b; ++y) {
-            uint32_t* line = &At(0, static_cast<int32_t>(y));
-            for (int64_t x = l; x <= rr; ++x)
-                op.Apply(line[x], 255);
-        }
+        if (l > rr)
+            return;
+        for (int64_t y = t; y <= b; ++y)
+            op.ApplySpan(&At(static_cast<int32_t>(l), static_cast<int32_t>(y)), static_cast<int32_t>(rr - l + 1), 255);
     };
     band(cl, y0, cr - 1, ct - 1);
     band(cl, cb, cr - 1, y1);
@@ -291,6 +291,12 @@ void YBitmap::FillRoundRectAA(int32_t x0, int32_t y0, int32_t x1, int32_t y1, in
         for (int64_t x = std::max<int64_t>(first, mClip.left); x <= std::min<int64_t>(last, mClip.right); ++x)
             body(x);
     };
+    // Full-coverage columns first..last of a corner row inside the clip.
+    auto span = [&](int64_t line, int64_t first, int64_t last) {
+        const int64_t l = std::max<int64_t>(first, mClip.left), rr = std::min<int64_t>(last, mClip.right);
+        if (l <= rr && line >= mClip.top && line <= mClip.bottom)
+            op.ApplySpan(&At(static_cast<int32_t>(l), static_cast<int32_t>(line)), static_cast<int32_t>(rr - l + 1), 255);
+    };
     auto cornerRow = [&](int32_t y) {
         const int64_t line = y < 0 ? ct + y : cb + y;
         const int32_t h = RowHalfWidth(r, y, kCornerRound);
@@ -299,8 +305,8 @@ void YBitmap::FillRoundRectAA(int32_t x0, int32_t y0, int32_t x1, int32_t y1, in
             run(cr, cr + h, [&](int64_t x) { plotAt(x, line, DistanceCoverage(r, x - cr, y)); });
         } else {
             plotAt(cl - h, line, DistanceCoverage(r, -h, y));
-            run(cl - h + 1, cl - 1, [&](int64_t x) { plotAt(x, line, 255); });
-            run(cr, cr + h - 1, [&](int64_t x) { plotAt(x, line, 255); });
+            span(line, cl - h + 1, cl - 1);
+            span(line, cr, cr + h - 1);
             plotAt(cr + h, line, DistanceCoverage(r, h, y));
         }
     };

@@ -1,9 +1,11 @@
 #include "framework/graphics/YBitmap.h"
 
+#include "framework/graphics/YPixelKernels.h"
 #include "framework/graphics/YPixelOperators.h"
 #include "framework/graphics/YRasterMath.h"
 
 #include <algorithm>
+#include <cstddef>
 
 // All positions and steps are 32-bit floats, adjusted values stored back as
 // floats before they are used again. Target and source ends map onto each
@@ -72,10 +74,171 @@ bool ClipRepeated(int32_t& first, int32_t& last, int32_t& sourceFirst, int32_t& 
     return first <= last && sourceFirst <= sourceLast;
 }
 
-template <YColorOp Mode>
-inline void ApplySample(uint32_t& pixel, uint32_t sample, const YBlitOperator<Mode>& op)
+// Bilinear sampling bit-exact with YBitmap::SampleBilinear, split so that a
+// target row finds its source rows once and a column its pixel pair once.
+struct SourceRows
 {
-    op.Apply(pixel, sample);
+    const uint32_t* top;
+    const uint32_t* bottom;
+    uint32_t fraction;
+};
+
+class Sampler
+{
+public:
+    explicit Sampler(const YBitmap& source)
+        : mPixels(source.Pixels()), mWidth(source.Width()), mHeight(source.Height())
+    {
+    }
+
+    SourceRows Rows(float y) const
+    {
+        int32_t Y;
+        uint32_t fy;
+        YRaster::BilinearIndex(y, mHeight, Y, fy);
+        const uint32_t* top = mPixels + static_cast<size_t>(Y) * static_cast<size_t>(mWidth);
+        return SourceRows{top, mHeight > 1 ? top + mWidth : top, fy};
+    }
+
+    void Column(float x, int32_t& X, uint32_t& fx) const { YRaster::BilinearIndex(x, mWidth, X, fx); }
+
+    uint32_t Sample(const SourceRows& rows, int32_t X, uint32_t fx) const
+    {
+        const uint32_t p00 = rows.top[X];
+        if (mWidth > 1) {
+            const uint32_t top = YPixelKernel::Lerp(p00, rows.top[X + 1], fx);
+            const uint32_t bottom = mHeight > 1 ? YPixelKernel::Lerp(rows.bottom[X], rows.bottom[X + 1], fx) : p00;
+            return YPixelKernel::Lerp(top, bottom, rows.fraction);
+        }
+        return YPixelKernel::Lerp(p00, mHeight > 1 ? rows.bottom[X] : p00, rows.fraction);
+    }
+
+    // Both neighbours exist in both directions (the general sample).
+    bool Interior() const { return mWidth > 1 && mHeight > 1; }
+
+    void SampleRow(const SourceRows& rows, const int32_t* index, const uint16_t* fraction, int32_t count,
+                   uint32_t* out) const
+    {
+        if (mWidth > 1 && mHeight > 1) {
+            YPixelKernel::BilinearRow(rows.top, rows.bottom, index, fraction, count, rows.fraction, out);
+            return;
+        }
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = Sample(rows, index[i], fraction[i]);
+    }
+
+private:
+    const uint32_t* mPixels;
+    int32_t mWidth;
+    int32_t mHeight;
+};
+
+constexpr int32_t kSampleChunk = 256;   // samples blended per row kernel call
+constexpr int32_t kColumnTable = 1024;  // widest target whose columns are found once
+
+// The source columns of target columns 0 .. count - 1, position(i) being
+// the source x of column i: found once for targets up to kColumnTable wide,
+// chunk by chunk on every row beyond.
+template <typename Position>
+class ColumnTable
+{
+public:
+    ColumnTable(const Sampler& sampler, int32_t count, Position position)
+        : mSampler(sampler), mPosition(position), mTabled(count <= kColumnTable)
+    {
+        if (mTabled)
+            Fill(0, count, 0);
+    }
+
+    bool Tabled() const { return mTabled; }
+    const int32_t* Index() const { return mIndex; }
+    const uint16_t* Fraction() const { return mFraction; }
+
+    // Columns start .. start + n - 1 (n <= kSampleChunk).
+    void Get(int32_t start, int32_t n, const int32_t*& index, const uint16_t*& fraction)
+    {
+        if (!mTabled) {
+            Fill(start, n, -start);
+            start = 0;
+        }
+        index = mIndex + start;
+        fraction = mFraction + start;
+    }
+
+private:
+    void Fill(int32_t start, int32_t n, int32_t offset)
+    {
+        for (int32_t i = start; i < start + n; ++i) {
+            uint32_t fx;
+            mSampler.Column(mPosition(i), mIndex[i + offset], fx);
+            mFraction[i + offset] = static_cast<uint16_t>(fx);
+        }
+    }
+
+    const Sampler& mSampler;
+    Position mPosition;
+    bool mTabled;
+    int32_t mIndex[kColumnTable];
+    uint16_t mFraction[kColumnTable];
+};
+
+// Horizontally mixed source rows for the columns of a table, kept while
+// consecutive target rows use them: an enlarged image reads each source row
+// for several target rows. Only for stretches between different images.
+class MixedRows
+{
+public:
+    // The mixed row of source row row; the row keep, if held, stays.
+    template <typename Columns>
+    const uint32_t* Get(const uint32_t* row, const uint32_t* keep, const Columns& columns, int32_t count)
+    {
+        for (int slot = 0; slot < 2; ++slot) {
+            if (mKey[slot] == row)
+                return mRows[slot];
+        }
+        const int slot = mKey[0] == keep ? 1 : 0;
+        YPixelKernel::LerpPairs(row, columns.Index(), columns.Fraction(), count, mRows[slot]);
+        mKey[slot] = row;
+        return mRows[slot];
+    }
+
+private:
+    const uint32_t* mKey[2] = {nullptr, nullptr};
+    uint32_t mRows[2][kColumnTable];
+};
+
+// One target row of count pixels from the source rows. Samples are gathered
+// in chunks on the stack and blended by the row kernel; a stretch within one
+// image keeps the pixel-by-pixel order, since a sample may read a pixel the
+// same call has already written.
+template <YColorOp Mode, typename Columns>
+void StretchRow(uint32_t* row, int32_t count, const Sampler& sampler, const SourceRows& rows, Columns& columns,
+                MixedRows& mixed, const YBlitOperator<Mode>& op, bool self)
+{
+    uint32_t samples[kSampleChunk];
+    if (!self && columns.Tabled() && sampler.Interior()) {
+        const uint32_t* top = mixed.Get(rows.top, rows.bottom, columns, count);
+        const uint32_t* bottom = mixed.Get(rows.bottom, rows.top, columns, count);
+        for (int32_t start = 0; start < count; start += kSampleChunk) {
+            const int32_t n = std::min(kSampleChunk, count - start);
+            YPixelKernel::LerpRows(top + start, bottom + start, n, rows.fraction, samples);
+            op.ApplyRow(row + start, samples, n);
+        }
+        return;
+    }
+    for (int32_t start = 0; start < count; start += kSampleChunk) {
+        const int32_t n = std::min(kSampleChunk, count - start);
+        const int32_t* index;
+        const uint16_t* fraction;
+        columns.Get(start, n, index, fraction);
+        if (self) {
+            for (int32_t i = 0; i < n; ++i)
+                op.Apply(row[start + i], sampler.Sample(rows, index[i], fraction[i]));
+            continue;
+        }
+        sampler.SampleRow(rows, index, fraction, n, samples);
+        op.ApplyRow(row + start, samples, n);
+    }
 }
 
 } // namespace
@@ -93,13 +256,14 @@ void YBitmap::StretchBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const Y
     if (!ClipScaled(y1, y2, sy1, sy2, ay, mClip.top, mClip.bottom, source.Height()))
         return;
     const YBlitOperator<Mode> op(opacity);
+    const Sampler sampler(source);
+    const int32_t count = x2 - x1 + 1;
+    const float first = sx1, step = ax.step;
+    ColumnTable columns(sampler, count, [first, step](int32_t i) { return first + static_cast<float>(i) * step; });
+    MixedRows mixed;
     for (int32_t j = 0; j <= y2 - y1; ++j) {
         const float sy = sy1 + static_cast<float>(j) * ay.step;
-        uint32_t* row = &At(x1, y1 + j);
-        for (int32_t i = 0; i <= x2 - x1; ++i) {
-            const float sx = sx1 + static_cast<float>(i) * ax.step;
-            ApplySample<Mode>(row[i], source.SampleBilinear(sx, sy), op);
-        }
+        StretchRow<Mode>(&At(x1, y1 + j), count, sampler, sampler.Rows(sy), columns, mixed, op, &source == this);
     }
 }
 
@@ -117,13 +281,14 @@ void YBitmap::StretchBltH(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const 
         return;
     const int64_t band = static_cast<int64_t>(sy2) - sy1 + 1;
     const YBlitOperator<Mode> op(opacity);
+    const Sampler sampler(source);
+    const int32_t count = x2 - x1 + 1;
+    const float first = sx1, step = ax.step;
+    ColumnTable columns(sampler, count, [first, step](int32_t i) { return first + static_cast<float>(i) * step; });
+    MixedRows mixed;
     for (int32_t y = y1; y <= y2; ++y) {
         const float r = static_cast<float>(sy1 + static_cast<int32_t>((static_cast<int64_t>(y) - origin) % band));
-        uint32_t* row = &At(x1, y);
-        for (int32_t i = 0; i <= x2 - x1; ++i) {
-            const float sx = sx1 + static_cast<float>(i) * ax.step;
-            ApplySample<Mode>(row[i], source.SampleBilinear(sx, r), op);
-        }
+        StretchRow<Mode>(&At(x1, y), count, sampler, sampler.Rows(r), columns, mixed, op, &source == this);
     }
 }
 
@@ -141,13 +306,16 @@ void YBitmap::StretchBltV(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const 
         return;
     const int64_t band = static_cast<int64_t>(sx2) - sx1 + 1;
     const YBlitOperator<Mode> op(opacity);
+    const Sampler sampler(source);
+    const int32_t count = x2 - x1 + 1;
+    const int64_t start = x1;
+    ColumnTable columns(sampler, count, [start, origin, band, sx1](int32_t i) {
+        return static_cast<float>(sx1 + static_cast<int32_t>((start + i - origin) % band));
+    });
+    MixedRows mixed;
     for (int32_t j = 0; j <= y2 - y1; ++j) {
         const float sy = sy1 + static_cast<float>(j) * ay.step;
-        uint32_t* row = &At(0, y1 + j);
-        for (int32_t x = x1; x <= x2; ++x) {
-            const float c = static_cast<float>(sx1 + static_cast<int32_t>((static_cast<int64_t>(x) - origin) % band));
-            ApplySample<Mode>(row[x], source.SampleBilinear(c, sy), op);
-        }
+        StretchRow<Mode>(&At(x1, y1 + j), count, sampler, sampler.Rows(sy), columns, mixed, op, &source == this);
     }
 }
 

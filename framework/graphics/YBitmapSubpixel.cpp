@@ -81,10 +81,10 @@ void YBitmap::HorizontalSpan(int32_t xa, int32_t y, int32_t xb, uint32_t colour)
     if (xb < xa)
         std::swap(xa, xb);
     const int32_t first = std::max(xa, mClip.left), last = std::min(xb, mClip.right);
+    if (first > last)
+        return;
     const YBlendOperator<Mode> op(colour);
-    uint32_t* row = first <= last ? &At(0, y) : nullptr;
-    for (int32_t x = first; x <= last; ++x)
-        op.Apply(row[x], 255);
+    op.ApplySpan(&At(first, y), last - first + 1, 255);
 }
 
 template <YColorOp Mode>

@@ -23,6 +23,20 @@ void YBitmap::BlitAlphaMask(int32_t x1, int32_t y1, int32_t x2, int32_t y2, cons
     const YBlendOperator<Mode> op(colour);
     const int32_t lastRow = sy + (r.bottom - r.top);
     const int32_t lastColumn = sx + (r.right - r.left);
+    // Mask columns first..last of a mask row onto target pixels from target,
+    // a tile row at a time.
+    auto blendColumns = [&](uint32_t* target, int32_t maskRow, int32_t first, int32_t last) {
+        while (first <= last) {
+            const int32_t n = std::min(YAlphaMask::TileSize - (first & (YAlphaMask::TileSize - 1)), last - first + 1);
+            uint32_t value;
+            if (const uint8_t* bytes = mask.TileRow(first, maskRow, value))
+                op.ApplyCoverage(target, bytes, n);
+            else
+                op.ApplySpan(target, n, value);
+            target += n;
+            first += n;
+        }
+    };
     if (mask.HasRuns()) {
         const std::vector<YMaskRun>& runs = mask.Runs();
         auto run = std::lower_bound(runs.begin(), runs.end(), sy,
@@ -31,18 +45,12 @@ void YBitmap::BlitAlphaMask(int32_t x1, int32_t y1, int32_t x2, int32_t y2, cons
             const int32_t first = std::max(run->first, sx), last = std::min(run->last, lastColumn);
             if (first > last)
                 continue;
-            uint32_t* row = &At(0, run->row + r.top - sy);
-            for (int32_t c = first; c <= last; ++c)
-                op.Apply(row[c + r.left - sx], mask.GetCoverage(c, run->row));
+            blendColumns(&At(first + r.left - sx, run->row + r.top - sy), run->row, first, last);
         }
         return;
     }
-    for (int32_t y = r.top; y <= r.bottom; ++y) {
-        uint32_t* row = &At(0, y);
-        const int32_t maskRow = sy + (y - r.top);
-        for (int32_t x = r.left; x <= r.right; ++x)
-            op.Apply(row[x], mask.GetCoverage(sx + (x - r.left), maskRow));
-    }
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        blendColumns(&At(r.left, y), sy + (y - r.top), sx, lastColumn);
 }
 
 template <YColorOp Mode>

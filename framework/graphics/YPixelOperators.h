@@ -2,6 +2,7 @@
 
 #include "framework/core/YColor.h"
 #include "framework/graphics/YColorOp.h"
+#include "framework/graphics/YPixelKernels.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -70,6 +71,8 @@ constexpr uint32_t ChannelOp(uint32_t s, uint32_t v, uint32_t w)
 template <YColorOp Mode>
 inline uint32_t PerChannel(uint32_t s, uint32_t d, uint32_t w)
 {
+    if constexpr (Mode == YColorOp::Alphablend || Mode == YColorOp::Overlay)
+        return (d & 0xFF000000u) | YPixelKernel::MixColour(s, d, w);
     return (d & 0xFF000000u) | (ChannelOp<Mode>(Channel(s, 16), Channel(d, 16), w) << 16)
          | (ChannelOp<Mode>(Channel(s, 8), Channel(d, 8), w) << 8) | ChannelOp<Mode>(Channel(s, 0), Channel(d, 0), w);
 }
@@ -161,6 +164,33 @@ public:
         pixel = YPixel::Combine<Mode>(mColour, pixel, Weight(coverage), mHue);
     }
 
+    // Apply over count pixels at one coverage.
+    void ApplySpan(uint32_t* pixels, int32_t count, uint32_t coverage) const
+    {
+        const uint32_t w = Weight(coverage);
+        if constexpr (Mode == YColorOp::Alphablend) {
+            YPixelKernel::BlendConstant(pixels, count, mColour, w);
+        } else if constexpr (Mode == YColorOp::Copy) {
+            const uint32_t value = YPixel::Combine<Mode>(mColour, 0, w, mHue);
+            for (int32_t i = 0; i < count; ++i)
+                pixels[i] = value;
+        } else {
+            for (int32_t i = 0; i < count; ++i)
+                pixels[i] = YPixel::Combine<Mode>(mColour, pixels[i], w, mHue);
+        }
+    }
+
+    // Apply over count pixels, pixel i at coverage[i].
+    void ApplyCoverage(uint32_t* pixels, const uint8_t* coverage, int32_t count) const
+    {
+        if constexpr (Mode == YColorOp::Alphablend) {
+            YPixelKernel::BlendCoverage(pixels, coverage, count, mColour, mAlphaPlusOne);
+        } else {
+            for (int32_t i = 0; i < count; ++i)
+                Apply(pixels[i], coverage[i]);
+        }
+    }
+
     uint32_t Colour() const { return mColour; }
 
 private:
@@ -180,6 +210,17 @@ public:
     {
         const uint32_t w = YPixel::Weight(mOpacity, source >> 24);
         pixel = YPixel::Combine<Mode>(source, pixel, w, Mode == YColorOp::Color ? YPixel::HueOf(source) : 0);
+    }
+
+    // Apply along a row; target and source must not overlap.
+    void ApplyRow(uint32_t* target, const uint32_t* source, int32_t count) const
+    {
+        if constexpr (Mode == YColorOp::Alphablend) {
+            YPixelKernel::BlendRow(target, source, count, mOpacity);
+        } else {
+            for (int32_t i = 0; i < count; ++i)
+                Apply(target[i], source[i]);
+        }
     }
 
 private:

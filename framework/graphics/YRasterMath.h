@@ -36,4 +36,20 @@ inline float RootToSingle(double value)
     return static_cast<float>(std::sqrt(value));
 }
 
+// The pixel pair of a bilinear sample along one axis of size pixels: the
+// first pixel's index (clamped so that index + 1 stays inside when size > 1)
+// and the 8-bit weight of the second, (position - index) * 255 truncated.
+inline void BilinearIndex(float position, int32_t size, int32_t& index, uint32_t& fraction)
+{
+    int32_t i = Trunc(position);
+    if (i < 0)
+        i = 0;
+    else if (size > 1 && i >= size - 1)
+        i = size - 2;
+    else if (size <= 1)
+        i = 0;
+    index = i;
+    fraction = static_cast<uint32_t>(Trunc((position - static_cast<float>(i)) * 255.0f)) & 0xFF;
+}
+
 } // namespace YRaster

@@ -1,0 +1,113 @@
+#include "framework/graphics/YWindows.h"
+
+#include "framework/core/YException.h"
+#include "framework/core/YGlobalWindows.h"
+#include "framework/graphics/YControlInvalidator.h"
+#include "framework/graphics/YWindowSystem.h"
+
+#include <algorithm>
+
+YForceExecuteEventsThread::~YForceExecuteEventsThread()
+{
+    RequestStop();
+    WaitFor(YSynchronizer::Infinite);
+}
+
+int32_t YForceExecuteEventsThread::Thread()
+{
+    if (IsStopRequested())
+        return 0;
+    for (;;)
+    {
+        if (pending.load(std::memory_order_acquire) != 0)
+        {
+            YWindows* windows = manager.load(std::memory_order_acquire);
+            if (windows != nullptr && windows->WindowSystem() != nullptr)
+                windows->WindowSystem()->WakeUp();
+            pending.store(0, std::memory_order_release);
+        }
+        if (WaitForWakeup(Period))
+            return 0;
+    }
+}
+
+YWindows* YWindows::Create(YWindowsModule* module, YObject* style, YWindowSystem* windowSystem, bool* created)
+{
+    if (created != nullptr)
+        *created = false;
+    if (YGetGlobalWindows() != nullptr)
+        return Get();
+    auto* windows = new YWindows(module, style, windowSystem);
+    YSetGlobalWindows(windows);
+    if (created != nullptr)
+        *created = true;
+    return windows;
+}
+
+YWindows* YWindows::Get()
+{
+    return static_cast<YWindows*>(YGetGlobalWindows());
+}
+
+YWindows::YWindows(YWindowsModule* module, YObject* style, YWindowSystem* windowSystem)
+    : module(module), style(style), windowSystem(windowSystem)
+{
+    if (this->windowSystem == nullptr)
+        this->windowSystem = YCreateDefaultWindowSystem();
+    try
+    {
+        this->windowSystem->Initialize(this);
+        YControlInvalidatorThread::Instance().StartFor(this);
+        forceExecute.manager.store(this, std::memory_order_release);
+        forceExecute.SetPriority(YThread::Low);
+        forceExecute.Start();
+    }
+    catch (...)
+    {
+        YControlInvalidatorThread::Instance().StopFor(this);
+        forceExecute.RequestStop();
+        forceExecute.WaitFor(YSynchronizer::Infinite);
+        delete this->windowSystem;
+        throw;
+    }
+}
+
+YWindows::~YWindows()
+{
+    YEntryGuard("Destroying invalidator thread", [this] { YControlInvalidatorThread::Instance().StopFor(this); });
+    YEntryGuard("Destroying force execute thread", [this] {
+        forceExecute.RequestStop();
+        forceExecute.WaitFor(YSynchronizer::Infinite);
+    });
+    forceExecute.manager.store(nullptr, std::memory_order_release);
+    delete style;
+    style = nullptr;
+    delete windowSystem;
+    windowSystem = nullptr;
+}
+
+void YWindows::SetPendingFlag()
+{
+    forceExecute.pending.store(1, std::memory_order_release);
+}
+
+void YWindows::ProcessEvents()
+{
+    ProcessPendingEvents();
+}
+
+bool YWindows::IsWindow(const void* value) const
+{
+    return value != nullptr && std::find(windows.begin(), windows.end(), value) != windows.end();
+}
+
+void YWindows::AddWindow(YWindowClient* window)
+{
+    if (!IsWindow(window))
+        windows.push_back(window);
+}
+
+void YWindows::RemoveWindow(YWindowClient* window)
+{
+    std::erase(windows, window);
+}
