@@ -1,24 +1,59 @@
 #!/usr/bin/env bash
 # Runs a Windows test program under Wine in the scratch prefix named by WINEPREFIX.
-#   wine-run.sh --prepare     create the prefix (once; about 20 s)
-#   wine-run.sh --shutdown    stop the prefix's wineserver
+#   wine-run.sh --prepare     create the prefix (once; about 20 s) and start one
+#                             Xvfb for the programs that open windows
+#   wine-run.sh --shutdown    stop the prefix's wineserver and its Xvfb
 #   wine-run.sh PROGRAM ARGS  run a program and return its exit code
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the scratch prefix}"
 export WINEPREFIX WINEDEBUG="${WINEDEBUG:--all}"
 # Keep Wine from asking for Mono or Gecko and from opening windows while it sets up.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-unset DISPLAY
+display_file=$WINEPREFIX.display
+xvfb_pid_file=$WINEPREFIX.xvfb
+
+start_xvfb() {
+  command -v Xvfb >/dev/null || return 0
+  local n
+  for n in $(seq 90 189); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    local pid=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -e "/tmp/.X11-unix/X$n" ]; then
+      echo "$pid" > "$xvfb_pid_file"
+      echo ":$n" > "$display_file"
+      return 0
+    fi
+  done
+}
+
 case "${1:-}" in
   --prepare)
+    unset DISPLAY
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       mkdir -p "$WINEPREFIX"
       wineboot -i >/dev/null 2>&1 || wine64 wineboot -i >/dev/null 2>&1
       wineserver -w
     fi
+    [ -f "$xvfb_pid_file" ] && kill -0 "$(cat "$xvfb_pid_file")" 2>/dev/null || start_xvfb
     [ -f "$WINEPREFIX/system.reg" ] ;;
   --shutdown)
-    wineserver -k 2>/dev/null || true ;;
+    wineserver -k 2>/dev/null || true
+    if [ -f "$xvfb_pid_file" ]; then
+      kill "$(cat "$xvfb_pid_file")" 2>/dev/null || true
+      rm -f "$xvfb_pid_file" "$display_file"
+    fi ;;
   *)
+    # Programs see the prefix's Xvfb when it runs, and no display otherwise.
+    if [ -f "$display_file" ]; then
+      DISPLAY=$(cat "$display_file"); export DISPLAY
+    else
+      unset DISPLAY
+    fi
     exec wine "$@" ;;
 esac
