@@ -1,0 +1,147 @@
+#pragma once
+
+#include "framework/core/YEventTarget.h"
+#include "framework/core/YString.h"
+#include "framework/plugin/YAudioPlugin.h"
+#include "framework/plugin/YMIDIController.h"
+#include "framework/plugin/YMultiParameter.h"
+#include "framework/plugin/YPluginHost.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class YAudioEffectPlugin;
+
+// The time information handed to the effect with every block: tempo in
+// beats per minute, the block's musical position and the bar start in
+// quarter notes, the time signature. -1 where the host told nothing.
+struct YEffectTimeInfo
+{
+    double tempo = -1.0;
+    double position = -1.0;
+    double barStart = -1.0;
+    int32_t numerator = -1;
+    int32_t denominator = -1;
+};
+
+// The plug-in object around one effect reached through its entry function:
+// the effect's parameters as automation adapters, four multiparameters,
+// sixteen MIDI controller and four note controller assignments, and the
+// storage of all of it. The host adapters reach it only as YAudioPlugin.
+//
+// Threads: construction, Initialize, InitProcessing, Store and StoreSettings
+// run on the host's user-interface thread; Process, ProcessUpdate and the
+// MIDI operations on its audio thread. InitProcessing and StoreSettings take
+// the editor lock and then the processing lock; the audio path holds the
+// processing lock for a whole block.
+class YAudioEffectPluginToAudioPluginAdapter : public YEventTarget, public YAudioPlugin
+{
+public:
+    static constexpr int32_t StateVersion = 0x50500;
+    static constexpr int32_t OldStateVersion = 0x50300;
+    static constexpr int32_t DefaultMaxLFOBlockSize = 256;  // when missing from a document
+    static constexpr int32_t InitialMaxLFOBlockSize = 32;
+    static constexpr int32_t IndexBuckets = 8;
+
+    YAudioEffectPluginToAudioPluginAdapter();
+    ~YAudioEffectPluginToAudioPluginAdapter() override;
+
+    // Creates the effect through its entry (throws "Error creating plugin."
+    // when that fails), names the pins, registers the effect's host calls,
+    // builds the parameters and numbers them. surround selects eight
+    // channels per group. User-interface thread, once.
+    void Initialize(YPluginEntryFunction entry, const YString& productName, const YString& vendorName,
+                    bool surround = false);
+
+    // The adapter's own operations.
+    virtual void InitProcessingActivePresets() {}
+    // Builds the parameter objects from the effect's description; throws
+    // "Invalid plugin parameter type." for a type above the known ones.
+    virtual void CreateParameters();
+    // Effect keys and standard settings (see YAudioEffectPluginSettings.cpp).
+    virtual void StoreSettings(YStoreRecord& record);
+    virtual void UpdateProcessingBlockSize();
+    // After the effect processed a block; audio thread.
+    virtual void BlockProcessed(float** /*outputs*/, int32_t /*frames*/) {}
+    // Moves every automation adapter by up to amount; re-initialises.
+    virtual void GenerateRandomSettings(double amount);
+
+    void CreateMultiParameterParameters();
+    void BuildPinNames(int32_t busCount, bool surround);
+    // The effect rebuilt its dynamic parameter lists (host call 5).
+    void RebuildParameters();
+    // Offers an outgoing change to the learning multiparameters.
+    void LearnMultiParameterTarget(int32_t index, double value);
+    void FinishMultiParameterLearn(int32_t multiParameter);
+
+    // YAudioPlugin
+    void ProcessNote(int32_t offset, double beat, int32_t channel, int32_t note, double velocity, int32_t on) override;
+    void ProcessAftertouch(int32_t offset, double beat, int32_t channel, int32_t note, double pressure) override;
+    void ProcessPitchBend(int32_t offset, double beat, int32_t channel, double value) override;
+    bool ProcessMIDIController(int32_t offset, double beat, int32_t channel, int32_t controller,
+                               double value) override;
+    void UpdateParameters() override;
+    void Store(YStoreRecord& record) override;
+    int32_t GetEffectInputChannels() override;
+    int32_t GetEffectOutputChannels() override;
+    int32_t GetInputChannels() override;
+    int32_t GetOutputChannels() override;
+    int32_t GetInputGroups() override;
+    void InitProcessing() override;
+    int32_t GetLatency() override;
+    int32_t GetTailSize() override;
+    void Process(float** inputs, float** outputs, int32_t frames) override;
+    void ProcessUpdate() override;
+    void ProcessBlockBegin(float** inputs, float** outputs, int32_t frames, bool replacing) override;
+    void ProcessBlockEnd(float** inputs, float** outputs, int32_t frames, bool replacing) override;
+    void SendAutomation(int32_t index, double value) override;
+
+    YAudioEffectPlugin* GetEffect() const { return effect; }
+    YPluginInfo* GetEffectInfo() const;
+    // The parameter object of an effect descriptor index, or null.
+    AutomationAdapter* FindParameterObject(int32_t effectIndex) const;
+    int32_t GetParameterObjectCount() const { return indexCount; }
+
+    YControl* parameterPanel = nullptr;
+    YEffectTimeInfo timeInfo;
+    bool timeInfoWanted = false;
+    int32_t effectBlockLimit = 2147483647;
+    int32_t maxLFOBlockSize = InitialMaxLFOBlockSize;
+    YMultiParameter multiParameters[YMultiParameterCount];
+    YMIDIController controllers[YMIDIControllerCount];
+    YNoteController noteControllers[YNoteControllerCount];
+    bool dynamicParameters = false;
+    bool gainReduction = false;
+    int32_t currentActivePreset = 0;
+    bool editMode = false;
+    bool switchingMultiParameter = false;
+    int32_t version = StateVersion;
+    // The preset manager's current preset index ("CurrentPresetIndex").
+    int32_t currentPresetIndex = 0;
+
+protected:
+    // Host calls 4 to 7 of the effect, found through attachment key 0.
+    static void OnDestroyTemporaryParameters(YPluginHost* host, intptr_t value);
+    static void OnRebuildParameters(YPluginHost* host, intptr_t value);
+    static void OnRefreshParameters(YPluginHost* host, intptr_t value);
+    static void OnUpdateBlockLimit(YPluginHost* host, intptr_t value);
+    static YAudioEffectPluginToAudioPluginAdapter* FromHost(YPluginHost* host);
+
+    void PrepareForProcessing(int32_t frames);
+    void ClearParameterIndex();
+    // Keeps targets whose parameter still exists; never fails half way.
+    void PruneMultiParameterTargets(YMultiParameter& multiParameter);
+
+    void StoreStandardSettings(YStoreRecord& record);
+    void StoreControllers(YStoreRecord& record);
+    void StoreMultiParameters(YStoreRecord& record);
+    void StoreMultiParameter(YMultiParameter& multiParameter, YXmlItem& item, bool store);
+    void StoreActivePresets(YStoreRecord& record);
+
+    std::vector<std::pair<int32_t, AutomationAdapter*>> indexBuckets[IndexBuckets];
+    int32_t indexCount = 0;
+    std::unique_ptr<YPluginHost> effectHost;
+    YAudioEffectPlugin* effect = nullptr;
+};

@@ -1,0 +1,192 @@
+#include "framework/plugin/YAudioPlugin.h"
+
+#include "framework/core/YException.h"
+#include "framework/core/module/YModule.h"
+#include "framework/core/module/YModuleInstance.h"
+#include "framework/core/module/YResourcePackage.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const char* const ChannelModeNames[YChannelMode::Count] = {
+    "Left + Right", "Left", "Right", "Mono", "Stereo", "Mono + Stereo", "Left + Right (neg)", "Surround",
+};
+const char* const FactoryPresetResource = "ypresets";
+const char* const FactoryPresetItem = "preset";
+const char* const DefaultVendor = "Tarnwell";
+
+} // namespace
+
+const char* YChannelMode::Name(int32_t mode)
+{
+    return mode >= 0 && mode < Count ? ChannelModeNames[mode] : nullptr;
+}
+
+YAudioPlugin::YAudioPlugin()
+    : vendor(DefaultVendor), bypassQueues(new YArrayQueue<float>[MaxChannels])
+{
+    hostSampleRate = sampleRate;
+    LoadFactoryPresets();
+}
+
+YAudioPlugin::~YAudioPlugin()
+{
+    // Adapters the effect supplies are unlinked, not deleted.
+    ClearAutomationAdapters();
+}
+
+void YAudioPlugin::LoadFactoryPresets()
+{
+    factoryPresets.clear();
+    try {
+        YModule* module = YGetModule();
+        if (module == nullptr)
+            return;
+        YResourceEntry* entry = module->FindResource(YString(FactoryPresetResource));
+        if (entry == nullptr)
+            return;
+        factoryPresetDocument.LoadComplete(entry->OpenStream());
+        YXmlItemIterator it(&factoryPresetDocument, YString(FactoryPresetItem));
+        while (YXmlItem* item = it.Next())
+            factoryPresets.push_back(item);
+    } catch (const YException&) {
+        factoryPresetDocument.ClearChildren();
+        factoryPresetDocument.ClearAttributes();
+        factoryPresets.clear();
+    }
+}
+
+void YAudioPlugin::GenerateMIDIEvent(int32_t offset, const uint8_t* message)
+{
+    if (hostAdapter != nullptr)
+        hostAdapter->GenerateMIDIEvent(offset, message);
+}
+
+int32_t YAudioPlugin::GetNumberOfParameters()
+{
+    return publicParameterCount;
+}
+
+void YAudioPlugin::Store(YStoreRecord&)
+{
+    // Laying out the editor again needs the window system's controls.
+}
+
+namespace {
+
+int32_t ModeIndex(int32_t mode)
+{
+    return mode >= 0 && mode < YChannelMode::Count ? mode : YChannelMode::LeftRight;
+}
+
+} // namespace
+
+int32_t YAudioPlugin::GetEffectInputChannels()
+{
+    if (inputPinNames.empty())
+        return 0;
+    int32_t c = channelsInUse < 0 ? channelsPerGroup : channelsInUse;
+    return std::min(c, YChannelMode::Processed[ModeIndex(channelMode)]);
+}
+
+int32_t YAudioPlugin::GetEffectOutputChannels()
+{
+    int32_t m = ModeIndex(channelMode);
+    int32_t c = channelsInUse < 0 ? channelsPerGroup : channelsInUse;
+    if (YChannelMode::Family[m] == 0)
+        return std::min(c, YChannelMode::Processed[m]);
+    if (inputPinNames.empty() || std::min(c, YChannelMode::Routed[m]) != 2)
+        return c;
+    return YChannelMode::Processed[m];
+}
+
+int32_t YAudioPlugin::GetInputChannels()
+{
+    if (inputPinNames.empty())
+        return 0;
+    int32_t c = channelsInUse < 0 ? channelsPerGroup : channelsInUse;
+    return std::min(c, YChannelMode::Routed[ModeIndex(channelMode)]);
+}
+
+int32_t YAudioPlugin::GetOutputChannels()
+{
+    int32_t c = channelsInUse < 0 ? channelsPerGroup : channelsInUse;
+    return std::min(c, YChannelMode::Routed[ModeIndex(channelMode)]);
+}
+
+int32_t YAudioPlugin::GetInputGroups()
+{
+    return channelsPerGroup > 0 ? static_cast<int32_t>(inputPinNames.size()) / channelsPerGroup : 0;
+}
+
+int32_t YAudioPlugin::GetOutputGroups()
+{
+    return channelsPerGroup > 0 ? static_cast<int32_t>(outputPinNames.size()) / channelsPerGroup : 0;
+}
+
+void YAudioPlugin::LatencyChanged()
+{
+    if (hostAdapter != nullptr)
+        hostAdapter->LatencyChanged();
+}
+
+bool YAudioPlugin::ChangeEditorSize(const YEditorSize& size)
+{
+    if (hostAdapter == nullptr)
+        return false;
+    return hostAdapter->ChangeEditorSize(size);
+}
+
+void YAudioPlugin::SendAutomation(int32_t index, double value)
+{
+    if (hostAdapter != nullptr)
+        hostAdapter->SendAutomation(index, value);
+}
+
+YString YAudioPlugin::GetName() const
+{
+    YString result;
+    for (int32_t i = 0; i < name.Length(); ++i) {
+        char16_t c = name.CharAt(i);
+        if (c > 32)
+            result.AppendUnits(&c, 1);
+    }
+    return result;
+}
+
+void YAudioPlugin::UpdatePassThroughDelay()
+{
+    passThroughDelay = 0;
+    if (YChannelMode::Processed[ModeIndex(channelMode)] != 1)
+        return;
+    int32_t samples = std::max(0, GetLatency());
+    passThroughDelay = samples;
+    // Either way the queue ends with exactly that many zeros; when it holds
+    // that many already, its storage is reused as it is.
+    std::vector<float> drained(static_cast<size_t>(passThroughQueue.Queued()));
+    passThroughQueue.Read(drained.data(), passThroughQueue.Queued());
+    passThroughQueue.Fill(0.0f, samples);
+}
+
+void YAudioPlugin::CompleteChannelPointers(float** pointers, int32_t given, int32_t groups) const
+{
+    if (pointers == nullptr)
+        return;
+    int32_t k = std::min(channelsPerGroup, groupStride);
+    for (int32_t g = 0; g < groups; ++g) {
+        float** run = pointers + g * groupStride;
+        if (given > 0 && given < k) {
+            for (int32_t i = 1; i < given; ++i)
+                if (run[i] == nullptr)
+                    run[i] = run[i - 1];
+            for (int32_t i = given; i < k; ++i)
+                run[i] = run[given - 1];
+        } else {
+            for (int32_t i = 1; i < k; ++i)
+                if (run[i] == nullptr)
+                    run[i] = run[i - 1];
+        }
+    }
+}

@@ -1,0 +1,367 @@
+#pragma once
+
+#include "framework/core/YArrayQueue.h"
+#include "framework/core/YEventTarget.h"
+#include "framework/core/YList.h"
+#include "framework/core/YString.h"
+#include "framework/core/YSynchronizer.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/plugin/YMIDIProcessor.h"
+#include "framework/plugin/YPlugin.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class YAudioPlugin;
+class YControl;
+class YUpsampler;
+
+// A size in pixels asked of the host for the editor window.
+struct YEditorSize
+{
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The plug-in's way to its host adapter (VST 2.4 or VST 3). Each host
+// adapter implements it and registers itself in the plug-in while it is
+// constructed (YAudioPlugin::hostAdapter).
+class YAudioPluginAdapter
+{
+public:
+    virtual ~YAudioPluginAdapter() = default;
+    // A parameter changed inside the plug-in (any thread).
+    virtual void SendAutomation(int32_t index, double value) = 0;
+    virtual void SendBypassAutomation(bool /*bypass*/) {}
+    // Queues a MIDI event for the host: status, data 1, data 2, 1. Audio
+    // thread; must not allocate.
+    virtual void GenerateMIDIEvent(int32_t offset, const uint8_t* message) = 0;
+    virtual void LatencyChanged() {}
+    // True when the host resized its window.
+    virtual bool ChangeEditorSize(const YEditorSize& /*size*/) { return false; }
+};
+
+// The bookkeeping every automation participant carries.
+template <typename Base>
+class YAudioPluginAutomation : public Base
+{
+public:
+    int32_t parameterCount = 1;
+    int32_t firstIndex = 0;
+    bool owned = true;
+    bool temporary = false;
+    YAudioPlugin* owner = nullptr;
+};
+
+// Channel modes (stored as "ChannelMode").
+namespace YChannelMode {
+constexpr int32_t LeftRight = 0;
+constexpr int32_t Left = 1;
+constexpr int32_t Right = 2;
+constexpr int32_t Mid = 3;
+constexpr int32_t Side = 4;
+constexpr int32_t MidSide = 5;
+constexpr int32_t LeftRightInverted = 6;
+constexpr int32_t Surround = 7;
+constexpr int32_t Count = 8;
+// Processed channels, routed channels and the mid/side family flag per mode.
+constexpr int32_t Processed[Count] = {2, 1, 1, 1, 1, 2, 2, 8};
+constexpr int32_t Routed[Count] = {2, 2, 2, 2, 2, 2, 2, 8};
+constexpr int32_t Family[Count] = {0, 0, 0, 1, 1, 1, 1, 0};
+// "Left + Right" ... "Surround"; null outside 0..7.
+const char* Name(int32_t mode);
+} // namespace YChannelMode
+
+// The host-neutral plug-in: the one interface through which a host adapter
+// reaches the plug-in, whatever effect is behind it.
+//
+// Threads: the host's audio thread calls the processing entries, the MIDI
+// operations and parameter setters; its user-interface thread calls the
+// editor, state and parameter entries. The processing lock guards the
+// processing state for a whole block; the editor lock is taken before it.
+//
+// Where things are defined: this class's base behaviour, channel counts,
+// parameter API and adapter list in YAudioPlugin*.cpp; the block path
+// (ProcessAudio, InitProcessing's base, ProcessChannelMode, interpolation,
+// scratch buffers) with the audio block processing.
+class YAudioPlugin : public YAudioPluginAutomation<YMIDIProcessor>
+{
+public:
+    static constexpr int32_t MaxChannels = 128;
+    static constexpr int32_t GroupStride = 8;
+
+    class AutomationAdapter;
+
+    YAudioPlugin();
+    ~YAudioPlugin() override;
+    YAudioPlugin(const YAudioPlugin&) = delete;
+    YAudioPlugin& operator=(const YAudioPlugin&) = delete;
+
+    // MIDI: the message goes to the registered host adapter (none: dropped).
+    void GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
+
+    // Parameter interface over the automation adapters. Global indices
+    // outside 0..total-1 are ignored: setters change nothing, getters answer
+    // their neutral value. Every entry runs inside the entry guard.
+    virtual int32_t GetNumberOfParameters();
+    virtual void UpdateParameters() {}
+    // The value is clamped to 0..1 before it reaches the adapter.
+    virtual void SetParameter(int32_t index, double value, bool quiet);
+    // Sets only when the value differs from the current one by more than 1e-7.
+    virtual void SetParameterIfChanged(int32_t index, double value, bool quiet);
+    virtual double GetParameter(int32_t index);
+    virtual YString GetParameterName(int32_t index);
+    virtual YString GetParameterNameWithoutSectionFallback(int32_t index);
+    virtual YString GetParameterSectionFallback(int32_t index);
+    virtual YString GetParameterID(int32_t index);
+    virtual YString GetParameterValueName(int32_t index);
+    virtual YString GetParameterValueNameFrom01(int32_t index, double value);
+    // A normalised value clamped to 0..1.
+    virtual double ParseParameterValueName(int32_t index, const YString& text);
+    virtual YString GetParameterUnitsName(int32_t index);
+    virtual bool IsParameterInterpolated(int32_t /*index*/) { return false; }
+    virtual void SetParameterInterpolating(int32_t /*index*/, bool /*on*/) {}
+    // 1 float, 2 integer, 3 enumeration, 4 switch; 0 for a bad index.
+    virtual int32_t GetParameterType(int32_t index);
+    virtual double GetParameterDefaultValue(int32_t index);
+
+    // After a load, lays out an existing editor again (needs the window
+    // system; without one nothing happens).
+    virtual void Store(YStoreRecord& record);
+
+    // Channel counts per group for the current mode and channels in use.
+    virtual int32_t GetEffectInputChannels();
+    virtual int32_t GetEffectOutputChannels();
+    virtual int32_t GetInputChannels();
+    virtual int32_t GetOutputChannels();
+    virtual int32_t GetInputGroups();
+    virtual int32_t GetOutputGroups();
+
+    virtual void InvalidateEditor() {}
+    // Prepares processing. The base version belongs to the block path; every
+    // plug-in object overrides this and calls YAudioPlugin::InitProcessing.
+    virtual void InitProcessing() = 0;
+    virtual int32_t GetLatency() { return 0; }
+    virtual int32_t GetTailSize() { return -1; }
+    // Tells the registered host adapter (none: nothing happens).
+    virtual void LatencyChanged();
+    // Largest output magnitude, -1 for no limit.
+    virtual double GetOutputLimit() { return -1.0; }
+    virtual void ProcessPassThrough(float** /*inputs*/, float** /*outputs*/, int32_t /*frames*/) {}
+    // The effect's processing of one (sub-)block; audio thread, under the lock.
+    virtual void Process(float** inputs, float** outputs, int32_t frames) = 0;
+    virtual void ProcessUpdate() {}
+    virtual void ProcessBlockBegin(float** /*inputs*/, float** /*outputs*/, int32_t /*frames*/, bool /*replacing*/) {}
+    virtual void ProcessBlockEnd(float** /*inputs*/, float** /*outputs*/, int32_t /*frames*/, bool /*replacing*/) {}
+    // The first call starts the editor refresh machinery (window system).
+    virtual void CreateEditor() {}
+    // Asks the host adapter; true when it agreed.
+    virtual bool ChangeEditorSize(const YEditorSize& size);
+    // Hands the change to the host adapter (none: nothing happens).
+    virtual void SendAutomation(int32_t index, double value);
+
+    // Non-virtual parameter access.
+    YString GetParameterSection(int32_t index);
+    YString GetParameterNameWithoutSection(int32_t index);
+    // The list position of the adapter owning a global index: the last
+    // adapter whose first index is not above it; -1 for an empty list.
+    int32_t FindAutomationAdapter(int32_t index) const;
+    // The adapter and local index of a global index; false when the index is
+    // outside 0..total-1.
+    bool ResolveParameter(int32_t index, AutomationAdapter*& adapter, int32_t& local) const;
+    // Marks the adapter for an editor refresh. Lock-free and allocation-free,
+    // so any thread (audio included) may call it; an adapter is marked once.
+    int32_t NeedUpdateEditor(AutomationAdapter* adapter);
+    // User-interface thread: calls UpdateEditor on every marked adapter and
+    // clears the marks; answers how many were refreshed.
+    int32_t ProcessEditorRefreshes();
+    bool HasEditorRefreshes() const { return refreshRequested.load(std::memory_order_acquire); }
+    // Drops the adapters of temporary parameter tables (user-interface thread).
+    void DestroyTemporaryAutomationAdapters();
+
+    // Adapter list (user-interface thread, never while a host call resolves
+    // an index). The list takes the adapter; it deletes it on removal only
+    // when its owned flag is set.
+    void AddAutomationAdapter(AutomationAdapter* adapter);
+    // Orders the list stably by order key, numbers the parameters and
+    // rebuilds the interpolation table.
+    void BuildParameterIndex();
+    // Removes every adapter, last first.
+    void ClearAutomationAdapters();
+    int32_t GetAutomationAdapterCount() const { return adapters.Count(); }
+    AutomationAdapter* GetAutomationAdapter(int32_t position) const { return adapters.Get(position); }
+    int32_t GetTotalParameterCount() const { return parameterTotal; }
+
+    // The index of the parameter whose identifier matches the name, or the
+    // most similar one; 0 when nothing matches.
+    int32_t TranslateParameterName(const YString& name);
+    void InvalidateParameterNameIndex() { nameIndexBuilt = false; }
+
+    // The name without characters of code 32 or below.
+    YString GetName() const;
+
+    // Pass-through delay of the channel a single-channel mode leaves alone.
+    void UpdatePassThroughDelay();
+    // Repeats the last present channel of each group into missing entries.
+    void CompleteChannelPointers(float** pointers, int32_t given, int32_t groups) const;
+
+    // Block path (defined with the audio block processing).
+    void ProcessAudio(float** inputs, float** outputs, int32_t frames, bool replacing);
+
+    YAudioPluginAdapter* GetHostAdapter() const { return hostAdapter; }
+    void SetHostAdapter(YAudioPluginAdapter* adapter) { hostAdapter = adapter; }
+    YLock& GetProcessingLock() { return processingLock; }
+    YLock& GetEditorLock() { return editorLock; }
+
+    // 1. Names.
+    YString name;
+    YString vendor;
+    // 2. Counts.
+    int32_t parameterTotal = 0;
+    int32_t publicParameterCount = 0;
+    // 3. Factory presets: the "preset" items of the factory preset document.
+    std::vector<YXmlItem*> factoryPresets;
+    // 4. Pins.
+    std::vector<YString> inputPinNames;
+    std::vector<YString> outputPinNames;
+    // 5. Channel layout.
+    int32_t channelsInUse = -1;
+    int32_t activeInputChannels = -1;
+    int32_t activeOutputChannels = -1;
+    int32_t channelsPerGroup = 2;
+    int32_t groupStride = GroupStride;
+    // 6. MIDI flags.
+    bool midiInput = false;
+    bool midiOutput = false;
+    uint8_t extraFlags[2] = {0, 0};
+    // 7. Time information and oversampling.
+    bool wantsTimeInfo = true;
+    int32_t oversampling = 1;
+    bool highQualityOversampling = true;
+    // 8. Host adapter.
+    YAudioPluginAdapter* hostAdapter = nullptr;
+    // 9. Transport and processing state.
+    uint8_t transportPlaying = 0;
+    uint8_t transportChanged = 0;
+    bool bypass = false;
+    std::atomic<int32_t> reinitCounter{0};
+    int32_t latency = 0;
+    // 10. Bypass delay queues.
+    std::unique_ptr<YArrayQueue<float>[]> bypassQueues;
+    // 11. Rate and editor.
+    int32_t hostSampleRate = 44100;
+    YControl* editor = nullptr;
+    uint8_t editorFlags[2] = {0, 0};
+    // 12. Scratch buffers and channel pointer arrays.
+    std::vector<float> scratchBuffers[MaxChannels];
+    float* scratchPointers[MaxChannels] = {};
+    float* oversampledOutputs[MaxChannels] = {};
+    // 13. Oversamplers, made by the block path with its own deleter.
+    using UpsamplerHolder = std::unique_ptr<YUpsampler, void (*)(YUpsampler*)>;
+    std::vector<UpsamplerHolder> upsamplers;
+    // 14. Sub-block lengths.
+    int32_t maxSubBlock = 2147483647;
+    int32_t interpolationSubBlock = 256;
+    // 15. Locks.
+    YLock processingLock;
+    YLock editorLock;
+    // 16. Host type, channel mode and pass-through delay.
+    YString hostType;
+    int32_t channelMode = YChannelMode::LeftRight;
+    int32_t blockChannelMode = YChannelMode::LeftRight;
+    int32_t passThroughDelay = 0;
+    YArrayQueue<float> passThroughQueue;
+    // 17. Factory preset document.
+    YXmlItem factoryPresetDocument;
+    // 19. Interpolation and parameter-name index.
+    bool interpolationFresh = true;
+
+    // One record per parameter when any parameter is interpolated.
+    struct InterpolationRecord
+    {
+        int32_t adapter = 0;
+        int32_t parameter = 0;
+        double reference = 0;
+        double target = 0;
+        double current = 0;
+        double step = 0;
+        bool interpolated = false;
+        bool active = false;
+    };
+    std::vector<InterpolationRecord> interpolationTable;
+    std::vector<int32_t> interpolatedRecords;
+
+protected:
+    // Loads the module's "ypresets" resource into the factory preset
+    // document; any failure leaves document and list empty.
+    void LoadFactoryPresets();
+
+private:
+    YList<AutomationAdapter> adapters;
+    std::atomic<bool> refreshRequested{false};
+
+    static constexpr int32_t NameBuckets = 32;
+    struct NameEntry
+    {
+        YString identifier;
+        int32_t index;
+    };
+    bool nameIndexBuilt = false;
+    std::vector<NameEntry> nameBuckets[NameBuckets];
+    int32_t nameEntryCount = 0;
+    void BuildNameIndex();
+    int32_t FindName(const YString& name) const;
+};
+
+// One contiguous run of host parameters. Values cross every interface as
+// normalised doubles 0..1; the quiet flag stores without notifying the
+// effect or queuing an editor refresh.
+class YAudioPlugin::AutomationAdapter : public YAudioPluginAutomation<YEventTarget>
+{
+public:
+    AutomationAdapter() = default;
+    ~AutomationAdapter() override = default;
+
+    virtual int32_t Reserved1() { return 0; }
+    virtual void Reserved2() {}
+    virtual void SetValue(int32_t /*local*/, double /*value*/, bool /*quiet*/) {}
+    // SetValue unless the value is within 1e-50 of GetValue.
+    virtual void SetValueIfChanged(int32_t local, double value, bool quiet);
+    virtual double GetValue(int32_t /*local*/) { return 0.0; }
+    virtual YString GetName(int32_t /*local*/) { return YString(); }
+    virtual YString GetNameWithoutSection(int32_t local) { return GetName(local); }
+    virtual YString GetSection(int32_t /*local*/) { return section; }
+    // Section, a space when it is not empty, then the name.
+    virtual YString GetID(int32_t local);
+    virtual YString GetValueName(int32_t /*local*/) { return YString(); }
+    virtual YString GetValueNameFrom01(int32_t /*local*/, double /*value*/) { return YString(); }
+    // The number at the start of the text.
+    virtual double ParseValueName(int32_t local, const YString& text);
+    virtual YString GetUnitsName(int32_t /*local*/) { return YString(); }
+    virtual bool IsInterpolated(int32_t /*local*/) { return false; }
+    virtual void SetInterpolating(int32_t /*local*/, bool /*on*/) {}
+    virtual int32_t GetType(int32_t /*local*/) { return 1; }
+    virtual double GetDefaultValue(int32_t /*local*/) { return 0.5; }
+    virtual void EditorCreated() {}
+    // User-interface thread: refresh the adapter's controls.
+    virtual void UpdateEditor() {}
+    virtual bool IsRandomizable() { return true; }
+    // Moves every value by up to amount (1 or more: a fresh uniform value).
+    virtual void Randomize(double amount);
+
+    // Sends every value of the adapter to the host; answers how many.
+    int32_t SendAllAutomation();
+
+    YString prefix;
+    YString section;
+    int32_t orderKey = 0;
+
+private:
+    friend class YAudioPlugin;
+    std::atomic<bool> refreshPending{false};
+};
+
+// "a - b", or the one that is not empty.
+YString YJoinWithDash(const YString& a, const YString& b);

@@ -1,0 +1,298 @@
+// The host-neutral audio path: YAudioPlugin::ProcessAudio with bypass,
+// oversampling and the output limit, and the base YAudioPlugin::InitProcessing.
+// The channel-mode wrapper and the parameter ramps are in
+// YAudioPluginChannelMode.cpp.
+#include "framework/core/YException.h"
+#include "framework/core/YSynchronizer.h"
+#include "framework/dsp/YCPUFeatures.h"
+#include "framework/dsp/YIppVector.h"
+#include "framework/dsp/YVector.h"
+#include "framework/plugin/YAudioBlockProcessing.h"
+#include "framework/plugin/YAudioPlugin.h"
+#include "framework/plugin/YUpsampler.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE__) || defined(_M_X64) || defined(_M_IX86)
+#include <xmmintrin.h>
+#define Y_HAS_MXCSR 1
+#else
+#define Y_HAS_MXCSR 0
+#endif
+
+namespace {
+
+// MXCSR bit 15: flush denormal results to zero.
+constexpr unsigned FlushToZeroBit = 0x8000;
+
+void ZeroOutputs(YAudioPlugin& plugin, float** outputs, int32_t groups, int32_t frames)
+{
+    for (int32_t g = 0; g < groups; ++g)
+        for (int32_t c = 0; c < plugin.channelsPerGroup; ++c) {
+            float* out = outputs[g * plugin.groupStride + c];
+            if (out != nullptr)
+                std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames));
+        }
+}
+
+// Drops samples from the front of a queue until it holds exactly count.
+void TrimQueue(YArrayQueue<float>& queue, int32_t count)
+{
+    float sink[256];
+    while (queue.Queued() > count) {
+        int32_t n = std::min<int32_t>(queue.Queued() - count, 256);
+        queue.Read(sink, n);
+    }
+    if (queue.Queued() < count)
+        queue.Fill(0.0f, count - queue.Queued());
+}
+
+void Bypass(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frames, int32_t inGroups,
+            int32_t outGroups, int32_t outChannels)
+{
+    int32_t both = inputs != nullptr ? std::min(inGroups, outGroups) : 0;
+    for (int32_t g = 0; g < both; ++g)
+        for (int32_t c = 0; c < outChannels; ++c) {
+            int32_t slot = g * plugin.groupStride + c;
+            float* in = inputs[slot];
+            float* out = outputs[slot];
+            if (out == nullptr)
+                continue;
+            if (in == nullptr) {
+                std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames));
+                continue;
+            }
+            YArrayQueue<float>& queue = plugin.bypassQueues[slot];
+            if (plugin.latency <= 0 || queue.Queued() == 0) {
+                if (in != out)
+                    std::memcpy(out, in, sizeof(float) * static_cast<size_t>(frames));
+            } else {
+                queue.Write(in, frames);
+                queue.Read(out, frames);
+            }
+        }
+    for (int32_t g = both; g < outGroups; ++g)
+        for (int32_t c = 0; c < plugin.channelsPerGroup; ++c) {
+            float* out = outputs[g * plugin.groupStride + c];
+            if (out != nullptr)
+                std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames));
+        }
+}
+
+// True when an input buffer is also an output buffer of another slot, or in
+// any mode but plain stereo when the first input is the first output: the
+// wrapper then works on copies of the inputs.
+bool InputsNeedCopy(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t slots)
+{
+    if (inputs == nullptr)
+        return false;
+    if (plugin.blockChannelMode != YChannelMode::LeftRight && inputs[0] != nullptr && inputs[0] == outputs[0])
+        return true;
+    for (int32_t i = 0; i < slots; ++i) {
+        if (inputs[i] == nullptr)
+            continue;
+        for (int32_t o = 0; o < slots; ++o)
+            if (o != i && outputs[o] == inputs[i])
+                return true;
+    }
+    return false;
+}
+
+// All oversamplers the block needs exist (InitProcessing makes them).
+bool UpsamplersReady(YAudioPlugin& plugin, int32_t groups, int32_t channels)
+{
+    for (int32_t g = 0; g < groups; ++g)
+        for (int32_t c = 0; c < channels; ++c) {
+            size_t slot = static_cast<size_t>(g * plugin.groupStride + c);
+            if (slot >= plugin.upsamplers.size() || !plugin.upsamplers[slot])
+                return false;
+        }
+    return true;
+}
+
+void ProcessOversampled(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frames, bool replacing,
+                        int32_t inGroups, int32_t outGroups, int32_t outChannels)
+{
+    int32_t groups = std::max(inGroups, outGroups);
+    int32_t factor = plugin.oversampling;
+    for (int32_t g = 0; g < groups; ++g)
+        for (int32_t c = 0; c < outChannels; ++c) {
+            int32_t slot = g * plugin.groupStride + c;
+            YUpsampler& up = *plugin.upsamplers[static_cast<size_t>(slot)];
+            up.Update(factor, plugin.highQualityOversampling, plugin.hostSampleRate);
+            up.Upsample(inputs[slot], frames);
+            plugin.scratchPointers[slot] = up.UpsampledInput();
+            plugin.oversampledOutputs[slot] = up.UpsampledOutput();
+        }
+    YAudioBlock::ProcessChannelMode(plugin, plugin.scratchPointers, plugin.oversampledOutputs, frames * factor);
+    for (int32_t g = 0; g < outGroups; ++g)
+        for (int32_t c = 0; c < outChannels; ++c) {
+            int32_t slot = g * plugin.groupStride + c;
+            if (outputs[slot] != nullptr)
+                plugin.upsamplers[static_cast<size_t>(slot)]->Downsample(outputs[slot], frames, !replacing);
+        }
+    double limit = plugin.GetOutputLimit();
+    if (limit >= 0.0)
+        for (int32_t g = 0; g < outGroups; ++g)
+            for (int32_t c = 0; c < outChannels; ++c) {
+                float* out = outputs[g * plugin.groupStride + c];
+                if (out != nullptr)
+                    YVectorClip(out, frames, static_cast<float>(-limit), static_cast<float>(limit));
+            }
+}
+
+} // namespace
+
+namespace YAudioBlock {
+
+void SetFlushToZero()
+{
+#if Y_HAS_MXCSR
+    _mm_setcsr(_mm_getcsr() | FlushToZeroBit);
+#endif
+}
+
+int32_t ChannelsTouched(YAudioPlugin& plugin)
+{
+    return std::max(plugin.GetInputChannels(), plugin.GetOutputChannels());
+}
+
+void PrepareScratchBuffers(YAudioPlugin& plugin, int32_t frames)
+{
+    int32_t groups = std::max(plugin.GetInputGroups(), plugin.GetOutputGroups());
+    int32_t channels = ChannelsTouched(plugin);
+    size_t wanted = static_cast<size_t>(frames);
+    for (int32_t g = 0; g < groups; ++g)
+        for (int32_t c = 0; c < channels; ++c) {
+            int32_t slot = g * plugin.groupStride + c;
+            if (slot >= YAudioPlugin::MaxChannels)
+                continue;
+            std::vector<float>& buffer = plugin.scratchBuffers[slot];
+            if (buffer.size() < wanted) {
+                size_t capacity = std::max<size_t>(std::bit_ceil(wanted), 2);
+                buffer.reserve(capacity);
+                buffer.resize(wanted);
+            }
+            plugin.scratchPointers[slot] = buffer.data();
+        }
+}
+
+} // namespace YAudioBlock
+
+void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames, bool replacing)
+{
+    YEntryGuard("YAudioPlugin::ProcessAudio", [&] {
+        if (outputs == nullptr || frames <= 0)
+            return;
+        int32_t outGroupsNow = std::min(GetOutputGroups(), MaxChannels / groupStride);
+        if (reinitCounter.load(std::memory_order_acquire) > 0) {
+            ZeroOutputs(*this, outputs, outGroupsNow, frames);
+            return;
+        }
+        YAudioBlock::SetFlushToZero();
+        YScopedLock hold(&processingLock);
+
+        int32_t inChannels = GetInputChannels();
+        int32_t outChannels = GetOutputChannels();
+        int32_t inGroups = std::min(GetInputGroups(), MaxChannels / groupStride);
+        int32_t outGroups = std::min(GetOutputGroups(), MaxChannels / groupStride);
+        if (outputs[0] == nullptr)
+            return;
+        if (inputs != nullptr)
+            CompleteChannelPointers(inputs, activeInputChannels, inGroups);
+        CompleteChannelPointers(outputs, activeOutputChannels, outGroups);
+
+        if (!YCPUHasSSE2 && inputs != nullptr)
+            for (int32_t g = 0; g < inGroups; ++g)
+                for (int32_t c = 0; c < inChannels; ++c) {
+                    float* in = inputs[g * groupStride + c];
+                    if (in != nullptr)
+                        YVectorAddScalar(in, frames, YAudioBlock::DenormalGuard);
+                }
+
+        ProcessBlockBegin(inputs, outputs, frames, replacing);
+
+        if (bypass) {
+            Bypass(*this, inputs, outputs, frames, inGroups, outGroups, outChannels);
+            return;
+        }
+        blockChannelMode = channelMode;
+
+        float** used = inputs;
+        int32_t groups = std::max(inGroups, outGroups);
+        if (oversampling > 1 && inputs != nullptr && UpsamplersReady(*this, groups, outChannels)) {
+            ProcessOversampled(*this, inputs, outputs, frames, replacing, inGroups, outGroups, outChannels);
+        } else if (replacing) {
+            int32_t slots = std::min(groups * groupStride, MaxChannels);
+            if (InputsNeedCopy(*this, inputs, outputs, slots)) {
+                YAudioBlock::PrepareScratchBuffers(*this, frames);
+                int32_t channels = YAudioBlock::ChannelsTouched(*this);
+                for (int32_t g = 0; g < groups; ++g)
+                    for (int32_t c = 0; c < channels; ++c) {
+                        int32_t slot = g * groupStride + c;
+                        if (inputs[slot] != nullptr)
+                            std::memcpy(scratchPointers[slot], inputs[slot], sizeof(float) * static_cast<size_t>(frames));
+                        else
+                            std::memset(scratchPointers[slot], 0, sizeof(float) * static_cast<size_t>(frames));
+                    }
+                used = scratchPointers;
+            }
+            YAudioBlock::ProcessChannelMode(*this, used, outputs, frames);
+        } else {
+            YAudioBlock::PrepareScratchBuffers(*this, frames);
+            YAudioBlock::ProcessChannelMode(*this, inputs, scratchPointers, frames);
+            for (int32_t g = 0; g < groups; ++g)
+                for (int32_t c = 0; c < outChannels; ++c) {
+                    int32_t slot = g * groupStride + c;
+                    if (g < outGroups && outputs[slot] != nullptr)
+                        YVectorAdd(outputs[slot], scratchPointers[slot], frames);
+                }
+        }
+        ProcessBlockEnd(used, outputs, frames, replacing);
+    });
+}
+
+void YAudioPlugin::InitProcessing()
+{
+    YEntryGuard("YAudioPlugin::InitProcessing", [&] {
+        YScopedLock holdEditor(&editorLock);
+        YScopedLock holdProcessing(&processingLock);
+
+        int32_t factor = std::max<int32_t>(oversampling, 1);
+        sampleRate = hostSampleRate * factor;
+        int32_t groups = std::min(std::max(GetInputGroups(), GetOutputGroups()), MaxChannels / groupStride);
+        int32_t channels = YAudioBlock::ChannelsTouched(*this);
+        if (factor > 1) {
+            while (upsamplers.size() < static_cast<size_t>(MaxChannels))
+                upsamplers.emplace_back(nullptr, &YDeleteUpsampler);
+            for (int32_t g = 0; g < groups; ++g)
+                for (int32_t c = 0; c < channels; ++c) {
+                    UpsamplerHolder& up = upsamplers[static_cast<size_t>(g * groupStride + c)];
+                    if (!up)
+                        up.reset(YCreateUpsampler());
+                    up->Update(factor, highQualityOversampling, hostSampleRate);
+                    up->Configure();
+                }
+        }
+
+        // The latency is computed before the host adapter is told, so the
+        // host never reads the previous configuration's value.
+        UpdatePassThroughDelay();
+        int32_t frames = GetLatency() / factor;
+        if (factor > 1 && !upsamplers.empty() && upsamplers[0])
+            frames += upsamplers[0]->LatencyInHostFrames();
+        latency = frames;
+        LatencyChanged();
+
+        if (latency > 0) {
+            int32_t both = std::min(GetInputGroups(), GetOutputGroups());
+            both = std::min(both, MaxChannels / groupStride);
+            for (int32_t g = 0; g < both; ++g)
+                for (int32_t c = 0; c < channels; ++c)
+                    TrimQueue(bypassQueues[g * groupStride + c], latency);
+        }
+    });
+}

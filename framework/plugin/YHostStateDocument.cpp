@@ -1,0 +1,132 @@
+#include "framework/plugin/YHostStateDocument.h"
+
+#include "framework/core/YException.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/io/YZLibStream.h"
+#include "framework/plugin/YAudioPlugin.h"
+
+namespace {
+
+const char* const RootName = "settings";
+const char* const Encoding = "utf-8";
+
+// The first two bytes of a zlib stream (RFC 1950): deflate, a window of at
+// most 32 KiB, no preset dictionary, and the header check.
+bool IsZLibHeader(const uint8_t* b)
+{
+    constexpr int DeflateMethod = 8;
+    constexpr int MaxWindowBits = 7;
+    constexpr int DictionaryFlag = 0x20;
+    constexpr int HeaderCheck = 31;
+    return (b[0] & 0x0F) == DeflateMethod && (b[0] >> 4) <= MaxWindowBits && (b[1] & DictionaryFlag) == 0 &&
+           ((b[0] << 8) | b[1]) % HeaderCheck == 0;
+}
+
+// Inflates into plain, stopping with an error beyond the largest state.
+void Inflate(const void* bytes, int32_t size, YMemoryStream& plain)
+{
+    YMemoryStream packed;
+    packed.AttachData(bytes, size);
+    YZLibStream inflater(&packed, YZLibStream::Inflate);
+    inflater.SetOutputLimit(static_cast<uint64_t>(YHostStateDocument::MaxStateBytes));
+    uint8_t piece[YZLibStream::BufferSize];
+    for (;;) {
+        int32_t got = inflater.Read(piece, sizeof(piece));
+        if (got <= 0)
+            break;
+        plain.Write(piece, got);
+    }
+    inflater.Close();
+    plain.Seek(0, YStream::FromStart);
+}
+
+YString Describe(const YException& e)
+{
+    return e.Message().IsEmpty() ? YString("The state document could not be read.") : e.Message();
+}
+
+} // namespace
+
+namespace YHostStateDocument {
+
+bool Produce(YAudioPlugin& plugin, YMemoryStream& stream, YString& error)
+{
+    try {
+        YXmlItem root{YString(RootName)};
+        YStoreRecord record{true, &root};
+        plugin.Store(record);
+        stream.Clear();
+        root.SaveToCompressedStream(stream, YString(Encoding));
+        if (stream.Size() <= 0) {
+            error = YString("The state document is empty.");
+            return false;
+        }
+        stream.Seek(0, YStream::FromStart);
+        return true;
+    } catch (const YException& e) {
+        error = Describe(e);
+    } catch (...) {
+        YReportSystemException("YHostStateDocument::Produce");
+        error = YString("The state could not be stored.");
+    }
+    return false;
+}
+
+bool Consume(YAudioPlugin& plugin, const void* bytes, int64_t size, YString& error)
+{
+    if (bytes == nullptr || size <= 0) {
+        error = YString("The state document is empty.");
+        return false;
+    }
+    if (size > MaxStateBytes) {
+        error = YString("The state document is too large.");
+        return false;
+    }
+    YXmlItem document;
+    try {
+        // Inflated here, so a document that expands beyond the largest state
+        // is refused as soon as it gets there.
+        YMemoryStream stream;
+        if (size >= 2 && IsZLibHeader(static_cast<const uint8_t*>(bytes)))
+            Inflate(bytes, static_cast<int32_t>(size), stream);
+        else
+            stream.AttachData(bytes, static_cast<int32_t>(size));
+        if (!document.LoadComplete(stream))
+            YThrow("The XML does not contain any elements.");
+    } catch (const YException& e) {
+        error = Describe(e);
+        return false;
+    } catch (...) {
+        error = YString("The state document could not be read.");
+        return false;
+    }
+
+    // The current state, put back when loading the new one fails.
+    YXmlItem previous{YString(RootName)};
+    try {
+        YStoreRecord save{true, &previous};
+        plugin.Store(save);
+    } catch (...) {
+        error = YString("The current state could not be kept.");
+        return false;
+    }
+    try {
+        YStoreRecord load{false, &document};
+        plugin.Store(load);
+        return true;
+    } catch (const YException& e) {
+        error = Describe(e);
+    } catch (...) {
+        YReportSystemException("YHostStateDocument::Consume");
+        error = YString("The state could not be loaded.");
+    }
+    try {
+        YStoreRecord restore{false, &previous};
+        plugin.Store(restore);
+    } catch (...) {
+        YReportSystemException("YHostStateDocument::Consume");
+    }
+    return false;
+}
+
+} // namespace YHostStateDocument

@@ -1,0 +1,443 @@
+#include "framework/plugin/YMultiParameter.h"
+
+#include "framework/core/YAccentFolding.h"
+#include "framework/core/YException.h"
+#include "framework/core/YStringUtilities.h"
+#include "framework/core/YValueText.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/plugin/YAudioPlugin.h"
+#include "framework/plugin/YParameterClasses.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const RangeModeNames[YRangeMode::Count] = {"Up and down", "Full range", "Up only", "Down only",
+                                                       "Interval"};
+const char* const ModeNames[YMultiParameterMode::Count] = {"Normal", "Switch", "Trigger"};
+const char* const ValueModeNames[YMultiParameterValueMode::Count] = {"Percents", "By first parameter"};
+
+constexpr double StoreEpsilon = 1e-50;
+constexpr double BisectionHit = 1e-10;
+constexpr double BisectionWidth = 1e-20;
+constexpr double AcceptDistance = 1e-8;
+constexpr double MaximumSwitchTime = 60.0;
+constexpr int32_t BisectionLimit = 200;
+
+YString NameOf(const char* const* names, int32_t count, int32_t index)
+{
+    return index >= 0 && index < count ? YString(names[index]) : YString();
+}
+
+int32_t ParseName(const char* const* names, int32_t count, const YString& text)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (YStringUtil::Equal(YString(names[i]), text))
+            return i;
+    return 0;
+}
+
+void PercentConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
+{
+    YPercentTextValue(output, d.real.value, input);
+}
+
+void MillisecondsConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
+{
+    YMillisecondsTextValue(output, d.real.value, input);
+}
+
+void MakeFraction(YParameterDescriptor& d, const char* displayName, double defaultValue)
+{
+    d.Assign(YString(displayName), YString(displayName), YString(), 0.0, 1.0, defaultValue, YString(),
+             &PercentConverter);
+}
+
+// Writes a real attribute, or removes it when it holds its default.
+void StoreReal(YXmlItem& item, const char* key, double value, double defaultValue)
+{
+    if (std::fabs(value - defaultValue) < StoreEpsilon)
+        item.RemoveAttribute(YString(key));
+    else
+        item.SetAttributeDouble(YString(key), value);
+}
+
+void StoreFlag(YXmlItem& item, const char* key, bool value, bool defaultValue)
+{
+    if (value == defaultValue)
+        item.RemoveAttribute(YString(key));
+    else
+        item.SetAttributeInt(YString(key), value ? 1 : 0);
+}
+
+double LoadReal(YXmlItem& item, const char* key, double defaultValue)
+{
+    if (!item.HasAttribute(YString(key)))
+        return defaultValue;
+    double v = YStringUtil::ToDouble(item.GetCachedAttribute());
+    return v == v ? v : defaultValue;
+}
+
+int64_t LoadInteger(YXmlItem& item, const char* key, int64_t defaultValue)
+{
+    if (!item.HasAttribute(YString(key)))
+        return defaultValue;
+    return YStringUtil::ToInt64(item.GetCachedAttribute());
+}
+
+} // namespace
+
+YString YRangeModeName(int32_t index)
+{
+    return NameOf(RangeModeNames, YRangeMode::Count, index);
+}
+
+YString YMultiParameterModeName(int32_t index)
+{
+    return NameOf(ModeNames, YMultiParameterMode::Count, index);
+}
+
+YString YMultiParameterValueModeName(int32_t index)
+{
+    return NameOf(ValueModeNames, YMultiParameterValueMode::Count, index);
+}
+
+int32_t YParseRangeMode(const YString& text)
+{
+    return ParseName(RangeModeNames, YRangeMode::Count, text);
+}
+
+int32_t YParseMultiParameterMode(const YString& text)
+{
+    return ParseName(ModeNames, YMultiParameterMode::Count, text);
+}
+
+int32_t YParseMultiParameterValueMode(const YString& text)
+{
+    return ParseName(ValueModeNames, YMultiParameterValueMode::Count, text);
+}
+
+double YMultiParameterTransfer(double a, double value, double maximum, double range, int32_t mode, bool invert)
+{
+    if (invert)
+        a = -a;
+    double b = (a + 1) / 2;
+    double h = range / 2;
+    switch (mode) {
+    case YRangeMode::UpAndDown:
+        return value + a * std::min({h, value, 1 - value});
+    case YRangeMode::FullRange: {
+        double c = std::max(h, std::min(value, 1 - h));
+        return c + a * h;
+    }
+    case YRangeMode::UpOnly:
+        return value + b * std::min(range, 1 - value);
+    case YRangeMode::DownOnly:
+        return value - b * std::min(value, range);
+    case YRangeMode::Interval:
+        return value + b * (maximum - value);
+    default:
+        return value;
+    }
+}
+
+YLock& YMultiParameterLock()
+{
+    static YLock lock;
+    return lock;
+}
+
+// Targets.
+
+YMultiParameterTarget::YMultiParameterTarget()
+{
+    MakeFraction(value, "Value", 0.5);
+    MakeFraction(maximum, "MaxValue", 0.5);
+    MakeFraction(range, "Depth", 1.0);
+    shape.AddPointPair(0.0, 1.0);
+    shapeEvaluator.Build(shape);
+}
+
+YMultiParameterTarget::YMultiParameterTarget(const YMultiParameterTarget& other) : YObject()
+{
+    *this = other;
+}
+
+YMultiParameterTarget& YMultiParameterTarget::operator=(const YMultiParameterTarget& other)
+{
+    if (this == &other)
+        return *this;
+    target = other.target;
+    targetName = other.targetName;
+    value = other.value;
+    maximum = other.maximum;
+    range = other.range;
+    rangeMode = other.rangeMode;
+    invert = other.invert;
+    useFirstRange = other.useFirstRange;
+    enabled = other.enabled;
+    shapeEnabled = other.shapeEnabled;
+    shape = other.shape;
+    shapeEvaluator.Build(shape);
+    learnedMinimum = other.learnedMinimum;
+    learnedMaximum = other.learnedMaximum;
+    return *this;
+}
+
+void YMultiParameterTarget::Resolve(YAudioPlugin* owner)
+{
+    if (owner == nullptr)
+        return;
+    target = owner->TranslateParameterName(targetName);
+    targetName = owner->GetParameterID(target);
+}
+
+void YMultiParameterTarget::RebuildShape()
+{
+    YScopedLock hold(&YMultiParameterLock());
+    shapeEvaluator.Build(shape);
+}
+
+double YMultiParameterTarget::EvaluateShape(double x)
+{
+    shapeEvaluator.Rewind(x);
+    return shapeEvaluator.GetValue(x);
+}
+
+void YMultiParameterTarget::Store(YXmlItem& item, bool store, YAudioPlugin* owner)
+{
+    if (store) {
+        StoreFlag(item, "ParameterEnabled", enabled, true);
+        item.SetAttribute(YString("ParameterName"), targetName);
+        StoreReal(item, "Value", value.real.value, 0.5);
+        StoreReal(item, "MaxValue", maximum.real.value, 1.0);
+        StoreReal(item, "Range", range.real.value, 1.0);
+        item.SetAttributeInt(YString("FullRange"), rangeMode);
+        StoreFlag(item, "Invert", invert, false);
+        StoreFlag(item, "UseFirstRange", useFirstRange, false);
+        StoreFlag(item, "ShapeEnabled", shapeEnabled, false);
+        return;
+    }
+    enabled = LoadInteger(item, "ParameterEnabled", 1) != 0;
+    targetName = item.GetAttribute(YString("ParameterName"), YString());
+    value.real.value = LoadReal(item, "Value", 0.5);
+    maximum.real.value = LoadReal(item, "MaxValue", 1.0);
+    range.real.value = LoadReal(item, "Range", 1.0);
+    rangeMode = static_cast<int32_t>(LoadInteger(item, "FullRange", YRangeMode::UpAndDown));
+    invert = LoadInteger(item, "Invert", 0) != 0;
+    useFirstRange = LoadInteger(item, "UseFirstRange", 0) != 0;
+    if (item.HasAttribute(YString("ShapeEnabled")))
+        shapeEnabled = YStringUtil::ToInt64(item.GetCachedAttribute()) != 0;
+    Resolve(owner);
+}
+
+// Multiparameters.
+
+YMultiParameter::YMultiParameter(int32_t index) : number(index)
+{
+    targets.push_back(std::make_unique<YMultiParameterTarget>());
+
+    enableSwitch.type = YParameterType::Boolean;
+    enableSwitch.name = YString("Enabled");
+    enableSwitch.identifier = YString("Enabled");
+
+    YString valueName = YString("MultiParameter ") + YStringUtil::FromInt64(number + 1);
+    value.Assign(valueName, valueName, YString(), 0.0, 1.0, 0.5, YString(), &YMultiParameter::ValueConverter);
+    value.converterContext = reinterpret_cast<intptr_t>(this);
+    value.flags &= ~YParameterFlag::Randomizable;
+
+    switchTime.Assign(YString("Switch time"), YString("Switch time"), YString(), 0.0, MaximumSwitchTime, 1.0,
+                      YString(), &MillisecondsConverter);
+    switchTime.real.curve = 1;
+}
+
+YMultiParameter::~YMultiParameter() = default;
+
+double YMultiParameter::CurrentValue() const
+{
+    return (value.flags & YParameterFlag::Holding) != 0 ? value.real.rampValue : value.real.value;
+}
+
+bool YMultiParameter::Apply(bool sendAll)
+{
+    if (learning || busy)
+        return false;
+    busy = true;
+    double x0 = mode != YMultiParameterMode::Normal ? switchPosition : value.real.value;
+    {
+        YScopedLock hold(&YMultiParameterLock());
+        YMultiParameterTarget* first = targets.empty() ? nullptr : targets.front().get();
+        for (const std::unique_ptr<YMultiParameterTarget>& t : targets) {
+            if (!t->enabled)
+                continue;
+            double x = x0;
+            if (t->shapeEnabled)
+                x = t->EvaluateShape(x);
+            const YMultiParameterTarget* s = (t.get() != first && t->useFirstRange) ? first : t.get();
+            double y = YMultiParameterTransfer(2 * x - 1, s->value.real.value, s->maximum.real.value,
+                                               s->range.real.value, s->rangeMode, t->invert);
+            if (owner != nullptr)
+                owner->SetParameter(t->target, y, false);
+        }
+        if (sendAll && valueAdapter != nullptr)
+            valueAdapter->SendAllAutomation();
+    }
+    busy = false;
+    return true;
+}
+
+double YMultiParameter::MapFirstTarget(double x)
+{
+    YMultiParameterTarget* t = FirstTarget();
+    if (t->shapeEnabled)
+        x = t->EvaluateShape(x);
+    return YMultiParameterTransfer(2 * x - 1, t->value.real.value, t->maximum.real.value, t->range.real.value,
+                                   t->rangeMode, t->invert);
+}
+
+YString YMultiParameter::ValueTextOf(double x)
+{
+    switch (valueMode) {
+    case YMultiParameterValueMode::Percents:
+        return YPercentToText(x);
+    case YMultiParameterValueMode::ByFirstParameter: {
+        if (inValueText || owner == nullptr)
+            return YPercentToText(x);
+        inValueText = true;
+        YString text;
+        try {
+            text = owner->GetParameterValueNameFrom01(FirstTarget()->target, MapFirstTarget(x));
+        } catch (...) {
+            inValueText = false;
+            throw;
+        }
+        inValueText = false;
+        return text;
+    }
+    default:
+        return YString();
+    }
+}
+
+YString YMultiParameter::ValueText()
+{
+    switch (valueMode) {
+    case YMultiParameterValueMode::Percents:
+        return YPercentToText(value.real.value);
+    case YMultiParameterValueMode::ByFirstParameter:
+        return owner != nullptr ? owner->GetParameterValueName(FirstTarget()->target) : YString();
+    default:
+        return YString();
+    }
+}
+
+void YMultiParameter::ParseValueText(const YString& text)
+{
+    double x;
+    if (valueMode == YMultiParameterValueMode::Percents) {
+        x = YStringUtil::ToDouble(text) * 0.01;
+    } else if (valueMode == YMultiParameterValueMode::ByFirstParameter && owner != nullptr) {
+        double t = owner->ParseParameterValueName(FirstTarget()->target, text);
+        double left = 0.0;
+        double right = 1.0;
+        double leftValue = MapFirstTarget(left);
+        for (int32_t step = 0; step < BisectionLimit; ++step) {
+            if (std::fabs(leftValue - t) <= BisectionHit || right - left <= BisectionWidth)
+                break;
+            double middle = (left + right) / 2;
+            double middleValue = MapFirstTarget(middle);
+            bool l = leftValue < t;
+            bool m = middleValue > t;
+            if (l != m) {
+                left = middle;
+                leftValue = middleValue;
+            } else {
+                right = middle;
+            }
+        }
+        x = left;
+        if (!(std::fabs(MapFirstTarget(x) - t) < AcceptDistance))
+            return;
+    } else {
+        return;
+    }
+    value.real.value = YParameterConversion::Clamp01(x);
+    Apply(true);
+}
+
+void YMultiParameter::ValueConverter(YString& output, YParameterDescriptor& descriptor, const YString& input,
+                                     intptr_t context)
+{
+    YMultiParameter* self = reinterpret_cast<YMultiParameter*>(context);
+    if (self == nullptr)
+        return;
+    if (!input.IsEmpty()) {
+        self->ParseValueText(input);
+        descriptor.real.value = self->value.real.value;
+        output = YString();
+        return;
+    }
+    output = self->ValueTextOf(descriptor.real.value);
+}
+
+bool YMultiParameter::IsSwitchOn() const
+{
+    if (mode != YMultiParameterMode::Switch)
+        return false;
+    if (switching)
+        return switchDirection > 0;
+    return switchPosition >= 0.5;
+}
+
+void YMultiParameter::Press()
+{
+    YScopedLock hold(&YMultiParameterLock());
+    if (!switching) {
+        switching = true;
+        switchDirection = switchPosition < 0.5 ? 1.0 : -1.0;
+    } else if (mode == YMultiParameterMode::Switch) {
+        switchDirection = -switchDirection;
+    } else if (mode == YMultiParameterMode::Trigger && switchDirection < 0) {
+        switchDirection = 1.0;
+    }
+    value.real.value = IsSwitchOn() ? 1.0 : 0.0;
+}
+
+void YMultiParameter::AdvanceSwitch(int32_t samples)
+{
+    if (learning)
+        return;
+    {
+        YScopedLock hold(&YMultiParameterLock());
+        if (!switching)
+            return;
+        double span = switchTime.real.value * sampleRate;
+        if (span > 0)
+            switchPosition += switchDirection * samples / span;
+        else
+            switchPosition = switchDirection > 0 ? 2.0 : -1.0;
+        // Reaching an end counts as arriving there.
+        if (switchPosition <= 0) {
+            switchPosition = 0;
+            switching = false;
+        } else if (switchPosition >= 1) {
+            switchPosition = 1;
+            if (mode == YMultiParameterMode::Trigger)
+                switchDirection = -1.0;
+            else
+                switching = false;
+        }
+        // The lock is re-entrant: applying inside it keeps a press out.
+        Apply(false);
+    }
+}
+
+void YMultiParameter::SyncSwitch()
+{
+    if (mode != YMultiParameterMode::Switch && mode != YMultiParameterMode::Trigger)
+        return;
+    double d = CurrentValue();
+    if ((d < 0.5) == IsSwitchOn())
+        Press();
+}

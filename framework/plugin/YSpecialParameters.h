@@ -1,0 +1,89 @@
+#pragma once
+
+#include "framework/plugin/YAudioPlugin.h"
+
+#include <cstdint>
+
+class YSignalGenerator;
+class YADSR;
+class YSignalGeneratorEditor;
+class YADSREditor;
+
+// An adapter over a whole object of the effect (a signal generator or an
+// envelope). Setters take the effect's lock for the whole update, since
+// re-rendering must not overlap the effect's processing.
+class ParameterSpecialMainBase : public YAudioPlugin::AutomationAdapter
+{
+public:
+    YString name;
+    YPlugin* effect = nullptr;
+    void* object = nullptr;
+    void** editorHolder = nullptr;   // the effect's pointer to the object's editor
+
+    void UpdateEditor() override;
+
+protected:
+    // Tells the effect (index -1) and queues an editor refresh when the
+    // editor exists.
+    void Changed();
+};
+
+template <class Object, class Editor>
+class ParameterSpecialBase : public ParameterSpecialMainBase
+{
+public:
+    Object* GetObject() const { return static_cast<Object*>(object); }
+    Editor* GetEditor() const
+    {
+        return editorHolder != nullptr ? static_cast<Editor*>(*editorHolder) : nullptr;
+    }
+};
+
+// Four parameters: shape position (0..15), custom morph, step-sequencer
+// amount, smoothness.
+template <class Base>
+class ParameterSignalGeneratorT : public Base
+{
+public:
+    static constexpr int32_t Count = 4;
+
+    ParameterSignalGeneratorT() { this->parameterCount = Count; }
+
+    void SetValue(int32_t local, double x, bool quiet) override;
+    double GetValue(int32_t local) override;
+    YString GetName(int32_t local) override;
+    YString GetValueName(int32_t local) override;
+    YString GetValueNameFrom01(int32_t local, double x) override;
+    double ParseValueName(int32_t local, const YString& text) override;
+    bool IsInterpolated(int32_t) override { return true; }
+    void Randomize(double amount) override;
+};
+
+// Eleven parameters: delay, attack, hold, decay, release (seconds 10 x^4),
+// sustain, smoothing, three shapes (-1..1) and a reserved value.
+template <class Base>
+class ParameterADSRT : public Base
+{
+public:
+    static constexpr int32_t Count = 11;
+
+    ParameterADSRT() { this->parameterCount = Count; }
+
+    void SetValue(int32_t local, double x, bool quiet) override;
+    double GetValue(int32_t local) override;
+    YString GetName(int32_t local) override;
+    YString GetValueName(int32_t local) override;
+    YString GetValueNameFrom01(int32_t local, double x) override;
+    double ParseValueName(int32_t local, const YString& text) override;
+    void Randomize(double amount) override;
+
+    double reservedValue = 0.5;
+};
+
+using ParameterSignalGenerator =
+    ParameterSignalGeneratorT<ParameterSpecialBase<YSignalGenerator, YSignalGeneratorEditor>>;
+using ParameterADSR = ParameterADSRT<ParameterSpecialBase<YADSR, YADSREditor>>;
+
+// The two instantiations are compiled once, in YSpecialParameters.cpp.
+extern template class ParameterSignalGeneratorT<ParameterSpecialBase<YSignalGenerator, YSignalGeneratorEditor>>;
+extern template class ParameterADSRT<ParameterSpecialBase<YADSR, YADSREditor>>;

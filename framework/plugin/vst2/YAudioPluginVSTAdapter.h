@@ -1,0 +1,102 @@
+#pragma once
+
+#include "framework/core/YByteData.h"
+#include "framework/plugin/YAudioPlugin.h"
+#include "framework/plugin/YAutomationEcho.h"
+#include "framework/plugin/vst2/AudioEffectX.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace Vst2 {
+
+// One plug-in object made available to a VST 2.4 host. The AudioEffect base
+// is the bridge that checks the host's indices, pointers and sizes before a
+// virtual here sees them; every override runs inside the entry guard.
+//
+// Threads: process, processReplacing and processEvents come on the host's
+// audio thread; the editor, state and most queries on its user-interface
+// thread; setParameter from either.
+class YAudioPluginVSTAdapter : public AudioEffectX, public YAudioPluginAdapter
+{
+public:
+    // Outgoing MIDI events held per block; more are dropped, so the audio
+    // thread never allocates.
+    static constexpr int32_t MidiQueueCapacity = 1024;
+    // Host interface versions with the pin rules of older hosts.
+    static constexpr VstInt32 VersionWithGroups = 2300;
+    static constexpr VstInt32 VersionWithPins = 100;
+    static constexpr VstInt32 ProcessTimeFilter = 0x3EC7;
+    static constexpr VstInt32 EventTimeFilter = 0x2E00;
+
+    // Takes the plug-in (deleted with the adapter); uniqueID is the product's
+    // four-character code.
+    YAudioPluginVSTAdapter(audioMasterCallback audioMaster, YAudioPlugin* plugin, VstInt32 uniqueID);
+    ~YAudioPluginVSTAdapter() override;
+
+    // AudioEffect / AudioEffectX
+    void resume() override;
+    void setSampleRate(float rate) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
+    void process(float** inputs, float** outputs, VstInt32 frames) override;
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void getParameterLabel(VstInt32 index, char* text) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+    bool getInputProperties(VstInt32 index, VstPinProperties* properties) override;
+    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+    bool setSpeakerArrangement(VstSpeakerArrangement* pluginInput, VstSpeakerArrangement* pluginOutput) override;
+    VstInt32 processEvents(VstEvents* events) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    VstInt32 getVendorVersion() override { return 1; }
+    VstInt32 canDo(char* text) override;
+
+    // YAudioPluginAdapter
+    void SendAutomation(int32_t index, double value) override;
+    void GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
+    void LatencyChanged() override;
+
+    YAudioPlugin* GetPlugin() const { return plugin; }
+    // The last error of setChunk, for diagnostics.
+    const YString& GetLastStateError() const { return lastStateError; }
+
+private:
+    void PerformProcessing(float** inputs, float** outputs, VstInt32 frames, bool replacing);
+    void PrepareProcessing();
+    void TakeTime(const VstTimeInfo& time);
+    void FlushMidi();
+    bool PinProperties(VstInt32 index, bool input, VstPinProperties* properties);
+
+    YAudioPlugin* plugin;
+    YByteData chunk;  // the last state handed out, alive until the next getChunk
+    double lastSongPosition = 0.0;
+    YString lastStateError;
+    YAutomationEcho echo;
+
+    // Outgoing MIDI, guarded by the plug-in's processing lock (held anyway
+    // while the effect produces events).
+    std::array<VstMidiEvent, MidiQueueCapacity> midiQueue{};
+    int32_t midiQueued = 0;
+    struct OutgoingEvents
+    {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[MidiQueueCapacity];
+    };
+    static_assert(offsetof(OutgoingEvents, events) == offsetof(VstEvents, events), "the host reads a VstEvents record");
+    std::array<VstMidiEvent, MidiQueueCapacity> midiSending{};
+    OutgoingEvents outgoing{};
+};
+
+// The body of a product's VST 2.4 entry: null unless the host answers the
+// version query; otherwise the module is set up, the plug-in made by create
+// and the adapter's record returned. Failures are reported and give null.
+AEffect* YCreateVSTPlugin(audioMasterCallback audioMaster, YAudioPlugin* (*create)(), VstInt32 uniqueID);
+
+} // namespace Vst2

@@ -1,0 +1,153 @@
+// The VST 2.4 adapter's audio thread: processing calls, time information,
+// incoming and outgoing MIDI.
+#include "framework/plugin/vst2/YAudioPluginVSTAdapter.h"
+
+#include "framework/core/YException.h"
+#include "framework/core/YSynchronizer.h"
+#include "framework/plugin/YHostTransport.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace Vst2 {
+
+namespace {
+
+constexpr double CycleEpsilon = 1e-20;
+constexpr int32_t SurroundGroup = 8;
+
+} // namespace
+
+void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, VstInt32 frames)
+{
+    YEntryGuard("YAudioPluginVSTAdapter::processReplacing", [&] { PerformProcessing(inputs, outputs, frames, true); });
+}
+
+void YAudioPluginVSTAdapter::process(float** inputs, float** outputs, VstInt32 frames)
+{
+    YEntryGuard("YAudioPluginVSTAdapter::process", [&] { PerformProcessing(inputs, outputs, frames, false); });
+}
+
+void YAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, VstInt32 frames, bool replacing)
+{
+    YEntryGuard("YAudioPluginVSTAdapter::PerformProcessing", [&] {
+        if (plugin == nullptr || frames <= 0 || outputs == nullptr)
+            return;
+        PrepareProcessing();
+        // The host's arrays hold exactly numInputs and numOutputs pointers:
+        // they are copied into groups of the plug-in's stride, each group's
+        // missing entries repeating its last channel, and never written.
+        int32_t k = std::clamp(plugin->channelsPerGroup, 1, SurroundGroup);
+        int32_t stride = plugin->groupStride;
+        float* in[YAudioPlugin::MaxChannels] = {};
+        float* out[YAudioPlugin::MaxChannels] = {};
+        int32_t inPins = inputs != nullptr ? std::max(cEffect.numInputs, 0) : 0;
+        int32_t outPins = std::max(cEffect.numOutputs, 0);
+        int32_t maxGroups = YAudioPlugin::MaxChannels / stride;
+        int32_t inGroups = std::min((inPins + k - 1) / k, maxGroups);
+        int32_t outGroups = std::min((outPins + k - 1) / k, maxGroups);
+        for (int32_t g = 0; g < inGroups; ++g)
+            for (int32_t c = 0; c < stride; ++c) {
+                int32_t pin = g * k + std::min(c, k - 1);
+                in[g * stride + c] = pin < inPins ? inputs[pin] : nullptr;
+            }
+        for (int32_t g = 0; g < outGroups; ++g)
+            for (int32_t c = 0; c < stride; ++c) {
+                int32_t pin = g * k + std::min(c, k - 1);
+                out[g * stride + c] = pin < outPins ? outputs[pin] : nullptr;
+            }
+        if (out[0] != nullptr)
+            plugin->ProcessAudio(inPins > 0 ? in : nullptr, out, frames, replacing);
+        FlushMidi();
+    });
+}
+
+void YAudioPluginVSTAdapter::TakeTime(const VstTimeInfo& time)
+{
+    plugin->musicalPosition = time.ppqPos;
+    plugin->tempo = time.tempo;
+    plugin->timeSignatureNumerator = time.timeSigNumerator;
+    plugin->timeSignatureDenominator = time.timeSigDenominator;
+    plugin->barStartPosition = YHostTransport::SnapBarStart(time.barStartPos, time.timeSigDenominator);
+}
+
+void YAudioPluginVSTAdapter::PrepareProcessing()
+{
+    YEntryGuard("YAudioPluginVSTAdapter::PrepareProcessing", [&] {
+        if (!plugin->wantsTimeInfo)
+            return;
+        VstTimeInfo* time = getTimeInfo(ProcessTimeFilter);
+        if (time == nullptr)
+            return;
+        TakeTime(*time);
+        if (time->cycleEndPos - CycleEpsilon > time->cycleStartPos) {
+            plugin->cycleStart = time->cycleStartPos;
+            plugin->cycleEnd = time->cycleEndPos;
+        } else {
+            plugin->cycleStart = -1.0;
+            plugin->cycleEnd = -1.0;
+        }
+        YHostTransport::UpdatePlaying(*plugin, (time->flags & kVstTransportPlaying) != 0, lastSongPosition);
+    });
+}
+
+VstInt32 YAudioPluginVSTAdapter::processEvents(VstEvents* events)
+{
+    return YEntryGuard("YAudioPluginVSTAdapter::processEvents", 1, [&] {
+        if (plugin == nullptr || events->numEvents <= 0)
+            return 1;
+        if (VstTimeInfo* time = getTimeInfo(EventTimeFilter))
+            TakeTime(*time);
+        for (VstInt32 i = 0; i < events->numEvents; ++i) {
+            const VstEvent* event = events->events[i];
+            if (event == nullptr || event->type != kVstMidiType ||
+                event->byteSize < static_cast<VstInt32>(sizeof(VstMidiEvent)))
+                continue;
+            const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+            const uint8_t bytes[4] = {static_cast<uint8_t>(midi->midiData[0]), static_cast<uint8_t>(midi->midiData[1]),
+                                      static_cast<uint8_t>(midi->midiData[2]), static_cast<uint8_t>(midi->midiData[3])};
+            plugin->ProcessMIDIEvent(std::max(midi->deltaFrames, 0), bytes);
+        }
+        return 1;
+    });
+}
+
+void YAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* message)
+{
+    YEntryGuard("YAudioPluginVSTAdapter::GenerateMIDIEvent", [&] {
+        if (plugin == nullptr || message == nullptr)
+            return;
+        YScopedLock hold(&plugin->GetProcessingLock());
+        if (midiQueued >= MidiQueueCapacity)
+            return;
+        VstMidiEvent& event = midiQueue[static_cast<std::size_t>(midiQueued++)];
+        event = VstMidiEvent{};
+        event.type = kVstMidiType;
+        event.byteSize = sizeof(VstMidiEvent);
+        event.deltaFrames = std::max(offset, 0);
+        for (int i = 0; i < 4; ++i)
+            event.midiData[i] = static_cast<char>(message[i]);
+    });
+}
+
+void YAudioPluginVSTAdapter::FlushMidi()
+{
+    // A re-initialisation holding the lock keeps the events for the next
+    // block rather than making the audio thread wait.
+    YLock& lock = plugin->GetProcessingLock();
+    if (lock.Acquire(0) != 0)
+        return;
+    int32_t count = midiQueued;
+    std::copy_n(midiQueue.begin(), count, midiSending.begin());
+    midiQueued = 0;
+    lock.Release();
+    if (count == 0)
+        return;
+    outgoing.numEvents = count;
+    outgoing.reserved = 0;
+    sendVstEventsToHost(reinterpret_cast<VstEvents*>(&outgoing));
+}
+
+static_assert(sizeof(VstMidiEvent) == 32, "hosts read 32-byte MIDI events");
+
+} // namespace Vst2

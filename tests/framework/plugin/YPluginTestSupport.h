@@ -1,0 +1,82 @@
+#pragma once
+
+#include "framework/plugin/YAudioPlugin.h"
+#include "framework/plugin/YParameterClasses.h"
+#include "framework/plugin/YPlugin.h"
+#include "framework/core/YStringUtilities.h"
+
+#include <string>
+#include <vector>
+
+// A text as UTF-8, for comparisons in tests.
+inline std::string Text(const YString& text)
+{
+    YByteData bytes = YStringUtil::ToUTF8Buffer(text, false);
+    return std::string(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
+}
+
+// A plug-in object without an effect behind it: processing does nothing.
+class YTestAudioPlugin : public YAudioPlugin
+{
+public:
+    void InitProcessing() override {}
+    void Process(float**, float**, int32_t) override {}
+};
+
+// An adapter of a chosen size that remembers what was set.
+class YTestAdapter : public YAudioPlugin::AutomationAdapter
+{
+public:
+    explicit YTestAdapter(int32_t count, int32_t order = 0)
+    {
+        parameterCount = count;
+        orderKey = order;
+        values.assign(static_cast<size_t>(count), 0.0);
+    }
+    void SetValue(int32_t local, double value, bool quiet) override
+    {
+        values[static_cast<size_t>(local)] = value;
+        lastQuiet = quiet;
+        ++sets;
+    }
+    double GetValue(int32_t local) override { return values[static_cast<size_t>(local)]; }
+    YString GetName(int32_t local) override { return names.empty() ? YString() : names[static_cast<size_t>(local)]; }
+
+    std::vector<double> values;
+    std::vector<YString> names;
+    bool lastQuiet = false;
+    int32_t sets = 0;
+};
+
+// Records what a plug-in hands to its host.
+class YTestHostAdapter : public YAudioPluginAdapter
+{
+public:
+    void SendAutomation(int32_t index, double value) override { sent.push_back({index, value}); }
+    void GenerateMIDIEvent(int32_t offset, const uint8_t* message) override
+    {
+        midi.push_back({offset, message[0], message[1], message[2], message[3]});
+    }
+    struct Sent
+    {
+        int32_t index;
+        double value;
+    };
+    struct Midi
+    {
+        int32_t offset;
+        uint8_t bytes[4];
+    };
+    std::vector<Sent> sent;
+    std::vector<Midi> midi;
+};
+
+// An effect that counts its notifications.
+class YCountingEffect : public YAudioEffectPlugin
+{
+public:
+    void OnParameterChanged(int32_t index) override { changed.push_back(index); }
+    void Update() override { ++updates; }
+    std::vector<int32_t> changed;
+    int32_t updates = 0;
+};
