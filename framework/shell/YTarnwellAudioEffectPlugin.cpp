@@ -1,0 +1,96 @@
+#include "framework/shell/YTarnwellAudioEffectPlugin.h"
+
+#include "framework/core/YException.h"
+#include "framework/core/YStringUtilities.h"
+
+namespace {
+
+const char* const kUpsamplingKey = "upsampling";
+const char* const kHighQualityKey = "hqupsampling";
+const char* const kPresetIndexKey = "PresetIndex";
+const char* const kPresetPrefix = "Preset";
+
+YString SlotName(int32_t slot) { return YString(kPresetPrefix) + YStringUtil::FromInt64(slot); }
+
+}  // namespace
+
+void YCopyXmlContent(const YXmlItem& source, YXmlItem& target)
+{
+    target.ClearChildren();
+    target.ClearAttributes();
+    target.text = source.text;
+    for (int32_t i = 0; i < source.GetAttributeCount(); ++i) {
+        const YAttribute* a = source.GetAttributeAt(i);
+        target.SetAttribute(a->name, a->value);
+    }
+    for (int32_t i = 0; i < source.GetSubItemCount(); ++i) {
+        const YXmlItem* child = source.GetSubItem(i);
+        YCopyXmlContent(*child, *target.AddSubItem(child->GetName()));
+    }
+}
+
+YTarnwellAudioEffectPlugin::YTarnwellAudioEffectPlugin()
+{
+    wantsTimeInfo = false;
+    oversampling = upsampling;
+}
+
+YTarnwellAudioEffectPlugin::~YTarnwellAudioEffectPlugin() = default;
+
+void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YString& vendorName,
+                                            YPluginEntryFunction entry, int32_t editorWidth, int32_t editorHeight)
+{
+    YAudioEffectPluginToAudioPluginAdapter::Initialize(entry, productName, vendorName);
+    defaultEditorSize = {editorWidth, editorHeight};
+    currentActivePreset = 0;
+    selectedActivePreset = 0;
+    previousActivePreset = -1;
+    YStoreRecord record{true, &activePresets[0]};
+    StoreSettings(record);
+    for (int32_t slot = 1; slot < ActivePresetCount; ++slot)
+        YCopyXmlContent(activePresets[0], activePresets[slot]);
+}
+
+void YTarnwellAudioEffectPlugin::Store(YStoreRecord& record)
+{
+    YAudioEffectPluginToAudioPluginAdapter::Store(record);
+    YEntryGuard("Store", [&] {
+        if (record.item == nullptr)
+            return;
+        YXmlItem& item = *record.item;
+        if (record.store) {
+            item.SetAttributeInt(kUpsamplingKey, upsampling);
+            item.SetAttributeInt(kHighQualityKey, highQualityOversampling ? 1 : 0);
+            item.SetAttributeInt(kPresetIndexKey, currentActivePreset);
+            for (int32_t slot = 0; slot < ActivePresetCount; ++slot) {
+                if (slot == currentActivePreset)
+                    continue;
+                YXmlItem* copy = item.AddSubItem(SlotName(slot));
+                YCopyXmlContent(activePresets[slot], *copy);
+            }
+            return;
+        }
+        if (item.HasAttribute(kUpsamplingKey)) {
+            const int64_t factor = YStringUtil::ToInt64(item.GetCachedAttribute());
+            if (factor >= MinimumUpsampling && factor <= MaximumUpsampling)
+                upsampling = static_cast<int32_t>(factor);
+        }
+        int64_t quality = 1;
+        if (item.HasAttribute(kHighQualityKey))
+            quality = YStringUtil::ToInt64(item.GetCachedAttribute());
+        highQualityOversampling = (quality & 0xFF) != 0;
+        if (oversampling != upsampling) {
+            oversampling = upsampling;
+            InitProcessing();
+        }
+        if (item.HasAttribute(kPresetIndexKey)) {
+            const int64_t slot = YStringUtil::ToInt64(item.GetCachedAttribute());
+            if (slot >= 0 && slot < ActivePresetCount)
+                currentActivePreset = static_cast<int32_t>(slot);
+        }
+        selectedActivePreset = currentActivePreset;
+        for (int32_t slot = 0; slot < ActivePresetCount; ++slot)
+            if (YXmlItem* stored = item.FindSubItem(SlotName(slot)))
+                YCopyXmlContent(*stored, activePresets[slot]);
+    });
+}

@@ -1,0 +1,144 @@
+#include "plugins/quindle/QuindleAudioEffectPlugin.h"
+
+#include "framework/core/YException.h"
+#include "framework/core/YValueText.h"
+
+#include <algorithm>
+
+namespace {
+
+// Flags of the plain parameters: exposed, a change redesigns (0x20),
+// randomisable (0x40); bit 0x02 is carried as the table gives it.
+constexpr uint32_t kDryWetFlags = 0x63;
+constexpr uint32_t kGainFlags = 0x01;
+constexpr uint32_t kSoftSaturationFlags = 0x61;
+constexpr double kAnalyzerAlpha = 0.5;
+
+const char* const kDryWetHelp =
+    "<name>Dry/wet</name> defines ratio between dry and wet signals. 100% means fully processed, 0% means no "
+    "processing at all. In normal mode only peak and shelf filters are affected correctly, other filters are left "
+    "at 100% unless the ratio is set to 0%, in which case the equalizer is bypassed.";
+const char* const kGainHelp = "<name>Gain</name> defines output gain applied after the equalization.";
+const char* const kSoftSaturationHelp =
+    "<name>Soft saturation</name> defines amount of saturation simulating analog equalizers.";
+
+}  // namespace
+
+template class QuindleProcessorPlugin<QuindleAudioEffectPlugin, 6, 0, 0>;
+
+void QuindleAudioEffectPlugin::PercentConverter(YString& output, YParameterDescriptor& d, const YString& input,
+                                                intptr_t)
+{
+    double value = d.real.value;
+    YPercentTextValue(output, value, input);
+    if (!input.IsEmpty())
+        d.real.value = std::clamp(value, d.real.minimum, d.real.maximum);
+}
+
+QuindleAudioEffectPlugin::QuindleAudioEffectPlugin()
+    : engine(this)
+{
+    parameters[DryWet].Assign("Dry/wet", "depth", kDryWetHelp, 0.0, 1.0, 1.0, YString(), &PercentConverter);
+    parameters[DryWet].flags = kDryWetFlags;
+    parameters[Gain].Assign("Gain", "gain", kGainHelp, -MaximumOutputGain, MaximumOutputGain, 0.0, "{+0.2} dB");
+    parameters[Gain].flags = kGainFlags;
+    parameters[SoftSaturation].Assign("Soft saturation", "SoftSaturation", kSoftSaturationHelp, 0.0, 1.0, 0.0,
+                                      YString(), &PercentConverter);
+    parameters[SoftSaturation].flags = kSoftSaturationFlags;
+
+    bandsParameter.kind = YSpecialParameterDescriptor::Custom;
+    bandsParameter.name = "Bands";
+    bandsParameter.values[0] = reinterpret_cast<intptr_t>(
+        static_cast<YAudioPlugin::AutomationAdapter*>(&engine.adapter));
+
+    info.parameters = parameters;
+    info.parameterCount = PlainParameterCount;
+    info.specialParameters = &bandsParameter;
+    info.specialParameterCount = 1;
+
+    engine.dryWetIndex = DryWet;
+    engine.gainIndex = Gain;
+    engine.softSaturationIndex = SoftSaturation;
+    engine.lock = GetLockPointer();
+
+    analyzer.settings.enabled = false;
+    analyzer.settings.alpha = kAnalyzerAlpha;
+}
+
+QuindleAudioEffectPlugin::~QuindleAudioEffectPlugin() = default;
+
+void QuindleAudioEffectPlugin::Update()
+{
+    if (!(sampleRate > 0.0))
+        return;
+    YSynchronizer* processing = GetLockPointer();
+    auto hold = YScopedLock::YScopedLockOptional(processing);
+    engine.lock = processing;
+    engine.sampleRate = sampleRate;
+    engine.dryWet = static_cast<float>(parameters[DryWet].real.value);
+    engine.adapter.FillCache();
+    engine.Update();
+}
+
+void QuindleAudioEffectPlugin::DestroyEditor(void*)
+{
+    auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    editor = nullptr;
+    analyzer.SetGraphEditor(nullptr);
+}
+
+intptr_t QuindleAudioEffectPlugin::Randomize(double amount)
+{
+    // The plain parameters first (their draws come first), then the bands.
+    YAudioEffectPlugin::Randomize(amount);
+    {
+        auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+        engine.RandomizeBands(amount);
+    }
+    Update();
+    SnapParameters();
+    return 0;
+}
+
+int32_t QuindleAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
+{
+    auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    channelCount = std::clamp(channels, 0, Quindle::MaximumChannels);
+    sampleRate = rate;
+    for (int32_t c = 0; c < Quindle::MaximumChannels; ++c)
+        engine.ResetChannel(c);
+    analyzer.lock = GetLockPointer();
+    if (rate > 0)
+        analyzer.ApplySettings(rate, true);
+    return 0;
+}
+
+void QuindleAudioEffectPlugin::Process(void*, float** inputs, float** outputs, int32_t frames)
+{
+    if (inputs == nullptr || outputs == nullptr)
+        return;
+    engine.Process(inputs, outputs, frames, channelCount);
+}
+
+void QuindleAudioEffectPlugin::FeedAnalyzer(float** channels, int32_t frames, int32_t count, bool pre)
+{
+    if (analyzer.settings.pre == pre)
+        analyzer.Input(channels, frames, count);
+}
+
+void QuindleAudioEffectPlugin::Skip(int32_t frames)
+{
+    auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    if (frames > 0)
+        analyzer.InputSilence(frames);
+}
+
+int32_t QuindleAudioEffectPlugin::GetTailSize() { return (engine.FilterCount() + 1) * TailBlock; }
+
+extern "C" intptr_t QuindleAudioEffectPluginInterface(YPlugin* object, int32_t operation, YPluginCallRecord* record)
+{
+    // A failure answers 0: the creating call must never see a bogus object.
+    return YEntryGuard("QuindleAudioEffectPluginInterface", intptr_t(0), [&]() -> intptr_t {
+        return YPluginEntry(object, operation, record, []() -> YPlugin* { return new QuindleAudioEffectPlugin; });
+    });
+}

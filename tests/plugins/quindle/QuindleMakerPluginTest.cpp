@@ -1,0 +1,129 @@
+// The maker-level plug-in object as the equalizer's creation function makes
+// it: the eight active presets, the default editor size and its own keys in
+// the host state document.
+#include "framework/core/YStringUtilities.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/shell/YTarnwellAudioEffectPlugin.h"
+#include "plugins/quindle/QuindleIdentity.h"
+#include "plugins/quindle/QuindlePlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string S(const YString& s)
+{
+    std::string out;
+    for (int32_t i = 0; i < s.Length(); ++i)
+        out.push_back(static_cast<char>(s.UnitAt(i)));
+    return out;
+}
+
+bool SameContent(const YXmlItem& a, const YXmlItem& b)
+{
+    if (S(a.text) != S(b.text) || a.GetAttributeCount() != b.GetAttributeCount() ||
+        a.GetSubItemCount() != b.GetSubItemCount())
+        return false;
+    for (int32_t i = 0; i < a.GetAttributeCount(); ++i)
+        if (S(a.GetAttributeAt(i)->name) != S(b.GetAttributeAt(i)->name) ||
+            S(a.GetAttributeAt(i)->value) != S(b.GetAttributeAt(i)->value))
+            return false;
+    for (int32_t i = 0; i < a.GetSubItemCount(); ++i)
+        if (S(a.GetSubItem(i)->GetName()) != S(b.GetSubItem(i)->GetName()) || !SameContent(*a.GetSubItem(i), *b.GetSubItem(i)))
+            return false;
+    return true;
+}
+
+std::unique_ptr<YTarnwellAudioEffectPlugin> Make()
+{
+    YAudioPlugin* plugin = Quindle::CreatePlugin();
+    auto* maker = dynamic_cast<YTarnwellAudioEffectPlugin*>(plugin);
+    EXPECT_NE(maker, nullptr);
+    return std::unique_ptr<YTarnwellAudioEffectPlugin>(maker);
+}
+
+TEST(QuindleMakerPlugin, StartsWithEightIdenticalActivePresets)
+{
+    auto plugin = Make();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->GetCurrentActivePreset(), 0);
+    EXPECT_EQ(plugin->GetSelectedActivePreset(), 0);
+    EXPECT_EQ(plugin->GetPreviousActivePreset(), -1);
+    EXPECT_EQ(plugin->GetDefaultEditorSize().width, Quindle::EditorWidth);
+    EXPECT_EQ(plugin->GetDefaultEditorSize().height, Quindle::EditorHeight);
+    EXPECT_EQ(plugin->GetDefaultEditorSize().width, 450);
+    EXPECT_EQ(plugin->GetDefaultEditorSize().height, 520);
+    // Slot A holds the effect's initial state (the band graph among it).
+    EXPECT_NE(plugin->GetActivePreset(0).FindSubItem("Graph"), nullptr);
+    for (int32_t slot = 1; slot < 8; ++slot)
+        EXPECT_TRUE(SameContent(plugin->GetActivePreset(slot), plugin->GetActivePreset(0))) << slot;
+}
+
+TEST(QuindleMakerPlugin, StoresEveryOtherSlotAndItsKeys)
+{
+    auto plugin = Make();
+    plugin->currentActivePreset = 2;
+    plugin->GetActivePreset(5).SetAttribute("marker", "five");
+    YXmlItem item("settings");
+    YStoreRecord store{true, &item};
+    plugin->Store(store);
+    EXPECT_EQ(S(item.GetAttribute("upsampling")), "1");
+    EXPECT_EQ(S(item.GetAttribute("hqupsampling")), "1");
+    EXPECT_EQ(S(item.GetAttribute("PresetIndex")), "2");
+    EXPECT_EQ(item.FindSubItem("Preset2"), nullptr);
+    for (int32_t slot : {0, 1, 3, 4, 5, 6, 7}) {
+        YXmlItem* stored = item.FindSubItem(YString("Preset") + YStringUtil::FromInt64(slot));
+        ASSERT_NE(stored, nullptr) << slot;
+        EXPECT_TRUE(SameContent(*stored, plugin->GetActivePreset(slot))) << slot;
+    }
+    EXPECT_EQ(S(item.FindSubItem("Preset5")->GetAttribute("marker")), "five");
+
+    auto other = Make();
+    YStoreRecord load{false, &item};
+    other->Store(load);
+    EXPECT_EQ(other->GetCurrentActivePreset(), 2);
+    EXPECT_EQ(other->GetSelectedActivePreset(), 2);
+    EXPECT_EQ(S(other->GetActivePreset(5).GetAttribute("marker")), "five");
+}
+
+TEST(QuindleMakerPlugin, LoadKeepsWhatIsMissingOrOutOfRange)
+{
+    auto plugin = Make();
+    plugin->GetActivePreset(4).SetAttribute("marker", "kept");
+    // Neither the factor, the slot index nor any slot: all unchanged, high
+    // quality on.
+    {
+        YXmlItem item("settings");
+        YStoreRecord load{false, &item};
+        plugin->Store(load);
+        EXPECT_EQ(plugin->GetUpsampling(), 1);
+        EXPECT_EQ(plugin->GetCurrentActivePreset(), 0);
+        EXPECT_TRUE(plugin->highQualityOversampling);
+        EXPECT_EQ(S(plugin->GetActivePreset(4).GetAttribute("marker")), "kept");
+    }
+    // A slot index outside 0..7 and factors outside 1..16 are not taken: they
+    // would index past the eight slots or divide by zero.
+    for (const char* index : {"8", "-1", "1000"}) {
+        YXmlItem item("settings");
+        item.SetAttribute("PresetIndex", index);
+        item.SetAttribute("upsampling", "0");
+        item.SetAttribute("hqupsampling", "0");
+        YStoreRecord load{false, &item};
+        plugin->Store(load);
+        EXPECT_EQ(plugin->GetCurrentActivePreset(), 0) << index;
+        EXPECT_EQ(plugin->GetUpsampling(), 1);
+        EXPECT_FALSE(plugin->highQualityOversampling);
+    }
+    YXmlItem item("settings");
+    item.SetAttribute("PresetIndex", "7");
+    item.SetAttribute("upsampling", "17");
+    YStoreRecord load{false, &item};
+    plugin->Store(load);
+    EXPECT_EQ(plugin->GetCurrentActivePreset(), 7);
+    EXPECT_EQ(plugin->GetUpsampling(), 1);
+}
+
+}  // namespace
