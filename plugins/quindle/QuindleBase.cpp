@@ -148,11 +148,31 @@ Filter* QuindleBase<N, R1, R2, R3, Filter, Type>::NextFilter()
     return &filters[filterCount++];
 }
 
+namespace {
+
+// A band is designed from its values as the host state stores them (Q with
+// six decimals, the other reals with twelve), so that a reloaded state
+// sounds bit for bit like the one that was saved. Plain arithmetic: designs
+// run on the audio thread.
+constexpr double kStoredQScale = 1e6;
+constexpr double kStoredRealScale = 1e12;
+
+double AsStored(double value, double scale)
+{
+    return std::round(value * scale) / scale;
+}
+
+} // namespace
+
 template <int32_t N, int32_t R1, int32_t R2, int32_t R3, class Filter, class Type>
-void QuindleBase<N, R1, R2, R3, Filter, Type>::DesignBand(const BandPoint& band, double depth)
+void QuindleBase<N, R1, R2, R3, Filter, Type>::DesignBand(const BandPoint& stored, double depth)
 {
     using namespace QuindleBand;
-    const double q = WidthToQ(band.width);
+    BandPoint band = stored;
+    band.frequency = AsStored(band.frequency, kStoredRealScale);
+    band.gain = AsStored(band.gain, kStoredRealScale);
+    band.harmonicsSemitones = AsStored(band.harmonicsSemitones, kStoredRealScale);
+    const double q = AsStored(WidthToQ(band.width), kStoredQScale);
     double fc = std::pow(10.0, band.frequency);
     double g = depth * band.gain;
     const bool gainType = HasGain(band.type);
