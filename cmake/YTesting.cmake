@@ -38,7 +38,10 @@ function(y_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(WIN32)
     add_test(NAME ${name} COMMAND ${Y_WINE_RUN} $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${Y_WINE_ENV}" TIMEOUT 300)
+    # Programs in one prefix share its clipboard and application-data folders,
+    # so they run one at a time.
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${Y_WINE_ENV}" TIMEOUT 300
+                         RESOURCE_LOCK wine_session)
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "Y_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")

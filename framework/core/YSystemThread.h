@@ -18,8 +18,10 @@ bool SetPriority(void* handle, int32_t systemPriority);
 bool Wait(void* handle, int32_t milliseconds);
 // Releases the handle: of an ended thread, or of the calling thread itself.
 void Close(void* handle);
-// Ends the thread: forcibly where the system can, otherwise by waiting for
-// it (the caller has requested a stop). The handle stays to be closed.
-void Terminate(void* handle);
+// Ends the thread: forcibly where the system can, otherwise by calling
+// requestStop (context) and waiting for it. A forced end happens before the
+// stop is requested, so the thread is never woken into motion (into locks of
+// the run-time library) just before it is killed. The handle stays to be closed.
+void Terminate(void* handle, void (*requestStop)(void* context), void* context);
 bool IsCurrent(void* handle);
 }

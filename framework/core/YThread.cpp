@@ -146,8 +146,8 @@ void YThread::Terminate()
 {
     void* current = handle.load(std::memory_order_acquire);
     killed.store(true, std::memory_order_release);
-    RequestStop();
-    YSystemThread::Terminate(current);
+    YSystemThread::Terminate(
+        current, [](void* thread) { static_cast<YThread*>(thread)->RequestStop(); }, this);
 }
 
 // Called under `mutex` once the system thread has ended. The body's result

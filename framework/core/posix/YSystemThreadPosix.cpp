@@ -114,9 +114,10 @@ void YSystemThread::Close(void* handle)
     delete thread;
 }
 
-void YSystemThread::Terminate(void* handle)
+void YSystemThread::Terminate(void* handle, void (*requestStop)(void* context), void* context)
 {
     auto* thread = static_cast<Handle*>(handle);
+    requestStop(context);
     if (pthread_equal(thread->id, pthread_self()))
         return;
     Resume(handle);

@@ -40,9 +40,11 @@ void YSystemThread::Close(void* handle)
     CloseHandle(handle);
 }
 
-void YSystemThread::Terminate(void* handle)
+void YSystemThread::Terminate(void* handle, void (*requestStop)(void* context), void* context)
 {
     TerminateThread(handle, KilledExitCode);
+    WaitForSingleObject(handle, INFINITE);
+    requestStop(context);
 }
 
 bool YSystemThread::IsCurrent(void* handle)
