@@ -56,7 +56,13 @@ void YAudioPluginVST3Adapter::BuildParameters()
     for (int32 i = 0; i < count; ++i) {
         std::u16string title = Wide(plugin->GetParameterNameWithoutSection(i));
         int32 steps = plugin->GetParameterType(i) == SwitchType ? 1 : 0;
-        auto defaultValue = static_cast<float>(plugin->GetParameterDefaultValue(i));
+        double defaultValue = plugin->GetParameterDefaultValue(i);
+        // A switch's default may come as the undecided middle; hosts show the
+        // default of a fresh instance, so take the value it holds (its
+        // default: the list is built once, before any host change).
+        if (steps == 1 && defaultValue != 0.0 && defaultValue != 1.0)
+            defaultValue = plugin->GetParameter(i) >= 0.5 ? 1.0 : 0.0;
+        defaultValue = static_cast<float>(defaultValue);
         parameters.addParameter(title.c_str(), nullptr, steps, defaultValue, ParameterInfo::kCanAutomate,
                                 static_cast<int32>(i));
     }
@@ -82,10 +88,11 @@ bool YAudioPluginVST3Adapter::ApplyParameter(ParamID id, ParamValue value, bool 
     if (id < ControllerFirstId) {
         if (static_cast<int64_t>(id) >= plugin->GetNumberOfParameters() || IsEcho(id))
             return false;
-        if (fromProcess)
-            plugin->SetParameterIfChanged(static_cast<int32_t>(id), value, false);
-        else
-            plugin->SetParameter(static_cast<int32_t>(id), value, false);
+        // Hosts write back every value they have just read (after loading a
+        // state, in the first block and into the controller): an unchanged
+        // value is no change, or a parameter that sets others (a
+        // multi-parameter) would overwrite what was loaded.
+        plugin->SetParameterIfChanged(static_cast<int32_t>(id), value, false);
         return true;
     }
     if (id == PitchBendId) {

@@ -165,8 +165,13 @@ TEST_F(Vst3AdapterTest, BuildsBusesAndTheParameterList)
     EXPECT_EQ(YNarrow(info.title, 128), "Gain");
     EXPECT_EQ(info.stepCount, 0);
     EXPECT_DOUBLE_EQ(info.defaultNormalizedValue, 0.5);
-    ASSERT_EQ(controller->getParameterInfo(YTestEffect::SwapIndex, info), kResultTrue);
-    EXPECT_EQ(info.stepCount, 1);
+    // A host shows the defaults for a fresh instance: they are its values.
+    for (int32 index : {YTestEffect::SwapIndex, YTestEffect::ToneIndex}) {
+        ASSERT_EQ(controller->getParameterInfo(index, info), kResultTrue);
+        EXPECT_EQ(info.stepCount, 1);
+        EXPECT_EQ(info.defaultNormalizedValue, controller->getParamNormalized(static_cast<ParamID>(index))) << index;
+    }
+    EXPECT_EQ(info.defaultNormalizedValue, 1.0);
     ASSERT_EQ(controller->getParameterInfo(plugin, info), kResultTrue);
     EXPECT_EQ(info.id, YAudioPluginVST3Adapter::BypassId);
     EXPECT_NE(info.flags & ParameterInfo::kIsBypass, 0);
@@ -467,3 +472,36 @@ TEST_F(Vst3AdapterTest, UserInterfaceThreadAndAudioThreadTogether)
 }
 
 } // namespace
+
+// A host that reopens a session loads the saved state, reads every value
+// back, sends all of them again in the first block and writes them into the
+// controller: the audio keeps the loaded values.
+TEST_F(Vst3AdapterTest, AHostResendingTheLoadedValuesKeepsTheLoadedSound)
+{
+    controller->setParamNormalized(YTestEffect::GainIndex, 0.25);
+    controller->setParamNormalized(YTestEffect::ModeIndex, 0.5);
+    std::vector<unsigned char> saved = State();
+    TearDown();
+    component = nullptr;
+    SetUp();
+
+    ASSERT_EQ(SetState(saved), kResultOk);
+    ASSERT_EQ(SetState(saved), kResultOk);
+    int32 count = Plugin().GetNumberOfParameters();
+    std::vector<ParamValue> values;
+    for (int32 id = 0; id < count; ++id)
+        values.push_back(controller->getParamNormalized(static_cast<ParamID>(id)));
+    EXPECT_DOUBLE_EQ(values[YTestEffect::GainIndex], 0.25);
+    YHostParameterChanges changes;
+    int32 index = 0, point = 0;
+    for (int32 id = 0; id < count; ++id)
+        changes.addParameterData(static_cast<ParamID>(id), index)->addPoint(0, values[static_cast<std::size_t>(id)], point);
+    changes.addParameterData(YAudioPluginVST3Adapter::BypassId, index)->addPoint(0, 0.0, point);
+    ASSERT_EQ(Process(64, false, &changes), kResultOk);
+    for (int32 id = 0; id < count; ++id)
+        controller->setParamNormalized(static_cast<ParamID>(id), values[static_cast<std::size_t>(id)]);
+    ASSERT_EQ(Process(64), kResultOk);
+    for (int c = 0; c < 2; ++c)
+        for (std::size_t i = 0; i < 64; ++i)
+            ASSERT_EQ(output[c][i], input[c][i] * -0.5f) << "channel " << c << " frame " << i;
+}
