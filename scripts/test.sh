@@ -24,9 +24,11 @@ run_preset linux
 run_preset linux-release
 run_preset windows-x86
 run_preset windows-x64
-if ls tests/framework/core/*Lock*Test.cpp tests/framework/core/*Thread*Test.cpp >/dev/null 2>&1; then
-  run_preset linux-tsan --target YCoreTests -R '^(YLock|YERWLock|YScopedLock|YSemaphore|YMutex|YThread|YEvent)'
-fi
+# Locks, threads and events, and the plug-in model with a user-interface
+# thread beside the audio thread, under ThreadSanitizer.
+run_preset linux-tsan --target YCoreTests -R '^(YLock|YERWLock|YScopedLock|YSemaphore|YMutex|YThread|YEvent)'
+cmake --build --preset linux-tsan -j "$JOBS" --target YPluginTests
+build/linux-tsan/tests/YPluginTests
 # Every reader of outside input, fuzzed for a bounded time.
 run_preset linux-fuzz --target YFuzzTargets
 echo "=== all tests passed in $((SECONDS - start)) s"
