@@ -423,6 +423,22 @@ int CallsPerBatch(const std::function<void()>& f)
     return static_cast<int>(std::clamp(kBatchSeconds / std::max(once, 1e-9), 1.0, 100000.0));
 }
 
+// Median times of one call of each, their batches alternating so that both
+// see the same load of the machine.
+void MedianPair(const std::function<void()>& a, const std::function<void()>& b, double& timeA, double& timeB)
+{
+    const int callsA = CallsPerBatch(a), callsB = CallsPerBatch(b);
+    std::vector<double> timesA, timesB;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        timesA.push_back(YMedianSeconds(a, callsA, 1));
+        timesB.push_back(YMedianSeconds(b, callsB, 1));
+    }
+    std::nth_element(timesA.begin(), timesA.begin() + kBatches / 2, timesA.end());
+    std::nth_element(timesB.begin(), timesB.begin() + kBatches / 2, timesB.end());
+    timeA = timesA[kBatches / 2];
+    timeB = timesB[kBatches / 2];
+}
+
 void RunCase(benchmark::State& state, const Family& family, bool translucent, const std::string& row)
 {
     const int32_t n = static_cast<int32_t>(state.range(0));
@@ -434,13 +450,13 @@ void RunCase(benchmark::State& state, const Family& family, bool translucent, co
         benchmark::ClobberMemory();
     }
     cairo_surface_flush(c.surface);
-    const double mine = YMedianSeconds(c.drawOurs, CallsPerBatch(c.drawOurs), kBatches);
-    const double theirs = YMedianSeconds(
-        [&] {
-            c.drawCairo();
-            cairo_surface_flush(c.surface);
-        },
-        CallsPerBatch(c.drawCairo), kBatches);
+    double mine = 0.0, theirs = 0.0;
+    MedianPair(c.drawOurs,
+               [&] {
+                   c.drawCairo();
+                   cairo_surface_flush(c.surface);
+               },
+               mine, theirs);
     const double ratio = mine / theirs;
     state.counters["vs_cairo"] = ratio;
     state.counters["cairo_us"] = theirs * 1e6;

@@ -32,8 +32,7 @@ void YBitmap::FillRectClipped(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui
     if (r.IsEmpty())
         return;
     const YBlendOperator<Mode> op(colour);
-    for (int32_t y = r.top; y <= r.bottom; ++y)
-        op.ApplySpan(&At(r.left, y), r.right - r.left + 1, 255);
+    op.ApplyRect(&At(r.left, r.top), static_cast<size_t>(mWidth), r.right - r.left + 1, r.bottom - r.top + 1, 255);
 }
 
 void YBitmap::FillRectPlain(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour)

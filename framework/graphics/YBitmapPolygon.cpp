@@ -3,33 +3,101 @@
 #include "framework/graphics/YPixelOperators.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
-// Edge x on a scanline, from the end points (64-bit intermediates; the
-// result lies between the end points' x, so it fits).
-static int32_t EdgeX(const YPolygonEdge& e, int64_t y)
+namespace {
+
+constexpr int64_t kNoScanline = INT64_MIN;
+
+// An active edge. Its x on scanline y is topX + (bottomX - topX) * (y - topY)
+// / dy, in 64 bits truncated toward zero. From the top down that is
+// sign(dx) * floor(|dx| * (y - topY) / dy), whose quotient and remainder are
+// kept for the scanline at, so that the next scanline's x costs additions
+// instead of a division.
+struct ActiveEdge
 {
-    const int64_t dy = static_cast<int64_t>(e.bottomY) - e.topY;
-    return static_cast<int32_t>(e.topX + (static_cast<int64_t>(e.bottomX) - e.topX) * (y - e.topY) / dy);
-}
+    YPolygonEdge edge;
+    int64_t at = kNoScanline;
+    int64_t quotient = 0;
+    int64_t remainder = 0;
+    int64_t dy = 0;
+    int64_t stepQuotient = 0;  // |dx| / dy
+    int64_t stepRemainder = 0; // |dx| % dy
+    int64_t sign = 1;
+
+    void MoveTo(int64_t y)
+    {
+        if (y != at + 1 || at == kNoScanline) {
+            Restart(y);
+            return;
+        }
+        quotient += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= dy) {
+            remainder -= dy;
+            ++quotient;
+        }
+        at = y;
+        edge.y = static_cast<int32_t>(y);
+        edge.x = static_cast<int32_t>(edge.topX + sign * quotient);
+    }
+
+    // The division itself, for the first scanline and after a jump.
+    void Restart(int64_t y)
+    {
+        const int64_t dx = static_cast<int64_t>(edge.bottomX) - edge.topX;
+        dy = static_cast<int64_t>(edge.bottomY) - edge.topY;
+        const int64_t rows = y - edge.topY;
+        edge.y = static_cast<int32_t>(y);
+        if (dy <= 0 || rows < 0) {
+            // Not a top-down walk of a proper edge (a caller's edge list
+            // may hold anything): the plain division, and no zero
+            // divisor for a horizontal edge.
+            at = kNoScanline;
+            edge.x = dy == 0 ? edge.topX : static_cast<int32_t>(edge.topX + dx * rows / dy);
+            return;
+        }
+        sign = dx < 0 ? -1 : 1;
+        const int64_t magnitude = dx < 0 ? -dx : dx;
+        stepQuotient = magnitude / dy;
+        stepRemainder = magnitude % dy;
+        quotient = magnitude * rows / dy;
+        remainder = magnitude * rows % dy;
+        at = y;
+        edge.y = static_cast<int32_t>(y);
+        edge.x = static_cast<int32_t>(edge.topX + sign * quotient);
+    }
+};
+
+} // namespace
 
 // Stable bidirectional bubble sort of the active edges by x.
-static void SortEdgesByX(std::vector<YPolygonEdge>& edges)
+template <typename Edge>
+static void SortEdgesByX(std::vector<Edge>& edges)
 {
     if (edges.size() < 2)
+        return;
+    // Mostly the order holds from one scanline to the next; the sort would
+    // then swap nothing.
+    bool sorted = true;
+    for (size_t i = 0; i + 1 < edges.size() && sorted; ++i)
+        sorted = edges[i].edge.x <= edges[i + 1].edge.x;
+    if (sorted)
         return;
     size_t low = 0, high = edges.size() - 1;
     bool swapped = true;
     while (swapped && low < high) {
         swapped = false;
         for (size_t i = low; i < high; ++i) {
-            if (edges[i].x > edges[i + 1].x) {
+            if (edges[i].edge.x > edges[i + 1].edge.x) {
                 std::swap(edges[i], edges[i + 1]);
                 swapped = true;
             }
         }
         --high;
         for (size_t i = high; i > low; --i) {
-            if (edges[i - 1].x > edges[i].x) {
+            if (edges[i - 1].edge.x > edges[i].edge.x) {
                 std::swap(edges[i - 1], edges[i]);
                 swapped = true;
             }
@@ -68,14 +136,15 @@ void YBitmap::FillPolygonScanlines(std::vector<YPolygonEdge>& edges, uint32_t co
         return a.y != b.y ? a.y < b.y : a.x < b.x;
     });
     const YBlendOperator<Mode> op(colour);
-    std::vector<YPolygonEdge> active;
+    std::vector<ActiveEdge> active;
     active.reserve(edges.size());
     size_t next = 0;
     int64_t y = edges[0].y;
     auto activate = [&]() {
         while (next < edges.size() && edges[next].y == y) {
-            YPolygonEdge e = edges[next++];
-            e.x = e.topX;
+            ActiveEdge e;
+            e.edge = edges[next++];
+            e.edge.x = e.edge.topX;
             active.push_back(e);
         }
     };
@@ -85,14 +154,14 @@ void YBitmap::FillPolygonScanlines(std::vector<YPolygonEdge>& edges, uint32_t co
     auto advanceTo = [&](int64_t target) {
         size_t kept = 0;
         for (size_t i = 0; i < active.size(); ++i) {
-            YPolygonEdge e = active[i];
-            if (target > e.bottomY)
+            if (target > active[i].edge.bottomY)
                 continue;
-            e.y = static_cast<int32_t>(target);
-            e.x = EdgeX(e, target);
-            active[kept++] = e;
+            if (kept != i)
+                active[kept] = active[i];
+            active[kept++].MoveTo(target);
         }
-        active.resize(kept);
+        if (kept < active.size())
+            active.erase(active.begin() + static_cast<std::ptrdiff_t>(kept), active.end());
     };
     activate();
     while (!active.empty()) {
@@ -116,23 +185,23 @@ void YBitmap::FillPolygonScanlines(std::vector<YPolygonEdge>& edges, uint32_t co
             uint32_t* row = &At(0, static_cast<int32_t>(y));
             int32_t i = 0;
             while (i < n) {
-                const int32_t D = active[i].direction;
-                s = std::max<int64_t>(s, active[i].x);
+                const int32_t D = active[i].edge.direction;
+                s = std::max<int64_t>(s, active[i].edge.x);
                 int32_t j = i + 1;
                 while (j < n - 1) {
-                    if (j < n - 2 && active[j].x == active[j + 1].x && active[j].direction != active[j + 1].direction) {
+                    if (j < n - 2 && active[j].edge.x == active[j + 1].edge.x && active[j].edge.direction != active[j + 1].edge.direction) {
                         j += 2;
                         continue;
                     }
-                    if (active[j].direction != D)
+                    if (active[j].edge.direction != D)
                         break;
                     ++j;
                 }
-                if (j < n && active[j].x != active[j - 1].x && j < n - 2) {
-                    while (j < n - 2 && active[j + 1].direction != D)
+                if (j < n && active[j].edge.x != active[j - 1].edge.x && j < n - 2) {
+                    while (j < n - 2 && active[j + 1].edge.direction != D)
                         ++j;
                 }
-                const int64_t end = active[std::min(j, n - 1)].x;
+                const int64_t end = active[std::min(j, n - 1)].edge.x;
                 i = j + 1;
                 if (s > mClip.right || end < mClip.left)
                     continue;

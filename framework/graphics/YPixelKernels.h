@@ -1,16 +1,41 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+// 256-bit forms of some kernels (YPixelKernelsAVX2.cpp), chosen at run time
+// on processors that have AVX2.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define Y_PIXEL_KERNELS_AVX2 1
+#endif
+
 // Row kernels of the Alphablend operator, bit-exact with its per-channel
-// form v' = (s * w + v * (255 - w)) >> 8 (target alpha kept). Every partial
-// sum is at most 255 * 255, so channels packed two to a 32-bit word (or one
-// to a 16-bit lane) never carry into each other.
+// form v' = (s * w + v * (255 - w)) >> 8 (target alpha kept), and of the
+// bilinear sampler. Every partial sum is at most 255 * 255, so channels
+// packed two to a 32-bit word (or one to a 16-bit lane) never carry into
+// each other.
 namespace YPixelKernel {
+
+// Rows shorter than this stay with the 128-bit forms.
+constexpr int32_t kWideRow = 16;
+
+#if defined(Y_PIXEL_KERNELS_AVX2)
+// Set during static initialisation; code that runs before it reads false
+// and takes the 128-bit forms.
+extern const bool kHasAVX2;
+inline bool HasAVX2() { return kHasAVX2; }
+void BlendConstantAVX2(uint32_t* pixels, int32_t count, uint32_t colour, uint32_t w);
+// Rows of width pixels, stride pixels apart.
+void BlendConstantRectAVX2(uint32_t* pixels, size_t stride, int32_t width, int32_t height, uint32_t colour,
+                           uint32_t w);
+// Handles a multiple of eight pixels from the start and returns how many;
+// the caller finishes the rest.
+int32_t BlendRowAVX2(uint32_t* target, const uint32_t* source, int32_t count, uint32_t opacity);
+#endif
 
 // Blue, green and red of s mixed over d with weight w; alpha bits are 0.
 inline uint32_t MixColour(uint32_t s, uint32_t d, uint32_t w)
@@ -36,6 +61,12 @@ inline void BlendConstant(uint32_t* pixels, int32_t count, uint32_t colour, uint
 {
     const uint32_t k = 255 - w;
     int32_t i = 0;
+#if defined(Y_PIXEL_KERNELS_AVX2)
+    if (count >= kWideRow && HasAVX2()) {
+        BlendConstantAVX2(pixels, count, colour, w);
+        return;
+    }
+#endif
     if (k == 0) {
         // The target's colour drops out: every pixel gets the same colour.
         const uint32_t value = MixColour(colour, 0, 255);
@@ -81,11 +112,34 @@ inline void BlendCoverage(uint32_t* pixels, const uint8_t* coverage, int32_t cou
     }
 }
 
+// BlendConstant over height rows of width pixels, stride pixels apart.
+inline void BlendConstantRect(uint32_t* pixels, size_t stride, int32_t width, int32_t height, uint32_t colour,
+                              uint32_t w)
+{
+    // Whole rows lie end to end: one span without a head and tail per row.
+    if (stride == static_cast<size_t>(width) && static_cast<int64_t>(width) * height <= INT32_MAX) {
+        width *= height;
+        height = 1;
+    }
+#if defined(Y_PIXEL_KERNELS_AVX2)
+    if (width >= kWideRow && HasAVX2()) {
+        BlendConstantRectAVX2(pixels, stride, width, height, colour, w);
+        return;
+    }
+#endif
+    for (int32_t y = 0; y < height; ++y, pixels += stride)
+        BlendConstant(pixels, width, colour, w);
+}
+
 // Source pixels over count target pixels, each at weight
 // (opacity * (source alpha + 1)) >> 8. target and source must not overlap.
 inline void BlendRow(uint32_t* target, const uint32_t* source, int32_t count, uint32_t opacity)
 {
     int32_t i = 0;
+#if defined(Y_PIXEL_KERNELS_AVX2)
+    if (count >= kWideRow && HasAVX2())
+        i = BlendRowAVX2(target, source, count, opacity);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i keep = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));

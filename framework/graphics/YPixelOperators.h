@@ -5,6 +5,7 @@
 #include "framework/graphics/YPixelKernels.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 // The exact integer pixel operators of the blend modes. A pixel is
@@ -177,6 +178,17 @@ public:
         } else {
             for (int32_t i = 0; i < count; ++i)
                 pixels[i] = YPixel::Combine<Mode>(mColour, pixels[i], w, mHue);
+        }
+    }
+
+    // ApplySpan over height rows of width pixels, stride pixels apart.
+    void ApplyRect(uint32_t* pixels, size_t stride, int32_t width, int32_t height, uint32_t coverage) const
+    {
+        if constexpr (Mode == YColorOp::Alphablend) {
+            YPixelKernel::BlendConstantRect(pixels, stride, width, height, mColour, Weight(coverage));
+        } else {
+            for (int32_t y = 0; y < height; ++y, pixels += stride)
+                ApplySpan(pixels, width, coverage);
         }
     }
 
