@@ -23,12 +23,12 @@ struct Slot
 
     Placeholder Spec() const
     {
-        Placeholder spec;
-        spec.flags = flags;
-        spec.width = width;
-        spec.pad = pad;
-        spec.precision = precision;
-        return spec;
+        Placeholder placeholder;
+        placeholder.flags = flags;
+        placeholder.width = width;
+        placeholder.pad = pad;
+        placeholder.precision = precision;
+        return placeholder;
     }
 };
 
@@ -104,10 +104,10 @@ void YFormat::Compile(const YString& pattern)
                 continue;
             }
             ++cursor;
-            Placeholder spec = ReadPlaceholder(pattern, cursor);
-            if (spec.index < 0 || spec.index >= MaxArguments)
+            Placeholder placeholder = ReadPlaceholder(pattern, cursor);
+            if (placeholder.index < 0 || placeholder.index >= MaxArguments)
                 continue; // no slot to hold it
-            int32_t index = static_cast<int32_t>(spec.index);
+            int32_t index = static_cast<int32_t>(placeholder.index);
             if (record.slotCount < index + 1)
                 record.slotCount = index + 1;
             Slot& slot = record.slots[index];
@@ -118,10 +118,10 @@ void YFormat::Compile(const YString& pattern)
                     ++tieRank;
             }
             slot.tieRank = static_cast<uint8_t>(tieRank);
-            slot.flags = spec.flags;
-            slot.width = spec.width;
-            slot.pad = spec.pad;
-            slot.precision = spec.precision;
+            slot.flags = placeholder.flags;
+            slot.width = placeholder.width;
+            slot.pad = placeholder.pad;
+            slot.precision = placeholder.precision;
         } else if (unit == u'}') {
             // The closing brace is dropped and the next character taken as it
             // is; a closing brace that ends the pattern is just dropped.

@@ -8,7 +8,7 @@
 //   literal characters stand for themselves; "{{" is one "{"; outside a
 //   placeholder "}" is dropped and the next character taken literally, so
 //   "}}" is one "}".
-//   "{" index spec "}" is a placeholder. The index is a signed decimal read
+//   "{" index placeholder "}" is a placeholder. The index is a signed decimal read
 //   from at most 3 characters (no digit: 0); valid indices are 0 to 31.
 //   Spec characters: ' ' pad with spaces and read a width (at most 2
 //   digits); '0' pad with zeros and read a width; '.' read a precision (at

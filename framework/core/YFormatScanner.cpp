@@ -109,7 +109,7 @@ void YFormatScanner::Scan(const YString& pattern)
                 continue;
             }
             ++p;
-            Placeholder spec = ReadPlaceholder(pattern, p);
+            Placeholder placeholder = ReadPlaceholder(pattern, p);
             ++record.captureCount;
             char16_t delimiter = p < patternLength ? pattern.UnitAt(p) : 0;
             int32_t start = q;
@@ -120,10 +120,10 @@ void YFormatScanner::Scan(const YString& pattern)
                 while (q < inputLength && input.UnitAt(q) > BlankLimit)
                     ++q;
             }
-            if (spec.index >= 0 && spec.index < YFormat::MaxArguments) {
-                Capture& capture = record.captures[spec.index];
+            if (placeholder.index >= 0 && placeholder.index < YFormat::MaxArguments) {
+                Capture& capture = record.captures[placeholder.index];
                 capture.text = input.Mid(start, q - start);
-                capture.flags = spec.flags & (HexadecimalFlag | PlusFlag);
+                capture.flags = placeholder.flags & (HexadecimalFlag | PlusFlag);
             }
         } else if (unit == u'}') {
             if (p + 1 >= patternLength)

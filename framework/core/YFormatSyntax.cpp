@@ -59,12 +59,12 @@ void ThrowUnterminated()
 
 Placeholder ReadPlaceholder(const YString& pattern, int32_t& cursor)
 {
-    Placeholder spec;
+    Placeholder placeholder;
     int32_t length = pattern.Length();
     if (cursor >= length)
         ThrowUnterminated();
     int32_t used = 0;
-    spec.index = ReadInteger(pattern, cursor, IndexCharacters, 10, used);
+    placeholder.index = ReadInteger(pattern, cursor, IndexCharacters, 10, used);
     cursor += used;
     for (;;) {
         if (cursor >= length)
@@ -72,20 +72,20 @@ Placeholder ReadPlaceholder(const YString& pattern, int32_t& cursor)
         char16_t unit = pattern.UnitAt(cursor++);
         switch (unit) {
         case u'}':
-            return spec;
+            return placeholder;
         case u' ':
         case u'0':
-            spec.pad = static_cast<uint8_t>(unit);
-            spec.width = ReadSmallNumber(pattern, cursor);
+            placeholder.pad = static_cast<uint8_t>(unit);
+            placeholder.width = ReadSmallNumber(pattern, cursor);
             break;
         case u'.':
-            spec.precision = ReadSmallNumber(pattern, cursor);
+            placeholder.precision = ReadSmallNumber(pattern, cursor);
             break;
         case u'+':
-            spec.flags |= PlusFlag;
+            placeholder.flags |= PlusFlag;
             break;
         case u'x':
-            spec.flags |= HexadecimalFlag;
+            placeholder.flags |= HexadecimalFlag;
             break;
         default:
             break; // separators such as ':' and ';'
@@ -171,13 +171,13 @@ double ReadReal(const YString& text)
     return negative ? -value : value;
 }
 
-YString IntegerText(uint64_t magnitude, bool negative, const Placeholder& spec)
+YString IntegerText(uint64_t magnitude, bool negative, const Placeholder& placeholder)
 {
     static constexpr char Digits[] = "0123456789ABCDEF";
     // 64 binary digits would be the longest; decimal and hexadecimal need fewer.
     char16_t digits[64];
     int32_t count = 0;
-    uint64_t radix = (spec.flags & HexadecimalFlag) ? 16 : 10;
+    uint64_t radix = (placeholder.flags & HexadecimalFlag) ? 16 : 10;
     do {
         digits[count++] = static_cast<char16_t>(Digits[magnitude % radix]);
         magnitude /= radix;
@@ -186,22 +186,22 @@ YString IntegerText(uint64_t magnitude, bool negative, const Placeholder& spec)
     YString text;
     if (negative)
         text.AppendUnits(u"-", 1);
-    else if ((spec.flags & PlusFlag) && !(count == 1 && digits[0] == u'0'))
+    else if ((placeholder.flags & PlusFlag) && !(count == 1 && digits[0] == u'0'))
         text.AppendUnits(u"+", 1);
-    if (spec.width > count)
-        text.AppendRepeated(static_cast<char16_t>(spec.pad), spec.width - count);
+    if (placeholder.width > count)
+        text.AppendRepeated(static_cast<char16_t>(placeholder.pad), placeholder.width - count);
     for (int32_t i = count - 1; i >= 0; --i)
         text.AppendUnits(&digits[i], 1);
     return text;
 }
 
-YString RealText(double value, const Placeholder& spec)
+YString RealText(double value, const Placeholder& placeholder)
 {
     char buffer[RealTextRoom];
     int32_t length = 0;
-    if ((spec.flags & PlusFlag) && value > PlusThreshold)
+    if ((placeholder.flags & PlusFlag) && value > PlusThreshold)
         buffer[length++] = '+';
-    int precision = spec.precision > MaxWidth ? static_cast<int>(MaxWidth) : spec.precision;
+    int precision = placeholder.precision > MaxWidth ? static_cast<int>(MaxWidth) : placeholder.precision;
     auto [end, error] = std::to_chars(buffer + length, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
     if (error != std::errc())
         return YString();

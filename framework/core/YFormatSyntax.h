@@ -48,11 +48,11 @@ double ReadReal(const YString& text);
 // Digits of the magnitude in base 16 (upper case) or 10, padded in front to
 // `width` with `pad`; then '-' for negatives, or '+' with the plus flag for
 // non-zero magnitudes, in front of the padding.
-YString IntegerText(uint64_t magnitude, bool negative, const Placeholder& spec);
+YString IntegerText(uint64_t magnitude, bool negative, const Placeholder& placeholder);
 
 // Fixed-point text with exactly `precision` decimals, rounded to nearest,
 // with '+' in front for values above 1e-20 when the plus flag is set.
 // Independent of the C locale.
-YString RealText(double value, const Placeholder& spec);
+YString RealText(double value, const Placeholder& placeholder);
 
 } // namespace YFormatSyntax

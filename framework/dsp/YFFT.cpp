@@ -14,19 +14,19 @@ void YFFT::SetOrder(int32_t n)
     int32_t order = 0;
     while ((int32_t(1) << order) < n)
         ++order;
-    IppsFFTSpec_R_32f* spec = nullptr;
-    ippsFFTInitAlloc_R_32f(&spec, order, IPP_FFT_NODIV_BY_ANY, ippAlgHintFast);
+    IppsFFTSpec_R_32f* plan = nullptr;
+    ippsFFTInitAlloc_R_32f(&plan, order, IPP_FFT_NODIV_BY_ANY, ippAlgHintFast);
     int bytes = 0;
-    if (spec != nullptr)
-        ippsFFTGetBufSize_R_32f(spec, &bytes);
-    Ipp8u* work = spec != nullptr ? ippsMalloc_8u(bytes) : nullptr;
+    if (plan != nullptr)
+        ippsFFTGetBufSize_R_32f(plan, &bytes);
+    Ipp8u* work = plan != nullptr ? ippsMalloc_8u(bytes) : nullptr;
     if (work == nullptr) {
-        if (spec != nullptr)
-            ippsFFTFree_R_32f(spec);
+        if (plan != nullptr)
+            ippsFFTFree_R_32f(plan);
         YThrow("Out of memory.");
     }
     Release();
-    mSpec = spec;
+    mSpec = plan;
     mWork = work;
     mOrder = order;
     mSize = n;

@@ -114,9 +114,9 @@ void StageSSE2(float* re, float* im, int m, int h, const float* wc, const float*
 #endif
 
 // Forward complex transform of m points whose input is in bit-reversed order.
-void ComplexTransform(float* re, float* im, const IppsFFTSpec_R_32f& spec)
+void ComplexTransform(float* re, float* im, const IppsFFTSpec_R_32f& plan)
 {
-    const int m = spec.half;
+    const int m = plan.half;
     int h = 1;
     if (m >= 4) {
         FirstPass(re, im, m);
@@ -126,30 +126,30 @@ void ComplexTransform(float* re, float* im, const IppsFFTSpec_R_32f& spec)
     for (; h < m; h *= 2) {
 #ifdef Y_FFT_SSE2
         if (sse2 && h >= 4) {
-            StageSSE2(re, im, m, h, spec.stageCos, spec.stageSin);
+            StageSSE2(re, im, m, h, plan.stageCos, plan.stageSin);
             continue;
         }
 #endif
         (void)sse2;
-        StagePlain(re, im, m, h, spec.stageCos, spec.stageSin);
+        StagePlain(re, im, m, h, plan.stageCos, plan.stageSin);
     }
 }
 
-float ForwardScale(const IppsFFTSpec_R_32f& spec)
+float ForwardScale(const IppsFFTSpec_R_32f& plan)
 {
-    if (spec.flag & IPP_FFT_DIV_FWD_BY_N)
-        return 1.0f / static_cast<float>(spec.size);
-    if (spec.flag & IPP_FFT_DIV_BY_SQRTN)
-        return static_cast<float>(1.0 / std::sqrt(static_cast<double>(spec.size)));
+    if (plan.flag & IPP_FFT_DIV_FWD_BY_N)
+        return 1.0f / static_cast<float>(plan.size);
+    if (plan.flag & IPP_FFT_DIV_BY_SQRTN)
+        return static_cast<float>(1.0 / std::sqrt(static_cast<double>(plan.size)));
     return 1.0f;
 }
 
-float InverseScale(const IppsFFTSpec_R_32f& spec)
+float InverseScale(const IppsFFTSpec_R_32f& plan)
 {
-    if (spec.flag & IPP_FFT_DIV_INV_BY_N)
-        return 1.0f / static_cast<float>(spec.size);
-    if (spec.flag & IPP_FFT_DIV_BY_SQRTN)
-        return static_cast<float>(1.0 / std::sqrt(static_cast<double>(spec.size)));
+    if (plan.flag & IPP_FFT_DIV_INV_BY_N)
+        return 1.0f / static_cast<float>(plan.size);
+    if (plan.flag & IPP_FFT_DIV_BY_SQRTN)
+        return static_cast<float>(1.0 / std::sqrt(static_cast<double>(plan.size)));
     return 1.0f;
 }
 
@@ -164,11 +164,11 @@ void Scale(float* x, int n, float k)
 class WorkBuffer
 {
 public:
-    WorkBuffer(const IppsFFTSpec_R_32f& spec, Ipp8u* given)
+    WorkBuffer(const IppsFFTSpec_R_32f& plan, Ipp8u* given)
     {
         if (given == nullptr) {
             int bytes = 0;
-            ippsFFTGetBufSize_R_32f(&spec, &bytes);
+            ippsFFTGetBufSize_R_32f(&plan, &bytes);
             mOwned = ippsMalloc_8u(bytes);
             given = mOwned;
         }
@@ -186,13 +186,13 @@ private:
 
 }  // namespace
 
-IppStatus ippsFFTInitAlloc_R_32f(IppsFFTSpec_R_32f** spec, int order, int flag,
+IppStatus ippsFFTInitAlloc_R_32f(IppsFFTSpec_R_32f** plan, int order, int flag,
                                  IppHintAlgorithm hint)
 {
     (void)hint;
-    if (spec == nullptr)
+    if (plan == nullptr)
         return ippStsNullPtrErr;
-    *spec = nullptr;
+    *plan = nullptr;
     if (order < 0 || order > kYFFTMaximumOrder)
         return ippStsFftOrderErr;
     const int known = IPP_FFT_DIV_FWD_BY_N | IPP_FFT_DIV_INV_BY_N | IPP_FFT_DIV_BY_SQRTN |
@@ -247,47 +247,47 @@ IppStatus ippsFFTInitAlloc_R_32f(IppsFFTSpec_R_32f** spec, int order, int flag,
             s->reversed[k] = r;
         }
     }
-    *spec = s;
+    *plan = s;
     return ippStsNoErr;
 }
 
-IppStatus ippsFFTFree_R_32f(IppsFFTSpec_R_32f* spec)
+IppStatus ippsFFTFree_R_32f(IppsFFTSpec_R_32f* plan)
 {
-    if (spec == nullptr)
+    if (plan == nullptr)
         return ippStsNullPtrErr;
-    ippsFree(spec->block);
-    delete spec;
+    ippsFree(plan->block);
+    delete plan;
     return ippStsNoErr;
 }
 
-IppStatus ippsFFTGetBufSize_R_32f(const IppsFFTSpec_R_32f* spec, int* size)
+IppStatus ippsFFTGetBufSize_R_32f(const IppsFFTSpec_R_32f* plan, int* size)
 {
-    if (spec == nullptr || size == nullptr)
+    if (plan == nullptr || size == nullptr)
         return ippStsNullPtrErr;
-    *size = static_cast<int>(sizeof(float)) * (spec->size + 1) + kBufferSlack;
+    *size = static_cast<int>(sizeof(float)) * (plan->size + 1) + kBufferSlack;
     return ippStsNoErr;
 }
 
-IppStatus ippsFFTFwd_RToPerm_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* spec, Ipp8u* buffer)
+IppStatus ippsFFTFwd_RToPerm_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* plan, Ipp8u* buffer)
 {
-    if (x == nullptr || spec == nullptr)
+    if (x == nullptr || plan == nullptr)
         return ippStsNullPtrErr;
-    const int m = spec->half;
+    const int m = plan->half;
     if (m == 0) {
-        Scale(x, 1, ForwardScale(*spec));
+        Scale(x, 1, ForwardScale(*plan));
         return ippStsNoErr;
     }
-    WorkBuffer work(*spec, buffer);
+    WorkBuffer work(*plan, buffer);
     float* re = work.Floats();
     if (re == nullptr)
         return ippStsMemAllocErr;
     float* im = re + ((m + 3) & ~3);
     for (int k = 0; k < m; ++k) {
-        const int r = spec->reversed[k];
+        const int r = plan->reversed[k];
         re[r] = x[2 * k];
         im[r] = x[2 * k + 1];
     }
-    ComplexTransform(re, im, *spec);
+    ComplexTransform(re, im, *plan);
 
     x[0] = re[0] + im[0];
     x[1] = re[0] - im[0];
@@ -295,7 +295,7 @@ IppStatus ippsFFTFwd_RToPerm_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* spec, Ipp
         const int j = m - k;
         const float fer = (re[k] + re[j]) * 0.5f, fei = (im[k] - im[j]) * 0.5f;
         const float for_ = (im[k] + im[j]) * 0.5f, foi = (re[j] - re[k]) * 0.5f;
-        const float c = spec->splitCos[k], s = -spec->splitSin[k];
+        const float c = plan->splitCos[k], s = -plan->splitSin[k];
         const float tr = c * for_ - s * foi, ti = c * foi + s * for_;
         x[2 * k] = fer + tr;
         x[2 * k + 1] = fei + ti;
@@ -304,20 +304,20 @@ IppStatus ippsFFTFwd_RToPerm_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* spec, Ipp
             x[2 * j + 1] = ti - fei;
         }
     }
-    Scale(x, spec->size, ForwardScale(*spec));
+    Scale(x, plan->size, ForwardScale(*plan));
     return ippStsNoErr;
 }
 
-IppStatus ippsFFTInv_PermToR_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* spec, Ipp8u* buffer)
+IppStatus ippsFFTInv_PermToR_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* plan, Ipp8u* buffer)
 {
-    if (x == nullptr || spec == nullptr)
+    if (x == nullptr || plan == nullptr)
         return ippStsNullPtrErr;
-    const int m = spec->half;
+    const int m = plan->half;
     if (m == 0) {
-        Scale(x, 1, InverseScale(*spec));
+        Scale(x, 1, InverseScale(*plan));
         return ippStsNoErr;
     }
-    WorkBuffer work(*spec, buffer);
+    WorkBuffer work(*plan, buffer);
     float* re = work.Floats();
     if (re == nullptr)
         return ippStsMemAllocErr;
@@ -325,20 +325,20 @@ IppStatus ippsFFTInv_PermToR_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* spec, Ipp
 
     // Z[k] = (X[k] + X*[m-k]) + i*(X[k] - X*[m-k])*W^-k, stored swapped.
     {
-        const int r = spec->reversed[0];
+        const int r = plan->reversed[0];
         re[r] = x[0] - x[1];
         im[r] = x[0] + x[1];
     }
     for (int k = 1; k <= m / 2; ++k) {
         const int j = m - k;
         const float xkr = x[2 * k], xki = x[2 * k + 1], xjr = x[2 * j], xji = x[2 * j + 1];
-        const float c = spec->splitCos[k], s = spec->splitSin[k];
+        const float c = plan->splitCos[k], s = plan->splitSin[k];
         // Bin k.
         {
             const float ar = xkr + xjr, ai = xki - xji;
             const float br = xkr - xjr, bi = xki + xji;
             const float cr = br * c - bi * s, ci = br * s + bi * c;
-            const int r = spec->reversed[k];
+            const int r = plan->reversed[k];
             re[r] = ai + cr;   // imaginary part of Z
             im[r] = ar - ci;   // real part of Z
         }
@@ -347,13 +347,13 @@ IppStatus ippsFFTInv_PermToR_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* spec, Ipp
             const float ar = xjr + xkr, ai = xji - xki;
             const float br = xjr - xkr, bi = xji + xki;
             const float cr = -(br * c + bi * s), ci = -(bi * c - br * s);
-            const int r = spec->reversed[j];
+            const int r = plan->reversed[j];
             re[r] = ai + cr;
             im[r] = ar - ci;
         }
     }
-    ComplexTransform(re, im, *spec);
-    const float k = InverseScale(*spec);
+    ComplexTransform(re, im, *plan);
+    const float k = InverseScale(*plan);
     for (int n = 0; n < m; ++n) {
         x[2 * n] = im[n] * k;
         x[2 * n + 1] = re[n] * k;

@@ -27,11 +27,11 @@ struct IppsFFTSpec_R_32f;
 // Orders 0 .. kYFFTMaximumOrder are accepted.
 inline constexpr int kYFFTMaximumOrder = 24;
 
-IppStatus ippsFFTInitAlloc_R_32f(IppsFFTSpec_R_32f** spec, int order, int flag,
+IppStatus ippsFFTInitAlloc_R_32f(IppsFFTSpec_R_32f** plan, int order, int flag,
                                  IppHintAlgorithm hint);
-IppStatus ippsFFTFree_R_32f(IppsFFTSpec_R_32f* spec);
+IppStatus ippsFFTFree_R_32f(IppsFFTSpec_R_32f* plan);
 // Size in bytes of the work buffer the transforms take.
-IppStatus ippsFFTGetBufSize_R_32f(const IppsFFTSpec_R_32f* spec, int* size);
+IppStatus ippsFFTGetBufSize_R_32f(const IppsFFTSpec_R_32f* plan, int* size);
 // In place. A null buffer makes the call allocate one of its own.
-IppStatus ippsFFTFwd_RToPerm_32f_I(Ipp32f* srcDst, const IppsFFTSpec_R_32f* spec, Ipp8u* buffer);
-IppStatus ippsFFTInv_PermToR_32f_I(Ipp32f* srcDst, const IppsFFTSpec_R_32f* spec, Ipp8u* buffer);
+IppStatus ippsFFTFwd_RToPerm_32f_I(Ipp32f* srcDst, const IppsFFTSpec_R_32f* plan, Ipp8u* buffer);
+IppStatus ippsFFTInv_PermToR_32f_I(Ipp32f* srcDst, const IppsFFTSpec_R_32f* plan, Ipp8u* buffer);

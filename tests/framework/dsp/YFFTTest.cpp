@@ -137,9 +137,9 @@ TEST(YFFT, SetOrderKeepsThePlanForTheSameSizeAndRefusesOthers)
     EXPECT_EQ(fft.Size(), 1024);
     EXPECT_EQ(fft.Order(), 10);
     EXPECT_FLOAT_EQ(fft.InverseSize(), 1.0f / 1024);
-    const IppsFFTSpec_R_32f* spec = fft.Specification();
+    const IppsFFTSpec_R_32f* plan = fft.Specification();
     fft.SetOrder(1024);
-    EXPECT_EQ(fft.Specification(), spec);
+    EXPECT_EQ(fft.Specification(), plan);
     fft.SetOrder(256);
     EXPECT_EQ(fft.Order(), 8);
 
@@ -153,18 +153,18 @@ TEST(YFFT, SetOrderKeepsThePlanForTheSameSizeAndRefusesOthers)
 
 TEST(YIppFFT, ScalingFlagsAndRefusals)
 {
-    IppsFFTSpec_R_32f* spec = nullptr;
-    EXPECT_EQ(ippsFFTInitAlloc_R_32f(&spec, kYFFTMaximumOrder + 1, IPP_FFT_NODIV_BY_ANY, ippAlgHintFast),
+    IppsFFTSpec_R_32f* plan = nullptr;
+    EXPECT_EQ(ippsFFTInitAlloc_R_32f(&plan, kYFFTMaximumOrder + 1, IPP_FFT_NODIV_BY_ANY, ippAlgHintFast),
               ippStsFftOrderErr);
-    EXPECT_EQ(spec, nullptr);
-    ASSERT_EQ(ippsFFTInitAlloc_R_32f(&spec, 4, IPP_FFT_DIV_FWD_BY_N, ippAlgHintFast), ippStsNoErr);
+    EXPECT_EQ(plan, nullptr);
+    ASSERT_EQ(ippsFFTInitAlloc_R_32f(&plan, 4, IPP_FFT_DIV_FWD_BY_N, ippAlgHintFast), ippStsNoErr);
     std::vector<float> x(16, 1.0f);
     // No buffer given: the call makes its own.
-    EXPECT_EQ(ippsFFTFwd_RToPerm_32f_I(x.data(), spec, nullptr), ippStsNoErr);
+    EXPECT_EQ(ippsFFTFwd_RToPerm_32f_I(x.data(), plan, nullptr), ippStsNoErr);
     EXPECT_FLOAT_EQ(x[0], 1.0f);
     for (int i = 1; i < 16; ++i)
         EXPECT_NEAR(x[i], 0.0f, 1e-7);
-    ippsFFTFree_R_32f(spec);
+    ippsFFTFree_R_32f(plan);
 }
 
 }  // namespace

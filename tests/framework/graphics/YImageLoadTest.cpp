@@ -223,10 +223,10 @@ TEST(YBitmapTGA, BrokenFilesRaise)
 
 TEST(YBitmapPNG, RgbaPixelsBecomeColourWords)
 {
-    PngSpec spec;
-    spec.width = 2;
-    spec.rows = {{1, 2, 3, 4, 250, 251, 252, 253}};
-    YBitmap bitmap = LoadPng(WritePng(spec));
+    PngSpec image;
+    image.width = 2;
+    image.rows = {{1, 2, 3, 4, 250, 251, 252, 253}};
+    YBitmap bitmap = LoadPng(WritePng(image));
     ASSERT_EQ(bitmap.Width(), 2);
     ASSERT_FALSE(bitmap.IsPalette());
     EXPECT_EQ(bitmap.GetPixel(0, 0), 0x04010203u);
@@ -239,11 +239,11 @@ TEST(YBitmapPNG, EveryColourTypeAndDepth)
     struct Case
     {
         const char* name;
-        PngSpec spec;
+        PngSpec image;
         bool palette;
         std::vector<uint32_t> pixels; // row-major colours expected
     };
-    auto spec = [](uint32_t w, uint32_t h, int depth, int type, std::vector<Bytes> rows) {
+    auto image = [](uint32_t w, uint32_t h, int depth, int type, std::vector<Bytes> rows) {
         PngSpec s;
         s.width = w;
         s.height = h;
@@ -253,26 +253,26 @@ TEST(YBitmapPNG, EveryColourTypeAndDepth)
         return s;
     };
     std::vector<Case> cases;
-    cases.push_back({"grey 8", spec(2, 1, 8, PNG_COLOR_TYPE_GRAY, {{0x10, 0xF0}}), true, {0xFF101010u, 0xFFF0F0F0u}});
-    cases.push_back({"grey 1", spec(3, 1, 1, PNG_COLOR_TYPE_GRAY, {{0xA0}}), true,
+    cases.push_back({"grey 8", image(2, 1, 8, PNG_COLOR_TYPE_GRAY, {{0x10, 0xF0}}), true, {0xFF101010u, 0xFFF0F0F0u}});
+    cases.push_back({"grey 1", image(3, 1, 1, PNG_COLOR_TYPE_GRAY, {{0xA0}}), true,
                      {0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu}});
-    cases.push_back({"grey 4", spec(2, 1, 4, PNG_COLOR_TYPE_GRAY, {{0x3F}}), true, {0xFF333333u, 0xFFFFFFFFu}});
+    cases.push_back({"grey 4", image(2, 1, 4, PNG_COLOR_TYPE_GRAY, {{0x3F}}), true, {0xFF333333u, 0xFFFFFFFFu}});
     // 16-bit samples are given little-endian (the writer swaps them).
-    cases.push_back({"grey 16", spec(1, 1, 16, PNG_COLOR_TYPE_GRAY, {{0x00, 0x80}}), true, {0xFF808080u}});
-    cases.push_back({"rgb 8", spec(1, 1, 8, PNG_COLOR_TYPE_RGB, {{1, 2, 3}}), false, {0xFF010203u}});
-    cases.push_back({"rgb 16", spec(2, 1, 16, PNG_COLOR_TYPE_RGB, {{0, 1, 0, 2, 0, 3, 0, 0xA, 0, 0xB, 0, 0xC}}), false,
+    cases.push_back({"grey 16", image(1, 1, 16, PNG_COLOR_TYPE_GRAY, {{0x00, 0x80}}), true, {0xFF808080u}});
+    cases.push_back({"rgb 8", image(1, 1, 8, PNG_COLOR_TYPE_RGB, {{1, 2, 3}}), false, {0xFF010203u}});
+    cases.push_back({"rgb 16", image(2, 1, 16, PNG_COLOR_TYPE_RGB, {{0, 1, 0, 2, 0, 3, 0, 0xA, 0, 0xB, 0, 0xC}}), false,
                      {0xFF010203u, 0xFF0A0B0Cu}});
-    cases.push_back({"rgba 16", spec(1, 1, 16, PNG_COLOR_TYPE_RGB_ALPHA, {{0, 1, 0, 2, 0, 3, 0, 4}}), false,
+    cases.push_back({"rgba 16", image(1, 1, 16, PNG_COLOR_TYPE_RGB_ALPHA, {{0, 1, 0, 2, 0, 3, 0, 4}}), false,
                      {0x04010203u}});
-    cases.push_back({"grey alpha 8", spec(2, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, {{0x20, 0x80, 0x30, 0xFF}}), false,
+    cases.push_back({"grey alpha 8", image(2, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, {{0x20, 0x80, 0x30, 0xFF}}), false,
                      {0x80202020u, 0xFF303030u}});
-    cases.push_back({"grey alpha 16", spec(1, 1, 16, PNG_COLOR_TYPE_GRAY_ALPHA, {{0, 0x20, 0, 0x40}}), false,
+    cases.push_back({"grey alpha 16", image(1, 1, 16, PNG_COLOR_TYPE_GRAY_ALPHA, {{0, 0x20, 0, 0x40}}), false,
                      {0x40202020u}});
-    PngSpec palette = spec(5, 1, 2, PNG_COLOR_TYPE_PALETTE, {{0x1B, 0x40}});
+    PngSpec palette = image(5, 1, 2, PNG_COLOR_TYPE_PALETTE, {{0x1B, 0x40}});
     palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
     palette.paletteAlpha = {0x80};
     cases.push_back({"palette 2", palette, true, {0x80FF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF090909u, 0xFF00FF00u}});
-    PngSpec keyed = spec(2, 1, 8, PNG_COLOR_TYPE_RGB, {{1, 2, 3, 4, 5, 6}});
+    PngSpec keyed = image(2, 1, 8, PNG_COLOR_TYPE_RGB, {{1, 2, 3, 4, 5, 6}});
     keyed.rgbKey = true;
     keyed.key.red = 4;
     keyed.key.green = 5;
@@ -281,13 +281,13 @@ TEST(YBitmapPNG, EveryColourTypeAndDepth)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = WritePng(c.spec);
+        const Bytes file = WritePng(c.image);
         ASSERT_FALSE(file.empty());
         YBitmap bitmap = LoadPng(file);
-        ASSERT_EQ(bitmap.Width(), static_cast<int32_t>(c.spec.width));
+        ASSERT_EQ(bitmap.Width(), static_cast<int32_t>(c.image.width));
         EXPECT_EQ(bitmap.IsPalette(), c.palette);
         for (size_t i = 0; i < c.pixels.size(); ++i)
-            EXPECT_EQ(bitmap.GetPixel(static_cast<int32_t>(i % c.spec.width), static_cast<int32_t>(i / c.spec.width)),
+            EXPECT_EQ(bitmap.GetPixel(static_cast<int32_t>(i % c.image.width), static_cast<int32_t>(i / c.image.width)),
                       c.pixels[i])
                 << i;
     }
@@ -295,18 +295,18 @@ TEST(YBitmapPNG, EveryColourTypeAndDepth)
 
 TEST(YBitmapPNG, InterlacedImagesMatchPlainOnes)
 {
-    PngSpec spec;
-    spec.width = 13;
-    spec.height = 11;
-    for (uint32_t y = 0; y < spec.height; ++y) {
+    PngSpec image;
+    image.width = 13;
+    image.height = 11;
+    for (uint32_t y = 0; y < image.height; ++y) {
         Bytes row;
-        for (uint32_t x = 0; x < spec.width; ++x)
+        for (uint32_t x = 0; x < image.width; ++x)
             row.insert(row.end(), {uint8_t(x * 19), uint8_t(y * 23), uint8_t(x ^ y), uint8_t(255 - x - y)});
-        spec.rows.push_back(row);
+        image.rows.push_back(row);
     }
-    YBitmap plain = LoadPng(WritePng(spec));
-    spec.interlaced = true;
-    YBitmap interlaced = LoadPng(WritePng(spec));
+    YBitmap plain = LoadPng(WritePng(image));
+    image.interlaced = true;
+    YBitmap interlaced = LoadPng(WritePng(image));
     ASSERT_EQ(interlaced.Width(), 13);
     ASSERT_EQ(interlaced.Height(), 11);
     for (int32_t y = 0; y < 11; ++y)
