@@ -46,5 +46,10 @@ export:set_range(0, tonumber(os.getenv("Y_EXPORT_FRAMES")))
 assert(export:set_preset(os.getenv("Y_EXPORT_PRESET")), "export preset not found")
 assert(export:run_export(), "export failed")
 assert(s:save_state("", false, false, false, false, false) == 0, "session not saved")
+-- Release every session object before the session goes: the collector
+-- would otherwise free them after the session they point into.
+track, plugin, insert, pi, processor, export = nil, nil, nil, nil, nil, nil
+collectgarbage("collect")
+collectgarbage("collect")
 close_session()
 print("Y_RESULT exported")

@@ -19,5 +19,10 @@ s:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
 ARDOUR.LuaAPI.usleep(500000)
 track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
 assert(s:save_state("", false, false, false, false, false) == 0, "session not saved")
+-- Release every session object before the session goes: the collector
+-- would otherwise free them after the session they point into.
+track, plugin, insert, pi, processor, export = nil, nil, nil, nil, nil, nil
+collectgarbage("collect")
+collectgarbage("collect")
 close_session()
 print("Y_RESULT session-created")
