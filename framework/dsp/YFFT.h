@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// A real FFT plan: the transform specification (created without scaling in
+// A real FFT plan: the transform set-up (created without scaling in
 // either direction) and its work buffer, re-planned only when the size
 // changes. Forward gives the packed layout of YIppFFT.h with unit gain;
 // Inverse takes that layout back and divides by the size. One user thread
@@ -20,7 +20,7 @@ public:
     // n must be a power of two from 1 to 2^kYFFTMaximumOrder; anything else
     // throws "Invalid FFT size." (code 2) and keeps the current plan.
     void SetOrder(int32_t n);
-    // Frees the specification and the work buffer; the size becomes 0.
+    // Frees the set-up and the work buffer; the size becomes 0.
     void Release();
 
     void Forward(float* data) const;
