@@ -53,7 +53,9 @@ void Resolve(YAudioPlugin* owner, int32_t& target, YString& targetName)
     if (owner == nullptr)
         return;
     target = owner->TranslateParameterName(targetName);
-    targetName = owner->GetParameterID(target);
+    // An unassigned record keeps its empty name, so it is stored as it was loaded.
+    if (!targetName.IsEmpty())
+        targetName = owner->GetParameterID(target);
 }
 
 } // namespace

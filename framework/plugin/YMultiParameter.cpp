@@ -190,7 +190,9 @@ void YMultiParameterTarget::Resolve(YAudioPlugin* owner)
     if (owner == nullptr)
         return;
     target = owner->TranslateParameterName(targetName);
-    targetName = owner->GetParameterID(target);
+    // An unassigned target keeps its empty name, so it is stored as it was loaded.
+    if (!targetName.IsEmpty())
+        targetName = owner->GetParameterID(target);
 }
 
 void YMultiParameterTarget::RebuildShape()

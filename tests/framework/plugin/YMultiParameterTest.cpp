@@ -228,3 +228,36 @@ TEST(YMultiParameterStorageTest, DefaultMIDIControllers)
     EXPECT_EQ(controllers[2].controller, 22);
     EXPECT_FALSE(controllers[3].enabled);
 }
+
+TEST(YMultiParameterStorageTest, UnassignedNamesSurviveALoadWithAnOwner)
+{
+    YTestAudioPlugin plugin;
+    auto* adapter = new YTestAdapter(2);
+    adapter->names = {YString("Gain"), YString("Freq")};
+    plugin.AddAutomationAdapter(adapter);
+    plugin.BuildParameterIndex();
+
+    YMIDIController c;
+    c.owner = &plugin;
+    YXmlItem stored("Controller0");
+    c.Store(stored, true);
+    c.Store(stored, false);
+    EXPECT_EQ(c.target, 0);
+    EXPECT_EQ(Text(c.targetName), "");
+    YXmlItem again("Controller0");
+    c.Store(again, true);
+    EXPECT_EQ(Text(again.GetAttribute("ParameterName")), "");
+
+    YMultiParameterTarget t;
+    YXmlItem target("Parameter");
+    t.Store(target, true, &plugin);
+    t.Store(target, false, &plugin);
+    EXPECT_EQ(Text(t.targetName), "");
+
+    // A named assignment still resolves to the current identifier.
+    YXmlItem named("Controller1");
+    named.SetAttribute("ParameterName", "Freq");
+    c.Store(named, false);
+    EXPECT_EQ(c.target, 1);
+    EXPECT_EQ(Text(c.targetName), Text(plugin.GetParameterID(1)));
+}
