@@ -1,0 +1,478 @@
+#pragma once
+
+#include "framework/core/YEventTarget.h"
+#include "framework/core/YString.h"
+#include "framework/graphics/YBaseBitmap.h"
+
+#include <cstdint>
+#include <vector>
+
+class YControl;
+class YControlGeometry;
+class YDrawer;
+class YERWLock;
+class YLayout;
+
+// The common part of two inclusive rectangles; (0, 0, -1, -1) when none.
+YRect YIntersectRect(const YRect& a, const YRect& b);
+
+// Four-character tag of the property table: first character in the low byte.
+constexpr uint32_t YPropertyTag(const char (&name)[5])
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(name[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(name[1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(name[2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(name[3])) << 24;
+}
+
+// The per-control table in which other subsystems keep data under a tag
+// (the window system its native window record, the renderer the back
+// buffer). 16 entries; a tag's home entry is the XOR of its four bytes
+// modulo 16, insertion probes forward to the first free entry, look-up
+// probes forward until it finds the tag or has visited every entry. An
+// entry of kind Owned holds a YObject that the table deletes with the entry.
+class YControlPropertyTable
+{
+public:
+    static constexpr int32_t Size = 16;
+    static constexpr uint32_t FreeTag = 0xFFFFFFFFu;
+    static constexpr int32_t Plain = 0;
+    static constexpr int32_t Owned = 2;
+
+    struct Entry
+    {
+        uint32_t tag = FreeTag;
+        int32_t kind = Plain;
+        intptr_t value = 0;
+    };
+
+    YControlPropertyTable() = default;
+    YControlPropertyTable(const YControlPropertyTable&) = delete;
+    YControlPropertyTable& operator=(const YControlPropertyTable&) = delete;
+    // Frees every entry (owned objects deleted).
+    ~YControlPropertyTable() { Clear(); }
+
+    static uint32_t Home(uint32_t tag) { return (tag ^ (tag >> 8) ^ (tag >> 16) ^ (tag >> 24)) & (Size - 1); }
+
+    // Stores a value under a tag. A tag already present gets the new value
+    // (an owned object it held is deleted when it is not the new one).
+    // False, storing and taking nothing, when all 16 entries are in use or
+    // the tag is FreeTag.
+    bool Set(uint32_t tag, intptr_t value, int32_t kind = Plain);
+    bool SetOwned(uint32_t tag, YObject* object) { return Set(tag, reinterpret_cast<intptr_t>(object), Owned); }
+    // The entry of a tag, or null.
+    const Entry* Find(uint32_t tag) const;
+    intptr_t Get(uint32_t tag, intptr_t missing = 0) const;
+    YObject* GetObject(uint32_t tag) const { return reinterpret_cast<YObject*>(Get(tag)); }
+    // Frees the tag's entry, deleting an owned object; false when absent.
+    bool Remove(uint32_t tag);
+    // Frees the tag's entry without deleting anything; the value, or 0.
+    intptr_t Detach(uint32_t tag);
+    void Clear();
+    int32_t Count() const;
+    const Entry& EntryAt(int32_t index) const { return mEntries[index]; }
+
+private:
+    static void Release(Entry& entry);
+    Entry mEntries[Size];
+};
+
+// The control base: one node of a control tree whose top is a window
+// (YWindow, a control without parent that carries the tree lock). The
+// fields are those the window system, the renderer and the layouts use.
+//
+// Threads: trees are built by one thread before they are shown; afterwards
+// every change (setters, placing, sizing) takes the window's tree lock
+// exclusively and every read that needs a consistent tree takes it shared.
+// A tree without window has no lock and the scoped holders do nothing.
+// Plain field accessors take no lock: callers hold it (the layouts, the
+// renderer and the paint pass run under the tree lock).
+class YControl : public YEventTarget
+{
+public:
+    // One bit of the ten flag bytes: byte index × 8 + bit.
+    enum Flag : uint8_t
+    {
+        FlagCollapsed = 0 * 8 + 0,
+        FlagCollapsable = 0 * 8 + 1,
+        // Placed by a layout of the parent (or the client control): the
+        // position counts from the parent's outer corner.
+        FlagInLayout = 0 * 8 + 2,
+        FlagNoOffset = 0 * 8 + 3,
+        FlagTreePlaced = 0 * 8 + 4,
+        FlagLayoutSaveRatio = 0 * 8 + 5,
+        FlagPassive = 0 * 8 + 6,
+        FlagHotTrack = 0 * 8 + 7,
+        FlagInvertColorsSecond = 1 * 8 + 0,
+        FlagVisible = 1 * 8 + 1,
+        FlagF1Help = 1 * 8 + 2,
+        FlagUseParentHelp = 1 * 8 + 3,
+        FlagLeftPressed = 1 * 8 + 4,
+        FlagMiddlePressed = 1 * 8 + 5,
+        FlagRightPressed = 1 * 8 + 6,
+        FlagEnabled = 1 * 8 + 7,
+        FlagTabStop = 2 * 8 + 0,
+        FlagMouseInside = 2 * 8 + 1,
+        FlagDragging = 2 * 8 + 2,
+        FlagModalLoop = 2 * 8 + 3,
+        FlagShown = 2 * 8 + 4,
+        FlagCloseOnEscape = 2 * 8 + 5,
+        FlagResizableX = 2 * 8 + 6,
+        FlagResizableY = 2 * 8 + 7,
+        FlagMovable = 3 * 8 + 0,
+        FlagEmbedded = 3 * 8 + 1,
+        FlagMoveByCaption = 3 * 8 + 2,
+        FlagDragIsMove = 3 * 8 + 3,
+        FlagNativeFocus = 3 * 8 + 6,
+        FlagAutoMinimalSize = 3 * 8 + 7,
+        // Takes part in automatic size computation.
+        FlagAutoSize = 4 * 8 + 0,
+        FlagHasNativeWindow = 4 * 8 + 1,
+        FlagStaysEnabled = 4 * 8 + 2,
+        FlagOverlay = 4 * 8 + 3,
+        FlagKeptOnDelete = 4 * 8 + 4,
+        FlagPlastic = 4 * 8 + 5,
+        FlagAdaptSize = 4 * 8 + 6,
+        FlagAdaptSizeDone = 4 * 8 + 7,
+        FlagPlasticAdaptSize = 5 * 8 + 0,
+        FlagMoveToScreenCenter = 5 * 8 + 1,
+        FlagAutoSaveState = 5 * 8 + 2,
+        FlagStateFileRead = 5 * 8 + 3,
+        FlagSaveWindowPosSize = 5 * 8 + 4,
+        FlagEnableSaveState = 5 * 8 + 5,
+        FlagMinimalSizesComputed = 5 * 8 + 6,
+        FlagActivateOnPress = 5 * 8 + 7,
+        FlagPositionRestored = 6 * 8 + 0,
+        FlagMenuShowing = 6 * 8 + 1,
+        FlagPassedWithOwner = 6 * 8 + 2,
+        FlagStylePartsExist = 6 * 8 + 3,
+        FlagSaveSubControlState = 6 * 8 + 4,
+        FlagChildrenExtentsCount = 6 * 8 + 6,
+        FlagShowPressed = 6 * 8 + 7,
+        FlagSaveOnOkOnly = 7 * 8 + 0,
+        FlagHelpButtonRule = 7 * 8 + 1,
+        FlagKeepSize = 7 * 8 + 3,
+        FlagLayoutsCount = 7 * 8 + 4,
+        FlagStyleBorders = 7 * 8 + 5,
+        FlagCloseOnDeactivate = 7 * 8 + 6,
+        FlagRaiseLeftPress = 7 * 8 + 7,
+        FlagQueryClose = 8 * 8 + 0,
+        FlagPlaced = 8 * 8 + 1,
+        FlagChildrenMayBeEnabled = 8 * 8 + 2,
+        FlagKeepMinimalSize = 8 * 8 + 3,
+        FlagSizeIsMinimal = 8 * 8 + 5,
+        FlagTakesMouse = 8 * 8 + 6,
+        FlagInvertColors = 8 * 8 + 7,
+        FlagNoCaptureOnPress = 9 * 8 + 1,
+        FlagTextContrast = 9 * 8 + 2,
+        FlagMinimalSizeToRatios = 9 * 8 + 3,
+        FlagUsedTimer = 9 * 8 + 4,
+        // The paint pass skips PaintContent.
+        FlagNoContent = 9 * 8 + 5,
+        // The drawer takes the style's text shadow for this control.
+        FlagTextShadow = 9 * 8 + 6,
+    };
+    static constexpr int32_t FlagBytes = 10;
+
+    // Resize flag bits (GetResizeFlags).
+    static constexpr int32_t ResizeX = 1;
+    static constexpr int32_t ResizeY = 2;
+    // Draw state bits (GetDrawState).
+    static constexpr int32_t DrawEnabled = 1;
+    static constexpr int32_t DrawFocused = 2;
+    static constexpr int32_t DrawHot = 4;
+    static constexpr int32_t DrawPressed = 8;
+    // Layout placement (YAlignment): low two bits horizontal (0 centre,
+    // 1 left, 2 right), next two vertical (0 centre, 1 top, 2 bottom).
+    static constexpr int8_t AlignLeftCenter = 1;
+    static constexpr int32_t DefaultLayoutRatio = 100;
+    static constexpr int32_t Unlimited = 2147483647;
+    // Control types used by the base (YControlType).
+    static constexpr int32_t TypeEmpty = 0;
+    static constexpr int32_t TypeWindow = 2;
+    static constexpr int32_t TypeControl = 4;
+    // Back-buffer modes: 0 none; any other value keeps an own back buffer,
+    // 2 is not cleared to black before painting.
+    static constexpr int32_t BackBufferNone = 0;
+    static constexpr int32_t BackBufferCleared = 1;
+    static constexpr int32_t BackBufferNotCleared = 2;
+
+    // Appends the control to the parent's children. An empty identifier is
+    // replaced by the decimal text of a process-wide counter (0, 1, 2 ...).
+    explicit YControl(YControl* parent, const YString& identifier = YString());
+    YControl(const YControl&) = delete;
+    YControl& operator=(const YControl&) = delete;
+    // Leaves its owner layout, deletes its layouts and children, leaves the
+    // parent and frees the property table.
+    ~YControl() override;
+
+    // ---- Tree
+    YControl* GetParent() const { return mParent; }
+    // The control at the top of the tree (itself without parent).
+    YControl* GetRoot() const { return mRoot; }
+    // The root's tree lock; null while the tree has no window.
+    YERWLock* GetTreeLock() const;
+    int32_t GetItemCount() const { return static_cast<int32_t>(mChildren.size()); }
+    // "Index out of range." for a bad index.
+    YControl* GetItem(int32_t index) const;
+    const std::vector<YControl*>& Children() const { return mChildren; }
+    YString GetID() const { return mIdentifier; }
+    YControl* GetNextInTabOrder() const { return mNextTab; }
+    YControl* GetPreviousInTabOrder() const { return mPreviousTab; }
+    // Root only: the control with the keyboard focus.
+    YControl* GetFocusControl() const { return mRoot->mFocusControl; }
+
+    // ---- Flags
+    bool GetFlag(Flag flag) const { return (mFlags[flag >> 3] >> (flag & 7)) & 1; }
+    void SetFlag(Flag flag, bool on);
+    bool IsVisible() const { return GetFlag(FlagVisible); }
+    bool IsCollapsed() const { return GetFlag(FlagCollapsed); }
+    bool IsPlastic() const { return GetFlag(FlagPlastic); }
+    bool IsInLayout() const { return GetFlag(FlagInLayout); }
+    bool IsOverlay() const { return GetFlag(FlagOverlay); }
+    bool IsTreePlaced() const { return mRoot->GetFlag(FlagTreePlaced); }
+    // The control and every ancestor visible, and the current size not empty.
+    bool IsShowing() const;
+    bool IsEnabled() const;
+
+    // ---- Property table
+    YControlPropertyTable& Properties() { return mProperties; }
+    const YControlPropertyTable& Properties() const { return mProperties; }
+
+    // ---- Position and sizes (plain stores: no relayout, no repaint)
+    int32_t GetPosX() const { return mPosX; }
+    int32_t GetPosY() const { return mPosY; }
+    void SetPosition(int32_t x, int32_t y) { mPosX = x; mPosY = y; }
+    int32_t GetSizeX() const { return mSizeX; }
+    int32_t GetSizeY() const { return mSizeY; }
+    void SetSizeX(int32_t width) { mSizeX = width; }
+    void SetSizeY(int32_t height) { mSizeY = height; }
+    // The size in use: the collapsed size when collapsed and not 0.
+    int32_t GetCurrentWidth() const { return IsCollapsed() && mCollapsedWidth != 0 ? mCollapsedWidth : mSizeX; }
+    int32_t GetCurrentHeight() const { return IsCollapsed() && mCollapsedHeight != 0 ? mCollapsedHeight : mSizeY; }
+    YPoint GetEffectiveSize() const { return YPoint{GetCurrentWidth(), GetCurrentHeight()}; }
+    int32_t GetMinimalWidth() const { return mMinimalWidth; }
+    int32_t GetMinimalHeight() const { return mMinimalHeight; }
+    void SetMinimalWidth(int32_t width) { mMinimalWidth = width; }
+    void SetMinimalHeight(int32_t height) { mMinimalHeight = height; }
+    int32_t GetMaximalWidth() const { return mMaximalWidth; }
+    int32_t GetMaximalHeight() const { return mMaximalHeight; }
+    void SetMaximalSize(int32_t width, int32_t height) { mMaximalWidth = width; mMaximalHeight = height; }
+    // In style units ("minclientsizex", "minclientsizey").
+    int32_t GetMinimalClientWidth() const { return mMinimalClientWidth; }
+    int32_t GetMinimalClientHeight() const { return mMinimalClientHeight; }
+    void SetMinimalClientSize(int32_t width, int32_t height)
+    {
+        mMinimalClientWidth = width;
+        mMinimalClientHeight = height;
+    }
+    int32_t GetCollapsedWidth() const { return mCollapsedWidth; }
+    int32_t GetCollapsedHeight() const { return mCollapsedHeight; }
+    void SetCollapsedSize(int32_t width, int32_t height) { mCollapsedWidth = width; mCollapsedHeight = height; }
+    int32_t GetOffsetX() const { return mOffsetX; }
+    int32_t GetOffsetY() const { return mOffsetY; }
+    void SetOffset(int32_t x, int32_t y) { mOffsetX = x; mOffsetY = y; }
+    // Top-left corner in the root window's coordinates (set on placing).
+    int32_t GetWindowX() const { return mWindowX; }
+    int32_t GetWindowY() const { return mWindowY; }
+    // Top-left corner in the parent's coordinates.
+    int32_t GetPositionInParentX() const;
+    int32_t GetPositionInParentY() const;
+    YRect GetRectInParent() const;
+    const YRect& GetActiveRect() const { return mActiveRect; }
+    const YRect& GetClientRect() const { return mClientRect; }
+    const YRect& GetFullClientRect() const { return mFullClientRect; }
+    // The part not clipped by the ancestors, in own coordinates.
+    const YRect& GetVisibleRect() const { return mVisibleRect; }
+    float GetAspectFactor() const { return mAspectFactor; }
+    void SetAspectFactor(float factor) { mAspectFactor = factor; }
+
+    // ---- Layout properties
+    // The owner layout's data: extra space after the control ("space"), or
+    // for grids a column span (low 16 bits) and row span (high 16 bits).
+    int32_t GetLayoutCellData() const { return mLayoutCellData; }
+    void SetLayoutCellData(int32_t data) { mLayoutCellData = data; }
+    int32_t GetLayoutRatioX() const { return mLayoutRatioX; }
+    int32_t GetLayoutRatioY() const { return mLayoutRatioY; }
+    void SetLayoutRatio(int32_t x, int32_t y) { mLayoutRatioX = x; mLayoutRatioY = y; }
+    int32_t GetLayoutBorderX() const { return mLayoutBorderX; }
+    int32_t GetLayoutBorderY() const { return mLayoutBorderY; }
+    void SetLayoutBorder(int32_t x, int32_t y) { mLayoutBorderX = x; mLayoutBorderY = y; }
+    int8_t GetLayoutPlacement() const { return mLayoutPlacement; }
+    void SetLayoutPlacement(int8_t alignment) { mLayoutPlacement = alignment; }
+    YLayout* GetOwnerLayout() const { return mOwnerLayout; }
+    // Joining and leaving a layout (the layouts call it): sets or clears the
+    // in-layout flag with the owner.
+    void SetOwnerLayout(YLayout* layout);
+    YControl* GetClientControl() const { return mClientControl; }
+    // The child becomes the control that fills the remaining client
+    // rectangle; it and the previous one are marked as placed by a layout.
+    void SetClientControl(YControl* child);
+    // The layouts, applied in list order; the control owns them.
+    const std::vector<YLayout*>& GetLayouts() const { return mLayouts; }
+    // Called by the YLayout constructor and destructor.
+    void AddLayout(YLayout* layout);
+    void RemoveLayout(YLayout* layout);
+    void DeleteLayouts();
+
+    // Places the control into an inclusive rectangle of the parent's outer
+    // coordinates, per axis: with a layout ratio or when plastic it fills
+    // the range less twice its layout border; otherwise it keeps its size
+    // and is aligned by its layout placement. A collapsed control keeps its
+    // height. The window position follows.
+    void PlaceInRect(const YRect& rect);
+
+    // ---- Painting state (guarded by the tree lock)
+    int32_t GetBackBufferMode() const { return mBackBufferMode; }
+    void SetBackBufferMode(int32_t mode) { mBackBufferMode = mode; }
+    // Pending dirty rectangle and flag: areas requested since the last paint.
+    const YRect& GetDirtyRect() const { return mDirtyRect; }
+    void SetDirtyRect(const YRect& rect) { mDirtyRect = rect; }
+    bool IsDirty() const { return mDirty; }
+    void SetDirty(bool dirty) { mDirty = dirty; }
+    // Paint rectangle and flag: what the running paint pass repaints.
+    const YRect& GetPaintRect() const { return mPaintRect; }
+    void SetPaintRect(const YRect& rect) { mPaintRect = rect; }
+    bool IsPaintPending() const { return mPaintFlag; }
+    void SetPaintPending(bool pending) { mPaintFlag = pending; }
+    // Adds a rectangle (own coordinates) to the pending dirty rectangle:
+    // false when it adds nothing (empty, or inside the pending rectangle).
+    bool MarkDirty(const YRect& rect);
+    // Marks the visible rectangle dirty when the tree is placed and the
+    // control is showing; true when that added something.
+    bool Invalidate();
+    // The same with a rectangle first clipped to the visible rectangle.
+    bool InvalidateRect(const YRect& rect);
+    int32_t GetControlType() const { return mControlType; }
+    void SetControlType(int32_t type) { mControlType = type; }
+
+    // ---- Geometry of the tree's style
+    // The window's geometry, else the process default.
+    const YControlGeometry& GetGeometry() const;
+    // Windows: the geometry that sizes the tree (not owned; null = default).
+    void SetGeometry(YControlGeometry* geometry) { mGeometry = geometry; }
+
+    // ---- Sizing and placing
+    // Slot 2: size of the control's own content. Base 0 x 0.
+    virtual void GetContentSize(int32_t& width, int32_t& height);
+    // Slot 3: preferred size. Base: 0 x 0, then GetContentSize.
+    virtual void GetDefaultSize(int32_t& width, int32_t& height);
+    // Slot 4: bit 0 stretches horizontally, bit 1 vertically: the visible
+    // client control's flags, ORed with every layout's unless they are 3.
+    virtual int32_t GetResizeFlags();
+    // Slot 5: the minimal size of this control alone from its layouts (their
+    // current sizes), client control, children and style; enlarges the
+    // control to it.
+    virtual void ComputeMinimalSize();
+    // Slot 6: axis 0: the content height at a content width; axis 1: the
+    // content width at a content height. Base: raises "Service "compute
+    // plastic control size" is not implemented." (code 1).
+    virtual int32_t ComputePlasticSize(int32_t axis, int32_t size);
+    // Slot 7: adjusts the rectangles the style computed. Base: nothing.
+    virtual void AdjustClientRects(YRect& active, YRect& client);
+    // Slot 8: the control received its size: rectangles, layouts place the
+    // children, client control, visible rectangle. Overrides call it first.
+    virtual void OnPlaced();
+    // Slot 9: after a window's native window got a new size. Base: nothing.
+    virtual void OnWindowSizeChanged(YPoint size);
+    // Slot 11: DrawEnabled, DrawFocused, DrawHot, DrawPressed.
+    virtual int32_t GetDrawState();
+    // Slot 12: paints the control. Base: PaintContent (the style's frame
+    // and background are drawn by the style's own paint).
+    virtual void Paint(YDrawer& drawer);
+    // Slot 13: the control's content. Base: nothing.
+    virtual void PaintContent(YDrawer& drawer);
+    // Slot 24: the collapsed flag changed. Base: nothing.
+    virtual void OnCollapsedChanged();
+    // Slot 32: a new size, not below the minimal size; relayout.
+    virtual void SetSize(int32_t width, int32_t height);
+
+    // The bottom-up pass over the subtree: children first, then the
+    // minimal size from the layouts' minimal sizes.
+    void ComputeMinimalSizes();
+    // Window: places the whole tree (minimal sizes once, then OnPlaced down
+    // the tree) and sets the tree-placed flag.
+    void PlaceTree();
+    // Re-places after a change: nothing while the tree is not placed; a
+    // window places its tree; another visible control is repainted and
+    // placed again (MarkPlaced).
+    void UpdateLayout();
+    // Requests the minimal sizes again at the next placing.
+    void InvalidateSizes();
+    // When the tree is placed: OnPlaced, then MarkPlaced on each visible
+    // child, and the placed flag.
+    void MarkPlaced();
+    // Applies a size not below the minimal size and re-places what depends
+    // on it. Nothing when the size is unchanged.
+    void ResizeTo(int32_t width, int32_t height);
+    void SetVisible(bool visible);
+    void SetCollapsed(bool collapsed);
+    void SetEnabled(bool enabled);
+
+protected:
+    // Plastic adaptation (in and out: width, height): searches a size whose
+    // width-to-height ratio is close to the reference area's times the
+    // aspect factor, starting from the content width and the reference
+    // width. Without a reference area the size is left as it is.
+    void AdaptPlastic(int32_t& width, int32_t& height);
+    // Minimal size steps shared by ComputeMinimalSize and the tree pass;
+    // returns the outer minimal size.
+    YPoint MinimalSize(bool minimalLayouts);
+
+    YControl* mFocusControl = nullptr;
+
+private:
+    friend class YWindow;
+
+    void RemoveChild(YControl* child);
+    void RebuildTabOrder();
+    void AdaptSizePass();
+    void DefaultSizePass();
+    void ApplyCollapsedSizes();
+
+    uint8_t mFlags[FlagBytes];
+    YControlPropertyTable mProperties;
+    YString mIdentifier;
+    YControlGeometry* mGeometry = nullptr;
+    std::vector<YControl*> mChildren;
+    YControl* mRoot;
+    YControl* mParent;
+    YControl* mNextTab = nullptr;
+    YControl* mPreviousTab = nullptr;
+    int32_t mPosX = 0, mPosY = 0;
+    int32_t mSizeX = 0, mSizeY = 0;
+    int32_t mMinimalWidth = 0, mMinimalHeight = 0;
+    int32_t mMaximalWidth = Unlimited, mMaximalHeight = Unlimited;
+    int32_t mMinimalClientWidth = 0, mMinimalClientHeight = 0;
+    int32_t mCollapsedWidth = 0, mCollapsedHeight = 0;
+    int32_t mOffsetX = 0, mOffsetY = 0;
+    int32_t mWindowX = 0, mWindowY = 0;
+    YRect mActiveRect;
+    YRect mClientRect;
+    YRect mFullClientRect;
+    YRect mVisibleRect;
+    float mAspectFactor = 1.0f;
+    int32_t mLayoutCellData = 0;
+    int32_t mLayoutRatioX = DefaultLayoutRatio, mLayoutRatioY = DefaultLayoutRatio;
+    int32_t mLayoutBorderX = 0, mLayoutBorderY = 0;
+    YControl* mClientControl = nullptr;
+    std::vector<YLayout*> mLayouts;
+    YLayout* mOwnerLayout = nullptr;
+    int8_t mLayoutPlacement = AlignLeftCenter;
+    YRect mDirtyRect;
+    YRect mPaintRect;
+    bool mDirty = false;
+    bool mPaintFlag = false;
+    int32_t mControlType = TypeControl;
+    int32_t mBackBufferMode = BackBufferNone;
+
+protected:
+    YERWLock* mTreeLock = nullptr;
+};
+
+// The height a plastic control needs at an outer width, and the width at an
+// outer height: the style's content adjustment for the given direction, the
+// control's ComputePlasticSize, then the style's outer adjustment for the
+// other direction.
+int32_t PlasticHeight(YControl& control, int32_t width);
+int32_t PlasticWidth(YControl& control, int32_t height);

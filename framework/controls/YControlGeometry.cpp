@@ -1,0 +1,70 @@
+#include "framework/controls/YControlGeometry.h"
+
+#include "framework/controls/YControl.h"
+#include "framework/graphics/YWindowSystem.h"
+#include "framework/graphics/YWindows.h"
+
+namespace
+{
+YControlGeometry plainGeometry;
+YControlGeometry* defaultGeometry = &plainGeometry;
+} // namespace
+
+int32_t YControlGeometry::OuterToContent(const YControl&, int32_t, int32_t outer) const
+{
+    return outer;
+}
+
+int32_t YControlGeometry::ContentToOuter(const YControl&, int32_t, int32_t content) const
+{
+    return content;
+}
+
+YPoint YControlGeometry::MinimalContentSize(const YControl&) const
+{
+    return YPoint{0, 0};
+}
+
+YPoint YControlGeometry::MinimalOuterSize(const YControl&, YPoint content) const
+{
+    return content;
+}
+
+YPoint YControlGeometry::DefaultSize(const YControl& control) const
+{
+    // No type defaults: the size the control was given stays.
+    return YPoint{control.GetSizeX(), control.GetSizeY()};
+}
+
+YPoint YControlGeometry::CollapsedSize(const YControl& control) const
+{
+    return YPoint{control.GetCollapsedWidth(), control.GetCollapsedHeight()};
+}
+
+void YControlGeometry::ComputeClientRects(const YControl& control, YRect& active, YRect& client) const
+{
+    client = YRect{0, 0, control.GetCurrentWidth() - 1, control.GetCurrentHeight() - 1};
+    active = client;
+}
+
+bool YControlGeometry::ReferenceArea(const YControl& control, YRect& area) const
+{
+    YWindows* manager = YWindows::Get();
+    if (manager == nullptr || manager->WindowSystem() == nullptr)
+        return false;
+    const YControl* window = control.GetRoot();
+    YPoint centre{window->GetPosX() + window->GetCurrentWidth() / 2,
+                  window->GetPosY() + window->GetCurrentHeight() / 2};
+    manager->WindowSystem()->GetWorkArea(area, &centre);
+    return !area.IsEmpty();
+}
+
+YControlGeometry& YControlGeometry::Default()
+{
+    return *defaultGeometry;
+}
+
+void YControlGeometry::SetDefault(YControlGeometry* geometry)
+{
+    defaultGeometry = geometry != nullptr ? geometry : &plainGeometry;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "framework/graphics/YBaseBitmap.h"
+
+#include <cstdint>
+
+class YControl;
+
+// What sizing, placing and the layouts ask of the style that draws a tree:
+// frame and caption adjustments, unit scaling, the layout spacing metric
+// "deflayoutspace", minimal and default sizes by control type. A window
+// names its geometry; a window without one (and a tree without window) uses
+// the process default. The base class answers for a style without frames,
+// captions or minimums at scale 1; a style overrides what it draws.
+// User-interface thread only.
+class YControlGeometry
+{
+public:
+    // Axis numbers: 0 widths, 1 heights.
+    static constexpr int32_t AxisX = 0;
+    static constexpr int32_t AxisY = 1;
+
+    YControlGeometry() = default;
+    explicit YControlGeometry(int32_t layoutSpace) : mLayoutSpace(layoutSpace) {}
+    virtual ~YControlGeometry() = default;
+
+    // The metric "deflayoutspace": the gap a layout leaves between controls.
+    virtual int32_t LayoutSpace() const { return mLayoutSpace; }
+    void SetLayoutSpace(int32_t space) { mLayoutSpace = space; }
+
+    // Style units to pixels (truncated).
+    virtual int32_t ScaleX(int32_t length) const { return length; }
+    virtual int32_t ScaleY(int32_t length) const { return length; }
+
+    // An outer length of the control on an axis to the length its content
+    // gets (frame removed), and back.
+    virtual int32_t OuterToContent(const YControl& control, int32_t axis, int32_t outer) const;
+    virtual int32_t ContentToOuter(const YControl& control, int32_t axis, int32_t content) const;
+
+    // Smallest content size for the control's type.
+    virtual YPoint MinimalContentSize(const YControl& control) const;
+    // The outer size for a content size (frame borders and caption added).
+    virtual YPoint MinimalOuterSize(const YControl& control, YPoint content) const;
+    // Default size of the control's type (the default-size pass of
+    // placing). Base: the control's own size (no type defaults).
+    virtual YPoint DefaultSize(const YControl& control) const;
+    // Size while collapsed; 0 in a direction keeps the normal size. Base:
+    // the collapsed size the control already has.
+    virtual YPoint CollapsedSize(const YControl& control) const;
+    // The active and client rectangles (own coordinates) for the control's
+    // current size. Base: both the whole control.
+    virtual void ComputeClientRects(const YControl& control, YRect& active, YRect& client) const;
+
+    // The screen area a plastic control adapts its proportions to: the work
+    // area of the monitor under the centre of the control's window. Base:
+    // asks the window manager's back end; false without a manager.
+    virtual bool ReferenceArea(const YControl& control, YRect& area) const;
+
+    // The geometry of trees whose window names none. Never null; the
+    // argument is not owned (null restores the built-in plain geometry).
+    static YControlGeometry& Default();
+    static void SetDefault(YControlGeometry* geometry);
+
+private:
+    int32_t mLayoutSpace = 0;
+};

@@ -1,0 +1,430 @@
+// Sizing and placing of a control tree: the minimal-size passes, OnPlaced
+// with the layouts, PlaceTree, UpdateLayout and ResizeTo.
+#include "framework/controls/YControl.h"
+
+#include "framework/controls/YControlGeometry.h"
+#include "framework/core/YException.h"
+#include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YLayout.h"
+#include "framework/io/YIOSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+int32_t PlasticHeight(YControl& control, int32_t width)
+{
+    const YControlGeometry& geometry = control.GetGeometry();
+    int32_t content = geometry.OuterToContent(control, YControlGeometry::AxisX, width);
+    int32_t height = control.ComputePlasticSize(YControlGeometry::AxisX, content);
+    return geometry.ContentToOuter(control, YControlGeometry::AxisY, height);
+}
+
+int32_t PlasticWidth(YControl& control, int32_t height)
+{
+    const YControlGeometry& geometry = control.GetGeometry();
+    int32_t content = geometry.OuterToContent(control, YControlGeometry::AxisY, height);
+    int32_t width = control.ComputePlasticSize(YControlGeometry::AxisY, content);
+    return geometry.ContentToOuter(control, YControlGeometry::AxisX, width);
+}
+
+void YControl::GetContentSize(int32_t& width, int32_t& height)
+{
+    width = 0;
+    height = 0;
+}
+
+void YControl::GetDefaultSize(int32_t& width, int32_t& height)
+{
+    width = 0;
+    height = 0;
+    GetContentSize(width, height);
+}
+
+int32_t YControl::GetResizeFlags()
+{
+    int32_t flags = 0;
+    if (mClientControl != nullptr && mClientControl->IsVisible()) {
+        flags = mClientControl->GetResizeFlags();
+        if (flags == (ResizeX | ResizeY))
+            return flags;
+    }
+    for (YLayout* layout : mLayouts)
+        flags |= layout->GetResizeFlags();
+    return flags;
+}
+
+int32_t YControl::ComputePlasticSize(int32_t, int32_t)
+{
+    YIOSupport::ThrowFormatted("Service \"{0}\" is not implemented.", YString("compute plastic control size"),
+                               YException::NotImplemented);
+}
+
+void YControl::AdjustClientRects(YRect&, YRect&)
+{
+}
+
+void YControl::OnWindowSizeChanged(YPoint)
+{
+}
+
+YPoint YControl::MinimalSize(bool minimalLayouts)
+{
+    const YControlGeometry& geometry = GetGeometry();
+    YLayout::SizeAccumulator sizes;
+    if (!minimalLayouts || GetFlag(FlagLayoutsCount)) {
+        for (YLayout* layout : std::vector<YLayout*>(mLayouts)) {
+            if (minimalLayouts)
+                layout->AccumulateMinimalSize(this, sizes);
+            else
+                layout->AccumulateCurrentSize(this, sizes);
+        }
+    }
+    int32_t w = sizes.innerWidth;
+    int32_t h = sizes.innerHeight;
+    int32_t tw = sizes.sideWidth;
+    int32_t th = sizes.sideHeight;
+    bool nothingInside = true;
+
+    if (mMinimalClientWidth != 0)
+        w = std::max(w, geometry.ScaleX(mMinimalClientWidth));
+    if (mMinimalClientHeight != 0)
+        h = std::max(h, geometry.ScaleY(mMinimalClientHeight));
+
+    if (YControl* client = mClientControl; client != nullptr && client->IsVisible()) {
+        if (client->IsPlastic()) {
+            int32_t ha = std::max(client->mMinimalHeight, h);
+            int32_t wa = std::max(PlasticWidth(*client, ha), w);
+            int32_t wb = std::max(client->mMinimalWidth, w);
+            int32_t hb = std::max(PlasticHeight(*client, wb), h);
+            int32_t growthA = std::max(wa - w, 0) + std::max(ha - h, 0);
+            int32_t growthB = std::max(wb - w, 0) + std::max(hb - h, 0);
+            if (growthA >= growthB) {
+                w = wb;
+                h = hb;
+            } else {
+                w = wa;
+                h = ha;
+            }
+        } else {
+            w = std::max(w, client->GetCurrentWidth());
+            h = std::max(h, client->GetCurrentHeight());
+        }
+        w += 2 * client->mLayoutBorderX;
+        h += 2 * client->mLayoutBorderY;
+        nothingInside = false;
+    }
+
+    if (GetFlag(FlagChildrenExtentsCount)) {
+        for (YControl* child : mChildren) {
+            if (!child->IsVisible() || child->IsInLayout() || child->IsOverlay())
+                continue;
+            w = std::max(w, child->mPosX + child->GetCurrentWidth());
+            h = std::max(h, child->mPosY + child->GetCurrentHeight());
+            nothingInside = false;
+        }
+    }
+
+    if (GetFlag(FlagPlasticAdaptSize)) {
+        int32_t a = w;
+        int32_t b = h;
+        AdaptPlastic(a, b);
+        w = std::max(w, a);
+        h = std::max(h, b);
+    }
+
+    if (nothingInside) {
+        tw -= sizes.pendingLeft + sizes.pendingRight;
+        th -= sizes.pendingTop + sizes.pendingBottom;
+    }
+
+    if (!GetFlag(FlagPlasticAdaptSize)) {
+        int32_t defaultWidth = 0;
+        int32_t defaultHeight = 0;
+        GetDefaultSize(defaultWidth, defaultHeight);
+        w = std::max(w, defaultWidth);
+        h = std::max(h, defaultHeight);
+    }
+
+    YPoint minimalContent = geometry.MinimalContentSize(*this);
+    w = std::max(w + tw, minimalContent.x);
+    h = std::max(h + th, minimalContent.y);
+    return geometry.MinimalOuterSize(*this, YPoint{w, h});
+}
+
+namespace
+{
+// Rounds half up, as the search of AdaptPlastic does.
+int32_t RoundHalfUp(double value)
+{
+    double whole = std::floor(value);
+    return static_cast<int32_t>(value - whole >= 0.5 ? whole + 1 : whole);
+}
+
+// How far a size is from the target ratio (1 = on target).
+double Deviation(double ratio, YPoint size)
+{
+    double x = ratio * size.y / std::max(size.x, 1);
+    if (x <= 0)
+        return std::numeric_limits<double>::infinity();
+    return x >= 1 ? x : 1 / x;
+}
+} // namespace
+
+void YControl::AdaptPlastic(int32_t& width, int32_t& height)
+{
+    constexpr int32_t SearchSteps = 4;
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    YRect area;
+    const YControlGeometry& geometry = GetGeometry();
+    if (!geometry.ReferenceArea(*this, area))
+        return;
+    bool wasPlastic = IsPlastic();
+    SetFlag(FlagPlastic, true);
+    try {
+        YPoint low{width, 0};
+        int32_t ignored = 0;
+        GetContentSize(low.x, ignored);
+        low.y = ComputePlasticSize(YControlGeometry::AxisX, low.x);
+        int32_t areaWidth = area.right - area.left + 1;
+        int32_t areaHeight = area.bottom - area.top + 1;
+        double ratio = static_cast<double>(areaWidth) / areaHeight * mAspectFactor;
+        YPoint high;
+        int32_t contentWidth = geometry.OuterToContent(*this, YControlGeometry::AxisX, areaWidth);
+        high.y = ComputePlasticSize(YControlGeometry::AxisX, contentWidth);
+        high.x = ComputePlasticSize(YControlGeometry::AxisY, high.y);
+        for (int32_t step = 0; step < SearchSteps; ++step) {
+            int32_t middle = RoundHalfUp(ratio * high.y + ratio * low.y) / 2;
+            YPoint candidate;
+            candidate.y = ComputePlasticSize(YControlGeometry::AxisX, middle);
+            candidate.x = ComputePlasticSize(YControlGeometry::AxisY, candidate.y);
+            if (candidate.x == low.x || candidate.x == high.x) {
+                middle = (low.x + high.x) / 2;
+                candidate.y = ComputePlasticSize(YControlGeometry::AxisX, middle);
+                candidate.x = ComputePlasticSize(YControlGeometry::AxisY, candidate.y);
+            }
+            if (Deviation(ratio, low) > Deviation(ratio, high))
+                low = candidate;
+            else
+                high = candidate;
+        }
+        SetFlag(FlagPlastic, wasPlastic);
+        width = std::max(width, high.x);
+        height = std::max(height, high.y);
+    } catch (...) {
+        SetFlag(FlagPlastic, wasPlastic);
+        throw;
+    }
+}
+
+void YControl::ComputeMinimalSize()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    YPoint minimal = MinimalSize(false);
+    ResizeTo(std::max(mSizeX, minimal.x), std::max(mSizeY, minimal.y));
+    mMinimalWidth = minimal.x;
+    mMinimalHeight = minimal.y;
+}
+
+void YControl::ComputeMinimalSizes()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    for (YControl* child : mChildren)
+        child->ComputeMinimalSizes();
+    YPoint minimal = MinimalSize(true);
+    if (GetFlag(FlagAutoMinimalSize)) {
+        if (GetFlag(FlagKeepMinimalSize)) {
+            minimal = YPoint{mMinimalWidth, mMinimalHeight};
+        } else {
+            mMinimalWidth = minimal.x;
+            mMinimalHeight = minimal.y;
+        }
+    }
+    if (GetFlag(FlagMinimalSizeToRatios))
+        SetLayoutRatio(mMinimalWidth, mMinimalHeight);
+    if (!GetFlag(FlagAutoSize) || IsOverlay())
+        return;
+    YPoint size = GetFlag(FlagSizeIsMinimal) ? minimal
+                                             : YPoint{std::max(mSizeX, minimal.x), std::max(mSizeY, minimal.y)};
+    if (mParent == nullptr && !GetFlag(FlagKeepSize)) {
+        // A window takes its minimal size in a direction it does not stretch.
+        int32_t stretch = GetResizeFlags();
+        if ((stretch & ResizeX) == 0)
+            size.x = minimal.x;
+        if ((stretch & ResizeY) == 0)
+            size.y = minimal.y;
+    }
+    ResizeTo(size.x, size.y);
+}
+
+void YControl::ResizeTo(int32_t width, int32_t height)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    width = std::max(width, mMinimalWidth);
+    height = std::max(height, mMinimalHeight);
+    if (width == mSizeX && height == mSizeY)
+        return;
+    mSizeX = width;
+    mSizeY = height;
+    if (!IsTreePlaced())
+        return;
+    if (mParent == nullptr) {
+        UpdateLayout();
+    } else if (IsInLayout()) {
+        mParent->MarkPlaced();
+        mParent->Invalidate();
+    } else {
+        Invalidate();
+    }
+}
+
+void YControl::SetSize(int32_t width, int32_t height)
+{
+    ResizeTo(width, height);
+}
+
+void YControl::ApplyCollapsedSizes()
+{
+    const YControlGeometry& geometry = GetGeometry();
+    for (YControl* child : mChildren) {
+        if (child->IsCollapsed()) {
+            YPoint collapsed = geometry.CollapsedSize(*child);
+            child->SetCollapsedSize(collapsed.x, collapsed.y);
+        }
+    }
+}
+
+void YControl::OnPlaced()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    GetGeometry().ComputeClientRects(*this, mActiveRect, mClientRect);
+    AdjustClientRects(mActiveRect, mClientRect);
+    mFullClientRect = mClientRect;
+    if (mParent != nullptr) {
+        mWindowX = mParent->mWindowX + GetPositionInParentX();
+        mWindowY = mParent->mWindowY + GetPositionInParentY();
+    } else {
+        mWindowX = 0;
+        mWindowY = 0;
+    }
+    ApplyCollapsedSizes();
+    for (YLayout* layout : std::vector<YLayout*>(mLayouts))
+        mClientRect = layout->Place(this, mClientRect);
+    mActiveRect = YIntersectRect(mActiveRect, mClientRect);
+    if (mClientControl != nullptr)
+        mClientControl->PlaceInRect(mClientRect);
+
+    if (mParent != nullptr) {
+        YRect r = GetRectInParent();
+        if (IsOverlay()) {
+            r = YIntersectRect(r, mParent->mVisibleRect);
+        } else {
+            r = YIntersectRect(r, IsInLayout() ? mParent->mFullClientRect : mParent->mClientRect);
+            r = YIntersectRect(r, mParent->mVisibleRect);
+        }
+        if (!r.IsEmpty()) {
+            int32_t dx = GetPositionInParentX();
+            int32_t dy = GetPositionInParentY();
+            r = YRect{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
+        }
+        mVisibleRect = r;
+    } else {
+        mVisibleRect = YRect{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1};
+    }
+}
+
+void YControl::MarkPlaced()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (!IsTreePlaced())
+        return;
+    OnPlaced();
+    for (YControl* child : std::vector<YControl*>(mChildren)) {
+        if (child->IsVisible())
+            child->MarkPlaced();
+    }
+    SetFlag(FlagPlaced, true);
+}
+
+void YControl::UpdateLayout()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (!IsTreePlaced())
+        return;
+    if (mParent == nullptr) {
+        PlaceTree();
+    } else if (IsVisible()) {
+        Invalidate();
+        MarkPlaced();
+    }
+}
+
+void YControl::InvalidateSizes()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    mRoot->SetFlag(FlagMinimalSizesComputed, false);
+    UpdateLayout();
+}
+
+void YControl::RebuildTabOrder()
+{
+    std::vector<YControl*> order;
+    std::vector<YControl*> pending{this};
+    while (!pending.empty()) {
+        YControl* c = pending.back();
+        pending.pop_back();
+        order.push_back(c);
+        pending.insert(pending.end(), c->mChildren.rbegin(), c->mChildren.rend());
+    }
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i]->mNextTab = order[(i + 1) % order.size()];
+        order[(i + 1) % order.size()]->mPreviousTab = order[i];
+    }
+}
+
+void YControl::AdaptSizePass()
+{
+    for (YControl* child : mChildren)
+        child->AdaptSizePass();
+    if (GetFlag(FlagAdaptSize))
+        ComputeMinimalSize();
+}
+
+void YControl::DefaultSizePass()
+{
+    const YControlGeometry& geometry = GetGeometry();
+    for (YControl* child : mChildren) {
+        if (child->IsInLayout() && child->GetFlag(FlagAutoSize)) {
+            YPoint size = geometry.DefaultSize(*child);
+            child->mSizeX = size.x;
+            child->mSizeY = size.y;
+        }
+        child->DefaultSizePass();
+    }
+}
+
+void YControl::PlaceTree()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    SetFlag(FlagTreePlaced, false);
+    if (IsCollapsed()) {
+        YPoint collapsed = GetGeometry().CollapsedSize(*this);
+        SetCollapsedSize(collapsed.x, collapsed.y);
+    }
+    RebuildTabOrder();
+    if (!GetFlag(FlagAdaptSizeDone)) {
+        AdaptSizePass();
+        SetFlag(FlagAdaptSizeDone, true);
+    }
+    if (GetFlag(FlagAutoMinimalSize) && !GetFlag(FlagMinimalSizesComputed)) {
+        DefaultSizePass();
+        ComputeMinimalSizes();
+        SetFlag(FlagMinimalSizesComputed, true);
+        int32_t stretch = GetResizeFlags();
+        SetFlag(FlagResizableX, (stretch & ResizeX) != 0);
+        SetFlag(FlagResizableY, (stretch & ResizeY) != 0);
+    }
+    SetFlag(FlagTreePlaced, true);
+    MarkPlaced();
+    Invalidate();
+}

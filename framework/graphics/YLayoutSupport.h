@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+class YControl;
+class YXmlItem;
+
+namespace YLayoutSupport
+{
+// Reads a decimal attribute into the value when the element has it; an
+// absent attribute changes nothing. Values keep their low 32 bits.
+void ReadInt(YXmlItem& item, const char* name, int32_t& value);
+// Reads a child's "space" into its placement value (side, client and
+// switch layouts).
+void ReadSpace(YControl* control, YXmlItem& item);
+} // namespace YLayoutSupport
