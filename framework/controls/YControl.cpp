@@ -300,9 +300,10 @@ int32_t YControl::GetDrawState()
     return state;
 }
 
-void YControl::Paint(YDrawer& drawer)
+// Frame and background come from the window's style; the renderer paints the
+// content after this, so the base draws nothing of its own.
+void YControl::Paint(YDrawer&)
 {
-    PaintContent(drawer);
 }
 
 void YControl::PaintContent(YDrawer&)

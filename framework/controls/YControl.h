@@ -377,8 +377,8 @@ public:
     virtual void OnWindowSizeChanged(YPoint size);
     // Slot 11: DrawEnabled, DrawFocused, DrawHot, DrawPressed.
     virtual int32_t GetDrawState();
-    // Slot 12: paints the control. Base: PaintContent (the style's frame
-    // and background are drawn by the style's own paint).
+    // Slot 12: paints the control's frame and background. Base: nothing (the
+    // style draws them); the renderer calls PaintContent after it.
     virtual void Paint(YDrawer& drawer);
     // Slot 13: the control's content. Base: nothing.
     virtual void PaintContent(YDrawer& drawer);

@@ -12,6 +12,7 @@
 class YAlphaMask;
 class YBitmap;
 class YCursor;
+class YDrawerToYBitmap;
 class YTimerClient;
 class YWindowClient;
 class YWindows;
@@ -98,9 +99,9 @@ public:
     virtual void InvalidateNativeRect(YWindowClient* window, const YRect& rect, bool immediate) = 0;
     // Paints the window's pending update region now. Counted.
     virtual void UpdateNativeWindow(YWindowClient* window) = 0;
-    // The window's back buffer with its clip rectangle reset to the whole
-    // image (the drawing surface of the window); null before the first paint.
-    virtual YBitmap* GetWindowDrawer(YWindowClient* window) = 0;
+    // The window's drawer over its back buffer (the drawer's Target()), its
+    // clip rectangle reset to the whole image; null before the first paint.
+    virtual YDrawerToYBitmap* GetWindowDrawer(YWindowClient* window) = 0;
     // Repaints the window fully and copies its back buffer, alpha 255.
     virtual bool CaptureWindowBitmap(YWindowClient* window, YBitmap& bitmap) = 0;
     virtual void SetMouseCapture(YWindowClient* window, bool capture) = 0;

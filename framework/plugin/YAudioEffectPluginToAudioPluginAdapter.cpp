@@ -483,7 +483,7 @@ void YAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int32_t frames
 void YAudioEffectPluginToAudioPluginAdapter::ProcessUpdate()
 {
     YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::ProcessUpdate", [&] {
-        if (effect != nullptr && editor != nullptr)
+        if (effect != nullptr && (editor != nullptr || GetEditorWindow() != nullptr))
             effect->ProcessUpdate();
     });
 }

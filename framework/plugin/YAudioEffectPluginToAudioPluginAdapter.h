@@ -97,6 +97,8 @@ public:
     void ProcessBlockBegin(float** inputs, float** outputs, int32_t frames, bool replacing) override;
     void ProcessBlockEnd(float** inputs, float** outputs, int32_t frames, bool replacing) override;
     void SendAutomation(int32_t index, double value) override;
+    // Builds the editor window (and the window manager) on the first call.
+    bool CreateEditor() override;
 
     YAudioEffectPlugin* GetEffect() const { return effect; }
     YPluginInfo* GetEffectInfo() const;

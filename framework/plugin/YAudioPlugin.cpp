@@ -4,6 +4,8 @@
 #include "framework/core/module/YModule.h"
 #include "framework/core/module/YModuleInstance.h"
 #include "framework/core/module/YResourcePackage.h"
+#include "framework/plugin/YAutomationUpdateRequestThread.h"
+#include "framework/plugin/YPluginEditorWindow.h"
 
 #include <algorithm>
 #include <vector>
@@ -130,13 +132,6 @@ void YAudioPlugin::LatencyChanged()
 {
     if (hostAdapter != nullptr)
         hostAdapter->LatencyChanged();
-}
-
-bool YAudioPlugin::ChangeEditorSize(const YEditorSize& size)
-{
-    if (hostAdapter == nullptr)
-        return false;
-    return hostAdapter->ChangeEditorSize(size);
 }
 
 void YAudioPlugin::SendAutomation(int32_t index, double value)

@@ -16,6 +16,7 @@
 
 class YAudioPlugin;
 class YControl;
+class YPluginEditorWindow;
 class YUpsampler;
 
 // A size in pixels asked of the host for the editor window.
@@ -93,6 +94,7 @@ public:
     static constexpr int32_t GroupStride = 8;
 
     class AutomationAdapter;
+    class AutomationUpdateRequestThread;
 
     YAudioPlugin();
     ~YAudioPlugin() override;
@@ -155,10 +157,32 @@ public:
     virtual void ProcessUpdate() {}
     virtual void ProcessBlockBegin(float** /*inputs*/, float** /*outputs*/, int32_t /*frames*/, bool /*replacing*/) {}
     virtual void ProcessBlockEnd(float** /*inputs*/, float** /*outputs*/, int32_t /*frames*/, bool /*replacing*/) {}
-    // The first call starts the editor refresh machinery (window system).
-    virtual void CreateEditor() {}
-    // Asks the host adapter; true when it agreed.
+    // Host user-interface thread. The base starts the editor update thread
+    // (once) and answers false; a plug-in object with an editor builds it on
+    // the first call and answers true whenever one exists.
+    virtual bool CreateEditor();
+    // Asks the host adapter; when it agreed, the editor window takes the size.
     virtual bool ChangeEditorSize(const YEditorSize& size);
+    // Prepares the existing editor for a host: under the editor lock sets the
+    // ready and shown flags and lays the window out again.
+    void ShowEditor();
+    bool IsEditorReady() const { return editorFlags[EditorReadyFlag] != 0; }
+    bool IsEditorShown() const { return editorFlags[EditorShownFlag] != 0; }
+    void SetEditorShown(bool shown) { editorFlags[EditorShownFlag] = shown ? 1 : 0; }
+    // What both host adapters do with the editor. PrepareEditor: CreateEditor
+    // and ShowEditor unless the editor is ready; the window, or null when the
+    // plug-in has none. EmbedEditor: CreateEditor (ShowEditor when it
+    // answers true), then the ready window becomes a child of the host
+    // window, is shown and the shown flag set; null when no editor is ready.
+    // DetachEditor: clears the shown flag, hides the window and releases it
+    // from the host window (the window stays).
+    YPluginEditorWindow* PrepareEditor();
+    YPluginEditorWindow* EmbedEditor(void* hostWindow);
+    void DetachEditor();
+    // The editor's root window (null until CreateEditor made it). It lives
+    // until the plug-in object is destroyed; hosts only hide and detach it.
+    YPluginEditorWindow* GetEditorWindow() const { return editorWindow.get(); }
+    AutomationUpdateRequestThread* GetUpdateThread() const { return updateThread.get(); }
     // Hands the change to the host adapter (none: nothing happens).
     virtual void SendAutomation(int32_t index, double value);
 
@@ -253,6 +277,8 @@ public:
     // 11. Rate and editor.
     int32_t hostSampleRate = 44100;
     YControl* editor = nullptr;
+    static constexpr int32_t EditorReadyFlag = 0;
+    static constexpr int32_t EditorShownFlag = 1;
     uint8_t editorFlags[2] = {0, 0};
     // 12. Scratch buffers and channel pointer arrays.
     std::vector<float> scratchBuffers[MaxChannels];
@@ -294,6 +320,13 @@ public:
     std::vector<int32_t> interpolatedRecords;
 
 protected:
+    // Stops the editor update thread and destroys the editor window; run
+    // before the parameters go (the window's timer reaches the plug-in).
+    void DestroyEditorWindow();
+
+    std::unique_ptr<YPluginEditorWindow> editorWindow;
+    std::unique_ptr<AutomationUpdateRequestThread> updateThread;
+
     // Loads the module's "ypresets" resource into the factory preset
     // document; any failure leaves document and list empty.
     void LoadFactoryPresets();

@@ -4,6 +4,7 @@
 #include "framework/core/YException.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/plugin/YAudioPlugin.h"
+#include "framework/plugin/YAutomationUpdateRequestThread.h"
 
 #include <cmath>
 
@@ -243,6 +244,9 @@ int32_t YAudioPlugin::ProcessEditorRefreshes()
 
 void YAudioPlugin::DestroyTemporaryAutomationAdapters()
 {
+    // A refresh posted but not delivered would reach the adapters going now.
+    if (updateThread)
+        updateThread->CancelPendingRequests();
     for (AutomationAdapter* adapter : adapters)
         adapter->refreshPending.store(false, std::memory_order_relaxed);
     refreshRequested.store(false, std::memory_order_release);
@@ -264,6 +268,8 @@ void YAudioPlugin::AddAutomationAdapter(AutomationAdapter* adapter)
 
 void YAudioPlugin::ClearAutomationAdapters()
 {
+    // The update thread and the editor's timer reach the adapters.
+    DestroyEditorWindow();
     for (int32_t i = adapters.Count() - 1; i >= 0; --i)
         adapters.Remove(i, !adapters.Get(i)->owned);
     adapters.Clear(true);

@@ -25,6 +25,15 @@ struct YHostMidiEvent {
     unsigned char bytes[3] = {0, 0, 0};
 };
 
+// What the host window does for an open editor.
+class YHostEditorFrame {
+public:
+    virtual ~YHostEditorFrame() = default;
+    // The plug-in asks for an editor of this size; true when the host sized
+    // its window to it.
+    virtual bool ResizeRequested(int width, int height) = 0;
+};
+
 class YHostPlugin {
 public:
     virtual ~YHostPlugin() = default;
@@ -49,6 +58,30 @@ public:
     virtual bool Process(float** inputs, float** outputs, int frames, const std::vector<YHostMidiEvent>& events,
                          std::vector<YHostMidiEvent>& midiOut, std::string& error) = 0;
     virtual void Stop() = 0;
+
+    // The editor, on the thread that owns the parent window. parent is the
+    // host's native window (a window handle on Windows); frame takes the
+    // plug-in's size requests while the editor is open.
+    virtual bool HasEditor() const { return false; }
+    virtual bool EditorRect(int& width, int& height, std::string& error)
+    {
+        error = "the plug-in has no editor";
+        return false;
+    }
+    virtual bool OpenEditor(void* parent, YHostEditorFrame* frame, std::string& error)
+    {
+        error = "the plug-in has no editor";
+        return false;
+    }
+    virtual void IdleEditor() {}
+    // The host sizes the open editor; the size comes back as the plug-in
+    // took it. False where the interface has no such call.
+    virtual bool ResizeEditor(int& width, int& height, std::string& error)
+    {
+        error = "the interface lets only the plug-in size its editor";
+        return false;
+    }
+    virtual void CloseEditor() {}
 };
 
 // Each takes the library and answers null with a message when the plug-in

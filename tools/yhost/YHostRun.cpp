@@ -1,5 +1,6 @@
 #include "tools/yhost/YHostRun.h"
 
+#include "tools/yhost/YHostEditor.h"
 #include "tools/yhost/YHostPlugin.h"
 #include "tools/yhost/YHostWav.h"
 
@@ -44,7 +45,8 @@ const char kUsage[] =
     "  --load-state FILE      restore a state saved with --save-state before anything else\n"
     "  --save-state FILE      save the plug-in's state after processing\n"
     "  --list                 print the parameters (index, id, value, name, display)\n"
-    "  --print-midi           print the MIDI the plug-in sends (frame and bytes)\n";
+    "  --print-midi           print the MIDI the plug-in sends (frame and bytes)\n"
+    "  --editor               open the editor in a host window, click, resize, close (report lines)\n";
 
 struct YParameterSetting {
     std::string key;
@@ -57,7 +59,7 @@ struct YOptions {
     long long frames = -1;
     int rate = kDefaultRate, channels = kDefaultChannels, block = kDefaultBlock;
     YHostSampleFormat outFormat = YHostSampleFormat::Float32;
-    bool inPlace = false, list = false, printMidi = false;
+    bool inPlace = false, list = false, printMidi = false, editor = false;
     std::vector<YParameterSetting> parameters;
     std::vector<YHostMidiEvent> notes;
 };
@@ -213,6 +215,8 @@ bool ParseOptions(const std::vector<std::string>& args, YOptions& options, std::
             options.inPlace = true;
         } else if (a == "--list") {
             options.list = true;
+        } else if (a == "--editor") {
+            options.editor = true;
         } else if (a == "--print-midi") {
             options.printMidi = true;
         } else if (a == "--help" || a == "-h") {
@@ -446,6 +450,8 @@ int YHostRun(const std::vector<std::string>& args, std::ostream& out, std::ostre
         for (const YHostParameter& p : parameters)
             out << "param\t" << p.index << "\t" << p.id << "\t" << p.value << "\t" << p.name << "\t" << p.display << "\n";
     }
+    if (options.editor && !YHostRunEditor(*plugin, out, error))
+        return fail(kYHostPluginFailed, "editor: " + error);
     if (process) {
         YHostAudio output;
         if (!Run(options, *plugin, &input, output, out, error))

@@ -258,6 +258,35 @@ public:
         started = false;
     }
 
+    bool HasEditor() const override { return (effect->flags & effFlagsHasEditor) != 0; }
+    bool EditorRect(int& width, int& height, std::string& error) override
+    {
+        ERect* rect = nullptr;
+        if (Dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) {
+            error = "the plug-in gave no editor rectangle";
+            return false;
+        }
+        width = rect->right - rect->left;
+        height = rect->bottom - rect->top;
+        return true;
+    }
+    bool OpenEditor(void* parent, YHostEditorFrame* frame, std::string& error) override
+    {
+        editorFrame = frame;
+        if (Dispatch(effEditOpen, 0, 0, parent) == 0) {
+            editorFrame = nullptr;
+            error = "the plug-in did not open its editor";
+            return false;
+        }
+        return true;
+    }
+    void IdleEditor() override { Dispatch(effEditIdle); }
+    void CloseEditor() override
+    {
+        Dispatch(effEditClose);
+        editorFrame = nullptr;
+    }
+
 private:
     VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
     {
@@ -315,6 +344,8 @@ private:
         case audioMasterEndEdit:
         case audioMasterUpdateDisplay:
             return 1;
+        case audioMasterSizeWindow:
+            return editorFrame != nullptr && editorFrame->ResizeRequested(index, static_cast<int>(value)) ? 1 : 0;
         case audioMasterGetSampleRate:
             return static_cast<VstIntPtr>(sampleRate);
         case audioMasterGetBlockSize:
@@ -332,7 +363,7 @@ private:
             if (text == nullptr)
                 return 0;
             for (const char* can : {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "receiveVstEvents",
-                                    "receiveVstMidiEvent"})
+                                    "receiveVstMidiEvent", "sizeWindow"})
                 if (std::strcmp(text, can) == 0)
                     return 1;
             return 0;
@@ -362,6 +393,7 @@ private:
     std::vector<unsigned char> eventList;
     std::vector<std::vector<float>> accumulate;
     std::vector<YHostMidiEvent>* sentMidi = nullptr;
+    YHostEditorFrame* editorFrame = nullptr;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "framework/plugin/vst3/IComponent.h"
 #include "framework/plugin/vst3/IConnectionPoint.h"
 #include "framework/plugin/vst3/IEditController.h"
+#include "framework/plugin/vst3/IPlugView.h"
 #include "framework/plugin/vst3/IPluginFactory.h"
 #include "tools/yhost/YHostPlugin.h"
 #include "tools/yhost/YHostVst3Objects.h"
@@ -23,6 +24,7 @@ constexpr int32 kMaxChannels = 64;
 constexpr int32 kMaxBuses = 64;
 constexpr double kTempo = 120.0;
 constexpr double kMidiScale = 127.0;
+constexpr char kEditorViewName[] = "editor";
 
 void Put32(std::vector<unsigned char>& out, std::uint32_t v)
 {
@@ -44,6 +46,29 @@ std::string ResultText(tresult result)
     return "error " + std::to_string(result);
 }
 
+// The host's side of an open view: the plug-in's size requests go to the
+// host window, and a size the host took is handed back to the view.
+class YHostPlugFrame : public IPlugFrame {
+public:
+    tresult Y_VST3_API queryInterface(const TUID iid, void** obj) override
+    {
+        return queryInterfaces<YHostPlugFrame, IPlugFrame>(this, iid, obj);
+    }
+    uint32 Y_VST3_API addRef() override { return 1; }
+    uint32 Y_VST3_API release() override { return 1; }
+    tresult Y_VST3_API resizeView(IPlugView* view, ViewRect* rect) override
+    {
+        if (view == nullptr || rect == nullptr || frame == nullptr)
+            return kInvalidArgument;
+        if (!frame->ResizeRequested(rect->getWidth(), rect->getHeight()))
+            return kResultFalse;
+        view->onSize(rect);
+        return kResultTrue;
+    }
+
+    YHostEditorFrame* frame = nullptr;
+};
+
 struct YBus {
     int32 channels = 0;
     std::vector<std::vector<float>> scratch;  // for buses the host does not fill
@@ -55,6 +80,7 @@ public:
     explicit YHostVst3Plugin(std::unique_ptr<YHostLibrary> library) : library(std::move(library)) {}
     ~YHostVst3Plugin() override
     {
+        ReleaseView();
         if (started)
             Stop();
         if (componentPoint != nullptr && controllerPoint != nullptr) {
@@ -385,7 +411,96 @@ public:
         started = false;
     }
 
+    bool HasEditor() const override { return controller != nullptr; }
+    bool EditorRect(int& width, int& height, std::string& error) override
+    {
+        if (!MakeView(error))
+            return false;
+        ViewRect rect{};
+        tresult result = view->getSize(&rect);
+        if (result != kResultOk) {
+            error = "the view gave no size (" + ResultText(result) + ")";
+            return false;
+        }
+        width = rect.getWidth();
+        height = rect.getHeight();
+        return true;
+    }
+    bool OpenEditor(void* parent, YHostEditorFrame* frame, std::string& error) override
+    {
+        if (!MakeView(error))
+            return false;
+        if (view->isPlatformTypeSupported(kPlatformType) != kResultOk) {
+            error = std::string("the view does not take a \"") + kPlatformType + "\" window";
+            return false;
+        }
+        plugFrame.frame = frame;
+        view->setFrame(&plugFrame);
+        tresult result = view->attached(parent, kPlatformType);
+        if (result != kResultOk) {
+            error = "the view refused the host window (" + ResultText(result) + ")";
+            view->setFrame(nullptr);
+            plugFrame.frame = nullptr;
+            return false;
+        }
+        attached = true;
+        return true;
+    }
+    bool ResizeEditor(int& width, int& height, std::string& error) override
+    {
+        if (view == nullptr || !attached) {
+            error = "the editor is not open";
+            return false;
+        }
+        ViewRect rect{0, 0, width, height};
+        if (view->canResize() == kResultOk && view->checkSizeConstraint(&rect) != kResultOk) {
+            error = "the view refused to check the size";
+            return false;
+        }
+        view->onSize(&rect);
+        return EditorRect(width, height, error);
+    }
+    void CloseEditor() override
+    {
+        if (view != nullptr && attached)
+            view->removed();
+        attached = false;
+        ReleaseView();
+    }
+
 private:
+    // The platform type of the host window a view is attached to (the
+    // headless window of a native build stands in for one).
+    static constexpr FIDString kPlatformType = kPlatformTypeHWND;
+
+    bool MakeView(std::string& error)
+    {
+        if (view != nullptr)
+            return true;
+        if (controller == nullptr) {
+            error = "the plug-in has no controller";
+            return false;
+        }
+        view = controller->createView(kEditorViewName);
+        if (view == nullptr) {
+            error = "the controller made no \"editor\" view";
+            return false;
+        }
+        return true;
+    }
+    void ReleaseView()
+    {
+        if (view == nullptr)
+            return;
+        if (attached)
+            view->removed();
+        attached = false;
+        view->setFrame(nullptr);
+        view->release();
+        view = nullptr;
+        plugFrame.frame = nullptr;
+    }
+
     bool CreateController(std::string& error)
     {
         void* object = nullptr;
@@ -507,6 +622,9 @@ private:
     YHostParameterChanges pendingChanges, outputChanges;
     YHostEventList inputEvents, outputEvents;
     ProcessContext context{};
+    IPlugView* view = nullptr;
+    bool attached = false;
+    YHostPlugFrame plugFrame;
 };
 
 }  // namespace

@@ -606,13 +606,13 @@ void YWindowSystemHeadless::UpdateNativeWindow(YWindowClient* window)
     WindowProc(descriptor->handle, paint);
 }
 
-YBitmap* YWindowSystemHeadless::GetWindowDrawer(YWindowClient* window)
+YDrawerToYBitmap* YWindowSystemHeadless::GetWindowDrawer(YWindowClient* window)
 {
     Descriptor* descriptor = Find(window);
-    if (descriptor == nullptr || descriptor->backBuffer.Width() <= 0)
+    if (descriptor == nullptr || descriptor->Target() == nullptr || descriptor->backBuffer.Width() <= 0)
         return nullptr;
-    descriptor->backBuffer.ResetClipRect();
-    return &descriptor->backBuffer;
+    descriptor->SetClipRect(YRect{0, 0, descriptor->GetWidth() - 1, descriptor->GetHeight() - 1});
+    return descriptor;
 }
 
 bool YWindowSystemHeadless::CaptureWindowBitmap(YWindowClient* window, YBitmap& bitmap)
@@ -1056,6 +1056,7 @@ void YWindowSystemHeadless::PaintWindow(Descriptor& descriptor, const YRect& exc
     {
         back.Free();
         back.CreateSystemBitmap(size.x, size.y, true);
+        descriptor.SetTarget(&back);
         window->MarkAllDirty();
     }
     YEntryGuard("YWindowSystemHeadless::PaintWindow", [&] { window->PaintDirty(back); });

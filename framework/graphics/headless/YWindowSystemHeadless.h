@@ -2,6 +2,7 @@
 
 #include "framework/core/YStringList.h"
 #include "framework/graphics/YBitmap.h"
+#include "framework/graphics/YDrawerToYBitmap.h"
 #include "framework/graphics/YWindowSystem.h"
 
 #include <atomic>
@@ -118,7 +119,7 @@ public:
                        bool flag) override;
     void InvalidateNativeRect(YWindowClient* window, const YRect& rect, bool immediate) override;
     void UpdateNativeWindow(YWindowClient* window) override;
-    YBitmap* GetWindowDrawer(YWindowClient* window) override;
+    YDrawerToYBitmap* GetWindowDrawer(YWindowClient* window) override;
     bool CaptureWindowBitmap(YWindowClient* window, YBitmap& bitmap) override;
     void SetMouseCapture(YWindowClient* window, bool capture) override;
     void SetMouseCursor(YWindowClient* control, YCursor* cursor, int32_t kind) override;
@@ -183,8 +184,12 @@ private:
         uint32_t due = 0;
     };
 
-    struct Descriptor
+    // The per-window record; it is also the drawer through which the window
+    // is painted (its target is the back buffer once that has a size).
+    struct Descriptor : YDrawerToYBitmap
     {
+        Descriptor() : YDrawerToYBitmap(nullptr, true) {}
+
         YWindowClient* window = nullptr;
         intptr_t handle = 0;
         YString caption;

@@ -298,6 +298,7 @@ void YWindowSystemMSWindows::PaintWindow(YMSWindowsWindowDescriptor& descriptor,
     {
         back.Free();
         back.CreateSystemBitmap(size.x, size.y, true);
+        descriptor.SetTarget(&back);
         window->MarkAllDirty();
     }
     YEntryGuard("YWindowSystemMSWindows::PaintWindow", [&] { window->PaintDirty(back); });

@@ -532,13 +532,13 @@ void YWindowSystemMSWindows::UpdateNativeWindow(YWindowClient* window)
         UpdateWindow(native);
 }
 
-YBitmap* YWindowSystemMSWindows::GetWindowDrawer(YWindowClient* window)
+YDrawerToYBitmap* YWindowSystemMSWindows::GetWindowDrawer(YWindowClient* window)
 {
     YMSWindowsWindowDescriptor* descriptor = Find(window);
-    if (descriptor == nullptr || descriptor->backBuffer.Width() <= 0)
+    if (descriptor == nullptr || descriptor->Target() == nullptr || descriptor->backBuffer.Width() <= 0)
         return nullptr;
-    descriptor->backBuffer.ResetClipRect();
-    return &descriptor->backBuffer;
+    descriptor->SetClipRect(YRect{0, 0, descriptor->GetWidth() - 1, descriptor->GetHeight() - 1});
+    return descriptor;
 }
 
 bool YWindowSystemMSWindows::CaptureWindowBitmap(YWindowClient* window, YBitmap& bitmap)

@@ -2,6 +2,7 @@
 
 #include "framework/core/YString.h"
 #include "framework/graphics/YBitmap.h"
+#include "framework/graphics/YDrawerToYBitmap.h"
 #include "framework/graphics/YSysBitmap.h"
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/win32/YGDIObjects.h"
@@ -17,8 +18,12 @@ class YWindowSystemMSWindows;
 // The native record of one framework window: its back buffer (the surface
 // it is painted into), the native window and, while embedded, the host's.
 // Stored in the native window's user data, which other processes cannot set.
-struct YMSWindowsWindowDescriptor
+struct YMSWindowsWindowDescriptor : YDrawerToYBitmap
 {
+    // The drawer through which the window is painted, GDI shapes on; its
+    // target is the back buffer once that has a size.
+    YMSWindowsWindowDescriptor() : YDrawerToYBitmap(nullptr, true) {}
+
     YWindowSystemMSWindows* system = nullptr;
     YWindowClient* window = nullptr;
     // The window's handle in the window system's table (what posted
@@ -96,7 +101,7 @@ public:
                        bool flag) override;
     void InvalidateNativeRect(YWindowClient* window, const YRect& rect, bool immediate) override;
     void UpdateNativeWindow(YWindowClient* window) override;
-    YBitmap* GetWindowDrawer(YWindowClient* window) override;
+    YDrawerToYBitmap* GetWindowDrawer(YWindowClient* window) override;
     bool CaptureWindowBitmap(YWindowClient* window, YBitmap& bitmap) override;
     void SetMouseCapture(YWindowClient* window, bool capture) override;
     void SetMouseCursor(YWindowClient* control, YCursor* cursor, int32_t kind) override;

@@ -7,6 +7,7 @@
 #include "framework/core/YStringUtilities.h"
 #include "framework/plugin/YHostTransport.h"
 #include "framework/plugin/YPluginInstances.h"
+#include "framework/plugin/vst2/YAudioPluginVSTEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +75,7 @@ YAudioPluginVSTAdapter::YAudioPluginVSTAdapter(audioMasterCallback audioMaster, 
         LatencyChanged();
         resume();
     }
-    // The editor comes with the window system; until then none is offered.
+    setEditor(new YEditor(this));
     plugin->InitProcessing();
 }
 

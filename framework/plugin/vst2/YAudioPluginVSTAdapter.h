@@ -30,6 +30,8 @@ public:
     static constexpr VstInt32 ProcessTimeFilter = 0x3EC7;
     static constexpr VstInt32 EventTimeFilter = 0x2E00;
 
+    class YEditor;
+
     // Takes the plug-in (deleted with the adapter); uniqueID is the product's
     // four-character code.
     YAudioPluginVSTAdapter(audioMasterCallback audioMaster, YAudioPlugin* plugin, VstInt32 uniqueID);
@@ -61,6 +63,9 @@ public:
     void SendAutomation(int32_t index, double value) override;
     void GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
     void LatencyChanged() override;
+    // Asks the host to size its window (audioMasterSizeWindow); a host that
+    // does not is resized directly where the platform allows it.
+    bool ChangeEditorSize(const YEditorSize& size) override;
 
     YAudioPlugin* GetPlugin() const { return plugin; }
     // The last error of setChunk, for diagnostics.

@@ -4,6 +4,7 @@
 
 #include "framework/core/YException.h"
 #include "framework/core/YSynchronizer.h"
+#include "framework/graphics/YWindows.h"
 #include "framework/plugin/YHostTransport.h"
 
 #include <algorithm>
@@ -108,6 +109,9 @@ VstInt32 YAudioPluginVSTAdapter::processEvents(VstEvents* events)
                                       static_cast<uint8_t>(midi->midiData[2]), static_cast<uint8_t>(midi->midiData[3])};
             plugin->ProcessMIDIEvent(std::max(midi->deltaFrames, 0), bytes);
         }
+        // What the MIDI handling posted waits for the user-interface thread.
+        if (YWindows* windows = YWindows::Get())
+            windows->SetPendingFlag();
         return 1;
     });
 }

@@ -7,6 +7,7 @@
 #include "framework/plugin/YHostTransport.h"
 #include "framework/plugin/YPluginInstances.h"
 #include "framework/plugin/vst3/IHostApplication.h"
+#include "framework/plugin/vst3/YAudioPluginVST3Editor.h"
 
 #include <algorithm>
 
@@ -186,11 +187,35 @@ void YAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t offset, const uint8_t* m
     });
 }
 
-bool YAudioPluginVST3Adapter::ChangeEditorSize(const YEditorSize&)
+bool YAudioPluginVST3Adapter::ChangeEditorSize(const YEditorSize& size)
 {
-    // The view comes with the window system; without one there is nothing
-    // to resize.
-    return false;
+    return YEntryGuard("YAudioPluginVSTAdapter::ChangeEditorSize", false, [&] {
+        if (resizing)
+            return true;
+        if (plugin == nullptr || plugin->GetEditorWindow() == nullptr || plugFrame == nullptr ||
+            currentView == nullptr)
+            return false;
+        resizing = true;
+        ViewRect rect{0, 0, size.width, size.height};
+        tresult result = kResultFalse;
+        try {
+            result = plugFrame->resizeView(currentView, &rect);
+        } catch (...) {
+            resizing = false;
+            throw;
+        }
+        resizing = false;
+        // A host that refuses keeps its window: the editor keeps its size.
+        return result == kResultTrue;
+    });
+}
+
+void YAudioPluginVST3Adapter::ForgetView(YEditor* view)
+{
+    if (currentView == view) {
+        currentView = nullptr;
+        plugFrame = nullptr;
+    }
 }
 
 FUnknown* YCreateVST3Plugin(YAudioPlugin* (*create)())

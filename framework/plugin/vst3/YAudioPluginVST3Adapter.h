@@ -6,6 +6,7 @@
 #include "framework/plugin/vst3/AudioEffect.h"
 #include "framework/plugin/vst3/EditController.h"
 #include "framework/plugin/vst3/IEditController.h"
+#include "framework/plugin/vst3/IPlugView.h"
 
 #include <array>
 #include <cstdint>
@@ -42,6 +43,9 @@ public:
     static constexpr int32 MidiQueueCapacity = 1024;
     // Block lengths the silence and discard buffers grow to at most.
     static constexpr int32 MaxBlockFrames = 1 << 20;
+
+    // The plug-in view ("editor").
+    class YEditor;
 
     // Takes the plug-in; starts with one reference.
     explicit YAudioPluginVST3Adapter(YAudioPlugin* plugin);
@@ -94,6 +98,12 @@ public:
     bool ChangeEditorSize(const YEditorSize& size) override;
 
     YAudioPlugin* GetPlugin() const { return plugin; }
+    // The host's frame of the current view (no reference held), set by the
+    // view; the view last created; a view going away is forgotten.
+    void SetPlugFrame(Steinberg::IPlugFrame* frame) { plugFrame = frame; }
+    Steinberg::IPlugFrame* GetPlugFrame() const { return plugFrame; }
+    YEditor* GetCurrentView() const { return currentView; }
+    void ForgetView(YEditor* view);
     const YString& GetHostName() const { return hostName; }
     const YString& GetLastStateError() const { return lastStateError; }
 
@@ -122,6 +132,8 @@ private:
     int32 reportedLatency = 0;
     int32 reportedTail = 0;
     bool resizing = false;
+    Steinberg::IPlugFrame* plugFrame = nullptr;
+    YEditor* currentView = nullptr;
     YString lastStateError;
     YAutomationEcho echo;
 

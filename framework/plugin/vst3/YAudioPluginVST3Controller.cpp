@@ -2,11 +2,13 @@
 // parameters, the bypass and one parameter per MIDI controller), values and
 // texts, and the MIDI controller mapping.
 #include "framework/plugin/vst3/YAudioPluginVST3Adapter.h"
+#include "framework/plugin/vst3/YAudioPluginVST3Editor.h"
 
 #include "framework/core/YException.h"
 #include "framework/core/YStringUtilities.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -165,10 +167,14 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::setComponentHandler(IComponentHandle
     return kResultOk;
 }
 
-IPlugView* Y_VST3_API YAudioPluginVST3Adapter::createView(FIDString)
+IPlugView* Y_VST3_API YAudioPluginVST3Adapter::createView(FIDString name)
 {
-    // The view comes with the window system.
-    return nullptr;
+    return YEntryGuard("YAudioPluginVST3Adapter::createView", static_cast<IPlugView*>(nullptr), [&]() -> IPlugView* {
+        if (name == nullptr || std::strcmp(name, YEditor::ViewName) != 0)
+            return nullptr;
+        currentView = new YEditor(this);
+        return currentView;
+    });
 }
 
 tresult Y_VST3_API YAudioPluginVST3Adapter::getMidiControllerAssignment(int32, int16, CtrlNumber number, ParamID& id)

@@ -228,9 +228,12 @@ TEST_F(MSWindowsWindowTest, WindowHasNoNonClientAreaAndPaintsItsBackBuffer)
     Pump();
     EXPECT_GE(window.paints, 1);
     EXPECT_EQ(window.lastBufferWidth, 64);
-    YBitmap* drawer = system.GetWindowDrawer(&window);
+    YDrawerToYBitmap* drawer = system.GetWindowDrawer(&window);
     ASSERT_NE(drawer, nullptr);
-    EXPECT_EQ(drawer->GetPixel(5, 5), window.colour);
+    ASSERT_NE(drawer->Target(), nullptr);
+    EXPECT_EQ(drawer->GetWidth(), 64);
+    EXPECT_EQ(drawer->GetPixel(YPoint{5, 5}), window.colour);
+    EXPECT_EQ(drawer->Target()->GetPixel(5, 5), window.colour);
 }
 
 TEST_F(MSWindowsWindowTest, MouseAndKeyMessagesBecomeEventRecords)

@@ -76,7 +76,7 @@ public:
     void DrawDragFrame(YWindowClient*, int32_t, int32_t, int32_t, int32_t, bool) override {}
     void InvalidateNativeRect(YWindowClient*, const YRect&, bool) override {}
     void UpdateNativeWindow(YWindowClient*) override {}
-    YBitmap* GetWindowDrawer(YWindowClient*) override { return nullptr; }
+    YDrawerToYBitmap* GetWindowDrawer(YWindowClient*) override { return nullptr; }
     bool CaptureWindowBitmap(YWindowClient*, YBitmap&) override { return false; }
     void SetMouseCapture(YWindowClient*, bool) override {}
     void SetMouseCursor(YWindowClient*, YCursor*, int32_t) override {}

@@ -62,10 +62,13 @@ public:
     void Process(void* timeInfo, float** inputs, float** outputs, int32_t frames) override;
     void ParametersHook(YStoreRecord* record) override;
     int32_t GetTailSize() override { return 0; }
+    // The display refresh while the editor is shown.
+    void ProcessUpdate() override { displayRefreshes.fetch_add(1); }
 
     int32_t Channels() const { return channels; }
     int32_t Rate() const { return rate; }
     int32_t UpdateCount() const { return updates.load(); }
+    int32_t DisplayRefreshCount() const { return displayRefreshes.load(); }
     YTestMIDIInput midi;
 
 private:
@@ -77,6 +80,7 @@ private:
     float gain = 1.0f;
     bool swap = false;
     std::atomic<int32_t> updates{0};
+    std::atomic<int32_t> displayRefreshes{0};
 };
 
 // The library's plug-in object: the effect adapter over the test effect,

@@ -1,0 +1,104 @@
+// The host's editor mode over the test effect through both entries: the
+// editor opens in the host's own window, paints, takes a click, is resized
+// by the host (VST 3) and by its own size grip (the plug-in asks the host),
+// and leaves the host window empty when closed. Natively the host window
+// has no display, so only the steps without input and read-back run.
+#include "framework/plugin/YPluginEditorWindow.h"
+#include "tools/yhost/YHostRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Format {
+    const char* name;
+    const char* path;
+    bool hostResizes;  // the interface lets the host size the editor
+};
+
+void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }
+
+// The "editor" report lines by step (the last line of a step wins), each
+// as its values.
+std::map<std::string, std::vector<std::string>> Steps(const std::string& out)
+{
+    std::map<std::string, std::vector<std::string>> steps;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        std::string field;
+        while (std::getline(parts, field, '\t'))
+            fields.push_back(field);
+        if (fields.size() >= 2 && fields[0] == "editor")
+            steps[fields[1]] = std::vector<std::string>(fields.begin() + 2, fields.end());
+    }
+    return steps;
+}
+
+std::vector<std::string> Size(int width, int height) { return {std::to_string(width), std::to_string(height)}; }
+
+int Channel(unsigned long rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+
+// Within a few steps of the colour in every channel (the rasteriser's blend
+// of an opaque colour is not exact).
+bool Near(const std::string& hex, uint32_t argb)
+{
+    unsigned long rgb = std::strtoul(hex.c_str(), nullptr, 16);
+    for (int shift : {0, 8, 16})
+        if (std::abs(Channel(rgb, shift) - Channel(argb, shift)) > 3)
+            return false;
+    return true;
+}
+
+class YTestEffectEditorHostTest : public ::testing::TestWithParam<Format> {};
+
+TEST_P(YTestEffectEditorHostTest, OpensPaintsTakesAClickResizesAndCloses)
+{
+    std::ostringstream out, err;
+    int code = YHostRun({GetParam().path, "--format", GetParam().name, "--editor"}, out, err);
+    ASSERT_EQ(code, 0) << err.str();
+    auto steps = Steps(out.str());
+    const int w = YPluginEditorWindow::DefaultWidth, h = YPluginEditorWindow::DefaultHeight;
+    EXPECT_EQ(steps["open"], Size(w, h));
+
+    const bool display = steps["click"] != std::vector<std::string>{"unavailable"};
+    if (display) {
+        ASSERT_EQ(steps["pixel"].size(), 3u);
+        EXPECT_TRUE(Near(steps["pixel"][2], YPluginEditorWindow::BackgroundColour)) << steps["pixel"][2];
+        ASSERT_EQ(steps["click"].size(), 3u);
+        EXPECT_TRUE(Near(steps["click"][2], YPluginEditorWindow::ClickColour)) << steps["click"][2];
+    }
+
+    int width = w, height = h;
+    if (GetParam().hostResizes) {
+        width += 40;
+        height += 30;
+        EXPECT_EQ(steps["host-resize"], Size(width, height));
+    } else {
+        EXPECT_EQ(steps["host-resize"], std::vector<std::string>{"unavailable"});
+    }
+
+    if (display) {
+        // The grip moved the corner by (-60, -50); the host took the request.
+        std::vector<std::string> expected = Size(width - 60, height - 50);
+        expected.insert(expected.end(), {"requests", "1"});
+        EXPECT_EQ(steps["grip-resize"], expected);
+        EXPECT_EQ(steps["rect"], Size(width - 60, height - 50));
+    }
+    EXPECT_EQ(steps["closed"], (std::vector<std::string>{"children", "0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEntries, YTestEffectEditorHostTest,
+                         ::testing::Values(Format{"vst2", Y_TEST_EFFECT_VST2, false},
+                                           Format{"vst3", Y_TEST_EFFECT_VST3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
