@@ -221,6 +221,22 @@ YString YString::YStringWide(const char16_t* text)
     return result;
 }
 
+YString YString::YStringWide(const char16_t* units, int32_t count)
+{
+    YString result;
+    if (!units || count <= 0)
+        return result;
+    if (count > MaxUnits)
+        ThrowOutOfMemory();
+    Block* block = Block::Allocate(count + 1);
+    std::memcpy(block->Units(), units, static_cast<size_t>(count) * sizeof(char16_t));
+    block->Units()[count] = 0;
+    result.mText = block->Units();
+    result.mLength = count;
+    result.mFlags = 0;
+    return result;
+}
+
 YString YString::FromChar(char16_t unit)
 {
     YString result;

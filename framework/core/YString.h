@@ -41,6 +41,9 @@ public:
     static YString YStringCopy8Bit(const char* text);
     // An owned copy of zero-terminated UTF-16 text; null gives the empty literal.
     static YString YStringWide(const char16_t* text);
+    // An owned copy of count UTF-16 units (zeros included) in one block;
+    // a count of 0 or less gives the empty literal.
+    static YString YStringWide(const char16_t* units, int32_t count);
     // An owned string of one unit.
     static YString FromChar(char16_t unit);
 
