@@ -350,3 +350,6 @@ void YSavedStateFlag::Load(YXmlItem& item)
     loaded = 1;
     *target = number != 0;
 }
+
+static_assert(alignof(YXmlItem) <= alignof(void*) && alignof(YAttribute) <= alignof(void*),
+              "the XML storage blocks align objects for pointers");

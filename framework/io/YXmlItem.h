@@ -3,6 +3,7 @@
 #include "framework/core/YList.h"
 #include "framework/core/YString.h"
 #include "framework/io/YObjectHolder.h"
+#include "framework/io/YXmlArena.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,13 @@ struct YAttribute
 {
     YString name;
     YString value;
+
+    // Loads place attributes in their document's storage (YXmlArena);
+    // delete serves both kinds.
+    static void* operator new(size_t size) { return YXmlArena::AllocateHeap(size); }
+    static void* operator new(size_t size, YXmlArena& arena) { return arena.Allocate(size); }
+    static void operator delete(void* attribute, size_t size) noexcept { YXmlArena::Free(attribute, size); }
+    static void operator delete(void* attribute, YXmlArena&) noexcept { YXmlArena::Free(attribute, sizeof(YAttribute)); }
 };
 
 // Bounds of every document read, so that hostile input can neither exhaust
@@ -44,6 +52,13 @@ public:
     ~YXmlItem();
     YXmlItem(const YXmlItem&) = delete;
     YXmlItem& operator=(const YXmlItem&) = delete;
+
+    // Loads place sub-items in their document's storage (YXmlArena);
+    // delete serves both kinds.
+    static void* operator new(size_t size) { return YXmlArena::AllocateHeap(size); }
+    static void* operator new(size_t size, YXmlArena& arena) { return arena.Allocate(size); }
+    static void operator delete(void* item, size_t size) noexcept { YXmlArena::Free(item, size); }
+    static void operator delete(void* item, YXmlArena&) noexcept { YXmlArena::Free(item, sizeof(YXmlItem)); }
 
     YString GetName() const { return name; }
     YString GetText() const { return text; }

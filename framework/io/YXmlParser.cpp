@@ -7,6 +7,11 @@
 #include "framework/io/YIOSupport.h"
 #include "framework/io/YStreamReader.h"
 #include "framework/io/YTextTokenReader.h"
+#include "framework/io/YXmlScanner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -19,9 +24,15 @@ constexpr const char MarkupTokens[] = "<>\"/!=";
     YIOSupport::ThrowJoined(InvalidContents, message, YException::DataError);
 }
 
+// Names shared through the parser's table compare equal at once.
+bool SameBlock(const YString& a, const YString& b)
+{
+    return a.Units() && a.Units() == b.Units() && a.Length() == b.Length();
+}
+
 bool SameName(const YString& a, const YString& b)
 {
-    return YStringUtil::CompareRegion(a, 0, b, 0) == 0;
+    return SameBlock(a, b) || YStringUtil::CompareRegion(a, 0, b, 0) == 0;
 }
 
 YString TrimBlanks(const YString& text)
@@ -41,30 +52,132 @@ const YXmlEntities::Entry YXmlEntities::Entries[Count] = {
     {'&', "amp"}, {'<', "lt"}, {'>', "gt"}, {'\'', "apos"}, {'"', "quot"}, {'\n', "#10"},
 };
 
-YString YXmlEntities::Decode(const YString& text)
+namespace {
+
+// Whether the units hold an '&'.
+bool HasAmpersand(const char16_t* units, int32_t count)
 {
-    int32_t position = text.Find(u'&', 0);
-    if (position < 0)
-        return text;
-    YString result = text;
-    while (position >= 0) {
+    return YXmlScanner::Find(units, count, u'&') >= 0;
+}
+
+// Replaces the references in units that hold an '&'. A reference's name is
+// compared with case and accents ignored, and the one character after it
+// goes with it unchecked; the replacement is not looked at again.
+YString DecodeReferences(const char16_t* units, int32_t count)
+{
+    std::u16string out;
+    out.reserve(static_cast<size_t>(count));
+    int32_t i = 0;
+    while (i < count) {
+        char16_t c = units[i];
+        if (c != u'&') {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
         bool replaced = false;
-        for (const Entry& entry : Entries) {
-            YString name(entry.name);
-            int32_t length = name.Length();
-            if (position + 1 + length > result.Length())
+        for (const YXmlEntities::Entry& entry : YXmlEntities::Entries) {
+            auto length = static_cast<int32_t>(std::char_traits<char>::length(entry.name));
+            if (1 + length > count - i)
                 continue;
-            if (YStringUtil::CompareRegion(result, position + 1, name, 0, length) != 0)
+            if (YCompareFoldedNoCase(units + i + 1, entry.name, length) != 0)
                 continue;
-            result.Delete(position, length + 2);
-            result.InsertChar(position, static_cast<char16_t>(entry.character));
+            out.push_back(static_cast<char16_t>(entry.character));
+            i += std::min(length + 2, count - i);
             replaced = true;
             break;
         }
-        (void)replaced;
-        position = result.Find(u'&', position + 1);
+        if (!replaced) {
+            out.push_back(u'&');
+            ++i;
+        }
     }
-    return result;
+    return YString::YStringWide(out.data(), static_cast<int32_t>(out.size()));
+}
+
+YString DecodeUnits(const char16_t* units, int32_t count)
+{
+    if (!HasAmpersand(units, count))
+        return YString::YStringWide(units, count);
+    return DecodeReferences(units, count);
+}
+
+// Values up to this many units are shared with the same value seen recently.
+constexpr int32_t SharedValueLength = 32;
+
+char16_t LowerAscii(char16_t unit)
+{
+    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
+}
+
+// Name order of the attribute lists.
+int32_t CompareNames(const YString& a, const YString& b)
+{
+    if (SameBlock(a, b))
+        return 0;
+    // Most names differ in their first unit, which folds only from U+00C0.
+    constexpr char16_t FirstFoldable = 0x00C0;
+    if (!a.IsEmpty() && !b.IsEmpty()) {
+        char16_t first = LowerAscii(a.UnitAt(0));
+        char16_t second = LowerAscii(b.UnitAt(0));
+        if (first != second && first < FirstFoldable && second < FirstFoldable)
+            return static_cast<int32_t>(first) - static_cast<int32_t>(second);
+    }
+    return YStringUtil::CompareRegion(a, 0, b, 0);
+}
+
+YString AsString(const YString& text)
+{
+    return text;
+}
+
+YString AsString(const YXmlSpan& span)
+{
+    return span.ToString();
+}
+
+YString DecodeText(const YString& text)
+{
+    return YXmlEntities::Decode(text);
+}
+
+// Text between tags is mostly layout, which arrives as one blank.
+YString DecodeText(const YXmlSpan& text)
+{
+    if (text.length == 1 && text.units[0] == u' ')
+        return YString(" ");
+    return DecodeUnits(text.units, text.length);
+}
+
+// Owns the attributes of a start tag until they are handed on.
+class PendingAttributes
+{
+public:
+    explicit PendingAttributes(std::vector<YAttribute*>& pending) : mPending(pending) {}
+    PendingAttributes(const PendingAttributes&) = delete;
+    PendingAttributes& operator=(const PendingAttributes&) = delete;
+    ~PendingAttributes()
+    {
+        for (YAttribute* attribute : mPending)
+            delete attribute;
+        mPending.clear();
+    }
+
+private:
+    std::vector<YAttribute*>& mPending;
+};
+
+} // namespace
+
+YString YXmlEntities::Decode(const YString& text)
+{
+    if (text.Find(u'&', 0) < 0)
+        return text;
+    if (!text.IsLiteral())
+        return DecodeReferences(text.Units(), text.Length());
+    YString widened = text;
+    widened.Reserve(text.Length() + 1);
+    return DecodeReferences(widened.Units(), widened.Length());
 }
 
 YString YXmlEntities::Encode(const YString& text)
@@ -106,29 +219,69 @@ bool YMLParser::OnText(YString)
 
 YString YMLParser::Intern(const YString& name)
 {
-    int32_t length = name.Length();
-    uint32_t hash = 2166136261u;
-    for (int32_t i = 0; i < length; ++i)
-        hash = (hash ^ name.UnitAt(i)) * 16777619u;
-    YString& held = mNames[hash % InternSlots];
-    if (held.Length() == length) {
-        int32_t i = 0;
-        while (i < length && held.UnitAt(i) == name.UnitAt(i))
-            ++i;
-        if (i == length)
-            return held;
+    return mNames.Share(name);
+}
+
+YString YMLParser::Intern(const YXmlSpan& name)
+{
+    return mNames.Share(name.units, name.length);
+}
+
+YString YMLParser::DecodeValue(const YString& value)
+{
+    return YXmlEntities::Decode(value);
+}
+
+YString YMLParser::DecodeValue(const YXmlSpan& value)
+{
+    if (value.length <= SharedValueLength && !HasAmpersand(value.units, value.length))
+        return mValues.Share(value.units, value.length);
+    return DecodeUnits(value.units, value.length);
+}
+
+void YMLParser::AddPending(YAttribute* attribute)
+{
+    // Stored documents list attributes in order already.
+    auto before = [](const YAttribute* a, const YAttribute* b) { return CompareNames(a->name, b->name) < 0; };
+    auto at = mPending.empty() || before(mPending.back(), attribute)
+                  ? mPending.end()
+                  : std::lower_bound(mPending.begin(), mPending.end(), attribute, before);
+    try {
+        mPending.insert(at, attribute);
+    } catch (...) {
+        delete attribute;
+        throw;
     }
-    held = name;
-    return name;
+}
+
+void YMLParser::TakePending(AttributeList& attributes)
+{
+    if (mPending.empty())
+        return;
+    attributes.Reserve(attributes.Count() + static_cast<int32_t>(mPending.size()));
+    for (YAttribute* attribute : mPending)
+        attributes.Append(attribute);
+    mPending.clear();
 }
 
 bool YMLParser::Parse(YTextTokenReader& reader)
 {
     reader.SetClasses("", MarkupTokens);
+    return ParseWith(reader);
+}
+
+bool YMLParser::Parse(YXmlScanner& scanner)
+{
+    return ParseWith(scanner);
+}
+
+template <typename Reader>
+bool YMLParser::ParseWith(Reader& reader)
+{
     int32_t markups = 0;
     AttributeList attributes;
     for (;;) {
-        YString text = YXmlEntities::Decode(reader.ReadUntil(u'<'));
+        YString text = DecodeText(reader.ReadUntil(u'<'));
         if (!text.IsEmpty() && OnText(text))
             return markups != 0;
         if (reader.IsAtEnd())
@@ -145,15 +298,15 @@ bool YMLParser::Parse(YTextTokenReader& reader)
             if (reader.PeekTokenChar() != u'>')
                 ThrowSyntax("Invalid closing element syntax.");
             AttributeList none;
-            if (OnElement(name, none, true))
+            if (OnElement(std::move(name), none, true))
                 return true;
         } else if (next == u'!') {
             char16_t kind = reader.NextNonBlank();
             if (kind == u'-') {
                 reader.ReadUntilText(YString("-->"));
             } else if (kind == u'[') {
-                YString keyword = reader.ReadUntil(u'[');
-                YString content = reader.ReadUntilText(YString("]]>"));
+                YString keyword = AsString(reader.ReadUntil(u'['));
+                YString content = AsString(reader.ReadUntilText(YString("]]>")));
                 if (SameName(keyword, YString("CDATA"))) {
                     content = TrimBlanks(content);
                     if (!content.IsEmpty() && OnText(content))
@@ -169,11 +322,13 @@ bool YMLParser::Parse(YTextTokenReader& reader)
     return markups != 0;
 }
 
-bool YMLParser::ReadStartTag(YTextTokenReader& reader, AttributeList& attributes, bool& stopped)
+template <typename Reader>
+bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& stopped)
 {
     YString name = Intern(reader.ReadToken());
     if (name.IsEmpty())
         ThrowSyntax("No element name found.");
+    PendingAttributes pending(mPending);
     bool closing = false;
     bool afterSlash = false;
     for (;;) {
@@ -181,6 +336,7 @@ bool YMLParser::ReadStartTag(YTextTokenReader& reader, AttributeList& attributes
         if (c == u'/') {
             if (reader.PeekTokenChar() != u'>')
                 ThrowSyntax("Invalid element finishing sequence.");
+            TakePending(attributes);
             if (name.UnitAt(0) != u'?' && OnElement(name, attributes, false)) {
                 stopped = true;
                 return true;
@@ -202,23 +358,20 @@ bool YMLParser::ReadStartTag(YTextTokenReader& reader, AttributeList& attributes
         }
         if (reader.PeekTokenChar() != u'=')
             ThrowSyntax("Invalid character found where attribute expected.");
-        YString value;
-        if (reader.PeekTokenChar() == u'"')
-            value = reader.ReadUntilRequired(u'"', false);
-        else
-            value = reader.ReadToken();
-        if (mMaxAttributes > 0 && attributes.Count() >= mMaxAttributes)
+        YString value = reader.PeekTokenChar() == u'"' ? DecodeValue(reader.ReadUntilRequired(u'"', false))
+                                                        : DecodeValue(reader.ReadToken());
+        if (mMaxAttributes > 0 && static_cast<int32_t>(mPending.size()) >= mMaxAttributes)
             ThrowSyntax("Too many attributes.");
-        auto* attribute = new YAttribute{attributeName, YXmlEntities::Decode(value)};
-        attributes.InsertSorted(attribute, [](const YAttribute& a, const YAttribute& b) {
-            return YStringUtil::CompareRegion(a.name, 0, b.name, 0);
-        });
+        YAttribute* attribute = mArena ? new (*mArena) YAttribute{std::move(attributeName), std::move(value)}
+                                       : new YAttribute{std::move(attributeName), std::move(value)};
+        AddPending(attribute);
     }
+    TakePending(attributes);
     if (name.UnitAt(0) != u'?') {
         // After "/>" the attributes went with the opening notification.
         if (afterSlash)
             attributes.Clear();
-        if (OnElement(name, attributes, closing)) {
+        if (OnElement(std::move(name), attributes, closing)) {
             stopped = true;
             return true;
         }
@@ -227,7 +380,7 @@ bool YMLParser::ReadStartTag(YTextTokenReader& reader, AttributeList& attributes
     // A declaration: its encoding switches the decoding of the lines that follow.
     for (YAttribute* attribute : attributes) {
         if (SameName(attribute->name, YString("encoding"))) {
-            if (YStreamReader* source = reader.GetSource())
+            if (auto* source = reader.GetSource())
                 source->SetCodec(YEncoding::GetCodec(attribute->value));
             break;
         }
@@ -260,7 +413,8 @@ bool YXMLParser::OnElement(YString name, AttributeList& attributes, bool closing
     } else {
         if (mMaxDepth > 0 && mDepth + 1 > mMaxDepth)
             ThrowSyntax("Elements nested too deeply.");
-        auto* item = new YXmlItem(name);
+        auto* item = new (mStorage) YXmlItem();
+        item->name = std::move(name);
         mCurrent->AppendSubItem(item);
         mCurrent = item;
         ++mDepth;

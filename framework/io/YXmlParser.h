@@ -4,10 +4,14 @@
 #include "framework/core/YObject.h"
 #include "framework/core/YString.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/io/YXmlStringTable.h"
 
 #include <cstdint>
+#include <vector>
 
 class YTextTokenReader;
+class YXmlScanner;
+struct YXmlSpan;
 
 // The six entities of stored XML, shared by the parser and the writer.
 struct YXmlEntities
@@ -42,19 +46,43 @@ public:
     // True when OnElement stopped the parse; otherwise true when any markup
     // was seen.
     bool Parse(YTextTokenReader& reader);
+    // The same over the lines of a document, with the same notifications.
+    bool Parse(YXmlScanner& scanner);
 
     // Bound on the attributes of one element (0: none).
     void SetMaxAttributes(int32_t count) { mMaxAttributes = count; }
 
+protected:
+    // Where attributes are created; null for the heap. For parsers whose
+    // attributes all go into one tree.
+    void SetArena(YXmlArena* arena) { mArena = arena; }
+
 private:
-    bool ReadStartTag(YTextTokenReader& reader, AttributeList& attributes, bool& stopped);
+    template <typename Reader>
+    bool ParseWith(Reader& reader);
+    template <typename Reader>
+    bool ReadStartTag(Reader& reader, AttributeList& attributes, bool& stopped);
     // The same text as a name seen recently, sharing its storage, so that a
     // document's repeated element and attribute names are held once.
     YString Intern(const YString& name);
+    YString Intern(const YXmlSpan& name);
+    // Values, with entities replaced; short ones seen recently share their
+    // storage as names do.
+    YString DecodeValue(const YString& value);
+    YString DecodeValue(const YXmlSpan& value);
+    // Inserts at the sorted place: before the first attribute whose name
+    // compares greater or equal, so that a repeated name comes first.
+    void AddPending(YAttribute* attribute);
+    // Hands the pending attributes, in order, to the list.
+    void TakePending(AttributeList& attributes);
 
-    static constexpr int32_t InternSlots = 128;
     int32_t mMaxAttributes = 0;
-    YString mNames[InternSlots];
+    YXmlArena* mArena = nullptr;
+    YXmlStringTable mNames;
+    YXmlStringTable mValues;
+    // Attributes of the start tag being read (owned; a read that fails
+    // deletes them).
+    std::vector<YAttribute*> mPending;
 };
 
 namespace YLibraryInternals {
@@ -63,7 +91,10 @@ namespace YLibraryInternals {
 class YXMLParser : public YMLParser
 {
 public:
-    explicit YXMLParser(YXmlItem* target, int32_t maxDepth = 0) : mTarget(target), mMaxDepth(maxDepth) {}
+    explicit YXMLParser(YXmlItem* target, int32_t maxDepth = 0) : mTarget(target), mMaxDepth(maxDepth)
+    {
+        SetArena(&mStorage);
+    }
 
     bool OnElement(YString name, AttributeList& attributes, bool closing) override;
     bool OnText(YString text) override;
@@ -73,6 +104,8 @@ public:
     bool IsComplete() const { return mOpened && mCurrent == nullptr; }
 
 private:
+    // The new sub-items and attributes of the tree.
+    YXmlArena mStorage;
     YXmlItem* mTarget;
     YXmlItem* mCurrent = nullptr;
     int32_t mMaxDepth;

@@ -8,9 +8,10 @@
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YStdFileStream.h"
 #include "framework/io/YStreamReader.h"
-#include "framework/io/YTextTokenReader.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/io/YXmlLineSource.h"
 #include "framework/io/YXmlParser.h"
+#include "framework/io/YXmlScanner.h"
 #include "framework/io/YZLibStream.h"
 
 #include <algorithm>
@@ -95,8 +96,8 @@ bool YXmlItem::LoadDocument(YStream& stream, bool requireComplete)
     text.Clear();
     const YXmlLimits& limits = GetLimits();
     YBoundedSource source(stream, limits.maxDocumentBytes);
-    YStreamReader reader(source, YString("utf-8"), ReadBufferSize);
-    YTextTokenReader tokens(reader);
+    YXmlLineSource lines(source, YEncoding::GetCodec(YString("utf-8")), ReadBufferSize);
+    YXmlScanner tokens(lines);
     YLibraryInternals::YXMLParser parser(this, limits.maxDepth);
     parser.SetMaxAttributes(limits.maxAttributes);
     bool parsed;
@@ -133,7 +134,8 @@ bool YXmlItem::LoadComplete(YStream& stream)
     return LoadDocument(stream, true);
 }
 
-// Writes the layouts through one buffered writer.
+// Writes the layouts through one buffered writer. Each line is built in
+// one reused string, and a line feed appended to it gives WriteLine's bytes.
 class YXmlDocumentWriter
 {
 public:
@@ -142,37 +144,37 @@ public:
     void WriteIndented(const YXmlItem& item, int32_t level)
     {
         CheckName(item);
-        YString line;
+        YString& line = StartLine();
         line.AppendRepeated(u'\t', level);
         line.AppendLiteral("<").Append(item.name);
         AppendAttributes(line, item);
         if (item.subItems.IsEmpty() && item.text.IsEmpty()) {
             line.AppendLiteral("/>");
-            mWriter.WriteLine(line);
+            WriteLine();
             return;
         }
         line.AppendLiteral(">");
-        mWriter.WriteLine(line);
+        WriteLine();
         if (!item.text.IsEmpty())
             WriteTextLines(YXmlEntities::Encode(item.text), level + 1);
         int32_t childLevel = std::min(level + 1, MaxIndentLevel);
         for (const YXmlItem* child : item.subItems)
             WriteIndented(*child, childLevel);
-        YString end;
+        YString& end = StartLine();
         end.AppendRepeated(u'\t', level);
         end.AppendLiteral("</").Append(item.name).AppendLiteral(">");
-        mWriter.WriteLine(end);
+        WriteLine();
     }
 
     void WriteCompact(const YXmlItem& item, int32_t level)
     {
         CheckName(item);
-        YString start("<");
-        start.Append(item.name);
+        YString& start = StartLine();
+        start.AppendLiteral("<").Append(item.name);
         AppendAttributes(start, item);
         if (item.subItems.IsEmpty() && item.text.IsEmpty()) {
             start.AppendLiteral("/>");
-            EndCompact(start, level);
+            EndCompact(level);
             return;
         }
         start.AppendLiteral(">");
@@ -180,9 +182,8 @@ public:
         mWriter.WriteText(start);
         for (const YXmlItem* child : item.subItems)
             WriteCompact(*child, level + 1);
-        YString end("</");
-        end.Append(item.name).AppendLiteral(">");
-        EndCompact(end, level);
+        StartLine().AppendLiteral("</").Append(item.name).AppendLiteral(">");
+        EndCompact(level);
     }
 
 private:
@@ -200,12 +201,25 @@ private:
         }
     }
 
-    void EndCompact(const YString& piece, int32_t level)
+    // The line emptied; its block stays for the next line.
+    YString& StartLine()
+    {
+        mLine.Delete(0, mLine.Length());
+        return mLine;
+    }
+
+    void WriteLine()
+    {
+        mLine.AppendNewLine();
+        mWriter.WriteText(mLine);
+    }
+
+    void EndCompact(int32_t level)
     {
         if (level <= 1)
-            mWriter.WriteLine(piece);
+            WriteLine();
         else
-            mWriter.WriteText(piece);
+            mWriter.WriteText(mLine);
     }
 
     void WriteTextLines(const YString& escaped, int32_t tabs)
@@ -214,20 +228,21 @@ private:
         int32_t start = 0;
         for (;;) {
             int32_t cut = start + TextLineLength < length ? escaped.Find(u' ', start + TextLineLength) : -1;
-            YString line;
+            YString& line = StartLine();
             line.AppendRepeated(u'\t', tabs);
             if (cut < 0) {
                 line.Append(escaped.Mid(start, length - start));
-                mWriter.WriteLine(line);
+                WriteLine();
                 return;
             }
             line.Append(escaped.Mid(start, cut - start));
-            mWriter.WriteLine(line);
+            WriteLine();
             start = cut + 1;
         }
     }
 
     YBufferedWriter& mWriter;
+    YString mLine;
 };
 
 void YXmlItem::Save(YStream& stream, bool compact, const YString& encoding)

@@ -1,0 +1,259 @@
+#include "framework/io/YXmlScanner.h"
+
+#include "framework/core/YException.h"
+#include "framework/io/YIOSupport.h"
+
+#include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr char16_t Blank = u' ';
+constexpr char16_t LineEnd = 0x0A;
+
+inline bool IsBlank(char16_t c)
+{
+    return c <= Blank;
+}
+
+#if defined(__SSE2__)
+constexpr int32_t Lanes = 8;
+
+__m128i Load(const char16_t* units)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+}
+
+int32_t FirstLane(int mask)
+{
+    return __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+}
+#endif
+
+// The first position from start that holds the delimiter or a line end.
+int32_t FindDelimiterOrLineEnd(const char16_t* units, int32_t start, int32_t size, char16_t delimiter)
+{
+    int32_t i = start;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(delimiter));
+    const __m128i lineEnd = _mm_set1_epi16(LineEnd);
+    for (; i + Lanes <= size; i += Lanes) {
+        __m128i v = Load(units + i);
+        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, wanted), _mm_cmpeq_epi16(v, lineEnd)));
+        if (mask != 0)
+            return i + FirstLane(mask);
+    }
+#endif
+    while (i < size && units[i] != delimiter && units[i] != LineEnd)
+        ++i;
+    return i;
+}
+
+} // namespace
+
+int32_t YXmlScanner::Find(const char16_t* units, int32_t count, char16_t unit)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
+    for (; i + Lanes <= count; i += Lanes) {
+        int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(Load(units + i), wanted));
+        if (mask != 0)
+            return i + FirstLane(mask);
+    }
+#endif
+    for (; i < count; ++i)
+        if (units[i] == unit)
+            return i;
+    return -1;
+}
+
+// The first position from start that is not an ordinary unit.
+int32_t YXmlScanner::SkipOrdinary(const char16_t* units, int32_t start, int32_t size)
+{
+    int32_t i = start;
+#if defined(__SSE2__)
+    const __m128i blankLimit = _mm_set1_epi16(static_cast<short>(Blank));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + Lanes <= size; i += Lanes) {
+        __m128i v = Load(units + i);
+        __m128i stops = _mm_cmpeq_epi16(_mm_subs_epu16(v, blankLimit), zero);
+        for (char16_t token : {u'<', u'>', u'"', u'/', u'!', u'='})
+            stops = _mm_or_si128(stops, _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(token))));
+        int mask = _mm_movemask_epi8(stops);
+        if (mask != 0)
+            return i + FirstLane(mask);
+    }
+#endif
+    while (i < size && ClassOf(units[i]) == Ordinary)
+        ++i;
+    return i;
+}
+
+// Codes 0-32 separate; < > " / ! = are tokens of their own.
+const std::array<uint8_t, 256> YXmlScanner::Classes = [] {
+    std::array<uint8_t, 256> table{};
+    for (int i = 0; i <= 32; ++i)
+        table[static_cast<size_t>(i)] = Separator;
+    for (char c : {'<', '>', '"', '/', '!', '='})
+        table[static_cast<uint8_t>(c)] = SingleToken;
+    return table;
+}();
+
+bool YXmlScanner::LoadLine()
+{
+    while (mPosition >= mSize) {
+        if (mEnd)
+            return false;
+        mLine.Clear();
+        mPosition = 0;
+        mSize = 0;
+        if (!mSource.ReadLine(mLine)) {
+            mEnd = true;
+            return false;
+        }
+        mUnits = mLine.Data();
+        mSize = mLine.Size();
+    }
+    return true;
+}
+
+void YXmlScanner::ThrowNoDelimiter()
+{
+    mEnd = true;
+    YIOSupport::ThrowJoined("Invalid file contents. ", "No ending delimiter found.", YException::DataError);
+}
+
+YXmlSpan YXmlScanner::ReadWord()
+{
+    int32_t start = mPosition;
+    mPosition = SkipOrdinary(mUnits, mPosition, mSize);
+    YXmlSpan word{mUnits + start, mPosition - start};
+    if (mPosition < mSize && ClassOf(mUnits[mPosition]) == Separator)
+        ++mPosition;
+    return word;
+}
+
+char16_t YXmlScanner::NextNonBlank()
+{
+    for (;;) {
+        if (!Available())
+            return 0;
+        char16_t c = mUnits[mPosition++];
+        if (!IsBlank(c))
+            return c;
+    }
+}
+
+// Within one line the result is the line's own units; across lines the
+// pieces are joined in the scratch text.
+YXmlSpan YXmlScanner::ReadRaw(char16_t delimiter)
+{
+    mScratch.Clear();
+    for (;;) {
+        if (!Available())
+            ThrowNoDelimiter();
+        const char16_t* units = mUnits;
+        int32_t size = mSize;
+        int32_t start = mPosition;
+        mPosition = FindDelimiterOrLineEnd(units, mPosition, size, delimiter);
+        bool found = mPosition < size && units[mPosition] == delimiter;
+        if (found && mScratch.Size() == 0) {
+            ++mPosition;
+            return {units + start, mPosition - 1 - start};
+        }
+        mScratch.Append(units + start, mPosition - start);
+        ++mPosition; // the delimiter, or the line end that is dropped
+        if (found)
+            return Scratch();
+    }
+}
+
+YXmlSpan YXmlScanner::ReadWords(char16_t delimiter, bool required)
+{
+    mScratch.Clear();
+    for (;;) {
+        bool skipped = false;
+        for (;;) {
+            if (mPosition >= mSize) {
+                // A line end counts as a blank.
+                if (!Available()) {
+                    if (required)
+                        ThrowNoDelimiter();
+                    return Scratch();
+                }
+                skipped = true;
+                continue;
+            }
+            if (!IsBlank(mUnits[mPosition]))
+                break;
+            ++mPosition;
+            skipped = true;
+        }
+        const char16_t* units = mUnits;
+        int32_t size = mSize;
+        if (units[mPosition] == delimiter) {
+            ++mPosition;
+            if (skipped)
+                mScratch.Push(Blank);
+            return Scratch();
+        }
+        int32_t start = mPosition;
+        while (mPosition < size && !IsBlank(units[mPosition]) && units[mPosition] != delimiter)
+            ++mPosition;
+        if (skipped || mScratch.Size() > 0)
+            mScratch.Push(Blank);
+        mScratch.Append(units + start, mPosition - start);
+        if (mPosition < size && units[mPosition] == delimiter) {
+            ++mPosition;
+            return Scratch();
+        }
+    }
+}
+
+YXmlSpan YXmlScanner::ReadUntilText(const YString& text)
+{
+    mScratch.Clear();
+    int32_t textLength = text.Length();
+    for (;;) {
+        for (;;) {
+            if (!Available())
+                ThrowNoDelimiter();
+            if (!IsBlank(mUnits[mPosition]))
+                break;
+            ++mPosition;
+        }
+        const char16_t* units = mUnits;
+        int32_t size = mSize;
+        int32_t start = mPosition;
+        while (mPosition < size && !IsBlank(units[mPosition]))
+            ++mPosition;
+        int32_t wordLength = mPosition - start;
+        int32_t found = -1;
+        for (int32_t i = 0; i + textLength <= wordLength; ++i) {
+            int32_t k = 0;
+            while (k < textLength && units[start + i + k] == text.UnitAt(k))
+                ++k;
+            if (k == textLength) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0) {
+            if (mScratch.Size() > 0)
+                mScratch.Push(Blank);
+            mScratch.Append(units + start, wordLength);
+            continue;
+        }
+        mPosition = start + found + textLength;
+        if (found >= 1) {
+            if (mScratch.Size() > 0)
+                mScratch.Push(Blank);
+            mScratch.Append(units + start, found);
+        }
+        return Scratch();
+    }
+}

@@ -1,0 +1,240 @@
+// The document loader reads lines and tokens in bulk; these tests hold it to
+// the stream reader and token reader it replaces, input for input.
+#include "framework/io/YStreamReader.h"
+#include "framework/io/YTextTokenReader.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/io/YXmlLineSource.h"
+#include "framework/io/YXmlParser.h"
+#include "framework/io/YXmlScanner.h"
+#include "tests/framework/io/YIOTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t BufferSize = 1024;
+
+void DumpUnits(std::u16string& out, const YString& text)
+{
+    for (int32_t i = 0; i < text.Length(); ++i)
+        out.push_back(text.UnitAt(i));
+}
+
+// Every name, attribute (in order), text and sub-item, exactly.
+void Dump(std::u16string& out, const YXmlItem& item)
+{
+    out += u"<";
+    DumpUnits(out, item.name);
+    for (int32_t i = 0; i < item.GetAttributeCount(); ++i) {
+        out += u" ";
+        DumpUnits(out, item.GetAttributeAt(i)->name);
+        out += u"=[";
+        DumpUnits(out, item.GetAttributeAt(i)->value);
+        out += u"]";
+    }
+    out += u">[";
+    DumpUnits(out, item.text);
+    out += u"]";
+    for (int32_t i = 0; i < item.GetSubItemCount(); ++i)
+        Dump(out, *item.GetSubItem(i));
+    out += u"</>";
+}
+
+// What one parse gave: its result or error, the tree and the bytes taken.
+struct Outcome
+{
+    std::u16string result;
+    int64_t consumed = 0;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+template <typename Parse>
+Outcome Run(const std::string& bytes, Parse&& parse)
+{
+    YMemoryStream stream;
+    Fill(stream, bytes);
+    YXmlItem item(YString("start"));
+    Outcome outcome;
+    try {
+        YLibraryInternals::YXMLParser parser(&item, 8);
+        parser.SetMaxAttributes(6);
+        bool parsed = parse(stream, parser);
+        outcome.result = parsed ? u"true " : u"false ";
+        outcome.result += parser.IsComplete() ? u"complete " : u"open ";
+    } catch (const YException& e) {
+        outcome.result = u"error ";
+        DumpUnits(outcome.result, e.Message());
+        outcome.result += u" " + std::u16string(1, static_cast<char16_t>(u'0' + e.Code() / 256));
+    }
+    Dump(outcome.result, item);
+    outcome.consumed = stream.GetPosition();
+    return outcome;
+}
+
+Outcome ThroughTokenReader(const std::string& bytes)
+{
+    return Run(bytes, [](YStream& stream, YLibraryInternals::YXMLParser& parser) {
+        YStreamReader reader(stream, YString("utf-8"), BufferSize);
+        YTextTokenReader tokens(reader);
+        return parser.Parse(tokens);
+    });
+}
+
+Outcome ThroughScanner(const std::string& bytes)
+{
+    return Run(bytes, [](YStream& stream, YLibraryInternals::YXMLParser& parser) {
+        YXmlLineSource lines(stream, YEncoding::GetCodec(YString("utf-8")), BufferSize);
+        YXmlScanner tokens(lines);
+        return parser.Parse(tokens);
+    });
+}
+
+void ExpectSameParse(const std::string& bytes)
+{
+    Outcome expected = ThroughTokenReader(bytes);
+    Outcome actual = ThroughScanner(bytes);
+    EXPECT_EQ(actual.result, expected.result) << "input: " << bytes;
+    EXPECT_EQ(actual.consumed, expected.consumed) << "input: " << bytes;
+}
+
+std::string Utf16Bytes(const std::u16string& text)
+{
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(YXmlScannerTest, HandPickedInputsParseAsTheTokenReaderParsesThem)
+{
+    const std::string cases[] = {
+        "",
+        "   \n\t",
+        "<a x=1 y=2>hello   world</a>",
+        "<a x=\"1\"\r\n y=\"2\">hello\n\n world</a>",
+        "<r z=1 a=2 M=3 a=4/>",
+        "<a>one<b/>two<![CDATA[ x ]]>three</a>",
+        "<a v=\"x\ny\" w=\"\" u=x&amp;lt;y t=&#10; s=a&AMP;b q=&\xC3\xA1mp;/>",
+        "<a v=\"&amp\"/>",
+        "<A><b></B></a> after",
+        "<!-- a > b\n c -->\n<r/>",
+        "<!DOCTYPE r [ x ]>\n<r/>",
+        "<r>< >x<=<//></r>",
+        "<a x=>1</a>",
+        "<a x=/y/>",
+        "</>",
+        "<r><![cdata[ y ]]></r>",
+        "<r><![OTHER[ y ]]></r>",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r k=\"v\"/>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<r v=\"\xB1\"/>",
+        "<?xml encoding=\"ISO-8859-2\"?><r v=\"\xB1\"/>\n",
+        "<?xml encoding=\"klingon\"?><r/>",
+        "<?xml version=\"1.0\"?>",
+        "<r a=\"1\" ? >",
+        "<r>\xEF\xBB\xBFtext\xC3(\xE2\x82\xAC\xF0\x9F\x8E\xB5\x80\xFF</r>",
+        "<r>a\xC0\x80" "b</r>",
+        "<r>a\xC0\x8A" "b\xC0\x8D" "c</r>",
+        std::string("<r>a\0b</r>", 10),
+        "<r>\xE2\x82",
+        "<r a=\"open",
+        "<!-- never closed",
+        "<a/ x>",
+        "<a =1>",
+        "<a x y=1>",
+        "<a></a x>",
+        "text<r/>",
+        "<r a=1 b=2 c=3 d=4 e=5 f=6 g=7/>",
+        "<a><a><a><a><a><a><a><a><a><a></a></a></a></a></a></a></a></a></a></a>",
+        "<r/><s/>",
+        "<r></r><s>",
+    };
+    for (const std::string& bytes : cases)
+        ExpectSameParse(bytes);
+}
+
+TEST(YXmlScannerTest, EncodingSwitchesApplyFromTheNextLine)
+{
+    std::string utf16 = "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n" +
+                        Utf16Bytes(u"<r v=\"\u20AC\">x\u00E9</r>\n");
+    ExpectSameParse(utf16);
+    Outcome outcome = ThroughScanner(utf16);
+    EXPECT_NE(outcome.result.find(u"v=[\u20AC]>[x\u00E9]"), std::u16string::npos);
+}
+
+// Lines and sequences cut by the read buffer's edges, long values and texts,
+// and documents that stop reading before their end.
+TEST(YXmlScannerTest, GeneratedDocumentsParseAsTheTokenReaderParsesThem)
+{
+    const std::vector<std::string> pieces = {
+        "<", ">", "/", "=", "\"", "!", "?", "-->", "<!--", "<![CDATA[", "]]>", "[", "&amp;", "&AMP", "&lt;", "&#10;",
+        "&", "\n", "\r\n", " ", "\t", "a", "b", "name", "value", "0.5", "\xC3\xA9", "\xE2\x82\xAC", "\xC3", "\x80",
+        "\xFF", std::string(1, '\0'), "<r>", "</r>", "<p a=\"1\" b=2>", "</p>", "<e/>", "<?xml encoding=\"cp1250\"?>\n",
+        std::string(300, 'x'), std::string(700, ' '),
+    };
+    std::mt19937 random(20261219);
+    std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(1, 120);
+    for (int round = 0; round < 1500; ++round) {
+        std::string bytes = round % 3 == 0 ? "<root>" : "";
+        int count = length(random);
+        for (int i = 0; i < count; ++i)
+            bytes += pieces[piece(random)];
+        ExpectSameParse(bytes);
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST(YXmlScannerTest, LargeDocumentStopsReadingAtTheSameByte)
+{
+    std::string bytes = "<?xml version=\"1.0\"?>\n<r>\n";
+    for (int i = 0; i < 400; ++i)
+        bytes += "\t<p index=\"" + std::to_string(i) + "\" name=\"Band \xC3\xA9\" value=\"0.5\"/>\n";
+    bytes += "</r>\n" + std::string(5000, 'z');
+    ExpectSameParse(bytes);
+    EXPECT_LT(ThroughScanner(bytes).consumed, static_cast<int64_t>(bytes.size()));
+}
+
+// Loaded items and attributes share storage blocks; deleting any of them,
+// alone or with the tree, must free each exactly once.
+TEST(YXmlScannerTest, LoadedItemsAreDeletedOneByOneOrTogether)
+{
+    std::string bytes = "<r>";
+    for (int i = 0; i < 3000; ++i)
+        bytes += "<p i=\"" + std::to_string(i) + "\" k=\"v\"/>";
+    bytes += "</r>";
+    YMemoryStream stream;
+    Fill(stream, bytes);
+    YXmlItem root;
+    ASSERT_TRUE(root.LoadComplete(stream));
+    ASSERT_EQ(root.GetSubItemCount(), 3000);
+    for (int32_t i = root.GetSubItemCount() - 1; i >= 0; i -= 2)
+        YXmlItem::Delete(root.GetSubItem(i));
+    ASSERT_EQ(root.GetSubItemCount(), 1500);
+    YXmlItem* first = root.GetSubItem(0);
+    first->RemoveAttribute(YString("k"));
+    first->SetAttribute(YString("added"), YString("1"));
+    first->AddSubItem(YString("child"))->SetAttribute(YString("a"), YString("b"));
+    EXPECT_EQ(first->GetAttributeCount(), 2);
+    EXPECT_EQ(Utf8(first->GetAttribute(YString("i"))), "0");
+    EXPECT_EQ(Utf8(root.GetSubItem(1499)->GetAttribute(YString("i"))), "2998");
+
+    // A detached sub-tree outlives the load that made it.
+    auto* kept = new YXmlItem(YString("kept"));
+    Fill(stream, "<kept><x y=\"z\"/></kept>");
+    ASSERT_TRUE(kept->Load(stream));
+    Fill(stream, "<again/>");
+    ASSERT_TRUE(root.Load(stream));
+    EXPECT_EQ(root.GetSubItemCount(), 0);
+    EXPECT_EQ(Utf8(kept->GetSubItem(0)->GetAttribute(YString("y"))), "z");
+    YXmlItem::Delete(kept);
+}
