@@ -69,8 +69,7 @@ void YFont::ClearGlyphCache()
 void YFont::Close()
 {
     ClearGlyphCache();
-    if (mFace)
-        FT_Done_Face(mFace);
+    YCloseFontFace(mFace);
     mFace = nullptr;
     mSource.reset();
 }
@@ -111,10 +110,8 @@ void YFont::LoadFromMemory(const void* data, int32_t size)
 {
     Close();
     FT_Face face = nullptr;
-    int32_t error = YFreeTypeUnknownFormat;
-    if (data && size > 0)
-        error = FT_New_Memory_Face(YFreeTypeLibrary(), static_cast<const FT_Byte*>(data), size, 0, &face);
-    AdoptFace(error, error ? nullptr : face, nullptr);
+    const int32_t error = YOpenMemoryFontFace(data, size, face);
+    AdoptFace(error, face, nullptr);
 }
 
 void YFont::SetStyle(bool bold, bool italic)

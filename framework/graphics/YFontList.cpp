@@ -62,10 +62,10 @@ void YFontList::ScanFolder(const YString& folder)
         try {
             descriptor.SetFromFace(face);
         } catch (...) {
-            FT_Done_Face(face);
+            YCloseFontFace(face);
             throw;
         }
-        FT_Done_Face(face);
+        YCloseFontFace(face);
         Add(descriptor);
     }
     Sort();

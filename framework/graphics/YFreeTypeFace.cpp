@@ -9,23 +9,61 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace {
 
 constexpr int32_t kCannotOpenResource = 1;
 
-// Owns the library for the process; FreeType frees it at exit.
-struct LibraryHolder
+// The process's library and the count of faces open on it. FreeType wants
+// face creation and release serialised per library, so both go through the
+// lock. The record itself is never freed: fonts held by static objects may
+// close after the end of main, and the library stays until the last of them.
+struct LibraryState
 {
+    std::mutex lock;
     FT_Library library = nullptr;
     FT_Error error = 0;
-    LibraryHolder() { error = FT_Init_FreeType(&library); }
-    ~LibraryHolder()
+    int32_t openFaces = 0;
+    bool retired = false;
+
+    LibraryState() { error = FT_Init_FreeType(&library); }
+    void ReleaseIfUnused()
     {
-        if (library)
+        if (retired && openFaces == 0 && library) {
             FT_Done_FreeType(library);
+            library = nullptr;
+        }
     }
 };
+
+LibraryState& State()
+{
+    static LibraryState* state = new LibraryState;
+    return *state;
+}
+
+// Frees the library at exit, or when the last face closes after that.
+struct LibraryRetirer
+{
+    LibraryRetirer() { State(); }
+    ~LibraryRetirer()
+    {
+        LibraryState& state = State();
+        std::lock_guard<std::mutex> hold(state.lock);
+        state.retired = true;
+        state.ReleaseIfUnused();
+    }
+};
+LibraryRetirer retirer;
+
+// Raises YException "Could not initialize FreeType." (code 0) when FreeType refused.
+FT_Library LockedLibrary(LibraryState& state)
+{
+    if (!state.library)
+        YThrow("Could not initialize FreeType.");
+    return state.library;
+}
 
 class FileFaceSource final : public YFontFaceSource
 {
@@ -63,18 +101,37 @@ public:
 
 } // namespace
 
-FT_LibraryRec_* YFreeTypeLibrary()
+int32_t YOpenMemoryFontFace(const void* data, int32_t size, FT_FaceRec_*& face)
 {
-    static LibraryHolder holder;
-    if (!holder.library)
-        YThrow("Could not initialize FreeType.");
-    return holder.library;
+    face = nullptr;
+    if (!data || size <= 0)
+        return YFreeTypeUnknownFormat;
+    LibraryState& state = State();
+    std::lock_guard<std::mutex> hold(state.lock);
+    FT_Face opened = nullptr;
+    const FT_Error error =
+        FT_New_Memory_Face(LockedLibrary(state), static_cast<const FT_Byte*>(data), size, 0, &opened);
+    if (error)
+        return error;
+    ++state.openFaces;
+    face = opened;
+    return 0;
+}
+
+void YCloseFontFace(FT_FaceRec_* face)
+{
+    if (!face)
+        return;
+    LibraryState& state = State();
+    std::lock_guard<std::mutex> hold(state.lock);
+    FT_Done_Face(face);
+    --state.openFaces;
+    state.ReleaseIfUnused();
 }
 
 int32_t YOpenFontFile(const YString& path, FT_FaceRec_*& face, std::unique_ptr<YFontFaceSource>& source)
 {
     face = nullptr;
-    FT_Library library = YFreeTypeLibrary();
     auto file = std::make_unique<FileFaceSource>();
     int64_t size = 0;
     try {
@@ -96,9 +153,14 @@ int32_t YOpenFontFile(const YString& path, FT_FaceRec_*& face, std::unique_ptr<Y
     args.flags = FT_OPEN_STREAM;
     args.stream = &file->record;
     FT_Face opened = nullptr;
-    const FT_Error error = FT_Open_Face(library, &args, 0, &opened);
-    if (error)
-        return error;
+    {
+        LibraryState& state = State();
+        std::lock_guard<std::mutex> hold(state.lock);
+        const FT_Error error = FT_Open_Face(LockedLibrary(state), &args, 0, &opened);
+        if (error)
+            return error;
+        ++state.openFaces;
+    }
     face = opened;
     source = std::move(file);
     return 0;
