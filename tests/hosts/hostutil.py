@@ -126,6 +126,16 @@ def needs_sanitizer_runtime(library):
     return None
 
 
+def run_main(main, *errors):
+    """Runs a driver's main and exits with its code; a Failure, an OSError or
+    one of the given error types ends in EXIT_FAIL with the reason."""
+    try:
+        sys.exit(main())
+    except (Failure, OSError) + tuple(errors) as error:
+        log("FAIL:", error)
+        sys.exit(EXIT_FAIL)
+
+
 def rms(values):
     return math.sqrt(sum(v * v for v in values) / len(values)) if values else 0.0
 

@@ -13,7 +13,12 @@
    state removed, so that the plug-in is restored from that state alone.
 Passes when the three exports equal the input times the expected gain
 (within the tolerance) and are bit-identical to each other, and every
-parameter that was set reads back the same after each reopening. Exit code 77
+parameter that was set reads back the same after each reopening. With
+--expect-peak the signal is a sum of tones instead (the band's centre and two
+octaves either side by default), and each tone's measured gain must match the
+analytic response of that peak band within --tolerance-db.
+Parameters are set by label, or by the host's index as "#INDEX=VALUE" (the
+host truncates VST 2.4 labels, so equal-looking labels need the index). Exit code 77
 means that a program of the host is not installed.
 """
 
@@ -23,10 +28,12 @@ import os
 import re
 import shutil
 import sys
+from xml.etree import ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostutil  # noqa: E402
 from hostutil import Failure, log  # noqa: E402
+import response  # noqa: E402
 import wavfile  # noqa: E402
 
 ARDOUR_LIB = "/usr/lib/ardour7"
@@ -38,10 +45,12 @@ EXPORT_FORMAT_SOURCE = "/usr/share/ardour7/export/BWAV 32float Export.format"
 FORMAT_ID = "aaaaaaaa-0000-4000-8000-000000000001"
 PRESET_ID = "aaaaaaaa-0000-4000-8000-000000000002"
 SESSION = "hosttest"
+TRACK = "t1"
+TAKE_ATTEMPTS = 3
 # Each step takes a few seconds; together the bounds stay below the test's
 # own time-out (300 s).
 SCAN_TIMEOUT = 30
-SESSION_TIMEOUT = 60  # four sessions: 30 + 4 x 60 s
+SESSION_TIMEOUT = 45  # up to six sessions: 30 + 6 x 45 s (a retried take is rare)
 RATE = 48000
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ardour")
 # Test signal: a different tone on each side, so that swapped or mixed
@@ -87,11 +96,46 @@ def parse_args():
     parser.add_argument("--param", action="append", default=[], metavar="LABEL=VALUE",
                         help="a parameter to set, in the host's units (normalized 0..1 for our plug-ins in "
                              "both formats)")
-    parser.add_argument("--expect-gain", type=float, required=True, help="output / input of the set plug-in")
+    response.add_arguments(parser, "output / input of the set plug-in")
     parser.add_argument("--tolerance", type=float, default=1e-6)
     parser.add_argument("--seconds", type=float, default=1.0, help="length of the recorded take")
     parser.add_argument("--scratch", required=True, help="scratch folder (emptied first)")
     return parser.parse_args()
+
+
+# The host's FPU feature bits (its ARDOUR_FPU_FLAGS variable, when set, is used
+# instead of what it detects): flush-to-zero, denormals-are-zero, SSE, SSE2, AVX, FMA, AVX-512F.
+FPU_FTZ, FPU_DAZ, FPU_SSE, FPU_SSE2, FPU_AVX, FPU_FMA = 0x1, 0x2, 0x4, 0x8, 0x10, 0x40
+
+
+def fpu_flags(cpuinfo="/proc/cpuinfo"):
+    """The host's FPU flags for this CPU without AVX-512. Ardour 7.3's AVX-512
+    buffer mixing, which its export uses on every cycle, writes up to 16
+    bytes past the end of a 1024-sample export buffer when that buffer is not
+    64-byte aligned (a watchpoint on the bytes after the buffer stops in
+    x86_avx512f_mix_buffers_no_gain called from PortExportChannel::read). The
+    heap fault follows when the export is torn down; whether the buffer is
+    aligned depends on the heap layout, so it comes and goes with the load and
+    with the plug-in. The host's own AVX routines are used instead. None when
+    the CPU's features cannot be read (the host then detects them itself)."""
+    try:
+        with open(cpuinfo) as f:
+            line = next((l for l in f if l.startswith("flags")), "")
+    except OSError:
+        return None
+    features = set(line.split(":", 1)[-1].split())
+    if not features:
+        return None
+    flags = 0
+    if "sse" in features:
+        flags |= FPU_SSE | FPU_FTZ
+    if "sse2" in features:
+        flags |= FPU_SSE2 | FPU_DAZ
+    if "avx" in features:
+        flags |= FPU_AVX
+    if "fma" in features:
+        flags |= FPU_FMA
+    return flags
 
 
 def environment(home, empty):
@@ -100,6 +144,9 @@ def environment(home, empty):
     env.update({"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
                 "XDG_CACHE_HOME": os.path.join(home, ".cache"), "XDG_DATA_HOME": os.path.join(home, ".local/share"),
                 "LV2_PATH": empty, "LADSPA_PATH": empty})
+    flags = fpu_flags()
+    if flags is not None:
+        env["ARDOUR_FPU_FLAGS"] = str(flags)
     return env
 
 
@@ -158,7 +205,44 @@ def lua(script, env, extra, scratch, label):
     return output
 
 
-def write_signal(session_dir):
+def track_regions(session_file):
+    """The number of regions on the track's playlist in a saved session."""
+    try:
+        root = ElementTree.parse(session_file).getroot()
+    except (OSError, ElementTree.ParseError) as error:
+        raise Failure("cannot read the session %s: %s" % (session_file, error))
+    playlists = [p for p in root.iter("Playlist") if p.get("name") == TRACK]
+    if len(playlists) != 1:
+        raise Failure("the session holds %d playlists named %r, 1 expected" % (len(playlists), TRACK))
+    return len(playlists[0].findall("Region"))
+
+
+def make_session(env, base, seconds, scratch, session_dir):
+    """Records the take that the test signal replaces (no plug-in is loaded
+    yet). On a loaded machine the host now and then ends the recording with a
+    second capture pass whose region starts at the end of the take's files and
+    covers the take with silence, or aborts while recording
+    (boost::bad_optional_access); such a session is recorded again."""
+    session_file = os.path.join(session_dir, SESSION + ".ardour")
+    for attempt in range(1, TAKE_ATTEMPTS + 1):
+        if os.path.isdir(session_dir):
+            shutil.rmtree(session_dir)
+        try:
+            lua("make_session.lua", env, dict(base, Y_RECORD_SECONDS=str(seconds)), scratch, "make_session")
+        except Failure as error:
+            log("  attempt %d: %s; recording again" % (attempt, error))
+            continue
+        regions = track_regions(session_file)
+        if regions == 1:
+            return
+        log("  attempt %d: the take left %d regions on the track, 1 expected; recording again" % (attempt, regions))
+    raise Failure("no single-region take after %d attempts" % TAKE_ATTEMPTS)
+
+
+def write_signal(session_dir, tones):
+    """Overwrites the take with the test signal: the two sine tones of
+    SIGNALS, or (tones given) the same sum of tones on both sides with other
+    phases on the right. Returns (frames, [left, right] as written)."""
     takes = sorted(glob.glob(os.path.join(session_dir, "interchange", "*", "audiofiles", "*.wav")))
     sides = {}
     for path in takes:
@@ -170,6 +254,15 @@ def write_signal(session_dir):
     frames = wavfile.read(sides["L"]).frames
     if frames < RATE // 4 or wavfile.read(sides["R"]).frames != frames:
         raise Failure("the recorded take is too short or uneven (%d frames)" % frames)
+    if tones:
+        sources = []
+        for side, phase in (("L", 0.0), ("R", 1.0)):
+            wavfile.write(sides[side], RATE, [response.tones(tones, RATE, frames, phase)])
+            written = wavfile.read(sides[side])
+            if written.frames != frames:
+                raise Failure("wrote %d frames instead of %d" % (written.frames, frames))
+            sources.append(written.channel(0))
+        return frames, sources
     sources = []
     for side, tone, amplitude in SIGNALS:
         code, output = hostutil.run([SOX, "-n", "-r", str(RATE), "-b", "32", "-e", "floating-point", "-c", "1",
@@ -214,13 +307,16 @@ def loaded(output, name):
 
 
 def parameters(output):
-    """The plug-in's parameters as the Lua scripts print them: label -> value."""
+    """The plug-in's parameters as the Lua scripts print them: label ->
+    value, and "#index" -> value."""
     found = {}
-    for m in re.finditer(r"^Y_PARAM\s+\d+\s+(.+?)\s+(\S+)\s*$", output, re.M):
+    for m in re.finditer(r"^Y_PARAM\s+(\d+)\s+(.+?)\s+(\S+)\s*$", output, re.M):
         try:
-            found[m.group(1)] = float(m.group(2))
+            value = float(m.group(3))
         except ValueError:
-            found[m.group(1)] = None
+            value = None
+        found[m.group(2)] = value
+        found["#" + m.group(1)] = value
     return found
 
 
@@ -233,12 +329,27 @@ def check_restored(settings, before, after):
                           % (label, after.get(label), value, before.get(label)))
 
 
-def check_export(path, sources, gain, tolerance):
+def check_export(path, sources, args, peak, tones):
     if not os.path.exists(path):
         raise Failure("no export at %s" % path)
     wav = wavfile.read(path)
     if wav.channels != 2 or wav.rate != RATE:
         raise Failure("%s: %d channels at %d Hz" % (path, wav.channels, wav.rate))
+    if peak:
+        # One second: every default tone completes whole periods in it.
+        count = RATE
+        if SETTLE_FRAMES + count > len(sources[0]) - TAIL_FRAMES:
+            raise Failure("the take is too short to measure %d frames" % count)
+        for c, source in enumerate(sources):
+            name = "%s channel %d" % (os.path.basename(path), c)
+            try:
+                measured = response.gains_db(wav.channel(c), source, tones, RATE, SETTLE_FRAMES, count)
+                for line in response.compare_peak(name, measured, peak, RATE, args.tolerance_db):
+                    log(line)
+            except response.ResponseError as error:
+                raise Failure(str(error))
+        return wav
+    gain, tolerance = args.expect_gain, args.tolerance
     for c, source in enumerate(sources):
         hostutil.compare_gain("%s channel %d" % (os.path.basename(path), c), wav.channel(c), source, gain, tolerance,
                               SETTLE_FRAMES, len(source) - TAIL_FRAMES)
@@ -249,7 +360,7 @@ def main():
     args = parse_args()
     hostutil.need_programs(LUA, SOX, SCANNERS["vst2"], SCANNERS["vst3"])
     hostutil.need_files(EXPORT_FORMAT_SOURCE)
-    hostutil.check_gain_argument(args.expect_gain)
+    peak, tones = response.expectation(args)
     source_plugin = os.path.abspath(args.plugin)
     if not os.path.exists(source_plugin):
         raise Failure("no plug-in at %s" % source_plugin)
@@ -280,8 +391,8 @@ def main():
 
     session_dir = os.path.join(scratch, "session")
     base = {"Y_SESSION_DIR": session_dir, "Y_SESSION_NAME": SESSION}
-    lua("make_session.lua", env, dict(base, Y_RECORD_SECONDS=str(args.seconds)), scratch, "make_session")
-    frames, sources = write_signal(session_dir)
+    make_session(env, base, args.seconds, scratch, session_dir)
+    frames, sources = write_signal(session_dir, tones)
 
     export = dict(base, Y_EXPORT_FRAMES=str(frames), Y_EXPORT_PRESET=PRESET_ID)
     first = lua("add_plugin.lua", env,
@@ -300,20 +411,17 @@ def main():
         raise Failure("the session reopened from the plug-in's state alone did not restore %r" % args.name)
     check_restored(args.param, parameters(first), parameters(third))
 
-    exports = [check_export(os.path.join(session_dir, n + ".wav"), sources, args.expect_gain, args.tolerance)
+    exports = [check_export(os.path.join(session_dir, n + ".wav"), sources, args, peak, tones)
                for n in ("first", "second", "third")]
     if exports[1].data != exports[0].data:
         raise Failure("the export after reopening the session is not bit-identical to the first")
     if exports[2].data != exports[0].data:
         raise Failure("the export after reopening from the plug-in's state alone is not bit-identical to the first")
-    log("PASS: %s %s rendered with gain %g, state round trip bit-identical (%d frames)"
-        % (args.format, args.name, args.expect_gain, frames))
+    log("PASS: %s %s rendered %s, state round trip bit-identical (%d frames)"
+        % (args.format, args.name, ("as the peak band %s" % args.expect_peak) if peak
+           else ("with gain %g" % args.expect_gain), frames))
     return hostutil.EXIT_PASS
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except (Failure, wavfile.WavError, OSError) as error:
-        log("FAIL:", error)
-        sys.exit(hostutil.EXIT_FAIL)
+    hostutil.run_main(main, wavfile.WavError)

@@ -7,7 +7,10 @@ effect's state given either as a chunk (LMMS hands it to the effect when it
 loads) or as parameter values. LMMS bypasses an effect it cannot load and
 still exits 0, so the test requires the log to show the effect loaded with
 the expected unique id and each output channel to be the input channel
-times the expected gain. Exit code 77 means that LMMS, its VST server,
+times the expected gain. With --expect-peak the clip is a sum of tones (the
+band's centre and two octaves either side by default) and each tone's gain
+must match the analytic response of that peak band within --tolerance-db.
+Exit code 77 means that LMMS, its VST server,
 Wine, Xvfb or sox is not installed.
 """
 
@@ -22,6 +25,7 @@ from xml.sax.saxutils import quoteattr
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostutil  # noqa: E402
 from hostutil import Failure, log  # noqa: E402
+import response  # noqa: E402
 import wavfile  # noqa: E402
 
 LMMS = "lmms"
@@ -71,7 +75,7 @@ def parse_args():
     state.add_argument("--chunk-hex", help="the effect's state chunk, in hexadecimal")
     state.add_argument("--param", action="append", metavar="INDEX:NAME:VALUE",
                        help="a parameter value (normalized) for LMMS to set")
-    parser.add_argument("--expect-gain", type=float, required=True, help="output / input of the set effect")
+    response.add_arguments(parser, "output / input of the set effect")
     parser.add_argument("--tolerance", type=float, default=1e-3, help="relative tolerance of the gain")
     parser.add_argument("--wineprefix", help="an existing Wine prefix (default: a new one in the scratch folder)")
     parser.add_argument("--timeout", type=int, default=200, help="bound of the render, in seconds")
@@ -94,8 +98,13 @@ def state_attributes(args):
     return " ".join(parts)
 
 
-def make_source(path):
-    """A stereo 32-bit float clip: a different tone on each channel."""
+def make_source(path, tones):
+    """A stereo 32-bit float clip: a different tone on each channel, or (tones
+    given) the same sum of tones on both with other phases on the right."""
+    if tones:
+        frames = CLIP_SECONDS * RATE
+        wavfile.write(path, RATE, [response.tones(tones, RATE, frames, phase) for phase in (0.0, 1.0)])
+        return wavfile.read(path)
     command = ["sox", "-n", "-r", str(RATE), "-b", "32", "-e", "floating-point", "-c", "2", path,
                "synth", str(CLIP_SECONDS)]
     for shape, frequency, _ in SIGNALS:
@@ -133,11 +142,29 @@ def check_levels(out, source, gain, tolerance):
                           % (c, factor, residue, gain))
 
 
+def check_response(out, source, peak, tones, tolerance_db):
+    """Each tone's gain, over one second inside the clip, must be the peak
+    band's design. The host's resampler residue stays far below 0.1 dB at the
+    tones' own frequencies."""
+    if out.channels != 2 or out.rate != RATE:
+        raise Failure("the render has %d channels at %d Hz" % (out.channels, out.rate))
+    first, count = int(WINDOW[0] * RATE), RATE
+    if out.frames < first + count:
+        raise Failure("the render is %d frames long, shorter than the clip" % out.frames)
+    for c in range(2):
+        try:
+            measured = response.gains_db(out.channel(c), source.channel(c), tones, RATE, first, count)
+            for line in response.compare_peak("channel %d" % c, measured, peak, RATE, tolerance_db):
+                log(line)
+        except response.ResponseError as error:
+            raise Failure(str(error))
+
+
 def main():
     args = parse_args()
     hostutil.need_programs(LMMS, "xvfb-run", "wine", "sox")
     hostutil.need_files(VST_SERVER)
-    hostutil.check_gain_argument(args.expect_gain)
+    peak, tones = response.expectation(args)
     plugin = os.path.abspath(args.plugin)
     if not os.path.isfile(plugin):
         raise Failure("no plug-in at %s" % plugin)
@@ -147,7 +174,7 @@ def main():
     os.makedirs(home)
     prefix = os.path.abspath(args.wineprefix) if args.wineprefix else os.path.join(scratch, "wineprefix")
     source_path = os.path.join(scratch, "in.wav")
-    source = make_source(source_path)
+    source = make_source(source_path, tones)
 
     project = os.path.join(scratch, "project.mmp")
     with open(project, "w") as f:
@@ -168,14 +195,14 @@ def main():
     check_log(output, args.unique_id)
     if not os.path.exists(out_path):
         raise Failure("LMMS wrote no output")
-    check_levels(wavfile.read(out_path), source, args.expect_gain, args.tolerance)
-    log("PASS: %s rendered by LMMS with gain %g" % (os.path.basename(plugin), args.expect_gain))
+    if peak:
+        check_response(wavfile.read(out_path), source, peak, tones, args.tolerance_db)
+        log("PASS: %s rendered by LMMS as the peak band %s" % (os.path.basename(plugin), args.expect_peak))
+    else:
+        check_levels(wavfile.read(out_path), source, args.expect_gain, args.tolerance)
+        log("PASS: %s rendered by LMMS with gain %g" % (os.path.basename(plugin), args.expect_gain))
     return hostutil.EXIT_PASS
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except (Failure, wavfile.WavError, OSError) as error:
-        log("FAIL:", error)
-        sys.exit(hostutil.EXIT_FAIL)
+    hostutil.run_main(main, wavfile.WavError)

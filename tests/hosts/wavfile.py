@@ -1,4 +1,5 @@
-"""Reads the sample data of 32-bit float WAV files (plain or extensible)."""
+"""Reads the sample data of 32-bit float WAV files (plain or extensible) and
+writes plain ones."""
 
 import struct
 
@@ -52,3 +53,20 @@ def read(path):
     if len(data) % block:
         raise WavError("%s: data is not a whole number of frames" % path)
     return Wav(rate, channels, len(data) // block, data)
+
+
+def write(path, rate, channels):
+    """Writes equally long channels (lists of floats) as a 32-bit float WAV."""
+    count = len(channels)
+    frames = len(channels[0]) if channels else 0
+    if count < 1 or any(len(c) != frames for c in channels):
+        raise WavError("%s: no channels, or channels of different lengths" % path)
+    interleaved = [c[i] for i in range(frames) for c in channels]
+    data = struct.pack("<%df" % len(interleaved), *interleaved)
+    block = 4 * count
+    fmt = struct.pack("<HHIIHH", WAVE_FORMAT_IEEE_FLOAT, count, rate, rate * block, block, 32)
+    fact = struct.pack("<I", frames)
+    body = (b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"fact" + struct.pack("<I", len(fact)) + fact
+            + b"data" + struct.pack("<I", len(data)) + data)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)

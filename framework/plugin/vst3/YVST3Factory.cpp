@@ -13,6 +13,7 @@ namespace {
 
 const char* const ClassVersion = "5.05";
 const char* const SdkVersion = "VST 3.0.2";
+const char* const ClassVendor = "";
 
 // The module keeps one reference of its own, so hosts' releases never free
 // the factory; it goes when the library is unloaded.
@@ -30,12 +31,13 @@ FUnknown* CreateInstance(void* context)
 IPluginFactory* YGetVST3PluginFactory(const YVST3ClassDescription& description, YAudioPlugin* (*create)())
 {
     std::call_once(made, [&] {
+        // The vendor is the factory's: the class names none of its own.
         auto* made = new CPluginFactory(
-            PFactoryInfo(description.vendor, description.url, description.email, PFactoryInfo::kNoFlags));
+            PFactoryInfo(description.vendor, description.url, description.email, PFactoryInfo::kUnicode));
         TUID cid;
         description.classId.toTUID(cid);
         made->registerClass(PClassInfo2(cid, PClassInfo::kManyInstances, kVstAudioEffectClass, description.name, 0,
-                                        description.subCategories, description.vendor, ClassVersion, SdkVersion),
+                                        description.subCategories, ClassVendor, ClassVersion, SdkVersion),
                             &CreateInstance, reinterpret_cast<void*>(create));
         factory.reset(made);
     });

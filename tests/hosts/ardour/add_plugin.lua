@@ -1,6 +1,7 @@
 -- Loads the session, inserts the plug-in Y_PLUGIN_NAME of type Y_PLUGIN_TYPE
 -- (LXVST or VST3) first on track "t1", sets the parameters Y_PARAMS
--- ("Label=value,..." in the host's units), exports Y_EXPORT_FRAMES frames as
+-- ("Label=value,..." in the host's units; "#INDEX=value" names a parameter by
+-- its index, for labels the host truncates to look alike), exports Y_EXPORT_FRAMES frames as
 -- Y_EXPORT_NAME with preset Y_EXPORT_PRESET and saves the session.
 local dir, name = os.getenv("Y_SESSION_DIR"), os.getenv("Y_SESSION_NAME")
 assert(AudioEngine:set_backend("None (Dummy)", "", ""):isnil() == false, "no dummy back end")
@@ -28,10 +29,12 @@ for i = 0, pi:parameter_count() - 1 do
     local _, pd = pi:get_parameter_descriptor(i, ARDOUR.ParameterDescriptor())
     local label = pd[2].label
     local control = insert:to_automatable():automation_control(Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, i), false)
-    if wanted[label] ~= nil and not control:isnil() then
-      control:set_value(wanted[label], PBD.GroupControlDisposition.NoGroup)
-      wanted[label] = nil
-      pending = pending - 1
+    for _, key in ipairs({"#" .. i, label}) do
+      if wanted[key] ~= nil and not control:isnil() then
+        control:set_value(wanted[key], PBD.GroupControlDisposition.NoGroup)
+        wanted[key] = nil
+        pending = pending - 1
+      end
     end
     print("Y_PARAM", i, label, control:isnil() and "-" or control:get_value())
   end

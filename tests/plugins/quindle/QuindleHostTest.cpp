@@ -250,6 +250,7 @@ TEST(QuindleLibrary, IdentitiesAreExact)
     Steinberg::PFactoryInfo factoryInfo;
     ASSERT_EQ(factory->getFactoryInfo(&factoryInfo), Steinberg::kResultOk);
     EXPECT_STREQ(factoryInfo.vendor, "Tarnwell");
+    EXPECT_EQ(factoryInfo.flags, Steinberg::PFactoryInfo::kUnicode);
     ASSERT_EQ(factory->countClasses(), 1);
     Steinberg::PClassInfo info;
     ASSERT_EQ(factory->getClassInfo(0, &info), Steinberg::kResultOk);
@@ -267,6 +268,7 @@ TEST(QuindleLibrary, IdentitiesAreExact)
     EXPECT_STREQ(info2.version, "5.05");
     EXPECT_STREQ(info2.sdkVersion, "VST 3.0.2");
     EXPECT_EQ(info2.classFlags, 0u);
+    EXPECT_STREQ(info2.vendor, "");  // the factory's vendor stands for the class
     factory2->release();
     factory->release();
 }

@@ -1,0 +1,303 @@
+#include "bench/YBenchSupport.h"
+#include "plugins/quindle/QuindleAudioEffectPlugin.h"
+
+#include <benchmark/benchmark.h>
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/urid/urid.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <random>
+#include <string>
+#include <vector>
+
+// The six-band equalizer on stereo 48 kHz audio with every band active (a low
+// shelf, four peaks, a high shelf) in blocks of 512 samples, against the x42
+// equalizer's DSP at the same setting: its LV2 library loaded through lilv
+// into this process, run on the same buffers. Goal: no slower per sample;
+// BM_Quindle carries ours / peer as "vs_x42" (at most 1). Without the peer
+// installed its benchmark reports an error and the ratio is left out.
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kCalls = 2000;
+constexpr float kNoiseLevel = 0.25f;
+constexpr const char* kPeerUri = "http://gareus.org/oss/lv2/fil4#stereo";
+// Octave bandwidth of the peer's sections beside our Q: a one-octave band
+// has Q 1.41.
+constexpr double kQ = 1.41;
+constexpr double kBandwidthOctaves = 1.0;
+constexpr double kShelfQ = 0.7071;
+
+struct Band {
+    int32_t type;
+    double hertz, gainDb;
+    // The peer's ports of the same band: frequency, gain and (empty for
+    // none) bandwidth.
+    const char *frequencyPort, *gainPort, *bandwidthPort;
+};
+
+const Band kBands[] = {
+    {YAudioFilters::LowShelf, 80, 3, "LSfreq", "LSgain", nullptr},
+    {YAudioFilters::Peak, 250, -4, "freq1", "gain1", "q1"},
+    {YAudioFilters::Peak, 1000, 6, "freq2", "gain2", "q2"},
+    {YAudioFilters::Peak, 2500, -3, "freq3", "gain3", "q3"},
+    {YAudioFilters::Peak, 5000, 4, "freq4", "gain4", "q4"},
+    {YAudioFilters::HighShelf, 8000, 2, "HSfreq", "HSgain", nullptr},
+};
+
+struct Buffers {
+    Buffers()
+    {
+        std::mt19937 generator(7);
+        std::uniform_real_distribution<float> d(-kNoiseLevel, kNoiseLevel);
+        for (auto* channel : {&inLeft, &inRight})
+            for (float& v : *channel)
+                v = d(generator);
+    }
+    std::vector<float> inLeft = std::vector<float>(kBlock), inRight = std::vector<float>(kBlock);
+    std::vector<float> outLeft = std::vector<float>(kBlock), outRight = std::vector<float>(kBlock);
+};
+
+// Ours, made and fed through its entry function as the plug-in model does.
+class Ours {
+public:
+    Ours()
+    {
+        effect = reinterpret_cast<QuindleAudioEffectPlugin*>(
+            QuindleAudioEffectPluginInterface(nullptr, YPluginOperation::GetObject, nullptr));
+        Call(YPluginOperation::SetFormat, 2, static_cast<intptr_t>(kRate));
+        auto& engine = effect->GetEngine();
+        for (int32_t i = 0; i < QuindleAudioEffectPlugin::Engine::Bands; ++i) {
+            auto& b = engine.bands[i];
+            b.enabled = true;
+            b.type = kBands[i].type;
+            b.frequency = std::log10(kBands[i].hertz);
+            b.gain = kBands[i].gainDb;
+            b.width = QuindleBand::QToWidth(kBands[i].type == YAudioFilters::Peak ? kQ : kShelfQ);
+        }
+        effect->Update();
+    }
+    ~Ours() { QuindleAudioEffectPluginInterface(effect, YPluginOperation::Delete, nullptr); }
+    Ours(const Ours&) = delete;
+    Ours& operator=(const Ours&) = delete;
+
+    void Run(Buffers& io)
+    {
+        float* in[2] = {io.inLeft.data(), io.inRight.data()};
+        float* out[2] = {io.outLeft.data(), io.outRight.data()};
+        Call(YPluginOperation::Process, 0, reinterpret_cast<intptr_t>(in), reinterpret_cast<intptr_t>(out), kBlock);
+    }
+    int32_t Filters() const { return effect->GetEngine().FilterCount(); }
+
+private:
+    intptr_t Call(int32_t operation, intptr_t v1 = 0, intptr_t v2 = 0, intptr_t v3 = 0, intptr_t v4 = 0)
+    {
+        YPluginCallRecord record(YPluginCallRecord::Plain, v1, YPluginCallRecord::Plain, v2, YPluginCallRecord::Plain,
+                                 v3, YPluginCallRecord::Plain, v4);
+        return QuindleAudioEffectPluginInterface(effect, operation, &record);
+    }
+    QuindleAudioEffectPlugin* effect = nullptr;
+};
+
+// The peer through lilv: the only feature it requires is URID mapping; its
+// atom ports get an empty input sequence and an output buffer reset before
+// each run, as a host does.
+class Peer {
+public:
+    explicit Peer(Buffers& io)
+    {
+        world = lilv_world_new();
+        lilv_world_load_all(world);
+        LilvNode* uri = lilv_new_uri(world, kPeerUri);
+        plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+        lilv_node_free(uri);
+        if (plugin == nullptr) {
+            error = std::string("the LV2 plug-in ") + kPeerUri + " is not installed";
+            return;
+        }
+        instance = lilv_plugin_instantiate(plugin, kRate, features);
+        if (instance == nullptr) {
+            error = "the peer did not instantiate";
+            return;
+        }
+        Connect(io);
+        lilv_instance_activate(instance);
+    }
+    ~Peer()
+    {
+        if (instance != nullptr) {
+            lilv_instance_deactivate(instance);
+            lilv_instance_free(instance);
+        }
+        lilv_world_free(world);
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    bool Ready() const { return instance != nullptr && error.empty(); }
+    void Run()
+    {
+        LV2_Atom* notify = reinterpret_cast<LV2_Atom*>(notifyStorage);
+        notify->size = sizeof(notifyStorage) - sizeof(LV2_Atom);
+        notify->type = Map(LV2_ATOM__Chunk);
+        lilv_instance_run(instance, kBlock);
+    }
+
+    std::string error;
+
+private:
+    static LV2_URID MapUri(LV2_URID_Map_Handle handle, const char* uri)
+    {
+        return static_cast<Peer*>(handle)->Map(uri);
+    }
+    LV2_URID Map(const char* uri)
+    {
+        auto [it, added] = urids.emplace(uri, static_cast<LV2_URID>(urids.size() + 1));
+        return it->second;
+    }
+
+    void Connect(Buffers& io)
+    {
+        const uint32_t count = lilv_plugin_get_num_ports(plugin);
+        std::vector<float> defaults(count);
+        lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
+        controls.assign(count, 0.0f);
+        std::map<std::string, float> settings;
+        for (const Band& b : kBands) {
+            settings[b.frequencyPort] = static_cast<float>(b.hertz);
+            settings[b.gainPort] = static_cast<float>(b.gainDb);
+            if (b.bandwidthPort != nullptr)
+                settings[b.bandwidthPort] = static_cast<float>(kBandwidthOctaves);
+        }
+        const std::map<std::string, float*> audio = {{"inL", io.inLeft.data()}, {"inR", io.inRight.data()},
+                                                     {"outL", io.outLeft.data()}, {"outR", io.outRight.data()}};
+        LilvNode* audioClass = lilv_new_uri(world, LILV_URI_AUDIO_PORT);
+        LilvNode* controlClass = lilv_new_uri(world, LILV_URI_CONTROL_PORT);
+        LilvNode* atomClass = lilv_new_uri(world, LV2_ATOM__AtomPort);
+        LilvNode* inputClass = lilv_new_uri(world, LILV_URI_INPUT_PORT);
+        input.atom.size = sizeof(LV2_Atom_Sequence_Body);
+        input.atom.type = Map(LV2_ATOM__Sequence);
+        for (uint32_t i = 0; i < count; ++i) {
+            const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
+            const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
+            const bool in = lilv_port_is_a(plugin, port, inputClass);
+            if (lilv_port_is_a(plugin, port, audioClass)) {
+                auto it = audio.find(symbol);
+                if (it == audio.end()) {
+                    error = "unexpected audio port " + symbol;
+                    break;
+                }
+                lilv_instance_connect_port(instance, i, it->second);
+            } else if (lilv_port_is_a(plugin, port, controlClass)) {
+                auto it = settings.find(symbol);
+                controls[i] = it != settings.end() ? it->second : (std::isnan(defaults[i]) ? 0.0f : defaults[i]);
+                lilv_instance_connect_port(instance, i, &controls[i]);
+            } else if (lilv_port_is_a(plugin, port, atomClass)) {
+                lilv_instance_connect_port(instance, i, in ? static_cast<void*>(&input) : static_cast<void*>(notifyStorage));
+            }
+        }
+        for (LilvNode* n : {audioClass, controlClass, atomClass, inputClass})
+            lilv_node_free(n);
+    }
+
+    LilvWorld* world = nullptr;
+    const LilvPlugin* plugin = nullptr;
+    LilvInstance* instance = nullptr;
+    std::map<std::string, LV2_URID> urids;
+    LV2_URID_Map map{this, &Peer::MapUri};
+    LV2_Feature mapFeature{LV2_URID__map, &map};
+    const LV2_Feature* features[2] = {&mapFeature, nullptr};
+    std::vector<float> controls;
+    LV2_Atom_Sequence input{};
+    // The output sequence, with room for the peer's notifications.
+    alignas(LV2_Atom_Sequence) uint8_t notifyStorage[8192] = {};
+};
+
+// A few seconds of audio first, so that both run their settled filters.
+constexpr int kWarmUpCalls = 400;
+
+// The equalizers boost and cut by several dB: a block that comes out silent,
+// unchanged or not finite was not processed at that setting.
+bool Processed(const Buffers& io)
+{
+    double in = 0.0, out = 0.0, difference = 0.0;
+    for (int i = 0; i < kBlock; ++i) {
+        for (auto [x, y] : {std::pair{io.inLeft[i], io.outLeft[i]}, std::pair{io.inRight[i], io.outRight[i]}}) {
+            if (!std::isfinite(y))
+                return false;
+            in += double(x) * x;
+            out += double(y) * y;
+            difference += (double(y) - x) * (double(y) - x);
+        }
+    }
+    constexpr double kChangedShare = 0.01;
+    return out > kChangedShare * in && difference > kChangedShare * in;
+}
+
+void BM_Quindle(benchmark::State& state)
+{
+    Buffers io;
+    Ours ours;
+    if (ours.Filters() != QuindleAudioEffectPlugin::Engine::Bands) {
+        state.SkipWithError("the equalizer did not design one filter per band");
+        return;
+    }
+    for (int i = 0; i < kWarmUpCalls; ++i)
+        ours.Run(io);
+    if (!Processed(io)) {
+        state.SkipWithError("the equalizer left the audio unprocessed");
+        return;
+    }
+    for (auto _ : state) {
+        ours.Run(io);
+        benchmark::DoNotOptimize(io.outLeft.data());
+        benchmark::DoNotOptimize(io.outRight.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kBlock);
+
+    Buffers peerIo;
+    Peer peer(peerIo);
+    if (!peer.Ready())
+        return;
+    for (int i = 0; i < kWarmUpCalls; ++i)
+        peer.Run();
+    if (!Processed(peerIo))
+        return;
+    const double mine = YMedianSeconds([&] { ours.Run(io); }, kCalls);
+    const double theirs = YMedianSeconds([&] { peer.Run(); }, kCalls);
+    state.counters["vs_x42"] = mine / theirs;
+}
+
+void BM_X42Equalizer(benchmark::State& state)
+{
+    Buffers io;
+    Peer peer(io);
+    if (!peer.Ready()) {
+        state.SkipWithError(peer.error.c_str());
+        return;
+    }
+    for (int i = 0; i < kWarmUpCalls; ++i)
+        peer.Run();
+    if (!Processed(io)) {
+        state.SkipWithError("the peer left the audio unprocessed");
+        return;
+    }
+    for (auto _ : state) {
+        peer.Run();
+        benchmark::DoNotOptimize(io.outLeft.data());
+        benchmark::DoNotOptimize(io.outRight.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kBlock);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Quindle);
+BENCHMARK(BM_X42Equalizer);

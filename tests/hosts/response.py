@@ -1,0 +1,129 @@
+"""Tone by tone gains of rendered audio, and the analytic response of a
+peak band they are compared with.
+
+The test signals are sums of sines whose frequencies all complete whole
+periods in the measured window, so that a single-frequency DFT over that
+window reads each tone's amplitude without leakage from the others."""
+
+import cmath
+import math
+
+import hostutil
+
+# The tones: the centre of the band and two octaves either side.
+DEFAULT_TONES = (250.0, 1000.0, 4000.0)
+# Per tone; three tones boosted by 12 dB stay below full scale.
+TONE_AMPLITUDE = 0.05
+
+
+class ResponseError(Exception):
+    pass
+
+
+def add_arguments(parser, gain_help):
+    """The drivers' choice of check: --expect-gain (a plain factor) or
+    --expect-peak (a peak band, measured at --tones within --tolerance-db)."""
+    expect = parser.add_mutually_exclusive_group(required=True)
+    expect.add_argument("--expect-gain", type=float, help=gain_help)
+    expect.add_argument("--expect-peak", metavar="CENTRE:GAIN_DB:Q",
+                        help="the set plug-in is one peak band with this design")
+    parser.add_argument("--tones", default=",".join("%g" % f for f in DEFAULT_TONES),
+                        help="Hz,Hz,...: the tones measured with --expect-peak")
+    parser.add_argument("--tolerance-db", type=float, default=0.1, help="of each tone's gain with --expect-peak")
+
+
+def expectation(args):
+    """(peak, tones) from the arguments of add_arguments; (None, ()) for a
+    plain gain, which must tell processing from a bypass. Raises Failure on
+    bad arguments."""
+    if args.expect_peak is None:
+        hostutil.check_gain_argument(args.expect_gain)
+        return None, ()
+    try:
+        return parse_peak(args.expect_peak), tuple(float(f) for f in args.tones.split(","))
+    except ResponseError as error:
+        raise hostutil.Failure(str(error))
+    except ValueError as error:
+        raise hostutil.Failure("bad --tones %r: %s" % (args.tones, error))
+
+
+def parse_peak(text):
+    """"CENTRE:GAIN_DB:Q" -> (centre Hz, gain dB, Q)."""
+    try:
+        centre, gain, q = (float(v) for v in text.split(":"))
+    except ValueError:
+        raise ResponseError("bad peak %r (want CENTRE_HZ:GAIN_DB:Q)" % text)
+    if not (centre > 0 and q > 0):
+        raise ResponseError("bad peak %r: centre and Q must be positive" % text)
+    return centre, gain, q
+
+
+def peak_db(frequency, centre, gain_db, q, rate):
+    """Magnitude in dB at frequency of the audio-EQ cookbook peaking biquad."""
+    a = 10.0 ** (gain_db / 40.0)
+    w0 = 2.0 * math.pi * centre / rate
+    alpha = math.sin(w0) / (2.0 * q)
+    c = math.cos(w0)
+    b = (1.0 + alpha * a, -2.0 * c, 1.0 - alpha * a)
+    d = (1.0 + alpha / a, -2.0 * c, 1.0 - alpha / a)
+    z = cmath.exp(-2j * math.pi * frequency / rate)
+    h = (b[0] + b[1] * z + b[2] * z * z) / (d[0] + d[1] * z + d[2] * z * z)
+    return 20.0 * math.log10(abs(h))
+
+
+def whole_periods(frequencies, rate, count):
+    """True when every frequency completes a whole number of periods in count
+    samples."""
+    return all(abs(f * count / rate - round(f * count / rate)) < 1e-9 for f in frequencies)
+
+
+def tones(frequencies, rate, frames, phase=0.0, amplitude=TONE_AMPLITUDE):
+    """A sum of sines, the k-th starting at phase * (k + 1)."""
+    steps = [2.0 * math.pi * f / rate for f in frequencies]
+    return [sum(amplitude * math.sin(s * n + phase * (k + 1)) for k, s in enumerate(steps))
+            for n in range(frames)]
+
+
+def amplitude(samples, frequency, rate, first, count):
+    """The amplitude of one tone over samples[first:first + count]."""
+    if first < 0 or first + count > len(samples):
+        raise ResponseError("window %d+%d outside %d samples" % (first, count, len(samples)))
+    step = 2.0 * math.pi * frequency / rate
+    re = im = 0.0
+    for n in range(count):
+        x = samples[first + n]
+        re += x * math.cos(step * n)
+        im -= x * math.sin(step * n)
+    return 2.0 * math.hypot(re, im) / count
+
+
+def gains_db(output, source, frequencies, rate, first, count):
+    """{frequency: output / input in dB} over the window."""
+    if not whole_periods(frequencies, rate, count):
+        raise ResponseError("the tones %s do not fit %d samples at %d Hz" % (list(frequencies), count, rate))
+    result = {}
+    for f in frequencies:
+        a_in = amplitude(source, f, rate, first, count)
+        a_out = amplitude(output, f, rate, first, count)
+        if a_in <= 0.0:
+            raise ResponseError("no %g Hz tone in the input" % f)
+        result[f] = 20.0 * math.log10(a_out / a_in) if a_out > 0.0 else float("-inf")
+    return result
+
+
+def compare_peak(name, measured, peak, rate, tolerance_db):
+    """Each measured tone gain must be the peak band's design within
+    tolerance_db. Returns the lines of a table; raises on a mismatch."""
+    centre, gain, q = peak
+    lines, worst = [], None
+    for f in sorted(measured):
+        want = peak_db(f, centre, gain, q, rate)
+        got = measured[f]
+        lines.append("  %s: %8.1f Hz  measured %+8.3f dB  design %+8.3f dB  (difference %+.3f)"
+                     % (name, f, got, want, got - want))
+        if not (abs(got - want) <= tolerance_db) and worst is None:
+            worst = (f, got, want)
+    if worst is not None:
+        raise ResponseError("%s: %g Hz measured %+.3f dB, the design gives %+.3f dB (tolerance %g dB)"
+                            % (name, worst[0], worst[1], worst[2], tolerance_db))
+    return lines
