@@ -9,7 +9,9 @@
 // A stereo cascade of ten biquads (a 120 dB/octave low-pass) over blocks of
 // 512 samples, against plain transposed direct form II loops with the same
 // coefficients in double precision. Goal: at least as fast as the
-// reference; the cascade rows carry ours / reference as "vs_plain".
+// reference, the per-sample stereo loop (both channels through every
+// section per sample); the cascade row carries ours / reference as
+// "vs_plain_stereo", and its ratios to the other plain loops.
 
 namespace {
 
@@ -99,6 +101,39 @@ struct PlainBySample
     double right[YFilterCascade::kMaximumSections][2] = {};
 };
 
+// Every section per sample, both channels per sample: the reference.
+struct PlainStereoBySample
+{
+    explicit PlainStereoBySample(const YFilterCascade& c) : cascade(c) {}
+    void Run(const float* inLeft, const float* inRight, float* outLeft, float* outRight)
+    {
+        const int count = cascade.count;
+        for (int i = 0; i < kBlock; ++i) {
+            double l = inLeft[i], r = inRight[i];
+            for (int k = 0; k < count; ++k) {
+                const auto& s = cascade.sections[k];
+                const double yl = s.b0 * l + state[k][0][0];
+                state[k][0][0] = s.b1 * l + s.minusA1 * yl + state[k][0][1];
+                state[k][0][1] = s.b2 * l + s.minusA2 * yl;
+                const double yr = s.b0 * r + state[k][1][0];
+                state[k][1][0] = s.b1 * r + s.minusA1 * yr + state[k][1][1];
+                state[k][1][1] = s.b2 * r + s.minusA2 * yr;
+                l = yl;
+                r = yr;
+            }
+            outLeft[i] = static_cast<float>(l);
+            outRight[i] = static_cast<float>(r);
+        }
+    }
+    const YFilterCascade& cascade;
+    double state[YFilterCascade::kMaximumSections][2][2] = {};
+};
+
+void RunPlain(PlainStereoBySample& p, Stereo& io)
+{
+    p.Run(io.inLeft.data(), io.inRight.data(), io.outLeft.data(), io.outRight.data());
+}
+
 template <typename Plain>
 void RunPlain(Plain& p, Stereo& io)
 {
@@ -117,20 +152,24 @@ void BM_YFilterCascadeStereo(benchmark::State& state)
         benchmark::DoNotOptimize(io.outRight.data());
     }
     Stereo plainIo;
-    PlainBySection bySection(plainIo.cascade);
+    PlainStereoBySample stereo(plainIo.cascade);
     PlainBySample bySample(plainIo.cascade);
+    PlainBySection bySection(plainIo.cascade);
     const double mine = YMedianSeconds([&] { io.Run(); }, kCalls);
-    const double section = YMedianSeconds([&] { RunPlain(bySection, plainIo); }, kCalls);
+    const double reference = YMedianSeconds([&] { RunPlain(stereo, plainIo); }, kCalls);
     const double sample = YMedianSeconds([&] { RunPlain(bySample, plainIo); }, kCalls);
-    state.counters["vs_plain_by_section"] = mine / section;
+    const double section = YMedianSeconds([&] { RunPlain(bySection, plainIo); }, kCalls);
+    state.counters["vs_plain_stereo"] = mine / reference;
     state.counters["vs_plain_by_sample"] = mine / sample;
+    state.counters["vs_plain_by_section"] = mine / section;
     state.SetItemsProcessed(state.iterations() * 2 * kBlock);
 }
 
-void BM_PlainTDF2BySectionStereo(benchmark::State& state)
+template <typename Plain>
+void RunReference(benchmark::State& state)
 {
     Stereo io;
-    PlainBySection plain(io.cascade);
+    Plain plain(io.cascade);
     for (auto _ : state) {
         RunPlain(plain, io);
         benchmark::DoNotOptimize(io.outLeft.data());
@@ -139,20 +178,13 @@ void BM_PlainTDF2BySectionStereo(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2 * kBlock);
 }
 
-void BM_PlainTDF2BySampleStereo(benchmark::State& state)
-{
-    Stereo io;
-    PlainBySample plain(io.cascade);
-    for (auto _ : state) {
-        RunPlain(plain, io);
-        benchmark::DoNotOptimize(io.outLeft.data());
-        benchmark::DoNotOptimize(io.outRight.data());
-    }
-    state.SetItemsProcessed(state.iterations() * 2 * kBlock);
-}
+void BM_PlainTDF2StereoBySample(benchmark::State& state) { RunReference<PlainStereoBySample>(state); }
+void BM_PlainTDF2BySectionStereo(benchmark::State& state) { RunReference<PlainBySection>(state); }
+void BM_PlainTDF2BySampleStereo(benchmark::State& state) { RunReference<PlainBySample>(state); }
 
 }  // namespace
 
 BENCHMARK(BM_YFilterCascadeStereo);
+BENCHMARK(BM_PlainTDF2StereoBySample);
 BENCHMARK(BM_PlainTDF2BySectionStereo);
 BENCHMARK(BM_PlainTDF2BySampleStereo);

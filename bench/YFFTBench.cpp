@@ -1,5 +1,6 @@
 #include "bench/YBenchSupport.h"
 #include "framework/dsp/YFFT.h"
+#include "framework/dsp/YFFTKernels.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -10,7 +11,9 @@
 
 // The real forward FFT against FFTW's real-to-complex transform of the same
 // size (measured plan, out of place). Goal: within 1.5 times FFTW's time;
-// the YFFT rows carry the ratio ours / FFTW as "vs_fftw".
+// the YFFT rows carry the ratio ours / FFTW as "vs_fftw". The SSE2 rows
+// show the forms of processors without AVX (the active ones where AVX is
+// missing anyway).
 
 namespace {
 
@@ -63,8 +66,12 @@ struct OurPlan
 
 int CallsFor(int n) { return std::max(1, (1 << 22) / n); }
 
-void BM_YFFTForward(benchmark::State& state)
+// The forward transform against FFTW; with sse2Only the AVX forms are off.
+void RunForward(benchmark::State& state, bool sse2Only)
 {
+    const bool avx = YFFTHasAVX;
+    if (sse2Only)
+        YFFTHasAVX = false;
     const int n = static_cast<int>(state.range(0));
     OurPlan ours(n);
     for (auto _ : state) {
@@ -81,7 +88,11 @@ void BM_YFFTForward(benchmark::State& state)
         },
         CallsFor(n));
     state.counters["vs_fftw"] = mine / theirs;
+    YFFTHasAVX = avx;
 }
+
+void BM_YFFTForward(benchmark::State& state) { RunForward(state, false); }
+void BM_YFFTForwardSSE2(benchmark::State& state) { RunForward(state, true); }
 
 void BM_FFTWForward(benchmark::State& state)
 {
@@ -112,5 +123,6 @@ void BM_YFFTRoundTrip(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_YFFTForward)->RangeMultiplier(2)->Range(256, 65536);
+BENCHMARK(BM_YFFTForwardSSE2)->RangeMultiplier(2)->Range(256, 65536);
 BENCHMARK(BM_FFTWForward)->RangeMultiplier(2)->Range(256, 65536);
 BENCHMARK(BM_YFFTRoundTrip)->Arg(1024)->Arg(16384);

@@ -1,5 +1,7 @@
 #include "framework/dsp/YIIRStage.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int kTaps = 6;
@@ -17,52 +19,68 @@ void BuildTaps(const YAudioFilters::Filter<T>& s, T (&taps)[kTaps])
     taps[5] = -s.minusA2;
 }
 
+// Builds the state in storage on first use, replaces its taps when the
+// section's version changed, else does nothing.
+template <typename T, typename State, typename Init, typename SetTaps>
+void PrepareState(const YAudioFilters::Filter<T>& section, State*& state, int32_t& version, Ipp8u* storage,
+                  Init init, SetTaps setTaps)
+{
+    if (state != nullptr && version == section.version)
+        return;
+    T taps[kTaps];
+    BuildTaps(section, taps);
+    if (state == nullptr)
+        init(&state, taps, 1, nullptr, storage);
+    else
+        setTaps(taps, state);
+    version = section.version;
+}
+
+// A state block holds no pointers: its bytes are the state.
+template <typename State, size_t N>
+void CopyStage(State* from, const Ipp8u (&fromStorage)[N], State*& to, Ipp8u (&toStorage)[N])
+{
+    if (&fromStorage == &toStorage)
+        return;
+    std::memcpy(toStorage, fromStorage, N);
+    to = from != nullptr ? reinterpret_cast<State*>(toStorage) : nullptr;
+}
+
 }  // namespace
 
 void YIIRStage::Prepare(const YAudioFilters::Filter<double>& section)
 {
-    if (stateMixed == nullptr) {
-        double taps[kTaps];
-        BuildTaps(section, taps);
-        ippsIIRInitAlloc64f_BiQuad_32f(&stateMixed, taps, 1, nullptr);
-        versionMixed = section.version;
-    } else if (versionMixed != section.version) {
-        double taps[kTaps];
-        BuildTaps(section, taps);
-        ippsIIRSetTaps64f_32f(taps, stateMixed);
-        versionMixed = section.version;
-    }
+    PrepareState(section, stateMixed, versionMixed, storageMixed, ippsIIRInit64f_BiQuad_32f, ippsIIRSetTaps64f_32f);
 }
 
 void YIIRStageFloat::Prepare(const YAudioFilters::Filter<float>& section)
 {
-    if (stateSingle == nullptr) {
-        float taps[kTaps];
-        BuildTaps(section, taps);
-        ippsIIRInitAlloc_BiQuad_32f(&stateSingle, taps, 1, nullptr);
-        versionSingle = section.version;
-    } else if (versionSingle != section.version) {
-        float taps[kTaps];
-        BuildTaps(section, taps);
-        ippsIIRSetTaps_32f(taps, stateSingle);
-        versionSingle = section.version;
-    }
+    PrepareState(section, stateSingle, versionSingle, storageSingle, ippsIIRInit_BiQuad_32f, ippsIIRSetTaps_32f);
+}
+
+YIIRStage::YIIRStage(const YIIRStage& other) { *this = other; }
+
+YIIRStage& YIIRStage::operator=(const YIIRStage& other)
+{
+    CopyStage(other.stateMixed, other.storageMixed, stateMixed, storageMixed);
+    versionMixed = other.versionMixed;
+    return *this;
+}
+
+YIIRStageFloat::YIIRStageFloat(const YIIRStageFloat& other) { *this = other; }
+
+YIIRStageFloat& YIIRStageFloat::operator=(const YIIRStageFloat& other)
+{
+    CopyStage(other.stateSingle, other.storageSingle, stateSingle, storageSingle);
+    versionSingle = other.versionSingle;
+    return *this;
 }
 
 namespace YIppContexts {
 
-void Release(YIIRStage& stage)
-{
-    if (stage.stateMixed != nullptr)
-        ippsIIRFree64f_32f(stage.stateMixed);
-    stage.stateMixed = nullptr;
-}
+// The states live in the stages: releasing forgets them.
+void Release(YIIRStage& stage) { stage.stateMixed = nullptr; }
 
-void Release(YIIRStageFloat& stage)
-{
-    if (stage.stateSingle != nullptr)
-        ippsIIRFree_32f(stage.stateSingle);
-    stage.stateSingle = nullptr;
-}
+void Release(YIIRStageFloat& stage) { stage.stateSingle = nullptr; }
 
 }  // namespace YIppContexts

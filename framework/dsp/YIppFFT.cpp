@@ -1,24 +1,43 @@
 #include "framework/dsp/YIppFFT.h"
 
-#include "framework/dsp/YCPUFeatures.h"
+#include "framework/dsp/YFFTKernels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <numbers>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define Y_FFT_SSE2 1
-#endif
-
 // The real transform of N points runs a complex transform of M = N/2 points
 // on z[k] = x[2k] + i*x[2k+1] and splits its result into the spectrum of x.
-// The complex transform is an iterative radix-2 decimation in time on split
-// real and imaginary arrays: input in bit-reversed order, a fused radix-4
-// first pass, then butterflies over 4 lanes. The inverse runs the same
-// forward transform on swapped real and imaginary parts.
+// The complex transform is an iterative decimation in time on split real
+// and imaginary arrays: a first radix-4 pass that reads z in bit-reversed
+// order (so no separate reordering pass), at most one radix-2 pass, then
+// radix-4 passes with their twiddles in the order they are read. Passes
+// that fit a block of kBlockPoints run block by block while the block is in
+// the first-level cache; the larger ones run over the whole array. The
+// inverse runs the same forward transform on swapped real and imaginary
+// parts.
+
+namespace {
+
+// Longest complex block whose passes run before the next block is read
+// (re and im of 2048 points take 16 KB).
+constexpr int kBlockPoints = 2048;
+// Decimation stages after the first pass for the largest order.
+constexpr int kMaximumStages = kYFFTMaximumOrder;
+
+struct Stage
+{
+    int radix = 0;           // 2 or 4
+    int h = 0;               // span
+    const float* table = nullptr;
+
+    int Extent() const { return radix * h; }
+};
+
+}  // namespace
 
 struct IppsFFTSpec_R_32f
 {
@@ -27,17 +46,19 @@ struct IppsFFTSpec_R_32f
     int half = 0;    // M = N/2
     int flag = 0;
     Ipp8u* block = nullptr;    // holds every table below
-    float* stageCos = nullptr; // entry h + j: cos(pi*j/h), for each stage span h
-    float* stageSin = nullptr; // entry h + j: -sin(pi*j/h)
     float* splitCos = nullptr; // k = 0 .. M/2: cos(2*pi*k/N)
     float* splitSin = nullptr; // k = 0 .. M/2: sin(2*pi*k/N)
-    int32_t* reversed = nullptr;
+    // t < M/4: the bit reversal of 4t over log2(M) bits, where the first
+    // pass reads the four points it combines into positions 4t .. 4t+3.
+    int32_t* quarterReversed = nullptr;
+    Stage stages[kMaximumStages];
+    int stageCount = 0;
 };
 
 namespace {
 
-constexpr size_t kTableAlignment = 16;
-constexpr int kBufferSlack = 64;
+constexpr size_t kTableAlignment = 32;
+constexpr int kBufferSlack = 128;
 
 size_t AlignUp(size_t bytes) { return (bytes + kTableAlignment - 1) & ~(kTableAlignment - 1); }
 
@@ -47,92 +68,90 @@ float* AlignedFloats(Ipp8u* buffer)
     return reinterpret_cast<float*>((p + kTableAlignment - 1) & ~uintptr_t(kTableAlignment - 1));
 }
 
-inline bool UseSSE2()
-{
-#ifdef Y_FFT_SSE2
-    return YCPUHasSSE2;
-#else
-    return false;
-#endif
-}
+// Offset of im after re in the work buffer, in floats.
+int ImaginaryOffset(int m) { return (m + 7) & ~7; }
 
-// Spans 1 and 2 at once: four points with the twiddles 1 and -i.
-void FirstPass(float* re, float* im, int m)
+// Spans and radices of the passes after the first for M = 2^bits points.
+int PlanStages(int bits, Stage* stages)
 {
-    for (int g = 0; g < m; g += 4) {
-        const float t0r = re[g] + re[g + 1], t0i = im[g] + im[g + 1];
-        const float t1r = re[g] - re[g + 1], t1i = im[g] - im[g + 1];
-        const float t2r = re[g + 2] + re[g + 3], t2i = im[g + 2] + im[g + 3];
-        const float t3r = re[g + 2] - re[g + 3], t3i = im[g + 2] - im[g + 3];
-        re[g] = t0r + t2r;
-        im[g] = t0i + t2i;
-        re[g + 2] = t0r - t2r;
-        im[g + 2] = t0i - t2i;
-        re[g + 1] = t1r + t3i;
-        im[g + 1] = t1i - t3r;
-        re[g + 3] = t1r - t3i;
-        im[g + 3] = t1i + t3r;
+    int count = 0;
+    int h = 4;
+    int left = bits - 2;
+    if (left > 0 && left % 2 != 0) {
+        stages[count++].radix = 2;
+        stages[count - 1].h = h;
+        h *= 2;
+        --left;
     }
+    for (; left > 0; left -= 2, h *= 4) {
+        stages[count].radix = 4;
+        stages[count].h = h;
+        ++count;
+    }
+    return count;
 }
 
-void StagePlain(float* re, float* im, int m, int h, const float* wc, const float* ws)
+size_t TableFloats(const Stage& s) { return static_cast<size_t>(s.radix == 4 ? 6 : 2) * s.h; }
+
+void FillTable(const Stage& s, float* t)
 {
-    for (int g = 0; g < m; g += 2 * h) {
+    const int h = s.h;
+    if (s.radix == 2) {
         for (int j = 0; j < h; ++j) {
-            const int p = g + j, q = p + h;
-            const float tr = re[q] * wc[h + j] - im[q] * ws[h + j];
-            const float ti = re[q] * ws[h + j] + im[q] * wc[h + j];
-            const float ar = re[p], ai = im[p];
-            re[p] = ar + tr;
-            im[p] = ai + ti;
-            re[q] = ar - tr;
-            im[q] = ai - ti;
+            const double angle = std::numbers::pi * j / h;
+            t[j] = static_cast<float>(std::cos(angle));
+            t[h + j] = static_cast<float>(-std::sin(angle));
+        }
+        return;
+    }
+    for (int m = 1; m <= 3; ++m) {
+        float* c = t + (2 * m - 2) * h;
+        float* sn = c + h;
+        for (int j = 0; j < h; ++j) {
+            const double angle = 2.0 * std::numbers::pi * m * j / (4.0 * h);
+            c[j] = static_cast<float>(std::cos(angle));
+            sn[j] = static_cast<float>(-std::sin(angle));
         }
     }
 }
 
-#ifdef Y_FFT_SSE2
-// Same arithmetic as StagePlain, four butterflies at a time (h >= 4; every
-// array is 16-byte aligned at multiples of four).
-void StageSSE2(float* re, float* im, int m, int h, const float* wc, const float* ws)
+void RunStage(const Stage& s, float* re, float* im, int begin, int end, const YFFTKernelSet& kernels)
 {
-    for (int g = 0; g < m; g += 2 * h) {
-        for (int j = 0; j < h; j += 4) {
-            const int p = g + j, q = p + h;
-            const __m128 c = _mm_load_ps(wc + h + j), s = _mm_load_ps(ws + h + j);
-            const __m128 br = _mm_load_ps(re + q), bi = _mm_load_ps(im + q);
-            const __m128 tr = _mm_sub_ps(_mm_mul_ps(br, c), _mm_mul_ps(bi, s));
-            const __m128 ti = _mm_add_ps(_mm_mul_ps(br, s), _mm_mul_ps(bi, c));
-            const __m128 ar = _mm_load_ps(re + p), ai = _mm_load_ps(im + p);
-            _mm_store_ps(re + p, _mm_add_ps(ar, tr));
-            _mm_store_ps(im + p, _mm_add_ps(ai, ti));
-            _mm_store_ps(re + q, _mm_sub_ps(ar, tr));
-            _mm_store_ps(im + q, _mm_sub_ps(ai, ti));
-        }
-    }
+    if (s.radix == 4)
+        kernels.radix4(re, im, begin, end, s.h, s.table);
+    else
+        kernels.radix2(re, im, begin, end, s.h, s.table);
 }
-#endif
 
-// Forward complex transform of m points whose input is in bit-reversed order.
-void ComplexTransform(float* re, float* im, const IppsFFTSpec_R_32f& plan)
+// Forward complex transform of the m points z (interleaved, natural order)
+// into re and im (natural order).
+void ComplexTransform(const float* z, float* re, float* im, const IppsFFTSpec_R_32f& plan)
 {
     const int m = plan.half;
-    int h = 1;
-    if (m >= 4) {
-        FirstPass(re, im, m);
-        h = 4;
+    if (m == 1) {
+        re[0] = z[0];
+        im[0] = z[1];
+        return;
     }
-    const bool sse2 = UseSSE2();
-    for (; h < m; h *= 2) {
-#ifdef Y_FFT_SSE2
-        if (sse2 && h >= 4) {
-            StageSSE2(re, im, m, h, plan.stageCos, plan.stageSin);
-            continue;
-        }
-#endif
-        (void)sse2;
-        StagePlain(re, im, m, h, plan.stageCos, plan.stageSin);
+    if (m == 2) {
+        re[0] = z[0] + z[2];
+        im[0] = z[1] + z[3];
+        re[1] = z[0] - z[2];
+        im[1] = z[1] - z[3];
+        return;
     }
+    const YFFTKernelSet& kernels = YFFTActiveKernels();
+    const int block = std::min(m, kBlockPoints);
+    int small = 0;
+    while (small < plan.stageCount && plan.stages[small].Extent() <= block)
+        ++small;
+    for (int b = 0; b < m; b += block) {
+        kernels.firstPass(z, re, im, m, b, b + block, plan.quarterReversed);
+        for (int s = 0; s < small; ++s)
+            RunStage(plan.stages[s], re, im, b, b + block, kernels);
+    }
+    for (int s = small; s < plan.stageCount; ++s)
+        RunStage(plan.stages[s], re, im, 0, m, kernels);
 }
 
 float ForwardScale(const IppsFFTSpec_R_32f& plan)
@@ -209,42 +228,39 @@ IppStatus ippsFFTInitAlloc_R_32f(IppsFFTSpec_R_32f** plan, int order, int flag,
     s->flag = flag;
     const int m = s->half;
     if (m >= 1) {
-        const size_t stageBytes = AlignUp(sizeof(float) * static_cast<size_t>(m));
+        const int bits = order - 1;
+        s->stageCount = m >= 4 ? PlanStages(bits, s->stages) : 0;
+        size_t tableBytes = 0;
+        for (int k = 0; k < s->stageCount; ++k)
+            tableBytes += AlignUp(sizeof(float) * TableFloats(s->stages[k]));
         const size_t splitBytes = AlignUp(sizeof(float) * static_cast<size_t>(m / 2 + 1));
-        const size_t reversedBytes = AlignUp(sizeof(int32_t) * static_cast<size_t>(m));
-        const size_t total = 2 * stageBytes + 2 * splitBytes + reversedBytes;
+        const size_t reversedBytes = AlignUp(sizeof(int32_t) * static_cast<size_t>(std::max(m / 4, 1)));
+        const size_t total = tableBytes + 2 * splitBytes + reversedBytes;
         s->block = ippsMalloc_8u(static_cast<int>(total));
         if (s->block == nullptr) {
             delete s;
             return ippStsMemAllocErr;
         }
         Ipp8u* p = s->block;
-        s->stageCos = reinterpret_cast<float*>(p);
-        s->stageSin = reinterpret_cast<float*>(p + stageBytes);
-        s->splitCos = reinterpret_cast<float*>(p + 2 * stageBytes);
-        s->splitSin = reinterpret_cast<float*>(p + 2 * stageBytes + splitBytes);
-        s->reversed = reinterpret_cast<int32_t*>(p + 2 * stageBytes + 2 * splitBytes);
-
-        s->stageCos[0] = 1.0f;
-        s->stageSin[0] = 0.0f;
-        for (int h = 1; h < m; h *= 2) {
-            for (int j = 0; j < h; ++j) {
-                const double angle = std::numbers::pi * j / h;
-                s->stageCos[h + j] = static_cast<float>(std::cos(angle));
-                s->stageSin[h + j] = static_cast<float>(-std::sin(angle));
-            }
+        for (int k = 0; k < s->stageCount; ++k) {
+            float* t = reinterpret_cast<float*>(p);
+            FillTable(s->stages[k], t);
+            s->stages[k].table = t;
+            p += AlignUp(sizeof(float) * TableFloats(s->stages[k]));
         }
+        s->splitCos = reinterpret_cast<float*>(p);
+        s->splitSin = reinterpret_cast<float*>(p + splitBytes);
+        s->quarterReversed = reinterpret_cast<int32_t*>(p + 2 * splitBytes);
         for (int k = 0; k <= m / 2; ++k) {
             const double angle = 2.0 * std::numbers::pi * k / s->size;
             s->splitCos[k] = static_cast<float>(std::cos(angle));
             s->splitSin[k] = static_cast<float>(std::sin(angle));
         }
-        const int bits = order - 1;
-        for (int k = 0; k < m; ++k) {
+        for (int t = 0; t < m / 4; ++t) {
             int r = 0;
-            for (int b = 0; b < bits; ++b)
-                r |= ((k >> b) & 1) << (bits - 1 - b);
-            s->reversed[k] = r;
+            for (int bit = 0; bit < bits; ++bit)
+                r |= (((4 * t) >> bit) & 1) << (bits - 1 - bit);
+            s->quarterReversed[t] = r;
         }
     }
     *plan = s;
@@ -281,29 +297,11 @@ IppStatus ippsFFTFwd_RToPerm_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* plan, Ipp
     float* re = work.Floats();
     if (re == nullptr)
         return ippStsMemAllocErr;
-    float* im = re + ((m + 3) & ~3);
-    for (int k = 0; k < m; ++k) {
-        const int r = plan->reversed[k];
-        re[r] = x[2 * k];
-        im[r] = x[2 * k + 1];
-    }
-    ComplexTransform(re, im, *plan);
-
+    float* im = re + ImaginaryOffset(m);
+    ComplexTransform(x, re, im, *plan);
     x[0] = re[0] + im[0];
     x[1] = re[0] - im[0];
-    for (int k = 1; k <= m / 2; ++k) {
-        const int j = m - k;
-        const float fer = (re[k] + re[j]) * 0.5f, fei = (im[k] - im[j]) * 0.5f;
-        const float for_ = (im[k] + im[j]) * 0.5f, foi = (re[j] - re[k]) * 0.5f;
-        const float c = plan->splitCos[k], s = -plan->splitSin[k];
-        const float tr = c * for_ - s * foi, ti = c * foi + s * for_;
-        x[2 * k] = fer + tr;
-        x[2 * k + 1] = fei + ti;
-        if (j != k) {
-            x[2 * j] = fer - tr;
-            x[2 * j + 1] = ti - fei;
-        }
-    }
+    YFFTActiveKernels().split(x, re, im, m, 1, m / 2 + 1, plan->splitCos, plan->splitSin);
     Scale(x, plan->size, ForwardScale(*plan));
     return ippStsNoErr;
 }
@@ -321,42 +319,18 @@ IppStatus ippsFFTInv_PermToR_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* plan, Ipp
     float* re = work.Floats();
     if (re == nullptr)
         return ippStsMemAllocErr;
-    float* im = re + ((m + 3) & ~3);
+    float* im = re + ImaginaryOffset(m);
 
-    // Z[k] = (X[k] + X*[m-k]) + i*(X[k] - X*[m-k])*W^-k, stored swapped.
+    // In place, z[k] = (X[k] + X*[m-k]) + i*(X[k] - X*[m-k])*W^-k with its
+    // real and imaginary parts swapped.
     {
-        const int r = plan->reversed[0];
-        re[r] = x[0] - x[1];
-        im[r] = x[0] + x[1];
+        const float dc = x[0], nyquist = x[1];
+        x[0] = dc - nyquist;
+        x[1] = dc + nyquist;
     }
-    for (int k = 1; k <= m / 2; ++k) {
-        const int j = m - k;
-        const float xkr = x[2 * k], xki = x[2 * k + 1], xjr = x[2 * j], xji = x[2 * j + 1];
-        const float c = plan->splitCos[k], s = plan->splitSin[k];
-        // Bin k.
-        {
-            const float ar = xkr + xjr, ai = xki - xji;
-            const float br = xkr - xjr, bi = xki + xji;
-            const float cr = br * c - bi * s, ci = br * s + bi * c;
-            const int r = plan->reversed[k];
-            re[r] = ai + cr;   // imaginary part of Z
-            im[r] = ar - ci;   // real part of Z
-        }
-        // Bin m-k, with W^-(m-k) = -conj(W^-k).
-        if (j != k) {
-            const float ar = xjr + xkr, ai = xji - xki;
-            const float br = xjr - xkr, bi = xji + xki;
-            const float cr = -(br * c + bi * s), ci = -(bi * c - br * s);
-            const int r = plan->reversed[j];
-            re[r] = ai + cr;
-            im[r] = ar - ci;
-        }
-    }
-    ComplexTransform(re, im, *plan);
-    const float k = InverseScale(*plan);
-    for (int n = 0; n < m; ++n) {
-        x[2 * n] = im[n] * k;
-        x[2 * n + 1] = re[n] * k;
-    }
+    const YFFTKernelSet& kernels = YFFTActiveKernels();
+    kernels.merge(x, m, 1, m / 2 + 1, plan->splitCos, plan->splitSin);
+    ComplexTransform(x, re, im, *plan);
+    kernels.interleaveSwapped(x, re, im, m, InverseScale(*plan));
     return ippStsNoErr;
 }

@@ -22,8 +22,9 @@ public:
     static constexpr int32_t Channels = Quindle::MaximumChannels;
 
     // One channel's memory: a stage per possible filter. A stage's state is
-    // made at its first use after a reset (audio thread) and keeps its delay
-    // line when the filter it runs is redesigned.
+    // built in the stage's own storage at its first use after a reset (on the
+    // audio thread, allocating nothing) and keeps its delay line when the
+    // filter it runs is redesigned.
     struct ChannelRecord
     {
         YIIRStage stages[Base::MaximumFilters];

@@ -1,16 +1,53 @@
 #include "framework/core/YException.h"
 #include "framework/dsp/YFFT.h"
+#include "framework/dsp/YFFTKernels.h"
 #include "framework/dsp/YIppFFT.h"
 #include "tests/framework/dsp/YDSPTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <complex>
 #include <numbers>
 #include <vector>
 
 namespace {
+
+// The kernel forms the transforms can run; AVX only where the processor has it.
+enum class Form
+{
+    Plain,
+    SSE2,
+    AVX,
+};
+
+std::vector<Form> AvailableForms()
+{
+    std::vector<Form> forms{Form::Plain, Form::SSE2};
+    if (YFFTHasAVX)
+        forms.push_back(Form::AVX);
+    return forms;
+}
+
+const char* FormName(Form f) { return f == Form::Plain ? "plain" : f == Form::SSE2 ? "SSE2" : "AVX"; }
+
+// Forces one form for a scope.
+class ForcedForm
+{
+public:
+    explicit ForcedForm(Form form) : mFeatures(form != Form::Plain), mAVX(YFFTHasAVX)
+    {
+        YFFTHasAVX = form == Form::AVX;
+    }
+    ~ForcedForm() { YFFTHasAVX = mAVX; }
+    ForcedForm(const ForcedForm&) = delete;
+    ForcedForm& operator=(const ForcedForm&) = delete;
+
+private:
+    YForcedFeatures mFeatures;
+    bool mAVX;
+};
 
 // Bin k of the direct DFT of x, in double precision.
 std::complex<double> DirectBin(const std::vector<float>& x, int k)
@@ -42,9 +79,9 @@ constexpr int kFullDFTOrder = 11;
 constexpr int kLargestOrder = 16;
 constexpr int kSampledBins = 48;
 
-void CheckForward(int order, bool simd)
+void CheckForward(int order, Form form)
 {
-    YForcedFeatures forced(simd);
+    ForcedForm forced(form);
     const int n = 1 << order;
     const std::vector<float> x = YRandomSamples(static_cast<size_t>(n), 100 + order);
     std::vector<float> packed = x;
@@ -69,15 +106,15 @@ void CheckForward(int order, bool simd)
     for (int k : bins) {
         const std::complex<double> want = DirectBin(x, k);
         const std::complex<double> got = PackedBin(packed, k);
-        ASSERT_LT(std::abs(got - want), tolerance) << "order " << order << " bin " << k << " simd " << simd;
+        ASSERT_LT(std::abs(got - want), tolerance) << "order " << order << " bin " << k << " " << FormName(form);
     }
 }
 
 TEST(YFFT, ForwardMatchesTheDirectDFTForEveryOrder)
 {
     for (int order = 0; order <= kLargestOrder; ++order)
-        for (bool simd : {false, true})
-            CheckForward(order, simd);
+        for (Form form : AvailableForms())
+            CheckForward(order, form);
 }
 
 TEST(YFFT, RoundTripRestoresTheSignalForEveryOrder)
@@ -85,8 +122,8 @@ TEST(YFFT, RoundTripRestoresTheSignalForEveryOrder)
     for (int order = 0; order <= kLargestOrder; ++order) {
         const int n = 1 << order;
         const std::vector<float> x = YRandomSamples(static_cast<size_t>(n), 200 + order);
-        for (bool simd : {false, true}) {
-            YForcedFeatures forced(simd);
+        for (Form form : AvailableForms()) {
+            ForcedForm forced(form);
             std::vector<float> y = x;
             YFFT fft;
             fft.SetOrder(n);
@@ -94,7 +131,7 @@ TEST(YFFT, RoundTripRestoresTheSignalForEveryOrder)
             fft.Inverse(y.data());
             const double tolerance = 1e-6 * (order + 2);
             for (int i = 0; i < n; ++i)
-                ASSERT_NEAR(y[i], x[i], tolerance) << "order " << order << " i " << i;
+                ASSERT_NEAR(y[i], x[i], tolerance) << "order " << order << " i " << i << " " << FormName(form);
         }
     }
 }
@@ -111,23 +148,59 @@ TEST(YFFT, InverseOfASingleBinIsACosineScaledByOneOverN)
         EXPECT_NEAR(packed[i], std::cos(2.0 * std::numbers::pi * 5 * i / n), 1e-6);
 }
 
-TEST(YFFT, PathsAgree)
+// Every form does the same operations in the same order: the results agree
+// to the bit, forward and inverse, for every order.
+TEST(YFFT, FormsAgreeToTheBit)
 {
-    const int n = 4096;
-    const std::vector<float> x = YRandomSamples(n, 300);
-    std::vector<float> plain = x, simd = x;
+    for (int order = 0; order <= kLargestOrder; ++order) {
+        const int n = 1 << order;
+        const std::vector<float> x = YRandomSamples(static_cast<size_t>(n), 300 + order);
+        YFFT fft;
+        fft.SetOrder(n);
+        std::vector<float> plainForward = x, plainInverse;
+        {
+            ForcedForm forced(Form::Plain);
+            fft.Forward(plainForward.data());
+            plainInverse = plainForward;
+            fft.Inverse(plainInverse.data());
+        }
+        for (Form form : AvailableForms()) {
+            ForcedForm forced(form);
+            std::vector<float> y = x;
+            fft.Forward(y.data());
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(y[i], plainForward[i]) << "order " << order << " i " << i << " " << FormName(form);
+            fft.Inverse(y.data());
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(y[i], plainInverse[i]) << "order " << order << " i " << i << " " << FormName(form);
+        }
+    }
+}
+
+TEST(YFFT, ForwardAndInverseTakeAnyBufferAlignment)
+{
+    // The transforms are in place on the caller's array, which need not be
+    // aligned: offsets 1 .. 3 floats from an aligned block.
+    const int n = 1024;
+    const std::vector<float> x = YRandomSamples(n, 301);
     YFFT fft;
     fft.SetOrder(n);
-    {
-        YForcedFeatures forced(false);
-        fft.Forward(plain.data());
+    std::vector<float> want = x;
+    fft.Forward(want.data());
+    for (Form form : AvailableForms()) {
+        ForcedForm forced(form);
+        for (int offset = 1; offset < 4; ++offset) {
+            std::vector<float> storage(n + offset);
+            float* y = storage.data() + offset;
+            std::copy(x.begin(), x.end(), y);
+            fft.Forward(y);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(y[i], want[i]) << offset << " " << i << " " << FormName(form);
+            fft.Inverse(y);
+            for (int i = 0; i < n; ++i)
+                ASSERT_NEAR(y[i], x[i], 1e-5) << offset << " " << i << " " << FormName(form);
+        }
     }
-    {
-        YForcedFeatures forced(true);
-        fft.Forward(simd.data());
-    }
-    for (int i = 0; i < n; ++i)
-        ASSERT_FLOAT_EQ(plain[i], simd[i]);
 }
 
 TEST(YFFT, SetOrderKeepsThePlanForTheSameSizeAndRefusesOthers)

@@ -1,11 +1,13 @@
 #include "framework/dsp/YFilterCascade.h"
 #include "framework/dsp/YIIRStage.h"
+#include "framework/dsp/YIppIIR.h"
 #include "framework/dsp/YVector.h"
 #include "tests/framework/dsp/YDSPTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -67,6 +69,100 @@ TEST(YFilterCascade, MatchesSectionBySectionFilteringWithTheGuard)
         ASSERT_EQ(fused[i], v) << i;
     }
     YIppContextArray::Release(stages);
+}
+
+// Reference output of the cascade's sections run one after another over x,
+// continuing the given delay lines.
+std::vector<float> SectionBySection(const YFilterCascade& cascade, std::vector<ReferenceBiquad>& state,
+                                    const float* x, int n)
+{
+    std::vector<float> y(x, x + n);
+    for (int k = 0; k < cascade.count; ++k)
+        for (float& v : y)
+            v = state[k].Run(cascade.sections[k], v) + 1e-15f;
+    return y;
+}
+
+TEST(YFilterCascade, ShortBlocksAndEveryCountMatchTheReference)
+{
+    // Blocks shorter than the cascade, of one sample, and long ones.
+    const int blocks[] = {1, 2, 3, 9, 1, 17, 300};
+    const std::vector<float> x = YRandomSamples(400, 26);
+    for (bool simd : {false, true})
+    for (int order = 1; order <= YFilterCascade::kMaximumSections; ++order) {
+        YForcedFeatures forced(simd);
+        YFilterCascade cascade;
+        cascade.SetHighPass(700.0, 48000.0, order);
+        ASSERT_EQ(cascade.count, order);
+        YIIRStage stages[YFilterCascade::kMaximumSections];
+        std::vector<ReferenceBiquad> reference(order);
+        std::vector<float> y(400);
+        int at = 0;
+        for (int n : blocks) {
+            cascade.Process(stages, x.data() + at, y.data() + at, n);
+            const std::vector<float> want = SectionBySection(cascade, reference, x.data() + at, n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(y[at + i], want[i]) << simd << " " << order << " " << at + i;
+            at += n;
+        }
+    }
+}
+
+TEST(YFilterCascade, RedesignBetweenBlocksKeepsTheDelayLinesOnBothPaths)
+{
+    const int blocks[] = {2, 7, 256, 1, 100};
+    const std::vector<float> x = YRandomSamples(366, 27);
+    for (bool simd : {false, true}) {
+        YForcedFeatures forced(simd);
+        for (int order : {1, 4, 9, 10}) {
+            YFilterCascade cascade;
+            cascade.SetLowPass(2500.0, 44100.0, order);
+            YIIRStage stages[YFilterCascade::kMaximumSections];
+            std::vector<ReferenceBiquad> reference(order);
+            // In place on a copy.
+            std::vector<float> y = x;
+            int at = 0;
+            for (int n : blocks) {
+                if (at == 265)
+                    cascade.SetLowPass(1800.0, 44100.0, order);
+                const std::vector<float> want = SectionBySection(cascade, reference, x.data() + at, n);
+                cascade.Process(stages, y.data() + at, y.data() + at, n);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(y[at + i], want[i]) << simd << " " << order << " " << at + i;
+                at += n;
+            }
+        }
+    }
+}
+
+TEST(YIppIIR, CascadeLongerThanOnePass)
+{
+    // Twelve sections: the fused pass takes ten, then continues in place.
+    constexpr int kCount = 12;
+    Filter<double> sections[kCount];
+    for (int k = 0; k < kCount; ++k)
+        sections[k].Set(YAudioFilters::Peak, 3.0 - k, 200.0 * (k + 1), 48000.0, 0.8);
+    const std::vector<float> x = YRandomSamples(500, 29);
+    for (bool simd : {false, true}) {
+        YForcedFeatures forced(simd);
+        YIIRStage stages[kCount];
+        IppsIIRState64f_32f* states[kCount];
+        for (int k = 0; k < kCount; ++k) {
+            stages[k].Prepare(sections[k]);
+            states[k] = stages[k].stateMixed;
+        }
+        std::vector<float> y(500);
+        ASSERT_EQ(YIIRRunSections64f_32f(states, kCount, x.data(), y.data(), 500, 1e-15f), ippStsNoErr);
+        std::vector<ReferenceBiquad> reference(kCount);
+        for (int i = 0; i < 500; ++i) {
+            float v = x[i];
+            for (int k = 0; k < kCount; ++k)
+                v = reference[k].Run(sections[k], v) + 1e-15f;
+            ASSERT_EQ(y[i], v) << simd << " " << i;
+        }
+        states[3] = nullptr;
+        EXPECT_EQ(YIIRRunSections64f_32f(states, kCount, x.data(), y.data(), 500, 1e-15f), ippStsNullPtrErr);
+    }
 }
 
 TEST(YIIRStage, RedesignKeepsTheDelayLine)
@@ -134,6 +230,96 @@ TEST(YIIRStage, ReleaseRestartsFromSilence)
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(first[i], again[i]);
     YIppContextArray::Release(stages);
+}
+
+TEST(YIIRStage, StatesLiveInTheStageAndCopiesAreIndependent)
+{
+    YFilterCascade cascade;
+    cascade.SetLowPass(1500.0, 44100.0, 2);
+    YIIRStage stages[YFilterCascade::kMaximumSections];
+    const std::vector<float> x = YRandomSamples(512, 24);
+    std::vector<float> warm(256);
+    cascade.Process(stages, x.data(), warm.data(), 256);
+    for (int k = 0; k < cascade.count; ++k) {
+        // The state is the stage's own storage: preparing allocated nothing.
+        const auto* state = reinterpret_cast<const Ipp8u*>(stages[k].stateMixed);
+        EXPECT_EQ(state, stages[k].storageMixed) << k;
+    }
+    YIIRStage copies[YFilterCascade::kMaximumSections];
+    for (int k = 0; k < cascade.count; ++k) {
+        copies[k] = stages[k];
+        EXPECT_EQ(reinterpret_cast<const Ipp8u*>(copies[k].stateMixed), copies[k].storageMixed);
+    }
+    std::vector<float> original(256), copied(256);
+    cascade.Process(stages, x.data() + 256, original.data(), 256);
+    cascade.Process(copies, x.data() + 256, copied.data(), 256);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(original[i], copied[i]) << i;
+    // Running the original again moved only its own delay line.
+    cascade.Process(stages, x.data() + 256, original.data(), 256);
+    EXPECT_NE(original[0], copied[0]);
+    const YIIRStage released{};
+    YIIRStage target = stages[0];
+    target = released;
+    EXPECT_EQ(target.stateMixed, nullptr);
+}
+
+TEST(YIIRStage, WorksWhereTheHeapAlignsToEightBytesOnly)
+{
+    // The 32-bit Windows heap gives 8-byte alignment: a stage placed there
+    // must still build its state.
+    alignas(16) Ipp8u memory[sizeof(YIIRStage) + 16];
+    static_assert(alignof(YIIRStage) <= 8);
+    auto* stage = new (memory + 8) YIIRStage;
+    Filter<double> section;
+    section.Set(YAudioFilters::LowPass, 0.0, 1000.0, 48000.0, 0.7);
+    stage->Prepare(section);
+    ASSERT_NE(stage->stateMixed, nullptr);
+    const float impulse[2] = {1.0f, 0.0f};
+    float out[2];
+    ippsIIR64f_32f(impulse, out, 2, stage->stateMixed);
+    EXPECT_FLOAT_EQ(out[0], static_cast<float>(section.b0));
+    stage->~YIIRStage();
+}
+
+TEST(YIppIIR, StateInCallerMemoryMatchesAllocatedState)
+{
+    const double taps[12] = {0.2, 0.4, 0.2, 1.0, -0.5, 0.25, 2.0, -1.0, 0.5, 2.0, 0.3, 0.1};
+    const double delay[4] = {0.1, -0.2, 0.05, 0.0};
+    int bytes = 0;
+    ASSERT_EQ(ippsIIRGetStateSize64f_BiQuad_32f(2, &bytes), ippStsNoErr);
+    EXPECT_EQ(bytes, YIIRStateBytes64f_32f(2));
+    EXPECT_EQ(ippsIIRGetStateSize64f_BiQuad_32f(0, &bytes), ippStsSizeErr);
+    alignas(kYIIRStateAlignment) Ipp8u buffer[YIIRStateBytes64f_32f(2)];
+    IppsIIRState64f_32f* inPlace = nullptr;
+    IppsIIRState64f_32f* allocated = nullptr;
+    ASSERT_EQ(ippsIIRInit64f_BiQuad_32f(&inPlace, taps, 2, delay, buffer), ippStsNoErr);
+    ASSERT_EQ(ippsIIRInitAlloc64f_BiQuad_32f(&allocated, taps, 2, delay), ippStsNoErr);
+    EXPECT_EQ(reinterpret_cast<Ipp8u*>(inPlace), buffer);
+    const std::vector<float> x = YRandomSamples(300, 25);
+    std::vector<float> a(300), b(300);
+    ippsIIR64f_32f(x.data(), a.data(), 300, inPlace);
+    ippsIIR64f_32f(x.data(), b.data(), 300, allocated);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(a[i], b[i]) << i;
+    EXPECT_EQ(ippsIIRFree64f_32f(allocated), ippStsNoErr);
+    // Refusals leave the output pointer alone.
+    IppsIIRState64f_32f* untouched = inPlace;
+    const double badTaps[6] = {1.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    EXPECT_EQ(ippsIIRInit64f_BiQuad_32f(&untouched, badTaps, 1, nullptr, buffer), ippStsSizeErr);
+    EXPECT_EQ(ippsIIRInit64f_BiQuad_32f(&untouched, taps, 1, nullptr, buffer + 4), ippStsSizeErr);
+    EXPECT_EQ(ippsIIRInit64f_BiQuad_32f(&untouched, taps, 1, nullptr, nullptr), ippStsNullPtrErr);
+    EXPECT_EQ(untouched, inPlace);
+
+    const float floatTaps[6] = {0.2f, 0.4f, 0.2f, 1.0f, -0.5f, 0.25f};
+    alignas(kYIIRStateAlignment) Ipp8u floatBuffer[YIIRStateBytes_32f(1)];
+    IppsIIRState_32f* single = nullptr;
+    ASSERT_EQ(ippsIIRInit_BiQuad_32f(&single, floatTaps, 1, nullptr, floatBuffer), ippStsNoErr);
+    const float impulse[3] = {1.0f, 0.0f, 0.0f};
+    float h[3];
+    ippsIIR_32f(impulse, h, 3, single);
+    EXPECT_FLOAT_EQ(h[0], 0.2f);
+    EXPECT_FLOAT_EQ(h[1], 0.4f + 0.5f * 0.2f);
 }
 
 // Steady-state amplitude of a sine at f through the cascade.

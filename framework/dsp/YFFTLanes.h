@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+
+// The bodies of the vector FFT kernels over a lane type V, the same
+// expressions as the plain forms in YFFTKernelsPlain.cpp. V provides
+// kLanes, the vector type T and static Load/Store (unaligned), Add, Sub,
+// Mul, Splat, Negate (sign flip), Reverse (lane order) and
+// StoreInterleaved(x, a, b) writing a0 b0 a1 b1 ... to x and its inverse
+// LoadDeinterleaved(x, a, b). Included by
+// the translation units of the lane types only; those that compile for an
+// instruction set beyond the target's define Y_FFT_LANES_TARGET as its
+// target attribute first.
+#ifndef Y_FFT_LANES_TARGET
+#define Y_FFT_LANES_TARGET
+#endif
+
+namespace YFFTLanes {
+
+// Spans h that are multiples of V::kLanes.
+template <class V>
+Y_FFT_LANES_TARGET inline void Radix4(float* re, float* im, int32_t begin, int32_t end, int32_t h, const float* t)
+{
+    using T = typename V::T;
+    for (int32_t g = begin; g < end; g += 4 * h) {
+        for (int32_t j = 0; j < h; j += V::kLanes) {
+            const int32_t a = g + j, b = a + h, c = b + h, d = c + h;
+            const T c1 = V::Load(t + j), s1 = V::Load(t + h + j);
+            const T c2 = V::Load(t + 2 * h + j), s2 = V::Load(t + 3 * h + j);
+            const T c3 = V::Load(t + 4 * h + j), s3 = V::Load(t + 5 * h + j);
+            const T rb = V::Load(re + b), ib = V::Load(im + b);
+            const T rc = V::Load(re + c), ic = V::Load(im + c);
+            const T rd = V::Load(re + d), id = V::Load(im + d);
+            const T br = V::Sub(V::Mul(rb, c2), V::Mul(ib, s2)), bi = V::Add(V::Mul(rb, s2), V::Mul(ib, c2));
+            const T cr = V::Sub(V::Mul(rc, c1), V::Mul(ic, s1)), ci = V::Add(V::Mul(rc, s1), V::Mul(ic, c1));
+            const T dr = V::Sub(V::Mul(rd, c3), V::Mul(id, s3)), di = V::Add(V::Mul(rd, s3), V::Mul(id, c3));
+            const T ra = V::Load(re + a), ia = V::Load(im + a);
+            const T p0r = V::Add(ra, br), p0i = V::Add(ia, bi), p1r = V::Sub(ra, br), p1i = V::Sub(ia, bi);
+            const T p2r = V::Add(cr, dr), p2i = V::Add(ci, di), p3r = V::Sub(cr, dr), p3i = V::Sub(ci, di);
+            V::Store(re + a, V::Add(p0r, p2r));
+            V::Store(im + a, V::Add(p0i, p2i));
+            V::Store(re + c, V::Sub(p0r, p2r));
+            V::Store(im + c, V::Sub(p0i, p2i));
+            V::Store(re + b, V::Add(p1r, p3i));
+            V::Store(im + b, V::Sub(p1i, p3r));
+            V::Store(re + d, V::Sub(p1r, p3i));
+            V::Store(im + d, V::Add(p1i, p3r));
+        }
+    }
+}
+
+template <class V>
+Y_FFT_LANES_TARGET inline void Radix2(float* re, float* im, int32_t begin, int32_t end, int32_t h, const float* t)
+{
+    using T = typename V::T;
+    for (int32_t g = begin; g < end; g += 2 * h) {
+        for (int32_t j = 0; j < h; j += V::kLanes) {
+            const int32_t p = g + j, q = p + h;
+            const T c = V::Load(t + j), s = V::Load(t + h + j);
+            const T rq = V::Load(re + q), iq = V::Load(im + q);
+            const T tr = V::Sub(V::Mul(rq, c), V::Mul(iq, s)), ti = V::Add(V::Mul(rq, s), V::Mul(iq, c));
+            const T ar = V::Load(re + p), ai = V::Load(im + p);
+            V::Store(re + p, V::Add(ar, tr));
+            V::Store(im + p, V::Add(ai, ti));
+            V::Store(re + q, V::Sub(ar, tr));
+            V::Store(im + q, V::Sub(ai, ti));
+        }
+    }
+}
+
+// Bins k .. k + kLanes - 1 and their mirrors while both groups are apart
+// and inside [begin, end); returns the first bin left for the plain form.
+template <class V>
+Y_FFT_LANES_TARGET inline int32_t Split(float* x, const float* re, const float* im, int32_t m, int32_t begin, int32_t end,
+                     const float* splitCos, const float* splitSin)
+{
+    using T = typename V::T;
+    constexpr int32_t w = V::kLanes;
+    const T half = V::Splat(0.5f);
+    int32_t k = begin;
+    for (; k + w <= end && 2 * (k + w - 1) < m; k += w) {
+        const int32_t j = m - k - (w - 1);  // lowest mirror of the group
+        const T rk = V::Load(re + k), ik = V::Load(im + k);
+        const T rj = V::Reverse(V::Load(re + j)), ij = V::Reverse(V::Load(im + j));
+        const T fer = V::Mul(V::Add(rk, rj), half), fei = V::Mul(V::Sub(ik, ij), half);
+        const T fo = V::Mul(V::Add(ik, ij), half), foi = V::Mul(V::Sub(rj, rk), half);
+        const T c = V::Load(splitCos + k), s = V::Negate(V::Load(splitSin + k));
+        const T tr = V::Sub(V::Mul(c, fo), V::Mul(s, foi)), ti = V::Add(V::Mul(c, foi), V::Mul(s, fo));
+        V::StoreInterleaved(x + 2 * k, V::Add(fer, tr), V::Add(fei, ti));
+        V::StoreInterleaved(x + 2 * j, V::Reverse(V::Sub(fer, tr)), V::Reverse(V::Sub(ti, fei)));
+    }
+    return k;
+}
+
+// The groups of Split, in place on x; returns the first bin left for the
+// plain form.
+template <class V>
+Y_FFT_LANES_TARGET inline int32_t Merge(float* x, int32_t m, int32_t begin, int32_t end, const float* splitCos,
+                                        const float* splitSin)
+{
+    using T = typename V::T;
+    constexpr int32_t w = V::kLanes;
+    int32_t k = begin;
+    for (; k + w <= end && 2 * (k + w - 1) < m; k += w) {
+        const int32_t j = m - k - (w - 1);
+        T xkr, xki, xjr, xji;
+        V::LoadDeinterleaved(x + 2 * k, xkr, xki);
+        V::LoadDeinterleaved(x + 2 * j, xjr, xji);
+        xjr = V::Reverse(xjr);
+        xji = V::Reverse(xji);
+        const T c = V::Load(splitCos + k), s = V::Load(splitSin + k);
+        T kr, ki, jr, ji;
+        {
+            const T ar = V::Add(xkr, xjr), ai = V::Sub(xki, xji);
+            const T br = V::Sub(xkr, xjr), bi = V::Add(xki, xji);
+            const T cr = V::Sub(V::Mul(br, c), V::Mul(bi, s)), ci = V::Add(V::Mul(br, s), V::Mul(bi, c));
+            kr = V::Add(ai, cr);
+            ki = V::Sub(ar, ci);
+        }
+        {
+            const T ar = V::Add(xjr, xkr), ai = V::Sub(xji, xki);
+            const T br = V::Sub(xjr, xkr), bi = V::Add(xji, xki);
+            const T cr = V::Negate(V::Add(V::Mul(br, c), V::Mul(bi, s)));
+            const T ci = V::Negate(V::Sub(V::Mul(bi, c), V::Mul(br, s)));
+            jr = V::Add(ai, cr);
+            ji = V::Sub(ar, ci);
+        }
+        V::StoreInterleaved(x + 2 * k, kr, ki);
+        V::StoreInterleaved(x + 2 * j, V::Reverse(jr), V::Reverse(ji));
+    }
+    return k;
+}
+
+// Returns the first element left for the plain form.
+template <class V>
+Y_FFT_LANES_TARGET inline int32_t InterleaveSwapped(float* x, const float* re, const float* im, int32_t m, float k)
+{
+    const typename V::T scale = V::Splat(k);
+    int32_t i = 0;
+    for (; i + V::kLanes <= m; i += V::kLanes)
+        V::StoreInterleaved(x + 2 * i, V::Mul(V::Load(im + i), scale), V::Mul(V::Load(re + i), scale));
+    return i;
+}
+
+}  // namespace YFFTLanes
