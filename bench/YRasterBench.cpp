@@ -330,6 +330,9 @@ void SetupFillRoundRect(Case& c, bool translucent)
     };
 }
 
+// The same outline on both sides (our integer vertices are cairo's pixel
+// centres), and each builds it on every call: our edge list, cairo's path.
+// cairo fills about 0.5% fewer pixels of it (86342 of 86730 at 512).
 void SetupPolygon(Case& c, bool translucent)
 {
     const uint32_t colour = translucent ? kTranslucent : kOpaque;

@@ -23,6 +23,13 @@ namespace YPixelKernel {
 // Rows shorter than this stay with the 128-bit forms.
 constexpr int32_t kWideRow = 16;
 
+// count pixels from pixels on, within one row.
+struct Span
+{
+    uint32_t* pixels;
+    int32_t count;
+};
+
 #if defined(Y_PIXEL_KERNELS_AVX2)
 // Set during static initialisation; code that runs before it reads false
 // and takes the 128-bit forms.
@@ -32,6 +39,8 @@ void BlendConstantAVX2(uint32_t* pixels, int32_t count, uint32_t colour, uint32_
 // Rows of width pixels, stride pixels apart.
 void BlendConstantRectAVX2(uint32_t* pixels, size_t stride, int32_t width, int32_t height, uint32_t colour,
                            uint32_t w);
+// BlendConstant over each of count spans, which must not overlap.
+void BlendConstantSpansAVX2(const Span* spans, int32_t count, uint32_t colour, uint32_t w);
 // Handles a multiple of eight pixels from the start and returns how many;
 // the caller finishes the rest.
 int32_t BlendRowAVX2(uint32_t* target, const uint32_t* source, int32_t count, uint32_t opacity);
@@ -99,6 +108,19 @@ inline void BlendConstant(uint32_t* pixels, int32_t count, uint32_t colour, uint
         const uint32_t gg = (((d & 0x0000FF00u) * k + sg) >> 8) & 0x0000FF00u;
         pixels[i] = (d & 0xFF000000u) | rb | gg;
     }
+}
+
+// BlendConstant over each of count spans, which must not overlap.
+inline void BlendConstantSpans(const Span* spans, int32_t count, uint32_t colour, uint32_t w)
+{
+#if defined(Y_PIXEL_KERNELS_AVX2)
+    if (HasAVX2()) {
+        BlendConstantSpansAVX2(spans, count, colour, w);
+        return;
+    }
+#endif
+    for (int32_t i = 0; i < count; ++i)
+        BlendConstant(spans[i].pixels, spans[i].count, colour, w);
 }
 
 // A constant colour over count pixels, pixel i at weight

@@ -138,7 +138,61 @@ __attribute__((target("avx2"))) ConstantBlend MakeConstantBlend(uint32_t colour,
     return c;
 }
 
+// A span at weight 255: each pixel becomes (pixel & keep) | value, which
+// only reads the pixel's alpha and leaves it, so writing a pixel twice
+// gives the same result. The head and tail vectors overlap the aligned
+// middle; they are loaded first and stored last, so no load waits for an
+// overlapping store.
+__attribute__((target("avx2"))) inline __m256i PlainEight(const void* p, __m256i keep, __m256i value)
+{
+    return _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(static_cast<const __m256i*>(p)), keep), value);
+}
+
+__attribute__((target("avx2"))) inline __m128i PlainFour(const void* p, __m256i keep, __m256i value)
+{
+    return _mm_or_si128(_mm_and_si128(_mm_loadu_si128(static_cast<const __m128i*>(p)), _mm256_castsi256_si128(keep)),
+                        _mm256_castsi256_si128(value));
+}
+
+__attribute__((target("avx2"))) inline void PlainSpan(uint32_t* p, int32_t n, __m256i keep, __m256i value)
+{
+    if (n >= 8) {
+        uint32_t* last = p + n - 8;
+        const __m256i head = PlainEight(p, keep, value), tail = PlainEight(last, keep, value);
+        // The first 32-byte boundary after p (at most eight pixels on).
+        uint32_t* q = p + 8 - (reinterpret_cast<uintptr_t>(p + 8) & 31) / sizeof(uint32_t);
+        for (; q + 8 <= p + n; q += 8)
+            _mm256_store_si256(reinterpret_cast<__m256i*>(q), PlainEight(q, keep, value));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), head);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(last), tail);
+        return;
+    }
+    if (n >= 4) {
+        uint32_t* last = p + n - 4;
+        const __m128i head = PlainFour(p, keep, value), tail = PlainFour(last, keep, value);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), head);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(last), tail);
+        return;
+    }
+    const uint32_t plain = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(value)));
+    for (int32_t i = 0; i < n; ++i)
+        p[i] = (p[i] & 0xFF000000u) | plain;
+}
+
 } // namespace
+
+__attribute__((target("avx2"))) void BlendConstantSpansAVX2(const Span* spans, int32_t count, uint32_t colour,
+                                                             uint32_t w)
+{
+    const ConstantBlend c = MakeConstantBlend(colour, w);
+    if (c.plain) {
+        for (int32_t i = 0; i < count; ++i)
+            PlainSpan(spans[i].pixels, spans[i].count, c.keep, c.value);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        BlendConstantRow(spans[i].pixels, spans[i].count, c);
+}
 
 __attribute__((target("avx2"))) void BlendConstantAVX2(uint32_t* pixels, int32_t count, uint32_t colour, uint32_t w)
 {
