@@ -65,7 +65,7 @@ YControl::YControl(YControl* parent, const YString& identifier)
     for (uint8_t bit : DefaultFlagBits)
         mFlags[bit >> 3] |= static_cast<uint8_t>(1u << (bit & 7));
     if (mIdentifier.IsEmpty())
-        mIdentifier = YStringUtil::FromInt64(anonymousControls.fetch_add(1));
+        mIdentifier = YString::FromInt64(anonymousControls.fetch_add(1));
     if (parent != nullptr)
         parent->mChildren.push_back(this);
 }

@@ -101,14 +101,14 @@ int32_t YCompareFoldedNoCase(const char* a, const char16_t* b, int32_t count) { 
 int32_t YCompareFoldedNoCase(const char16_t* a, const char* b, int32_t count) { return CompareFolded<true>(a, b, count); }
 int32_t YCompareFoldedNoCase(const char16_t* a, const char16_t* b, int32_t count) { return CompareFolded<true>(a, b, count); }
 
-int32_t YStringUtil::CompareRegion(const YString& a, int32_t startA, const YString& b, int32_t startB,
-                                   int32_t count)
+int32_t YString::CompareRegion(const YString& a, int32_t startA, const YString& b, int32_t startB,
+                               int32_t count)
 {
     return CompareStrings<true>(a, startA, b, startB, count);
 }
 
-int32_t YStringUtil::CompareRegionCase(const YString& a, int32_t startA, const YString& b, int32_t startB,
-                                       int32_t count)
+int32_t YString::CompareRegionCase(const YString& a, int32_t startA, const YString& b, int32_t startB,
+                                   int32_t count)
 {
     return CompareStrings<false>(a, startA, b, startB, count);
 }

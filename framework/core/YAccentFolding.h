@@ -49,25 +49,14 @@ int32_t YCompareFoldedNoCase(const char16_t* a, const char16_t* b, int32_t count
 
 namespace YStringUtil {
 
-// Count meaning "to the end of both strings".
-constexpr int32_t WholeText = 0x7fffffff;
-
-// Compares a from startA with b from startB over at most count characters,
-// accents and ASCII case ignored. Starts are cut into 0..length.
-int32_t CompareRegion(const YString& a, int32_t startA, const YString& b, int32_t startB,
-                      int32_t count = WholeText);
-// The same with accents ignored and case kept.
-int32_t CompareRegionCase(const YString& a, int32_t startA, const YString& b, int32_t startB,
-                          int32_t count = WholeText);
-
 // Whole strings, accents and ASCII case ignored.
 inline int32_t Compare(const YString& a, const YString& b)
 {
-    return CompareRegion(a, 0, b, 0, WholeText);
+    return YString::CompareRegion(a, 0, b, 0, WholeText);
 }
 inline bool Equal(const YString& a, const YString& b)
 {
-    return CompareRegion(a, 0, b, 0, WholeText) == 0;
+    return YString::CompareRegion(a, 0, b, 0, WholeText) == 0;
 }
 
 } // namespace YStringUtil

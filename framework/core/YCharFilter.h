@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Character filters: each decides, one UTF-16 unit at a time, whether a
-// character may enter a text (edit controls, YStringUtil::FilterChars). Only
+// character may enter a text (edit controls, YString::FilterChars). Only
 // the ASCII characters listed count as letters, digits or signs, and signs
 // are admitted anywhere: a filter judges characters, not number syntax.
 // The filters are stateless constants, usable from any thread.

@@ -133,7 +133,7 @@ YString YColor::ToText() const
 
 YColor YColor::ParseHex(const YString& text)
 {
-    auto bits = static_cast<uint32_t>(YStringUtil::ToInt64(text, 16, nullptr));
+    auto bits = static_cast<uint32_t>(YString::ToInt64(text, 16, nullptr));
     if (text.Length() == RGBADigits)
         return YColor(static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16),
                       static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits));

@@ -37,7 +37,7 @@ constexpr int32_t YCompareItems(T a, T b)
 
 inline int32_t YCompareItems(const YString& a, const YString& b)
 {
-    return YStringUtil::CompareRegion(a, 0, b, 0, YStringUtil::WholeText);
+    return YString::CompareRegion(a, 0, b, 0, YStringUtil::WholeText);
 }
 
 struct YItemCompare

@@ -104,7 +104,7 @@ void YDateTime::ParseTime(const YString& text)
 YDateTime YDateTime::Parse(const YString& text)
 {
     YString work = text;
-    YStringUtil::Trim(work);
+    YString::Trim(work);
     int32_t space = work.Find(u' ', 0);
     if (space < 0)
         YThrow("Invalid datetime format.");

@@ -62,7 +62,7 @@ std::vector<YString> SplitPath(const YString& path)
 
 bool SameText(const YString& a, const YString& b)
 {
-    return YStringUtil::CompareRegion(a, 0, b, 0) == 0;
+    return YString::CompareRegion(a, 0, b, 0) == 0;
 }
 
 YString Extension(const YString& path)
@@ -157,7 +157,7 @@ void YCreatePath(const YString& path)
 
 void YRenameFile(const YString& from, const YString& to)
 {
-    if (YStringUtil::CompareRegionCase(from, 0, to, 0) == 0)
+    if (YString::CompareRegionCase(from, 0, to, 0) == 0)
         return;
     if (!YFileSystemPlatform::Move(from, to))
         RaiseSystemError("Could not rename file \"{0}\" to \"{1}\".", from, &to);

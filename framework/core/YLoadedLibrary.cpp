@@ -48,6 +48,6 @@ void YLoadedLibrary::CheckLoaded() const
 void* YLoadedLibrary::FindExport(const YString& exportName) const
 {
     CheckLoaded();
-    const YByteData narrow = YStringUtil::To8BitBuffer(exportName, true);
+    const YByteData narrow = YString::To8BitBuffer(exportName, true);
     return YLibraryPlatform::Find(handle, reinterpret_cast<const char*>(narrow.Bytes()));
 }

@@ -37,7 +37,7 @@ bool HasScheme(const YString& address, const char* scheme)
 {
     const YString wanted(scheme);
     return address.Length() > wanted.Length() &&
-           YStringUtil::CompareRegion(address, 0, wanted, 0, wanted.Length()) == 0 &&
+           YString::CompareRegion(address, 0, wanted, 0, wanted.Length()) == 0 &&
            address.UnitAt(wanted.Length()) == u':';
 }
 

@@ -49,7 +49,7 @@ public:
 private:
     static int32_t CompareKeys(const YString& a, const YString& b)
     {
-        return YStringUtil::CompareRegion(a, 0, b, 0, YStringUtil::WholeText);
+        return YString::CompareRegion(a, 0, b, 0, YStringUtil::WholeText);
     }
 };
 

@@ -1,6 +1,18 @@
 #pragma once
 
+#include "framework/core/YByteData.h"
+
 #include <cstdint>
+
+class YStringList;
+namespace YCharFilter {
+class Interface;
+}
+
+namespace YStringUtil {
+// Count meaning "to the end of both strings".
+constexpr int32_t WholeText = 0x7fffffff;
+} // namespace YStringUtil
 
 // The one text type of the framework. A YString either points at a static,
 // zero-terminated 8-bit literal that it never copies or frees, or shares a
@@ -118,6 +130,95 @@ public:
     }
     // Block size in bytes for room of n units by the capacity rule.
     static int32_t CapacityFor(int32_t units);
+
+    // Text utilities built from the primitives (YStringUtilities.cpp):
+    // case-insensitive search, replacing and splitting, trimming, ASCII case,
+    // numbers, byte blocks. Case here is ASCII only. Nothing here throws except
+    // on memory exhaustion: searches give -1, parsers give what they could read.
+
+    // Search, replace, split.
+    // First occurrence of text at or after start, ASCII case ignored; -1 when
+    // none, when start is beyond the length or when text is empty.
+    static int32_t FindNoCase(const YString& s, const YString& text, int32_t start = 0);
+    // Replaces every occurrence of what (case ignored) by with, resuming after
+    // the inserted text; returns the number of replacements.
+    static int32_t ReplaceAll(YString& s, const YString& what, const YString& with);
+    // Replaces every occurrence of the unit by text; returns the count.
+    static int32_t ReplaceChar(YString& s, char16_t unit, const YString& text);
+    // Appends the pieces between separators to list: leading separators are
+    // skipped, two in a row give an empty piece, a final one adds nothing.
+    static void Split(const YString& s, char16_t separator, YStringList& list);
+    // Appends the pieces between case-insensitive occurrences of separator: a
+    // leading one gives an empty piece, a final one none; an empty separator
+    // gives the whole string, an empty string nothing.
+    static void SplitByString(const YString& s, const YString& separator, YStringList& list);
+
+    // In place.
+    static void TrimLeft(YString& s);
+    static void TrimRight(YString& s);
+    static void Trim(YString& s);
+    // Removes every unit of code 32 or below.
+    static void RemoveBlanks(YString& s);
+    // Removes the units 1-8 and 11-31 (so CR goes, TAB and LF stay).
+    static void RemoveControlChars(YString& s);
+    // Replaces every unit of code 32 or below by a space.
+    static void BlankControlChars(YString& s);
+    // Keeps only the units the filter accepts.
+    static void FilterChars(YString& s, const YCharFilter::Interface& filter);
+
+    static YString ToUpper(const YString& s);
+    static YString ToLower(const YString& s);
+
+    // Numbers.
+    // An optional "-", then digits of the radix (0-9, and A-F/a-f valued 10-15
+    // for other radixes) while they last; no "+", blanks or prefix. Overflow
+    // wraps. used (if given) receives the characters read, sign included.
+    static int64_t ToInt64(const YString& s, int32_t radix = 10, int32_t* used = nullptr);
+    // The real number at the start of the text (leading blanks, sign, digits,
+    // point, fraction, exponent); 0 when none. Independent of the locale.
+    static double ToDouble(const YString& s);
+    // Digits in radix 2..16 (upper case), padded in front to width with pad; a
+    // minus goes before the padding.
+    static YString FromInt64(int64_t value, int32_t radix = 10, int32_t width = 0, char16_t pad = u' ');
+    static YString FromUInt64(uint64_t value, int32_t radix = 10, int32_t width = 0, char16_t pad = u' ');
+    // The value as a signed 32-bit integer in 8 hexadecimal digits: values from
+    // 0x80000000 come out as "-" and the digits of their magnitude.
+    static YString FromHex32(uint32_t value);
+    static YString FromUInt16(uint16_t value);
+    // Fixed point with exactly decimals (0..99) decimals, as printf's f
+    // conversion writes it in the C locale; cut at 8191 characters.
+    static YString FromDouble(double value, int32_t decimals);
+    // The low bytes of the first four units, the first in bits 0-7.
+    static uint32_t ToFourCC(const YString& s);
+
+    // Byte blocks.
+    // One byte per character: a literal lends its own bytes (static block);
+    // owned text stores the low byte of each folded unit (é gives e).
+    static YByteData To8BitBuffer(const YString& s, bool terminate);
+    // The UTF-16 units: owned text lends its own units (static block, valid
+    // only while the string keeps that block unchanged); a literal is widened.
+    static YByteData ToWideBuffer(const YString& s, bool terminate);
+    static YByteData ToUTF8Buffer(const YString& s, bool terminate);
+    // One unit per byte (sign-extended), up to the first 0 byte.
+    static void AssignBytes(YString& s, const YByteData& data);
+    // Little-endian 16-bit units, up to the first 0 unit.
+    static void AssignUnits16(YString& s, const YByteData& data);
+
+    // Similarity of two names: for every run of ASCII letters of s, the longest
+    // common prefix (letters compared ignoring case) with other starting at any
+    // of its positions, summed.
+    static int32_t MatchScore(const YString& s, const YString& other);
+    // The longest prefix of s[start .. start + length) that occurs in other.
+    static int32_t LongestMatchAt(const YString& s, int32_t start, int32_t length, const YString& other);
+
+    // Ordering and matching of names; YAccentFolding.h gives the folding and
+    // the result. Compares a from startA with b from startB over at most count
+    // characters, accents and ASCII case ignored. Starts are cut into 0..length.
+    static int32_t CompareRegion(const YString& a, int32_t startA, const YString& b, int32_t startB,
+                                 int32_t count = YStringUtil::WholeText);
+    // The same with accents ignored and case kept.
+    static int32_t CompareRegionCase(const YString& a, int32_t startA, const YString& b, int32_t startB,
+                                     int32_t count = YStringUtil::WholeText);
 
 private:
     static constexpr uint8_t LiteralFlag = 1;

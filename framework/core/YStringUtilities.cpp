@@ -94,7 +94,7 @@ int32_t LastSeparator(const YString& path)
 
 } // namespace
 
-int32_t YStringUtil::FindNoCase(const YString& s, const YString& text, int32_t start)
+int32_t YString::FindNoCase(const YString& s, const YString& text, int32_t start)
 {
     int32_t length = s.Length();
     int32_t searched = text.Length();
@@ -104,10 +104,10 @@ int32_t YStringUtil::FindNoCase(const YString& s, const YString& text, int32_t s
         start = 0;
     std::u16string lower;
     for (int32_t i = 0; i < searched; ++i)
-        lower.push_back(YAsciiLower(text.UnitAt(i)));
+        lower.push_back(YStringUtil::YAsciiLower(text.UnitAt(i)));
     for (int32_t candidate = start; candidate <= length - searched; ++candidate) {
         int32_t k = 0;
-        while (k < searched && YAsciiLower(s.UnitAt(candidate + k)) == lower[static_cast<size_t>(k)])
+        while (k < searched && YStringUtil::YAsciiLower(s.UnitAt(candidate + k)) == lower[static_cast<size_t>(k)])
             ++k;
         if (k == searched)
             return candidate;
@@ -115,7 +115,7 @@ int32_t YStringUtil::FindNoCase(const YString& s, const YString& text, int32_t s
     return -1;
 }
 
-int32_t YStringUtil::ReplaceAll(YString& s, const YString& what, const YString& with)
+int32_t YString::ReplaceAll(YString& s, const YString& what, const YString& with)
 {
     int32_t count = 0;
     int32_t position = 0;
@@ -130,7 +130,7 @@ int32_t YStringUtil::ReplaceAll(YString& s, const YString& what, const YString& 
     }
 }
 
-int32_t YStringUtil::ReplaceChar(YString& s, char16_t unit, const YString& text)
+int32_t YString::ReplaceChar(YString& s, char16_t unit, const YString& text)
 {
     int32_t count = 0;
     int32_t position = 0;
@@ -145,7 +145,7 @@ int32_t YStringUtil::ReplaceChar(YString& s, char16_t unit, const YString& text)
     }
 }
 
-void YStringUtil::Split(const YString& s, char16_t separator, YStringList& list)
+void YString::Split(const YString& s, char16_t separator, YStringList& list)
 {
     int32_t length = s.Length();
     int32_t i = 0;
@@ -162,7 +162,7 @@ void YStringUtil::Split(const YString& s, char16_t separator, YStringList& list)
     }
 }
 
-void YStringUtil::SplitByString(const YString& s, const YString& separator, YStringList& list)
+void YString::SplitByString(const YString& s, const YString& separator, YStringList& list)
 {
     int32_t length = s.Length();
     int32_t i = 0;
@@ -177,7 +177,7 @@ void YStringUtil::SplitByString(const YString& s, const YString& separator, YStr
     }
 }
 
-void YStringUtil::TrimLeft(YString& s)
+void YString::TrimLeft(YString& s)
 {
     int32_t count = 0;
     while (count < s.Length() && s.UnitAt(count) <= Blank)
@@ -188,7 +188,7 @@ void YStringUtil::TrimLeft(YString& s)
         s.Delete(0, count);
 }
 
-void YStringUtil::TrimRight(YString& s)
+void YString::TrimRight(YString& s)
 {
     int32_t end = s.Length();
     while (end > 0 && s.UnitAt(end - 1) <= Blank)
@@ -199,23 +199,23 @@ void YStringUtil::TrimRight(YString& s)
         s.Delete(end, s.Length() - end);
 }
 
-void YStringUtil::Trim(YString& s)
+void YString::Trim(YString& s)
 {
     TrimLeft(s);
     TrimRight(s);
 }
 
-void YStringUtil::RemoveBlanks(YString& s)
+void YString::RemoveBlanks(YString& s)
 {
     KeepUnits(s, [](char16_t u) { return u > Blank; });
 }
 
-void YStringUtil::RemoveControlChars(YString& s)
+void YString::RemoveControlChars(YString& s)
 {
     KeepUnits(s, [](char16_t u) { return u == 0 || u == Tab || u == LineFeed || u >= Blank; });
 }
 
-void YStringUtil::BlankControlChars(YString& s)
+void YString::BlankControlChars(YString& s)
 {
     bool any = false;
     for (int32_t i = 0; i < s.Length() && !any; ++i)
@@ -230,7 +230,7 @@ void YStringUtil::BlankControlChars(YString& s)
     s = FromUnits(units);
 }
 
-void YStringUtil::FilterChars(YString& s, const YCharFilter::Interface& filter)
+void YString::FilterChars(YString& s, const YCharFilter::Interface& filter)
 {
     KeepUnits(s, [&filter](char16_t u) { return filter.Accept(u); });
 }
@@ -245,23 +245,23 @@ char16_t YStringUtil::YAsciiLower(char16_t unit)
     return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + 32) : unit;
 }
 
-YString YStringUtil::ToUpper(const YString& s)
+YString YString::ToUpper(const YString& s)
 {
     std::u16string units;
     for (int32_t i = 0; i < s.Length(); ++i)
-        units.push_back(YAsciiUpper(s.UnitAt(i)));
+        units.push_back(YStringUtil::YAsciiUpper(s.UnitAt(i)));
     return FromUnits(units);
 }
 
-YString YStringUtil::ToLower(const YString& s)
+YString YString::ToLower(const YString& s)
 {
     std::u16string units;
     for (int32_t i = 0; i < s.Length(); ++i)
-        units.push_back(YAsciiLower(s.UnitAt(i)));
+        units.push_back(YStringUtil::YAsciiLower(s.UnitAt(i)));
     return FromUnits(units);
 }
 
-int64_t YStringUtil::ToInt64(const YString& s, int32_t radix, int32_t* used)
+int64_t YString::ToInt64(const YString& s, int32_t radix, int32_t* used)
 {
     int32_t length = s.Length();
     int32_t i = 0;
@@ -283,7 +283,7 @@ int64_t YStringUtil::ToInt64(const YString& s, int32_t radix, int32_t* used)
     return static_cast<int64_t>(negative ? 0 - value : value);
 }
 
-double YStringUtil::ToDouble(const YString& s)
+double YString::ToDouble(const YString& s)
 {
     YByteData bytes = To8BitBuffer(s, false);
     const char* text = reinterpret_cast<const char*>(bytes.Bytes());
@@ -318,30 +318,30 @@ double YStringUtil::ToDouble(const YString& s)
     return negative ? -value : value;
 }
 
-YString YStringUtil::FromInt64(int64_t value, int32_t radix, int32_t width, char16_t pad)
+YString YString::FromInt64(int64_t value, int32_t radix, int32_t width, char16_t pad)
 {
     bool negative = value < 0;
     uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     return DigitsOf(magnitude, negative, radix, width, pad);
 }
 
-YString YStringUtil::FromUInt64(uint64_t value, int32_t radix, int32_t width, char16_t pad)
+YString YString::FromUInt64(uint64_t value, int32_t radix, int32_t width, char16_t pad)
 {
     return DigitsOf(value, false, radix, width, pad);
 }
 
-YString YStringUtil::FromHex32(uint32_t value)
+YString YString::FromHex32(uint32_t value)
 {
     constexpr int32_t HexWidth = 8;
     return FromInt64(static_cast<int32_t>(value), 16, HexWidth, u'0');
 }
 
-YString YStringUtil::FromUInt16(uint16_t value)
+YString YString::FromUInt16(uint16_t value)
 {
     return FromUInt64(value, 10, 0, u' ');
 }
 
-YString YStringUtil::FromDouble(double value, int32_t decimals)
+YString YString::FromDouble(double value, int32_t decimals)
 {
     decimals = decimals < 0 ? 0 : (decimals > MaxDecimals ? MaxDecimals : decimals);
     // The longest text, 309 digits, the point and 99 decimals, fits well.
@@ -352,7 +352,7 @@ YString YStringUtil::FromDouble(double value, int32_t decimals)
     return FromAscii(buffer, static_cast<size_t>(result.ptr - buffer));
 }
 
-uint32_t YStringUtil::ToFourCC(const YString& s)
+uint32_t YString::ToFourCC(const YString& s)
 {
     uint32_t code = 0;
     for (int32_t i = 0; i < 4 && i < s.Length(); ++i)
@@ -360,7 +360,7 @@ uint32_t YStringUtil::ToFourCC(const YString& s)
     return code;
 }
 
-YByteData YStringUtil::To8BitBuffer(const YString& s, bool terminate)
+YByteData YString::To8BitBuffer(const YString& s, bool terminate)
 {
     int32_t length = s.Length() + (terminate ? 1 : 0);
     if (const char* literal = s.LiteralText())
@@ -372,7 +372,7 @@ YByteData YStringUtil::To8BitBuffer(const YString& s, bool terminate)
     return data;
 }
 
-YByteData YStringUtil::ToWideBuffer(const YString& s, bool terminate)
+YByteData YString::ToWideBuffer(const YString& s, bool terminate)
 {
     int32_t units = s.Length() + (terminate ? 1 : 0);
     if (const char16_t* owned = s.Units())
@@ -387,12 +387,12 @@ YByteData YStringUtil::ToWideBuffer(const YString& s, bool terminate)
     return data;
 }
 
-YByteData YStringUtil::ToUTF8Buffer(const YString& s, bool terminate)
+YByteData YString::ToUTF8Buffer(const YString& s, bool terminate)
 {
     return YEncoding::UTF8Codec::Instance.Encode(s, terminate);
 }
 
-void YStringUtil::AssignBytes(YString& s, const YByteData& data)
+void YString::AssignBytes(YString& s, const YByteData& data)
 {
     std::u16string units;
     const uint8_t* bytes = data.Bytes();
@@ -401,7 +401,7 @@ void YStringUtil::AssignBytes(YString& s, const YByteData& data)
     s = FromUnits(units);
 }
 
-void YStringUtil::AssignUnits16(YString& s, const YByteData& data)
+void YString::AssignUnits16(YString& s, const YByteData& data)
 {
     std::u16string units;
     const uint8_t* bytes = data.Bytes();
@@ -414,13 +414,13 @@ void YStringUtil::AssignUnits16(YString& s, const YByteData& data)
     s = FromUnits(units);
 }
 
-int32_t YStringUtil::LongestMatchAt(const YString& s, int32_t start, int32_t length, const YString& other)
+int32_t YString::LongestMatchAt(const YString& s, int32_t start, int32_t length, const YString& other)
 {
     int32_t best = 0;
     for (int32_t j = 0; j < other.Length(); ++j) {
         int32_t k = 0;
         while (k < length && j + k < other.Length()
-               && YAsciiUpper(s.UnitAt(start + k)) == YAsciiUpper(other.UnitAt(j + k)))
+               && YStringUtil::YAsciiUpper(s.UnitAt(start + k)) == YStringUtil::YAsciiUpper(other.UnitAt(j + k)))
             ++k;
         if (k > best)
             best = k;
@@ -428,7 +428,7 @@ int32_t YStringUtil::LongestMatchAt(const YString& s, int32_t start, int32_t len
     return best;
 }
 
-int32_t YStringUtil::MatchScore(const YString& s, const YString& other)
+int32_t YString::MatchScore(const YString& s, const YString& other)
 {
     int32_t score = 0;
     int32_t i = 0;
@@ -523,7 +523,7 @@ YString YMakeAbsolutePath(const YString& path)
         result.AppendLiteral("/");
     }
     result.Append(path);
-    YStringUtil::ReplaceChar(result, u'\\', "/");
+    YString::ReplaceChar(result, u'\\', "/");
     if (result.Length() > 0 && result.UnitAt(result.Length() - 1) == u'/')
         result.Delete(result.Length() - 1, 1);
     return result;
@@ -532,7 +532,7 @@ YString YMakeAbsolutePath(const YString& path)
 void YSplitURL(const YString& address, YString& host, YString& path, uint16_t& port)
 {
     YString rest = address;
-    int32_t scheme = YStringUtil::FindNoCase(rest, "://", 0);
+    int32_t scheme = YString::FindNoCase(rest, "://", 0);
     if (scheme >= 0)
         rest.Delete(0, scheme + 3);
     int32_t slash = rest.Find(u'/', 0);
@@ -546,7 +546,7 @@ void YSplitURL(const YString& address, YString& host, YString& path, uint16_t& p
     port = DefaultPort;
     int32_t colon = host.Find(u':', 0);
     if (colon >= 0) {
-        int64_t value = YStringUtil::ToInt64(host.Mid(colon + 1, host.Length() - colon - 1), 10, nullptr);
+        int64_t value = YString::ToInt64(host.Mid(colon + 1, host.Length() - colon - 1), 10, nullptr);
         if (value > 0 && value <= 0xFFFF)
             port = static_cast<uint16_t>(value);
         host = host.Mid(0, colon);

@@ -54,7 +54,7 @@ bool NoteOf(double hertz, int64_t& note, double& exact)
 
 void ParseAndStore(YString& result, double& value, const YString& input, double (*toValue)(double))
 {
-    value = toValue(YStringUtil::ToDouble(input));
+    value = toValue(YString::ToDouble(input));
     result.Clear();
 }
 
@@ -104,13 +104,13 @@ YString YTimeToText(double seconds)
     double magnitude = std::fabs(seconds);
     YString text;
     if (magnitude < 0.0001)
-        text = YStringUtil::FromDouble(milliseconds, 3);
+        text = YString::FromDouble(milliseconds, 3);
     else if (magnitude < 0.001)
-        text = YStringUtil::FromDouble(milliseconds, 2);
+        text = YString::FromDouble(milliseconds, 2);
     else if (magnitude < 0.01)
-        text = YStringUtil::FromDouble(milliseconds, 1);
+        text = YString::FromDouble(milliseconds, 1);
     else
-        text = YStringUtil::FromInt64(static_cast<int64_t>(RoundHalfUp(milliseconds)), 10, 0, u' ');
+        text = YString::FromInt64(static_cast<int64_t>(RoundHalfUp(milliseconds)), 10, 0, u' ');
     text.AppendLiteral(" ms");
     return text;
 }
@@ -143,7 +143,7 @@ YString YNoteToText(double hertz)
     if (!NoteOf(hertz, note, exact))
         return YString();
     YString text(NoteNames[note % 12]);
-    text.Append(YStringUtil::FromInt64(note / 12 - OctaveOffset, 10, 0, u' '));
+    text.Append(YString::FromInt64(note / 12 - OctaveOffset, 10, 0, u' '));
     return text;
 }
 

@@ -24,7 +24,7 @@ void StoreFlag(YXmlItem& item, const char* name, bool on)
 
 bool LoadFlag(YXmlItem& item, const char* name)
 {
-    return YStringUtil::ToInt64(item.GetAttribute(name)) != 0;
+    return YString::ToInt64(item.GetAttribute(name)) != 0;
 }
 
 void StoreReal(YXmlItem& item, const char* name, double value)
@@ -37,7 +37,7 @@ void StoreReal(YXmlItem& item, const char* name, double value)
 
 double LoadReal(YXmlItem& item, const char* name)
 {
-    const double value = YStringUtil::ToDouble(item.GetAttribute(name));
+    const double value = YString::ToDouble(item.GetAttribute(name));
     return std::isfinite(value) ? value : 0.0;
 }
 
@@ -67,9 +67,9 @@ YEnvelopePoint LoadPoint(YXmlItem& item)
     else
         point.type = std::fabs(point.c) < kZero ? YEnvelopePointMode2 : YEnvelopePointMode3;
     if (item.HasAttribute("Flags"))
-        point.flags = static_cast<uint32_t>(YStringUtil::ToInt64(item.GetCachedAttribute()));
+        point.flags = static_cast<uint32_t>(YString::ToInt64(item.GetCachedAttribute()));
     else
-        point.flags = static_cast<uint32_t>(YStringUtil::ToInt64(item.GetAttribute("fixed"))) | kLoadedWithoutFlags;
+        point.flags = static_cast<uint32_t>(YString::ToInt64(item.GetAttribute("fixed"))) | kLoadedWithoutFlags;
     point.smoothingType = YParseEnvelopeSmoothingType(item.GetAttribute("SmoothingType"));
     point.SmoothX1 = LoadReal(item, "SmoothX1");
     point.SmoothX2 = point.Has(YEnvelopePoint::SymmetricFlag) ? point.SmoothX1 : LoadReal(item, "SmoothX2");

@@ -40,7 +40,7 @@ void StoreBool(YXmlItem& item, const char* key, bool value)
 void LoadBool(YXmlItem& item, const char* key, bool& value)
 {
     if (item.HasAttribute(key))
-        value = YStringUtil::ToInt64(item.GetCachedAttribute()) != 0;
+        value = YString::ToInt64(item.GetCachedAttribute()) != 0;
 }
 
 bool LoadBoolOr(YXmlItem& item, const char* key, bool absent)
@@ -61,7 +61,7 @@ double LoadReal(YXmlItem& item, const char* key, double absent, double lo, doubl
 {
     double value = absent;
     if (item.HasAttribute(key)) {
-        const double parsed = YStringUtil::ToDouble(item.GetCachedAttribute());
+        const double parsed = YString::ToDouble(item.GetCachedAttribute());
         if (std::isfinite(parsed))
             value = parsed;
     }
@@ -72,7 +72,7 @@ int32_t LoadInt(YXmlItem& item, const char* key, int32_t absent, int32_t lo, int
 {
     int64_t value = absent;
     if (item.HasAttribute(key))
-        value = YStringUtil::ToInt64(item.GetCachedAttribute());
+        value = YString::ToInt64(item.GetCachedAttribute());
     return static_cast<int32_t>(std::clamp<int64_t>(value, lo, hi));
 }
 
@@ -253,7 +253,7 @@ void YSerializeSpectralAnalyzerSettings(YSpectralAnalyzerSettings& s, YColor (&c
     }
 
     for (int32_t kind = 0; kind < kYSpectralProcessorKinds; ++kind) {
-        const YString name = YString("Processor") + YStringUtil::FromInt64(kind);
+        const YString name = YString("Processor") + YString::FromInt64(kind);
         if (store)
             SerializeCurve(s.processors[kind], ChildToStore(item, name), true, true);
         else if (YXmlItem* child = item.FindSubItem(name))
@@ -288,10 +288,10 @@ void YSerializeSpectralAnalyzerSettings(YSpectralAnalyzerSettings& s, YColor (&c
     if (store) {
         YXmlItem& colors = ChildToStore(item, "Colors");
         for (int32_t i = 0; i < 5; ++i)
-            colors.SetAttribute(YString("Color") + YStringUtil::FromInt64(i), colours[i].ToText());
+            colors.SetAttribute(YString("Color") + YString::FromInt64(i), colours[i].ToText());
     } else if (YXmlItem* colors = item.FindSubItem("Colors")) {
         for (int32_t i = 0; i < 5; ++i)
-            if (colors->HasAttribute(YString("Color") + YStringUtil::FromInt64(i)))
+            if (colors->HasAttribute(YString("Color") + YString::FromInt64(i)))
                 colours[i] = YColor::ParseHex(colors->GetCachedAttribute());
     }
 }

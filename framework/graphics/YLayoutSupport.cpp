@@ -7,7 +7,7 @@
 void YLayoutSupport::ReadInt(YXmlItem& item, const char* name, int32_t& value)
 {
     if (item.HasAttribute(YString(name)))
-        value = static_cast<int32_t>(YStringUtil::ToInt64(item.GetCachedAttribute()));
+        value = static_cast<int32_t>(YString::ToInt64(item.GetCachedAttribute()));
 }
 
 void YLayoutSupport::ReadSpace(YControl* control, YXmlItem& item)

@@ -107,7 +107,7 @@ int32_t YEnumNameTable::Find(const YString& text)
     int32_t s = BucketOf(text);
     while (s != mCount) {
         int32_t index = mSlots[s];
-        if (YStringUtil::CompareRegion(text, 0, YString(mNames[index]), 0) == 0)
+        if (YString::CompareRegion(text, 0, YString(mNames[index]), 0) == 0)
             return index;
         s = mNext[s];
     }

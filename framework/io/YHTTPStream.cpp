@@ -39,7 +39,7 @@ YString TrimBlanks(const YString& text)
 
 int32_t CompareNames(const YString& a, const YString& b)
 {
-    return YStringUtil::CompareRegion(a, 0, b, 0);
+    return YString::CompareRegion(a, 0, b, 0);
 }
 
 YString Formatted(const char* pattern, const YString& argument)
@@ -64,7 +64,7 @@ YHTTPStream::~YHTTPStream() = default;
 
 YString YHTTPStream::PercentEncode(const YString& text)
 {
-    YByteData bytes = YStringUtil::ToUTF8Buffer(text, false);
+    YByteData bytes = YString::ToUTF8Buffer(text, false);
     YString out;
     for (int32_t i = 0; i < bytes.Length(); ++i) {
         uint8_t byte = bytes.Bytes()[i];
@@ -80,7 +80,7 @@ YString YHTTPStream::PercentEncode(const YString& text)
 
 YString YHTTPStream::EncodePathChars(const YString& path)
 {
-    YByteData bytes = YStringUtil::ToUTF8Buffer(path, false);
+    YByteData bytes = YString::ToUTF8Buffer(path, false);
     YString out;
     for (int32_t i = 0; i < bytes.Length(); ++i) {
         uint8_t byte = bytes.Bytes()[i];
@@ -229,7 +229,7 @@ bool YHTTPStream::SendRequest(int32_t redirectsLeft)
     int32_t space = line.Find(u' ', 0);
     if (space < 0)
         YThrow("Invalid HTTP reply header line.", YException::ProtocolError);
-    mStatus = static_cast<int32_t>(YStringUtil::ToInt64(line.Mid(space + 1, StatusDigits), 10));
+    mStatus = static_cast<int32_t>(YString::ToInt64(line.Mid(space + 1, StatusDigits), 10));
     mStatusText = TrimBlanks(line.Mid(space + 1 + StatusDigits, line.Length()));
     mContentLength = 0;
     const int32_t maxHeaders = std::max(YGetNetworkSettings().maxHeaderCount, 0);
@@ -247,7 +247,7 @@ bool YHTTPStream::SendRequest(int32_t redirectsLeft)
         YString value = TrimBlanks(line.Mid(colon + 1, line.Length()));
         AddReplyHeader(name, value);
         if (CompareNames(name, YString("Content-length")) == 0)
-            mContentLength = YStringUtil::ToInt64(value, 10);
+            mContentLength = YString::ToInt64(value, 10);
     }
     SortReplyHeaders();
     mReadingBody = true;
@@ -258,11 +258,11 @@ bool YHTTPStream::SendRequest(int32_t redirectsLeft)
         YString host = mHost;
         YString path;
         uint16_t port = mHTTPPort;
-        if (YStringUtil::FindNoCase(location, YString("://"), 0) >= 0)
+        if (YString::FindNoCase(location, YString("://"), 0) >= 0)
             YSplitURL(location, host, path, port);
         else
             path = YSiblingPath(mPath, location);
-        bool sameServer = YStringUtil::CompareRegion(host, 0, mHost, 0) == 0 && port == mHTTPPort;
+        bool sameServer = YString::CompareRegion(host, 0, mHost, 0) == 0 && port == mHTTPPort;
         // A form body never travels to a server the caller did not name.
         if (!sameServer && mBody.Size() > 0)
             return false;

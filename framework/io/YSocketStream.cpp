@@ -17,7 +17,7 @@ YNetworkSettings CurrentSettings;
 
 std::string Utf8Of(const YString& text)
 {
-    YByteData bytes = YStringUtil::ToUTF8Buffer(text, false);
+    YByteData bytes = YString::ToUTF8Buffer(text, false);
     return std::string(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
 }
 

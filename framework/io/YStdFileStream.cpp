@@ -211,7 +211,7 @@ void YConsoleStream::WriteText(const YString& text)
 {
     // The console takes the UTF-8 form on every platform.
     CheckOpen();
-    YByteData bytes = YStringUtil::ToUTF8Buffer(text, false);
+    YByteData bytes = YString::ToUTF8Buffer(text, false);
     if (bytes.Length() > 0)
         std::fwrite(bytes.Bytes(), 1, static_cast<size_t>(bytes.Length()), mWriteHandle);
 }

@@ -95,7 +95,7 @@ int32_t YStream::ReadLine(char* buffer, int32_t size)
 
 void YStream::WriteText(const YString& text)
 {
-    YByteData bytes = YStringUtil::ToUTF8Buffer(text, false);
+    YByteData bytes = YString::ToUTF8Buffer(text, false);
     if (bytes.Length() > 0)
         Write(bytes.Bytes(), bytes.Length());
 }
@@ -216,7 +216,7 @@ YString YStream::ReadAllAsText(YStream& stream, bool rewind)
             units[i] = buffer[i] == 0 ? u'\n' : YString::Widen(buffer[i]);
         text.AppendUnits(units, got);
     }
-    YStringUtil::RemoveControlChars(text);
+    YString::RemoveControlChars(text);
     return text;
 }
 

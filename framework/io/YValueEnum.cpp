@@ -220,7 +220,7 @@ YString YValueList::GetTextAt(double position)
 bool YValueList::ParseText(const YString& text)
 {
     for (int32_t i = 0; i < mCount; ++i)
-        if (YStringUtil::CompareRegion(NameAt(i), 0, text, 0) == 0)
+        if (YString::CompareRegion(NameAt(i), 0, text, 0) == 0)
             return Assign(i, false);
     return false;
 }

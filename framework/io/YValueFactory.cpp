@@ -110,7 +110,7 @@ const YValueCreator& YValueCreatorAt(int32_t index)
 const YValueCreator* YFindValueCreator(const YString& kindName)
 {
     for (const YValueCreator& creator : Creators)
-        if (YStringUtil::CompareRegion(creator.KindName(), 0, kindName, 0) == 0)
+        if (YString::CompareRegion(creator.KindName(), 0, kindName, 0) == 0)
             return &creator;
     return nullptr;
 }

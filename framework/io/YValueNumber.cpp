@@ -53,18 +53,18 @@ template <typename T, typename C, int Integer>
 T YValueNumber<T, C, Integer>::FromText(const YString& text)
 {
     if constexpr (IsInteger)
-        return static_cast<T>(YStringUtil::ToInt64(text, 10));
+        return static_cast<T>(YString::ToInt64(text, 10));
     else
-        return static_cast<T>(YStringUtil::ToDouble(text));
+        return static_cast<T>(YString::ToDouble(text));
 }
 
 template <typename T, typename C, int Integer>
 YString YValueNumber<T, C, Integer>::GetText()
 {
     if constexpr (IsInteger)
-        return YStringUtil::FromInt64(value.Number(), 10);
+        return YString::FromInt64(value.Number(), 10);
     else
-        return YStringUtil::FromDouble(value.Number(), StorageDecimals);
+        return YString::FromDouble(value.Number(), StorageDecimals);
 }
 
 template <typename T, typename C, int Integer>
@@ -315,7 +315,7 @@ void YValueStepDouble::LoadDefinition(YXmlItem& definition)
 {
     YValueDouble::LoadDefinition(definition);
     if (definition.HasAttribute(YString("step"))) {
-        step = YStringUtil::ToDouble(definition.GetCachedAttribute());
+        step = YString::ToDouble(definition.GetCachedAttribute());
         inverseStep = 1.0 / step;
     }
 }

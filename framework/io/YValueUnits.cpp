@@ -17,7 +17,7 @@ constexpr double PitchLargestStep = 1.0;
 
 bool YValueUnit::ParseText(const YString& text)
 {
-    return Assign(FromTyped(YStringUtil::ToDouble(text)));
+    return Assign(FromTyped(YString::ToDouble(text)));
 }
 
 YString YValuePercents::Display(double number) const
@@ -37,7 +37,7 @@ YString YValueStepPercents::GetTextAt(double position)
 
 bool YValueStepPercents::ParseText(const YString& text)
 {
-    return Assign(YStringUtil::ToDouble(text) * 0.01);
+    return Assign(YString::ToDouble(text) * 0.01);
 }
 
 YString YValueSignalGeneratorShape::FormatValue()
@@ -103,7 +103,7 @@ YString YValueFrequency::Display(double number) const
 
 bool YValueFrequencyLog::ParseText(const YString& text)
 {
-    double typed = YStringUtil::ToDouble(text);
+    double typed = YString::ToDouble(text);
     if (typed <= 0)
         return false;
     return Assign(std::log10(typed));

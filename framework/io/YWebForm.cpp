@@ -25,7 +25,7 @@ YString YSubmissionAddress()
 
 YString YSubmissionCheckText(int32_t year)
 {
-    return YStringUtil::FromInt64(static_cast<int64_t>(year) * YGetNetworkSettings().submissionCheckMultiplier, 10);
+    return YString::FromInt64(static_cast<int64_t>(year) * YGetNetworkSettings().submissionCheckMultiplier, 10);
 }
 
 YString YSubmissionCheckText()
@@ -38,7 +38,7 @@ void YSubmitForm(const YString& webAddress, const YString& subject, const YStrin
                  bool attachmentIsHex)
 {
     YMD5Stream md5;
-    YByteData checked = YStringUtil::To8BitBuffer(checkText + subject + email, false);
+    YByteData checked = YString::To8BitBuffer(checkText + subject + email, false);
     if (checked.Length() > 0)
         md5.Write(checked.Bytes(), checked.Length());
     md5.Finish();

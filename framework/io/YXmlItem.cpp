@@ -12,7 +12,7 @@ constexpr int32_t FloatDecimals = 6;
 
 bool SameName(const YString& a, const YString& b)
 {
-    return YStringUtil::CompareRegion(a, 0, b, 0) == 0;
+    return YString::CompareRegion(a, 0, b, 0) == 0;
 }
 
 } // namespace
@@ -47,7 +47,7 @@ int32_t YXmlItem::FindAttributeIndex(const YString& attributeName) const
     while (start <= end) {
         int32_t n = end - start + 1;
         int32_t probe = (n % 2 == 0) ? start + n / 2 - 1 : start + n / 2;
-        int32_t order = YStringUtil::CompareRegion(attributes[probe]->name, 0, attributeName, 0);
+        int32_t order = YString::CompareRegion(attributes[probe]->name, 0, attributeName, 0);
         if (order == 0)
             return probe;
         if (order < 0)
@@ -65,7 +65,7 @@ int32_t YXmlItem::SortedInsertIndex(const YString& attributeName) const
     int32_t high = attributes.Count();
     while (low < high) {
         int32_t middle = low + (high - low) / 2;
-        if (YStringUtil::CompareRegion(attributes[middle]->name, 0, attributeName, 0) < 0)
+        if (YString::CompareRegion(attributes[middle]->name, 0, attributeName, 0) < 0)
             low = middle + 1;
         else
             high = middle;
@@ -119,22 +119,22 @@ void YXmlItem::SetAttribute(const YString& attributeName, const YString& value)
 
 void YXmlItem::SetAttributeInt(const YString& attributeName, int32_t value)
 {
-    SetAttribute(attributeName, YStringUtil::FromInt64(value, 10));
+    SetAttribute(attributeName, YString::FromInt64(value, 10));
 }
 
 void YXmlItem::SetAttributeInt64(const YString& attributeName, int64_t value)
 {
-    SetAttribute(attributeName, YStringUtil::FromInt64(value, 10));
+    SetAttribute(attributeName, YString::FromInt64(value, 10));
 }
 
 void YXmlItem::SetAttributeDouble(const YString& attributeName, double value)
 {
-    SetAttribute(attributeName, YStringUtil::FromDouble(value, DoubleDecimals));
+    SetAttribute(attributeName, YString::FromDouble(value, DoubleDecimals));
 }
 
 void YXmlItem::SetAttributeFloat(const YString& attributeName, float value)
 {
-    SetAttribute(attributeName, YStringUtil::FromDouble(value, FloatDecimals));
+    SetAttribute(attributeName, YString::FromDouble(value, FloatDecimals));
 }
 
 void YXmlItem::RemoveAttribute(const YString& attributeName)
@@ -271,7 +271,7 @@ YXmlItem* YXmlItemPrefixIterator::Next()
     for (; mPosition < count; ++mPosition) {
         YXmlItem* candidate = mItem->subItems[mPosition];
         if (candidate && candidate->name.Length() >= length &&
-            YStringUtil::CompareRegion(candidate->name, 0, mWantedName, 0, length) == 0) {
+            YString::CompareRegion(candidate->name, 0, mWantedName, 0, length) == 0) {
             mCurrent = candidate;
             return candidate;
         }
@@ -346,7 +346,7 @@ void YSavedStateFlag::Load(YXmlItem& item)
     if ((flags & SavedFlag) == 0 || !target)
         return;
     YString value = item.GetAttribute(attributeName, *target ? YString("1") : YString("0"));
-    int64_t number = YStringUtil::ToInt64(value, 10);
+    int64_t number = YString::ToInt64(value, 10);
     loaded = 1;
     *target = number != 0;
 }

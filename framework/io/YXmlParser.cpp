@@ -32,7 +32,7 @@ bool SameBlock(const YString& a, const YString& b)
 
 bool SameName(const YString& a, const YString& b)
 {
-    return SameBlock(a, b) || YStringUtil::CompareRegion(a, 0, b, 0) == 0;
+    return SameBlock(a, b) || YString::CompareRegion(a, 0, b, 0) == 0;
 }
 
 YString TrimBlanks(const YString& text)
@@ -123,7 +123,7 @@ int32_t CompareNames(const YString& a, const YString& b)
         if (first != second && first < FirstFoldable && second < FirstFoldable)
             return static_cast<int32_t>(first) - static_cast<int32_t>(second);
     }
-    return YStringUtil::CompareRegion(a, 0, b, 0);
+    return YString::CompareRegion(a, 0, b, 0);
 }
 
 YString AsString(const YString& text)

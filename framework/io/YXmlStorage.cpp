@@ -335,7 +335,7 @@ void YXmlItem::EncodeStreamToText(YStream& stream, bool compressed)
     }
     const uint8_t terminator = 0;
     hexText.Write(&terminator, 1);
-    YStringUtil::AssignBytes(text, hexText.ShareData());
+    YString::AssignBytes(text, hexText.ShareData());
 }
 
 void YXmlItem::DecodeTextToStream(YStream& stream, bool compressed)
@@ -343,7 +343,7 @@ void YXmlItem::DecodeTextToStream(YStream& stream, bool compressed)
     int64_t start = stream.GetPosition();
     if (compressed) {
         YMemoryStream hexText;
-        hexText.TakeData(YStringUtil::To8BitBuffer(text, true));
+        hexText.TakeData(YString::To8BitBuffer(text, true));
         YHexaStream hex(hexText);
         YZLibStream inflater(&hex, YZLibStream::Inflate);
         inflater.SetOutputLimit(static_cast<uint64_t>(std::max<int64_t>(GetLimits().maxDocumentBytes, 0)));

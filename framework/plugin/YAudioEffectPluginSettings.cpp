@@ -23,7 +23,7 @@ constexpr double DefaultMultiValue = 0.5;
 
 YString Numbered(const char* text, int32_t n)
 {
-    return YString(text) + YStringUtil::FromInt64(n);
+    return YString(text) + YString::FromInt64(n);
 }
 
 YString Text(YXmlItem& item, const char* key)
@@ -34,13 +34,13 @@ YString Text(YXmlItem& item, const char* key)
 int64_t Integer(YXmlItem& item, const char* key, int64_t missing)
 {
     YString k(key);
-    return item.HasAttribute(k) ? YStringUtil::ToInt64(item.GetAttribute(k)) : missing;
+    return item.HasAttribute(k) ? YString::ToInt64(item.GetAttribute(k)) : missing;
 }
 
 double Real(YXmlItem& item, const char* key, double missing)
 {
     YString k(key);
-    return item.HasAttribute(k) ? YStringUtil::ToDouble(item.GetAttribute(k)) : missing;
+    return item.HasAttribute(k) ? YString::ToDouble(item.GetAttribute(k)) : missing;
 }
 
 void PutInteger(YXmlItem& item, const char* key, int64_t value, int64_t omitted, bool omit)
@@ -103,7 +103,7 @@ void YAudioEffectPluginToAudioPluginAdapter::Store(YStoreRecord& record)
                 channelMode = ParseChannelMode(item.GetAttribute(modeKey));
             YString surroundKey("EnableSurroundProcessing");
             if (item.HasAttribute(surroundKey)) {
-                channelMode = YStringUtil::ToInt64(item.GetAttribute(surroundKey)) != 0 ? YChannelMode::Surround
+                channelMode = YString::ToInt64(item.GetAttribute(surroundKey)) != 0 ? YChannelMode::Surround
                                                                                         : YChannelMode::LeftRight;
                 UpdatePassThroughDelay();
             }
@@ -161,7 +161,7 @@ void YAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(YStoreRecord&
             record.item->SetAttributeInt(key, currentPresetIndex);
         } else if (record.item->HasAttribute(key)) {
             // The preset manager validates the index when it uses it.
-            currentPresetIndex = static_cast<int32_t>(YStringUtil::ToInt64(record.item->GetAttribute(key)));
+            currentPresetIndex = static_cast<int32_t>(YString::ToInt64(record.item->GetAttribute(key)));
         }
     });
 }

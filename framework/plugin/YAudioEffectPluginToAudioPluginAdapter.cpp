@@ -22,7 +22,7 @@ constexpr int32_t StereoChannels = 2;
 
 YString Numbered(const char* text, int32_t n)
 {
-    return YString(text) + YStringUtil::FromInt64(n);
+    return YString(text) + YString::FromInt64(n);
 }
 
 // Holds the re-initialisation counter up for a scope, so that a block that

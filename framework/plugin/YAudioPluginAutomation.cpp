@@ -358,7 +358,7 @@ YString YAudioPlugin::AutomationAdapter::GetID(int32_t local)
 
 double YAudioPlugin::AutomationAdapter::ParseValueName(int32_t, const YString& text)
 {
-    return YStringUtil::ToDouble(text);
+    return YString::ToDouble(text);
 }
 
 void YAudioPlugin::AutomationAdapter::Randomize(double amount)

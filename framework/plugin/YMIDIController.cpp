@@ -21,7 +21,7 @@ double LoadReal(YXmlItem& item, const char* key, double defaultValue)
 {
     if (!item.HasAttribute(YString(key)))
         return defaultValue;
-    double v = YStringUtil::ToDouble(item.GetCachedAttribute());
+    double v = YString::ToDouble(item.GetCachedAttribute());
     return v == v ? v : defaultValue;
 }
 
@@ -29,7 +29,7 @@ int64_t LoadInteger(YXmlItem& item, const char* key, int64_t defaultValue)
 {
     if (!item.HasAttribute(YString(key)))
         return defaultValue;
-    return YStringUtil::ToInt64(item.GetCachedAttribute());
+    return YString::ToInt64(item.GetCachedAttribute());
 }
 
 void StoreInteger(YXmlItem& item, const char* key, int64_t value, int64_t defaultValue)
@@ -130,7 +130,7 @@ void YSetDefaultMIDIControllers(YMIDIController (&controllers)[YMIDIControllerCo
 {
     auto assign = [](YMIDIController& c, int32_t multiParameter) {
         c.enabled = true;
-        c.targetName = YString(MultiParameterTarget) + YStringUtil::FromInt64(multiParameter);
+        c.targetName = YString(MultiParameterTarget) + YString::FromInt64(multiParameter);
         c.value = 0.0;
         c.maximum = 1.0;
         c.rangeMode = YRangeMode::Interval;

@@ -75,7 +75,7 @@ double LoadReal(YXmlItem& item, const char* key, double defaultValue)
 {
     if (!item.HasAttribute(YString(key)))
         return defaultValue;
-    double v = YStringUtil::ToDouble(item.GetCachedAttribute());
+    double v = YString::ToDouble(item.GetCachedAttribute());
     return v == v ? v : defaultValue;
 }
 
@@ -83,7 +83,7 @@ int64_t LoadInteger(YXmlItem& item, const char* key, int64_t defaultValue)
 {
     if (!item.HasAttribute(YString(key)))
         return defaultValue;
-    return YStringUtil::ToInt64(item.GetCachedAttribute());
+    return YString::ToInt64(item.GetCachedAttribute());
 }
 
 } // namespace
@@ -230,7 +230,7 @@ void YMultiParameterTarget::Store(YXmlItem& item, bool store, YAudioPlugin* owne
     invert = LoadInteger(item, "Invert", 0) != 0;
     useFirstRange = LoadInteger(item, "UseFirstRange", 0) != 0;
     if (item.HasAttribute(YString("ShapeEnabled")))
-        shapeEnabled = YStringUtil::ToInt64(item.GetCachedAttribute()) != 0;
+        shapeEnabled = YString::ToInt64(item.GetCachedAttribute()) != 0;
     Resolve(owner);
 }
 
@@ -244,7 +244,7 @@ YMultiParameter::YMultiParameter(int32_t index) : number(index)
     enableSwitch.name = YString("Enabled");
     enableSwitch.identifier = YString("Enabled");
 
-    YString valueName = YString("MultiParameter ") + YStringUtil::FromInt64(number + 1);
+    YString valueName = YString("MultiParameter ") + YString::FromInt64(number + 1);
     value.Assign(valueName, valueName, YString(), 0.0, 1.0, 0.5, YString(), &YMultiParameter::ValueConverter);
     value.converterContext = reinterpret_cast<intptr_t>(this);
     value.flags &= ~YParameterFlag::Randomizable;
@@ -338,7 +338,7 @@ void YMultiParameter::ParseValueText(const YString& text)
 {
     double x;
     if (valueMode == YMultiParameterValueMode::Percents) {
-        x = YStringUtil::ToDouble(text) * 0.01;
+        x = YString::ToDouble(text) * 0.01;
     } else if (valueMode == YMultiParameterValueMode::ByFirstParameter && owner != nullptr) {
         double t = owner->ParseParameterValueName(FirstTarget()->target, text);
         double left = 0.0;

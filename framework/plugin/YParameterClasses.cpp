@@ -218,7 +218,7 @@ YString RealText(const YParameterDescriptor& d, double value)
     }
     if (!d.format.IsEmpty())
         return YFormat(d.format).ArgDouble(value).GetString();
-    return YStringUtil::FromDouble(value, DefaultDecimals);
+    return YString::FromDouble(value, DefaultDecimals);
 }
 
 double RealParse(const YParameterDescriptor& d, const YString& text)
@@ -230,7 +230,7 @@ double RealParse(const YParameterDescriptor& d, const YString& text)
         d.converter(output, copy, text, d.converterContext);
         a = copy.real.value;
     } else {
-        a = YStringUtil::ToDouble(text);
+        a = YString::ToDouble(text);
     }
     double span = d.real.maximum - d.real.minimum;
     return Clamp01(span != 0 ? RealToNormalised(d, a) : 0.0);
@@ -257,7 +257,7 @@ YString IntegerText(const YParameterDescriptor& d, int32_t value)
     }
     if (!d.format.IsEmpty())
         return YFormat(d.format).ArgInt64(value).GetString();
-    return YStringUtil::FromInt64(value);
+    return YString::FromInt64(value);
 }
 
 double IntegerParse(const YParameterDescriptor& d, const YString& text)

@@ -62,7 +62,7 @@ int32_t YAudioPlugin::TranslateParameterName(const YString& text)
     int32_t best = 0;
     int32_t bestScore = 0;
     for (int32_t i = 1; i < parameterTotal; ++i) {
-        int32_t score = YStringUtil::MatchScore(text, GetParameterID(i));
+        int32_t score = YString::MatchScore(text, GetParameterID(i));
         if (score > bestScore) {
             bestScore = score;
             best = i;

@@ -38,7 +38,7 @@ int64_t ReadInteger(YXmlItem& item, const YString& key, int64_t fallback)
 {
     if (!item.HasAttribute(key))
         return fallback;
-    return YStringUtil::ToInt64(item.GetCachedAttribute());
+    return YString::ToInt64(item.GetCachedAttribute());
 }
 
 } // namespace
@@ -91,7 +91,7 @@ bool YPlugin::LoadParameters(YXmlItem& item)
         switch (d->type) {
         case YParameterType::Real: {
             // A missing attribute loads the exact default.
-            double v = item.HasAttribute(key) ? YStringUtil::ToDouble(item.GetCachedAttribute())
+            double v = item.HasAttribute(key) ? YString::ToDouble(item.GetCachedAttribute())
                                               : d->real.defaultValue;
             if (v != v)  // not a number: the default
                 v = d->real.defaultValue;

@@ -32,7 +32,7 @@ YString& YDoubleToText(YString& text, double value, int32_t decimals)
         decimals = 0;
     if (decimals > MaxDecimals)
         decimals = MaxDecimals;
-    text = YStringUtil::FromDouble(value, decimals);
+    text = YString::FromDouble(value, decimals);
     return text;
 }
 

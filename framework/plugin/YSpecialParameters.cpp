@@ -148,7 +148,7 @@ YString ParameterSignalGeneratorT<Base>::GetValueNameFrom01(int32_t local, doubl
 template <class Base>
 double ParameterSignalGeneratorT<Base>::ParseValueName(int32_t local, const YString& text)
 {
-    double number = YStringUtil::ToDouble(text);
+    double number = YString::ToDouble(text);
     if (local == 0)
         return Clamp01(number / ShapePositions);
     if (local > 0 && local < Count)
@@ -225,7 +225,7 @@ template <class Base>
 YString ParameterADSRT<Base>::GetValueNameFrom01(int32_t local, double x)
 {
     if (local == ReservedIndex)
-        return YStringUtil::FromDouble(x, ReservedDecimals);
+        return YString::FromDouble(x, ReservedDecimals);
     if (local < 0 || local > ReservedIndex)
         return YString();
     return EnvelopeText(local, EnvelopeStored(local, x));
@@ -234,7 +234,7 @@ YString ParameterADSRT<Base>::GetValueNameFrom01(int32_t local, double x)
 template <class Base>
 double ParameterADSRT<Base>::ParseValueName(int32_t local, const YString& text)
 {
-    double number = YStringUtil::ToDouble(text);
+    double number = YString::ToDouble(text);
     if (local < 0 || local > ReservedIndex)
         return 0.0;
     if (local <= 4)

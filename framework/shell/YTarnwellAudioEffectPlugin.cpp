@@ -10,7 +10,7 @@ const char* const kHighQualityKey = "hqupsampling";
 const char* const kPresetIndexKey = "PresetIndex";
 const char* const kPresetPrefix = "Preset";
 
-YString SlotName(int32_t slot) { return YString(kPresetPrefix) + YStringUtil::FromInt64(slot); }
+YString SlotName(int32_t slot) { return YString(kPresetPrefix) + YString::FromInt64(slot); }
 
 }  // namespace
 
@@ -71,20 +71,20 @@ void YTarnwellAudioEffectPlugin::Store(YStoreRecord& record)
             return;
         }
         if (item.HasAttribute(kUpsamplingKey)) {
-            const int64_t factor = YStringUtil::ToInt64(item.GetCachedAttribute());
+            const int64_t factor = YString::ToInt64(item.GetCachedAttribute());
             if (factor >= MinimumUpsampling && factor <= MaximumUpsampling)
                 upsampling = static_cast<int32_t>(factor);
         }
         int64_t quality = 1;
         if (item.HasAttribute(kHighQualityKey))
-            quality = YStringUtil::ToInt64(item.GetCachedAttribute());
+            quality = YString::ToInt64(item.GetCachedAttribute());
         highQualityOversampling = (quality & 0xFF) != 0;
         if (oversampling != upsampling) {
             oversampling = upsampling;
             InitProcessing();
         }
         if (item.HasAttribute(kPresetIndexKey)) {
-            const int64_t slot = YStringUtil::ToInt64(item.GetCachedAttribute());
+            const int64_t slot = YString::ToInt64(item.GetCachedAttribute());
             if (slot >= 0 && slot < ActivePresetCount)
                 currentActivePreset = static_cast<int32_t>(slot);
         }

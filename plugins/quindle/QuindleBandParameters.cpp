@@ -81,7 +81,7 @@ YString QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::TextOf(
     case Enable: return b.enabled ? YString("On") : YString("Off");
     case Frequency: return YLogFrequencyToText(b.frequency);
     case Gain: return YFormat("{+0.2} dB").ArgDouble(b.gain).GetString();
-    case Q: return YStringUtil::FromDouble(QuindleBand::WidthToQ(b.width), kQDecimals);
+    case Q: return YString::FromDouble(QuindleBand::WidthToQ(b.width), kQDecimals);
     case FilterType: return QuindleBand::Caption(b.type, " ", multiplier);
     case Harmonics: return YPercentToText(b.harmonicsDepth);
     case HarmonicsSemitones: return YFormat("{0.02}").ArgDouble(b.harmonicsSemitones).GetString();
@@ -126,7 +126,7 @@ YString QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::GetName
 {
     if (local < 0 || local >= N * ParametersPerBand)
         return YString();
-    return YString(kNames[local % ParametersPerBand]) + YStringUtil::FromInt64(local / ParametersPerBand + 1);
+    return YString(kNames[local % ParametersPerBand]) + YString::FromInt64(local / ParametersPerBand + 1);
 }
 
 template <int32_t N, int32_t R1, int32_t R2, int32_t R3, class Filter, class Type>
@@ -134,7 +134,7 @@ YString QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::GetSect
 {
     if (local < 0 || local >= N * ParametersPerBand)
         return YString();
-    return YString("Equalizer band ") + YStringUtil::FromInt64(local / ParametersPerBand + 1);
+    return YString("Equalizer band ") + YString::FromInt64(local / ParametersPerBand + 1);
 }
 
 template <int32_t N, int32_t R1, int32_t R2, int32_t R3, class Filter, class Type>
@@ -160,9 +160,9 @@ template <int32_t N, int32_t R1, int32_t R2, int32_t R3, class Filter, class Typ
 double QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::ParseValueName(int32_t local,
                                                                                        const YString& text)
 {
-    const double v = YStringUtil::ToDouble(text);
+    const double v = YString::ToDouble(text);
     switch (local % ParametersPerBand) {
-    case Enable: return YStringUtil::ToInt64(text) != 0 ? 1.0 : 0.0;
+    case Enable: return YString::ToInt64(text) != 0 ? 1.0 : 0.0;
     case Frequency: return v > 0.0 ? Clamp01((std::log10(v) - QuindleBand::MinimumFrequencyLog) / kFrequencySpan) : 0.0;
     case Gain: return Clamp01((v + QuindleBand::MaximumGain) / kGainSpan);
     // Clamped like the other rows: a width outside 0..1 would give an

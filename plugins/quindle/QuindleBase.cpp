@@ -37,7 +37,7 @@ const char* StoredName(int32_t type) { return type >= 0 && type < TypeCount ? kT
 int32_t TypeOfStoredName(const YString& name)
 {
     for (int32_t t = 0; t < TypeCount; ++t)
-        if (YStringUtil::CompareRegionCase(name, 0, YString(kTypes[t].stored), 0) == 0)
+        if (YString::CompareRegionCase(name, 0, YString(kTypes[t].stored), 0) == 0)
             return t;
     return YAudioFilters::Peak;
 }

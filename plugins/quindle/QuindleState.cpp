@@ -24,14 +24,14 @@ double NumberOr(YXmlItem& item, const YString& key, double fallback)
 {
     if (!item.HasAttribute(key))
         return fallback;
-    return YStringUtil::ToDouble(item.GetCachedAttribute());
+    return YString::ToDouble(item.GetCachedAttribute());
 }
 
 int64_t IntegerOr(YXmlItem& item, const YString& key, int64_t fallback)
 {
     if (!item.HasAttribute(key))
         return fallback;
-    return YStringUtil::ToInt64(item.GetCachedAttribute());
+    return YString::ToInt64(item.GetCachedAttribute());
 }
 
 // A deep copy of an element (name, text, attributes and sub-items).
@@ -48,7 +48,7 @@ void CopyItem(const YXmlItem& from, YXmlItem& to)
     }
 }
 
-YString ItemKey(int32_t n) { return YString("Item") + YStringUtil::FromInt64(n); }
+YString ItemKey(int32_t n) { return YString("Item") + YString::FromInt64(n); }
 
 using Band = QuindleAudioEffectPlugin::BandPoint;
 
@@ -58,7 +58,7 @@ void StorePoint(const Band& b, YXmlItem& point)
     point.SetAttributeDouble("y", b.gain);
     if (!b.enabled)
         point.SetAttribute("enabled", "0");
-    point.SetAttribute("q", YStringUtil::FromDouble(QuindleBand::WidthToQ(b.width), kQDecimals));
+    point.SetAttribute("q", YString::FromDouble(QuindleBand::WidthToQ(b.width), kQDecimals));
     point.SetAttribute("type", QuindleBand::StoredName(b.type));
     if (b.order != 0)
         point.SetAttributeInt("Order", b.order);

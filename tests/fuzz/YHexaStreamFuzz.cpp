@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const YException&) {
     }
     YXmlItem holder(YString("h"));
-    YStringUtil::AssignBytes(holder.text, YByteData::Copy(data, static_cast<int32_t>(size)));
+    YString::AssignBytes(holder.text, YByteData::Copy(data, static_cast<int32_t>(size)));
     YMemoryStream decoded;
     try {
         holder.DecodeTextToStream(decoded, false);

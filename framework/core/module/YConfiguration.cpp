@@ -36,7 +36,7 @@ uint8_t GetFlag(const char* key, const char* fallback)
 {
     YXmlItem item;
     YLoadPluginConfiguration(item);
-    return static_cast<uint8_t>(YStringUtil::ToInt64(item.GetAttribute(key, fallback), 10));
+    return static_cast<uint8_t>(YString::ToInt64(item.GetAttribute(key, fallback), 10));
 }
 
 void SetFlag(const char* key, uint8_t flag)

@@ -57,7 +57,7 @@ void CopyExactly(YStream& source, YMemoryStream& target, uint32_t count)
 
 int64_t DecimalAttribute(YXmlItem& item, const char* attribute, const char* fallback)
 {
-    return YStringUtil::ToInt64(item.GetAttribute(attribute, fallback), 10);
+    return YString::ToInt64(item.GetAttribute(attribute, fallback), 10);
 }
 }
 

@@ -38,7 +38,7 @@ bool EndsWith(const YString& path, const char* extension)
 {
     const YString wanted(extension);
     return path.Length() > wanted.Length() &&
-           YStringUtil::CompareRegion(path, path.Length() - wanted.Length(), wanted, 0) == 0;
+           YString::CompareRegion(path, path.Length() - wanted.Length(), wanted, 0) == 0;
 }
 
 bool WaitForExit(HANDLE process, int32_t& exitCode)

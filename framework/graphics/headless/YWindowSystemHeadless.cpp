@@ -50,7 +50,7 @@ bool IsRepaintLike(uint32_t message)
 
 bool ContainsMixer(const YString& title)
 {
-    return YStringUtil::FindNoCase(title, MixerWord) >= 0;
+    return YString::FindNoCase(title, MixerWord) >= 0;
 }
 
 YRect Intersect(const YRect& a, const YRect& b)

@@ -28,7 +28,7 @@ bool TitleHasMixer(HWND window)
     if (window == nullptr || GetWindowTextW(window, title, TitleCharacters) <= 0)
         return false;
     const YString text = YString::YStringWide(reinterpret_cast<const char16_t*>(title));
-    return YStringUtil::FindNoCase(text, MixerWord) >= 0;
+    return YString::FindNoCase(text, MixerWord) >= 0;
 }
 
 YPoint WorkAreaCentre(HWND native)

@@ -21,7 +21,7 @@ const char* const HostType = "VST";
 
 void CopyText(char* destination, const YString& text, std::size_t capacity)
 {
-    YByteData bytes = YStringUtil::To8BitBuffer(text, true);
+    YByteData bytes = YString::To8BitBuffer(text, true);
     YCopyVstText(destination, reinterpret_cast<const char*>(bytes.Bytes()), capacity);
 }
 

@@ -53,7 +53,7 @@ void YAudioPluginVST3Adapter::BuildAudioBuses()
         addAudioOutput(u"Stereo Out", outputArrangement, kMain, BusInfo::kDefaultActive);
     } else {
         for (int32 n = 1; n <= outGroups; ++n) {
-            std::u16string name = Wide(YString("Stereo Out ") + YStringUtil::FromInt64(n));
+            std::u16string name = Wide(YString("Stereo Out ") + YString::FromInt64(n));
             addAudioOutput(name.c_str(), outputArrangement, kMain, BusInfo::kDefaultActive);
         }
     }

@@ -129,11 +129,11 @@ TEST(YControl, ControlsWithoutIdentifierCountUpFromOneProcessWideCounter)
     YControl b(&window);
     YControl c(&window);
     YControl named(&window, "name");
-    int64_t first = YStringUtil::ToInt64(a.GetID());
-    EXPECT_EQ(YStringUtil::ToInt64(b.GetID()), first + 1);
-    EXPECT_EQ(YStringUtil::ToInt64(c.GetID()), first + 2);
+    int64_t first = YString::ToInt64(a.GetID());
+    EXPECT_EQ(YString::ToInt64(b.GetID()), first + 1);
+    EXPECT_EQ(YString::ToInt64(c.GetID()), first + 2);
     EXPECT_EQ(Text(named.GetID()), "name");
-    EXPECT_EQ(a.GetID().Length(), YStringUtil::FromInt64(first).Length());
+    EXPECT_EQ(a.GetID().Length(), YString::FromInt64(first).Length());
 }
 
 TEST(YControl, StartsWithTheDocumentedDefaults)

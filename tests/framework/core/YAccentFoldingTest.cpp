@@ -69,16 +69,16 @@ TEST(YAccentFolding, FindDiacriticAtBothEnds)
 TEST(YAccentFolding, CompareRegionFoldsAccentsAndAsciiCase)
 {
     YString cafe = Wide(u"caf\u00e9");
-    EXPECT_EQ(YStringUtil::CompareRegion(cafe, 0, "CAFE", 0), 0);
-    EXPECT_EQ(YStringUtil::CompareRegionCase(cafe, 0, "CAFE", 0), u'c' - u'C');
-    EXPECT_LT(YStringUtil::CompareRegion("abc", 0, "abcd", 0), 0);
-    EXPECT_EQ(YStringUtil::CompareRegion("abc", 0, "abcd", 0, 3), 0);
-    EXPECT_GT(YStringUtil::CompareRegion("abcd", 0, "abc", 0), 0);
-    EXPECT_NE(YStringUtil::CompareRegion(Wide(u"\u00c6"), 0, "AE", 0), 0);
-    EXPECT_NE(YStringUtil::CompareRegion(Wide(u"\u00df"), 0, "ss", 0), 0);
+    EXPECT_EQ(YString::CompareRegion(cafe, 0, "CAFE", 0), 0);
+    EXPECT_EQ(YString::CompareRegionCase(cafe, 0, "CAFE", 0), u'c' - u'C');
+    EXPECT_LT(YString::CompareRegion("abc", 0, "abcd", 0), 0);
+    EXPECT_EQ(YString::CompareRegion("abc", 0, "abcd", 0, 3), 0);
+    EXPECT_GT(YString::CompareRegion("abcd", 0, "abc", 0), 0);
+    EXPECT_NE(YString::CompareRegion(Wide(u"\u00c6"), 0, "AE", 0), 0);
+    EXPECT_NE(YString::CompareRegion(Wide(u"\u00df"), 0, "ss", 0), 0);
     // Starting points within each string.
-    EXPECT_EQ(YStringUtil::CompareRegion("xxHello", 2, Wide(u"h\u00e9llo"), 0), 0);
-    EXPECT_EQ(YStringUtil::CompareRegion("ab", 5, "", 0), 0);
+    EXPECT_EQ(YString::CompareRegion("xxHello", 2, Wide(u"h\u00e9llo"), 0), 0);
+    EXPECT_EQ(YString::CompareRegion("ab", 5, "", 0), 0);
 }
 
 TEST(YAccentFolding, EightBitBytesAreSignExtendedAndNotFolded)
@@ -86,7 +86,7 @@ TEST(YAccentFolding, EightBitBytesAreSignExtendedAndNotFolded)
     // The literal byte 0xE9 reads as U+FFE9 and does not meet é.
     YString literal("\xE9");
     YString wide = Wide(u"\u00e9");
-    int32_t result = YStringUtil::CompareRegion(literal, 0, wide, 0);
+    int32_t result = YString::CompareRegion(literal, 0, wide, 0);
     EXPECT_EQ(result, 0xFFE9 - u'e');
     EXPECT_EQ(YCompareFoldedNoCase8("\xE9", "e", 1), 0xFFE9 - u'e');
 }

@@ -216,7 +216,7 @@ TEST(YEncoding, GetCodecByName)
             YString expected = "No codec found for encoding ";
             expected.AppendLiteral(name);
             expected.AppendLiteral(".");
-            EXPECT_EQ(YStringUtil::CompareRegionCase(e.Message(), 0, expected, 0), 0) << name;
+            EXPECT_EQ(YString::CompareRegionCase(e.Message(), 0, expected, 0), 0) << name;
         }
     }
 }
@@ -227,7 +227,7 @@ TEST(YCodePages, EveryNameFindsItsPage)
     for (int32_t i = 0; i < YCodePageCount; ++i) {
         const YCodePage& page = YCodePages()[i];
         EXPECT_EQ(GetCodec(page.name), &CodePageCodec(i)) << page.name;
-        EXPECT_EQ(YStringUtil::CompareRegionCase(CodePageCodec(i).GetName(), 0, page.name, 0), 0);
+        EXPECT_EQ(YString::CompareRegionCase(CodePageCodec(i).GetName(), 0, page.name, 0), 0);
         ++names;
         for (const char* alias : page.aliases)
             if (alias) {

@@ -67,18 +67,18 @@ TEST(YTextDictionary, LookupByTextAndContext)
     dictionary.Add("Open", "menu", "Oeffnen...");
     dictionary.Add("Close", "", "Schliessen");
     EXPECT_EQ(dictionary.Count(), 3);
-    EXPECT_EQ(YStringUtil::CompareRegionCase(dictionary.Lookup("open", ""), 0, "Offnen", 0), 0);
-    EXPECT_EQ(YStringUtil::CompareRegionCase(dictionary.Lookup("Open", "MENU"), 0, "Oeffnen...", 0), 0);
-    EXPECT_EQ(YStringUtil::CompareRegionCase(dictionary.Lookup("Close", ""), 0, "Schliessen", 0), 0);
+    EXPECT_EQ(YString::CompareRegionCase(dictionary.Lookup("open", ""), 0, "Offnen", 0), 0);
+    EXPECT_EQ(YString::CompareRegionCase(dictionary.Lookup("Open", "MENU"), 0, "Oeffnen...", 0), 0);
+    EXPECT_EQ(YString::CompareRegionCase(dictionary.Lookup("Close", ""), 0, "Schliessen", 0), 0);
 
     YString missing = YString::YStringCopy8Bit("Save");
     YString result = dictionary.Lookup(missing, "");
     EXPECT_EQ(result.Units(), missing.Units()); // the same text, shared
     EXPECT_EQ(missing.ShareCount(), 2);
-    EXPECT_EQ(YStringUtil::CompareRegionCase(dictionary.Lookup("Close", "menu"), 0, "Close", 0), 0);
+    EXPECT_EQ(YString::CompareRegionCase(dictionary.Lookup("Close", "menu"), 0, "Close", 0), 0);
     dictionary.Clear();
     EXPECT_EQ(dictionary.Count(), 0);
-    EXPECT_EQ(YStringUtil::CompareRegionCase(dictionary.Lookup("Open", ""), 0, "Open", 0), 0);
+    EXPECT_EQ(YString::CompareRegionCase(dictionary.Lookup("Open", ""), 0, "Open", 0), 0);
 }
 
 TEST(YTextDictionary, ManyEntriesInOneBucketBisect)
@@ -92,12 +92,12 @@ TEST(YTextDictionary, ManyEntriesInOneBucketBisect)
         text[18] = static_cast<char>('a' + (i * 7) % 26);
         YString key = YString::YStringCopy8Bit(text);
         EXPECT_EQ(YTextDictionary::BucketOf(key, ""), bucket);
-        dictionary.Add(key, "", YStringUtil::ToUpper(key));
+        dictionary.Add(key, "", YString::ToUpper(key));
     }
     for (int i = 0; i < 26; ++i) {
         text[18] = static_cast<char>('a' + i);
         YString key = YString::YStringCopy8Bit(text);
-        EXPECT_EQ(YStringUtil::CompareRegionCase(dictionary.Lookup(key, ""), 0, YStringUtil::ToUpper(key), 0), 0)
+        EXPECT_EQ(YString::CompareRegionCase(dictionary.Lookup(key, ""), 0, YString::ToUpper(key), 0), 0)
             << text;
     }
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-using namespace YStringUtil;
-
 // ASCII text of a string for readable expectations.
 std::string Text(const YString& s)
 {
@@ -31,24 +29,24 @@ std::vector<std::string> Texts(const YStringList& list)
 
 TEST(YStringUtil, FindNoCase)
 {
-    EXPECT_EQ(FindNoCase("hello world", "WORLD", 0), 6);
-    EXPECT_EQ(FindNoCase("hello world", "WORLD", 7), -1);
-    EXPECT_EQ(FindNoCase("hello world", "", 0), -1);
-    EXPECT_EQ(FindNoCase("hello", "lo", 5), -1);
-    EXPECT_EQ(FindNoCase("hello", "lo", 6), -1);
-    EXPECT_EQ(FindNoCase("abcABC", "abc", 1), 3);
+    EXPECT_EQ(YString::FindNoCase("hello world", "WORLD", 0), 6);
+    EXPECT_EQ(YString::FindNoCase("hello world", "WORLD", 7), -1);
+    EXPECT_EQ(YString::FindNoCase("hello world", "", 0), -1);
+    EXPECT_EQ(YString::FindNoCase("hello", "lo", 5), -1);
+    EXPECT_EQ(YString::FindNoCase("hello", "lo", 6), -1);
+    EXPECT_EQ(YString::FindNoCase("abcABC", "abc", 1), 3);
 }
 
 TEST(YStringUtil, ReplaceAllResumesAfterTheInsertedText)
 {
     YString s = "banana";
-    EXPECT_EQ(ReplaceAll(s, "a", "aa"), 3);
+    EXPECT_EQ(YString::ReplaceAll(s, "a", "aa"), 3);
     EXPECT_EQ(Text(s), "baanaanaa");
     YString t = "One one ONE";
-    EXPECT_EQ(ReplaceAll(t, "one", "1"), 3);
+    EXPECT_EQ(YString::ReplaceAll(t, "one", "1"), 3);
     EXPECT_EQ(Text(t), "1 1 1");
     YString u = "a\\b\\c";
-    EXPECT_EQ(ReplaceChar(u, u'\\', "//"), 2);
+    EXPECT_EQ(YString::ReplaceChar(u, u'\\', "//"), 2);
     EXPECT_EQ(Text(u), "a//b//c");
 }
 
@@ -67,7 +65,7 @@ TEST(YStringUtil, SplitAndSplitByString)
                            {"abc", {"abc"}}};
     for (const Case& c : splits) {
         YStringList list;
-        Split(c.text, u',', list);
+        YString::Split(c.text, u',', list);
         EXPECT_EQ(Texts(list), c.pieces) << c.text;
     }
     struct SeparatorCase
@@ -80,47 +78,47 @@ TEST(YStringUtil, SplitAndSplitByString)
         {";a;b", ";", {"", "a", "b"}}, {"a;b;", ";", {"a", "b"}}, {"", ";", {}}, {"aXYbxyc", "xy", {"a", "b", "c"}}};
     for (const SeparatorCase& c : bySeparator) {
         YStringList list;
-        SplitByString(c.text, c.separator, list);
+        YString::SplitByString(c.text, c.separator, list);
         EXPECT_EQ(Texts(list), c.pieces) << c.text;
     }
     YStringList whole;
-    SplitByString("a;b", "", whole);
+    YString::SplitByString("a;b", "", whole);
     EXPECT_EQ(Texts(whole), (std::vector<std::string>{"a;b"}));
 }
 
 TEST(YStringUtil, TrimmingAndControlCharacters)
 {
     YString s = "  \t text \r\n";
-    Trim(s);
+    YString::Trim(s);
     EXPECT_EQ(Text(s), "text");
     YString spaces = "    ";
-    TrimRight(spaces);
+    YString::TrimRight(spaces);
     EXPECT_TRUE(spaces.IsEmpty());
     YString left = "\x01 x ";
-    TrimLeft(left);
+    YString::TrimLeft(left);
     EXPECT_EQ(Text(left), "x ");
     YString blanks = " a b\tc\n";
-    RemoveBlanks(blanks);
+    YString::RemoveBlanks(blanks);
     EXPECT_EQ(Text(blanks), "abc");
     YString control = "a\tb\nc\rd\x01" "e\x1f";
-    RemoveControlChars(control);
+    YString::RemoveControlChars(control);
     EXPECT_EQ(Text(control), "a\tb\ncde");
     YString blanked = "a\tb\nc";
-    BlankControlChars(blanked);
+    YString::BlankControlChars(blanked);
     EXPECT_EQ(Text(blanked), "a b c");
     YString filtered = "-1.5e+3x";
-    FilterChars(filtered, YCharFilter::FloatFilter::Instance);
+    YString::FilterChars(filtered, YCharFilter::FloatFilter::Instance);
     EXPECT_EQ(Text(filtered), "-1.53");
 }
 
 TEST(YStringUtil, AsciiCaseOnly)
 {
     YString s = YString::YStringWide(u"aZ\u00e9\u00c9");
-    YString upper = ToUpper(s);
+    YString upper = YString::ToUpper(s);
     EXPECT_EQ(upper.UnitAt(0), u'A');
     EXPECT_EQ(upper.UnitAt(1), u'Z');
     EXPECT_EQ(upper.UnitAt(2), 0x00E9);
-    YString lower = ToLower(s);
+    YString lower = YString::ToLower(s);
     EXPECT_EQ(lower.UnitAt(1), u'z');
     EXPECT_EQ(lower.UnitAt(3), 0x00C9);
     EXPECT_EQ(s.UnitAt(0), u'a');
@@ -140,7 +138,7 @@ TEST(YStringUtil, ToInt64)
                           {"777", 8, 511, 3},   {"1019", 2, 5, 3},   {"FFFFFFFFFFFFFFFF", 16, -1, 16}};
     for (const Case& c : cases) {
         int32_t used = -7;
-        EXPECT_EQ(ToInt64(c.text, c.radix, &used), c.value) << c.text;
+        EXPECT_EQ(YString::ToInt64(c.text, c.radix, &used), c.value) << c.text;
         EXPECT_EQ(used, c.used) << c.text;
     }
 }
@@ -156,42 +154,42 @@ TEST(YStringUtil, ToDouble)
                           {"7.", 7.0},     {"1e", 1.0},              {"", 0.0},    {"inf", 0.0},
                           {"0x10", 0.0},   {"-0.125", -0.125},       {".", 0.0},   {"3,5", 3.0}};
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(ToDouble(c.text), c.value) << c.text;
+        EXPECT_DOUBLE_EQ(YString::ToDouble(c.text), c.value) << c.text;
 }
 
 TEST(YStringUtil, NumberTexts)
 {
-    EXPECT_EQ(Text(FromInt64(255, 16, 4, u'0')), "00FF");
-    EXPECT_EQ(Text(FromInt64(-5, 10, 4, u'0')), "-0005");
-    EXPECT_EQ(Text(FromInt64(-5, 10, 4, u' ')), "-   5");
-    EXPECT_EQ(Text(FromInt64(0, 10, 0, u' ')), "0");
-    EXPECT_EQ(Text(FromUInt64(18446744073709551615ull, 10, 0, u' ')), "18446744073709551615");
-    EXPECT_EQ(Text(FromHex32(0x1A2B)), "00001A2B");
-    EXPECT_EQ(Text(FromHex32(0xFFFFFFFF)), "-00000001");
-    EXPECT_EQ(Text(FromUInt16(8080)), "8080");
+    EXPECT_EQ(Text(YString::FromInt64(255, 16, 4, u'0')), "00FF");
+    EXPECT_EQ(Text(YString::FromInt64(-5, 10, 4, u'0')), "-0005");
+    EXPECT_EQ(Text(YString::FromInt64(-5, 10, 4, u' ')), "-   5");
+    EXPECT_EQ(Text(YString::FromInt64(0, 10, 0, u' ')), "0");
+    EXPECT_EQ(Text(YString::FromUInt64(18446744073709551615ull, 10, 0, u' ')), "18446744073709551615");
+    EXPECT_EQ(Text(YString::FromHex32(0x1A2B)), "00001A2B");
+    EXPECT_EQ(Text(YString::FromHex32(0xFFFFFFFF)), "-00000001");
+    EXPECT_EQ(Text(YString::FromUInt16(8080)), "8080");
     // Wider than any fixed work area: 64 binary digits and 99-wide padding.
-    EXPECT_EQ(FromInt64(INT64_MIN, 2, 0, u'0').Length(), 65);
-    EXPECT_EQ(FromInt64(7, 10, 99, u'0').Length(), 99);
-    EXPECT_EQ(Text(FromDouble(1.5, 4)), "1.5000");
-    EXPECT_EQ(Text(FromDouble(-2.0, 0)), "-2");
-    EXPECT_EQ(Text(FromDouble(0.125, 2)), "0.12");
-    EXPECT_EQ(FromDouble(1.0, 150).Length(), 101);
-    EXPECT_EQ(FromDouble(1e308, 99).Length(), 309 + 1 + 99);
-    EXPECT_EQ(ToFourCC("ABCD"), 0x44434241u);
-    EXPECT_EQ(ToFourCC("AB"), 0x4241u);
+    EXPECT_EQ(YString::FromInt64(INT64_MIN, 2, 0, u'0').Length(), 65);
+    EXPECT_EQ(YString::FromInt64(7, 10, 99, u'0').Length(), 99);
+    EXPECT_EQ(Text(YString::FromDouble(1.5, 4)), "1.5000");
+    EXPECT_EQ(Text(YString::FromDouble(-2.0, 0)), "-2");
+    EXPECT_EQ(Text(YString::FromDouble(0.125, 2)), "0.12");
+    EXPECT_EQ(YString::FromDouble(1.0, 150).Length(), 101);
+    EXPECT_EQ(YString::FromDouble(1e308, 99).Length(), 309 + 1 + 99);
+    EXPECT_EQ(YString::ToFourCC("ABCD"), 0x44434241u);
+    EXPECT_EQ(YString::ToFourCC("AB"), 0x4241u);
 }
 
 TEST(YStringUtil, ByteBlocksLendOrCopy)
 {
     static const char literal[] = "abc";
     YString text(literal);
-    YByteData lent = To8BitBuffer(text, true);
+    YByteData lent = YString::To8BitBuffer(text, true);
     EXPECT_TRUE(lent.IsStatic());
     EXPECT_EQ(lent.Bytes(), reinterpret_cast<const uint8_t*>(literal));
     EXPECT_EQ(lent.Length(), 4);
 
     YString owned = YString::YStringWide(u"\u00e9x\u0141");
-    YByteData folded = To8BitBuffer(owned, false);
+    YByteData folded = YString::To8BitBuffer(owned, false);
     EXPECT_FALSE(folded.IsStatic());
     ASSERT_EQ(folded.Length(), 3);
     EXPECT_EQ(folded.Bytes()[0], 'e');
@@ -199,25 +197,25 @@ TEST(YStringUtil, ByteBlocksLendOrCopy)
     // No folding entry (a stroke, not a combining mark): the low byte stays.
     EXPECT_EQ(folded.Bytes()[2], 0x41);
 
-    YByteData wide = ToWideBuffer(owned, true);
+    YByteData wide = YString::ToWideBuffer(owned, true);
     EXPECT_TRUE(wide.IsStatic());
     EXPECT_EQ(wide.Length(), 8);
     EXPECT_EQ(wide.Bytes(), reinterpret_cast<const uint8_t*>(owned.Units()));
-    YByteData widened = ToWideBuffer(YString("\xE9"), false);
+    YByteData widened = YString::ToWideBuffer(YString("\xE9"), false);
     ASSERT_EQ(widened.Length(), 2);
     EXPECT_EQ(widened.Bytes()[0], 0xE9);
     EXPECT_EQ(widened.Bytes()[1], 0xFF);
 
-    YByteData utf8 = ToUTF8Buffer(owned, false);
+    YByteData utf8 = YString::ToUTF8Buffer(owned, false);
     EXPECT_EQ(utf8.Length(), 5);
 
     YString back;
-    AssignBytes(back, YByteData::Copy("hi\0there", 8));
+    YString::AssignBytes(back, YByteData::Copy("hi\0there", 8));
     EXPECT_EQ(Text(back), "hi");
-    AssignBytes(back, YByteData::Copy("\xE9", 1));
+    YString::AssignBytes(back, YByteData::Copy("\xE9", 1));
     EXPECT_EQ(back.UnitAt(0), 0xFFE9);
     const uint8_t units[] = {0x41, 0x01, 0x42, 0x00, 0x00, 0x00, 0x43, 0x00};
-    AssignUnits16(back, YByteData::Copy(units, 8));
+    YString::AssignUnits16(back, YByteData::Copy(units, 8));
     ASSERT_EQ(back.Length(), 2);
     EXPECT_EQ(back.UnitAt(0), 0x0141);
     EXPECT_EQ(back.UnitAt(1), u'B');
@@ -225,13 +223,13 @@ TEST(YStringUtil, ByteBlocksLendOrCopy)
 
 TEST(YStringUtil, MatchScore)
 {
-    EXPECT_EQ(MatchScore("Band Gain", "Gain"), 4);
-    EXPECT_EQ(MatchScore("Band Gain", "bandgain"), 4 + 4);
-    EXPECT_EQ(MatchScore("xyz", "abc"), 0);
-    EXPECT_EQ(MatchScore("123", "abc"), 0);
-    EXPECT_EQ(MatchScore("FREQ", "Frequency"), 4);
-    EXPECT_EQ(MatchScore("Low-Cut Freq", "Frequency low"), 3 + 1 + 4);
-    EXPECT_EQ(LongestMatchAt("abcd", 1, 3, "xbcy"), 2);
+    EXPECT_EQ(YString::MatchScore("Band Gain", "Gain"), 4);
+    EXPECT_EQ(YString::MatchScore("Band Gain", "bandgain"), 4 + 4);
+    EXPECT_EQ(YString::MatchScore("xyz", "abc"), 0);
+    EXPECT_EQ(YString::MatchScore("123", "abc"), 0);
+    EXPECT_EQ(YString::MatchScore("FREQ", "Frequency"), 4);
+    EXPECT_EQ(YString::MatchScore("Low-Cut Freq", "Frequency low"), 3 + 1 + 4);
+    EXPECT_EQ(YString::LongestMatchAt("abcd", 1, 3, "xbcy"), 2);
 }
 
 TEST(YPaths, DirectoryNameAndExtension)
@@ -269,7 +267,7 @@ TEST(YPaths, MakeAbsolutePath)
     YString relative = YMakeAbsolutePath("sub\\file");
     YString expected = current;
     expected.AppendLiteral("/sub/file");
-    EXPECT_EQ(CompareRegionCase(relative, 0, expected, 0), 0);
+    EXPECT_EQ(YString::CompareRegionCase(relative, 0, expected, 0), 0);
 }
 
 TEST(YPaths, SplitURL)

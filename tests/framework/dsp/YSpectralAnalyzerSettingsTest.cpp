@@ -75,7 +75,7 @@ TEST(YSpectralAnalyzerSettings, FreshAnalyzerStoresItsDefaults)
     YXmlItem* sonogram = item.FindSubItem("Sonogram");
     ASSERT_NE(sonogram, nullptr);
     EXPECT_EQ(Text(sonogram->GetAttribute("Enabled")), "0");
-    EXPECT_DOUBLE_EQ(YStringUtil::ToDouble(sonogram->GetAttribute("Alpha")), 1.0);
+    EXPECT_DOUBLE_EQ(YString::ToDouble(sonogram->GetAttribute("Alpha")), 1.0);
     ASSERT_NE(item.FindSubItem("Colors"), nullptr);
     EXPECT_EQ(AttributeNames(*item.FindSubItem("Colors")).size(), 5u);
     EXPECT_FALSE(item.HasAttribute("ComparisonEnable"));

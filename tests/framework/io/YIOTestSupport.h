@@ -13,7 +13,7 @@
 // UTF-8 text of a string, for comparisons.
 inline std::string Utf8(const YString& text)
 {
-    YByteData bytes = YStringUtil::ToUTF8Buffer(text, false);
+    YByteData bytes = YString::ToUTF8Buffer(text, false);
     return std::string(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
 }
 

@@ -17,7 +17,7 @@ std::string Attribute(YXmlItem& item, const char* key)
 {
     if (!item.HasAttribute(YString(key)))
         return "(missing)";
-    YByteData bytes = YStringUtil::ToUTF8Buffer(item.GetAttribute(YString(key)), true);
+    YByteData bytes = YString::ToUTF8Buffer(item.GetAttribute(YString(key)), true);
     return reinterpret_cast<const char*>(bytes.Bytes());
 }
 

@@ -104,7 +104,7 @@ TEST_F(YMultiParameterApplyTest, ByFirstParameterFindsThePositionByBisection)
     {
     public:
         Reader() : YTestAdapter(3) {}
-        double ParseValueName(int32_t, const YString& text) override { return YStringUtil::ToDouble(text); }
+        double ParseValueName(int32_t, const YString& text) override { return YString::ToDouble(text); }
     };
     YTestAudioPlugin p;
     p.AddAutomationAdapter(new Reader);

@@ -58,7 +58,7 @@ TEST(YParameterStorageTest, StoreWritesEveryStoredType)
     effect.d[5].text = YString("hello");
     YXmlItem item("Settings");
     EXPECT_FALSE(effect.StoreParameters(item));
-    EXPECT_EQ(YStringUtil::ToDouble(item.GetAttribute("parameterMix")), 0.125);
+    EXPECT_EQ(YString::ToDouble(item.GetAttribute("parameterMix")), 0.125);
     EXPECT_EQ(Text(item.GetAttribute("parameterSteps")), "4");
     EXPECT_EQ(Text(item.GetAttribute("parameterModeEnum")), "High");
     EXPECT_FALSE(item.HasAttribute("parameterMode"));

@@ -11,7 +11,7 @@
 // A text as UTF-8, for comparisons in tests.
 inline std::string Text(const YString& text)
 {
-    YByteData bytes = YStringUtil::ToUTF8Buffer(text, false);
+    YByteData bytes = YString::ToUTF8Buffer(text, false);
     return std::string(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
 }
 

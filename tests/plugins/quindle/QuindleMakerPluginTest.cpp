@@ -75,7 +75,7 @@ TEST(QuindleMakerPlugin, StoresEveryOtherSlotAndItsKeys)
     EXPECT_EQ(S(item.GetAttribute("PresetIndex")), "2");
     EXPECT_EQ(item.FindSubItem("Preset2"), nullptr);
     for (int32_t slot : {0, 1, 3, 4, 5, 6, 7}) {
-        YXmlItem* stored = item.FindSubItem(YString("Preset") + YStringUtil::FromInt64(slot));
+        YXmlItem* stored = item.FindSubItem(YString("Preset") + YString::FromInt64(slot));
         ASSERT_NE(stored, nullptr) << slot;
         EXPECT_TRUE(SameContent(*stored, plugin->GetActivePreset(slot))) << slot;
     }

@@ -126,7 +126,7 @@ void YTestAudioEffect::ParametersHook(YStoreRecord* record)
     if (record->store) {
         record->item->SetAttributeInt(key, midi.notesReceived.load());
     } else {
-        int64_t n = YStringUtil::ToInt64(record->item->GetAttribute(key, YString("0")));
+        int64_t n = YString::ToInt64(record->item->GetAttribute(key, YString("0")));
         midi.notesReceived.store(static_cast<int32_t>(std::clamp<int64_t>(n, 0, INT32_MAX)));
     }
 }
