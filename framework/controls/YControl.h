@@ -171,6 +171,8 @@ public:
         FlagNoContent = 9 * 8 + 5,
         // The drawer takes the style's text shadow for this control.
         FlagTextShadow = 9 * 8 + 6,
+        // Framed by the style's thin window border instead of its type's.
+        FlagFrameless = 9 * 8 + 7,
     };
     static constexpr int32_t FlagBytes = 10;
 
@@ -345,6 +347,10 @@ public:
     bool InvalidateRect(const YRect& rect);
     int32_t GetControlType() const { return mControlType; }
     void SetControlType(int32_t type) { mControlType = type; }
+    // YCaptionType: 0 none, 1 small, 2 normal, 3 large.
+    int32_t GetCaptionType() const { return mCaptionType; }
+    void SetCaptionType(int32_t type) { mCaptionType = type; }
+    bool IsFrameless() const { return GetFlag(FlagFrameless); }
 
     // ---- Geometry of the tree's style
     // The window's geometry, else the process default.
@@ -464,6 +470,7 @@ private:
     bool mDirty = false;
     bool mPaintFlag = false;
     int32_t mControlType = TypeControl;
+    int32_t mCaptionType = 0;
     int32_t mBackBufferMode = BackBufferNone;
 
 protected:

@@ -1,0 +1,223 @@
+#include "framework/styles/YTexturedStyle.h"
+
+#include "framework/controls/YControl.h"
+#include "framework/graphics/YDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+constexpr double FullTurn = 2.0 * std::numbers::pi;
+constexpr double QuarterTurn = std::numbers::pi / 2.0;
+constexpr const char* DescriptionName = "YTexturedStyle";
+constexpr const char* DescriptionText = "Universal textured style using XML definition";
+constexpr const char* DefaultStyleName = "Default";
+
+void MoveRect(YRect& rect, int32_t dx, int32_t dy)
+{
+    rect.left += dx;
+    rect.right += dx;
+    rect.top += dy;
+    rect.bottom += dy;
+}
+} // namespace
+
+// ---- Records
+
+YTexturedStyle::ImageState::ImageState(const ImageState& other) : shape(other.shape), present(other.present)
+{
+    layers.reserve(other.layers.size());
+    for (const auto& layer : other.layers)
+        layers.push_back(std::make_unique<ImageLayer>(*layer));
+}
+
+YTexturedStyle::ImageState& YTexturedStyle::ImageState::operator=(const ImageState& other)
+{
+    if (this != &other)
+    {
+        ImageState copy(other);
+        shape = copy.shape;
+        present = copy.present;
+        layers = std::move(copy.layers);
+    }
+    return *this;
+}
+
+int32_t YTexturedStyle::ImageSet::SelectStateIndex(uint32_t drawState) const
+{
+    const auto present = [this](int32_t index) { return states[index].present; };
+    const bool highlighted = (drawState & YDrawStateHighlighted) != 0;
+    if ((drawState & YDrawStateEnabled) == 0)
+        return present(StateDisabled) ? StateDisabled : StateNormal;
+    if ((drawState & YDrawStateClicked) != 0)
+    {
+        if (highlighted && present(StateClickedHl))
+            return StateClickedHl;
+        if (present(StateClicked))
+            return StateClicked;
+    }
+    if ((drawState & YDrawStateFocused) != 0)
+    {
+        if (highlighted && present(StateFocusedHl))
+            return StateFocusedHl;
+        if (present(StateFocused))
+            return StateFocused;
+    }
+    return highlighted && present(StateHl) ? StateHl : StateNormal;
+}
+
+int32_t YTexturedStyle::ImageSet::StateAlphaIndex(uint32_t drawState)
+{
+    const bool highlighted = (drawState & YDrawStateHighlighted) != 0;
+    if ((drawState & YDrawStateEnabled) == 0)
+        return StateDisabled;
+    if ((drawState & YDrawStateClicked) != 0)
+        return highlighted ? StateClickedHl : StateClicked;
+    if ((drawState & YDrawStateFocused) != 0)
+        return highlighted ? StateFocusedHl : StateFocused;
+    return highlighted ? StateHl : StateNormal;
+}
+
+// ---- Style
+
+YTexturedStyle::YTexturedStyle() : defaultStyleName(DefaultStyleName) {}
+
+YTexturedStyle::~YTexturedStyle() = default;
+
+YStyleDescription& YTexturedStyle::GetDescription(YStyleDescription& description)
+{
+    description.first = 0;
+    description.second = 1;
+    description.name = DescriptionName;
+    description.description = DescriptionText;
+    description.notice = YString();
+    return description;
+}
+
+const YTexturedStyle::CaptionDefinition* YTexturedStyle::CaptionElement(int32_t type, int32_t captionType) const
+{
+    if (captionType < YCaptionSmall || captionType > YCaptionLarge)
+        return nullptr;
+    const PanelDefinition* element = nullptr;
+    switch (type)
+    {
+    case YControlTypeWindow: element = &window; break;
+    case YControlTypePanel: element = &panel; break;
+    case YControlTypeControl:
+    case YControlTypeListBox:
+    case YControlTypeTreeControl: element = &control; break;
+    case YControlTypeEdit:
+    case YControlTypeSwitcher: element = &edit; break;
+    case YControlTypeMenu: element = &menu; break;
+    default: return nullptr;
+    }
+    return &element->captions[captionType - YCaptionSmall];
+}
+
+int32_t YTexturedStyle::GetCaptionHeight(int32_t type, int32_t captionType, bool frameless)
+{
+    const CaptionDefinition* caption = CaptionElement(type, captionType);
+    if (caption == nullptr)
+        return 0;
+    return frameless ? caption->height : caption->height + caption->topBorder;
+}
+
+void YTexturedStyle::GetBorders(int32_t type, int32_t, int32_t& x, int32_t& y)
+{
+    if (type < 0 || type >= YControlTypeCount)
+    {
+        x = y = 0;
+        return;
+    }
+    x = contentBorders[type].borderX;
+    y = contentBorders[type].borderY;
+}
+
+void YTexturedStyle::GetContentRects(YControl& control, YRect& outer, YRect& inner)
+{
+    const int32_t type = control.GetControlType();
+    if (type == YControlTypeRotator)
+        outer = inner = YRect{0, 0, control.GetCurrentWidth() - 1, control.GetCurrentHeight() - 1};
+    else
+        YBaseStyle::GetContentRects(control, outer, inner);
+    if (type < 0 || type >= YControlTypeCount)
+        return;
+    const ContentBorder& border = contentBorders[type];
+    MoveRect(outer, border.offsetX, border.offsetY);
+    MoveRect(inner, border.offsetX, border.offsetY);
+}
+
+void YTexturedStyle::GetCollapsedSize(YControl& control, int32_t& width, int32_t& height)
+{
+    int32_t borderX = 0, borderY = 0;
+    GetBorders(control.GetControlType(), 1, borderX, borderY);
+    const CaptionDefinition* caption = CaptionElement(control.GetControlType(), control.GetCaptionType());
+    width = 0;
+    height = caption != nullptr ? caption->height + borderY : 2 * borderY;
+}
+
+void YTexturedStyle::OffsetContent(YControl& control, YRect& rect)
+{
+    const ButtonDefinition* element = nullptr;
+    if (control.GetControlType() == YControlTypeButton)
+        element = &button;
+    else if (control.GetControlType() == YControlTypeCaptionButton)
+        element = &captionButton;
+    if (element == nullptr || (control.GetDrawState() & YDrawStateClicked) == 0)
+        return;
+    MoveRect(rect, element->contentMoveX, element->contentMoveY);
+}
+
+void YTexturedStyle::GetRotatorCenter(YControl& control, int32_t& x, int32_t& y)
+{
+    x = control.GetCurrentWidth() / 2;
+    y = (control.GetCurrentHeight() - rotator.valueButton.states[StateNormal].shape.height) / 2;
+}
+
+double YTexturedStyle::RotatorPositionToValue(YControl& control, int32_t x, int32_t y)
+{
+    int32_t centreX = 0, centreY = 0;
+    GetRotatorCenter(control, centreX, centreY);
+    const double start = rotator.baseAngle;
+    const double range = FullTurn - 2.0 * start;
+    // A base angle of half a turn or more leaves no live range.
+    if (!(range > 0.0))
+        return 0.0;
+    double angle = std::atan2(static_cast<double>(centreX - x), static_cast<double>(y - centreY));
+    if (angle < 0.0)
+        angle += FullTurn;
+    angle = std::clamp(angle, start, FullTurn - start);
+    return (angle - start) / range;
+}
+
+void YTexturedStyle::RotatorValueToDirection(YControl&, double value, double& dx, double& dy)
+{
+    const double start = rotator.baseAngle;
+    const double angle = start + (FullTurn - 2.0 * start) * value - QuarterTurn;
+    dx = -std::cos(angle);
+    dy = -std::sin(angle);
+}
+
+void YTexturedStyle::DrawCheckIcon(YControl*, YDrawer& drawer, int32_t checkState, const YRect& rect)
+{
+    constexpr int32_t Off = 0, Grayed = 2;
+    const int32_t state = checkState & 3;
+    YBitmap& icon = state == Off ? checkIcons.off : (state == Grayed ? checkIcons.grayed : checkIcons.on);
+    if (icon.Width() <= 0 || icon.Height() <= 0)
+        return;
+    const uint32_t alpha = YScaleAlpha(checkIcons.alpha, StateAlphaFactor(drawer.GetDrawState()));
+    drawer.StretchBlt(rect, icon, YRect{0, 0, icon.Width() - 1, icon.Height() - 1}, alpha, YColorOp::Alphablend);
+}
+
+void YTexturedStyle::RegisterElementSize(const YBitmap& image, int32_t type)
+{
+    if (type < 0 || type >= YControlTypeCount)
+        return;
+    for (Size* table : {defaultSizes, minimalSizes})
+    {
+        table[type].width = std::max(table[type].width, image.Width());
+        table[type].height = std::max(table[type].height, image.Height());
+    }
+}
