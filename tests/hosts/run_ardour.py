@@ -12,8 +12,9 @@
    parameter values that the session keeps beside the plug-in's own saved
    state removed, so that the plug-in is restored from that state alone.
 Passes when the three exports equal the input times the expected gain
-(within the tolerance) and are bit-identical to each other, and every
-parameter that was set reads back the same after each reopening. With
+(within the tolerance) and are bit-identical to each other, every
+parameter that was set reads back the same after each reopening, and every
+other parameter reads right after the insertion what it reads after reopening. With
 --expect-peak the signal is a sum of tones instead (the band's centre and two
 octaves either side by default), and each tone's measured gain must match the
 analytic response of that peak band within --tolerance-db.
@@ -306,11 +307,11 @@ def loaded(output, name):
     return re.search(r"^Y_PLUGIN\s+%s\s*$" % re.escape(name), output, re.M) is not None
 
 
-def parameters(output):
+def parameters(output, tag="Y_PARAM"):
     """The plug-in's parameters as the Lua scripts print them: label ->
     value, and "#index" -> value."""
     found = {}
-    for m in re.finditer(r"^Y_PARAM\s+(\d+)\s+(.+?)\s+(\S+)\s*$", output, re.M):
+    for m in re.finditer(r"^%s\s+(\d+)\s+(.+?)\s+(\S+)\s*$" % tag, output, re.M):
         try:
             value = float(m.group(3))
         except ValueError:
@@ -327,6 +328,25 @@ def check_restored(settings, before, after):
         if after.get(label) is None or abs(after[label] - float(value)) > 1e-6:
             raise Failure("parameter %r is %s after reopening, %s was set (read %s before saving)"
                           % (label, after.get(label), value, before.get(label)))
+
+
+def check_initial(settings, output, after):
+    """Right after the insertion the host must show the plug-in's own values:
+    every parameter the test leaves alone reads the same after reopening."""
+    initial = parameters(output, "Y_INITIAL")
+    if not initial:
+        raise Failure("the insertion printed no initial parameter values")
+    labels = {}
+    for m in re.finditer(r"^Y_INITIAL\s+(\d+)\s+(.+?)\s+\S+\s*$", output, re.M):
+        labels.setdefault(m.group(2), []).append("#" + m.group(1))
+    touched = set()
+    for setting in settings:
+        key = setting.split("=", 1)[0]
+        touched.update(labels.get(key, [key]))
+    for key in sorted(k for k in initial if k.startswith("#") and k not in touched):
+        if initial[key] is None or after.get(key) is None or abs(after[key] - initial[key]) > 1e-6:
+            raise Failure("parameter %s read %s right after the insertion but %s after reopening"
+                          % (key, initial[key], after.get(key)))
 
 
 def check_export(path, sources, args, peak, tones):
@@ -405,6 +425,7 @@ def main():
     if not loaded(second, args.name):
         raise Failure("the reopened session did not restore %r" % args.name)
     check_restored(args.param, parameters(first), parameters(second))
+    check_initial(args.param, first, parameters(second))
     keep_only_plugin_state(os.path.join(session_dir, SESSION + ".ardour"), args.name)
     third = lua("reexport.lua", env, dict(export, Y_EXPORT_NAME="third"), scratch, "reexport-state")
     if not loaded(third, args.name):

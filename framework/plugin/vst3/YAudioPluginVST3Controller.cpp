@@ -58,20 +58,19 @@ void YAudioPluginVST3Adapter::BuildParameters()
     for (int32 i = 0; i < count; ++i) {
         std::u16string title = Wide(plugin->GetParameterNameWithoutSection(i));
         int32 steps = plugin->GetParameterType(i) == SwitchType ? 1 : 0;
-        double defaultValue = plugin->GetParameterDefaultValue(i);
-        // A switch's default may come as the undecided middle; hosts show the
-        // default of a fresh instance, so take the value it holds (its
-        // default: the list is built once, before any host change).
-        if (steps == 1 && defaultValue != 0.0 && defaultValue != 1.0)
-            defaultValue = plugin->GetParameter(i) >= 0.5 ? 1.0 : 0.0;
-        defaultValue = static_cast<float>(defaultValue);
+        // Hosts take the defaults as a fresh instance's values until they
+        // first transfer its state, and some write them back. A declared
+        // default may be only the undecided middle (0.5), so take the value
+        // the plug-in holds: the list is built once, in initialize, before
+        // any host change, when those values are the plug-in's defaults.
+        double defaultValue = static_cast<float>(plugin->GetParameter(i));
         parameters.addParameter(title.c_str(), nullptr, steps, defaultValue, ParameterInfo::kCanAutomate,
                                 static_cast<int32>(i));
     }
     parameters.addParameter(u"Bypass", nullptr, 1, 0.0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass,
                             static_cast<int32>(BypassId));
     for (int32 c = 0; c < ControllerCount; ++c) {
-        std::u16string title = Wide(YString("Controller ") + YStringUtil::FromInt64(c + 1));
+        std::u16string title = Wide(YString("Controller ") + YString::FromInt64(c + 1));
         parameters.addParameter(title.c_str(), nullptr, 0, 0.0, 0, static_cast<int32>(ControllerFirstId + c));
     }
 }

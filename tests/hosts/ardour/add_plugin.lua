@@ -2,7 +2,8 @@
 -- (LXVST or VST3) first on track "t1", sets the parameters Y_PARAMS
 -- ("Label=value,..." in the host's units; "#INDEX=value" names a parameter by
 -- its index, for labels the host truncates to look alike), exports Y_EXPORT_FRAMES frames as
--- Y_EXPORT_NAME with preset Y_EXPORT_PRESET and saves the session.
+-- Y_EXPORT_NAME with preset Y_EXPORT_PRESET and saves the session. Prints each
+-- parameter's value before (Y_INITIAL) and after (Y_PARAM) the settings.
 local dir, name = os.getenv("Y_SESSION_DIR"), os.getenv("Y_SESSION_NAME")
 assert(AudioEngine:set_backend("None (Dummy)", "", ""):isnil() == false, "no dummy back end")
 assert(AudioEngine:start(false) == 0, "engine did not start")
@@ -29,6 +30,8 @@ for i = 0, pi:parameter_count() - 1 do
     local _, pd = pi:get_parameter_descriptor(i, ARDOUR.ParameterDescriptor())
     local label = pd[2].label
     local control = insert:to_automatable():automation_control(Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, i), false)
+    -- What the host shows right after the insertion, before any change.
+    print("Y_INITIAL", i, label, control:isnil() and "-" or control:get_value())
     for _, key in ipairs({"#" .. i, label}) do
       if wanted[key] ~= nil and not control:isnil() then
         control:set_value(wanted[key], PBD.GroupControlDisposition.NoGroup)
