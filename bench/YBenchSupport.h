@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 // Median time in seconds of one call of f, over several timed batches.
@@ -18,4 +19,11 @@ double YMedianSeconds(F&& f, int callsPerBatch, int batches = 15)
     }
     std::nth_element(times.begin(), times.begin() + batches / 2, times.end());
     return times[batches / 2];
+}
+
+// The shipped DejaVu Sans, found from this source tree.
+inline std::string YBenchFontPath()
+{
+    const std::string here = __FILE__;
+    return here.substr(0, here.rfind("/bench/")) + "/resources/fonts/DejaVuSans.ttf";
 }

@@ -24,17 +24,11 @@ constexpr double kPixels = 13.0;
 constexpr char16_t kFirst = 32;
 constexpr char16_t kLast = 126;
 
-std::string FontPath()
-{
-    const std::string here = __FILE__;
-    return here.substr(0, here.rfind("/bench/")) + "/resources/fonts/DejaVuSans.ttf";
-}
-
 YFont& Font()
 {
     static YFont font;
     if (!font.HasFace()) {
-        font.LoadFromDescriptor(YFontDescriptor(YString::YStringCopy8Bit(FontPath().c_str())));
+        font.LoadFromDescriptor(YFontDescriptor(YString::YStringCopy8Bit(YBenchFontPath().c_str())));
         font.SetSize(-kPixels, -kPixels);
     }
     return font;
@@ -54,7 +48,7 @@ struct FreeTypeOnly
     FreeTypeOnly()
     {
         FT_Init_FreeType(&library);
-        FT_New_Face(library, FontPath().c_str(), 0, &face);
+        FT_New_Face(library, YBenchFontPath().c_str(), 0, &face);
         FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(kPixels), static_cast<FT_UInt>(kPixels));
     }
     ~FreeTypeOnly()

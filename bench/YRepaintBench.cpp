@@ -1,3 +1,4 @@
+#include "bench/YBenchSupport.h"
 #include "framework/controls/YControl.h"
 #include "framework/controls/YWindow.h"
 #include "framework/core/YString.h"
@@ -32,16 +33,10 @@ constexpr int32_t ButtonWidth = 96;
 constexpr int32_t ButtonHeight = 40;
 constexpr double LabelPixels = 13.0;
 
-std::string FontPath()
-{
-    const std::string here = __FILE__;
-    return here.substr(0, here.rfind("/bench/")) + "/resources/fonts/DejaVuSans.ttf";
-}
-
-// Owned by the editor: a static font would outlive the FreeType library.
+// The label font, owned by the benchmark's editor.
 void LoadFont(YFont& font)
 {
-    font.LoadFromDescriptor(YFontDescriptor(YString::YStringCopy8Bit(FontPath().c_str())));
+    font.LoadFromDescriptor(YFontDescriptor(YString::YStringCopy8Bit(YBenchFontPath().c_str())));
     font.SetSize(-LabelPixels, -LabelPixels);
 }
 

@@ -18,8 +18,6 @@ namespace {
 
 constexpr char16_t LineFeed = 0x0A;
 constexpr char16_t CarriageReturn = 0x0D;
-constexpr char16_t BrokenSequence = 0x0001;
-constexpr uint32_t ByteOrderMark = 0xFEFF;
 constexpr int32_t LineBatch = 64;
 constexpr uint8_t Utf16MarkFirst = 0xFF;
 constexpr uint8_t Utf16MarkSecond = 0xFE;
@@ -58,39 +56,22 @@ int32_t DecodeUtf8Character(Next&& next, int32_t& pending, char16_t units[2])
         }
         int32_t more;
         uint32_t value;
-        if ((lead & 0xE0) == 0xC0) {
-            more = 1;
-            value = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            more = 2;
-            value = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            more = 3;
-            value = lead & 0x07;
-        } else {
+        if (!UTF8LeadByte(static_cast<uint32_t>(lead), more, value))
             continue; // a stray continuation byte or 11111xxx
-        }
         for (; more > 0; --more) {
             int32_t byte = next();
             if (byte < 0)
                 return EndOfData; // an unfinished sequence is dropped
             if ((byte & 0xC0) != 0x80) {
                 pending = byte;
-                units[0] = BrokenSequence;
+                units[0] = UTF8BrokenSequence;
                 return 1;
             }
             value = (value << 6) | static_cast<uint32_t>(byte & 0x3F);
         }
-        if (value == ByteOrderMark)
+        if (value == UTF8ByteOrderMark)
             continue;
-        if (value > 0xFFFF) {
-            uint32_t v = value - 0x10000;
-            units[0] = static_cast<char16_t>(0xD800 + (v >> 10));
-            units[1] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-            return 2;
-        }
-        units[0] = static_cast<char16_t>(value);
-        return 1;
+        return UTF16FromCodePoint(value, units);
     }
 }
 

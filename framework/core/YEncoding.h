@@ -136,6 +136,45 @@ private:
     const YCodePage* mPage;
 };
 
+// UTF-8 decoding shared by the codec and the XML reader's bulk path.
+// A sequence broken by a byte that is no continuation gives this unit; the
+// byte order mark decodes to nothing.
+constexpr char16_t UTF8BrokenSequence = 0x0001;
+constexpr uint32_t UTF8ByteOrderMark = 0xFEFF;
+
+// The lead byte of a multi-byte sequence: its continuation count (1 to 3)
+// and value bits; false for a stray continuation byte or 11111xxx.
+inline bool UTF8LeadByte(uint32_t lead, int32_t& more, uint32_t& value)
+{
+    if ((lead & 0xE0) == 0xC0) {
+        more = 1;
+        value = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        more = 2;
+        value = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        more = 3;
+        value = lead & 0x07;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A decoded code point as one UTF-16 unit or a surrogate pair; returns the
+// count of units.
+inline int32_t UTF16FromCodePoint(uint32_t value, char16_t units[2])
+{
+    if (value > 0xFFFF) {
+        const uint32_t v = value - 0x10000;
+        units[0] = static_cast<char16_t>(0xD800 + (v >> 10));
+        units[1] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+        return 2;
+    }
+    units[0] = static_cast<char16_t>(value);
+    return 1;
+}
+
 // The codec of an encoding name, compared with accents and ASCII case
 // ignored: empty for ASCII, "utf8"/"utf-8", "utf16"/"utf-16", and the names
 // and aliases of the 28 code pages. Anything else (also "ascii") throws

@@ -14,8 +14,6 @@ namespace {
 
 constexpr char16_t LineFeed = 0x0A;
 constexpr char16_t CarriageReturn = 0x0D;
-constexpr char16_t BrokenSequence = 0x0001;
-constexpr uint32_t ByteOrderMark = 0xFEFF;
 constexpr int32_t MinimumGrowth = 256;
 
 // Widens the leading bytes below 0x80 that are neither 0, a line feed nor a
@@ -143,40 +141,23 @@ int32_t YXmlLineSource::DecodeSequence(uint8_t lead, char16_t units[2])
 {
     int32_t more;
     uint32_t value;
-    if ((lead & 0xE0) == 0xC0) {
-        more = 1;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        more = 2;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        more = 3;
-        value = lead & 0x07;
-    } else {
+    if (!YEncoding::UTF8LeadByte(lead, more, value))
         return 0; // a stray continuation byte or 11111xxx
-    }
     for (; more > 0; --more) {
         if (mPosition >= mEnd && !Refill())
             return -1; // an unfinished sequence at the end is dropped
         uint8_t byte = mBytes[static_cast<size_t>(mPosition)];
         if ((byte & 0xC0) != 0x80) {
             // The byte that broke the sequence is decoded again.
-            units[0] = BrokenSequence;
+            units[0] = YEncoding::UTF8BrokenSequence;
             return 1;
         }
         ++mPosition;
         value = (value << 6) | static_cast<uint32_t>(byte & 0x3F);
     }
-    if (value == ByteOrderMark)
+    if (value == YEncoding::UTF8ByteOrderMark)
         return 0;
-    if (value > 0xFFFF) {
-        uint32_t v = value - 0x10000;
-        units[0] = static_cast<char16_t>(0xD800 + (v >> 10));
-        units[1] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-        return 2;
-    }
-    units[0] = static_cast<char16_t>(value);
-    return 1;
+    return YEncoding::UTF16FromCodePoint(value, units);
 }
 
 bool YXmlLineSource::ReadUtf8Line(YXmlUnitBuffer& line)
