@@ -300,6 +300,15 @@ int32_t YControl::GetDrawState()
     return state;
 }
 
+void YControl::SetFont(int32_t font)
+{
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        mFont = font;
+    }
+    Invalidate();
+}
+
 // Frame and background come from the window's style; the renderer paints the
 // content after this, so the base draws nothing of its own.
 void YControl::Paint(YDrawer&)

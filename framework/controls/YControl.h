@@ -351,6 +351,10 @@ public:
     int32_t GetCaptionType() const { return mCaptionType; }
     void SetCaptionType(int32_t type) { mCaptionType = type; }
     bool IsFrameless() const { return GetFlag(FlagFrameless); }
+    // The YStdFont index of the control's texts (0 normal); a drawer's font
+    // -1 means this one.
+    int32_t GetFont() const { return mFont; }
+    void SetFont(int32_t font);
 
     // ---- Geometry of the tree's style
     // The window's geometry, else the process default.
@@ -471,6 +475,7 @@ private:
     bool mPaintFlag = false;
     int32_t mControlType = TypeControl;
     int32_t mCaptionType = 0;
+    int32_t mFont = 0;
     int32_t mBackBufferMode = BackBufferNone;
 
 protected:

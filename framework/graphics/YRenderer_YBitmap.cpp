@@ -112,11 +112,11 @@ void YRenderer_YBitmap::PaintControl(YControl& control, const YRect& rect)
     }
 
     {
-        YDrawerToYBitmap drawer(back, gdiShapes);
-        drawer.SetClipRect(rect);
-        control.Paint(drawer);
+        const std::unique_ptr<YDrawerToYBitmap> drawer = MakeDrawer(control, back);
+        drawer->SetClipRect(rect);
+        control.Paint(*drawer);
         if (!control.GetFlag(YControl::FlagNoContent))
-            control.PaintContent(drawer);
+            control.PaintContent(*drawer);
     }
     back->ResetClipRect();
 
@@ -129,10 +129,17 @@ void YRenderer_YBitmap::PaintControl(YControl& control, const YRect& rect)
                        YColorOp::Copy);
 }
 
+std::unique_ptr<YDrawerToYBitmap> YRenderer_YBitmap::MakeDrawer(YControl& control, YBitmap* target) const
+{
+    if (drawerFactory)
+        if (std::unique_ptr<YDrawerToYBitmap> drawer = drawerFactory(control, target, gdiShapes))
+            return drawer;
+    return std::make_unique<YDrawerToYBitmap>(target, gdiShapes);
+}
+
 YDrawer* YRenderer_YBitmap::CreateDrawer(YControl& control)
 {
-    (void)control;
-    return new YDrawerToYBitmap(nullptr, gdiShapes);
+    return MakeDrawer(control, nullptr).release();
 }
 
 void YRenderer_YBitmap::DestroyDrawer(YControl& control, YDrawer* drawer)

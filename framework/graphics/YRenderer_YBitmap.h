@@ -3,7 +3,11 @@
 #include "framework/graphics/YRenderer.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
 
+class YDrawerToYBitmap;
 class YWindowClient;
 
 // The renderer over YBitmap back buffers. A control whose back-buffer mode
@@ -18,11 +22,20 @@ class YWindowClient;
 // the buffer clipped to the rectangle, and the rectangle is copied (blend
 // mode Copy) into the drawer of the tree's native window, when the tree is
 // bound to one (YSetRendererWindowClient) and it has been painted once.
+//
+// The drawers for painting and measuring come from the drawer factory that
+// the owning style installs, so they answer the style queries; without one
+// they are plain YDrawerToYBitmap drawers.
 class YRenderer_YBitmap : public YRenderer
 {
 public:
     static constexpr uint32_t BackBufferTag = 0x50434259u; // "YBCP", first character in the low byte
     static constexpr uint32_t RootFillColour = 0xFF000000u;
+
+    // Makes the drawer for a control over a target (null: for measuring)
+    // with the GDI shapes switch; a null result gets a plain drawer.
+    using DrawerFactory =
+        std::function<std::unique_ptr<YDrawerToYBitmap>(YControl& control, YBitmap* target, bool gdiShapes)>;
 
     YRenderer_YBitmap(bool gdiShapes = false, bool rootFill = true) : gdiShapes(gdiShapes), rootFill(rootFill) {}
     ~YRenderer_YBitmap() override;
@@ -39,11 +52,16 @@ public:
     // The control's back buffer, or null.
     static YBitmap* GetBackBuffer(const YControl& control);
     YWindows* Windows() const { return windows; }
+    // An empty factory restores the plain drawers.
+    void SetDrawerFactory(DrawerFactory factory) { drawerFactory = std::move(factory); }
 
 private:
+    std::unique_ptr<YDrawerToYBitmap> MakeDrawer(YControl& control, YBitmap* target) const;
+
     YWindows* windows = nullptr;
     bool gdiShapes;
     bool rootFill;
+    DrawerFactory drawerFactory;
 };
 
 // The native window that shows a tree, as the window system knows it: kept

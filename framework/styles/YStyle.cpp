@@ -2,6 +2,7 @@
 
 #include "framework/core/YFileSystem.h"
 #include "framework/graphics/YRenderer_YBitmap.h"
+#include "framework/styles/YDrawerUsingStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,13 @@ void YStyle::UpdateWindowShape(YControl&, YAlphaMask&) {}
 void YStyle::SetRenderer(YRenderer_YBitmap* newRenderer)
 {
     renderer.reset(newRenderer);
+    if (renderer == nullptr)
+        return;
+    // The style owns the renderer, so it outlives every drawer made here.
+    renderer->SetDrawerFactory([this](YControl& control, YBitmap* target, bool gdiShapes) {
+        return std::unique_ptr<YDrawerToYBitmap>(
+            std::make_unique<YDrawerUsingStyle<YDrawerToYBitmap>>(&control, *this, target, gdiShapes));
+    });
 }
 
 int32_t YSelectorIndex(int32_t count, double position)

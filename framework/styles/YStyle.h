@@ -129,7 +129,8 @@ public:
     void SetStylesFolder(const YString& folder) { stylesFolder = folder; }
 
 protected:
-    // Takes ownership of the renderer (the previous one is deleted).
+    // Takes ownership of the renderer (the previous one is deleted) and has
+    // it paint and measure with drawers that answer from this style.
     void SetRenderer(YRenderer_YBitmap* newRenderer);
 
 private:
