@@ -226,7 +226,7 @@ int32_t YGaussianKernel::Prepare(int32_t blockLength, bool useFFT)
     if (n > tapCount)
         ippsZero_32f(spectrum + tapCount, n - tapCount);
     fft.SetOrder(n);
-    ippsFFTFwd_RToPerm_32f_I(spectrum, fft.Specification(), fft.WorkBuffer());
+    ippsFFTFwd_RToPerm_32f_I(spectrum, fft.Plan(), fft.WorkBuffer());
     YVectorAddScalar(spectrum, n, kSpectrumGuard);
     fftSize = n;
     return n;

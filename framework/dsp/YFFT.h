@@ -29,7 +29,7 @@ public:
     int32_t Size() const { return mSize; }
     float InverseSize() const { return mInverseSize; }
     int32_t Order() const { return mOrder; }
-    const IppsFFTSpec_R_32f* Specification() const { return mSpec; }
+    const IppsFFTSpec_R_32f* Plan() const { return mSpec; }
     Ipp8u* WorkBuffer() const { return mWork; }
 
 private:

@@ -27,7 +27,7 @@ struct YFIRKernelSpectrum
         if (L > T)
             ippsZero_32f(spectrum + T, L - T);
         fft.SetOrder(L);
-        ippsFFTFwd_RToPerm_32f_I(spectrum, fft.Specification(), fft.WorkBuffer());
+        ippsFFTFwd_RToPerm_32f_I(spectrum, fft.Plan(), fft.WorkBuffer());
         YVectorAddScalar(spectrum, L, kSpectrumGuard);
     }
 };

@@ -272,7 +272,7 @@ void YSpectralAnalyzerT<T, Points>::AnalyseBlock(ChannelState& state, int32_t le
 
     float* data = block.Items();
     YVectorMultiply(data, level.samples.Items(), window.values.Items(), n);
-    ippsFFTFwd_RToPerm_32f_I(data, fft.Specification(), fft.WorkBuffer());
+    ippsFFTFwd_RToPerm_32f_I(data, fft.Plan(), fft.WorkBuffer());
     YVectorAddScalar(data, n, kTransformGuard);
     data[1] = 0.0f;  // the Nyquist value is dropped; pair 0 is the real DC bin
     const int32_t half = n / 2;

@@ -210,9 +210,9 @@ TEST(YFFT, SetOrderKeepsThePlanForTheSameSizeAndRefusesOthers)
     EXPECT_EQ(fft.Size(), 1024);
     EXPECT_EQ(fft.Order(), 10);
     EXPECT_FLOAT_EQ(fft.InverseSize(), 1.0f / 1024);
-    const IppsFFTSpec_R_32f* plan = fft.Specification();
+    const IppsFFTSpec_R_32f* plan = fft.Plan();
     fft.SetOrder(1024);
-    EXPECT_EQ(fft.Specification(), plan);
+    EXPECT_EQ(fft.Plan(), plan);
     fft.SetOrder(256);
     EXPECT_EQ(fft.Order(), 8);
 
@@ -221,7 +221,7 @@ TEST(YFFT, SetOrderKeepsThePlanForTheSameSizeAndRefusesOthers)
     EXPECT_EQ(fft.Size(), 256);
     fft.Release();
     EXPECT_EQ(fft.Size(), 0);
-    EXPECT_EQ(fft.Specification(), nullptr);
+    EXPECT_EQ(fft.Plan(), nullptr);
 }
 
 TEST(YIppFFT, ScalingFlagsAndRefusals)
