@@ -26,7 +26,7 @@ void YFFT::SetOrder(int32_t n)
         YThrow("Out of memory.");
     }
     Release();
-    mSpec = plan;
+    mPlan = plan;
     mWork = work;
     mOrder = order;
     mSize = n;
@@ -35,10 +35,10 @@ void YFFT::SetOrder(int32_t n)
 
 void YFFT::Release()
 {
-    if (mSpec != nullptr)
-        ippsFFTFree_R_32f(mSpec);
+    if (mPlan != nullptr)
+        ippsFFTFree_R_32f(mPlan);
     ippsFree(mWork);
-    mSpec = nullptr;
+    mPlan = nullptr;
     mWork = nullptr;
     mSize = 0;
     mOrder = 0;
@@ -47,14 +47,14 @@ void YFFT::Release()
 
 void YFFT::Forward(float* data) const
 {
-    if (mSpec != nullptr)
-        ippsFFTFwd_RToPerm_32f_I(data, mSpec, mWork);
+    if (mPlan != nullptr)
+        ippsFFTFwd_RToPerm_32f_I(data, mPlan, mWork);
 }
 
 void YFFT::Inverse(float* data) const
 {
-    if (mSpec == nullptr)
+    if (mPlan == nullptr)
         return;
-    ippsFFTInv_PermToR_32f_I(data, mSpec, mWork);
+    ippsFFTInv_PermToR_32f_I(data, mPlan, mWork);
     YVectorScale(data, mSize, mInverseSize);
 }

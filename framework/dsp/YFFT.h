@@ -29,13 +29,13 @@ public:
     int32_t Size() const { return mSize; }
     float InverseSize() const { return mInverseSize; }
     int32_t Order() const { return mOrder; }
-    const IppsFFTSpec_R_32f* Plan() const { return mSpec; }
+    const IppsFFTSpec_R_32f* Plan() const { return mPlan; }
     Ipp8u* WorkBuffer() const { return mWork; }
 
 private:
     int32_t mSize = 0;
     float mInverseSize = 0.0f;
     int32_t mOrder = 0;
-    IppsFFTSpec_R_32f* mSpec = nullptr;
+    IppsFFTSpec_R_32f* mPlan = nullptr;
     Ipp8u* mWork = nullptr;
 };

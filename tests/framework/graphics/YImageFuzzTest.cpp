@@ -121,7 +121,7 @@ Outcome RunMutations(const std::vector<Bytes>& seeds, Load load, bool fixChecksu
 std::vector<Bytes> PngSeeds()
 {
     std::vector<Bytes> seeds;
-    PngSpec rgba;
+    PngPicture rgba;
     rgba.width = 9;
     rgba.height = 7;
     for (uint32_t y = 0; y < rgba.height; ++y) {
@@ -134,7 +134,7 @@ std::vector<Bytes> PngSeeds()
     rgba.interlaced = true;
     seeds.push_back(WritePng(rgba));
 
-    PngSpec palette;
+    PngPicture palette;
     palette.width = 10;
     palette.height = 3;
     palette.bitDepth = 4;
@@ -144,7 +144,7 @@ std::vector<Bytes> PngSeeds()
     palette.rows = {{0x01, 0x21, 0x12, 0x00, 0x11}, {0x22, 0x22, 0x22, 0x22, 0x22}, {0, 0, 0, 0, 0}};
     seeds.push_back(WritePng(palette));
 
-    PngSpec grey16;
+    PngPicture grey16;
     grey16.width = 3;
     grey16.height = 2;
     grey16.bitDepth = 16;

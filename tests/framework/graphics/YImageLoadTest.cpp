@@ -223,7 +223,7 @@ TEST(YBitmapTGA, BrokenFilesRaise)
 
 TEST(YBitmapPNG, RgbaPixelsBecomeColourWords)
 {
-    PngSpec image;
+    PngPicture image;
     image.width = 2;
     image.rows = {{1, 2, 3, 4, 250, 251, 252, 253}};
     YBitmap bitmap = LoadPng(WritePng(image));
@@ -239,12 +239,12 @@ TEST(YBitmapPNG, EveryColourTypeAndDepth)
     struct Case
     {
         const char* name;
-        PngSpec image;
+        PngPicture image;
         bool palette;
         std::vector<uint32_t> pixels; // row-major colours expected
     };
     auto image = [](uint32_t w, uint32_t h, int depth, int type, std::vector<Bytes> rows) {
-        PngSpec s;
+        PngPicture s;
         s.width = w;
         s.height = h;
         s.bitDepth = depth;
@@ -268,11 +268,11 @@ TEST(YBitmapPNG, EveryColourTypeAndDepth)
                      {0x80202020u, 0xFF303030u}});
     cases.push_back({"grey alpha 16", image(1, 1, 16, PNG_COLOR_TYPE_GRAY_ALPHA, {{0, 0x20, 0, 0x40}}), false,
                      {0x40202020u}});
-    PngSpec palette = image(5, 1, 2, PNG_COLOR_TYPE_PALETTE, {{0x1B, 0x40}});
+    PngPicture palette = image(5, 1, 2, PNG_COLOR_TYPE_PALETTE, {{0x1B, 0x40}});
     palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
     palette.paletteAlpha = {0x80};
     cases.push_back({"palette 2", palette, true, {0x80FF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF090909u, 0xFF00FF00u}});
-    PngSpec keyed = image(2, 1, 8, PNG_COLOR_TYPE_RGB, {{1, 2, 3, 4, 5, 6}});
+    PngPicture keyed = image(2, 1, 8, PNG_COLOR_TYPE_RGB, {{1, 2, 3, 4, 5, 6}});
     keyed.rgbKey = true;
     keyed.key.red = 4;
     keyed.key.green = 5;
@@ -295,7 +295,7 @@ TEST(YBitmapPNG, EveryColourTypeAndDepth)
 
 TEST(YBitmapPNG, InterlacedImagesMatchPlainOnes)
 {
-    PngSpec image;
+    PngPicture image;
     image.width = 13;
     image.height = 11;
     for (uint32_t y = 0; y < image.height; ++y) {
@@ -377,12 +377,12 @@ TEST(YBitmapPNG, FilesAndErrors)
     EXPECT_EQ(Raised([&] { LoadPng(truncated); }).first, loadError);
 
     // A header asking for 100000 x 100000 pixels is refused before rows are read.
-    PngSpec huge;
+    PngPicture huge;
     huge.width = 100000;
     huge.height = 100000;
     huge.colourType = PNG_COLOR_TYPE_GRAY;
     Bytes header = WritePng([&] {
-        PngSpec small;
+        PngPicture small;
         small.colourType = PNG_COLOR_TYPE_GRAY;
         small.rows = {{0}};
         return small;

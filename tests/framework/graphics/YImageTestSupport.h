@@ -55,7 +55,7 @@ void LoadFrom(const Bytes& bytes, Load load)
 
 // A PNG written straight through libpng (independent of the code under
 // test): rows of rowBytes bytes each, in the file's own sample layout.
-struct PngSpec
+struct PngPicture
 {
     uint32_t width = 1;
     uint32_t height = 1;
@@ -77,7 +77,7 @@ inline void AppendBytes(png_structp png, png_bytep data, size_t length)
 
 inline void NoFlush(png_structp) {}
 
-inline Bytes WritePng(const PngSpec& spec)
+inline Bytes WritePng(const PngPicture& picture)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -87,21 +87,21 @@ inline Bytes WritePng(const PngSpec& spec)
         return Bytes();
     }
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType,
+                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
-    if (spec.rgbKey)
-        png_set_tRNS(png, info, nullptr, 0, &spec.key);
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
+    if (!picture.paletteAlpha.empty())
+        png_set_tRNS(png, info, picture.paletteAlpha.data(), static_cast<int>(picture.paletteAlpha.size()), nullptr);
+    if (picture.rgbKey)
+        png_set_tRNS(png, info, nullptr, 0, &picture.key);
     png_write_info(png, info);
-    if (spec.bitDepth == 16)
+    if (picture.bitDepth == 16)
         png_set_swap(png); // rows below hold 16-bit samples little-endian
-    const int passes = spec.interlaced ? png_set_interlace_handling(png) : 1;
+    const int passes = picture.interlaced ? png_set_interlace_handling(png) : 1;
     for (int pass = 0; pass < passes; ++pass)
-        for (const Bytes& row : spec.rows)
+        for (const Bytes& row : picture.rows)
             png_write_row(png, row.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
