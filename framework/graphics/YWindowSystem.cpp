@@ -1,6 +1,26 @@
 #include "framework/graphics/YWindowSystem.h"
 
 #include "framework/core/YException.h"
+#include "framework/graphics/YBitmap.h"
+#include "framework/graphics/YDrawerToYBitmap.h"
+#include "framework/graphics/YWindowClient.h"
+
+bool YWindowSystem::PaintBackBuffer(YWindowClient& window, YBitmap& back, YDrawerToYBitmap& drawer,
+                                    const char* entryName)
+{
+    const YPoint size = window.GetEffectiveSize();
+    if (size.x <= 0 || size.y <= 0)
+        return false;
+    if (back.Width() != size.x || back.Height() != size.y)
+    {
+        back.Free();
+        back.CreateSystemBitmap(size.x, size.y, true);
+        drawer.SetTarget(&back);
+        window.MarkAllDirty();
+    }
+    YEntryGuard(entryName, [&] { window.PaintDirty(back); });
+    return true;
+}
 
 int32_t YWindowSystem::MessageLoopCount()
 {

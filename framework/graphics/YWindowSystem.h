@@ -136,6 +136,14 @@ public:
 protected:
     friend class MessageLoopCounter;
 
+    // Both back ends' paint step: the back buffer brought to the window's
+    // effective size (remade as a system bitmap and the whole window marked
+    // dirty when the size changed; the drawer then targets it) and the dirty
+    // controls painted into it inside the entry guard. False when the window
+    // has no area.
+    static bool PaintBackBuffer(YWindowClient& window, YBitmap& back, YDrawerToYBitmap& drawer,
+                                const char* entryName);
+
     YWindows* manager = nullptr;
     std::thread::id uiThread;
     uint8_t inputOptions = 0;

@@ -1047,19 +1047,10 @@ void YWindowSystemHeadless::PaintWindow(Descriptor& descriptor, const YRect& exc
 {
     if (exclusive.right <= exclusive.left && exclusive.bottom <= exclusive.top)
         return;
-    YWindowClient* window = descriptor.window;
-    const YPoint size = window->GetEffectiveSize();
-    if (size.x <= 0 || size.y <= 0)
-        return;
     YBitmap& back = descriptor.backBuffer;
-    if (back.Width() != size.x || back.Height() != size.y)
-    {
-        back.Free();
-        back.CreateSystemBitmap(size.x, size.y, true);
-        descriptor.SetTarget(&back);
-        window->MarkAllDirty();
-    }
-    YEntryGuard("YWindowSystemHeadless::PaintWindow", [&] { window->PaintDirty(back); });
+    if (!PaintBackBuffer(*descriptor.window, back, descriptor, "YWindowSystemHeadless::PaintWindow"))
+        return;
+    const YPoint size{back.Width(), back.Height()};
     if (!descriptor.screen || descriptor.screen->Width() != size.x || descriptor.screen->Height() != size.y)
         descriptor.screen = std::make_unique<YBitmap>(size.x, size.y);
     // The copy to the screen: the update rectangle, as the native clipping keeps it.

@@ -289,19 +289,10 @@ void YWindowSystemMSWindows::PaintWindow(YMSWindowsWindowDescriptor& descriptor,
 {
     if (right <= left && bottom <= top)
         return;
-    YWindowClient* window = descriptor.window;
-    const YPoint size = window->GetEffectiveSize();
-    if (size.x <= 0 || size.y <= 0)
-        return;
     YBitmap& back = descriptor.backBuffer;
-    if (back.Width() != size.x || back.Height() != size.y)
-    {
-        back.Free();
-        back.CreateSystemBitmap(size.x, size.y, true);
-        descriptor.SetTarget(&back);
-        window->MarkAllDirty();
-    }
-    YEntryGuard("YWindowSystemMSWindows::PaintWindow", [&] { window->PaintDirty(back); });
+    if (!PaintBackBuffer(*descriptor.window, back, descriptor, "YWindowSystemMSWindows::PaintWindow"))
+        return;
+    const YPoint size{back.Width(), back.Height()};
     YSysBitmap* system = back.SystemBitmap();
     if (system == nullptr)
         return;

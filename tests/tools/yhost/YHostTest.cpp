@@ -3,6 +3,7 @@
 // trips and the errors a user sees.
 #include "tools/yhost/YHostRun.h"
 #include "tools/yhost/YHostWav.h"
+#include "tests/tools/yhost/YHostTestSignal.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -57,25 +58,11 @@ protected:
     // not a multiple of the block sizes used.
     std::string MakeInput(long long frames = 5003) const
     {
-        YHostAudio audio;
-        audio.sampleRate = 48000;
-        audio.channels.assign(2, std::vector<float>(static_cast<std::size_t>(frames)));
-        for (long long i = 0; i < frames; ++i) {
-            audio.channels[0][i] = static_cast<float>(0.5 * std::sin(0.01 * static_cast<double>(i)));
-            audio.channels[1][i] = static_cast<float>((i % 200) / 400.0 - 0.25);
-        }
-        std::string path = File("in.wav"), error;
-        EXPECT_TRUE(YWriteWav(path, audio, YHostSampleFormat::Float32, error)) << error;
-        input = audio;
+        std::string path = File("in.wav");
+        input = YWriteTestSignal(path, frames, 0.01, 200);
         return path;
     }
-    YHostAudio Read(const std::string& path) const
-    {
-        YHostAudio audio;
-        std::string error;
-        EXPECT_TRUE(YReadWav(path, audio, error)) << error;
-        return audio;
-    }
+    YHostAudio Read(const std::string& path) const { return YReadTestWav(path); }
     // Every sample of out is factor times the input, exactly (the factors used
     // are exact in single precision).
     void ExpectScaled(const YHostAudio& out, float factor) const

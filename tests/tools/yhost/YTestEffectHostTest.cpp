@@ -4,6 +4,7 @@
 // the plug-in must refuse.
 #include "tools/yhost/YHostRun.h"
 #include "tools/yhost/YHostWav.h"
+#include "tests/tools/yhost/YHostTestSignal.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -47,25 +48,11 @@ protected:
     }
     std::string MakeInput(long long frames = 4801) const
     {
-        YHostAudio audio;
-        audio.sampleRate = 48000;
-        audio.channels.assign(2, std::vector<float>(static_cast<std::size_t>(frames)));
-        for (long long i = 0; i < frames; ++i) {
-            audio.channels[0][i] = static_cast<float>(0.5 * std::sin(0.013 * static_cast<double>(i)));
-            audio.channels[1][i] = static_cast<float>((i % 300) / 600.0 - 0.25);
-        }
-        std::string path = File("in.wav"), error;
-        EXPECT_TRUE(YWriteWav(path, audio, YHostSampleFormat::Float32, error)) << error;
-        input = audio;
+        std::string path = File("in.wav");
+        input = YWriteTestSignal(path, frames, 0.013, 300);
         return path;
     }
-    YHostAudio Read(const std::string& path) const
-    {
-        YHostAudio audio;
-        std::string error;
-        EXPECT_TRUE(YReadWav(path, audio, error)) << error;
-        return audio;
-    }
+    YHostAudio Read(const std::string& path) const { return YReadTestWav(path); }
     // out = input x gain, channels exchanged when swapped; exact.
     void ExpectProcessed(const YHostAudio& out, float gain, bool swapped = false) const
     {
