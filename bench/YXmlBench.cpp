@@ -1,16 +1,24 @@
 // Parse and write speed of the XML code on a preset-like document of about
 // 5 MB (50,000 items with attributes), against pugixml and expat in the
-// same run. The ratios are printed after the benchmarks.
+// same run. The ratios are printed after the benchmarks, with the time of
+// the item model's own work on that document (its string blocks, lists and
+// objects made and freed, nothing read): a floor for any parser that builds
+// this model.
 #include "bench/YBenchSupport.h"
 #include "framework/io/YMemoryStream.h"
+#include "framework/io/YXmlArena.h"
 #include "framework/io/YXmlItem.h"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,6 +82,138 @@ void ParseExpat()
     benchmark::DoNotOptimize(elements);
 }
 
+
+// The model's own work without any reading: the strings, lists and objects
+// a load of the document must create and free. Every name and every value
+// seen before shares its block (one atomic increment and decrement); other
+// values get a heap block of their own; each element gets its attribute
+// list and joins its parent's sub-item list; items and attributes come from
+// per-load storage as the parser's do. Finding what to share is free here.
+struct FloorItem
+{
+    YString name;
+    YList<FloorItem> subItems;
+    YList<YAttribute> attributes;
+
+    static void* operator new(size_t, YXmlArena& arena) { return arena.Allocate(sizeof(FloorItem)); }
+    static void operator delete(void* item, size_t size) noexcept { YXmlArena::Free(item, size); }
+    static void operator delete(void* item, YXmlArena&) noexcept { YXmlArena::Free(item, sizeof(FloorItem)); }
+};
+
+// The document as flat records of plain numbers and one array of units, so
+// that the floor reads its input in order as a parser would and its set-up
+// leaves no small blocks behind on the heap. Each distinct text has a slot:
+// its first occurrence makes the block, later ones share it.
+struct FloorDocument
+{
+    struct Text
+    {
+        int32_t slot;
+        bool first;
+        int32_t offset; // the units, read at the first occurrence
+        int32_t length;
+    };
+    struct Element
+    {
+        int32_t parent; // index of the parent element, -1 for the document element
+        Text name;
+        int32_t firstAttribute;
+        int32_t attributeCount;
+    };
+    struct Attribute
+    {
+        Text name;
+        Text value;
+    };
+    std::vector<Element> elements;
+    std::vector<Attribute> attributes;
+    std::u16string units;
+    int32_t slots = 0;
+};
+
+const FloorDocument& Floor()
+{
+    static const FloorDocument floor = [] {
+        FloorDocument out;
+        pugi::xml_document document;
+        document.load_buffer(Document().data(), Document().size());
+        // Every text of the document in reading order; the slots by sorting.
+        std::vector<std::string_view> texts;
+        auto walk = [&](auto&& self, pugi::xml_node node) -> void {
+            texts.emplace_back(node.name());
+            for (pugi::xml_attribute attribute : node.attributes()) {
+                texts.emplace_back(attribute.name());
+                texts.emplace_back(attribute.value());
+            }
+            for (pugi::xml_node child : node.children())
+                if (child.type() == pugi::node_element)
+                    self(self, child);
+        };
+        walk(walk, document.document_element());
+        std::vector<std::string_view> distinct = texts;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        out.slots = static_cast<int32_t>(distinct.size());
+        std::vector<bool> made(distinct.size());
+        size_t next = 0;
+        auto text = [&]() {
+            std::string_view t = texts[next++];
+            auto slot = static_cast<size_t>(std::lower_bound(distinct.begin(), distinct.end(), t) - distinct.begin());
+            FloorDocument::Text record{static_cast<int32_t>(slot), !made[slot], static_cast<int32_t>(out.units.size()),
+                                       static_cast<int32_t>(t.size())};
+            if (record.first)
+                out.units.append(t.begin(), t.end());
+            made[slot] = true;
+            return record;
+        };
+        auto build = [&](auto&& self, pugi::xml_node node, int32_t parent) -> void {
+            FloorDocument::Element element{parent, text(), static_cast<int32_t>(out.attributes.size()), 0};
+            for (auto it = node.attributes_begin(); it != node.attributes_end(); ++it, ++element.attributeCount) {
+                FloorDocument::Text name = text();
+                out.attributes.push_back({name, text()});
+            }
+            out.elements.push_back(element);
+            auto index = static_cast<int32_t>(out.elements.size()) - 1;
+            for (pugi::xml_node child : node.children())
+                if (child.type() == pugi::node_element)
+                    self(self, child, index);
+        };
+        build(build, document.document_element(), -1);
+        return out;
+    }();
+    return floor;
+}
+
+void BuildFloor()
+{
+    const FloorDocument& floor = Floor();
+    YXmlArena arena;
+    std::vector<YString> slots(static_cast<size_t>(floor.slots));
+    auto text = [&](const FloorDocument::Text& record) {
+        YString& slot = slots[static_cast<size_t>(record.slot)];
+        if (record.first)
+            slot = YString::YStringWide(floor.units.data() + record.offset, record.length);
+        return slot;
+    };
+    std::vector<FloorItem*> items(floor.elements.size());
+    for (size_t i = 0; i < floor.elements.size(); ++i) {
+        const FloorDocument::Element& element = floor.elements[i];
+        auto* item = new (arena) FloorItem();
+        item->name = text(element.name);
+        item->attributes.Reserve(element.attributeCount);
+        for (int32_t k = 0; k < element.attributeCount; ++k) {
+            const FloorDocument::Attribute& attribute =
+                floor.attributes[static_cast<size_t>(element.firstAttribute + k)];
+            item->attributes.Append(new (arena) YAttribute{text(attribute.name), text(attribute.value)});
+        }
+        if (element.parent >= 0)
+            items[static_cast<size_t>(element.parent)]->subItems.Append(item);
+        items[i] = item;
+    }
+    benchmark::DoNotOptimize(items[0]->subItems.Count());
+    delete items[0];
+}
+
 void BM_ParseYXml(benchmark::State& state)
 {
     for (auto _ : state)
@@ -93,6 +233,12 @@ void BM_ParseExpat(benchmark::State& state)
     for (auto _ : state)
         ParseExpat();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Document().size()));
+}
+
+void BM_ModelFloor(benchmark::State& state)
+{
+    for (auto _ : state)
+        BuildFloor();
 }
 
 void BM_WriteYXml(benchmark::State& state)
@@ -128,6 +274,7 @@ void BM_WritePugixml(benchmark::State& state)
 BENCHMARK(BM_ParseYXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParsePugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseExpat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteYXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePugixml)->Unit(benchmark::kMillisecond);
 
@@ -136,7 +283,7 @@ BENCHMARK(BM_WritePugixml)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Document(); // built before anything is timed
+    Floor(); // built before anything is timed
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The goal: parse within 1.5 x of pugixml and faster than expat.
@@ -144,8 +291,10 @@ int main(int argc, char** argv)
     double ours = YMedianSeconds(ParseOurs, 1, Batches);
     double pugixml = YMedianSeconds(ParsePugixml, 1, Batches);
     double expat = YMedianSeconds(ParseExpat, 1, Batches);
+    double floor = YMedianSeconds(BuildFloor, 1, Batches);
     std::printf("document: %zu bytes, %d items\n", Document().size(), ItemCount);
     std::printf("parse ratio to pugixml: %.2f (goal <= 1.5)\n", ours / pugixml);
     std::printf("parse ratio to expat:   %.2f (goal < 1.0)\n", ours / expat);
+    std::printf("the item model's own work (no reading) to pugixml: %.2f\n", floor / pugixml);
     return 0;
 }

@@ -24,9 +24,10 @@ run_preset linux
 run_preset linux-release
 run_preset windows-x86
 run_preset windows-x64
-# Locks, threads and events, and the plug-in model with a user-interface
-# thread beside the audio thread, under ThreadSanitizer.
-run_preset linux-tsan --target YCoreTests -R '^(YLock|YERWLock|YScopedLock|YSemaphore|YMutex|YThread|YEvent)'
+# Locks, threads, events and string blocks shared between threads, and the
+# plug-in model with a user-interface thread beside the audio thread, under
+# ThreadSanitizer.
+run_preset linux-tsan --target YCoreTests -R '^(YLock|YERWLock|YScopedLock|YSemaphore|YMutex|YThread|YEvent|YStringTest\.SharedBlock)'
 cmake --build --preset linux-tsan -j "$JOBS" --target YPluginTests
 build/linux-tsan/tests/YPluginTests
 # Every reader of outside input, fuzzed for a bounded time.

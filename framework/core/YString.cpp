@@ -64,9 +64,12 @@ struct YString::Block
         return block;
     }
 
+    // The last holder frees the block without the atomic step: with a count
+    // of 1 no other string refers to it, so none can add a reference.
     static void ReleaseOne(Block* block) noexcept
     {
-        if (block->Count().fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (block->Count().load(std::memory_order_acquire) == 1 ||
+            block->Count().fetch_sub(1, std::memory_order_acq_rel) == 1)
             std::free(block);
     }
 };

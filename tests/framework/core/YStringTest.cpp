@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -311,4 +312,32 @@ TEST(YStringTest, SharedBlockSurvivesConcurrentCopies)
         t.join();
     EXPECT_EQ(shared.ShareCount(), 1);
     EXPECT_EQ(Text(shared), u"shared between threads");
+}
+
+// Every holder of a shared block lets go at once, on its own thread: the
+// block is freed exactly once, by whichever holder is last.
+TEST(YStringTest, SharedBlockReleasedByConcurrentHolders)
+{
+    constexpr int Threads = 4;
+    constexpr int Rounds = 2000;
+    for (int round = 0; round < Rounds; ++round) {
+        YString original = Owned("released on several threads");
+        std::vector<YString> copies(Threads, original);
+        original.Release();
+        ASSERT_EQ(copies[0].ShareCount(), Threads);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t) {
+            threads.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (ready.load() < Threads) {
+                }
+                copies[static_cast<size_t>(t)].Release();
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        for (const YString& copy : copies)
+            ASSERT_TRUE(copy.IsEmpty());
+    }
 }
