@@ -286,15 +286,24 @@ int main(int argc, char** argv)
     Floor(); // built before anything is timed
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The goal: parse within 1.5 x of pugixml and faster than expat.
-    constexpr int Batches = 9;
-    double ours = YMedianSeconds(ParseOurs, 1, Batches);
-    double pugixml = YMedianSeconds(ParsePugixml, 1, Batches);
-    double expat = YMedianSeconds(ParseExpat, 1, Batches);
-    double floor = YMedianSeconds(BuildFloor, 1, Batches);
+    // The goal: parse within 1.5 x of pugixml and faster than expat. Each is
+    // timed in its own steady state: a few runs first, so that it pays for
+    // what its own frees leave on the heap and not for another's.
+    auto steady = [](void (*run)()) {
+        constexpr int WarmUp = 3;
+        for (int i = 0; i < WarmUp; ++i)
+            run();
+        return YMedianSeconds(run, 1, 15);
+    };
+    double oursTime = steady(ParseOurs);
+    double pugixmlTime = steady(ParsePugixml);
+    double expatTime = steady(ParseExpat);
+    double floorTime = steady(BuildFloor);
     std::printf("document: %zu bytes, %d items\n", Document().size(), ItemCount);
-    std::printf("parse ratio to pugixml: %.2f (goal <= 1.5)\n", ours / pugixml);
-    std::printf("parse ratio to expat:   %.2f (goal < 1.0)\n", ours / expat);
-    std::printf("the item model's own work (no reading) to pugixml: %.2f\n", floor / pugixml);
+    std::printf("parse: ours %.1f ms, pugixml %.1f ms, expat %.1f ms; item model's own work %.1f ms\n",
+                oursTime * 1e3, pugixmlTime * 1e3, expatTime * 1e3, floorTime * 1e3);
+    std::printf("parse ratio to pugixml: %.2f (goal <= 1.5)\n", oursTime / pugixmlTime);
+    std::printf("parse ratio to expat:   %.2f (goal < 1.0)\n", oursTime / expatTime);
+    std::printf("the item model's own work (no reading) to pugixml: %.2f\n", floorTime / pugixmlTime);
     return 0;
 }
