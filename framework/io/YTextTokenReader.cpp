@@ -214,31 +214,31 @@ YString YTextTokenReader::ReadUntilText(const YString& text)
             ++mPosition;
         }
         int32_t start = mPosition;
-        while (mPosition < mLength && !IsBlank(At(mPosition)))
-            ++mPosition;
-        YString word = mLine.Mid(start, mPosition - start);
+        // The word is scanned only up to the first match, so that a line of
+        // many markups without blanks is read in linear time.
         int32_t found = -1;
         int32_t textLength = text.Length();
-        for (int32_t i = 0; i + textLength <= word.Length(); ++i) {
+        for (; mPosition < mLength && !IsBlank(At(mPosition)); ++mPosition) {
             int32_t k = 0;
-            while (k < textLength && word.UnitAt(i + k) == text.UnitAt(k))
+            while (k < textLength && mPosition + k < mLength && !IsBlank(At(mPosition + k)) &&
+                   At(mPosition + k) == text.UnitAt(k))
                 ++k;
             if (k == textLength) {
-                found = i;
+                found = mPosition - start;
                 break;
             }
         }
         if (found < 0) {
             if (!result.IsEmpty())
                 result.AppendUnits(&Blank, 1);
-            result.Append(word);
+            result.Append(mLine.Mid(start, mPosition - start));
             continue;
         }
         mPosition = start + found + textLength;
         if (found >= 1) {
             if (!result.IsEmpty())
                 result.AppendUnits(&Blank, 1);
-            result.Append(word.Mid(0, found));
+            result.Append(mLine.Mid(start, found));
         }
         return result;
     }

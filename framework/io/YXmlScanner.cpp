@@ -229,23 +229,23 @@ YXmlSpan YXmlScanner::ReadUntilText(const YString& text)
         const char16_t* units = mUnits;
         int32_t size = mSize;
         int32_t start = mPosition;
-        while (mPosition < size && !IsBlank(units[mPosition]))
-            ++mPosition;
-        int32_t wordLength = mPosition - start;
+        // The word is scanned only up to the first match, so that a line of
+        // many markups without blanks is read in linear time.
         int32_t found = -1;
-        for (int32_t i = 0; i + textLength <= wordLength; ++i) {
+        for (; mPosition < size && !IsBlank(units[mPosition]); ++mPosition) {
             int32_t k = 0;
-            while (k < textLength && units[start + i + k] == text.UnitAt(k))
+            while (k < textLength && mPosition + k < size && !IsBlank(units[mPosition + k]) &&
+                   units[mPosition + k] == text.UnitAt(k))
                 ++k;
             if (k == textLength) {
-                found = i;
+                found = mPosition - start;
                 break;
             }
         }
         if (found < 0) {
             if (mScratch.Size() > 0)
                 mScratch.Push(Blank);
-            mScratch.Append(units + start, wordLength);
+            mScratch.Append(units + start, mPosition - start);
             continue;
         }
         mPosition = start + found + textLength;

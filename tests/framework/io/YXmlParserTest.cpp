@@ -146,6 +146,71 @@ TEST(YXmlParserTest, DuplicateAttributesAreKeptLaterFirst)
     EXPECT_EQ(Attributes(item), "a=2 a=1");
 }
 
+// Attributes of one name load later first and are written so that they
+// load back in the same order: saving never swaps which value a look-up sees.
+TEST(YXmlParserTest, DuplicateAttributesSurviveSaveAndLoad)
+{
+    YXmlItem item;
+    ASSERT_TRUE(LoadText(item, "<r b=0 v=\"a\" V=\"b\" v=\"c\" w=1/>"));
+    const std::string loaded = Attributes(item);
+    EXPECT_EQ(loaded, "b=0 v=c V=b v=a w=1");
+    const YString seen = item.GetAttribute(YString("v"));
+    for (int round = 0; round < 2; ++round) {
+        YMemoryStream stream;
+        item.Save(stream, true, YString("utf-8"));
+        stream.Seek(0, YStream::FromStart);
+        YXmlItem again;
+        ASSERT_TRUE(again.Load(stream));
+        EXPECT_EQ(Attributes(again), loaded);
+        EXPECT_EQ(Utf8(again.GetAttribute(YString("v"))), Utf8(seen));
+        YMemoryStream copy;
+        again.Save(copy, true, YString("utf-8"));
+        copy.Seek(0, YStream::FromStart);
+        ASSERT_TRUE(item.Load(copy));
+    }
+}
+
+// Thousands of comments and character-data sections on one line without
+// blanks, read by the stream loader and by the token reader over one text.
+TEST(YXmlParserTest, ManyMarkupsOnOneLine)
+{
+    constexpr int Count = 8192;
+    struct Case
+    {
+        const char* markup;
+        const char* text;
+    };
+    for (const Case& c : {Case{"a<!---->", "a"}, Case{"<![CDATA[x]]>", "x"}}) {
+        std::string document = "<r>";
+        std::string expected;
+        for (int i = 0; i < Count; ++i) {
+            document += c.markup;
+            expected += (i ? " " : "") + std::string(c.text);
+        }
+        document += "</r>";
+        YXmlItem item;
+        ASSERT_TRUE(LoadText(item, document));
+        EXPECT_EQ(Utf8(item.text), expected);
+
+        struct Texts : YMLParser
+        {
+            bool OnElement(YString, AttributeList&, bool) override { return false; }
+            bool OnText(YString text) override
+            {
+                ++count;
+                last = Utf8(text);
+                return false;
+            }
+            int count = 0;
+            std::string last;
+        } texts;
+        YTextTokenReader reader(YString::YStringCopy8Bit(document.c_str()));
+        EXPECT_TRUE(texts.Parse(reader));
+        EXPECT_EQ(texts.count, Count);
+        EXPECT_EQ(texts.last, c.text);
+    }
+}
+
 TEST(YXmlParserTest, HostileDocumentsAreBounded)
 {
     YXmlLimits saved = YXmlItem::GetLimits();
