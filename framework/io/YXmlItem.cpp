@@ -10,12 +10,14 @@ namespace {
 constexpr int32_t DoubleDecimals = 12;
 constexpr int32_t FloatDecimals = 6;
 
-bool SameName(const YString& a, const YString& b)
-{
-    return YString::CompareRegion(a, 0, b, 0) == 0;
-}
-
 } // namespace
+
+bool YXmlItem::SameName(const YString& a, const YString& b)
+{
+    // Names shared through a load's table match at once.
+    bool sameBlock = a.Units() && a.Units() == b.Units() && a.Length() == b.Length();
+    return sameBlock || YString::CompareRegion(a, 0, b, 0) == 0;
+}
 
 YXmlItem::~YXmlItem()
 {
@@ -242,7 +244,7 @@ YXmlItem* YXmlItemIterator::Next()
     int32_t count = mItem ? mItem->subItems.Count() : 0;
     for (; mPosition < count; ++mPosition) {
         YXmlItem* candidate = mItem->subItems[mPosition];
-        if (candidate && SameName(candidate->name, mWantedName)) {
+        if (candidate && YXmlItem::SameName(candidate->name, mWantedName)) {
             mCurrent = candidate;
             return candidate;
         }

@@ -141,6 +141,9 @@ public:
     static void CopyToClipboard(uint32_t format, YXmlItem& item);
     static void PasteFromClipboard(uint32_t format, YXmlItem& item);
 
+    // Whether two names match: accents and ASCII case ignored.
+    static bool SameName(const YString& a, const YString& b);
+
     // The reading bounds (shared by every load).
     static const YXmlLimits& GetLimits();
     static void SetLimits(const YXmlLimits& limits);

@@ -30,11 +30,6 @@ bool SameBlock(const YString& a, const YString& b)
     return a.Units() && a.Units() == b.Units() && a.Length() == b.Length();
 }
 
-bool SameName(const YString& a, const YString& b)
-{
-    return SameBlock(a, b) || YString::CompareRegion(a, 0, b, 0) == 0;
-}
-
 YString TrimBlanks(const YString& text)
 {
     int32_t start = 0;
@@ -307,7 +302,7 @@ bool YMLParser::ParseWith(Reader& reader)
             } else if (kind == u'[') {
                 YString keyword = AsString(reader.ReadUntil(u'['));
                 YString content = AsString(reader.ReadUntilText(YString("]]>")));
-                if (SameName(keyword, YString("CDATA"))) {
+                if (YXmlItem::SameName(keyword, YString("CDATA"))) {
                     content = TrimBlanks(content);
                     if (!content.IsEmpty() && OnText(content))
                         return markups != 0;
@@ -379,7 +374,7 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
     }
     // A declaration: its encoding switches the decoding of the lines that follow.
     for (YAttribute* attribute : attributes) {
-        if (SameName(attribute->name, YString("encoding"))) {
+        if (YXmlItem::SameName(attribute->name, YString("encoding"))) {
             if (auto* source = reader.GetSource())
                 source->SetCodec(YEncoding::GetCodec(attribute->value));
             break;
@@ -393,7 +388,7 @@ namespace YLibraryInternals {
 bool YXMLParser::OnElement(YString name, AttributeList& attributes, bool closing)
 {
     if (closing) {
-        if (!mCurrent || !SameName(mCurrent->name, name))
+        if (!mCurrent || !YXmlItem::SameName(mCurrent->name, name))
             ThrowSyntax("Invalid closing element name.");
         if (mCurrent == mTarget) {
             mCurrent = nullptr;

@@ -193,12 +193,6 @@ private:
             YThrow("XML entity cannot have empty name.", YException::General);
     }
 
-    // Names that compare equal fold unit by unit, so their lengths agree.
-    static bool SameName(const YString& a, const YString& b)
-    {
-        return a.Length() == b.Length() && YString::CompareRegion(a, 0, b, 0) == 0;
-    }
-
     // Loading keeps attributes of the same name later first, so each such run
     // is written in reverse: the document loads back in the same order.
     static void AppendAttributes(YString& line, const YXmlItem& item)
@@ -207,7 +201,7 @@ private:
         int32_t run = 0;
         while (run < count) {
             int32_t end = run + 1;
-            while (end < count && SameName(item.attributes[run]->name, item.attributes[end]->name))
+            while (end < count && YXmlItem::SameName(item.attributes[run]->name, item.attributes[end]->name))
                 ++end;
             for (int32_t i = end - 1; i >= run; --i) {
                 const YAttribute* attribute = item.attributes[i];
