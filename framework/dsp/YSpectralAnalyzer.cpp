@@ -165,6 +165,7 @@ void YSpectralAnalyzerT<T, Points>::SetupChannelState(ChannelState& state, const
     state.keep = std::min(static_cast<int32_t>(n * overlap) & ~3, n - 4);
     state.superResolution = setup.superResolution;
     state.logarithmic = setup.logarithmic;
+    state.decimationPhase = 0;
 
     const int32_t levelsInUse = setup.superResolution ? kYSpectralLevels : 1;
     for (int32_t kind = 0; kind < kYSpectralProcessorKinds; ++kind)
@@ -206,9 +207,7 @@ void YSpectralAnalyzerT<T, Points>::Feed(ChannelState& state, const float* sampl
         GrowCount(decimationBuffer, n);
         float* buffer = decimationBuffer.Items();
         prefilter.Process(state.prefilterState, samples, buffer, n);
-        for (int32_t k = 1; k * d < n; ++k)
-            buffer[k] = buffer[k * d];
-        n /= d;
+        n = Decimate(state, buffer, n);
         samples = buffer;
     }
     FeedLevelZero(state, samples, n);
@@ -219,7 +218,31 @@ void YSpectralAnalyzerT<T, Points>::FeedSilence(ChannelState& state, int32_t n)
 {
     if (n <= 0 || !IsSetUpFor(state))
         return;
+    if (decimation > 1)
+        n = DecimatedCount(state, n);
     FeedLevelZero(state, nullptr, n);
+}
+
+template <typename T, int32_t Points>
+int32_t YSpectralAnalyzerT<T, Points>::Decimate(ChannelState& state, float* buffer, int32_t n) const
+{
+    const int32_t d = decimation;
+    int32_t position = state.decimationPhase < d ? state.decimationPhase : 0;
+    int32_t kept = 0;
+    for (; position < n; position += d)
+        buffer[kept++] = buffer[position];
+    state.decimationPhase = position - n;
+    return kept;
+}
+
+template <typename T, int32_t Points>
+int32_t YSpectralAnalyzerT<T, Points>::DecimatedCount(ChannelState& state, int32_t n) const
+{
+    const int32_t d = decimation;
+    const int32_t phase = state.decimationPhase < d ? state.decimationPhase : 0;
+    const int32_t kept = phase < n ? (n - phase + d - 1) / d : 0;
+    state.decimationPhase = phase + kept * d - n;
+    return kept;
 }
 
 // samples null feeds zeros.

@@ -78,6 +78,10 @@ public:
     // Not owned.
     YArray<YSpectralAnalyzerListener*> listeners;
     YIIRStageFloat prefilterState[YFilterCascadeFloat::kMaximumSections];
+    // With decimation: position in the next block of the next sample kept
+    // (0 .. decimation - 1), so that blocks of any length keep every d-th
+    // sample of the stream.
+    int32_t decimationPhase = 0;
 };
 
 template <typename T, int32_t Points>
@@ -154,6 +158,12 @@ public:
 
 protected:
     void FeedLevelZero(ChannelState& state, const float* samples, int32_t n);
+    // Keeps every d-th of the n prefiltered samples in buffer (in place),
+    // continuing the state's phase; returns how many were kept.
+    int32_t Decimate(ChannelState& state, float* buffer, int32_t n) const;
+    // How many samples n input samples leave after decimation; advances the
+    // state's phase.
+    int32_t DecimatedCount(ChannelState& state, int32_t n) const;
     bool IsSetUpFor(const ChannelState& state) const;
 
     // Work arrays of the display side (GetSpectrum).

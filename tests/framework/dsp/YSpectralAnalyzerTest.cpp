@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <numbers>
 #include <vector>
 
@@ -409,6 +411,84 @@ TEST(YSpectralAnalyzer, DecimatedInputIsAnalysedAtTheLowerRate)
     const std::vector<float> bins = f.Bins(YSpectralProcessorAverage, f.a.channel1);
     EXPECT_EQ(ArgMax(bins), bin);
     EXPECT_NEAR(std::exp(bins[bin]), 0.25, 0.01);
+}
+
+TEST(YSpectralAnalyzer, DecimationKeepsEveryDthSampleOfTheStreamWhateverTheBlockLength)
+{
+    struct Case
+    {
+        double rate;
+        int32_t blockLength;
+        int32_t blocks;
+        int32_t filled;  // every d-th of blockLength x blocks samples, from the first
+    };
+    const Case cases[] = {{192000, 5, 100, 250}, {192000, 1, 333, 167}, {192000, 64, 3, 96},
+                          {384000, 3, 100, 75},  {384000, 7, 50, 88},   {384000, 2, 3, 2}};
+    for (const Case& c : cases)
+        for (bool silence : {false, true}) {
+            YSpectralAnalyzerT<float, 1024> engine;
+            engine.Prepare(c.rate, 1024, 20000);
+            YSpectralChannelState state;
+            YSpectralChannelSetup setup;
+            setup.overlap = 0.0;
+            setup.enabled[0] = true;
+            engine.SetupChannelState(state, setup);
+            const std::vector<float> x(static_cast<size_t>(c.blockLength), 0.25f);
+            for (int32_t b = 0; b < c.blocks; ++b) {
+                if (silence)
+                    engine.FeedSilence(state, c.blockLength);
+                else
+                    engine.Feed(state, x.data(), c.blockLength);
+            }
+            EXPECT_EQ(state.levels[0].filled, c.filled) << c.rate << " " << c.blockLength << " " << silence;
+        }
+}
+
+TEST(YSpectralAnalyzer, DecimatedAnalysisOfSplitBlocksEqualsThatOfOneWholeBlock)
+{
+    constexpr double rate = 192000.0;
+    const int32_t total = 4 * 4096 * 2 + 3;
+    const std::vector<float> left = Sine(300 * 96000.0 / 4096, 0.5, total, rate);
+    const std::vector<float> right = Sine(1234.5, 0.25, total, rate);
+    auto makeFixture = [&] {
+        auto f = std::make_unique<AnalyzerFixture>(2, 2, rate);
+        f->a.settings.channelMode = YSpectralAnalyzerChannelLeftAndRight;
+        f->a.ApplySettings(rate, true);
+        return f;
+    };
+    auto whole = makeFixture();
+    const float* channels[] = {left.data(), right.data()};
+    whole->a.Input(channels, total, 2);
+
+    // Odd host block lengths, never a multiple of the decimation throughout.
+    auto split = makeFixture();
+    const int32_t lengths[] = {5, 1, 7, 64, 3, 511, 2, 1000};
+    int32_t position = 0;
+    for (int32_t i = 0; position < total; ++i) {
+        const int32_t n = std::min(lengths[i % 8], total - position);
+        const float* part[] = {left.data() + position, right.data() + position};
+        split->a.Input(part, n, 2);
+        position += n;
+    }
+
+    const std::pair<YSpectralChannelState*, YSpectralChannelState*> states[] = {
+        {&whole->a.channel1, &split->a.channel1}, {&whole->a.channel2, &split->a.channel2}};
+    for (auto [state, otherState] : states) {
+        YSpectralChannelState& other = *otherState;
+        ASSERT_EQ(state->levels[0].filled, other.levels[0].filled);
+        for (int32_t i = 0; i < state->levels[0].filled; ++i)
+            ASSERT_FLOAT_EQ(state->levels[0].samples[i], other.levels[0].samples[i]) << i;
+        auto* blocks = static_cast<YSpectralBlockProcessorAverageInfinite*>(state->processors[0][1]);
+        auto* otherBlocks = static_cast<YSpectralBlockProcessorAverageInfinite*>(other.processors[0][1]);
+        EXPECT_EQ(blocks->Blocks(), 7);  // (total / 2 - 4096) / 2048 + 1
+        EXPECT_EQ(otherBlocks->Blocks(), blocks->Blocks());
+        for (int32_t kind = 0; kind < 4; ++kind) {
+            const std::vector<float> expected = whole->Bins(kind, *state);
+            const std::vector<float> actual = split->Bins(kind, other);
+            for (size_t k = 0; k < expected.size(); ++k)
+                ASSERT_NEAR(actual[k], expected[k], 1e-4) << kind << " " << k;
+        }
+    }
 }
 
 TEST(YSpectralAnalyzer, CompensationFollowsThePrefilterCurve)
