@@ -5,7 +5,7 @@
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawerToYBitmap.h"
 #include "framework/graphics/YFont.h"
-#include "framework/graphics/YRenderer_YBitmap.h"
+#include "framework/controls/YRenderer_YBitmap.h"
 #include "framework/graphics/YWindowClient.h"
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"

@@ -35,13 +35,18 @@ else()
   set(Y_PLATFORM_DIRS posix headless)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/YLayering.cmake)
+
 # y_subsystem(NAME FOLDER [DEPENDS libs...]): one static library per framework
 # subsystem, made of FOLDER's sources, those of its subfolders that are not a
 # platform back end, and those of the back-end folders of this target.
 # EXCLUDE names subfolders that form libraries of their own. The subsystem's
 # unit tests come from tests/FOLDER, less the same subfolders (one program).
+# Each subsystem takes the next place in the library line (YLayering.cmake),
+# even before it has sources, so DEPENDS may name only subsystems declared earlier.
 function(y_subsystem name folder)
   cmake_parse_arguments(Y "" "" "DEPENDS;EXCLUDE" ${ARGN})
+  y_layer(${name} DEPENDS ${Y_DEPENDS})
   set(root ${PROJECT_SOURCE_DIR}/${folder})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
   set(sources)

@@ -5,7 +5,7 @@
 #include "framework/core/YException.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YSynchronizationObject.h"
-#include "framework/graphics/YLayout.h"
+#include "framework/controls/YLayout.h"
 #include "framework/io/YIOSupport.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "framework/plugin/YAudioPlugin.h"
 
 #include "framework/core/YException.h"
-#include "framework/core/module/YModule.h"
-#include "framework/core/module/YModuleInstance.h"
-#include "framework/core/module/YResourcePackage.h"
+#include "framework/module/YModule.h"
+#include "framework/module/YModuleInstance.h"
+#include "framework/module/YResourcePackage.h"
 #include "framework/plugin/YAutomationUpdateRequestThread.h"
 #include "framework/plugin/YPluginEditorWindow.h"
 

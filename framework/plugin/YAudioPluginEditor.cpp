@@ -2,8 +2,8 @@
 // (with the window manager and the editor update thread), preparing it for a
 // host, resizing it on the plug-in's request, and its end with the plug-in.
 #include "framework/core/YException.h"
-#include "framework/core/module/YModule.h"
-#include "framework/core/module/YModuleInstance.h"
+#include "framework/module/YModule.h"
+#include "framework/module/YModuleInstance.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YAudioPlugin.h"

@@ -1,6 +1,6 @@
 #include "framework/plugin/YPluginInstances.h"
 
-#include "framework/core/module/YModuleInstance.h"
+#include "framework/module/YModuleInstance.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #include "framework/styles/YStyle.h"
 
 #include "framework/core/YFileSystem.h"
-#include "framework/graphics/YRenderer_YBitmap.h"
+#include "framework/controls/YRenderer_YBitmap.h"
 #include "framework/styles/YDrawerUsingStyle.h"
 
 #include <algorithm>

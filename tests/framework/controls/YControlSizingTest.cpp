@@ -1,7 +1,7 @@
 #include "framework/controls/YControl.h"
 
 #include "framework/core/YSynchronizationObject.h"
-#include "framework/graphics/YLayoutSide.h"
+#include "framework/controls/YLayoutSide.h"
 #include "tests/framework/controls/YControlTestSupport.h"
 
 #include <gtest/gtest.h>

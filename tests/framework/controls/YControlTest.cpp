@@ -3,7 +3,7 @@
 #include "framework/core/YException.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YSynchronizationObject.h"
-#include "framework/graphics/YLayoutSide.h"
+#include "framework/controls/YLayoutSide.h"
 #include "tests/framework/controls/YControlTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "framework/core/module/YModuleInstance.h"
-#include "framework/core/module/YResourcePackage.h"
+#include "framework/module/YModuleInstance.h"
+#include "framework/module/YResourcePackage.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/io/YZLibStream.h"

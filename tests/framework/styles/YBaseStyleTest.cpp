@@ -2,7 +2,7 @@
 
 #include "framework/core/YException.h"
 #include "framework/core/YStringUtilities.h"
-#include "framework/core/module/YResourcePackage.h"
+#include "framework/module/YResourcePackage.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"
 

@@ -1,7 +1,7 @@
 #include "tests/framework/styles/YStyleTestSupport.h"
 
 #include "framework/graphics/YBitmap.h"
-#include "framework/graphics/YRenderer_YBitmap.h"
+#include "framework/controls/YRenderer_YBitmap.h"
 #include "framework/styles/YDrawerUsingStyle.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The test effect's library entry point: saves the library handle for the
 // module and tears the module down at unload.
-#include "framework/core/module/YModuleInstance.h"
+#include "framework/module/YModuleInstance.h"
 
 #include <windows.h>
 

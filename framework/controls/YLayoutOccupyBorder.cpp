@@ -1,0 +1,56 @@
+#include "framework/controls/YLayoutOccupyBorder.h"
+
+#include "framework/core/YException.h"
+#include "framework/controls/YLayoutSupport.h"
+#include "framework/io/YIOSupport.h"
+
+#include <algorithm>
+
+YLayoutOccupyBorder::YLayoutOccupyBorder(YControl* owner, int32_t left, int32_t top, int32_t right, int32_t bottom)
+    : YLayout(owner), mLeft(left), mTop(top), mRight(right), mBottom(bottom)
+{
+}
+
+void YLayoutOccupyBorder::SetMargins(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    mLeft = left;
+    mTop = top;
+    mRight = right;
+    mBottom = bottom;
+}
+
+void YLayoutOccupyBorder::LoadFromXML(YXmlItem& item)
+{
+    YLayout::LoadFromXML(item);
+    YLayoutSupport::ReadInt(item, "x1", mLeft);
+    YLayoutSupport::ReadInt(item, "y1", mTop);
+    YLayoutSupport::ReadInt(item, "x2", mRight);
+    YLayoutSupport::ReadInt(item, "y2", mBottom);
+}
+
+void YLayoutOccupyBorder::AppendControl(YControl*)
+{
+    YIOSupport::ThrowFormatted("Service \"{0}\" is not implemented.", YString("add control to occupy-space layout"),
+                               YException::NotImplemented);
+}
+
+YRect YLayoutOccupyBorder::Place(YControl*, const YRect& rect)
+{
+    int32_t left = rect.left + mLeft;
+    int32_t top = rect.top + mTop;
+    return YRect{left, top, std::max(rect.right - mRight, left), std::max(rect.bottom - mBottom, top)};
+}
+
+void YLayoutOccupyBorder::AccumulateSize(YControl*, SizeAccumulator& sizes, const SizeComputer&)
+{
+    int32_t s = GetSpacing();
+    int32_t vertical = mTop + s + mBottom;
+    sizes.sideHeight += vertical;
+    sizes.innerHeight = std::max(0, sizes.innerHeight - vertical);
+    sizes.innerWidth = std::max(sizes.innerWidth, mLeft + mRight);
+    int32_t horizontal = mLeft + mRight + s;
+    sizes.sideWidth += horizontal;
+    sizes.innerWidth = std::max(0, sizes.innerWidth - horizontal);
+    sizes.innerHeight = std::max(sizes.innerHeight, mTop + mBottom);
+    sizes.ClearPending();
+}

@@ -1,0 +1,60 @@
+#include "framework/controls/YLayoutSwitch.h"
+
+#include "framework/controls/YControl.h"
+#include "framework/controls/YLayoutSupport.h"
+
+#include <algorithm>
+
+void YLayoutSwitch::LoadControlPlacement(YControl* control, YXmlItem& item)
+{
+    YLayoutSupport::ReadSpace(control, item);
+}
+
+YRect YLayoutSwitch::Place(YControl*, const YRect& rect)
+{
+    auto first = std::find_if(mControls.begin(), mControls.end(), [](YControl* c) { return c->IsVisible(); });
+    if (first == mControls.end())
+        return rect;
+    YControl* control = *first;
+    int32_t spacing = GetSpacing();
+    YRect target = rect;
+    YRect rest = rect;
+    if (control->GetLayoutRatioX() == 0) {
+        int32_t last = rect.left + control->GetCurrentWidth() - 1;
+        if (rect.right >= last)
+            target.right = last;
+        // The control's last column plus the spacing.
+        rest.left = std::min(rect.right, last + spacing);
+    }
+    if (control->GetLayoutRatioY() == 0) {
+        int32_t last = rect.top + control->GetCurrentHeight() - 1;
+        target.bottom = std::min(rect.bottom, last);
+        rest.top = std::min(rect.bottom, last + spacing);
+    }
+    if (control->GetLayoutRatioX() > 0 && control->GetLayoutRatioY() > 0)
+        rest = YRect{};
+    control->PlaceInRect(target);
+    return rest;
+}
+
+void YLayoutSwitch::AccumulateSize(YControl*, SizeAccumulator& sizes, const SizeComputer& computer)
+{
+    int32_t height = 0;
+    for (YControl* control : mControls)
+        height = std::max(height, computer.ControlHeight(*control));
+    int32_t width = 0;
+    for (YControl* control : mControls)
+        width = std::max(width, control->IsPlastic() ? PlasticWidth(*control, height)
+                                                     : computer.ControlWidth(*control));
+    sizes.innerWidth = std::max(sizes.innerWidth, width);
+    sizes.innerHeight = std::max(sizes.innerHeight, height);
+    sizes.ClearPending();
+}
+
+int32_t YLayoutSwitch::GetResizeFlags()
+{
+    int32_t flags = 0;
+    for (YControl* control : mControls)
+        flags |= control->GetResizeFlags();
+    return flags;
+}

@@ -1,0 +1,144 @@
+#include "framework/module/YConfiguration.h"
+
+#include "framework/core/YException.h"
+#include "framework/core/YFileSystem.h"
+#include "framework/core/YStringUtilities.h"
+#include "framework/module/YModuleInstance.h"
+#include "framework/io/YMemoryStream.h"
+#include "framework/io/YStdFileStream.h"
+
+namespace
+{
+constexpr const char* RootName = "Configuration";
+constexpr const char* SurroundKey = "Surround";
+constexpr const char* ConfirmationKey = "ConfirmationEnabled";
+
+YModule& RequireModule()
+{
+    YModule* module = YGetModule();
+    if (module == nullptr)
+        YThrow("The module has not been created.", YException::NotInitialized);
+    return *module;
+}
+
+// The whole file, or a YException when it cannot be read or is too large.
+void ReadWholeFile(const YString& path, YMemoryStream& bytes)
+{
+    YStdFileStream file(path, YStdFileStream::ReadFlag);
+    if (file.GetSize() > YMaxConfigurationBytes)
+        YThrow("Could not read required data from stream.", YException::DataError);
+    YStream::CopyTo(file, bytes);
+    file.Close();
+    bytes.Seek(0, YStream::FromStart);
+}
+
+uint8_t GetFlag(const char* key, const char* fallback)
+{
+    YXmlItem item;
+    YLoadPluginConfiguration(item);
+    return static_cast<uint8_t>(YString::ToInt64(item.GetAttribute(key, fallback), 10));
+}
+
+void SetFlag(const char* key, uint8_t flag)
+{
+    YXmlItem item;
+    YLoadPluginConfiguration(item);
+    item.SetAttributeInt(key, static_cast<int8_t>(flag));
+    YSavePluginConfiguration(item);
+}
+}
+
+void YLoadConfigurationFile(const YString& path, YXmlItem& item)
+{
+    try
+    {
+        YMemoryStream bytes;
+        ReadWholeFile(path, bytes);
+        // The document is checked whole before the item is touched.
+        YXmlItem probe;
+        if (!probe.LoadComplete(bytes))
+            YThrow("The XML does not contain any elements.");
+        bytes.Seek(0, YStream::FromStart);
+        item.LoadComplete(bytes);
+    }
+    catch (const YException&)
+    {
+        item.name = RootName;
+    }
+}
+
+void YSaveConfigurationFile(const YString& path, YXmlItem& item)
+{
+    item.name = RootName;
+    item.SaveToFile(path, false, "utf-8");
+}
+
+YString YGlobalConfigurationPath()
+{
+    return YJoinPath(RequireModule().DataPath(), "GlobalConfiguration.xml");
+}
+
+void YLoadGlobalConfiguration(YXmlItem& item)
+{
+    YString path;
+    try
+    {
+        path = YGlobalConfigurationPath();
+    }
+    catch (const YException&)
+    {
+        item.name = RootName;
+        return;
+    }
+    YLoadConfigurationFile(path, item);
+}
+
+void YSaveGlobalConfiguration(YXmlItem& item)
+{
+    YSaveConfigurationFile(YGlobalConfigurationPath(), item);
+}
+
+YString YPluginConfigurationPath()
+{
+    return YJoinPath(YGetSystemPath(YUserAppData), "YPluginConfiguration.xml");
+}
+
+void YLoadPluginConfiguration(YXmlItem& item)
+{
+    YString path;
+    try
+    {
+        path = YPluginConfigurationPath();
+    }
+    catch (const YException&)
+    {
+        item.name = RootName;
+        return;
+    }
+    YLoadConfigurationFile(path, item);
+}
+
+void YSavePluginConfiguration(YXmlItem& item)
+{
+    YSaveConfigurationFile(YPluginConfigurationPath(), item);
+}
+
+uint8_t YGetSurroundSetting()
+{
+    return GetFlag(SurroundKey, "0");
+}
+
+void YSetSurroundSetting(uint8_t flag)
+{
+    SetFlag(SurroundKey, flag);
+}
+
+uint8_t YGetConfirmationEnabled()
+{
+    return GetFlag(ConfirmationKey, "1");
+}
+
+void YSetConfirmationEnabled(uint8_t flag)
+{
+    SetFlag(ConfirmationKey, flag);
+}
