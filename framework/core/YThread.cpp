@@ -135,7 +135,6 @@ void YThread::Kill()
             return;
         Terminate();
         MarkFinished();
-        result = NoResult;
     }
     if (deleteWhenFinished)
         delete this;
@@ -151,12 +150,13 @@ void YThread::Terminate()
 }
 
 // Called under `mutex` once the system thread has ended. The body's result
-// stays readable; only a kill resets it.
+// is readable until then (from the after-run hook or the end notification).
 void YThread::MarkFinished()
 {
     void* current = handle.exchange(nullptr, std::memory_order_acq_rel);
     if (current != nullptr)
         YSystemThread::Close(current);
+    result = NoResult;
     YScopedLock hold(&lock);
     stopRequested = 0;
 }

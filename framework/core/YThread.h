@@ -58,14 +58,17 @@ public:
     void RequestStop();
     bool IsStopRequested();
     // True when the thread has ended (or never had a system thread); then the
-    // thread is marked finished. False on time-out: the thread keeps running
-    // and stays known to the object.
+    // thread is marked finished: the handle goes and the result becomes -2.
+    // False on time-out: the thread keeps running and stays known to the
+    // object.
     bool WaitFor(int32_t milliseconds);
     // Ends the system thread at once; result -2; deletes the object when
     // `deleteWhenFinished` is set.
     void Kill();
 
     bool HasSystemThread() const { return handle.load(std::memory_order_acquire) != nullptr; }
+    // The body's value from its end until the thread is marked finished
+    // (WaitFor, Kill, destruction); -2 otherwise.
     int32_t Result() const { return result; }
 
     // Body convention: waits on `wakeup` for the period and, when a signal

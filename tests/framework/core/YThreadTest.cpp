@@ -151,16 +151,19 @@ public:
 };
 }
 
-TEST(YThread, RunsItsBodyAndKeepsTheResult)
+TEST(YThread, RunsItsBodyAndKeepsTheResultUntilMarkedFinished)
 {
     CountingThread thread;
     EXPECT_EQ(YThread::NoResult, thread.Result());
     EXPECT_FALSE(thread.HasSystemThread());
     thread.Start();
+    // The result is stored before the after-run hook and stays readable
+    // (from the end notification, say) until the thread is marked finished.
+    ASSERT_TRUE(WaitUntil([&] { return thread.afterRuns.load() == 1; }));
+    EXPECT_EQ(42, thread.Result());
     EXPECT_TRUE(thread.WaitFor(YSynchronizer::Infinite));
     EXPECT_EQ(1, thread.runs.load());
-    EXPECT_EQ(1, thread.afterRuns.load());
-    EXPECT_EQ(42, thread.Result());
+    EXPECT_EQ(YThread::NoResult, thread.Result()) << "marking the thread finished clears its result";
     EXPECT_FALSE(thread.HasSystemThread());
 }
 
@@ -178,13 +181,17 @@ TEST(YThread, StartsAgainAfterStopAndWait)
     thread.Start();
     thread.RequestStop();
     ASSERT_TRUE(thread.WaitFor(YSynchronizer::Infinite));
+    EXPECT_EQ(YThread::NoResult, thread.Result());
     thread.value = 5;
+    const int afterFirst = thread.afterRuns.load();
     thread.Start();
-    ASSERT_TRUE(thread.WaitFor(YSynchronizer::Infinite));
     // The first run may have seen the stop request before its body; the
     // second one was started with the flag cleared.
+    ASSERT_TRUE(WaitUntil([&] { return thread.afterRuns.load() == afterFirst + 1; }));
     EXPECT_GE(thread.runs.load(), 1);
     EXPECT_EQ(5, thread.Result());
+    ASSERT_TRUE(thread.WaitFor(YSynchronizer::Infinite));
+    EXPECT_EQ(YThread::NoResult, thread.Result());
 }
 
 TEST(YThread, StopRequestedBeforeRunningSkipsTheBody)
@@ -256,7 +263,7 @@ TEST(YThread, TimedOutWaitKeepsTheThreadKnown)
     thread.Start();
     thread.finish = true;
     EXPECT_TRUE(thread.WaitFor(YSynchronizer::Infinite));
-    EXPECT_EQ(3, thread.Result());
+    EXPECT_EQ(YThread::NoResult, thread.Result());
     EXPECT_FALSE(thread.HasSystemThread());
 }
 
@@ -270,7 +277,7 @@ TEST(YThread, RequestStopWakesAWaitingBody)
     ASSERT_TRUE(thread.WaitFor(YSynchronizer::Infinite));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
         << "the body slept through its wake-up";
-    EXPECT_EQ(7, thread.Result());
+    EXPECT_EQ(YThread::NoResult, thread.Result());
 }
 
 TEST(YThread, WakeupSignalStaysSetWhenNotConsumed)
