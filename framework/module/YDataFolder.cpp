@@ -1,25 +1,51 @@
 #include "framework/module/YModule.h"
 
+#include "framework/core/YAccentFolding.h"
 #include "framework/core/YException.h"
 #include "framework/core/YFileSystem.h"
 #include "framework/core/YStringUtilities.h"
 
 // The data folder of a module: APPDATA/Tarnwell/N. Older installations kept
 // it at APPDATA/N; such a folder is moved into place when it is recognised
-// as a data folder of the framework (it holds the global configuration), so
-// that a library renamed after some other application's folder never moves
-// or deletes that folder. Files already present in the new folder are newer
+// as a data folder of the framework (it holds a file the module writes
+// there: a configuration, a preset file or a window state), so that a
+// library renamed after some other application's folder never moves or
+// deletes that folder. Files already present in the new folder are newer
 // and are never overwritten; the old folder is deleted only after
 // everything in it was copied.
 namespace
 {
 constexpr const char* MakerFolder = "Tarnwell";
-constexpr const char* KnownDataFile = "GlobalConfiguration.xml";
+constexpr const char* ConfigurationFiles[] = {"GlobalConfiguration.xml", "Style.cfg"};
+// Preset files (key + "presets.xml") and window states (identifier +
+// ".winstate"); the key or identifier is never empty.
+constexpr const char* KeyedFileEndings[] = {"presets.xml", ".winstate"};
+
+bool IsModuleFileName(const YString& name)
+{
+    for (const char* file : ConfigurationFiles)
+        if (YStringUtil::Equal(name, YString(file)))
+            return true;
+    for (const char* ending : KeyedFileEndings)
+    {
+        const YString suffix(ending);
+        const int32_t start = name.Length() - suffix.Length();
+        if (start > 0 && YString::CompareRegion(name, start, suffix, 0) == 0)
+            return true;
+    }
+    return false;
+}
 
 bool IsFrameworkDataFolder(const YString& folder)
 {
-    const YString known = YJoinPath(folder, KnownDataFile);
-    return YDirectoryExists(folder) && YFileExists(known) && !YDirectoryExists(known);
+    if (!YDirectoryExists(folder))
+        return false;
+    YDirectoryLister lister(folder, false, true);
+    YDirectoryEntry entry;
+    while (lister.Next(entry))
+        if (IsModuleFileName(entry.name))
+            return true;
+    return false;
 }
 
 // Copies what the target lacks, folder by folder; existing files stay.

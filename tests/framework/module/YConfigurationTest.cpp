@@ -248,6 +248,51 @@ TEST_F(YConfigurationTest, FoldersTheModuleDoesNotOwnAreLeftAlone)
     EXPECT_TRUE(fs::is_directory(CurrentFolder()));
 }
 
+TEST_F(YConfigurationTest, PreviousFolderHoldingAnyFileOfTheModuleIsMoved)
+{
+    // Configuration, presets and window states: each alone marks the folder
+    // as the module's.
+    for (const char* name : {"GlobalConfiguration.xml", "Style.cfg", "Quindlepresets.xml",
+                             "QuindleControllerspresets.xml", "YBaseStyleConfiguration.winstate"})
+    {
+        SCOPED_TRACE(name);
+        WriteFile(PreviousFolder() / name, std::string("kept ") + name);
+        WriteFile(PreviousFolder() / "notes.txt", "travels along");
+        YCreateModuleInstance();
+        YGetModule()->name = Y(folderName);
+        YGetModule()->DataPath();
+        EXPECT_FALSE(fs::exists(PreviousFolder()));
+        EXPECT_EQ(ReadFile(CurrentFolder() / name), std::string("kept ") + name);
+        EXPECT_EQ(ReadFile(CurrentFolder() / "notes.txt"), "travels along");
+        YDestroyModuleInstance();
+        fs::remove_all(CurrentFolder());
+        fs::remove_all(PreviousFolder());
+    }
+}
+
+TEST_F(YConfigurationTest, PreviousFolderWithoutFilesOfTheModuleStays)
+{
+    // Names that only look like the module's: no key before the suffix, a
+    // longer extension, a file one level down, a folder of the known name.
+    const std::vector<fs::path> foreign = {"presets.xml", ".winstate", "Quindlepresets.xml.bak",
+                                           fs::path("Presets") / "Quindlepresets.xml",
+                                           fs::path("GlobalConfiguration.xml") / "inside.txt"};
+    for (const fs::path& name : foreign)
+    {
+        SCOPED_TRACE(name.generic_string());
+        WriteFile(PreviousFolder() / name, "someone else's");
+        YCreateModuleInstance();
+        YGetModule()->name = Y(folderName);
+        YGetModule()->DataPath();
+        EXPECT_EQ(ReadFile(PreviousFolder() / name), "someone else's");
+        EXPECT_FALSE(fs::exists(CurrentFolder() / name));
+        EXPECT_TRUE(fs::is_directory(CurrentFolder()));
+        YDestroyModuleInstance();
+        fs::remove_all(CurrentFolder());
+        fs::remove_all(PreviousFolder());
+    }
+}
+
 TEST_F(YConfigurationTest, EmptyNameMovesNothing)
 {
     WriteFile(appData / "Tarnwell" / "GlobalConfiguration.xml", ValidConfiguration);
