@@ -30,6 +30,9 @@ run_preset windows-x64
 run_preset linux-tsan --target YCoreTests -R '^(YLock|YERWLock|YScopedLock|YSemaphore|YMutex|YThread|YEvent|YStringTest\.SharedBlock)'
 cmake --build --preset linux-tsan -j "$JOBS" --target YPluginTests
 build/linux-tsan/tests/YPluginTests
+# The control tree lock: shared holders that upgrade, beside plain writers.
+cmake --build --preset linux-tsan -j "$JOBS" --target YControlsTests
+build/linux-tsan/tests/YControlsTests --gtest_filter='YControlTreeLock.*'
 # Every reader of outside input, fuzzed for a bounded time.
 run_preset linux-fuzz --target YFuzzTargets
 echo "=== all tests passed in $((SECONDS - start)) s"

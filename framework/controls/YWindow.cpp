@@ -1,10 +1,10 @@
 #include "framework/controls/YWindow.h"
 
-#include "framework/core/YSynchronizationObject.h"
+#include "framework/controls/YControlTreeLock.h"
 
 YWindow::YWindow(const YString& identifier) : YControl(nullptr, identifier)
 {
-    mTreeLock = new YERWLock();
+    mTreeLock = new YControlTreeLock();
     SetControlType(TypeWindow);
     SetFlag(FlagTabStop, false);
     SetBackBufferMode(BackBufferCleared);

@@ -7,6 +7,11 @@ int32_t YSynchronizationObject::Acquire(uint32_t modeWord, int32_t timeout)
 {
     const uint32_t mode = modeWord & ModeMask;
     lock.Acquire(YSynchronizer::Infinite);
+    if (const char* refusal = Refusal(mode))
+    {
+        lock.Release();
+        throw YException(YString(), refusal, 0);
+    }
     BeginWait(mode);
     lock.Release();
 
@@ -75,7 +80,7 @@ void YERWLock::BeginWait(uint32_t mode)
     if (mode == Read)
         return;
     ++waitingWriters;
-    waitingWriterReads += OwnReads(slot.Get());
+    waitingWriterReads += ::OwnReads(slot.Get());
 }
 
 bool YERWLock::CanAcquire(uint32_t mode)
@@ -107,7 +112,7 @@ void YERWLock::EndWait(bool acquired, uint32_t mode)
     if (mode == Read)
         return;
     --waitingWriters;
-    waitingWriterReads -= OwnReads(slot.Get());
+    waitingWriterReads -= ::OwnReads(slot.Get());
 }
 
 bool YERWLock::Released(uint32_t mode)
@@ -123,6 +128,16 @@ bool YERWLock::Released(uint32_t mode)
         slot.Set(slot.Get() - ReadUnit);
     }
     return readers == 0 && writers == 0;
+}
+
+int32_t YERWLock::OwnReads() const
+{
+    return ::OwnReads(slot.Get());
+}
+
+int32_t YERWLock::OwnWrites() const
+{
+    return static_cast<int32_t>(slot.Get() >> 16);
 }
 
 int32_t YERWLock::Readers()

@@ -24,11 +24,15 @@ public:
     ~YSynchronizationObject() override = default;
 
     // 0 when acquired, 1 on time-out. Timeout -1 waits without limit; 0 makes
-    // exactly one attempt, as does any other negative timeout.
+    // exactly one attempt, as does any other negative timeout. A request the
+    // policy refuses (Refusal) throws at once.
     int32_t Acquire(uint32_t modeWord, int32_t timeout);
     void Release(uint32_t modeWord);
 
 protected:
+    // Asked once per Acquire, before any wait: a non-null text refuses the
+    // request, and Acquire throws it as a YException (code 0) without waiting.
+    virtual const char* Refusal(uint32_t mode) { return nullptr; }
     virtual void BeginWait(uint32_t mode) {}
     virtual bool CanAcquire(uint32_t mode) = 0;
     virtual void Acquired(uint32_t mode) {}
@@ -69,7 +73,10 @@ protected:
     void EndWait(bool acquired, uint32_t mode) override;
     bool Released(uint32_t mode) override;
 
-private:
+    // The calling thread's own reads and writes (inner lock held).
+    int32_t OwnReads() const;
+    int32_t OwnWrites() const;
+
     int32_t readers = 0;
     int32_t writers = 0;
     int32_t waitingWriters = 0;
