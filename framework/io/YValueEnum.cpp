@@ -5,13 +5,28 @@
 #include "framework/io/YXmlItem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
-// The integer part of x * (count - 1) + 0.5.
-int32_t ItemAt(double position, int32_t count)
+// The integer part of x * (count - 1) + 0.5, cut to the 32-bit range; a
+// position that is no number stands for the current item.
+int32_t ItemAt(double position, int32_t count, int32_t current)
 {
-    return static_cast<int32_t>(position * (count - 1) + 0.5);
+    double item = position * (count - 1) + 0.5;
+    if (std::isnan(item))
+        return current;
+    return static_cast<int32_t>(
+        std::clamp<double>(item, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// item + move, cut to the 32-bit range (validation then brings it into the
+// items).
+int32_t Moved(int32_t item, int32_t move)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{item} + move, std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace
@@ -74,7 +89,7 @@ YString YValueEnum::FormatValue()
 
 YString YValueEnum::GetTextAt(double position)
 {
-    return YString(mNames.NameOf(ItemAt(position, mNames.Count())));
+    return YString(mNames.NameOf(ItemAt(position, mNames.Count(), value.Number())));
 }
 
 bool YValueEnum::ParseText(const YString& text)
@@ -97,12 +112,12 @@ void YValueEnum::Validate()
 
 bool YValueEnum::Step(int32_t direction, int32_t)
 {
-    return Assign(value.Number() + direction, true);
+    return Assign(Moved(value.Number(), direction), true);
 }
 
 bool YValueEnum::StepBy(int32_t count)
 {
-    return Assign(value.Number() + count, true);
+    return Assign(Moved(value.Number(), count), true);
 }
 
 double YValueEnum::GetPosition()
@@ -113,7 +128,7 @@ double YValueEnum::GetPosition()
 
 bool YValueEnum::SetPosition(double position)
 {
-    bool changed = Assign(ItemAt(position, mNames.Count()), false);
+    bool changed = Assign(ItemAt(position, mNames.Count(), value.Number()), false);
     Validate();
     return changed;
 }
@@ -214,7 +229,7 @@ YString YValueList::FormatValue()
 
 YString YValueList::GetTextAt(double position)
 {
-    return mCount == 0 ? YString() : NameAt(ItemAt(position, mCount));
+    return mCount == 0 ? YString() : NameAt(ItemAt(position, mCount, value.Number()));
 }
 
 bool YValueList::ParseText(const YString& text)
@@ -241,12 +256,12 @@ void YValueList::Validate()
 
 bool YValueList::Step(int32_t direction, int32_t)
 {
-    return Assign(value.Number() + direction, true);
+    return Assign(Moved(value.Number(), direction), true);
 }
 
 bool YValueList::StepBy(int32_t count)
 {
-    return Assign(value.Number() + count, true);
+    return Assign(Moved(value.Number(), count), true);
 }
 
 double YValueList::GetPosition()
@@ -256,7 +271,7 @@ double YValueList::GetPosition()
 
 bool YValueList::SetPosition(double position)
 {
-    bool changed = Assign(ItemAt(position, mCount), false);
+    bool changed = Assign(ItemAt(position, mCount, value.Number()), false);
     Validate();
     return changed;
 }

@@ -22,6 +22,85 @@ bool HasDigit(const YString& text)
     return false;
 }
 
+// A whole number of any size as a sign and a magnitude. The magnitude
+// saturates at the largest 64-bit one, which is at least the distance
+// between any two 64-bit numbers, so moves that saturate end at a limit just
+// as the exact ones would.
+struct Magnitude
+{
+    bool negative = false;
+    uint64_t size = 0;
+};
+
+constexpr uint64_t Unbounded = std::numeric_limits<uint64_t>::max();
+
+Magnitude MagnitudeOf(int64_t number)
+{
+    return {number < 0, number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number)};
+}
+
+Magnitude Product(Magnitude a, Magnitude b)
+{
+    uint64_t size = a.size != 0 && b.size > Unbounded / a.size ? Unbounded : a.size * b.size;
+    return {size != 0 && a.negative != b.negative, size};
+}
+
+bool IsLess(Magnitude a, Magnitude b)
+{
+    bool aNegative = a.negative && a.size != 0;
+    bool bNegative = b.negative && b.size != 0;
+    if (aNegative != bNegative)
+        return aNegative;
+    return aNegative ? a.size > b.size : a.size < b.size;
+}
+
+// The integer part of a real as a magnitude; a real that is no number gives
+// false.
+bool WholeMagnitude(double real, Magnitude& whole)
+{
+    if (std::isnan(real))
+        return false;
+    // 2^64: every magnitude from here on saturates.
+    constexpr double Beyond = 18446744073709551616.0;
+    double size = std::fabs(real);
+    whole = {real < 0, size >= Beyond ? Unbounded : static_cast<uint64_t>(size)};
+    return true;
+}
+
+// number + move, or the limit of T in the direction of the move when the
+// exact sum lies beyond it.
+template <typename T>
+T Moved(T number, Magnitude move)
+{
+    using Limits = std::numeric_limits<T>;
+    const uint64_t from = static_cast<uint64_t>(static_cast<int64_t>(number));
+    if (move.negative) {
+        if (move.size > from - static_cast<uint64_t>(static_cast<int64_t>(Limits::min())))
+            return Limits::min();
+        return static_cast<T>(static_cast<int64_t>(from - move.size));
+    }
+    if (move.size > static_cast<uint64_t>(static_cast<int64_t>(Limits::max())) - from)
+        return Limits::max();
+    return static_cast<T>(static_cast<int64_t>(from + move.size));
+}
+
+// high - low as a real, rounded once (no overflow for the widest ranges).
+template <typename T>
+double Span(T low, T high)
+{
+    if constexpr (std::is_integral_v<T>) {
+        const uint64_t a = static_cast<uint64_t>(static_cast<int64_t>(low));
+        const uint64_t b = static_cast<uint64_t>(static_cast<int64_t>(high));
+        return high >= low ? static_cast<double>(b - a) : -static_cast<double>(a - b);
+    } else {
+        return static_cast<double>(high) - static_cast<double>(low);
+    }
+}
+
+// 2^e for Step: exponents beyond this add nothing to a real step, since the
+// step is capped; keeping the power finite keeps a zero increment at zero.
+constexpr int32_t LargestRealExponent = 1023;
+
 } // namespace
 
 template <typename T, typename C, int Integer>
@@ -39,7 +118,7 @@ YValueNumber<T, C, Integer>::YValueNumber(const YValueRef<T>& descriptor, T mini
     }
     // A self-contained descriptor gives its own (unclamped) local.
     defaultNumber = descriptor.IsSelfContained() ? descriptor.local : number;
-    double range = static_cast<double>(static_cast<C>(maximum) - static_cast<C>(minimum));
+    double range = Span(minimum, maximum);
     if constexpr (IsInteger)
         increment = static_cast<T>(static_cast<C>(range * IncrementFraction));
     else
@@ -198,14 +277,19 @@ YString YValueNumber<T, C, Integer>::FormatValue()
 template <typename T, typename C, int Integer>
 T YValueNumber<T, C, Integer>::NumberAt(double position) const
 {
+    // A position that is no number stands for the current number.
     if constexpr (IsInteger) {
-        double range = static_cast<double>(static_cast<C>(maximum) - static_cast<C>(minimum));
-        return static_cast<T>(static_cast<C>(minimum) + static_cast<C>(range * position + 0.5));
+        Magnitude offset;
+        if (!WholeMagnitude(Span(minimum, maximum) * position + 0.5, offset))
+            return value.Number();
+        return Moved(minimum, offset);
     } else if constexpr (std::is_same_v<T, float>) {
         float product = static_cast<float>((maximum - minimum) * position);
-        return static_cast<float>(minimum + product);
+        float number = static_cast<float>(minimum + product);
+        return std::isnan(number) ? value.Number() : number;
     } else {
-        return minimum + (maximum - minimum) * position;
+        T number = minimum + (maximum - minimum) * position;
+        return std::isnan(number) ? value.Number() : number;
     }
 }
 
@@ -241,21 +325,27 @@ void YValueNumber<T, C, Integer>::Validate()
 template <typename T, typename C, int Integer>
 bool YValueNumber<T, C, Integer>::Step(int32_t direction, int32_t exponent)
 {
-    C size;
-    if constexpr (IsInteger)
-        size = static_cast<C>(increment) * static_cast<C>(static_cast<int64_t>(std::ldexp(1.0, exponent)));
-    else
-        size = static_cast<C>(increment * std::ldexp(1.0, exponent));
-    size = std::min(size, static_cast<C>(largestStep));
-    return Assign(static_cast<T>(static_cast<C>(value.Number()) + direction * size));
+    if constexpr (IsInteger) {
+        // 2^e as an integer: nothing for a negative exponent.
+        Magnitude power{false, exponent < 0 ? 0 : (exponent >= 64 ? Unbounded : uint64_t{1} << exponent)};
+        Magnitude size = Product(MagnitudeOf(increment), power);
+        Magnitude largest = MagnitudeOf(largestStep);
+        if (IsLess(largest, size))
+            size = largest;
+        return Assign(Moved(value.Number(), Product(MagnitudeOf(direction), size)));
+    } else {
+        C size = static_cast<C>(increment * std::ldexp(1.0, std::min(exponent, LargestRealExponent)));
+        size = std::min(size, static_cast<C>(largestStep));
+        return Assign(static_cast<T>(static_cast<C>(value.Number()) + direction * size));
+    }
 }
 
 template <typename T, typename C, int Integer>
 bool YValueNumber<T, C, Integer>::StepBy(int32_t count)
 {
     if constexpr (IsInteger) {
-        C sign = count > 0 ? 1 : (count < 0 ? -1 : 0);
-        return Assign(static_cast<T>(static_cast<C>(value.Number()) + sign * static_cast<C>(increment)));
+        Magnitude sign{count < 0, count != 0 ? uint64_t{1} : 0};
+        return Assign(Moved(value.Number(), Product(sign, MagnitudeOf(increment))));
     } else {
         return Assign(static_cast<T>(value.Number() + count * increment));
     }
@@ -285,10 +375,19 @@ bool YValueNumber<T, C, Integer>::SetPosition(double position)
 template <typename T, typename C, int Integer>
 int32_t YValueNumber<T, C, Integer>::GetCount()
 {
-    if constexpr (IsInteger)
-        return static_cast<int32_t>(static_cast<int64_t>(maximum) - static_cast<int64_t>(minimum) + 1);
-    else
-        return static_cast<int32_t>(std::floor(maximum) - std::ceil(minimum) + 1);
+    if constexpr (IsInteger) {
+        // The low 32 bits of the count.
+        uint64_t count = static_cast<uint64_t>(static_cast<int64_t>(maximum)) -
+                         static_cast<uint64_t>(static_cast<int64_t>(minimum)) + 1;
+        return static_cast<int32_t>(static_cast<uint32_t>(count));
+    } else {
+        // Counts beyond the 32-bit range are cut to it.
+        double count = std::floor(maximum) - std::ceil(minimum) + 1;
+        if (std::isnan(count))
+            return 0;
+        return static_cast<int32_t>(std::clamp<double>(count, std::numeric_limits<int32_t>::min(),
+                                                       std::numeric_limits<int32_t>::max()));
+    }
 }
 
 template class YValueNumber<double, double, 0>;

@@ -71,7 +71,9 @@ void YValueFrequency::LoadDefinition(YXmlItem& definition)
 
 double YValueFrequency::FrequencyAt(double position) const
 {
-    return std::pow(10.0, logMinimum + (logMaximum - logMinimum) * position);
+    // A position that is no number stands for the current frequency.
+    double frequency = std::pow(10.0, logMinimum + (logMaximum - logMinimum) * position);
+    return std::isnan(frequency) ? Number() : frequency;
 }
 
 YString YValueFrequency::GetTextAt(double position)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <utility>
 
 TEST(YValueEnumTest, PositionsSpreadTheItems)
 {
@@ -91,4 +93,40 @@ TEST(YValueEnumTest, ListsOfNames)
     EXPECT_EQ(Utf8(empty.GetDisplayText()), "");
     EXPECT_EQ(Utf8(empty.GetTextAt(0.5)), "");
     EXPECT_EQ(empty.Index(), 0);
+}
+
+TEST(YValueEnumTest, PositionsAndMovesBeyondTheItems)
+{
+    constexpr int32_t Most = std::numeric_limits<int32_t>::max();
+    constexpr int32_t Least = std::numeric_limits<int32_t>::min();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const char* const names[] = {"Low", "Mid", "High"};
+    std::unique_ptr<YValueEnum> state(YValueEnums::CheckBoxState(YValueRef<int32_t>(1)));
+    YValueList list(YValueRef<int32_t>(1), names, 3);
+    // Both families with three items, starting at item 1.
+    for (YValue* value : {static_cast<YValue*>(state.get()), static_cast<YValue*>(&list)}) {
+        auto item = [&] { return value == state.get() ? state->Item() : list.Index(); };
+        const std::pair<double, int32_t> positions[] = {{1e12, 2}, {-1e12, 0}, {infinity, 2}, {-infinity, 0}};
+        for (const auto& [position, expected] : positions) {
+            SCOPED_TRACE(position);
+            value->SetIndex(1);
+            EXPECT_TRUE(value->SetPosition(position));
+            EXPECT_EQ(item(), expected);
+            // Outside the travel there is no item to name.
+            EXPECT_EQ(Utf8(value->GetTextAt(position)), "");
+        }
+        value->SetIndex(1);
+        EXPECT_FALSE(value->SetPosition(std::numeric_limits<double>::quiet_NaN()));
+        EXPECT_EQ(item(), 1);
+        EXPECT_TRUE(value->StepBy(Most));
+        EXPECT_EQ(item(), 2);
+        EXPECT_TRUE(value->StepBy(Least));
+        EXPECT_EQ(item(), 0);
+        value->SetIndex(Most); // out of range until validated
+        EXPECT_TRUE(value->Step(1, 0));
+        EXPECT_EQ(item(), 2);
+        value->SetIndex(Least);
+        EXPECT_TRUE(value->Step(-1, 0));
+        EXPECT_EQ(item(), 0);
+    }
 }

@@ -1,10 +1,15 @@
 #include "framework/io/YValueNumber.h"
+#include "framework/io/YValueUnits.h"
 #include "framework/io/YXmlItem.h"
 #include "tests/framework/io/YIOTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 TEST(YValueNumberTest, ConstructionDerivesStepsFromTheRange)
 {
@@ -235,4 +240,155 @@ TEST(YValueNumberTest, OwnedTagsAreDeletedWithTheValue)
         value.SetTag(&kept, 1);
     }
     EXPECT_EQ(destroyed, 2);
+}
+
+namespace {
+
+// The integer instances, each over an ordinary range and over the whole
+// range of its storage type.
+template <typename Value>
+class YValueIntegerLimitsTest : public testing::Test
+{
+protected:
+    using T = std::remove_reference_t<decltype(std::declval<Value&>().minimum)>;
+    static constexpr T Lowest = std::numeric_limits<T>::min();
+    static constexpr T Highest = std::numeric_limits<T>::max();
+};
+
+using IntegerValues = testing::Types<YValueInt16, YValueInt, YValueInt64>;
+TYPED_TEST_SUITE(YValueIntegerLimitsTest, IntegerValues);
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+TYPED_TEST(YValueIntegerLimitsTest, LargeExponentsAndDirectionsStopAtTheLargestStep)
+{
+    using T = typename TestFixture::T;
+    constexpr int32_t Most = std::numeric_limits<int32_t>::max();
+    constexpr int32_t Least = std::numeric_limits<int32_t>::min();
+    // On 0 to 100 from 50: increment 1, largest step 10.
+    struct Case
+    {
+        int32_t direction, exponent;
+        T expected;
+    };
+    const Case cases[] = {
+        {1, 3, 58},      {1, 4, 60},    {1, 31, 60},    {1, 32, 60},     {1, 62, 60},   {1, 63, 60},
+        {1, 64, 60},     {1, Most, 60}, {-1, 63, 40},   {-1, Most, 40},  {1, -1, 50},   {1, Least, 50},
+        {Most, 1, 100},  {Least, 1, 0}, {Most, 63, 100}, {Least, Most, 0}, {-3, 2, 38},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Step(" << c.direction << ", " << c.exponent << ")");
+        TypeParam value(YValueRef<T>(50), 0, 100);
+        EXPECT_EQ(value.Step(c.direction, c.exponent), c.expected != 50);
+        EXPECT_EQ(value.Number(), c.expected);
+    }
+}
+
+TYPED_TEST(YValueIntegerLimitsTest, PositionsBeyondTheTravelGiveTheEnds)
+{
+    using T = typename TestFixture::T;
+    const std::pair<double, T> cases[] = {{1e12, 100}, {-1e12, 0},     {1e300, 100},
+                                          {Infinity, 100}, {-Infinity, 0}, {1.0, 100}};
+    for (const auto& [position, expected] : cases) {
+        SCOPED_TRACE(position);
+        TypeParam value(YValueRef<T>(50), 0, 100);
+        EXPECT_TRUE(value.SetPosition(position));
+        EXPECT_EQ(value.Number(), expected);
+    }
+    // A position that is no number stands for the current number.
+    TypeParam value(YValueRef<T>(50), 0, 100);
+    EXPECT_FALSE(value.SetPosition(NotANumber));
+    EXPECT_EQ(value.Number(), 50);
+    EXPECT_EQ(Utf8(value.GetTextAt(NotANumber)), "50");
+}
+
+TYPED_TEST(YValueIntegerLimitsTest, TheWholeStorageRangeWorksWithoutOverflow)
+{
+    using T = typename TestFixture::T;
+    constexpr T Lowest = TestFixture::Lowest;
+    constexpr T Highest = TestFixture::Highest;
+    TypeParam value(YValueRef<T>(0), Lowest, Highest);
+    EXPECT_GT(value.increment, 0);
+    EXPECT_GE(value.largestStep, value.increment);
+    // Only the low 32 bits of the count are kept: 2^16, and 0 for 2^32 and 2^64.
+    EXPECT_EQ(value.GetCount(), sizeof(T) == 2 ? 65536 : 0);
+
+    EXPECT_TRUE(value.SetPosition(1.0));
+    EXPECT_EQ(value.Number(), Highest);
+    EXPECT_EQ(value.GetPosition(), 1.0);
+    EXPECT_FALSE(value.Step(1, 10));
+    EXPECT_FALSE(value.StepBy(1));
+    EXPECT_EQ(value.Number(), Highest);
+    EXPECT_TRUE(value.StepBy(-1));
+    EXPECT_EQ(value.Number(), Highest - value.increment);
+
+    EXPECT_TRUE(value.SetPosition(0.0));
+    EXPECT_EQ(value.Number(), Lowest);
+    EXPECT_EQ(value.GetPosition(), 0.0);
+    EXPECT_FALSE(value.Step(-1, 10));
+    EXPECT_FALSE(value.StepBy(-5));
+    EXPECT_EQ(value.Number(), Lowest);
+    EXPECT_TRUE(value.Step(1, 0));
+    EXPECT_EQ(value.Number(), Lowest + value.increment);
+
+    // The middle of a range of 2^n - 1 rounds up onto 0.
+    EXPECT_TRUE(value.SetPosition(0.5));
+    EXPECT_EQ(value.Number(), 0);
+    EXPECT_EQ(Utf8(value.GetTextAt(1.0)), std::to_string(Highest));
+    EXPECT_EQ(Utf8(value.GetTextAt(0.0)), std::to_string(Lowest));
+}
+
+TEST(YValueNumberTest, RealsIgnoreAPositionThatIsNoNumber)
+{
+    YValueDouble real(YValueRef<double>(0.25), 0.0, 1.0);
+    EXPECT_FALSE(real.SetPosition(NotANumber));
+    EXPECT_EQ(real.Number(), 0.25);
+    YXmlItem item(YString("state"));
+    real.Store(item);
+    EXPECT_EQ(Utf8(item.GetAttribute(YString("value"))), "0.250000000000");
+    EXPECT_EQ(Utf8(real.GetTextAt(NotANumber)), "0.2500");
+    EXPECT_TRUE(real.SetPosition(Infinity));
+    EXPECT_EQ(real.Number(), 1.0);
+    EXPECT_TRUE(real.SetPosition(-Infinity));
+    EXPECT_EQ(real.Number(), 0.0);
+    // Zero travel times an infinite position is no number either.
+    YValueDouble flat(YValueRef<double>(3.0), 3.0, 3.0);
+    EXPECT_FALSE(flat.SetPosition(Infinity));
+    EXPECT_EQ(flat.Number(), 3.0);
+
+    YValueFloat single(YValueRef<float>(0.5f), 0.0f, 1.0f);
+    EXPECT_FALSE(single.SetPosition(NotANumber));
+    EXPECT_EQ(single.Number(), 0.5f);
+
+    // Through a scale, and on the logarithmic travel of a frequency.
+    YValueScaleSqr scale(&real, 0);
+    real.Number() = 0.25;
+    EXPECT_FALSE(scale.SetPosition(NotANumber));
+    EXPECT_EQ(real.Number(), 0.25);
+    YValueFrequency frequency(YValueRef<double>(1000.0), 20.0, 20000.0);
+    EXPECT_FALSE(frequency.SetPosition(NotANumber));
+    EXPECT_EQ(frequency.Number(), 1000.0);
+    EXPECT_TRUE(frequency.SetPosition(Infinity));
+    EXPECT_EQ(frequency.Number(), 20000.0);
+}
+
+TEST(YValueNumberTest, RealsStepAndCountWithoutLeavingTheirRange)
+{
+    YValueDouble real(YValueRef<double>(0.5), 0.0, 1.0);
+    EXPECT_TRUE(real.Step(1, std::numeric_limits<int32_t>::max()));
+    EXPECT_NEAR(real.Number(), 0.51, 1e-12); // capped at the largest step
+    EXPECT_FALSE(real.Step(1, std::numeric_limits<int32_t>::min()));
+    // A zero increment from a definition with a huge exponent adds nothing.
+    YXmlItem definition(YString("value"));
+    definition.SetAttribute(YString("inc"), YString("0"));
+    real.LoadDefinition(definition);
+    EXPECT_FALSE(real.Step(1, 5000));
+    EXPECT_NEAR(real.Number(), 0.51, 1e-12);
+    // More distinct values than a 32-bit count holds.
+    EXPECT_EQ(YValueDouble(YValueRef<double>(0.0), 0.0, 1e12).GetCount(), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(YValueDouble(YValueRef<double>(0.0), -Infinity, Infinity).GetCount(),
+              std::numeric_limits<int32_t>::max());
 }
