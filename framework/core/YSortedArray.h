@@ -5,6 +5,7 @@
 #include "framework/core/YString.h"
 
 #include <cstdint>
+#include <utility>
 
 // An array of (key, value) entries kept sorted by key, compared with
 // accents and ASCII case ignored: keys that differ only in these count as
@@ -61,19 +62,23 @@ class YHashedNameTable
 public:
     static constexpr int32_t BucketCount = 32;
 
-    void Insert(const YString& key, const V& value)
+    // Returns the new entry's index in its bucket.
+    int32_t Insert(const YString& key, const V& value)
     {
-        Bucket(key).InsertSorted(key, value);
+        int32_t index = Bucket(key).InsertSorted(key, value);
         ++mCount;
+        return index;
     }
 
-    // The value of an entry whose key compares equal, null if none.
+    // The value of an entry whose key compares equal, null if none. The
+    // pointer stays valid until an entry is added to the same bucket.
     const V* Find(const YString& key) const
     {
         const YSortedArray<V>& bucket = Bucket(key);
         int32_t index = bucket.BinarySearch(key);
         return index < 0 ? nullptr : &bucket[index].value;
     }
+    V* Find(const YString& key) { return const_cast<V*>(std::as_const(*this).Find(key)); }
 
     // Releases every entry and the buckets' storage.
     void Clear()
