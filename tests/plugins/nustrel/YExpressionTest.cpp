@@ -3,6 +3,7 @@
 // messages, the length and nesting limits, and the flat program against the
 // tree it was made from.
 #include "plugins/nustrel/YExpression.h"
+#include "tests/plugins/nustrel/NustrelTestSupport.h"
 #include "plugins/nustrel/YExpressionKernels.h"
 #include "plugins/nustrel/YExpressionProgram.h"
 
@@ -18,13 +19,7 @@
 
 namespace {
 
-std::string Narrow(const YString& s)
-{
-    std::string out;
-    for (int32_t i = 0; i < s.Length(); ++i)
-        out += static_cast<char>(s.UnitAt(i));
-    return out;
-}
+using NustrelTest::Narrow;
 
 YString Text(const std::string& s)
 {

@@ -1,0 +1,89 @@
+// The fixed delay ring: exact delays, the resize that resamples what is
+// stored, clearing and emptying.
+#include "framework/dsp/YDelay.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Ring = YAudioFilters::Delay<float>;
+
+std::vector<float> OldestFirst(const Ring& ring)
+{
+    std::vector<float> out;
+    for (int32_t k = 0; k < ring.Size(); ++k)
+        out.push_back(ring.Samples()[(ring.Position() + k) % ring.Size()]);
+    return out;
+}
+
+TEST(YDelay, DelaysBySizeAndRaisesSmallSizesToOne)
+{
+    for (int32_t size : {1, 2, 5}) {
+        Ring ring;
+        ring.Resize(size);
+        for (int32_t n = 0; n < 20; ++n) {
+            float y = ring.Process(static_cast<float>(n + 1));
+            EXPECT_EQ(y, n >= size ? static_cast<float>(n + 1 - size) : 0.0f) << size << " " << n;
+        }
+    }
+    for (int32_t size : {0, -3}) {
+        Ring ring;
+        ring.Resize(size);
+        EXPECT_EQ(ring.Size(), 1);
+        ring.Process(4.0f);
+        EXPECT_EQ(ring.Process(5.0f), 4.0f);
+    }
+}
+
+TEST(YDelay, ResizeResamplesTheStoredSignalOldestFirst)
+{
+    Ring ring;
+    ring.Resize(4);
+    // Write 0..3 after a partial turn so that the ring must be rotated first.
+    ring.Write(9.0f);
+    ring.Write(9.0f);
+    for (float v : {0.0f, 1.0f, 2.0f, 3.0f})
+        ring.Write(v);
+    ASSERT_EQ(ring.Position(), 2);
+    ring.Resize(7);
+    EXPECT_EQ(ring.Position(), 0);
+    EXPECT_EQ(OldestFirst(ring), (std::vector<float>{0, 0.5f, 1, 1.5f, 2, 2.5f, 3}));
+
+    Ring shrink;
+    shrink.Resize(7);
+    for (int v = 0; v < 7; ++v)
+        shrink.Write(static_cast<float>(v));
+    shrink.Resize(4);
+    EXPECT_EQ(OldestFirst(shrink), (std::vector<float>{0, 2, 4, 6}));
+
+    // The same size changes nothing, not even the position.
+    shrink.Write(8.0f);
+    shrink.Resize(4);
+    EXPECT_EQ(shrink.Position(), 1);
+
+    Ring one;
+    one.Resize(1);
+    one.Write(5.0f);
+    one.Resize(3);
+    EXPECT_EQ(OldestFirst(one), (std::vector<float>{5, 5, 5}));
+}
+
+TEST(YDelay, ClearZeroesAndEmptyForgetsTheSize)
+{
+    Ring ring;
+    ring.Resize(3);
+    for (float v : {1.0f, 2.0f, 3.0f, 4.0f})
+        ring.Write(v);
+    ring.Clear();
+    EXPECT_EQ(ring.Size(), 3);
+    EXPECT_EQ(ring.Position(), 1);
+    EXPECT_EQ(OldestFirst(ring), (std::vector<float>{0, 0, 0}));
+    ring.Empty();
+    EXPECT_EQ(ring.Size(), 0);
+    ring.Resize(2);
+    EXPECT_EQ(OldestFirst(ring), (std::vector<float>{0, 0}));
+}
+
+} // namespace
