@@ -425,7 +425,10 @@ void YValueStepDouble::Validate()
     double r = std::floor(q);
     if (q - r >= 0.5)
         r += 1;
-    value.Number() = r * step;
+    // A zero step (from a definition) has no grid: the number stays off it.
+    double snapped = r * step;
+    if (!std::isnan(snapped))
+        value.Number() = snapped;
     value.set = true;
     YValueDouble::Validate();
 }

@@ -177,6 +177,17 @@ TEST(YValueNumberTest, StepDoubleSnapsToItsGrid)
     YValueStepDouble plain;
     EXPECT_DOUBLE_EQ(plain.step, 0.01);
     EXPECT_DOUBLE_EQ(plain.maximum, 100.0);
+
+    // A definition's zero step gives no grid, never a number that is none.
+    YXmlItem definition(YString("value"));
+    definition.SetAttribute(YString("step"), YString("0"));
+    for (double number : {0.0, 3.3}) {
+        SCOPED_TRACE(number);
+        grid.LoadDefinition(definition);
+        grid.Number() = number;
+        grid.Validate();
+        EXPECT_EQ(grid.Number(), number);
+    }
 }
 
 TEST(YValueNumberTest, ScalesBendThePosition)
