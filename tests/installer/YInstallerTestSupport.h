@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -65,4 +66,33 @@ protected:
     bool Exists(const std::string& relative) const { return std::filesystem::exists(root / relative); }
 
     std::filesystem::path root;
+};
+
+// A scratch folder that natively also holds the registry stand-in's file and
+// the system folders (start menu, desktop, application data), so parallel
+// tests never share them; under Wine the prefix's real ones are used.
+class YSystemScratchFolder : public YScratchFolder
+{
+protected:
+    void SetUp() override
+    {
+        YScratchFolder::SetUp();
+#ifndef _WIN32
+        SetEnvironment("Y_REGISTRY_FILE", root / "registry.xml");
+        SetEnvironment("XDG_DATA_DIRS", root / "system/common");
+        SetEnvironment("XDG_DATA_HOME", root / "system/user");
+        SetEnvironment("XDG_DESKTOP_DIR", root / "system/desktop");
+        std::filesystem::create_directories(root / "system/common/applications");
+        std::filesystem::create_directories(root / "system/user/applications");
+        std::filesystem::create_directories(root / "system/desktop");
+#endif
+    }
+
+private:
+#ifndef _WIN32
+    static void SetEnvironment(const char* name, const std::filesystem::path& value)
+    {
+        ::setenv(name, value.generic_string().c_str(), 1);
+    }
+#endif
 };

@@ -1,0 +1,119 @@
+#include "installer/YSetupInstallation.h"
+
+#include "framework/core/YException.h"
+#include "framework/core/YFileSystem.h"
+#include "framework/core/YTranslate.h"
+#include "framework/io/YStdFileStream.h"
+#include "installer/YInstallDefinition.h"
+#include "installer/YInstallationWorker.h"
+#include "installer/YPathMacros.h"
+#include "installer/YShortcuts.h"
+#include "installer/YUninstallEntry.h"
+
+namespace YSetupInstallation {
+
+namespace {
+
+bool IsNamed(YXmlItem& item, const char* name)
+{
+    return YXmlItem::SameName(item.name, name);
+}
+
+// "currentpath" = the expanded "destination" of an enabled element.
+void ResolveDestination(YXmlItem& element, const YPathMacros& macros)
+{
+    if (YInstallDefinition::Flag(element, "enabled", false))
+        element.SetAttribute("currentpath", macros.Expand(element.GetRequiredAttribute("destination")));
+}
+
+} // namespace
+
+YString DefineDirectories(YXmlItem& root, YPathMacros& macros)
+{
+    YString mainPath;
+    bool first = true;
+    for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
+        YXmlItem& directory = *root.GetSubItem(i);
+        if (!IsNamed(directory, "directory"))
+            continue;
+        const YString path = directory.GetRequiredAttribute("path");
+        if (first)
+            mainPath = path;
+        first = false;
+        macros.Add(directory.GetRequiredAttribute("id"), path);
+        YCreatePath(path);
+    }
+    if (first)
+        mainPath = YGetSystemPath(YCommonAppData);
+    return mainPath;
+}
+
+YString Install(YXmlItem& root, YLargeResourceLibrary& payload, const YPathMacros& macros, const YString& mainPath,
+                bool adminRights, YStream& programImage, YInstallationProgress& progress)
+{
+    for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
+        YXmlItem& files = *root.GetSubItem(i);
+        if (!IsNamed(files, "files"))
+            continue;
+        ResolveDestination(files, macros);
+        for (int32_t k = 0; k < files.GetSubItemCount(); ++k)
+            if (IsNamed(*files.GetSubItem(k), "copy"))
+                ResolveDestination(*files.GetSubItem(k), macros);
+    }
+
+    YInstallationWorker worker;
+    worker.Run(root, &payload, progress, false);
+
+    const YString setupProgram =
+        YJoinPath(mainPath, YString(YInstallDefinition::SetupProgramTitle) + YString(YInstallDefinition::ProgramExtension));
+    {
+        YStdFileStream target(setupProgram, YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+        YStream::CopyTo(programImage, target);
+        target.Close();
+    }
+
+    YUninstallEntry::Write(root, setupProgram);
+
+    progress.SetStatusText(YTranslate("Creating shortcuts..."));
+    YShortcuts::Context context;
+    context.macros = &macros;
+    context.mainPath = mainPath;
+    context.allUsers = adminRights;
+    YShortcuts::Create(YGetSystemPath(adminRights ? YCommonPrograms : YUserPrograms), root, context);
+
+    root.SetAttribute("mainpath", mainPath);
+    root.SetAttributeInt("adminrights", adminRights ? 1 : 0);
+    root.SaveToFile(YJoinPath(mainPath, YInstallDefinition::StateFileName), false, "utf-8");
+    return setupProgram;
+}
+
+void Uninstall(YXmlItem& state, YInstallationProgress& progress, int32_t& failures)
+{
+    failures = 0;
+    const bool allUsers = YString::ToInt64(state.GetRequiredAttribute("adminrights")) != 0;
+    progress.SetStatusText(YTranslate("Removing files..."));
+    YInstallationWorker worker;
+    try {
+        worker.Run(state, nullptr, progress, true);
+    } catch (...) {
+        failures += worker.GetErrorCount();
+        throw;
+    }
+    failures += worker.GetErrorCount();
+
+    try {
+        YShortcuts::Remove(YGetSystemPath(allUsers ? YCommonPrograms : YUserPrograms), state, allUsers);
+    } catch (const YException&) {
+        try {
+            YShortcuts::Remove(YGetSystemPath(allUsers ? YCommonStartMenu : YUserStartMenu), state, allUsers);
+        } catch (const YException&) {
+            ++failures;
+        }
+    }
+
+    YUninstallEntry::Delete(YInstallDefinition::InstallationName(state));
+    YDeleteFile(YJoinPath(state.GetRequiredAttribute("mainpath"), YInstallDefinition::StateFileName));
+    progress.SetStatusText(YTranslate("Done."));
+}
+
+} // namespace YSetupInstallation

@@ -1,0 +1,250 @@
+#include "framework/core/YFileSystem.h"
+#include "framework/io/YStdFileStream.h"
+#include "installer/YFileLink.h"
+#include "installer/YLargeResourceLibrary.h"
+#include "installer/YPathMacros.h"
+#include "installer/YRegistryKey.h"
+#include "installer/YSetupInstallation.h"
+#include "installer/YUninstallEntry.h"
+#include "tests/installer/YInstallerTestSupport.h"
+#include "tools/setuppack/YSetupPack.h"
+
+#include <set>
+
+namespace {
+
+constexpr char InstallationName[] = "YInstallerTest Bundle";
+
+// Every file and folder below a folder, relative, "/" separated.
+std::set<std::string> Tree(const std::filesystem::path& folder)
+{
+    std::set<std::string> entries;
+    if (!std::filesystem::exists(folder))
+        return entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        entries.insert(std::filesystem::relative(entry.path(), folder).generic_string() +
+                       (entry.is_directory() ? "/" : ""));
+    return entries;
+}
+
+// A definition of the bundle's shape ("@" stands for the scratch folder):
+// the main folder, a plug-in folder with a renaming copy, presets that are
+// not rewritable, styles kept on uninstall, and a start-menu tree.
+std::string Definition(const std::string& version, const std::string& extraFiles)
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<install name="Test Bundle )" + version + R"(" installationname=")" + InstallationName + R"(" id="Bundle5">
+  <licence source="licence.txt" agreetext="I agree."/>
+  <configuration id="full" name="Full"/>
+  <directory id="destination" name="Destination" default="{programfiles}/Tarnwell/Bundle" path="@/Program Files/Tarnwell/Bundle"/>
+  <directory id="vstplugins" name="VST plug-ins" default="{programfiles}/VstPlugins" path="@/VstPlugins"/>
+  <files name="General" destination="{destination}" required="1" enabled="1">
+    <file name="licence.txt" op="create" update="1" source="licence.txt"/>
+    <dir name="Documentation" op="create" update="1"><file name="guide.txt" op="create" update="1" source="guide.txt"/></dir>
+  </files>
+  <files name="Presets" destination="{destination}/Presets" rewritable="0" enabled="1">
+    <file name="Default.preset" op="create" update="1" source="default.preset"/>
+  </files>
+  <files name="Styles" destination="{userstyles}" uninstall="0" enabled="1">
+    <file name="Silver.yrf" op="create" update="1" source="silver.yrf"/>
+  </files>
+  <files name="Plug-ins" destination="{vstplugins}/Tarnwell" enabled="1">
+    <dir name="Dynamics" op="create" update="1">
+      <file name="Effect.dll" op="create" update="1" source="Effect.dll"/>)" + extraFiles + R"(
+    </dir>
+    <copy destination="{vst3}/Tarnwell" enabled="1" ignoresubdirs="1"><extension src="dll" dst="vst3"/></copy>
+  </files>
+  <files name="Unselected" destination="{destination}/Extras">
+    <file name="extra.txt" op="create" update="1" source="guide.txt"/>
+  </files>
+  <shortcutdirectory name="YInstallerTest Bundle">
+    <shortcut name="Web site" destination="http://tarnwell.example/bundle"/>
+    <shortcut name="Documentation" destination="{destination}/Documentation/"/>
+    <shortcut name="Uninstall" preset="uninstall">Remove the bundle</shortcut>
+  </shortcutdirectory>
+</install>
+)";
+}
+
+struct NoProgress : YInstallationProgress
+{
+};
+
+} // namespace
+
+// Packs the definition with the sources under src/, then installs it like
+// the installation thread into the scratch folder.
+class YInstallationFolder : public YSystemScratchFolder
+{
+protected:
+    void SetUp() override
+    {
+        YSystemScratchFolder::SetUp();
+        Write("src/licence.txt", "Licence 1\n");
+        Write("src/guide.txt", "Guide\n");
+        Write("src/default.preset", "<preset version=\"1\"/>");
+        Write("src/silver.yrf", RandomBytes(20000, 8));
+        Write("src/Effect.dll", "MZ" + RandomBytes(60000, 9));
+        Write("src/Second.dll", "MZ" + RandomBytes(1000, 10));
+        Write("setup-image.exe", "MZ setup program");
+        menu = Utf8(YJoinPath(YGetSystemPath(YCommonPrograms), InstallationName));
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(std::filesystem::u8path(menu));
+        try {
+            YUninstallEntry::Delete(InstallationName);
+        } catch (const YException&) {
+        }
+        YSystemScratchFolder::TearDown();
+    }
+
+    YString Install(const std::string& definition)
+    {
+        Write("def.xml", Replace(definition));
+        YSetupPackOptions options;
+        options.definition = Path("def.xml");
+        options.sourceFolder = Path("src");
+        options.output = Path("setup.dat");
+        YSetupPack(options);
+        YLargeResourceLibrary payload;
+        payload.LoadFile(Path("setup.dat"));
+        YPathMacros macros;
+        macros.CreateBuiltIn(false);
+        macros.Add("userstyles", Path("AppData/YTexturedStyles"));
+        macros.Add("vst3", Path("Common Files/VST3"));
+        const YString mainPath = YSetupInstallation::DefineDirectories(payload.GetRoot(), macros);
+        YStdFileStream image(Path("setup-image.exe"), YStdFileStream::ReadFlag);
+        NoProgress progress;
+        return YSetupInstallation::Install(payload.GetRoot(), payload, macros, mainPath, true, image, progress);
+    }
+    int32_t Uninstall()
+    {
+        YXmlItem state;
+        state.LoadFromFile(Path("Program Files/Tarnwell/Bundle/setup.state"));
+        NoProgress progress;
+        int32_t failures = -1;
+        YSetupInstallation::Uninstall(state, progress, failures);
+        return failures;
+    }
+    std::string Replace(std::string text) const
+    {
+        const std::string folder = Utf8(Path());
+        for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + folder.size()))
+            text.replace(at, 1, folder);
+        return text;
+    }
+    std::string Link(const std::string& name) const { return menu + "/" + name; }
+
+    std::string menu;
+};
+
+TEST_F(YInstallationFolder, InstallUpdateAndUninstall)
+{
+    Write("VstPlugins/Other Maker/Their.dll", "theirs");
+    const YString setupProgram = Install(Definition("5", ""));
+    EXPECT_EQ(Utf8(setupProgram), Utf8(Path("Program Files/Tarnwell/Bundle/setup.exe")));
+
+    EXPECT_EQ(Tree(Native("Program Files/Tarnwell/Bundle")),
+              (std::set<std::string>{"Documentation/", "Documentation/guide.txt", "Presets/", "Presets/Default.preset",
+                                     "licence.txt", "setup.exe", "setup.state"}));
+    EXPECT_EQ(Read("Program Files/Tarnwell/Bundle/setup.exe"), "MZ setup program");
+    EXPECT_EQ(Read("Program Files/Tarnwell/Bundle/licence.txt"), "Licence 1\n");
+    EXPECT_EQ(Read("AppData/YTexturedStyles/Silver.yrf"), Read("src/silver.yrf"));
+    EXPECT_EQ(Read("VstPlugins/Tarnwell/Dynamics/Effect.dll"), Read("src/Effect.dll"));
+    EXPECT_EQ(Tree(Native("Common Files/VST3")), (std::set<std::string>{"Tarnwell/", "Tarnwell/Effect.vst3"}));
+    EXPECT_EQ(Read("Common Files/VST3/Tarnwell/Effect.vst3"), Read("src/Effect.dll"));
+
+    // The state document records the choices and the result.
+    YXmlItem state;
+    state.LoadFromFile(Path("Program Files/Tarnwell/Bundle/setup.state"));
+    EXPECT_EQ(Utf8(state.GetAttribute("mainpath")), Utf8(Path("Program Files/Tarnwell/Bundle")));
+    EXPECT_EQ(Utf8(state.GetAttribute("adminrights")), "1");
+    YXmlItem* plugins = state.GetSubItem(7);
+    EXPECT_EQ(Utf8(plugins->GetAttribute("currentpath")), Utf8(Path("VstPlugins/Tarnwell")));
+    EXPECT_EQ(Utf8(plugins->FindSubItem("copy")->GetAttribute("currentpath")), Utf8(Path("Common Files/VST3/Tarnwell")));
+    EXPECT_FALSE(state.GetSubItem(8)->HasAttribute("currentpath")); // not selected
+
+    EXPECT_EQ(Utf8(YUninstallEntry::FindInstalledFolder(InstallationName)), Utf8(Path("Program Files/Tarnwell/Bundle")));
+    {
+        YRegistryKey entry;
+        entry.Open(YRegistryKey::LocalMachine(), YString(YUninstallEntry::ParentKey) + YString("\\") + InstallationName,
+                   YRegistryKey::ReadAccess);
+        EXPECT_EQ(Utf8(entry.GetValue("DisplayName")), "Test Bundle 5");
+        std::string quoted = "\"" + Utf8(setupProgram) + "\"";
+        for (char& c : quoted)
+            if (c == '/')
+                c = '\\';
+        EXPECT_EQ(Utf8(entry.GetValue("UninstallString")), quoted);
+    }
+    const std::filesystem::path menuFolder = std::filesystem::u8path(menu);
+    EXPECT_EQ(Tree(menuFolder), (std::set<std::string>{"Documentation.lnk", "Uninstall.lnk", "Web site.url"}));
+    YFileLinkInfo uninstallLink;
+    ASSERT_TRUE(YReadFileLink(FromUtf8(Link("Uninstall.lnk")), uninstallLink));
+    EXPECT_EQ(Utf8(uninstallLink.arguments), "uninstall");
+    EXPECT_EQ(Utf8(uninstallLink.description), "Remove the bundle");
+
+    // An update over the older installation: new files, a changed licence,
+    // the user's preset kept, and a file the new version deletes.
+    Write("Program Files/Tarnwell/Bundle/Presets/Default.preset", "edited");
+    Write("src/licence.txt", "Licence 2\n");
+    Install(Definition("5.1", R"(
+      <file name="Second.dll" op="create" update="1" source="Second.dll"/>
+      <file name="Old.dll" op="delete" update="1"/>)"));
+    Write("VstPlugins/Tarnwell/Dynamics/Old.dll", "left by an old version");
+    Install(Definition("5.2", R"(
+      <file name="Second.dll" op="create" update="1" source="Second.dll"/>
+      <file name="Old.dll" op="delete" update="1"/>)"));
+    EXPECT_EQ(Read("Program Files/Tarnwell/Bundle/licence.txt"), "Licence 2\n");
+    EXPECT_EQ(Read("Program Files/Tarnwell/Bundle/Presets/Default.preset"), "edited");
+    EXPECT_EQ(Read("VstPlugins/Tarnwell/Dynamics/Second.dll"), Read("src/Second.dll"));
+    EXPECT_EQ(Read("Common Files/VST3/Tarnwell/Second.vst3"), Read("src/Second.dll"));
+    EXPECT_FALSE(Exists("VstPlugins/Tarnwell/Dynamics/Old.dll"));
+    {
+        YRegistryKey entry;
+        entry.Open(YRegistryKey::LocalMachine(), YString(YUninstallEntry::ParentKey) + YString("\\") + InstallationName,
+                   YRegistryKey::ReadAccess);
+        EXPECT_EQ(Utf8(entry.GetValue("DisplayName")), "Test Bundle 5.2");
+    }
+
+    // Uninstalling removes what the installation made and nothing else.
+    Write("Program Files/Tarnwell/Bundle/Documentation/my notes.txt", "mine");
+    // The main folder, Documentation and Presets still hold files.
+    EXPECT_EQ(Uninstall(), 3);
+    EXPECT_EQ(Tree(Native("Program Files/Tarnwell/Bundle")),
+              (std::set<std::string>{"Documentation/", "Documentation/my notes.txt", "Presets/",
+                                     "Presets/Default.preset", "setup.exe"}));
+    EXPECT_EQ(Tree(Native("VstPlugins")), (std::set<std::string>{"Other Maker/", "Other Maker/Their.dll"}));
+    EXPECT_FALSE(Exists("Common Files/VST3/Tarnwell"));
+    EXPECT_EQ(Read("AppData/YTexturedStyles/Silver.yrf"), Read("src/silver.yrf"));
+    EXPECT_FALSE(std::filesystem::exists(menuFolder));
+    ExpectError(CatchYException([&] { YUninstallEntry::FindInstalledFolder(InstallationName); }),
+                std::string("Cannot open registry key ") + InstallationName + ".", 0);
+}
+
+TEST_F(YInstallationFolder, AFailedInstallationLeavesNoState)
+{
+    // A missing destination stops the run before any file is written.
+    std::string definition = Definition("5", "");
+    definition.replace(definition.find("destination=\"{vstplugins}/Tarnwell\""),
+                       std::string("destination=\"{vstplugins}/Tarnwell\"").size(), "");
+    ExpectError(CatchYException([&] { Install(definition); }), "Could not find required attribute (destination).", 0);
+    EXPECT_FALSE(Exists("Program Files/Tarnwell/Bundle/licence.txt"));
+    EXPECT_FALSE(Exists("Program Files/Tarnwell/Bundle/setup.state"));
+
+    // A damaged payload is refused before anything is installed.
+    Write("def.xml", Replace(Definition("5", "")));
+    YSetupPackOptions options;
+    options.definition = Path("def.xml");
+    options.sourceFolder = Path("src");
+    options.output = Path("setup.dat");
+    YSetupPack(options);
+    std::string bytes = Read("setup.dat");
+    bytes[bytes.size() - 40] = static_cast<char>(bytes[bytes.size() - 40] ^ 1);
+    Write("setup.dat", bytes);
+    YLargeResourceLibrary payload;
+    const YException e = CatchYException([&] { payload.LoadFile(Path("setup.dat")); });
+    EXPECT_TRUE(Utf8(e.Message()) == "Resource library file is corrupt." ||
+                Utf8(e.Message()) == "Source compressed stream has invalid content.")
+        << Utf8(e.Message());
+}
