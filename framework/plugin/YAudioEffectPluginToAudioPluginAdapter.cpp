@@ -269,11 +269,10 @@ void YAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters()
         valueObject->groupText = mp.value.groupText;
         valueObject->owner = this;
         valueObject->callbacks.Add(reinterpret_cast<intptr_t>(&mp), [](intptr_t first, const YOnNotifyParams&) {
+            // Apply takes the processing lock itself.
             auto* multi = reinterpret_cast<YMultiParameter*>(first);
-            if (multi->owner != nullptr) {
-                YScopedLock hold(&multi->owner->GetProcessingLock());
+            if (multi->owner != nullptr)
                 multi->Apply(false);
-            }
         });
         mp.valueAdapter = valueObject;
         AddAutomationAdapter(valueObject);

@@ -261,31 +261,43 @@ double YMultiParameter::CurrentValue() const
     return (value.flags & YParameterFlag::Holding) != 0 ? value.real.rampValue : value.real.value;
 }
 
+YSynchronizer* YMultiParameter::ProcessingLock() const
+{
+    return owner != nullptr ? &owner->GetProcessingLock() : nullptr;
+}
+
 bool YMultiParameter::Apply(bool sendAll)
 {
+    // The targets' parameters take the processing lock themselves, so it is
+    // held before the multiparameter lock on every path.
+    auto holdProcessing = YScopedLock::YScopedLockOptional(ProcessingLock());
+    YScopedLock hold(&YMultiParameterLock());
     if (learning || busy)
         return false;
-    busy = true;
-    double x0 = mode != YMultiParameterMode::Normal ? switchPosition : value.real.value;
+    struct BusyScope
     {
-        YScopedLock hold(&YMultiParameterLock());
-        YMultiParameterTarget* first = targets.empty() ? nullptr : targets.front().get();
-        for (const std::unique_ptr<YMultiParameterTarget>& t : targets) {
-            if (!t->enabled)
-                continue;
-            double x = x0;
-            if (t->shapeEnabled)
-                x = t->EvaluateShape(x);
-            const YMultiParameterTarget* s = (t.get() != first && t->useFirstRange) ? first : t.get();
-            double y = YMultiParameterTransfer(2 * x - 1, s->value.real.value, s->maximum.real.value,
-                                               s->range.real.value, s->rangeMode, t->invert);
-            if (owner != nullptr)
-                owner->SetParameter(t->target, y, false);
-        }
-        if (sendAll && valueAdapter != nullptr)
-            valueAdapter->SendAllAutomation();
+        explicit BusyScope(bool& flag) : flag(flag) { flag = true; }
+        ~BusyScope() { flag = false; }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+        bool& flag;
+    } running(busy);
+    double x0 = mode != YMultiParameterMode::Normal ? switchPosition : value.real.value;
+    YMultiParameterTarget* first = targets.empty() ? nullptr : targets.front().get();
+    for (const std::unique_ptr<YMultiParameterTarget>& t : targets) {
+        if (!t->enabled)
+            continue;
+        double x = x0;
+        if (t->shapeEnabled)
+            x = t->EvaluateShape(x);
+        const YMultiParameterTarget* s = (t.get() != first && t->useFirstRange) ? first : t.get();
+        double y = YMultiParameterTransfer(2 * x - 1, s->value.real.value, s->maximum.real.value, s->range.real.value,
+                                           s->rangeMode, t->invert);
+        if (owner != nullptr)
+            owner->SetParameter(t->target, y, false);
     }
-    busy = false;
+    if (sendAll && valueAdapter != nullptr)
+        valueAdapter->SendAllAutomation();
     return true;
 }
 
@@ -364,6 +376,7 @@ void YMultiParameter::ParseValueText(const YString& text)
     } else {
         return;
     }
+    auto holdProcessing = YScopedLock::YScopedLockOptional(ProcessingLock());
     value.real.value = YParameterConversion::Clamp01(x);
     Apply(true);
 }
@@ -411,6 +424,7 @@ void YMultiParameter::AdvanceSwitch(int32_t samples)
     if (learning)
         return;
     {
+        auto holdProcessing = YScopedLock::YScopedLockOptional(ProcessingLock());
         YScopedLock hold(&YMultiParameterLock());
         if (!switching)
             return;

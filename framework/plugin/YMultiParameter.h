@@ -101,7 +101,9 @@ public:
     YMultiParameter(const YMultiParameter&) = delete;
     YMultiParameter& operator=(const YMultiParameter&) = delete;
 
-    // Moves every enabled target. Refused while learning or already running.
+    // Moves every enabled target, under the owner's processing lock and then
+    // YMultiParameterLock. Refused while learning or already running on this
+    // thread.
     bool Apply(bool sendAll);
     double MapFirstTarget(double x);
     YString ValueText();
@@ -143,5 +145,9 @@ public:
     bool busy = false;
 
 private:
+    // The owner's processing lock (null without an owner): always taken
+    // before YMultiParameterLock.
+    YSynchronizer* ProcessingLock() const;
+
     bool inValueText = false;
 };

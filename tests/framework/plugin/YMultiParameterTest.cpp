@@ -176,6 +176,75 @@ TEST(YMultiParameterSwitchTest, SwitchAndTriggerMovement)
     EXPECT_EQ(t.switchPosition, 0.0);
 }
 
+// A host types a multiparameter's value on its user-interface thread while
+// the audio thread, holding the processing lock for a block, moves a switch.
+// The target parameter takes the processing lock itself, as the equalizer's
+// band parameters do.
+TEST(YMultiParameterLockTest, TypedValuesAndSwitchStepsKeepTheLockOrder)
+{
+    class LockingAdapter : public YTestAdapter
+    {
+    public:
+        explicit LockingAdapter(YAudioPlugin& plugin) : YTestAdapter(2), plugin(plugin) {}
+        void SetValue(int32_t local, double value, bool quiet) override
+        {
+            YScopedLock hold(&plugin.GetProcessingLock());
+            YTestAdapter::SetValue(local, value, quiet);
+        }
+        double ParseValueName(int32_t, const YString& text) override { return YString::ToDouble(text); }
+        YAudioPlugin& plugin;
+    };
+    struct Case
+    {
+        int32_t valueMode;
+        const char* low;
+        const char* high;
+    } cases[] = {
+        {YMultiParameterValueMode::Percents, "25", "75"},
+        {YMultiParameterValueMode::ByFirstParameter, "0.25", "0.75"},
+    };
+    constexpr int32_t Rounds = 2000;
+    for (const Case& c : cases) {
+        YTestAudioPlugin plugin;
+        auto* target = new LockingAdapter(plugin);
+        plugin.AddAutomationAdapter(target);
+        plugin.BuildParameterIndex();
+        YMultiParameter typed(0);
+        typed.owner = &plugin;
+        typed.valueMode = c.valueMode;
+        typed.FirstTarget()->target = 0;
+        typed.FirstTarget()->rangeMode = YRangeMode::Interval;
+        typed.FirstTarget()->value.real.value = 0.0;
+        typed.FirstTarget()->maximum.real.value = 1.0;
+        YMultiParameter moving(1);
+        moving.owner = &plugin;
+        moving.mode = YMultiParameterMode::Switch;
+        moving.FirstTarget()->target = 1;
+        moving.switchTime.real.value = 60.0;
+        moving.Press();
+
+        auto userInterface = [&] {
+            for (int32_t i = 0; i < Rounds; ++i) {
+                // The host's text-to-value call goes through the converter.
+                YString output;
+                YMultiParameter::ValueConverter(output, typed.value, YString(i % 2 != 0 ? c.high : c.low),
+                                                reinterpret_cast<intptr_t>(&typed));
+            }
+        };
+        auto audio = [&] {
+            for (int32_t i = 0; i < Rounds; ++i) {
+                YScopedLock block(&plugin.GetProcessingLock());
+                moving.AdvanceSwitch(1);
+            }
+        };
+        YRunWithWatchdog({userInterface, audio}, "typing a multiparameter value beside the audio thread");
+        EXPECT_NEAR(typed.value.real.value, 0.75, 1e-8) << c.valueMode;
+        EXPECT_NEAR(target->values[0], 0.75, 1e-8) << c.valueMode;
+        EXPECT_NEAR(target->values[1], Rounds / (60.0 * moving.sampleRate), 1e-12) << c.valueMode;
+        EXPECT_TRUE(moving.switching);
+    }
+}
+
 TEST(YMultiParameterStorageTest, TargetRoundTripOmitsDefaults)
 {
     YTestAudioPlugin plugin;

@@ -5,7 +5,14 @@
 #include "framework/plugin/YPlugin.h"
 #include "framework/core/YStringUtilities.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A text as UTF-8, for comparisons in tests.
@@ -80,3 +87,31 @@ public:
     std::vector<int32_t> changed;
     int32_t updates = 0;
 };
+
+// Runs each body on a thread of its own and waits for all of them. Threads
+// that are still blocked after the limit cannot be joined, so a deadlock ends
+// the test program at once with the given message.
+inline void YRunWithWatchdog(const std::vector<std::function<void()>>& bodies, const char* what,
+                             std::chrono::seconds limit = std::chrono::seconds(120))
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    size_t finished = 0;
+    std::vector<std::thread> threads;
+    for (const std::function<void()>& body : bodies)
+        threads.emplace_back([&, body] {
+            body();
+            std::lock_guard<std::mutex> hold(mutex);
+            ++finished;
+            done.notify_all();
+        });
+    std::unique_lock<std::mutex> wait(mutex);
+    if (!done.wait_for(wait, limit, [&] { return finished == bodies.size(); })) {
+        std::fprintf(stderr, "Deadlock: %s did not finish.\n", what);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    wait.unlock();
+    for (std::thread& t : threads)
+        t.join();
+}
