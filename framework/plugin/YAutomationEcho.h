@@ -1,14 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <thread>
 
 // Hosts answer a plug-in's automation report by writing the same parameter
 // back, often from inside the report. This remembers which thread reports
 // which parameter, so that exactly that echo is ignored: changes of other
 // parameters, and changes from other threads (the audio thread's automation
-// above all), always go through. One per host adapter.
+// above all), always go through. One per host adapter; each thread keeps its
+// own chain of reports, so threads reporting at once never see each other's.
 class YAutomationEcho
 {
 public:
@@ -16,33 +15,34 @@ public:
     class Scope
     {
     public:
-        Scope(YAutomationEcho& echo, int64_t id)
-            : echo(echo), outerThread(echo.thread.load()), outerId(echo.id.load())
+        Scope(const YAutomationEcho& echo, int64_t id) : echo(&echo), id(id), outer(Innermost())
         {
-            echo.id.store(id);
-            echo.thread.store(std::this_thread::get_id());
+            Innermost() = this;
         }
-        ~Scope()
-        {
-            echo.thread.store(outerThread);
-            echo.id.store(outerId);
-        }
+        ~Scope() { Innermost() = outer; }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
     private:
-        YAutomationEcho& echo;
-        std::thread::id outerThread;
-        int64_t outerId;
+        friend class YAutomationEcho;
+        static const Scope*& Innermost()
+        {
+            thread_local const Scope* innermost = nullptr;
+            return innermost;
+        }
+
+        const YAutomationEcho* echo;
+        int64_t id;
+        const Scope* outer;
     };
 
-    // True when the calling thread is reporting this id right now.
+    // True when the calling thread's innermost report through this object
+    // is of this id.
     bool IsEcho(int64_t candidate) const
     {
-        return id.load() == candidate && thread.load() == std::this_thread::get_id();
+        for (const Scope* s = Scope::Innermost(); s != nullptr; s = s->outer)
+            if (s->echo == this)
+                return s->id == candidate;
+        return false;
     }
-
-private:
-    std::atomic<std::thread::id> thread{};
-    std::atomic<int64_t> id{-1};
 };
