@@ -83,9 +83,9 @@ void QuindleBase<N, R1, R2, R3, Filter, Type>::BandPoint::Clamp()
     gain = std::isfinite(gain) ? std::clamp(gain, -MaximumGain, MaximumGain) : 0.0;
     width = std::isfinite(width) ? std::clamp(width, 0.0, 1.0) : DefaultWidth;
     type = std::clamp(type, 0, TypeCount - 1);
-    order = std::clamp(order, 0, MaximumCount);
+    order = std::clamp(order, 0, MaximumOrder);
     harmonicsDepth = std::isfinite(harmonicsDepth) ? std::clamp(harmonicsDepth, -1.0, 1.0) : 0.0;
-    harmonicsMaxCount = std::clamp(harmonicsMaxCount, 0, MaximumCount);
+    harmonicsMaxCount = std::clamp(harmonicsMaxCount, MinimumHarmonicsCount, MaximumCount);
     harmonicsSemitones = std::isfinite(harmonicsSemitones) ? std::clamp(harmonicsSemitones, 1.0, 48.0)
                                                            : DefaultHarmonicsSemitones;
 }

@@ -18,13 +18,17 @@ constexpr double MaximumFrequencyLog = 4.301029995663981;   // log10 20000
 constexpr double MaximumGain = 24.0;                         // dB, both ways
 constexpr int32_t TypeCount = 9;                             // Peak .. Notch
 constexpr int32_t HarmonicFlagCount = 10;
-// A band yields at most this many filters (order or harmonics 10, plus one).
+// A band adds at most this many copies to its filter (ten harmonics, or nine
+// for its order).
 constexpr int32_t MaximumCount = 10;
 constexpr int32_t FiltersPerBand = MaximumCount + 1;
 // Width of Q 0.7071: (-0.9670623167325063)^4.
 constexpr double DefaultWidth = 0.8746168546;
 constexpr double DefaultHarmonicsSemitones = 12.0;
 constexpr int32_t DefaultHarmonicsCount = 10;
+// The ten orders 0..9 and the harmonics counts 1..10.
+constexpr int32_t MaximumOrder = 9;
+constexpr int32_t MinimumHarmonicsCount = 1;
 // The displayed Q is QTop - width^0.25 x QSpan (width 0: Q 20; width 1: Q 0.05).
 constexpr double QTop = 20.0;
 constexpr double QSpan = 19.95;

@@ -85,10 +85,11 @@ void LoadPoint(YXmlItem& point, Band& b)
     b.width = QuindleBand::QToWidth(NumberOr(point, "q", 0.0));
     if (point.HasAttribute("type"))
         b.type = QuindleBand::TypeOfStoredName(point.GetCachedAttribute());
-    b.order = static_cast<int32_t>(std::clamp<int64_t>(IntegerOr(point, "Order", 0), 0, QuindleBand::MaximumCount));
+    b.order = static_cast<int32_t>(std::clamp<int64_t>(IntegerOr(point, "Order", 0), 0, QuindleBand::MaximumOrder));
     b.harmonicsDepth = NumberOr(point, "Harmonics.Depth", 0.0);
     b.harmonicsMaxCount = static_cast<int32_t>(std::clamp<int64_t>(
-        IntegerOr(point, "Harmonics.MaxCount", QuindleBand::DefaultHarmonicsCount), 0, QuindleBand::MaximumCount));
+        IntegerOr(point, "Harmonics.MaxCount", QuindleBand::DefaultHarmonicsCount), QuindleBand::MinimumHarmonicsCount,
+        QuindleBand::MaximumCount));
     b.harmonicsSemitones = NumberOr(point, "Harmonics.Semitones", QuindleBand::DefaultHarmonicsSemitones);
     b.left = IntegerOr(point, "L", 1) != 0;
     b.right = IntegerOr(point, "R", 1) != 0;

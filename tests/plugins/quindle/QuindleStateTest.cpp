@@ -222,13 +222,13 @@ TEST(QuindleState, StoredValuesAreClampedAndDefaulted)
     EXPECT_DOUBLE_EQ(b[0].gain, 24.0);
     EXPECT_NEAR(b[0].width, 0.8746168546, 1e-6);
     EXPECT_EQ(b[0].type, 0);
-    EXPECT_EQ(b[0].order, 10);
+    EXPECT_EQ(b[0].order, 9);  // the ten orders are 0..9
     EXPECT_TRUE(b[0].enabled);
     EXPECT_DOUBLE_EQ(b[1].frequency, std::log10(20.0));  // unparsable reads 0
     EXPECT_DOUBLE_EQ(b[1].gain, -24.0);
     EXPECT_NEAR(b[1].width, 0.0, 1e-15);
     EXPECT_EQ(b[1].type, 8);
-    EXPECT_EQ(b[1].harmonicsMaxCount, 0);
+    EXPECT_EQ(b[1].harmonicsMaxCount, 1);  // 1..10
     EXPECT_NEAR(b[2].width, 1.0, 1e-12);
     EXPECT_FALSE(b[2].enabled);
     EXPECT_DOUBLE_EQ(b[2].harmonicsDepth, 1.0);
@@ -245,6 +245,14 @@ TEST(QuindleState, StoredValuesAreClampedAndDefaulted)
         EXPECT_GE(band.width, 0.0);
         EXPECT_LE(band.width, 1.0);
     }
+    // What is written back is in range too.
+    YXmlItem stored("settings");
+    Store(effect, stored);
+    YXmlItem* storedGraph = stored.FindSubItem("Graph");
+    ASSERT_NE(storedGraph, nullptr);
+    ASSERT_GE(storedGraph->GetSubItemCount(), 2);
+    EXPECT_EQ(Attribute(*storedGraph->GetSubItem(0), "Order"), "9");
+    EXPECT_EQ(Attribute(*storedGraph->GetSubItem(1), "Harmonics.MaxCount"), "1");
 }
 
 // Through the plug-in object: the host state document restores the bands,
