@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -265,6 +266,10 @@ void YAudioEffectPluginToAudioPluginAdapter::StoreActivePresets(YStoreRecord& re
         }
         YXmlItem* item = record.item->GetOrAddSubItem(key);
         editMode = Integer(*item, "Edit", 0) != 0;
-        currentActivePreset = static_cast<int32_t>(Integer(*item, "CurrentActivePreset", 0));
+        // An index into the active-preset list: LoadActivePreset checks it
+        // against the list; one that is negative or beyond 32 bits is kept out.
+        int64_t index = Integer(*item, "CurrentActivePreset", 0);
+        if (index >= 0 && index <= INT32_MAX)
+            currentActivePreset = static_cast<int32_t>(index);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "framework/core/YException.h"
 #include "framework/core/YStringUtilities.h"
+#include "framework/core/YSynchronizer.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YS
 {
     YAudioEffectPluginToAudioPluginAdapter::Initialize(entry, productName, vendorName);
     defaultEditorSize = {editorWidth, editorHeight};
-    currentActivePreset = 0;
+    currentSlot = 0;
     selectedActivePreset = 0;
     previousActivePreset = -1;
     YStoreRecord record{true, &activePresets[0]};
@@ -61,9 +62,9 @@ void YTarnwellAudioEffectPlugin::Store(YStoreRecord& record)
         if (record.store) {
             item.SetAttributeInt(kUpsamplingKey, upsampling);
             item.SetAttributeInt(kHighQualityKey, highQualityOversampling ? 1 : 0);
-            item.SetAttributeInt(kPresetIndexKey, currentActivePreset);
+            item.SetAttributeInt(kPresetIndexKey, currentSlot);
             for (int32_t slot = 0; slot < ActivePresetCount; ++slot) {
-                if (slot == currentActivePreset)
+                if (slot == currentSlot)
                     continue;
                 YXmlItem* copy = item.AddSubItem(SlotName(slot));
                 YCopyXmlContent(activePresets[slot], *copy);
@@ -78,17 +79,22 @@ void YTarnwellAudioEffectPlugin::Store(YStoreRecord& record)
         int64_t quality = 1;
         if (item.HasAttribute(kHighQualityKey))
             quality = YString::ToInt64(item.GetCachedAttribute());
-        highQualityOversampling = (quality & 0xFF) != 0;
-        if (oversampling != upsampling) {
+        const bool highQuality = (quality & 0xFF) != 0;
+        // The adapter's part has initialised processing with the previous
+        // factor and flag; either one changing needs it again.
+        if (oversampling != upsampling || highQualityOversampling != highQuality) {
+            YScopedLock holdEditor(&editorLock);
+            YScopedLock holdProcessing(&processingLock);
             oversampling = upsampling;
+            highQualityOversampling = highQuality;
             InitProcessing();
         }
         if (item.HasAttribute(kPresetIndexKey)) {
             const int64_t slot = YString::ToInt64(item.GetCachedAttribute());
             if (slot >= 0 && slot < ActivePresetCount)
-                currentActivePreset = static_cast<int32_t>(slot);
+                currentSlot = static_cast<int32_t>(slot);
         }
-        selectedActivePreset = currentActivePreset;
+        selectedActivePreset = currentSlot;
         for (int32_t slot = 0; slot < ActivePresetCount; ++slot)
             if (YXmlItem* stored = item.FindSubItem(SlotName(slot)))
                 YCopyXmlContent(*stored, activePresets[slot]);

@@ -32,7 +32,7 @@ public:
     // outside 1..16 and a slot index outside 0..7 leave the current ones.
     void Store(YStoreRecord& record) override;
 
-    int32_t GetCurrentActivePreset() const { return currentActivePreset; }
+    int32_t GetCurrentActivePreset() const { return currentSlot; }
     int32_t GetSelectedActivePreset() const { return selectedActivePreset; }
     int32_t GetPreviousActivePreset() const { return previousActivePreset; }
     YXmlItem& GetActivePreset(int32_t slot) { return activePresets[slot]; }
@@ -40,7 +40,9 @@ public:
     const YEditorSize& GetDefaultEditorSize() const { return defaultEditorSize; }
 
 private:
-    // The current slot is the adapter's currentActivePreset.
+    // The slot 0..7 whose settings are live; apart from the adapter's index
+    // into its own active-preset list ("CurrentActivePreset").
+    int32_t currentSlot = 0;
     int32_t selectedActivePreset = 0;
     int32_t previousActivePreset = -1;
     YXmlItem activePresets[ActivePresetCount];

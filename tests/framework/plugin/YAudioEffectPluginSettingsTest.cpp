@@ -185,6 +185,24 @@ TEST_F(SettingsTest, TheActivePresetStateAndPresetIndex)
     EXPECT_TRUE(plugin->editMode);
 }
 
+TEST_F(SettingsTest, TheActivePresetIndexIsTakenOnlyInRange)
+{
+    // The list's own length is checked where the index is used; an index
+    // below 0 or beyond 32 bits never reaches the plug-in.
+    struct Case
+    {
+        const char* stored;
+        int32_t loaded;
+    } cases[] = {{"9", 9}, {"0", 0}, {"2147483647", 2147483647}, {"-1", 5}, {"4294967299", 5}, {"2147483648", 5}};
+    for (const Case& c : cases) {
+        plugin->currentActivePreset = 5;
+        std::string text = std::string("<settings><ActivePreset CurrentActivePreset=\"") + c.stored +
+                           "\"/></settings>";
+        Load(*Parse(text));
+        EXPECT_EQ(plugin->currentActivePreset, c.loaded) << c.stored;
+    }
+}
+
 TEST_F(SettingsTest, TheHostDocumentIsCompressedXmlUnderSettings)
 {
     plugin->SetParameter(YTestEffect::GainIndex, 0.125, false);

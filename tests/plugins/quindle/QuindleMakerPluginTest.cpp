@@ -2,15 +2,18 @@
 // it: the eight active presets, the default editor size and its own keys in
 // the host state document.
 #include "framework/core/YStringUtilities.h"
+#include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "plugins/quindle/QuindleIdentity.h"
 #include "plugins/quindle/QuindlePlugin.h"
+#include "tests/framework/plugin/YPluginTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,16 @@ bool SameContent(const YXmlItem& a, const YXmlItem& b)
         if (S(a.GetSubItem(i)->GetName()) != S(b.GetSubItem(i)->GetName()) || !SameContent(*a.GetSubItem(i), *b.GetSubItem(i)))
             return false;
     return true;
+}
+
+void Load(YTarnwellAudioEffectPlugin& plugin, const std::string& xml)
+{
+    YXmlItem item;
+    YMemoryStream stream;
+    stream.AttachData(xml.data(), static_cast<int32_t>(xml.size()));
+    ASSERT_TRUE(item.LoadComplete(stream));
+    YStoreRecord load{false, &item};
+    plugin.Store(load);
 }
 
 std::unique_ptr<YTarnwellAudioEffectPlugin> Make()
@@ -65,7 +78,7 @@ TEST(QuindleMakerPlugin, StartsWithEightIdenticalActivePresets)
 TEST(QuindleMakerPlugin, StoresEveryOtherSlotAndItsKeys)
 {
     auto plugin = Make();
-    plugin->currentActivePreset = 2;
+    Load(*plugin, "<settings PresetIndex=\"2\"/>");
     plugin->GetActivePreset(5).SetAttribute("marker", "five");
     YXmlItem item("settings");
     YStoreRecord store{true, &item};
@@ -124,6 +137,91 @@ TEST(QuindleMakerPlugin, LoadKeepsWhatIsMissingOrOutOfRange)
     plugin->Store(load);
     EXPECT_EQ(plugin->GetCurrentActivePreset(), 7);
     EXPECT_EQ(plugin->GetUpsampling(), 1);
+}
+
+TEST(QuindleMakerPlugin, TheSlotAndTheActivePresetListIndexStayApart)
+{
+    auto plugin = Make();
+    Load(*plugin, "<settings PresetIndex=\"2\"/>");
+    // The adapter's index may point anywhere in its own list; the slot is
+    // 0..7 and comes from "PresetIndex" alone.
+    Load(*plugin, "<settings><ActivePreset CurrentActivePreset=\"9\"/></settings>");
+    EXPECT_EQ(plugin->GetCurrentActivePreset(), 2);
+    EXPECT_EQ(plugin->GetSelectedActivePreset(), 2);
+    EXPECT_EQ(plugin->currentActivePreset, 9);
+    YXmlItem item("settings");
+    YStoreRecord store{true, &item};
+    plugin->Store(store);
+    EXPECT_EQ(S(item.GetAttribute("PresetIndex")), "2");
+    ASSERT_NE(item.FindSubItem("ActivePreset"), nullptr);
+    EXPECT_EQ(S(item.FindSubItem("ActivePreset")->GetAttribute("CurrentActivePreset")), "9");
+    EXPECT_EQ(item.FindSubItem("Preset2"), nullptr);
+    EXPECT_NE(item.FindSubItem("Preset7"), nullptr);
+
+    Load(*plugin, "<settings PresetIndex=\"6\"><ActivePreset CurrentActivePreset=\"1\"/></settings>");
+    EXPECT_EQ(plugin->GetCurrentActivePreset(), 6);
+    EXPECT_EQ(plugin->currentActivePreset, 1);
+}
+
+TEST(QuindleMakerPlugin, LoadingOnlyTheHighQualityFlagUpdatesTheLatency)
+{
+    // Four times up-sampling at 44.1 kHz: the high-quality filters delay by
+    // 384 frames, the plain ones not at all.
+    auto plugin = Make();
+    struct Step
+    {
+        const char* quality;
+        int32_t latency;
+    } steps[] = {{"1", 384}, {"0", 0}, {"1", 384}, {"1", 384}};
+    for (const Step& step : steps) {
+        Load(*plugin, std::string("<settings upsampling=\"4\" hqupsampling=\"") + step.quality + "\"/>");
+        EXPECT_EQ(plugin->highQualityOversampling, std::string(step.quality) == "1");
+        EXPECT_EQ(plugin->latency, step.latency) << step.quality;
+    }
+    Load(*plugin, "<settings upsampling=\"1\" hqupsampling=\"1\"/>");
+    EXPECT_EQ(plugin->latency, 0);
+}
+
+// A host types the value of a multiparameter that drives a band's gain (its
+// text-to-value call) while the audio thread processes blocks with a second
+// multiparameter switching.
+TEST(QuindleMakerPlugin, TypingAMultiparameterValueBesideTheAudioThread)
+{
+    auto plugin = Make();
+    constexpr int32_t BandGain4 = 3 + 7 * 3 + 2;
+    ASSERT_NE(S(plugin->GetParameterName(BandGain4)).find("Gain 4"), std::string::npos);
+    YMultiParameter& typed = plugin->multiParameters[0];
+    typed.FirstTarget()->target = BandGain4;
+    typed.FirstTarget()->rangeMode = YRangeMode::Interval;
+    typed.FirstTarget()->value.real.value = 0.0;
+    typed.FirstTarget()->maximum.real.value = 1.0;
+    YMultiParameter& moving = plugin->multiParameters[1];
+    moving.mode = YMultiParameterMode::Switch;
+    moving.FirstTarget()->target = BandGain4 + 7;
+    moving.switchTime.real.value = 60.0;
+    plugin->InitProcessing();
+    moving.Press();
+
+    constexpr int32_t Blocks = 300;
+    constexpr int32_t Frames = 64;
+    auto userInterface = [&] {
+        for (int32_t i = 0; i < Blocks; ++i)
+            plugin->ParseParameterValueName(typed.valueAdapter->firstIndex, YString(i % 2 != 0 ? "75" : "25"));
+    };
+    auto audio = [&] {
+        std::vector<float> in(Frames, 0.25f);
+        std::vector<float> out(Frames);
+        for (int32_t i = 0; i < Blocks; ++i) {
+            float* inputs[YAudioPlugin::MaxChannels] = {in.data(), in.data()};
+            float* outputs[YAudioPlugin::MaxChannels] = {out.data(), out.data()};
+            plugin->ProcessAudio(inputs, outputs, Frames, true);
+        }
+    };
+    YRunWithWatchdog({userInterface, audio}, "typing a multiparameter value while blocks run");
+    EXPECT_NEAR(typed.value.real.value, 0.75, 1e-12);
+    EXPECT_NEAR(plugin->GetParameter(BandGain4), 0.75, 1e-9);
+    EXPECT_TRUE(moving.switching);
+    EXPECT_GT(moving.switchPosition, 0.0);
 }
 
 }  // namespace
