@@ -85,6 +85,15 @@ YControl::~YControl()
             mParent->mClientControl = nullptr;
         if (mRoot->mFocusControl == this)
             mRoot->mFocusControl = nullptr;
+        for (YControl* c = this; c->mParent != nullptr; c = c->mParent) {
+            YControl* p = c->mParent;
+            if (p->mFocusChild == this)
+                p->mFocusChild = nullptr;
+            if (p->mHoverChild == this)
+                p->mHoverChild = nullptr;
+            if (p->mCaptureChild == this)
+                p->mCaptureChild = nullptr;
+        }
         DeleteLayouts();
         while (!mChildren.empty())
             delete mChildren.front();
@@ -328,9 +337,14 @@ void YControl::SetVisible(bool visible)
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     if (IsVisible() == visible)
         return;
+    const bool wasShowing = IsShowing();
     SetFlag(FlagVisible, visible);
+    if (!visible && wasShowing)
+        SendHidden();
     if (!IsTreePlaced())
         return;
+    if (!visible && IsOnFocusPath())
+        FocusNext();
     if (mParent == nullptr) {
         Invalidate();
     } else if (mParent->IsShowing()) {
@@ -339,6 +353,14 @@ void YControl::SetVisible(bool visible)
         else
             mParent->InvalidateRect(GetRectInParent());
     }
+}
+
+void YControl::SendHidden()
+{
+    DispatchOwn(EventHidden);
+    for (YControl* child : std::vector<YControl*>(mChildren))
+        if (child->IsVisible())
+            child->SendHidden();
 }
 
 void YControl::SetCollapsed(bool collapsed)
@@ -350,6 +372,7 @@ void YControl::SetCollapsed(bool collapsed)
     OnCollapsedChanged();
     if (!IsTreePlaced())
         return;
+    DispatchOwn(EventCollapsed);
     if (mParent != nullptr) {
         mParent->MarkPlaced();
         mParent->Invalidate();
@@ -365,4 +388,6 @@ void YControl::SetEnabled(bool enabled)
         return;
     SetFlag(FlagEnabled, enabled);
     Invalidate();
+    if (!enabled && IsOnFocusPath())
+        FocusNext();
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "framework/core/YEvent.h"
 #include "framework/core/YEventTarget.h"
 #include "framework/core/YString.h"
 #include "framework/graphics/YBaseBitmap.h"
+#include "framework/graphics/YSystemEvent.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class YControl;
 class YControlGeometry;
+class YCursor;
 class YDrawer;
 class YERWLock;
 class YLayout;
@@ -75,6 +79,29 @@ public:
 private:
     static void Release(Entry& entry);
     Entry mEntries[Size];
+};
+
+// The record of the seven mouse events of a control: the control and the
+// pointer position of the input event, in its root window's coordinates.
+struct YOnClickParams
+{
+    YEventProcessor* windows;
+    intptr_t data;
+    YControl* sender;
+    int32_t x;
+    int32_t y;
+};
+using YClickEvent = YEvent<YOnClickParams, YHandlerNoAdditionals>;
+using YNotifyEvent = YEvent<YOnNotifyParams, YHandlerNoAdditionals>;
+
+// A control's keyboard shortcuts; the kind of an entry is its preview flag.
+class YControlShortcuts : public YOnKeyboardShortcut
+{
+public:
+    static constexpr int32_t Plain = 0;
+    static constexpr int32_t Preview = 1;
+    // Whether an entry of the kind matches (modifier bits 0 to 2 ignored).
+    bool Matches(int32_t key, int32_t modifiers, int32_t kind) const;
 };
 
 // The control base: one node of a control tree whose top is a window
@@ -419,6 +446,110 @@ public:
     void SetCollapsed(bool collapsed);
     void SetEnabled(bool enabled);
 
+    // ---- Events (see YControlInput.cpp)
+    // Event types beyond those of the window system.
+    static constexpr uint32_t EventMouseEnter = 11;
+    static constexpr uint32_t EventMouseLeave = 12;
+    static constexpr uint32_t EventFocusIn = 16;
+    static constexpr uint32_t EventFocusOut = 17;
+    static constexpr uint32_t EventCollapsed = 19;
+    static constexpr uint32_t EventHidden = 20;
+    // Cursor numbers of GetCursor.
+    static constexpr int32_t CursorArrow = 0;
+    static constexpr int32_t CursorLink = 4;
+    static constexpr int32_t CursorArrowUpDown = 11;
+    static constexpr int32_t CursorArrowLeftRight = 12;
+
+    // Routes an event of the window system (window coordinates) into the
+    // subtree; non-zero when some control used it.
+    intptr_t DispatchEvent(const YSystemEvent& event);
+    // Dispatches a copy to another control, moving a mouse position from
+    // this control's window to the target's.
+    intptr_t SendEvent(YControl* target, const YSystemEvent& event);
+    // Slot 20: sees every event routed to a child (null for none) and key
+    // events before the focus path; non-zero stops the routing.
+    virtual intptr_t PreviewEvent(YControl* child, const YSystemEvent& event);
+    // Slot 21: events the window left unhandled. Base: 0.
+    virtual intptr_t OnFrameEvent(const YSystemEvent& event);
+    // Slot 22: the control's own reaction (Tab, arrows, Escape).
+    virtual intptr_t OnEvent(const YSystemEvent& event);
+    // Slot 23: whether the window may close. Base: true.
+    virtual bool QueryClose();
+    // Closes a window: ends its modal loop with result 2 (the first result
+    // stays) and hides it.
+    virtual void Close();
+    // Slot 25: the native capture was lost.
+    virtual void ReleaseCaptureTree();
+    // Slots 26 and 27: the pointer entered and left the control.
+    virtual void OnMouseEnter();
+    virtual void OnMouseLeave();
+    // Slot 28: the cursor number at a point of own coordinates; a control
+    // may hand out a cursor object of its own instead.
+    virtual int32_t GetCursor(int32_t x, int32_t y, YCursor*& custom);
+    // Slot 17: asks the window to open help for a control (the root runs
+    // the help request callback). Slot 18 posts, slot 19 raises the notify event.
+    virtual void ShowHelp(int32_t kind, YControl* control);
+    virtual void PostNotify();
+    virtual void Notify();
+
+    // The style's hit test at a window point (the visible rectangle).
+    bool HitTest(int32_t windowX, int32_t windowY) const;
+    // The first visible child hit at a window point, or null.
+    YControl* ChildAt(int32_t windowX, int32_t windowY) const;
+    // The deepest control of the subtree at a window point (this one when no child is hit).
+    YControl* DeepestChildAt(int32_t windowX, int32_t windowY) const;
+    // Whether an own-coordinates point lies in the active rectangle.
+    bool InActiveRect(int32_t x, int32_t y) const;
+
+    bool CanFocus() const;
+    bool HasFocus() const { return mRoot->mFocusControl == this; }
+    void SetFocus();
+    void FocusNext();
+    void FocusPrevious();
+    YControl* GetFocusChild() const { return mFocusChild; }
+    // Whether the focus control is this control or one of its descendants.
+    bool IsOnFocusPath() const;
+
+    void CaptureMouse();
+    void ReleaseMouse();
+    YControl* GetCaptureChild() const { return mCaptureChild; }
+    // The control holding the capture: the end of the capture path.
+    bool HoldsCapture() const;
+    YControl* GetHoverChild() const { return mHoverChild; }
+    bool IsMouseInside() const { return GetFlag(FlagMouseInside); }
+    // Hover bookkeeping for a window point and the child found there.
+    void UpdateMouseOver(int32_t windowX, int32_t windowY, YControl* child);
+    // The deepest control under the last pointer position updates its cursor.
+    void UpdateHover();
+    // Sets the cursor for an own-coordinates point (the forced cursor of the
+    // window manager first).
+    void UpdateCursor(int32_t x, int32_t y);
+    // Root: the cursor number last set for the window, -1 before any.
+    int32_t GetCursorNumber() const { return mRoot->mCursorNumber; }
+    // Root: the last pointer position that reached the window (window coordinates).
+    YPoint GetMousePosition() const { return mRoot->mPointer; }
+    uint8_t GetInputState() const { return mRoot->mInputState; }
+
+    // Windows: the modal result (0 while none); the first non-zero one stays.
+    int32_t GetModalResult() const { return mRoot->mModalResult; }
+    void EndModal(int32_t result);
+
+    // Deletes the children from an index on (except those with the kept
+    // flag); the focus, capture and hover links into them are dropped.
+    void DeleteChildren(int32_t first);
+
+    YClickEvent OnLeftClick;
+    YClickEvent OnRightClick;
+    YClickEvent OnMiddleClick;
+    YClickEvent OnLeftDown;
+    YClickEvent OnLeftDoubleClick;
+    YClickEvent OnRightDoubleClick;
+    YClickEvent OnMiddleDoubleClick;
+    YNotifyEvent OnNotify;
+    YControlShortcuts shortcuts;
+    // Root: called with the control for which help is asked (F1, ShowHelp).
+    std::function<void(YControl* control, int32_t kind)> onHelpRequest;
+
 protected:
     // Plastic adaptation (in and out: width, height): searches a size whose
     // width-to-height ratio is close to the reference area's times the
@@ -436,6 +567,16 @@ private:
 
     void RemoveChild(YControl* child);
     void RebuildTabOrder();
+    intptr_t DispatchMouse(const YSystemEvent& event);
+    intptr_t DispatchKey(const YSystemEvent& event);
+    intptr_t DispatchTail(const YSystemEvent& event, intptr_t result);
+    void BaseReaction(const YSystemEvent& event);
+    void BaseReleaseReaction(const YSystemEvent& event);
+    void RepaintOnPress();
+    void PostClick(YClickEvent& event, const YSystemEvent& input);
+    void DispatchOwn(uint32_t type);
+    void SendHidden();
+    void FocusAlong(bool forward);
     void AdaptSizePass();
     void DefaultSizePass();
     void ApplyCollapsedSizes();
@@ -477,6 +618,15 @@ private:
     int32_t mCaptionType = 0;
     int32_t mFont = 0;
     int32_t mBackBufferMode = BackBufferNone;
+    YControl* mFocusChild = nullptr;
+    YControl* mHoverChild = nullptr;
+    YControl* mCaptureChild = nullptr;
+    // Root only.
+    bool mCapturedByRoot = false;
+    int32_t mCursorNumber = -1;
+    YPoint mPointer;
+    uint8_t mInputState = 0;
+    int32_t mModalResult = 0;
 
 protected:
     YERWLock* mTreeLock = nullptr;

@@ -68,3 +68,9 @@ void YControlGeometry::SetDefault(YControlGeometry* geometry)
 {
     defaultGeometry = geometry != nullptr ? geometry : &plainGeometry;
 }
+
+bool YControlGeometry::HitTest(const YControl& control, int32_t x, int32_t y) const
+{
+    const YRect& r = control.GetVisibleRect();
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "framework/graphics/YBaseBitmap.h"
+#include "framework/graphics/YSystemEvent.h"
 
 #include <cstdint>
 
 class YControl;
+class YCursor;
 
-// What sizing, placing and the layouts ask of the style that draws a tree:
+// What sizing, placing, the layouts and the event routing ask of the style
+// that draws a tree:
 // frame and caption adjustments, unit scaling, the layout spacing metric
 // "deflayoutspace", minimal and default sizes by control type. A window
 // names its geometry; a window without one (and a tree without window) uses
@@ -55,6 +58,16 @@ public:
     // area of the monitor under the centre of the control's window. Base:
     // asks the window manager's back end; false without a manager.
     virtual bool ReferenceArea(const YControl& control, YRect& area) const;
+
+    // The style's hit test (own coordinates): base, inside the visible
+    // rectangle, edges included.
+    virtual bool HitTest(const YControl& control, int32_t x, int32_t y) const;
+    // The style sees every event routed to a control first; non-zero
+    // consumes it. Base: 0.
+    virtual intptr_t PreviewEvent(YControl& control, const YSystemEvent& event) const { return 0; }
+    // The cursor object for a cursor number and the control. Base: null
+    // (the window system's cursor for the number).
+    virtual YCursor* Cursor(const YControl& control, int32_t number) const { return nullptr; }
 
     // The geometry of trees whose window names none. Never null; the
     // argument is not owned (null restores the built-in plain geometry).

@@ -308,9 +308,16 @@ void YControl::OnPlaced()
         mWindowY = 0;
     }
     ApplyCollapsedSizes();
-    for (YLayout* layout : std::vector<YLayout*>(mLayouts))
+    // A layout that takes all the space left (a client layout) leaves an
+    // empty rectangle: the active rectangle then keeps the area that layout
+    // was given, so the control can still be pressed where its children lie.
+    YRect lastGiven = mClientRect;
+    for (YLayout* layout : std::vector<YLayout*>(mLayouts)) {
+        if (!mClientRect.IsEmpty())
+            lastGiven = mClientRect;
         mClientRect = layout->Place(this, mClientRect);
-    mActiveRect = YIntersectRect(mActiveRect, mClientRect);
+    }
+    mActiveRect = YIntersectRect(mActiveRect, mClientRect.IsEmpty() ? lastGiven : mClientRect);
     if (mClientControl != nullptr)
         mClientControl->PlaceInRect(mClientRect);
 
