@@ -12,8 +12,10 @@
 // A radix-4 pass of span h works on blocks of 4h points in [begin, end)
 // (begin and end multiples of 4h) whose quarters hold transforms of length
 // h, and leaves transforms of length 4h. Its table holds six arrays of h
-// floats: cos and -sin of 2*pi*m*j/(4h) for m = 1, 2, 3. A radix-2 pass of
-// span h has cos and -sin of pi*j/h in two arrays of h floats.
+// floats, the twiddles of j for m = 1, 2, 3: cos and -sin of
+// 2*pi*m*j/(4h) for a pass over whole blocks (the column passes of
+// YIppFFT.cpp give slices of a longer pass's twiddles instead). A radix-2
+// pass of span h has cos and -sin of pi*j/h in two arrays of h floats.
 struct YFFTKernelSet
 {
     // The first radix-4 pass over positions [begin, end) (multiples of 4)

@@ -3,9 +3,11 @@
 #include "framework/dsp/YFFTKernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <numbers>
 
@@ -14,11 +16,15 @@
 // The complex transform is an iterative decimation in time on split real
 // and imaginary arrays: a first radix-4 pass that reads z in bit-reversed
 // order (so no separate reordering pass), at most one radix-2 pass, then
-// radix-4 passes with their twiddles in the order they are read. Passes
-// that fit a block of kBlockPoints run block by block while the block is in
-// the first-level cache; the larger ones run over the whole array. The
-// inverse runs the same forward transform on swapped real and imaginary
-// parts.
+// radix-4 passes with their twiddles in the order they are read. Up to
+// kBlockPoints points, everything runs in the first-level cache. Larger
+// transforms are arranged around the caches, every butterfly unchanged:
+// the first pass reads z through a small tile, whole cache lines at a
+// time; the passes that fit a block of kBlockPoints run block by block; the
+// larger passes run in pairs, column by column through a compact scratch
+// (their twiddles stored in that order), so that the data crosses the
+// cache once per pair and never at power-of-two strides. The inverse runs
+// the same forward transform on swapped real and imaginary parts.
 
 namespace {
 
@@ -28,10 +34,30 @@ constexpr int kBlockPoints = 2048;
 // Decimation stages after the first pass for the largest order.
 constexpr int kMaximumStages = kYFFTMaximumOrder;
 
+// The tile of the first pass of a large transform: for each of 2^kTileRows
+// consecutive output groups, runs of 2^kTileRun points of each quarter of z.
+constexpr int kTileRun = 4;
+constexpr int kTileRows = 5;
+constexpr int kTilePoints = 4 << (kTileRun + kTileRows);
+// Columns of a pair of large passes taken at a time (16 rows each).
+constexpr int kColumns = 128;
+constexpr int kColumnRows = 16;
+// Floats of the tile or the column scratch, after re and im in the work
+// buffer of a large transform.
+constexpr int kScratchFloats = std::max(2 * kTilePoints, 2 * kColumnRows * kColumns);
+
+enum class StageLayout
+{
+    Whole,        // run over the whole array; twiddles by j
+    ColumnFirst,  // first of a column pair; twiddles by column chunk
+    ColumnSecond, // second of a column pair
+};
+
 struct Stage
 {
     int radix = 0;           // 2 or 4
     int h = 0;               // span
+    StageLayout layout = StageLayout::Whole;
     const float* table = nullptr;
 
     int Extent() const { return radix * h; }
@@ -53,6 +79,10 @@ struct IppsFFTSpec_R_32f
     int32_t* quarterReversed = nullptr;
     Stage stages[kMaximumStages];
     int stageCount = 0;
+    // Stages that run block by block; larger transforms than a block take
+    // the tiled first pass and the column pairs.
+    int blockStages = 0;
+    bool large = false;
 };
 
 namespace {
@@ -70,6 +100,9 @@ float* AlignedFloats(Ipp8u* buffer)
 
 // Offset of im after re in the work buffer, in floats.
 int ImaginaryOffset(int m) { return (m + 7) & ~7; }
+
+// Floats of the work buffer beyond re and im.
+int ScratchFloats(const IppsFFTSpec_R_32f& plan) { return plan.large ? kScratchFloats : 0; }
 
 // Spans and radices of the passes after the first for M = 2^bits points.
 int PlanStages(int bits, Stage* stages)
@@ -93,26 +126,69 @@ int PlanStages(int bits, Stage* stages)
 
 size_t TableFloats(const Stage& s) { return static_cast<size_t>(s.radix == 4 ? 6 : 2) * s.h; }
 
-void FillTable(const Stage& s, float* t)
+// Array a of a stage's twiddles at j: radix 2 has cos and -sin of pi*j/h;
+// radix 4 has cos and -sin of 2*pi*m*j/(4h) for m = 1, 2, 3.
+float Twiddle(const Stage& s, int a, int j)
 {
     const int h = s.h;
     if (s.radix == 2) {
-        for (int j = 0; j < h; ++j) {
-            const double angle = std::numbers::pi * j / h;
-            t[j] = static_cast<float>(std::cos(angle));
-            t[h + j] = static_cast<float>(-std::sin(angle));
-        }
-        return;
+        const double angle = std::numbers::pi * j / h;
+        return static_cast<float>(a == 0 ? std::cos(angle) : -std::sin(angle));
     }
-    for (int m = 1; m <= 3; ++m) {
-        float* c = t + (2 * m - 2) * h;
-        float* sn = c + h;
-        for (int j = 0; j < h; ++j) {
-            const double angle = 2.0 * std::numbers::pi * m * j / (4.0 * h);
-            c[j] = static_cast<float>(std::cos(angle));
-            sn[j] = static_cast<float>(-std::sin(angle));
-        }
+    const int m = a / 2 + 1;
+    const double angle = 2.0 * std::numbers::pi * m * j / (4.0 * h);
+    return static_cast<float>(a % 2 == 0 ? std::cos(angle) : -std::sin(angle));
+}
+
+// The table in the order its stage reads it. Whole: the arrays one after
+// the other. A column pair of spans h and 4h reads, per chunk q of
+// kColumns columns, the six arrays of the first for j = q*kColumns + c and
+// those of the second for j = p*h + q*kColumns + c (p = 0 .. 3), c < kColumns.
+void FillTable(const Stage& s, float* t)
+{
+    const int h = s.h;
+    const int arrays = s.radix == 4 ? 6 : 2;
+    switch (s.layout) {
+    case StageLayout::Whole:
+        for (int a = 0; a < arrays; ++a)
+            for (int j = 0; j < h; ++j)
+                t[a * h + j] = Twiddle(s, a, j);
+        break;
+    case StageLayout::ColumnFirst:
+        for (int q = 0; q < h / kColumns; ++q)
+            for (int a = 0; a < arrays; ++a)
+                for (int c = 0; c < kColumns; ++c)
+                    *t++ = Twiddle(s, a, q * kColumns + c);
+        break;
+    case StageLayout::ColumnSecond:
+        for (int q = 0; q < h / 4 / kColumns; ++q)
+            for (int a = 0; a < arrays; ++a)
+                for (int p = 0; p < 4; ++p)
+                    for (int c = 0; c < kColumns; ++c)
+                        *t++ = Twiddle(s, a, p * (h / 4) + q * kColumns + c);
+        break;
     }
+}
+
+// Sets which stages run block by block and pairs the larger ones; an odd
+// one out pairs with the last of the block stages.
+void PlanLayout(IppsFFTSpec_R_32f& plan)
+{
+    const int block = std::min(plan.half, kBlockPoints);
+    int s = 0;
+    while (s < plan.stageCount && plan.stages[s].Extent() <= block)
+        ++s;
+    plan.large = plan.half > kBlockPoints;
+    if (plan.large && (plan.stageCount - s) % 2 != 0 && s > 0 && plan.stages[s - 1].radix == 4 &&
+        plan.stages[s - 1].h % kColumns == 0)
+        --s;
+    plan.blockStages = s;
+    for (; s + 1 < plan.stageCount; s += 2)
+        if (plan.stages[s].radix == 4 && plan.stages[s + 1].radix == 4 && plan.stages[s].h % kColumns == 0 &&
+            plan.stages[s + 1].h == 4 * plan.stages[s].h) {
+            plan.stages[s].layout = StageLayout::ColumnFirst;
+            plan.stages[s + 1].layout = StageLayout::ColumnSecond;
+        }
 }
 
 void RunStage(const Stage& s, float* re, float* im, int begin, int end, const YFFTKernelSet& kernels)
@@ -123,9 +199,74 @@ void RunStage(const Stage& s, float* re, float* im, int begin, int end, const YF
         kernels.radix2(re, im, begin, end, s.h, s.table);
 }
 
+// The first pass of a large transform. With t = a*2^(T-R) + b*2^C + c
+// (m/4 = 2^T, R = kTileRun, C = kTileRows), the points of group t lie at
+// reversed[b*2^C + c] + reverse(a) in each quarter: for one b, the tile
+// takes the runs of 2^R points of every c and quarter, then each a gives
+// 2^C consecutive groups.
+void TiledFirstPass(const float* z, float* re, float* im, const IppsFFTSpec_R_32f& plan, float* tile,
+                    const YFFTKernelSet& kernels)
+{
+    static constexpr auto kTileReversed = [] {
+        std::array<int32_t, (1 << kTileRun) << kTileRows> r{};
+        for (int a = 0; a < (1 << kTileRun); ++a) {
+            int reversed = 0;
+            for (int bit = 0; bit < kTileRun; ++bit)
+                reversed |= ((a >> bit) & 1) << (kTileRun - 1 - bit);
+            for (int c = 0; c < (1 << kTileRows); ++c)
+                r[(a << kTileRows) + c] = (c << kTileRun) + reversed;
+        }
+        return r;
+    }();
+    const int quarter = plan.half / 4;
+    const int tileQuarter = kTilePoints / 4;
+    const int highShift = plan.order - 3 - kTileRun;  // log2(quarter) - R
+    const int32_t* reversed = plan.quarterReversed;
+    for (int b = 0; b < quarter >> (kTileRun + kTileRows); ++b) {
+        for (int c = 0; c < (1 << kTileRows); ++c) {
+            const int r = reversed[(b << kTileRows) + c];
+            for (int e = 0; e < 4; ++e)
+                std::memcpy(tile + 2 * (e * tileQuarter + (c << kTileRun)), z + 2 * (r + e * quarter),
+                            sizeof(float) * (2 << kTileRun));
+        }
+        for (int a = 0; a < (1 << kTileRun); ++a) {
+            const int t = (a << highShift) + (b << kTileRows);
+            kernels.firstPass(tile, re + 4 * t, im + 4 * t, kTilePoints, 0, 4 << kTileRows,
+                              kTileReversed.data() + (a << kTileRows));
+        }
+    }
+}
+
+// A column pair of spans h and 4h over the m points: each group of 16h
+// points is 16 rows of h columns, which both passes combine within a column;
+// kColumns columns at a time go through the scratch, rows kColumns apart.
+void RunColumnPair(const Stage& first, const Stage& second, float* re, float* im, int m, float* scratch,
+                   const YFFTKernelSet& kernels)
+{
+    const int h = first.h;
+    float* sre = scratch;
+    float* sim = scratch + kColumnRows * kColumns;
+    constexpr size_t kRowBytes = sizeof(float) * kColumns;
+    for (int g = 0; g < m; g += kColumnRows * h)
+        for (int q = 0; q < h / kColumns; ++q) {
+            const int column = g + q * kColumns;
+            for (int k = 0; k < kColumnRows; ++k) {
+                std::memcpy(sre + k * kColumns, re + column + k * h, kRowBytes);
+                std::memcpy(sim + k * kColumns, im + column + k * h, kRowBytes);
+            }
+            kernels.radix4(sre, sim, 0, kColumnRows * kColumns, kColumns, first.table + q * 6 * kColumns);
+            kernels.radix4(sre, sim, 0, kColumnRows * kColumns, 4 * kColumns, second.table + q * 24 * kColumns);
+            for (int k = 0; k < kColumnRows; ++k) {
+                std::memcpy(re + column + k * h, sre + k * kColumns, kRowBytes);
+                std::memcpy(im + column + k * h, sim + k * kColumns, kRowBytes);
+            }
+        }
+}
+
 // Forward complex transform of the m points z (interleaved, natural order)
-// into re and im (natural order).
-void ComplexTransform(const float* z, float* re, float* im, const IppsFFTSpec_R_32f& plan)
+// into re and im (natural order); scratch holds kScratchFloats for a large
+// transform.
+void ComplexTransform(const float* z, float* re, float* im, float* scratch, const IppsFFTSpec_R_32f& plan)
 {
     const int m = plan.half;
     if (m == 1) {
@@ -141,17 +282,25 @@ void ComplexTransform(const float* z, float* re, float* im, const IppsFFTSpec_R_
         return;
     }
     const YFFTKernelSet& kernels = YFFTActiveKernels();
-    const int block = std::min(m, kBlockPoints);
-    int small = 0;
-    while (small < plan.stageCount && plan.stages[small].Extent() <= block)
-        ++small;
-    for (int b = 0; b < m; b += block) {
-        kernels.firstPass(z, re, im, m, b, b + block, plan.quarterReversed);
-        for (int s = 0; s < small; ++s)
-            RunStage(plan.stages[s], re, im, b, b + block, kernels);
+    if (!plan.large) {
+        kernels.firstPass(z, re, im, m, 0, m, plan.quarterReversed);
+        for (int s = 0; s < plan.stageCount; ++s)
+            RunStage(plan.stages[s], re, im, 0, m, kernels);
+        return;
     }
-    for (int s = small; s < plan.stageCount; ++s)
-        RunStage(plan.stages[s], re, im, 0, m, kernels);
+    TiledFirstPass(z, re, im, plan, scratch, kernels);
+    for (int b = 0; b < m; b += kBlockPoints)
+        for (int s = 0; s < plan.blockStages; ++s)
+            RunStage(plan.stages[s], re, im, b, b + kBlockPoints, kernels);
+    for (int s = plan.blockStages; s < plan.stageCount; ++s) {
+        const Stage& stage = plan.stages[s];
+        if (stage.layout == StageLayout::ColumnFirst) {
+            RunColumnPair(stage, plan.stages[s + 1], re, im, m, scratch, kernels);
+            ++s;
+        } else {
+            RunStage(stage, re, im, 0, m, kernels);
+        }
+    }
 }
 
 float ForwardScale(const IppsFFTSpec_R_32f& plan)
@@ -230,6 +379,7 @@ IppStatus ippsFFTInitAlloc_R_32f(IppsFFTSpec_R_32f** plan, int order, int flag,
     if (m >= 1) {
         const int bits = order - 1;
         s->stageCount = m >= 4 ? PlanStages(bits, s->stages) : 0;
+        PlanLayout(*s);
         size_t tableBytes = 0;
         for (int k = 0; k < s->stageCount; ++k)
             tableBytes += AlignUp(sizeof(float) * TableFloats(s->stages[k]));
@@ -280,7 +430,7 @@ IppStatus ippsFFTGetBufSize_R_32f(const IppsFFTSpec_R_32f* plan, int* size)
 {
     if (plan == nullptr || size == nullptr)
         return ippStsNullPtrErr;
-    *size = static_cast<int>(sizeof(float)) * (plan->size + 1) + kBufferSlack;
+    *size = static_cast<int>(sizeof(float)) * (plan->size + 1 + ScratchFloats(*plan)) + kBufferSlack;
     return ippStsNoErr;
 }
 
@@ -298,7 +448,7 @@ IppStatus ippsFFTFwd_RToPerm_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* plan, Ipp
     if (re == nullptr)
         return ippStsMemAllocErr;
     float* im = re + ImaginaryOffset(m);
-    ComplexTransform(x, re, im, *plan);
+    ComplexTransform(x, re, im, im + ImaginaryOffset(m), *plan);
     x[0] = re[0] + im[0];
     x[1] = re[0] - im[0];
     YFFTActiveKernels().split(x, re, im, m, 1, m / 2 + 1, plan->splitCos, plan->splitSin);
@@ -330,7 +480,7 @@ IppStatus ippsFFTInv_PermToR_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* plan, Ipp
     }
     const YFFTKernelSet& kernels = YFFTActiveKernels();
     kernels.merge(x, m, 1, m / 2 + 1, plan->splitCos, plan->splitSin);
-    ComplexTransform(x, re, im, *plan);
+    ComplexTransform(x, re, im, im + ImaginaryOffset(m), *plan);
     kernels.interleaveSwapped(x, re, im, m, InverseScale(*plan));
     return ippStsNoErr;
 }

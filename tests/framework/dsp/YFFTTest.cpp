@@ -74,20 +74,18 @@ std::complex<double> PackedBin(const std::vector<float>& packed, int k)
 }
 
 // Largest order checked bin by bin against the full direct DFT; larger ones
-// check a spread of bins.
+// check a spread of bins. From order 13 the transforms run through the
+// tiled first pass and the column pairs, from order 17 over several groups.
 constexpr int kFullDFTOrder = 11;
-constexpr int kLargestOrder = 16;
+constexpr int kLargestOrder = 18;
 constexpr int kSampledBins = 48;
 
-void CheckForward(int order, Form form)
+// The direct DFT of each checked bin is computed once and compared with
+// the output of every form.
+void CheckForward(int order)
 {
-    ForcedForm forced(form);
     const int n = 1 << order;
     const std::vector<float> x = YRandomSamples(static_cast<size_t>(n), 100 + order);
-    std::vector<float> packed = x;
-    YFFT fft;
-    fft.SetOrder(n);
-    fft.Forward(packed.data());
 
     // Float rounding grows with log n; the scale of a bin is sqrt(n).
     const double tolerance = 2e-6 * std::sqrt(static_cast<double>(n)) * (order + 1);
@@ -103,18 +101,28 @@ void CheckForward(int order, Form form)
         bins.push_back(1);
         bins.push_back(n / 2 - 1);
     }
-    for (int k : bins) {
-        const std::complex<double> want = DirectBin(x, k);
-        const std::complex<double> got = PackedBin(packed, k);
-        ASSERT_LT(std::abs(got - want), tolerance) << "order " << order << " bin " << k << " " << FormName(form);
+    std::vector<std::complex<double>> want;
+    for (int k : bins)
+        want.push_back(DirectBin(x, k));
+
+    YFFT fft;
+    fft.SetOrder(n);
+    for (Form form : AvailableForms()) {
+        ForcedForm forced(form);
+        std::vector<float> packed = x;
+        fft.Forward(packed.data());
+        for (size_t i = 0; i < bins.size(); ++i) {
+            const std::complex<double> got = PackedBin(packed, bins[i]);
+            ASSERT_LT(std::abs(got - want[i]), tolerance)
+                << "order " << order << " bin " << bins[i] << " " << FormName(form);
+        }
     }
 }
 
 TEST(YFFT, ForwardMatchesTheDirectDFTForEveryOrder)
 {
     for (int order = 0; order <= kLargestOrder; ++order)
-        for (Form form : AvailableForms())
-            CheckForward(order, form);
+        CheckForward(order);
 }
 
 TEST(YFFT, RoundTripRestoresTheSignalForEveryOrder)
