@@ -1,5 +1,6 @@
 #include "bench/YBenchSupport.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
+#include "plugins/quindle/QuindleDeliverable.h"
 
 #include <benchmark/benchmark.h>
 #include <lilv/lilv.h>

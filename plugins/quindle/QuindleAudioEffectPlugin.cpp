@@ -134,11 +134,3 @@ void QuindleAudioEffectPlugin::Skip(int32_t frames)
 }
 
 int32_t QuindleAudioEffectPlugin::GetTailSize() { return (engine.FilterCount() + 1) * TailBlock; }
-
-extern "C" intptr_t QuindleAudioEffectPluginInterface(YPlugin* object, int32_t operation, YPluginCallRecord* record)
-{
-    // A failure answers 0: the creating call must never see a bogus object.
-    return YEntryGuard("QuindleAudioEffectPluginInterface", intptr_t(0), [&]() -> intptr_t {
-        return YPluginEntry(object, operation, record, []() -> YPlugin* { return new QuindleAudioEffectPlugin; });
-    });
-}

@@ -9,7 +9,6 @@
 #pragma once
 
 #include "framework/dsp/YSpectralAnalyzerAdvanced.h"
-#include "framework/plugin/YPluginExport.h"
 #include "framework/plugin/YPlugin.h"
 #include "framework/plugin/YPluginInfo.h"
 #include "plugins/quindle/QuindleProcessor.h"
@@ -88,5 +87,3 @@ private:
     Engine engine;
     Analyzer analyzer;
 };
-
-extern "C" Y_PLUGIN_EXPORT intptr_t QuindleAudioEffectPluginInterface(YPlugin* object, int32_t operation, YPluginCallRecord* record);

@@ -6,7 +6,7 @@
 // and stores a document that loads back to the same state.
 // links: QuindleEffect
 // corpus: quindlestate
-#include "plugins/quindle/QuindlePlugin.h"
+#include "plugins/quindle/QuindleDeliverable.h"
 #include "tests/fuzz/YStateFuzzSupport.h"
 
 #include <cmath>
@@ -15,7 +15,7 @@ namespace {
 
 // Bands moved, one band's type changed, the output gain set.
 struct Fixture : YStateFuzzFixture {
-    Fixture() : YStateFuzzFixture(Quindle::CreatePlugin())
+    Fixture() : YStateFuzzFixture(Quindle::YCreatePluginObject())
     {
         // Plain parameters 0..2, then seven per band: on, frequency, gain, Q,
         // type, harmonics, harmonics semitones.

@@ -7,7 +7,7 @@
 #include "framework/io/YMemoryStream.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YHostStateDocument.h"
-#include "plugins/quindle/QuindlePlugin.h"
+#include "plugins/quindle/QuindleDeliverable.h"
 #include "framework/plugin/vst2/AEffect.h"
 #include "framework/plugin/vst3/IPluginFactory.h"
 #include "tools/yhost/YHostLibrary.h"
@@ -69,7 +69,7 @@ protected:
     // process with the configuration's bands and Dry/wet.
     std::string StateFile(const Case& c, const std::string& name) const
     {
-        std::unique_ptr<YAudioPlugin> plugin(Quindle::CreatePlugin());
+        std::unique_ptr<YAudioPlugin> plugin(Quindle::YCreatePluginObject());
         auto* adapter = dynamic_cast<YAudioEffectPluginToAudioPluginAdapter*>(plugin.get());
         auto* effect = static_cast<QuindleAudioEffectPlugin*>(adapter->GetEffect());
         auto& engine = effect->GetEngine();

@@ -5,8 +5,7 @@
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
-#include "plugins/quindle/QuindleIdentity.h"
-#include "plugins/quindle/QuindlePlugin.h"
+#include "plugins/quindle/QuindleDeliverable.h"
 #include "tests/framework/plugin/YPluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +51,7 @@ void Load(YTarnwellAudioEffectPlugin& plugin, const std::string& xml)
 
 std::unique_ptr<YTarnwellAudioEffectPlugin> Make()
 {
-    YAudioPlugin* plugin = Quindle::CreatePlugin();
+    YAudioPlugin* plugin = Quindle::YCreatePluginObject();
     auto* maker = dynamic_cast<YTarnwellAudioEffectPlugin*>(plugin);
     EXPECT_NE(maker, nullptr);
     return std::unique_ptr<YTarnwellAudioEffectPlugin>(maker);
@@ -65,8 +64,8 @@ TEST(QuindleMakerPlugin, StartsWithEightIdenticalActivePresets)
     EXPECT_EQ(plugin->GetCurrentActivePreset(), 0);
     EXPECT_EQ(plugin->GetSelectedActivePreset(), 0);
     EXPECT_EQ(plugin->GetPreviousActivePreset(), -1);
-    EXPECT_EQ(plugin->GetDefaultEditorSize().width, Quindle::EditorWidth);
-    EXPECT_EQ(plugin->GetDefaultEditorSize().height, Quindle::EditorHeight);
+    EXPECT_EQ(plugin->GetDefaultEditorSize().width, Quindle::Identity().editorWidth);
+    EXPECT_EQ(plugin->GetDefaultEditorSize().height, Quindle::Identity().editorHeight);
     EXPECT_EQ(plugin->GetDefaultEditorSize().width, 450);
     EXPECT_EQ(plugin->GetDefaultEditorSize().height, 520);
     // Slot A holds the effect's initial state (the band graph among it).

@@ -5,7 +5,7 @@
 #include "framework/core/YString.h"
 #include "framework/plugin/YAudioPlugin.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
-#include "plugins/quindle/QuindlePlugin.h"
+#include "plugins/quindle/QuindleDeliverable.h"
 
 #include <gtest/gtest.h>
 
@@ -222,7 +222,7 @@ TEST(QuindleParameters, RandomizeFollowsTheSharedGenerator)
 // 3 + 7b + k, through the plug-in object.
 TEST(QuindleParameters, HostNumberingAndPlainTexts)
 {
-    std::unique_ptr<YAudioPlugin> plugin(Quindle::CreatePlugin());
+    std::unique_ptr<YAudioPlugin> plugin(Quindle::YCreatePluginObject());
     ASSERT_NE(plugin, nullptr);
     ASSERT_GE(plugin->GetNumberOfParameters(), 45);
     EXPECT_EQ(Text(plugin->GetParameterName(0)), "Dry/wet");
@@ -260,7 +260,7 @@ public:
 // changed value once; an update refills the cache without sending.
 TEST(QuindleParameters, BandChangesAreSentUnderTheirHostIndexes)
 {
-    std::unique_ptr<YAudioPlugin> plugin(Quindle::CreatePlugin());
+    std::unique_ptr<YAudioPlugin> plugin(Quindle::YCreatePluginObject());
     auto* adapter = dynamic_cast<YAudioEffectPluginToAudioPluginAdapter*>(plugin.get());
     ASSERT_NE(adapter, nullptr);
     auto* effect = static_cast<Plugin*>(adapter->GetEffect());

@@ -6,7 +6,7 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YHostStateDocument.h"
-#include "plugins/quindle/QuindlePlugin.h"
+#include "plugins/quindle/QuindleDeliverable.h"
 
 #include <gtest/gtest.h>
 
@@ -259,8 +259,8 @@ TEST(QuindleState, StoredValuesAreClampedAndDefaulted)
 // and a corrupt document fails with a message and keeps the settings.
 TEST(QuindleState, HostDocumentRoundTripAndCorruptDocument)
 {
-    std::unique_ptr<YAudioPlugin> source(Quindle::CreatePlugin());
-    std::unique_ptr<YAudioPlugin> target(Quindle::CreatePlugin());
+    std::unique_ptr<YAudioPlugin> source(Quindle::YCreatePluginObject());
+    std::unique_ptr<YAudioPlugin> target(Quindle::YCreatePluginObject());
     ASSERT_NE(source, nullptr);
     ASSERT_NE(target, nullptr);
     source->SetParameter(3 + 7 * 3 + 2, 0.75, false);  // band 4 +12 dB

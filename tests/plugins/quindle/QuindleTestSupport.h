@@ -7,6 +7,7 @@
 #include "framework/plugin/YPlugin.h"
 #include "framework/plugin/YPluginCallRecord.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
+#include "plugins/quindle/QuindleDeliverable.h"
 
 #include <cmath>
 #include <complex>
