@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class YResourcePackage;
 
@@ -39,6 +40,11 @@ public:
     // Inversion modes of the per-type bytes.
     static constexpr uint8_t InversionOff = 0;
     static constexpr uint8_t InversionOn = 1;
+    // The range scales are held to, wherever they are read.
+    static constexpr double MinimalScale = 0.8;
+    static constexpr double MaximalScale = 2.0;
+    // A scale as the style uses it: held to the range, 1 for NaN.
+    static double ValidScale(double scale);
 
     struct Size
     {
@@ -62,6 +68,19 @@ public:
 
     void LoadResources(YStream& input) override;
     void SaveResources(YStream& output) override;
+    // Keeps the window manager and reads the common part of the style
+    // document: main colours, scales, control sizes, metrics, icons,
+    // standard bitmaps, fonts, cursors, colours and content rendering. A
+    // style without a package loads the built-in one first.
+    void LoadDefinition(YWindows* windows) override;
+    // The module's built-in package (resource "ystyle", plain or zlib),
+    // else "ystyle.yrf" beside the module; raises "No style definition has
+    // been found." without either. The current folder is never searched.
+    void LoadDefaultResources();
+    // A package image as TGA into the bitmap (1 x 1 transparent when the
+    // package has no such id); with scale, resized by the scales when they
+    // are below 1 or reach 1.5.
+    void LoadStyleBitmap(YBitmap& bitmap, const YString& id, bool scale);
     // Copies the "maincolor0" .. "maincolor3" the configuration has into the
     // package's index root, and "ResizeX", "ResizeY" (1.0 when absent) as
     // reals; they take effect at the next LoadDefinition.
@@ -136,5 +155,15 @@ public:
     TypeBytes typeBytes[YControlTypeCount];
 
 private:
+    void ReadControlSizes(YXmlItem& root);
+    void ReadMetrics(YXmlItem& root);
+    void ReadFonts(YXmlItem& root);
+    void ReadCursors();
+    void ReadColors(YXmlItem& root);
+    void ReadContentRendering(YXmlItem& root);
+
     std::unique_ptr<YResourcePackage> resources;
+    // Each embedded font's file bytes: the face reads them for its lifetime,
+    // which may outlast the package it came from.
+    std::vector<uint8_t> fontFiles[YStdFontCount];
 };

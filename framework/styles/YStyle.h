@@ -127,6 +127,7 @@ public:
 
     YWindows* GetWindowManager() const { return windowManager; }
     void SetStylesFolder(const YString& folder) { stylesFolder = folder; }
+    bool HasStylesFolder() const { return !stylesFolder.IsEmpty(); }
 
 protected:
     // Takes ownership of the renderer (the previous one is deleted) and has

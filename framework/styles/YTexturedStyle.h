@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+class YDrawer;
+class YXmlItem;
+
 // The style the framework draws with: every control type is painted from
 // bitmap skins (image sets with one state per draw-state combination) and
 // captions from caption definitions. The records below are filled by the
@@ -44,6 +47,9 @@ public:
         uint8_t centreFill = static_cast<uint8_t>(YBitmapFill::Stretch); // "fill"
         uint8_t tintToMainColor[4] = {};
         uint8_t colorizeWithSaturation = 1;
+
+        // Takes the element's fill attributes; absent ones keep their value.
+        void Load(YXmlItem& element);
     };
     // How a state draws ("width" .. "Gradient").
     struct ShapeDefinition
@@ -60,6 +66,9 @@ public:
         int32_t insetX = 0;
         int32_t insetY = 0;
         int32_t gradient = 16;
+
+        // Takes the element's shape attributes; absent ones keep their value.
+        void Load(YXmlItem& element);
     };
     // The image parameters the definition parser starts each state image
     // from and passes down to states and layers.
@@ -72,6 +81,14 @@ public:
     {
         FillDefinition fill;
         YBitmap bitmap;
+
+        // The fill from the element over the state's, the bitmap (with its
+        // colour adjustments and tints) from the package.
+        void Load(YXmlItem& element, YTexturedStyle& style, const ElementDefaults& defaults);
+        bool Fits(int32_t width, int32_t height) const
+        {
+            return fill.minWidth <= width && fill.minHeight <= height;
+        }
     };
     // One draw state of an image set; copies hold private copies of the
     // layers' bitmaps.
@@ -86,6 +103,18 @@ public:
         bool present = false;
         // Alternatives in document order: the first that fits is drawn.
         std::vector<std::unique_ptr<ImageLayer>> layers;
+
+        void Load(YXmlItem& element, YTexturedStyle& style, ElementDefaults defaults);
+        // The first fitting layer as a nine-patch, then the rectangle (inset,
+        // plain, gradient or rounded); alpha is the state alpha.
+        void Draw(YDrawer& drawer, const YRect& rect, uint32_t alpha) const;
+        // Draw with the state's own height from the top, clipped to rect.
+        void DrawClipped(YDrawer& drawer, const YRect& rect, uint32_t alpha) const;
+        // The first fitting layer fitted into rect keeping its proportions.
+        void DrawFitted(YDrawer& drawer, const YRect& rect, uint32_t fitFlags, uint32_t alpha) const;
+        void GetSize(int32_t& width, int32_t& height) const;
+        void GetFirstImageSize(int32_t& width, int32_t& height) const;
+        const ImageLayer* FittingLayer(const YRect& rect) const;
     };
     // The seven states of one skin part.
     struct ImageSet
@@ -107,6 +136,22 @@ public:
         // The same decision without looking at the present flags.
         static int32_t StateAlphaIndex(uint32_t drawState);
         uint8_t StateAlpha(uint32_t drawState) const { return stateAlphas[StateAlphaIndex(drawState)]; }
+
+        void Load(YXmlItem& element, YTexturedStyle& style);
+        void Draw(YDrawer& drawer, const YRect& rect, uint32_t drawState) const
+        {
+            SelectState(drawState).Draw(drawer, rect, StateAlpha(drawState));
+        }
+        void DrawClipped(YDrawer& drawer, const YRect& rect, uint32_t drawState) const
+        {
+            SelectState(drawState).DrawClipped(drawer, rect, StateAlpha(drawState));
+        }
+        void DrawFitted(YDrawer& drawer, const YRect& rect, uint32_t fitFlags, uint32_t drawState) const
+        {
+            SelectState(drawState).DrawFitted(drawer, rect, fitFlags, StateAlpha(drawState));
+        }
+        // The element's minimal size: the "normal" state's size.
+        void GetMinimalSize(int32_t& width, int32_t& height) const { states[StateNormal].GetSize(width, height); }
     };
     struct CaptionDefinition
     {
@@ -126,12 +171,16 @@ public:
         int32_t textOffset = 0;
         bool backgroundUnderCaption = false;
         bool centreText = false;
+
+        void Load(YXmlItem& element, YTexturedStyle& style);
     };
     struct PanelDefinition
     {
         ImageSet frame;
         // By caption type 1 to 3.
         CaptionDefinition captions[YCaptionVariantCount];
+
+        void Load(YXmlItem& element, YTexturedStyle& style);
     };
     struct ButtonDefinition
     {
@@ -139,10 +188,14 @@ public:
         // The content's move while the button is clicked.
         int32_t contentMoveX = 0;
         int32_t contentMoveY = 0;
+
+        void Load(YXmlItem& element, YTexturedStyle& style);
     };
     struct CheckDefinition
     {
         ImageSet image, on, off, grayed;
+
+        void Load(YXmlItem& element, YTexturedStyle& style);
     };
     struct SliderDefinition
     {
@@ -150,6 +203,12 @@ public:
         bool selectorOverlay = false;
         int32_t borderSize = 0;
         bool enableValueButton = false;
+
+        void Load(YXmlItem& element, YTexturedStyle& style);
+        // Track, value part between the fractions low and high, and the
+        // value button when shown, over rect.
+        void Draw(YDrawer& drawer, bool showsValueButton, double low, double high, const YRect& rect,
+                  uint32_t drawState) const;
     };
     struct RotatorDefinition
     {
@@ -157,15 +216,22 @@ public:
         // The dead angle each side of straight down, in radians.
         double baseAngle = DefaultBaseAngle;
         double selectorRatio = DefaultSelectorRatio;
+
+        void Load(YXmlItem& element, YTexturedStyle& style);
     };
     struct ScrollBarDefinition
     {
         ImageSet track, locator;
         int32_t arrowSize = 0;
+        int32_t minimalLocatorLength = 0;
+
+        void Load(YXmlItem& element, YTexturedStyle& style);
     };
     struct TabDefinition
     {
         ImageSet image, item, selectedItem;
+
+        void Load(YXmlItem& element, YTexturedStyle& style);
     };
     struct CheckIcons
     {
@@ -205,6 +271,32 @@ public:
     ~YTexturedStyle() override;
 
     YStyleDescription& GetDescription(YStyleDescription& description) override;
+    // "YTexturedStyles" in the user's application-data folder when that
+    // exists, else in the common one (a set styles folder wins).
+    YString GetStylesFolder() override;
+    // Loads the package the configuration names (a bare file name only),
+    // else "Default", else the first package of the styles folder; then the
+    // configuration's colours and scales.
+    void ApplyConfiguration(YXmlItem& configuration) override;
+    void GetConfiguration(YXmlItem& configuration) override;
+    // The common part, a renderer when there is none, every element
+    // definition, then the content borders.
+    void LoadDefinition(YWindows* windows) override;
+    bool IsInContent(YControl& control, int32_t x, int32_t y) override;
+    void PaintControl(YControl& control, YDrawer& drawer) override;
+    // (x - border) / (usable width - 2 border), held to 0..1; 0 when the
+    // style leaves no usable width.
+    double TrackerPositionToValue(YControl& tracker, int32_t x) override;
+    YRect& GetTrackerSelectorRect(YRect& rect, YControl& tracker) override;
+    int32_t ScrollBarMouseEvent(YControl& scrollBar, YEventBase& event) override;
+    int32_t GetScrollBarCursor(YControl& scrollBar, int32_t x, int32_t y, int32_t& data) override;
+    void DrawItemBackground(YControl& control, YDrawer& drawer, const YRect& rect, uint32_t itemFlags,
+                            bool current) override;
+    void DrawTreeExpander(YControl& tree, YDrawer& drawer, const YRect& rect, bool expanded) override;
+    void DrawTreeLine(YControl& tree, YDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void DrawTab(YControl& tabSet, YDrawer& drawer, const YRect& rect, bool selected) override;
+    void DrawMenuBarItem(YControl& menuBar, YDrawer& drawer, const YRect& rect, bool selected, bool enabled) override;
+    void DrawSplitter(YControl& splitter, YDrawer& drawer, const YRect& rect, int32_t mode, bool pressed) override;
     // Rotators: both rectangles the whole control. Then both moved by the
     // type's content offset.
     void GetContentRects(YControl& control, YRect& outer, YRect& inner) override;
@@ -237,6 +329,16 @@ public:
     // While element images load: both size tables of the type grow to hold
     // the image.
     void RegisterElementSize(const YBitmap& image, int32_t type);
+    // The type's minimal and default sizes grow to the image set's minimal
+    // size.
+    void RaiseKindSizes(const ImageSet& image, int32_t type);
+    // The caption band, caption image, frame and caption text of a panel
+    // kind over rect.
+    void DrawCaptionElement(const PanelDefinition& element, YControl& control, YDrawer& drawer, const YRect& rect,
+                            uint32_t drawState);
+    void DrawCaptionText(YControl& control, YDrawer& drawer);
+    // A style name is a bare file name: no separators, no "..", no drive.
+    static bool IsValidStyleName(const YString& name);
 
     PanelDefinition window, panel, control, menu, edit;
     ButtonDefinition button, captionButton;
@@ -253,4 +355,25 @@ public:
     ContentBorder contentBorders[YControlTypeCount];
     YString styleName;
     YString defaultStyleName;
+
+private:
+    void PaintRotator(YControl& control, YDrawer& drawer, int32_t width, int32_t height, uint32_t drawState);
+    void PaintCheckBox(YControl& control, YDrawer& drawer, int32_t width, int32_t height, uint32_t drawState);
+    void FillContentBorders();
 };
+
+// The nine-patch of a bitmap's source rectangle into a target: unscaled
+// corners, edges and centre filled by their YBitmapFill modes ("None"
+// raises "Invalid bitmap layout flags specified for processing."); one
+// copy when the sizes agree; nothing for an empty bitmap.
+void YDrawImageFrame(YDrawer& drawer, const YRect& target, YBitmap& bitmap, const YRect& source, int32_t cornerWidth,
+                     int32_t cornerHeight, uint8_t centreFill, uint8_t edgeFill, uint8_t sideFill, uint32_t alpha,
+                     YColorOp mode);
+// Direction 2: the top half from first to second, the bottom half back;
+// any other direction the same by columns.
+void YFillRectangleDoubleGradient(YDrawer& drawer, const YRect& rect, uint32_t first, uint32_t second,
+                                  int32_t direction, YColorOp mode);
+// The second colour of a state's gradient: the first one's largest channel
+// m moved by the gradient towards the middle (down above 127, else up),
+// every channel scaled to it.
+uint32_t YStateGradientColour(uint32_t first, int32_t gradient);

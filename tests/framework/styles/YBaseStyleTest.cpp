@@ -200,7 +200,7 @@ TEST(YBaseStyleTest, ConfigurationGoesIntoThePackageIndex)
     YXmlItem configuration("configuration");
     configuration.SetAttribute("maincolor2", "AABBCCDD");
     configuration.SetAttribute("ResizeY", "1.5");
-    style.ApplyConfiguration(configuration);
+    style.YBaseStyle::ApplyConfiguration(configuration);
     YXmlItem& root = style.GetResources().index;
     EXPECT_EQ(YAscii(root.GetAttribute("maincolor0")), "10203040");
     EXPECT_EQ(YAscii(root.GetAttribute("maincolor2")), "AABBCCDD");

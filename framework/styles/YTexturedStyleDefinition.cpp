@@ -1,0 +1,439 @@
+// The textured style's element definitions: each record read from its
+// element of the style document, with the inheritance image set -> state
+// -> layer.
+#include "framework/styles/YTexturedStyle.h"
+
+#include "framework/core/YException.h"
+#include "framework/core/module/YResourcePackage.h"
+#include "framework/graphics/YRenderer_YBitmap.h"
+#include "framework/io/YEnumNames.h"
+#include "framework/io/YXmlItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr const char* StateNames[YTexturedStyle::StateCount] = {"normal",  "focused",   "hl",      "focusedhl",
+                                                                 "clicked", "clickedhl", "disabled"};
+constexpr const char* StateAlphaNames[YTexturedStyle::StateCount] = {
+    "normalalpha", "Focusedalpha", "HLalpha", "FocusedHLalpha", "Clickedalpha", "ClickedHLalpha", "Disabledalpha"};
+constexpr const char* CaptionNames[YCaptionVariantCount] = {"smallcaption", "normalcaption", "largecaption"};
+
+// The attribute's integer, or fallback when it is absent.
+int32_t ReadInt(YXmlItem& element, const char* name, int32_t fallback)
+{
+    return element.HasAttribute(name) ? static_cast<int32_t>(YString::ToInt64(element.GetCachedAttribute()))
+                                      : fallback;
+}
+
+double ReadReal(YXmlItem& element, const char* name, double fallback)
+{
+    return element.HasAttribute(name) ? YString::ToDouble(element.GetCachedAttribute()) : fallback;
+}
+
+// An attribute whose empty text also keeps the fallback.
+bool ReadText(YXmlItem& element, const char* name, YString& text)
+{
+    if (!element.HasAttribute(name))
+        return false;
+    text = element.GetCachedAttribute();
+    return !text.IsEmpty();
+}
+
+uint8_t ReadFillMode(YXmlItem& element, const char* name, uint8_t fallback)
+{
+    YString text;
+    return ReadText(element, name, text) ? static_cast<uint8_t>(YParseBitmapFillName(text)) : fallback;
+}
+
+YColor ReadColor(YXmlItem& element, const char* name, YColor fallback)
+{
+    YString text;
+    return ReadText(element, name, text) ? YColor::ParseHex(text) : fallback;
+}
+
+int32_t ScaledLength(int32_t length, double scale)
+{
+    const double value = std::trunc(length * scale);
+    return std::isnan(value) ? 0 : static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+// The main colour with its alpha scaled by a tint strength.
+YColor TintColour(const YColor& main, uint8_t strength)
+{
+    YColor tint = main;
+    const uint32_t alpha = ((main.Alpha() + 1u) * strength) >> 8;
+    tint.value = (tint.value & 0x00FFFFFFu) | (alpha << 24);
+    return tint;
+}
+
+// A state colour tinted towards the main colour, its alpha kept.
+void TintStateColour(YColor& colour, const YColor& tint, bool withSaturation)
+{
+    uint32_t tintHue = 0, tintSaturation = 0, tintValue = 0;
+    tint.GetHSV(tintHue, tintSaturation, tintValue);
+    uint32_t hue = 0, saturation = 0, value = 0;
+    colour.GetHSV(hue, saturation, value);
+    YColor target = colour;
+    target.SetHSV(tintHue, withSaturation ? tintSaturation : saturation, value);
+    const uint32_t a = tint.Alpha();
+    uint32_t mixed = colour.value & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const uint32_t n = (target.value >> shift) & 0xFF;
+        const uint32_t old = (colour.value >> shift) & 0xFF;
+        mixed |= (((n * a + old * (255 - a)) >> 8) & 0xFF) << shift;
+    }
+    colour.value = mixed;
+}
+
+void LoadOptionalSet(YXmlItem& element, const char* name, YTexturedStyle::ImageSet& set, YTexturedStyle& style)
+{
+    if (YXmlItem* child = element.FindSubItem(name))
+        set.Load(*child, style);
+}
+} // namespace
+
+void YTexturedStyle::FillDefinition::Load(YXmlItem& element)
+{
+    minWidth = ReadInt(element, "minw", minWidth);
+    minHeight = ReadInt(element, "minh", minHeight);
+    cornerWidth = ReadInt(element, "hcorner", cornerWidth);
+    cornerHeight = ReadInt(element, "vcorner", cornerHeight);
+    edgeFill = ReadFillMode(element, "hfill", edgeFill);
+    sideFill = ReadFillMode(element, "vfill", sideFill);
+    centreFill = ReadFillMode(element, "fill", centreFill);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const YString name = YString("changecolortomain") + YString::FromInt64(i);
+        if (element.HasAttribute(name))
+            tintToMainColor[i] =
+                static_cast<uint8_t>(std::clamp<int64_t>(YString::ToInt64(element.GetCachedAttribute()), 0, 255));
+    }
+    colorizeWithSaturation = static_cast<uint8_t>(ReadInt(element, "colorizewithsaturation", colorizeWithSaturation) != 0);
+}
+
+void YTexturedStyle::ShapeDefinition::Load(YXmlItem& element)
+{
+    width = ReadInt(element, "width", width);
+    height = ReadInt(element, "height", height);
+    sizeByCorners = static_cast<uint8_t>(ReadInt(element, "minimalsizebycorners", sizeByCorners) != 0);
+    cornerSize = ReadInt(element, "cornersize", cornerSize);
+    YString text;
+    if (ReadText(element, "op", text))
+        operation = static_cast<int32_t>(YParseColorOpName(text));
+    opacity = static_cast<uint8_t>(std::clamp(ReadInt(element, "alpha", opacity), 0, 255));
+    fillColor = ReadColor(element, "color", fillColor);
+    frameColor = ReadColor(element, "rectanglecolor", frameColor);
+    insetX = ReadInt(element, "rectangleborderx", insetX);
+    insetY = ReadInt(element, "rectanglebordery", insetY);
+    gradient = ReadInt(element, "Gradient", gradient);
+}
+
+void YTexturedStyle::ImageLayer::Load(YXmlItem& element, YTexturedStyle& style, const ElementDefaults& defaults)
+{
+    fill = defaults.fill;
+    fill.Load(element);
+    style.LoadStyleBitmap(bitmap, element.GetRequiredAttribute("id"), false);
+    // Corners wider than half the bitmap would make the nine-patch read
+    // columns and rows the bitmap does not have.
+    fill.cornerWidth = std::clamp(fill.cornerWidth, 0, bitmap.Width() / 2);
+    fill.cornerHeight = std::clamp(fill.cornerHeight, 0, bitmap.Height() / 2);
+    if (fill.minWidth <= 2 * fill.cornerWidth)
+        fill.minWidth = 2 * fill.cornerWidth + 1;
+    if (fill.minHeight <= 2 * fill.cornerHeight)
+        fill.minHeight = 2 * fill.cornerHeight + 1;
+
+    bool changed = false;
+    const float contrast = static_cast<float>(ReadReal(element, "changecontrast", 1.0));
+    const float brightness = static_cast<float>(ReadReal(element, "changebrightness", 0.0));
+    if (std::fabs(contrast - 1.0f) >= 1e-20f || std::fabs(brightness) >= 1e-20f)
+    {
+        bitmap.AdjustContrast(static_cast<int32_t>(std::clamp(contrast * 255.0f, -65536.0f, 65536.0f)),
+                              static_cast<int32_t>(std::clamp(brightness * 255.0f, -65536.0f, 65536.0f)));
+        changed = true;
+    }
+    const float saturation = static_cast<float>(ReadReal(element, "changesaturation", 0.0));
+    const float factor = static_cast<float>(ReadReal(element, "multiplysaturation", 1.0));
+    if (std::fabs(saturation) >= 1e-20f || std::fabs(factor - 1.0f) >= 1e-20f)
+    {
+        bitmap.AdjustSaturation(static_cast<int32_t>(std::clamp(saturation, -255.0f, 255.0f)), factor);
+        changed = true;
+    }
+    for (int32_t i = 0; i < MainColorCount; ++i)
+    {
+        if (fill.tintToMainColor[i] == 0)
+            continue;
+        const YColor tint = TintColour(style.mainColors[i], fill.tintToMainColor[i]);
+        if (fill.colorizeWithSaturation != 0)
+            bitmap.ColorizeWithSaturation(tint.value);
+        else
+            bitmap.Colorize(tint.value);
+        changed = true;
+    }
+    if (changed && style.GetRenderer(nullptr) != nullptr)
+        style.GetRenderer(nullptr)->UpdateBitmap(bitmap);
+}
+
+void YTexturedStyle::ImageState::Load(YXmlItem& element, YTexturedStyle& style, ElementDefaults defaults)
+{
+    shape = defaults.shape;
+    shape.gradient = 16;
+    shape.Load(element);
+    defaults.fill.Load(element);
+    layers.clear();
+    for (YXmlItemIterator images(&element, "image"); YXmlItem* image = images.Next();)
+    {
+        auto layer = std::make_unique<ImageLayer>();
+        layer->Load(*image, style, defaults);
+        layers.push_back(std::move(layer));
+    }
+    if (!layers.empty())
+    {
+        shape.width = layers.front()->bitmap.Width();
+        shape.height = layers.front()->bitmap.Height();
+    }
+    present = true;
+    for (int32_t i = 0; i < MainColorCount; ++i)
+    {
+        if (defaults.fill.tintToMainColor[i] == 0)
+            continue;
+        const YColor tint = TintColour(style.mainColors[i], defaults.fill.tintToMainColor[i]);
+        TintStateColour(shape.fillColor, tint, defaults.fill.colorizeWithSaturation != 0);
+        TintStateColour(shape.frameColor, tint, defaults.fill.colorizeWithSaturation != 0);
+    }
+}
+
+void YTexturedStyle::ImageSet::Load(YXmlItem& element, YTexturedStyle& style)
+{
+    ElementDefaults defaults;
+    defaults.fill.Load(element);
+    defaults.shape.Load(element);
+    states[StateNormal].Load(*element.GetRequiredSubItem(StateNames[StateNormal]), style, defaults);
+    stateAlphas[StateNormal] = static_cast<uint8_t>(ReadInt(element, StateAlphaNames[StateNormal], 255));
+    for (int32_t i = StateFocused; i < StateCount; ++i)
+    {
+        if (YXmlItem* state = element.FindSubItem(StateNames[i]))
+        {
+            states[i].Load(*state, style, defaults);
+        }
+        else
+        {
+            states[i].present = false;
+            states[i].layers.clear();
+        }
+        stateAlphas[i] = static_cast<uint8_t>(ReadInt(element, StateAlphaNames[i], 255));
+    }
+    borderX = ReadInt(element, "borderx", 0);
+    borderY = ReadInt(element, "bordery", 0);
+    contentOffsetX = ReadInt(element, "contentoffsetx", 0);
+    contentOffsetY = ReadInt(element, "contentoffsety", 0);
+}
+
+void YTexturedStyle::CaptionDefinition::Load(YXmlItem& element, YTexturedStyle& style)
+{
+    image.Load(element, style);
+    textColor = element.HasAttribute("captiontextcolor") ? YColor::ParseHex(element.GetCachedAttribute())
+                                                          : YColor(0xFFFFFFFFu);
+    YString text;
+    textOperation = ReadText(element, "captiontextop", text) ? static_cast<int32_t>(YParseColorOpName(text))
+                                                              : static_cast<int32_t>(YColorOp::Alphablend);
+    font = YStdFontNormal;
+    if (ReadText(element, "captionfont", text))
+        font = std::max(YStdFontTable().Find(text), 0);
+    height = ScaledLength(static_cast<int32_t>(YString::ToInt64(element.GetRequiredAttribute("captionheight"))),
+                          style.scaleY);
+    topBorder = ReadInt(element, "topborder", 0);
+    imageHeight = ScaledLength(ReadInt(element, "captionimageheight", height), style.scaleY);
+    contentTop = ReadInt(element, "contenttopborder", 0);
+    contentBottom = ReadInt(element, "contentbottomborder", 0);
+    contentLeft = ReadInt(element, "contentleftborder", 0);
+    contentRight = ReadInt(element, "contentrightborder", 0);
+    textOffset = ReadInt(element, "captiontextoffset", 0);
+    backgroundUnderCaption = ReadInt(element, "backgroundundercaption", 0) != 0;
+    centreText = ReadInt(element, "centertext", 1) != 0;
+}
+
+void YTexturedStyle::PanelDefinition::Load(YXmlItem& element, YTexturedStyle& style)
+{
+    frame.Load(*element.GetRequiredSubItem("image"), style);
+    for (int32_t i = 0; i < YCaptionVariantCount; ++i)
+        captions[i].Load(*element.GetRequiredSubItem(CaptionNames[i]), style);
+}
+
+void YTexturedStyle::ButtonDefinition::Load(YXmlItem& element, YTexturedStyle& style)
+{
+    contentMoveX = ReadInt(element, "contentmovex", 0);
+    contentMoveY = ReadInt(element, "contentmovey", 0);
+    image.Load(*element.GetRequiredSubItem("image"), style);
+}
+
+void YTexturedStyle::CheckDefinition::Load(YXmlItem& element, YTexturedStyle& style)
+{
+    image.Load(*element.GetRequiredSubItem("image"), style);
+    on.Load(*element.GetRequiredSubItem("on"), style);
+    off.Load(*element.GetRequiredSubItem("off"), style);
+    grayed.Load(*element.GetRequiredSubItem("grayed"), style);
+}
+
+void YTexturedStyle::SliderDefinition::Load(YXmlItem& element, YTexturedStyle& style)
+{
+    selectorOverlay = ReadInt(element, "selectoroverlay", 0) != 0;
+    borderSize = ReadInt(element, "bordersize", 0);
+    enableValueButton = ReadInt(element, "enablevaluebutton", 0) != 0;
+    track.Load(*element.GetRequiredSubItem("image"), style);
+    selector.Load(*element.GetRequiredSubItem("selector"), style);
+    if (!enableValueButton)
+        return;
+    valueButton.Load(*element.GetRequiredSubItem("valuebutton"), style);
+    ImageState& normal = valueButton.states[StateNormal];
+    if (!normal.layers.empty())
+        normal.layers.front()->fill.minWidth = ScaledLength(normal.layers.front()->fill.minWidth, style.scaleX);
+}
+
+void YTexturedStyle::RotatorDefinition::Load(YXmlItem& element, YTexturedStyle& style)
+{
+    baseAngle = YString::ToDouble(element.GetAttribute("baseangle", YString::FromDouble(DefaultBaseAngle, 6)));
+    selectorRatio = ReadReal(element, "selectorratio", DefaultSelectorRatio);
+    if (std::isnan(baseAngle))
+        baseAngle = DefaultBaseAngle;
+    if (std::isnan(selectorRatio))
+        selectorRatio = DefaultSelectorRatio;
+    LoadOptionalSet(element, "image", knob, style);
+    LoadOptionalSet(element, "selector", pointer, style);
+    LoadOptionalSet(element, "valuebutton", valueButton, style);
+}
+
+void YTexturedStyle::ScrollBarDefinition::Load(YXmlItem& element, YTexturedStyle& style)
+{
+    arrowSize = static_cast<int32_t>(YString::ToInt64(element.GetRequiredAttribute("arrowsize")));
+    track.Load(*element.GetRequiredSubItem("image"), style);
+    locator.Load(*element.GetRequiredSubItem("locator"), style);
+    const ImageState& normal = locator.states[StateNormal];
+    minimalLocatorLength = normal.layers.empty() ? normal.shape.height : normal.layers.front()->bitmap.Height();
+}
+
+void YTexturedStyle::TabDefinition::Load(YXmlItem& element, YTexturedStyle& style)
+{
+    image.Load(*element.GetRequiredSubItem("image"), style);
+    item.Load(*element.GetRequiredSubItem("item"), style);
+    selectedItem.Load(*element.GetRequiredSubItem("selecteditem"), style);
+}
+
+void YTexturedStyle::RaiseKindSizes(const ImageSet& image, int32_t type)
+{
+    if (type < 0 || type >= YControlTypeCount)
+        return;
+    int32_t width = 0, height = 0;
+    image.GetMinimalSize(width, height);
+    for (Size* table : {defaultSizes, minimalSizes})
+    {
+        table[type].width = std::max(table[type].width, width);
+        table[type].height = std::max(table[type].height, height);
+    }
+}
+
+void YTexturedStyle::LoadDefinition(YWindows* windows)
+{
+    YBaseStyle::LoadDefinition(windows);
+    if (GetRenderer(nullptr) == nullptr)
+    {
+        auto* created = new YRenderer_YBitmap();
+        SetRenderer(created);
+        created->SetWindows(windows);
+    }
+    YXmlItem& root = GetResources().index;
+    const auto element = [&root](const char* name) -> YXmlItem& { return *root.GetRequiredSubItem(name); };
+
+    window.Load(element("window"), *this);
+    panel.Load(element("panel"), *this);
+    RaiseKindSizes(panel.frame, YControlTypePanel);
+    control.Load(element("control"), *this);
+    RaiseKindSizes(control.frame, YControlTypeControl);
+    edit.Load(element("edit"), *this);
+    RaiseKindSizes(edit.frame, YControlTypeEdit);
+    menu.Load(element("menu"), *this);
+    RaiseKindSizes(menu.frame, YControlTypeMenu);
+    button.Load(element("button"), *this);
+    RaiseKindSizes(button.image, YControlTypeButton);
+    captionButton.Load(element("captionbutton"), *this);
+    RaiseKindSizes(captionButton.image, YControlTypeCaptionButton);
+    checkBox.Load(element("checkbox"), *this);
+    if (YXmlItem* radio = root.FindSubItem("radiobutton"))
+    {
+        radioButton.Load(*radio, *this);
+    }
+    else
+    {
+        radioButton.image = checkBox.image;
+        radioButton.on = checkBox.on;
+        radioButton.off = checkBox.off;
+        radioButton.grayed = checkBox.grayed;
+    }
+    tracker.Load(element("tracker"), *this);
+    RaiseKindSizes(tracker.track, YControlTypeTracker);
+    progressBar.Load(element("progressbar"), *this);
+    RaiseKindSizes(progressBar.track, YControlTypeProgressBar);
+    rotator.Load(element("rotator"), *this);
+    hScrollBar.Load(element("hscrollbar"), *this);
+    RaiseKindSizes(hScrollBar.track, YControlTypeHScrollBar);
+    vScrollBar.Load(element("vscrollbar"), *this);
+    RaiseKindSizes(vScrollBar.track, YControlTypeVScrollBar);
+    tabSet.Load(element("tabset"), *this);
+    RaiseKindSizes(tabSet.image, YControlTypeTabSet);
+    RaiseKindSizes(tabSet.item, YControlTypeTabSet);
+    menuBar.Load(element("menubar"), *this);
+    RaiseKindSizes(menuBar.image, YControlTypeMenuBar);
+    RaiseKindSizes(menuBar.item, YControlTypeMenuBar);
+
+    YXmlItem& icons = element("controlcheckbox");
+    LoadStyleBitmap(checkIcons.on, icons.GetRequiredAttribute("iconon"), false);
+    LoadStyleBitmap(checkIcons.off, icons.GetRequiredAttribute("iconoff"), false);
+    LoadStyleBitmap(checkIcons.grayed, icons.GetRequiredAttribute("icongrayed"), false);
+    checkIcons.alpha = static_cast<uint8_t>(ReadInt(icons, "alpha", 255));
+
+    YXmlItem& list = element("listcontrol");
+    listSelector.selector.Load(*list.GetRequiredSubItem("selector"), *this);
+    listSelector.selectedItem.Load(*list.GetRequiredSubItem("selecteditem"), *this);
+    YXmlItem& menuItems = element("menu");
+    menuSelector.selector.Load(*menuItems.GetRequiredSubItem("selector"), *this);
+    menuSelector.selectedItem.Load(*menuItems.GetRequiredSubItem("selecteditem"), *this);
+
+    YXmlItem& tree = element("treecontrol");
+    treeLineColor = YColor::ParseHex(tree.GetAttribute("linecolor", "000000A0"));
+    treeFillColor = YColor::ParseHex(tree.GetAttribute("fillcolor", "C0C0C0C0"));
+    treeCrossOffset = ReadInt(tree, "parentcrossoffset", 3);
+
+    YXmlItem& splitterElement = element("splitter");
+    splitter.vertical.Load(*splitterElement.GetRequiredSubItem("vimage"), *this);
+    splitter.horizontal.Load(*splitterElement.GetRequiredSubItem("himage"), *this);
+    FillContentBorders();
+}
+
+void YTexturedStyle::FillContentBorders()
+{
+    const auto take = [this](int32_t type, const ImageSet& set) {
+        contentBorders[type] = ContentBorder{set.borderX, set.borderY, set.contentOffsetX, set.contentOffsetY};
+    };
+    for (ContentBorder& border : contentBorders)
+        border = ContentBorder{};
+    take(YControlTypeWindow, window.frame);
+    take(YControlTypePanel, panel.frame);
+    take(YControlTypeControl, control.frame);
+    take(YControlTypeListBox, control.frame);
+    take(YControlTypeTreeControl, control.frame);
+    take(YControlTypeEdit, edit.frame);
+    take(YControlTypeSwitcher, edit.frame);
+    take(YControlTypeMenu, menu.frame);
+    take(YControlTypeButton, button.image);
+    take(YControlTypeCaptionButton, captionButton.image);
+    take(YControlTypeCheckBox, checkBox.image);
+    take(YControlTypeTracker, tracker.track);
+    take(YControlTypeProgressBar, progressBar.track);
+    take(YControlTypeRotator, rotator.knob);
+    take(YControlTypeHScrollBar, hScrollBar.track);
+    take(YControlTypeVScrollBar, vScrollBar.track);
+    take(YControlTypeTabSet, tabSet.image);
+    take(YControlTypeMenuBar, menuBar.image);
+}

@@ -1,0 +1,598 @@
+// The textured style's painting: state images as nine-patches with their
+// rectangles, every control kind, captions and the small elements.
+#include "framework/styles/YTexturedStyle.h"
+
+#include "framework/controls/YControl.h"
+#include "framework/core/YException.h"
+#include "framework/graphics/YDrawer.h"
+#include "framework/styles/YStyledControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int32_t GradientTopToBottom = 2;
+constexpr uint32_t ItemEnabled = 4;
+constexpr uint32_t ItemSelected = 8;
+constexpr int32_t SplitterVertical = 2;
+constexpr uint32_t CaptionTextFlags = 24;
+
+uint32_t ScaledAlpha(uint32_t alpha, uint32_t stateAlpha)
+{
+    return ((alpha + 1) * stateAlpha) >> 8;
+}
+
+uint32_t WithAlpha(const YColor& colour, uint32_t alpha)
+{
+    return (colour.value & 0x00FFFFFFu) | (alpha << 24);
+}
+
+YRect Intersect(const YRect& a, const YRect& b)
+{
+    return YRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+}
+
+YStyledControl* ValuesOf(YControl& control)
+{
+    return dynamic_cast<YStyledControl*>(&control);
+}
+
+// Drawing may attach a system copy to a bitmap; its pixels stay as loaded.
+YBitmap& Drawable(const YBitmap& bitmap)
+{
+    return const_cast<YBitmap&>(bitmap);
+}
+
+void FillRegion(YDrawer& drawer, uint8_t fill, const YRect& target, YBitmap& bitmap, const YRect& source,
+                uint32_t alpha, YColorOp mode)
+{
+    if (target.IsEmpty() || source.IsEmpty())
+        return;
+    switch (static_cast<YBitmapFill>(fill))
+    {
+    case YBitmapFill::Stretch: drawer.StretchBlt(target, bitmap, source, alpha, mode); break;
+    case YBitmapFill::HPattern: drawer.StretchBltV(target, bitmap, source, alpha, mode); break;
+    case YBitmapFill::VPattern: drawer.StretchBltH(target, bitmap, source, alpha, mode); break;
+    case YBitmapFill::Pattern: drawer.PatBlt(target, bitmap, source, alpha, mode); break;
+    default: YThrow("Invalid bitmap layout flags specified for processing.");
+    }
+}
+
+// Puts the drawer's clip rectangle back however the drawing ends.
+class ClipRestorer
+{
+public:
+    explicit ClipRestorer(YDrawer& drawer) : drawer(drawer), saved(drawer.GetClipRect()) {}
+    ~ClipRestorer() { drawer.SetClipRect(saved); }
+    ClipRestorer(const ClipRestorer&) = delete;
+    ClipRestorer& operator=(const ClipRestorer&) = delete;
+    const YRect& Saved() const { return saved; }
+
+private:
+    YDrawer& drawer;
+    YRect saved;
+};
+} // namespace
+
+// ---- Nine-patches
+
+void YDrawImageFrame(YDrawer& drawer, const YRect& target, YBitmap& bitmap, const YRect& source, int32_t cornerWidth,
+                     int32_t cornerHeight, uint8_t centreFill, uint8_t edgeFill, uint8_t sideFill, uint32_t alpha,
+                     YColorOp mode)
+{
+    if (bitmap.Width() <= 0 || bitmap.Height() <= 0)
+        return;
+    const int32_t l = target.left, t = target.top, r = target.right, b = target.bottom;
+    const int32_t sl = source.left, st = source.top, sr = source.right, sb = source.bottom;
+    if (r - l == sr - sl && b - t == sb - st)
+    {
+        drawer.BitBlt(target, bitmap, sl, st, alpha, mode);
+        return;
+    }
+    const int32_t cw = cornerWidth, ch = cornerHeight;
+    if (ch > 0)
+    {
+        FillRegion(drawer, edgeFill, YRect{l + cw, t, r - cw, t + ch - 1}, bitmap, YRect{sl + cw, st, sr - cw, st + ch - 1},
+                   alpha, mode);
+        FillRegion(drawer, edgeFill, YRect{l + cw, b - ch + 1, r - cw, b}, bitmap,
+                   YRect{sl + cw, sb - ch + 1, sr - cw, sb}, alpha, mode);
+        if (cw > 0)
+        {
+            drawer.BitBlt(YRect{l, t, l + cw - 1, t + ch - 1}, bitmap, sl, st, alpha, mode);
+            drawer.BitBlt(YRect{r - cw + 1, t, r, t + ch - 1}, bitmap, sr - cw + 1, st, alpha, mode);
+            drawer.BitBlt(YRect{l, b - ch + 1, l + cw - 1, b}, bitmap, sl, sb - ch + 1, alpha, mode);
+            drawer.BitBlt(YRect{r - cw + 1, b - ch + 1, r, b}, bitmap, sr - cw + 1, sb - ch + 1, alpha, mode);
+        }
+    }
+    if (cw > 0)
+    {
+        FillRegion(drawer, sideFill, YRect{l, t + ch, l + cw - 1, b - ch}, bitmap, YRect{sl, st + ch, sl + cw - 1, sb - ch},
+                   alpha, mode);
+        FillRegion(drawer, sideFill, YRect{r - cw + 1, t + ch, r, b - ch}, bitmap,
+                   YRect{sr - cw + 1, st + ch, sr, sb - ch}, alpha, mode);
+    }
+    FillRegion(drawer, centreFill, YRect{l + cw, t + ch, r - cw, b - ch}, bitmap, YRect{sl + cw, st + ch, sr - cw, sb - ch},
+               alpha, mode);
+}
+
+void YFillRectangleDoubleGradient(YDrawer& drawer, const YRect& rect, uint32_t first, uint32_t second,
+                                  int32_t direction, YColorOp mode)
+{
+    if (direction == GradientTopToBottom)
+    {
+        const int32_t middle = (rect.top + rect.bottom) / 2;
+        drawer.FillRectangleGradient(YRect{rect.left, rect.top, rect.right, middle}, first, second, direction, mode);
+        drawer.FillRectangleGradient(YRect{rect.left, middle + 1, rect.right, rect.bottom}, second, first, direction,
+                                     mode);
+        return;
+    }
+    const int32_t middle = (rect.left + rect.right) / 2;
+    drawer.FillRectangleGradient(YRect{rect.left, rect.top, middle, rect.bottom}, first, second, direction, mode);
+    drawer.FillRectangleGradient(YRect{middle + 1, rect.top, rect.right, rect.bottom}, second, first, direction, mode);
+}
+
+// The second colour of a state's gradient fill.
+uint32_t YStateGradientColour(uint32_t first, int32_t gradient)
+{
+    const uint32_t red = (first >> 16) & 0xFF, green = (first >> 8) & 0xFF, blue = first & 0xFF;
+    const uint32_t m = std::max({red, green, blue});
+    const uint32_t g = static_cast<uint8_t>(gradient);
+    const uint32_t v = (m > 127 ? m - g : m + g) & 0xFF;
+    if (m == 0)
+        return (first & 0xFF000000u) | (v << 16) | (v << 8) | v;
+    return (first & 0xFF000000u) | ((red * v / m) << 16) | ((green * v / m) << 8) | (blue * v / m);
+}
+
+// ---- State images
+
+const YTexturedStyle::ImageLayer* YTexturedStyle::ImageState::FittingLayer(const YRect& rect) const
+{
+    const int64_t width = int64_t(rect.right) - rect.left + 1;
+    const int64_t height = int64_t(rect.bottom) - rect.top + 1;
+    for (const auto& layer : layers)
+        if (layer->fill.minWidth <= width && layer->fill.minHeight <= height)
+            return layer.get();
+    return nullptr;
+}
+
+void YTexturedStyle::ImageState::Draw(YDrawer& drawer, const YRect& rect, uint32_t alpha) const
+{
+    const YColorOp mode = static_cast<YColorOp>(shape.operation);
+    if (const ImageLayer* layer = FittingLayer(rect))
+    {
+        YBitmap& bitmap = Drawable(layer->bitmap);
+        YDrawImageFrame(drawer, rect, bitmap, YRect{0, 0, bitmap.Width() - 1, bitmap.Height() - 1},
+                        layer->fill.cornerWidth, layer->fill.cornerHeight, layer->fill.centreFill,
+                        layer->fill.edgeFill, layer->fill.sideFill, ScaledAlpha(shape.opacity, alpha), mode);
+    }
+    const YRect inset{rect.left + shape.insetX, rect.top + shape.insetY, rect.right - shape.insetX,
+                      rect.bottom - shape.insetY};
+    const uint32_t fill = WithAlpha(shape.fillColor, ScaledAlpha(shape.fillColor.Alpha(), alpha));
+    const uint32_t frame = WithAlpha(shape.frameColor, ScaledAlpha(shape.frameColor.Alpha(), alpha));
+    if (shape.cornerSize < 1)
+    {
+        if (shape.fillColor.Alpha() != 0)
+        {
+            if (shape.gradient == 0)
+                drawer.FillRectangle(inset, fill, mode);
+            else
+                YFillRectangleDoubleGradient(drawer, inset, fill, YStateGradientColour(fill, shape.gradient),
+                                             GradientTopToBottom, mode);
+        }
+        if (shape.frameColor.Alpha() != 0)
+            drawer.Rectangle(inset, frame, mode);
+        return;
+    }
+    if (shape.fillColor.Alpha() != 0)
+        drawer.FillRoundRectangle(inset, shape.cornerSize, fill, mode);
+    if (shape.frameColor.Alpha() != 0)
+        drawer.RoundRectangle(inset, shape.cornerSize, frame, mode);
+}
+
+void YTexturedStyle::ImageState::DrawClipped(YDrawer& drawer, const YRect& rect, uint32_t alpha) const
+{
+    ClipRestorer restorer(drawer);
+    drawer.SetClipRect(Intersect(restorer.Saved(), rect));
+    Draw(drawer, YRect{rect.left, rect.top, rect.right, rect.top + shape.height - 1}, alpha);
+}
+
+void YTexturedStyle::ImageState::DrawFitted(YDrawer& drawer, const YRect& rect, uint32_t fitFlags,
+                                            uint32_t alpha) const
+{
+    const YColorOp mode = static_cast<YColorOp>(shape.operation);
+    if (const ImageLayer* layer = FittingLayer(rect))
+    {
+        YBitmap& bitmap = Drawable(layer->bitmap);
+        drawer.FillWithBitmap(rect, bitmap, YRect{0, 0, bitmap.Width() - 1, bitmap.Height() - 1}, fitFlags,
+                              ScaledAlpha(shape.opacity, alpha), mode);
+    }
+    const uint32_t fill = WithAlpha(shape.fillColor, ScaledAlpha(shape.fillColor.Alpha(), alpha));
+    const uint32_t frame = WithAlpha(shape.frameColor, ScaledAlpha(shape.frameColor.Alpha(), alpha));
+    const bool round = shape.cornerSize >= 1;
+    if (shape.fillColor.Alpha() != 0)
+    {
+        if (round)
+            drawer.FillRoundRectangle(rect, shape.cornerSize, fill, mode);
+        else
+            drawer.FillRectangle(rect, fill, mode);
+    }
+    if (shape.frameColor.Alpha() != 0)
+    {
+        if (round)
+            drawer.RoundRectangle(rect, shape.cornerSize, frame, mode);
+        else
+            drawer.Rectangle(rect, frame, mode);
+    }
+}
+
+void YTexturedStyle::ImageState::GetSize(int32_t& width, int32_t& height) const
+{
+    if (layers.empty())
+    {
+        width = shape.width;
+        height = shape.height;
+        return;
+    }
+    if (shape.sizeByCorners == 0)
+    {
+        width = layers.back()->bitmap.Width();
+        height = layers.back()->bitmap.Height();
+        return;
+    }
+    width = height = 0;
+    for (const auto& layer : layers)
+    {
+        width = std::max(width, layer->fill.minWidth);
+        height = std::max(height, layer->fill.minHeight);
+    }
+}
+
+void YTexturedStyle::ImageState::GetFirstImageSize(int32_t& width, int32_t& height) const
+{
+    width = layers.empty() ? 0 : layers.front()->bitmap.Width();
+    height = layers.empty() ? 0 : layers.front()->bitmap.Height();
+}
+
+// ---- Sliders
+
+void YTexturedStyle::SliderDefinition::Draw(YDrawer& drawer, bool showsValueButton, double low, double high,
+                                            const YRect& rect, uint32_t drawState) const
+{
+    ClipRestorer restorer(drawer);
+    const YRect& saved = restorer.Saved();
+    YRect area = rect;
+    if (enableValueButton && showsValueButton)
+    {
+        int32_t buttonWidth = 0, buttonHeight = 0;
+        valueButton.states[StateNormal].GetSize(buttonWidth, buttonHeight);
+        if (area.right - area.left + 1 >= 1.3 * buttonWidth)
+        {
+            valueButton.Draw(drawer, YRect{area.right - buttonWidth, area.top, area.right, area.bottom}, drawState);
+            area.right -= buttonWidth + 1;
+        }
+    }
+    low = std::isnan(low) ? 0.0 : std::clamp(low, 0.0, 1.0);
+    high = std::isnan(high) ? 0.0 : std::clamp(high, 0.0, 1.0);
+    const int32_t span = area.right - 2 * borderSize - area.left;
+    const int32_t xLow = area.left + static_cast<int32_t>(span * low) + borderSize;
+    const int32_t xHigh = area.left + static_cast<int32_t>(span * high) + borderSize;
+    const auto drawClipped = [&](const ImageSet& set, const YRect& clip) {
+        const YRect part = Intersect(saved, clip);
+        if (part.IsEmpty())
+            return;
+        drawer.SetClipRect(part);
+        set.Draw(drawer, area, drawState);
+    };
+    if (selectorOverlay)
+    {
+        drawClipped(track, area);
+    }
+    else
+    {
+        drawClipped(track, YRect{area.left, area.top, xLow - 1, area.bottom});
+        drawClipped(track, YRect{xHigh + 1, area.top, area.right, area.bottom});
+    }
+    drawClipped(selector, YRect{xLow, area.top, xHigh, area.bottom});
+}
+
+// ---- Controls
+
+bool YTexturedStyle::IsInContent(YControl& control, int32_t x, int32_t y)
+{
+    const YRect& content = control.GetClientRect();
+    return x >= content.left && x <= content.right && y >= content.top && y <= content.bottom;
+}
+
+void YTexturedStyle::PaintControl(YControl& control, YDrawer& drawer)
+{
+    const int32_t type = control.GetControlType();
+    if (type == YControlTypeEmpty || type == YControlTypeNoBackground)
+        return;
+    const uint32_t drawState = static_cast<uint32_t>(control.GetDrawState());
+    ClipRestorer restorer(drawer);
+    const int32_t width = control.GetCurrentWidth(), height = control.GetCurrentHeight();
+    const YRect whole{0, 0, width - 1, height - 1};
+    YStyledControl* values = ValuesOf(control);
+    switch (type)
+    {
+    case YControlTypeWindow:
+        DrawCaptionElement(window, control, drawer, whole, drawState);
+        if (control.GetFlag(YControl::FlagResizableX) || control.GetFlag(YControl::FlagResizableY))
+        {
+            YColor shape;
+            GetColor(shape, YStdColorShape, &control, drawState);
+            const int32_t r = width - 1, b = height - 1;
+            YArray<YPoint> grip;
+            for (const YPoint point : {YPoint{r - 6, b - 2}, YPoint{r - 2, b - 2}, YPoint{r - 2, b - 6}})
+                grip.Append(point);
+            drawer.FillPolygon(grip, WithAlpha(shape, ScaledAlpha(shape.Alpha(), 180)), YColorOp::Alphablend);
+        }
+        break;
+    case YControlTypePanel: DrawCaptionElement(panel, control, drawer, whole, drawState); break;
+    case YControlTypeControl:
+    case YControlTypeListBox:
+    case YControlTypeTreeControl: DrawCaptionElement(this->control, control, drawer, whole, drawState); break;
+    case YControlTypeEdit:
+    case YControlTypeSwitcher: DrawCaptionElement(edit, control, drawer, whole, drawState); break;
+    case YControlTypeMenu: DrawCaptionElement(menu, control, drawer, whole, drawState); break;
+    case YControlTypeButton: button.image.Draw(drawer, whole, drawState); break;
+    case YControlTypeCaptionButton: captionButton.image.Draw(drawer, whole, drawState); break;
+    case YControlTypeCheckBox: PaintCheckBox(control, drawer, width, height, drawState); break;
+    case YControlTypeTracker:
+    {
+        double low = 0.0, high = 0.0;
+        if (values != nullptr)
+            values->GetValueRange(low, high);
+        tracker.Draw(drawer, values != nullptr && values->ShowsValueButton(), low, high, whole, drawState);
+        break;
+    }
+    case YControlTypeProgressBar:
+        progressBar.Draw(drawer, values != nullptr && values->ShowsValueButton(), 0.0,
+                         values != nullptr ? values->GetValueFraction() : 0.0, whole, drawState);
+        break;
+    case YControlTypeRotator: PaintRotator(control, drawer, width, height, drawState); break;
+    case YControlTypeHScrollBar:
+    case YControlTypeVScrollBar:
+    {
+        const ScrollBarDefinition& bar = type == YControlTypeHScrollBar ? hScrollBar : vScrollBar;
+        bar.track.Draw(drawer, whole, drawState);
+        int32_t start = 0, end = -1;
+        if (values != nullptr)
+            values->GetScrollThumb(bar.arrowSize, bar.minimalLocatorLength, start, end);
+        if (end >= start)
+            bar.locator.Draw(drawer, type == YControlTypeHScrollBar ? YRect{start, 0, end, height - 1}
+                                                                     : YRect{0, start, width - 1, end},
+                             drawState);
+        break;
+    }
+    case YControlTypeTabSet: tabSet.image.Draw(drawer, whole, drawState); break;
+    case YControlTypeMenuBar: menuBar.image.Draw(drawer, whole, drawState); break;
+    default: break;
+    }
+}
+
+void YTexturedStyle::PaintCheckBox(YControl& control, YDrawer& drawer, int32_t, int32_t height, uint32_t drawState)
+{
+    YStyledControl* values = ValuesOf(control);
+    const CheckDefinition& element = values != nullptr && values->IsInRadioGroup() ? radioButton : checkBox;
+    element.image.Draw(drawer, YRect{0, 0, control.GetCurrentWidth() - 1, height - 1}, drawState);
+    const int32_t checkState = values != nullptr ? values->GetCheckState() : 0;
+    const YRect mark{0, 0, GetMetric(YMetricCheckBoxIconSize), height - 1};
+    if (YBitmap* icon = values != nullptr ? values->GetCheckIcon(checkState) : nullptr)
+    {
+        drawer.FillWithBitmap(mark, *icon, YRect{0, 0, icon->Width() - 1, icon->Height() - 1}, 0, 255,
+                              YColorOp::Alphablend);
+        return;
+    }
+    const ImageSet& set = checkState == 1 ? element.on : (checkState == 2 ? element.grayed : element.off);
+    set.DrawFitted(drawer, mark, 0, drawState);
+}
+
+void YTexturedStyle::PaintRotator(YControl& control, YDrawer& drawer, int32_t width, int32_t height,
+                                  uint32_t drawState)
+{
+    int32_t imageWidth = 0, imageHeight = 0;
+    rotator.knob.states[StateNormal].GetFirstImageSize(imageWidth, imageHeight);
+    if (width < imageWidth && imageWidth > 0)
+    {
+        imageHeight = static_cast<int32_t>(int64_t(width) * imageHeight / imageWidth);
+        imageWidth = width;
+    }
+    if (height < imageHeight && imageHeight > 0)
+    {
+        imageWidth = static_cast<int32_t>(int64_t(imageWidth) * height / imageHeight);
+        imageHeight = height;
+    }
+    const int32_t left = (width - imageWidth) / 2, top = (height - imageHeight) / 2;
+    rotator.knob.Draw(drawer, YRect{left, top, left + imageWidth - 1, top + imageHeight - 1}, drawState);
+
+    YStyledControl* values = ValuesOf(control);
+    const double value = values != nullptr ? values->GetValueFraction() : 0.0;
+    double dx = 0.0, dy = 0.0;
+    RotatorValueToDirection(control, std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0), dx, dy);
+    int32_t centreX = 0, centreY = 0;
+    GetRotatorCenter(control, centreX, centreY);
+    const int32_t radius = std::max(imageWidth, imageHeight) / 2;
+    const double reach = std::trunc(radius * rotator.selectorRatio);
+    int32_t pointerWidth = 0, pointerHeight = 0;
+    rotator.pointer.states[StateNormal].GetFirstImageSize(pointerWidth, pointerHeight);
+    const int32_t x = centreX + static_cast<int32_t>(reach * dx) - pointerWidth / 2;
+    const int32_t y = centreY + static_cast<int32_t>(reach * dy) - pointerHeight / 2;
+    rotator.pointer.Draw(drawer, YRect{x, y, x + pointerWidth - 1, y + pointerHeight - 1}, drawState);
+}
+
+void YTexturedStyle::DrawCaptionElement(const PanelDefinition& element, YControl& control, YDrawer& drawer,
+                                        const YRect& rect, uint32_t drawState)
+{
+    const int32_t captionType = control.GetCaptionType();
+    if (captionType < YCaptionSmall || captionType > YCaptionLarge)
+    {
+        element.frame.Draw(drawer, rect, drawState);
+        return;
+    }
+    const CaptionDefinition& caption = element.captions[captionType - YCaptionSmall];
+    const int32_t width = rect.right - rect.left + 1;
+    const YRect band{rect.left, rect.top, rect.left + width - 1, rect.top + caption.imageHeight - 1};
+    if (caption.backgroundUnderCaption)
+    {
+        caption.image.DrawClipped(drawer, band, drawState);
+        element.frame.Draw(drawer, YRect{rect.left, rect.top + caption.imageHeight, rect.right, rect.bottom},
+                           drawState);
+    }
+    else
+    {
+        element.frame.Draw(drawer, rect, drawState);
+        caption.image.DrawClipped(drawer, band, drawState);
+    }
+    DrawCaptionText(control, drawer);
+}
+
+void YTexturedStyle::DrawCaptionText(YControl& control, YDrawer& drawer)
+{
+    const CaptionDefinition* caption = CaptionElement(control.GetControlType(), control.GetCaptionType());
+    YStyledControl* values = ValuesOf(control);
+    if (caption == nullptr || values == nullptr)
+        return;
+    const YString text = values->GetCaptionText();
+    if (text.IsEmpty())
+        return;
+    // The caption band inside the caption's content borders.
+    const int32_t top = control.IsFrameless() ? 0 : caption->topBorder;
+    YRect textRect{caption->contentLeft, top + caption->contentTop + caption->textOffset,
+                   control.GetCurrentWidth() - 1 - caption->contentRight,
+                   top + caption->height - 1 - caption->contentBottom + caption->textOffset};
+    const uint32_t drawState = static_cast<uint32_t>(control.GetDrawState());
+    const uint32_t alpha = YScaleAlpha(caption->textColor.Alpha(), StateAlphaFactor(drawState));
+    YFont* font = GetFont(caption->font, nullptr, 0);
+    if (font == nullptr)
+        return;
+    if (caption->centreText)
+    {
+        const int32_t textWidth = font->GetTextWidth(text);
+        const int32_t room = textRect.right - textRect.left + 1;
+        textRect.left += (room - textWidth) / 2;
+        textRect.right -= (room - textWidth) / 2;
+    }
+    drawer.AlignedTextOut(*font, textRect, text, CaptionTextFlags, WithAlpha(caption->textColor, alpha),
+                          static_cast<YColorOp>(caption->textOperation));
+}
+
+// ---- Value controls
+
+YRect& YTexturedStyle::GetTrackerSelectorRect(YRect& rect, YControl& control)
+{
+    rect = YRect{0, 0, -1, -1};
+    YStyledControl* values = ValuesOf(control);
+    if (!tracker.enableValueButton || values == nullptr || !values->ShowsValueButton())
+        return rect;
+    int32_t buttonWidth = 0, buttonHeight = 0;
+    tracker.valueButton.states[StateNormal].GetSize(buttonWidth, buttonHeight);
+    const int32_t width = control.GetCurrentWidth();
+    if (width >= 1.3 * buttonWidth)
+        rect = YRect{std::max(width - buttonWidth, 0), 0, width - 1, control.GetCurrentHeight() - 1};
+    return rect;
+}
+
+double YTexturedStyle::TrackerPositionToValue(YControl& control, int32_t x)
+{
+    YRect button;
+    GetTrackerSelectorRect(button, control);
+    const int32_t width = control.GetCurrentWidth();
+    const int64_t usable = button.IsEmpty() ? width : width - (int64_t(button.right) - button.left + 1) - 1;
+    const int64_t span = usable - 2 * int64_t(tracker.borderSize);
+    // A border that leaves no span would divide by zero or flip the scale.
+    if (span <= 0)
+        return 0.0;
+    return std::clamp(static_cast<double>(x - tracker.borderSize) / static_cast<double>(span), 0.0, 1.0);
+}
+
+int32_t YTexturedStyle::ScrollBarMouseEvent(YControl& control, YEventBase& event)
+{
+    YStyledControl* values = ValuesOf(control);
+    const int32_t arrowSize = control.GetControlType() == YControlTypeHScrollBar ? hScrollBar.arrowSize
+                                                                                 : vScrollBar.arrowSize;
+    return values != nullptr ? values->ScrollBarMouseEvent(arrowSize, event) : 0;
+}
+
+int32_t YTexturedStyle::GetScrollBarCursor(YControl& control, int32_t x, int32_t y, int32_t& data)
+{
+    YStyledControl* values = ValuesOf(control);
+    const int32_t arrowSize = control.GetControlType() == YControlTypeHScrollBar ? hScrollBar.arrowSize
+                                                                                 : vScrollBar.arrowSize;
+    data = 0;
+    return values != nullptr ? values->GetScrollBarCursor(arrowSize, x, y, data) : YStdCursorArrow;
+}
+
+// ---- Small elements
+
+void YTexturedStyle::DrawItemBackground(YControl& control, YDrawer& drawer, const YRect& rect, uint32_t itemFlags,
+                                        bool current)
+{
+    uint32_t drawState = drawer.GetDrawState();
+    if ((itemFlags & ItemEnabled) == 0)
+        drawState &= ~uint32_t(YDrawStateEnabled);
+    const ItemSelector& sets = control.GetControlType() == YControlTypeMenu ? menuSelector : listSelector;
+    if ((itemFlags & ItemSelected) != 0)
+        sets.selectedItem.Draw(drawer, rect, drawState);
+    if (current)
+        sets.selector.Draw(drawer, rect, drawState);
+}
+
+void YTexturedStyle::DrawTab(YControl&, YDrawer& drawer, const YRect& rect, bool selected)
+{
+    (selected ? tabSet.selectedItem : tabSet.item).Draw(drawer, rect, drawer.GetDrawState());
+}
+
+void YTexturedStyle::DrawMenuBarItem(YControl&, YDrawer& drawer, const YRect& rect, bool selected, bool enabled)
+{
+    uint32_t drawState = drawer.GetDrawState();
+    if (!enabled)
+        drawState &= ~uint32_t(YDrawStateEnabled);
+    (selected ? menuBar.selectedItem : menuBar.item).Draw(drawer, rect, drawState);
+}
+
+void YTexturedStyle::DrawSplitter(YControl&, YDrawer& drawer, const YRect& rect, int32_t mode, bool pressed)
+{
+    uint32_t drawState = drawer.GetDrawState();
+    drawState = pressed ? (drawState | YDrawStateClicked) : (drawState & ~uint32_t(YDrawStateClicked));
+    (mode == SplitterVertical ? splitter.vertical : splitter.horizontal).Draw(drawer, rect, drawState);
+}
+
+void YTexturedStyle::DrawTreeExpander(YControl&, YDrawer& drawer, const YRect& rect, bool expanded)
+{
+    const float factor = StateAlphaFactor(drawer.GetDrawState());
+    const uint32_t line = WithAlpha(treeLineColor, YScaleAlpha(treeLineColor.Alpha(), factor));
+    const uint32_t fill = WithAlpha(treeFillColor, YScaleAlpha(treeFillColor.Alpha(), factor));
+    const int32_t centreX = (rect.left + rect.right) / 2, centreY = (rect.top + rect.bottom) / 2;
+    const int32_t radius = (rect.right - rect.left + 1) / 2 - 2;
+    // A box of 5 pixels or less leaves no circle.
+    if (radius > 0)
+    {
+        drawer.FillCircle(centreX, centreY, radius, fill, YColorOp::Alphablend);
+        drawer.Circle(centreX, centreY, radius, line, YColorOp::Alphablend);
+    }
+    drawer.MoveTo(YPoint{rect.left + treeCrossOffset, centreY});
+    drawer.LineTo(YPoint{rect.right - treeCrossOffset - 1, centreY}, line, YColorOp::Alphablend);
+    if (!expanded)
+    {
+        drawer.MoveTo(YPoint{centreX, rect.top + treeCrossOffset});
+        drawer.LineTo(YPoint{centreX, rect.bottom - treeCrossOffset - 1}, line, YColorOp::Alphablend);
+    }
+}
+
+void YTexturedStyle::DrawTreeLine(YControl&, YDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    const uint32_t alpha = YScaleAlpha(treeLineColor.Alpha(), StateAlphaFactor(drawer.GetDrawState()));
+    const uint32_t even = WithAlpha(treeLineColor, alpha);
+    const uint32_t odd = WithAlpha(treeLineColor, (alpha + 1) >> 1);
+    // Dotted: pixels with x + y even in the full colour, odd ones at half.
+    const int32_t steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+    for (int32_t i = 0; i <= steps; ++i)
+    {
+        const int32_t x = steps == 0 ? x1 : x1 + static_cast<int32_t>(int64_t(x2 - x1) * i / steps);
+        const int32_t y = steps == 0 ? y1 : y1 + static_cast<int32_t>(int64_t(y2 - y1) * i / steps);
+        drawer.FillRectangle(YRect{x, y, x, y}, ((x + y) & 1) == 0 ? even : odd, YColorOp::Alphablend);
+    }
+}

@@ -1,0 +1,305 @@
+#include "tests/framework/styles/YStyleDocumentSupport.h"
+#include "tests/framework/styles/YStyleTestSupport.h"
+
+#include "framework/core/YException.h"
+#include "framework/styles/YDrawerUsingStyle.h"
+#include "framework/styles/YStyledControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using State = YTexturedStyle::ImageState;
+
+// Records what a style draws, one line per call.
+class CallDrawer : public YDrawer
+{
+public:
+    struct Call
+    {
+        std::string what;
+        YRect rect;
+        const YBitmap* bitmap = nullptr;
+        uint32_t value = 0; // opacity or colour
+        YColorOp mode = YColorOp::None;
+    };
+
+    uint32_t GetDrawState() override { return drawState; }
+    YRect GetClipRect() override { return clip; }
+    void SetClipRect(const YRect& rect) override { clip = rect; }
+    void BitBlt(const YRect& d, YBitmap& s, int32_t, int32_t, uint32_t o, YColorOp m) override { Add("bit", d, &s, o, m); }
+    void StretchBlt(const YRect& d, YBitmap& s, const YRect&, uint32_t o, YColorOp m) override { Add("stretch", d, &s, o, m); }
+    void StretchBltH(const YRect& d, YBitmap& s, const YRect&, uint32_t o, YColorOp m) override { Add("stretchh", d, &s, o, m); }
+    void StretchBltV(const YRect& d, YBitmap& s, const YRect&, uint32_t o, YColorOp m) override { Add("stretchv", d, &s, o, m); }
+    void PatBlt(const YRect& d, YBitmap& s, const YRect&, uint32_t o, YColorOp m) override { Add("pattern", d, &s, o, m); }
+    int32_t FillRectangle(const YRect& r, uint32_t c, YColorOp m) override
+    {
+        Add("fill", r, nullptr, c, m);
+        return 0;
+    }
+    void FillRectangleGradient(const YRect& r, uint32_t c, uint32_t, int32_t, YColorOp m) override { Add("gradient", r, nullptr, c, m); }
+    void Rectangle(const YRect& r, uint32_t c, YColorOp m) override { Add("frame", r, nullptr, c, m); }
+    void FillRoundRectangle(const YRect& r, int32_t, uint32_t c, YColorOp m) override { Add("roundfill", r, nullptr, c, m); }
+    void RoundRectangle(const YRect& r, int32_t, uint32_t c, YColorOp m) override { Add("roundframe", r, nullptr, c, m); }
+    void FillCircle(int32_t, int32_t, int32_t, uint32_t c, YColorOp m) override { Add("disc", {}, nullptr, c, m); }
+    void Circle(int32_t, int32_t, int32_t, uint32_t c, YColorOp m) override { Add("circle", {}, nullptr, c, m); }
+    int32_t AlignedTextOut(YGlyphSource&, const YRect& r, const YString& text, uint32_t, uint32_t c, YColorOp m) override
+    {
+        Add("text:" + YAscii(text), r, nullptr, c, m);
+        return 0;
+    }
+
+    int32_t Count(const std::string& what) const
+    {
+        int32_t n = 0;
+        for (const Call& call : calls)
+            n += call.what == what;
+        return n;
+    }
+
+    uint32_t drawState = YDrawStateEnabled;
+    YRect clip{0, 0, 999, 999};
+    std::vector<Call> calls;
+
+private:
+    void Add(const std::string& what, const YRect& r, const YBitmap* b, uint32_t v, YColorOp m)
+    {
+        calls.push_back(Call{what, r, b, v, m});
+    }
+};
+
+std::unique_ptr<YTexturedStyle::ImageLayer> Layer(int32_t width, int32_t height, int32_t minWidth)
+{
+    auto layer = std::make_unique<YTexturedStyle::ImageLayer>();
+    layer->bitmap.CreateSystemBitmap(width, height, false);
+    layer->fill.minWidth = minWidth;
+    return layer;
+}
+
+TEST(YTexturedStylePaintTest, FirstFittingLayerIsDrawn)
+{
+    State state;
+    state.layers.push_back(Layer(40, 10, 40));
+    state.layers.push_back(Layer(20, 10, 0));
+    const YBitmap* wide = &state.layers[0]->bitmap;
+    const YBitmap* narrow = &state.layers[1]->bitmap;
+    struct Case
+    {
+        int32_t width;
+        const YBitmap* expected;
+    };
+    for (const Case c : {Case{30, narrow}, Case{50, wide}, Case{40, wide}})
+    {
+        CallDrawer drawer;
+        state.Draw(drawer, YRect{0, 0, c.width - 1, 9}, 255);
+        ASSERT_FALSE(drawer.calls.empty()) << c.width;
+        EXPECT_EQ(drawer.calls[0].bitmap, c.expected) << c.width;
+    }
+    // Neither fits: only the rectangle, which has no colour here.
+    State tight;
+    tight.layers.push_back(Layer(40, 10, 40));
+    CallDrawer drawer;
+    tight.Draw(drawer, YRect{0, 0, 9, 9}, 255);
+    EXPECT_TRUE(drawer.calls.empty());
+}
+
+TEST(YTexturedStylePaintTest, RectangleAlphaGradientAndCorners)
+{
+    State state;
+    state.shape.fillColor = YColor(0xFFC86432u); // (200, 100, 50)
+    state.shape.frameColor = YColor(0x80000000u);
+    state.shape.insetX = 2;
+    state.shape.insetY = 1;
+    CallDrawer drawer;
+    state.Draw(drawer, YRect{0, 0, 19, 9}, 128);
+    // Plain corners with a gradient: two gradient halves, then the frame.
+    ASSERT_EQ(drawer.calls.size(), 3u);
+    EXPECT_EQ(drawer.calls[0].what, "gradient");
+    EXPECT_EQ(drawer.calls[0].rect, (YRect{2, 1, 17, 4}));
+    EXPECT_EQ(drawer.calls[0].value >> 24, 128u);
+    EXPECT_EQ(drawer.calls[1].rect, (YRect{2, 5, 17, 8}));
+    EXPECT_EQ(drawer.calls[2].what, "frame");
+    EXPECT_EQ(drawer.calls[2].value >> 24, ((0x80u + 1) * 128) >> 8);
+
+    state.shape.gradient = 0;
+    state.shape.cornerSize = 3;
+    CallDrawer round;
+    state.Draw(round, YRect{0, 0, 19, 9}, 255);
+    EXPECT_EQ(round.Count("roundfill"), 1);
+    EXPECT_EQ(round.Count("roundframe"), 1);
+    EXPECT_EQ(round.calls[0].value, 0xFFC86432u);
+}
+
+TEST(YTexturedStylePaintTest, GradientSecondColour)
+{
+    struct Case
+    {
+        uint32_t first, gradient, second;
+    };
+    const Case cases[] = {{0xFFC86432u, 16, 0xFFB85C2Eu}, {0x80140A00u, 16, 0x80241200u}, {0xFF000000u, 16, 0xFF101010u},
+                          {0xFFFFFFFFu, 0, 0xFFFFFFFFu}};
+    for (const Case& c : cases)
+        EXPECT_EQ(YStateGradientColour(c.first, static_cast<int32_t>(c.gradient)), c.second) << std::hex << c.first;
+}
+
+TEST(YTexturedStylePaintTest, NinePatchRegionsAndModes)
+{
+    YBitmap bitmap(12, 12);
+    CallDrawer same;
+    YDrawImageFrame(same, YRect{5, 5, 16, 16}, bitmap, YRect{0, 0, 11, 11}, 3, 3, 0, 0, 0, 255, YColorOp::Alphablend);
+    ASSERT_EQ(same.calls.size(), 1u);
+    EXPECT_EQ(same.calls[0].what, "bit");
+
+    CallDrawer frame;
+    YDrawImageFrame(frame, YRect{0, 0, 39, 19}, bitmap, YRect{0, 0, 11, 11}, 3, 2,
+                    static_cast<uint8_t>(YBitmapFill::Pattern), static_cast<uint8_t>(YBitmapFill::HPattern),
+                    static_cast<uint8_t>(YBitmapFill::VPattern), 200, YColorOp::Copy);
+    EXPECT_EQ(frame.Count("bit"), 4);
+    EXPECT_EQ(frame.Count("stretchv"), 2);
+    EXPECT_EQ(frame.Count("stretchh"), 2);
+    EXPECT_EQ(frame.Count("pattern"), 1);
+    EXPECT_EQ(frame.calls.back().rect, (YRect{3, 2, 36, 17}));
+
+    CallDrawer refused;
+    EXPECT_THROW(YDrawImageFrame(refused, YRect{0, 0, 39, 19}, bitmap, YRect{0, 0, 11, 11}, 0, 0,
+                                 uint8_t{4}, 0, 0, 255, YColorOp::Copy),
+                 YException);
+    YBitmap empty;
+    CallDrawer nothing;
+    YDrawImageFrame(nothing, YRect{0, 0, 39, 19}, empty, YRect{0, 0, 11, 11}, 0, 0, 0, 0, 0, 255, YColorOp::Copy);
+    EXPECT_TRUE(nothing.calls.empty());
+}
+
+// A control with the values a style reads.
+class ValueControl : public YStyledTestControl, public YStyledControl
+{
+public:
+    using YStyledTestControl::YStyledTestControl;
+    double GetValueFraction() override { return value; }
+    bool ShowsValueButton() override { return valueButton; }
+    YString GetCaptionText() override { return caption; }
+    double value = 0.0;
+    bool valueButton = false;
+    YString caption;
+};
+
+TEST(YTexturedStylePaintTest, TrackerPositionIsGuardedAndHeld)
+{
+    YTexturedStyle style;
+    ValueControl tracker(nullptr, YControlTypeTracker, 104, 20);
+    style.tracker.borderSize = 2;
+    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 52), 0.5);
+    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, -40), 0.0);
+    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 400), 1.0);
+    // A border that leaves no width answers 0 instead of dividing by it.
+    style.tracker.borderSize = 60;
+    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 52), 0.0);
+
+    // The value button shows from 1.3 times its width on.
+    style.tracker.borderSize = 0;
+    style.tracker.enableValueButton = true;
+    tracker.valueButton = true;
+    style.tracker.valueButton.states[0].shape.width = 80;
+    YRect rect;
+    EXPECT_EQ(style.GetTrackerSelectorRect(rect, tracker), (YRect{24, 0, 103, 19}));
+    tracker.SetSizeX(103);
+    EXPECT_TRUE(style.GetTrackerSelectorRect(rect, tracker).IsEmpty());
+}
+
+TEST(YTexturedStylePaintTest, ControlsPaintTheirElements)
+{
+    YStyleDocumentBuilder document;
+    YXmlItem& knob = YStyleDocumentBuilder::Set(document.Element("rotator"), "image");
+    knob.FindSubItem("normal")->AddSubItem("image")->SetAttribute("id", "knob");
+    YXmlItem& pointer = YStyleDocumentBuilder::Set(document.Element("rotator"), "selector");
+    pointer.FindSubItem("normal")->AddSubItem("image")->SetAttribute("id", "pointer");
+    document.writer.AddImage("knob", YStyleDocumentBuilder::Image(40, 40, 0xFF404040u));
+    document.writer.AddImage("pointer", YStyleDocumentBuilder::Image(4, 4, 0xFFFFFFFFu));
+    YXmlItem& caption = *document.Element("panel").FindSubItem("normalcaption");
+    caption.SetAttribute("captiontextcolor", "FFFFFF80");
+    YTexturedStyle style;
+    document.Load(style);
+
+    // The knob fitted into a smaller control; the pointer straight up at 0.5.
+    ValueControl rotator(nullptr, YControlTypeRotator, 20, 30);
+    rotator.value = 0.5;
+    CallDrawer drawer;
+    style.PaintControl(rotator, drawer);
+    ASSERT_EQ(drawer.calls.size(), 2u);
+    EXPECT_EQ(drawer.calls[0].rect, (YRect{0, 5, 19, 24}));
+    EXPECT_EQ(drawer.calls[1].rect, (YRect{8, 8, 11, 11}));
+    EXPECT_EQ(drawer.clip, (YRect{0, 0, 999, 999}));
+
+    // A captioned panel: frame, caption band, then its text.
+    ValueControl panel(nullptr, YControlTypePanel, 60, 40);
+    panel.SetCaptionType(YCaptionNormal);
+    panel.caption = "Gain";
+    CallDrawer panelDrawer;
+    style.PaintControl(panel, panelDrawer);
+    ASSERT_FALSE(panelDrawer.calls.empty());
+    EXPECT_EQ(panelDrawer.calls.back().what, "text:Gain");
+    EXPECT_EQ(panelDrawer.calls.back().value >> 24, 0x80u);
+
+    // Kinds 0 and 1 draw nothing.
+    ValueControl empty(nullptr, YControlTypeEmpty, 60, 40);
+    CallDrawer none;
+    style.PaintControl(empty, none);
+    EXPECT_TRUE(none.calls.empty());
+}
+
+TEST(YTexturedStylePaintTest, SmallElementsChooseTheirSets)
+{
+    YTexturedStyle style;
+    const auto colour = [](YTexturedStyle::ImageSet& set, uint32_t value) {
+        set.states[0].present = true;
+        set.states[0].shape.fillColor = YColor(value);
+        set.states[0].shape.gradient = 0;
+    };
+    colour(style.listSelector.selectedItem, 0xFF000001u);
+    colour(style.listSelector.selector, 0xFF000002u);
+    colour(style.menuSelector.selectedItem, 0xFF000003u);
+    colour(style.splitter.vertical, 0xFF000004u);
+    colour(style.splitter.horizontal, 0xFF000005u);
+    YStyledTestControl list(nullptr, YControlTypeListBox, 50, 50);
+    YStyledTestControl menu(nullptr, YControlTypeMenu, 50, 50);
+    struct Case
+    {
+        const char* what;
+        void (*draw)(YTexturedStyle&, YControl&, YControl&, CallDrawer&);
+        std::vector<uint32_t> colours;
+    };
+    const Case cases[] = {
+        {"selected current item", [](YTexturedStyle& s, YControl& l, YControl&, CallDrawer& d) { s.DrawItemBackground(l, d, {}, 4 | 8, true); },
+         {0xFF000001u, 0xFF000002u}},
+        {"plain item", [](YTexturedStyle& s, YControl& l, YControl&, CallDrawer& d) { s.DrawItemBackground(l, d, {}, 4, false); }, {}},
+        {"menu item", [](YTexturedStyle& s, YControl&, YControl& m, CallDrawer& d) { s.DrawItemBackground(m, d, {}, 8, false); },
+         {0xFF000003u}},
+        {"vertical splitter", [](YTexturedStyle& s, YControl& l, YControl&, CallDrawer& d) { s.DrawSplitter(l, d, {}, 2, false); },
+         {0xFF000004u}},
+        {"horizontal splitter", [](YTexturedStyle& s, YControl& l, YControl&, CallDrawer& d) { s.DrawSplitter(l, d, {}, 1, true); },
+         {0xFF000005u}},
+    };
+    for (const Case& c : cases)
+    {
+        CallDrawer drawer;
+        c.draw(style, list, menu, drawer);
+        std::vector<uint32_t> drawn;
+        for (const CallDrawer::Call& call : drawer.calls)
+            drawn.push_back(call.value);
+        EXPECT_EQ(drawn, c.colours) << c.what;
+    }
+
+    // An expander too small for a circle draws only its cross.
+    CallDrawer small;
+    style.DrawTreeExpander(list, small, YRect{0, 0, 4, 4}, false);
+    EXPECT_EQ(small.Count("disc") + small.Count("circle"), 0);
+    CallDrawer large;
+    style.DrawTreeExpander(list, large, YRect{0, 0, 10, 10}, true);
+    EXPECT_EQ(large.Count("disc"), 1);
+    EXPECT_EQ(large.Count("circle"), 1);
+}
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "framework/graphics/YBitmap.h"
+
+#include <cstdint>
+
+class YTexturedStyle;
+
+// The test sheet of a loaded style: one row per element kind, one column
+// per draw state (normal, hover, pressed, disabled, focused, checked), each
+// cell painted through the style as its control would be, with the content
+// a control draws on it (labels, values, icons).
+class StyleSheet
+{
+public:
+    static constexpr int32_t Columns = 6;
+
+    explicit StyleSheet(YTexturedStyle& style);
+
+    // The sheet's size at the style's scales.
+    int32_t Width() const { return width; }
+    int32_t Height() const { return height; }
+    // Paints the whole sheet into the target (at least Width x Height).
+    void Paint(YBitmap& target);
+
+private:
+    YTexturedStyle& style;
+    int32_t cellWidth, rowHeight, labelWidth, headerHeight;
+    int32_t width, height;
+};

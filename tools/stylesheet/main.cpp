@@ -1,0 +1,50 @@
+// stylesheet <package.yrf> <output.png> [<scale> [<main colour 1>]]
+//
+// Loads a style package, applies the scale (both directions, 1 when absent)
+// and an optional main colour 1 (RRGGBBAA), and writes the style's test
+// sheet: every element kind in every draw state.
+
+#include "framework/core/YException.h"
+#include "framework/io/YStdFileStream.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/styles/YTexturedStyle.h"
+#include "tools/stylesheet/StyleSheet.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: stylesheet <package.yrf> <output.png> [<scale> [<main colour 1>]]\n");
+        return 2;
+    }
+    try
+    {
+        YTexturedStyle style;
+        YStdFileStream package(argv[1], YStdFileStream::ReadFlag);
+        style.LoadResources(package);
+        YXmlItem configuration("StyleConfiguration");
+        const char* scale = argc > 3 ? argv[3] : "1.0";
+        configuration.SetAttribute("ResizeX", scale);
+        configuration.SetAttribute("ResizeY", scale);
+        if (argc > 4)
+            configuration.SetAttribute("maincolor1", argv[4]);
+        style.YBaseStyle::ApplyConfiguration(configuration);
+        style.LoadDefinition(nullptr);
+        StyleSheet sheet(style);
+        YBitmap image(sheet.Width(), sheet.Height());
+        image.Fill(0xFF000000u);
+        sheet.Paint(image);
+        image.SetAlpha(255);
+        image.SavePNGToFile(argv[2]);
+    }
+    catch (const YException& error)
+    {
+        std::fprintf(stderr, "stylesheet: %s\n",
+                     reinterpret_cast<const char*>(YString::ToUTF8Buffer(error.Message(), true).Bytes()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,878 @@
+// yskin <output folder> <fonts folder> [<embedded.cpp>]
+//
+// Renders our default style packages from named colours, radii and sizes:
+// "Default" (dark ground), "Silver" (light ground) and "Silver (standard
+// sliders)" (light ground, sliders instead of knobs where a choice exists),
+// each as "<name>.yrf" in the output folder. With a third argument it also
+// writes a C++ file that registers the built-in module package (resource
+// "ystyle" holding the "Default" package) at static set-up.
+//
+// Accent parts are drawn in a neutral hue and tinted at load time towards
+// main colour 1, so every deliverable shows its own accent.
+
+#include "framework/core/YColor.h"
+#include "framework/core/YException.h"
+#include "framework/graphics/YBitmap.h"
+#include "framework/io/YEnumNames.h"
+#include "framework/io/YMemoryStream.h"
+#include "framework/io/YStdFileStream.h"
+#include "framework/styles/YStylePackageWriter.h"
+#include "framework/styles/YStyleTypes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr YColorOp Blend = YColorOp::Alphablend;
+// Images are drawn at this many times their size and reduced by box
+// averaging, which anti-aliases every edge the rasteriser fills whole.
+constexpr int32_t Supersample = 4;
+
+struct Palette
+{
+    const char* name;
+    uint32_t ground, raised, sunken, line, text, dim, warning, good;
+    // Accent parts before tinting: any hue, the accent's saturation and value.
+    uint32_t accent;
+    // The package's own main colours (a configuration replaces them).
+    const char* mainColors[4];
+    bool knobsAsSliders;
+};
+
+constexpr Palette DefaultPalette{"Default",
+                                 0xFF1E2126, 0xFF272B31, 0xFF15171A, 0xFF3A3F47, 0xFFE6E8EB, 0xFF9AA1AB,
+                                 0xFFE5484D, 0xFF46A758, 0xFF5B8CFF,
+                                 {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"},
+                                 false};
+constexpr Palette SilverPalette{"Silver",
+                                0xFFD9DCE0, 0xFFE8EAED, 0xFFC5C9CF, 0xFFA9AEB6, 0xFF1C1F23, 0xFF5A616B,
+                                0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0,
+                                {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"},
+                                false};
+constexpr Palette SilverSlidersPalette{"Silver (standard sliders)",
+                                       0xFFD9DCE0, 0xFFE8EAED, 0xFFC5C9CF, 0xFFA9AEB6, 0xFF1C1F23, 0xFF5A616B,
+                                       0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0,
+                                       {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"},
+                                       true};
+
+uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
+{
+    return (colour & 0x00FFFFFFu) | (alpha << 24);
+}
+
+// The colour moved towards white (amount > 0) or black (amount < 0) by the
+// fraction.
+uint32_t Shade(uint32_t colour, double amount)
+{
+    uint32_t result = colour & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const double c = (colour >> shift) & 0xFF;
+        const double target = amount > 0 ? 255.0 : 0.0;
+        const double v = c + (target - c) * std::fabs(amount);
+        result |= static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)) << shift;
+    }
+    return result;
+}
+
+YString Text(uint32_t colour)
+{
+    return YColor(colour).ToText();
+}
+
+// ---- Images
+
+YBitmap Canvas(int32_t width, int32_t height)
+{
+    YBitmap bitmap(width, height);
+    bitmap.Fill(0);
+    return bitmap;
+}
+
+// Box-averages a supersampled image (premultiplied, so edges keep their colour).
+YBitmap Reduced(const YBitmap& large)
+{
+    const int32_t width = large.Width() / Supersample, height = large.Height() / Supersample;
+    YBitmap small = Canvas(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            double sum[4] = {};
+            for (int32_t j = 0; j < Supersample; ++j)
+                for (int32_t i = 0; i < Supersample; ++i)
+                {
+                    const uint32_t p = large.GetPixel(x * Supersample + i, y * Supersample + j);
+                    const double a = (p >> 24) / 255.0;
+                    sum[0] += (p & 0xFF) * a;
+                    sum[1] += ((p >> 8) & 0xFF) * a;
+                    sum[2] += ((p >> 16) & 0xFF) * a;
+                    sum[3] += a;
+                }
+            if (sum[3] <= 0.0)
+                continue;
+            const auto channel = [&](int k) { return static_cast<uint32_t>(std::lround(sum[k] / sum[3])) & 0xFF; };
+            const uint32_t alpha = static_cast<uint32_t>(std::lround(sum[3] * 255.0 / (Supersample * Supersample)));
+            small.SetPixel(x, y, (alpha << 24) | (channel(2) << 16) | (channel(1) << 8) | channel(0));
+        }
+    return small;
+}
+
+// The colour over the target where the mask (an opaque image painted in
+// white over black) covers it, straight alpha; the rasteriser's blend keeps
+// a target's alpha, so shapes are painted as masks first.
+void Composite(YBitmap& target, const YBitmap& mask, uint32_t colour)
+{
+    const double sourceAlpha = (colour >> 24) / 255.0;
+    for (int32_t y = 0; y < target.Height(); ++y)
+        for (int32_t x = 0; x < target.Width(); ++x)
+        {
+            const double a = ((mask.GetPixel(x, y) >> 16) & 0xFF) / 255.0 * sourceAlpha;
+            if (a <= 0.0)
+                continue;
+            const uint32_t d = target.GetPixel(x, y);
+            const double da = (d >> 24) / 255.0;
+            const double oa = a + da * (1.0 - a);
+            uint32_t result = static_cast<uint32_t>(std::lround(oa * 255.0)) << 24;
+            for (int shift = 0; shift < 24; shift += 8)
+            {
+                const double sc = (colour >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+                const double c = (sc * a + dc * da * (1.0 - a)) / oa;
+                result |= static_cast<uint32_t>(std::clamp(std::lround(c), 0L, 255L)) << shift;
+            }
+            target.SetPixel(x, y, result);
+        }
+}
+
+YBitmap Mask(const YBitmap& like)
+{
+    YBitmap mask(like.Width(), like.Height());
+    mask.Fill(0xFF000000u);
+    return mask;
+}
+
+// A filled polygon on a supersampled canvas, points in final pixels.
+void FillShape(YBitmap& large, const std::vector<YPointF>& points, uint32_t colour)
+{
+    std::vector<YPoint> scaled;
+    for (const YPointF& p : points)
+        scaled.push_back(YPoint{static_cast<int32_t>(std::lround(p.x * Supersample)),
+                                static_cast<int32_t>(std::lround(p.y * Supersample))});
+    YBitmap mask = Mask(large);
+    mask.FillPolygon<Blend>(scaled.data(), static_cast<int32_t>(scaled.size()), 0xFFFFFFFFu);
+    Composite(large, mask, colour);
+}
+
+// An anti-aliased rounded rectangle at 1:1.
+void FillRoundBox(YBitmap& target, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t radius, uint32_t colour)
+{
+    YBitmap mask = Mask(target);
+    if (radius > 0)
+        mask.FillRoundRectAA<Blend>(x0, y0, x1, y1, radius, 0xFFFFFFFFu);
+    else
+        mask.FillRectClipped<Blend>(x0, y0, x1, y1, 0xFFFFFFFFu);
+    Composite(target, mask, colour);
+}
+
+// A ring segment between angles (radians, 0 straight down, clockwise on
+// screen) around (cx, cy), in final pixels.
+void FillArc(YBitmap& large, double cx, double cy, double inner, double outer, double from, double to,
+             uint32_t colour)
+{
+    std::vector<YPointF> points;
+    const int32_t steps = std::max(8, static_cast<int32_t>((to - from) * outer * 2));
+    const auto at = [&](double radius, double angle) {
+        return YPointF{cx - std::sin(angle) * radius, cy + std::cos(angle) * radius};
+    };
+    for (int32_t i = 0; i <= steps; ++i)
+        points.push_back(at(outer, from + (to - from) * i / steps));
+    for (int32_t i = steps; i >= 0; --i)
+        points.push_back(at(inner, from + (to - from) * i / steps));
+    FillShape(large, points, colour);
+}
+
+void FillDisc(YBitmap& large, double cx, double cy, double radius, uint32_t colour)
+{
+    FillArc(large, cx, cy, 0.0, radius, 0.0, 2.0 * 3.14159265358979323846, colour);
+}
+
+// A thick line from a to b in final pixels.
+void FillLine(YBitmap& large, YPointF a, YPointF b, double width, uint32_t colour)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+    const double nx = -dy / length * width / 2, ny = dx / length * width / 2;
+    FillShape(large, {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}, colour);
+}
+
+// A rounded box with a 1 px outline, crisp at 1:1.
+YBitmap Box(int32_t width, int32_t height, int32_t radius, uint32_t fill, uint32_t outline)
+{
+    YBitmap bitmap = Canvas(width, height);
+    if ((outline >> 24) != 0)
+    {
+        FillRoundBox(bitmap, 0, 0, width - 1, height - 1, radius, outline);
+        FillRoundBox(bitmap, 1, 1, width - 2, height - 2, std::max(radius - 1, 0), fill);
+    }
+    else
+    {
+        FillRoundBox(bitmap, 0, 0, width - 1, height - 1, radius, fill);
+    }
+    return bitmap;
+}
+
+// ---- Document
+
+class SkinWriter
+{
+public:
+    SkinWriter(const Palette& palette, const std::string& fonts) : p(palette), fontsFolder(fonts) {}
+
+    void Build();
+    void Write(const std::string& path);
+    YStylePackageWriter& Package() { return package; }
+
+private:
+    YXmlItem& Root() { return package.Document(); }
+    // An image set element with its "normal" state and the given states.
+    YXmlItem& ImageSet(YXmlItem& parent, const char* name);
+    YXmlItem& State(YXmlItem& set, const char* name) { return *set.AddSubItem(name); }
+    // A state of a flat rounded box drawn by the style itself.
+    void BoxState(YXmlItem& set, const char* name, uint32_t fill, uint32_t outline, int32_t corner);
+    void Layer(YXmlItem& state, const YString& id, const YBitmap& image, int32_t hcorner, int32_t vcorner,
+               bool accent = false);
+    void Panel(const char* name, uint32_t fill, uint32_t outline, uint32_t caption, int32_t border);
+    void Caption(YXmlItem& element, const char* name, uint32_t fill, int32_t height, const char* font);
+    void Buttons();
+    void Checks();
+    void Sliders();
+    void Rotator();
+    void ScrollBars();
+    void Tabs();
+    void Lists();
+    void Fonts();
+    void Colors();
+    void Cursors();
+    void Icons();
+    void Sizes();
+    void AddFont(const char* id, const char* file);
+
+    const Palette& p;
+    std::string fontsFolder;
+    YStylePackageWriter package;
+    int32_t imageCount = 0;
+};
+
+YXmlItem& SkinWriter::ImageSet(YXmlItem& parent, const char* name)
+{
+    YXmlItem& set = *parent.AddSubItem(name);
+    set.SetAttributeInt("Gradient", 0);
+    return set;
+}
+
+void SkinWriter::BoxState(YXmlItem& set, const char* name, uint32_t fill, uint32_t outline, int32_t corner)
+{
+    YXmlItem& state = State(set, name);
+    state.SetAttribute("color", Text(fill));
+    state.SetAttribute("rectanglecolor", Text(outline));
+    state.SetAttributeInt("cornersize", corner);
+    state.SetAttributeInt("Gradient", 0);
+}
+
+void SkinWriter::Layer(YXmlItem& state, const YString& id, const YBitmap& image, int32_t hcorner, int32_t vcorner,
+                       bool accent)
+{
+    package.AddImage(id, image);
+    YXmlItem& layer = *state.AddSubItem("image");
+    layer.SetAttribute("id", id);
+    layer.SetAttributeInt("hcorner", hcorner);
+    layer.SetAttributeInt("vcorner", vcorner);
+    if (accent)
+    {
+        layer.SetAttributeInt("changecolortomain1", 255);
+        layer.SetAttributeInt("colorizewithsaturation", 0);
+    }
+    ++imageCount;
+}
+
+void SkinWriter::Caption(YXmlItem& element, const char* name, uint32_t fill, int32_t height, const char* font)
+{
+    YXmlItem& caption = ImageSet(element, name);
+    caption.SetAttributeInt("captionheight", height);
+    caption.SetAttribute("captiontextcolor", Text(p.dim));
+    caption.SetAttribute("captionfont", font);
+    caption.SetAttributeInt("contentleftborder", 8);
+    caption.SetAttributeInt("contentrightborder", 8);
+    caption.SetAttributeInt("centertext", 0);
+    YXmlItem& normal = State(caption, "normal");
+    normal.SetAttribute("color", Text(fill));
+    normal.SetAttribute("rectanglecolor", "00000000");
+    normal.SetAttributeInt("Gradient", 0);
+    // The caption band's bottom line.
+    YBitmap line = Canvas(8, height);
+    FillRoundBox(line, 0, height - 1, 7, height - 1, 0, p.line);
+    Layer(normal, YString("caption") + element.GetName() + name, line, 0, 0);
+}
+
+void SkinWriter::Panel(const char* name, uint32_t fill, uint32_t outline, uint32_t caption, int32_t border)
+{
+    YXmlItem& element = *Root().AddSubItem(name);
+    YXmlItem& image = ImageSet(element, "image");
+    image.SetAttributeInt("borderx", border);
+    image.SetAttributeInt("bordery", border);
+    image.SetAttributeInt("Disabledalpha", 170);
+    BoxState(image, "normal", fill, outline, 4);
+    Caption(element, "smallcaption", caption, 18, "small");
+    Caption(element, "normalcaption", caption, 22, "bold");
+    Caption(element, "largecaption", caption, 28, "large1");
+}
+
+void SkinWriter::Buttons()
+{
+    const auto button = [&](const char* name, int32_t corner) {
+        YXmlItem& element = *Root().AddSubItem(name);
+        element.SetAttributeInt("contentmovex", 0);
+        element.SetAttributeInt("contentmovey", 1);
+        YXmlItem& image = ImageSet(element, "image");
+        image.SetAttributeInt("borderx", 6);
+        image.SetAttributeInt("bordery", 3);
+        image.SetAttributeInt("Disabledalpha", 102);
+        BoxState(image, "normal", p.raised, p.line, corner);
+        BoxState(image, "hl", Shade(p.raised, 0.06), Shade(p.line, 0.06), corner);
+        BoxState(image, "clicked", Shade(p.raised, -0.06), p.line, corner);
+        BoxState(image, "clickedhl", Shade(p.raised, -0.06), p.line, corner);
+        // The focus ring in the accent.
+        BoxState(image, "focused", p.raised, p.accent, corner);
+        BoxState(image, "focusedhl", Shade(p.raised, 0.06), p.accent, corner);
+        for (const char* state : {"focused", "focusedhl"})
+        {
+            YXmlItem* item = image.FindSubItem(state);
+            item->SetAttributeInt("changecolortomain1", 255);
+            item->SetAttributeInt("colorizewithsaturation", 0);
+            // Only the ring takes the accent: the fill is neutral grey.
+            item->SetAttribute("color", Text(p.raised));
+        }
+    };
+    button("button", 4);
+    button("captionbutton", 2);
+}
+
+void SkinWriter::Checks()
+{
+    constexpr int32_t Size = 14;
+    const auto checkSet = [&](const char* name, bool round) {
+        YXmlItem& element = *Root().AddSubItem(name);
+        YXmlItem& image = ImageSet(element, "image");
+        image.SetAttributeInt("Disabledalpha", 102);
+        State(image, "normal");
+        const auto mark = [&](const char* setName, int32_t kind) {
+            YXmlItem& set = ImageSet(element, setName);
+            set.SetAttributeInt("Disabledalpha", 102);
+            for (const char* stateName : {"normal", "hl", "focused"})
+            {
+                YXmlItem& state = State(set, stateName);
+                const bool hover = std::string(stateName) == "hl";
+                const bool focused = std::string(stateName) == "focused";
+                const uint32_t box = kind == 1 ? p.accent : Shade(p.sunken, hover ? 0.08 : 0.0);
+                const uint32_t frame = kind == 1 || focused ? p.accent : (hover ? Shade(p.line, 0.15) : p.line);
+                const double c = Size / 2.0;
+                YBitmap reduced;
+                if (round)
+                {
+                    YBitmap large = Canvas(Size * Supersample, Size * Supersample);
+                    FillDisc(large, c, c, c, frame);
+                    FillDisc(large, c, c, c - 1.2, box);
+                    YBitmap small = Reduced(large);
+                    reduced.TakeOver(small);
+                }
+                else
+                {
+                    // A 2 px radius, drawn 1:1 for crisp edges.
+                    YBitmap small = Box(Size, Size, 2, box, frame);
+                    reduced.TakeOver(small);
+                }
+                if (kind == 1)
+                {
+                    YBitmap markLarge = Canvas(Size * Supersample, Size * Supersample);
+                    if (round)
+                        FillDisc(markLarge, c, c, 3.0, p.text == 0xFF1C1F23 ? 0xFFFFFFFF : p.text);
+                    else
+                    {
+                        FillLine(markLarge, {3.5, 7.2}, {6.0, 9.8}, 1.8, 0xFFFFFFFF);
+                        FillLine(markLarge, {6.0, 9.8}, {10.8, 4.2}, 1.8, 0xFFFFFFFF);
+                    }
+                    const YBitmap markSmall = Reduced(markLarge);
+                    reduced.BitBlt<Blend>(0, 0, Size - 1, Size - 1, markSmall, 0, 0, 255);
+                }
+                else if (kind == 2)
+                {
+                    FillRoundBox(reduced, 4, 6, Size - 5, 7, 0, p.text);
+                }
+                const bool accentFrame = kind == 1 || focused;
+                Layer(state, YString(name) + setName + stateName, reduced, 0, 0, accentFrame);
+            }
+        };
+        mark("on", 1);
+        mark("off", 0);
+        mark("grayed", 2);
+    };
+    checkSet("checkbox", false);
+    checkSet("radiobutton", true);
+}
+
+void SkinWriter::Sliders()
+{
+    constexpr int32_t Height = 20, Track = 4;
+    const int32_t top = (Height - Track) / 2;
+    const auto bar = [&](uint32_t colour) {
+        YBitmap image = Canvas(12, Height);
+        FillRoundBox(image, 0, top, 11, top + Track - 1, 2, colour);
+        return image;
+    };
+    const auto slider = [&](const char* name, bool thumbless) {
+        YXmlItem& element = *Root().AddSubItem(name);
+        element.SetAttributeInt("selectoroverlay", 1);
+        element.SetAttributeInt("bordersize", 0);
+        YXmlItem& image = ImageSet(element, "image");
+        image.SetAttributeInt("Disabledalpha", 102);
+        Layer(State(image, "normal"), YString(name) + "track", bar(p.sunken), 3, 0);
+        Layer(State(image, "hl"), YString(name) + "trackhl", bar(Shade(p.sunken, 0.08)), 3, 0);
+        YXmlItem& selector = ImageSet(element, "selector");
+        selector.SetAttributeInt("Disabledalpha", 102);
+        Layer(State(selector, "normal"), YString(name) + "fill", bar(p.accent), 3, 0, true);
+        Layer(State(selector, "hl"), YString(name) + "fillhl", bar(Shade(p.accent, 0.12)), 3, 0, true);
+        (void)thumbless;
+    };
+    slider("tracker", false);
+    slider("progressbar", true);
+}
+
+void SkinWriter::Rotator()
+{
+    // Drawn at twice the 100 % size: the style fits the knob into the
+    // control, so it is halved (box-exact) at 100 % and 1:1 at 200 %.
+    constexpr int32_t Knob = 80;
+    constexpr double Pi = 3.14159265358979323846;
+    constexpr double Base = Pi / 4;
+    const double c = Knob / 2.0;
+    YXmlItem& element = *Root().AddSubItem("rotator");
+    element.SetAttribute("baseangle", "0.785398");
+    element.SetAttribute("selectorratio", "0.520000");
+    const auto knob = [&](bool hover, bool focused) {
+        YBitmap large = Canvas(Knob * Supersample, Knob * Supersample);
+        // Range track, then the body with its outline.
+        FillArc(large, c, c, c - 7.0, c - 1.0, Base, 2 * Pi - Base, p.sunken);
+        FillDisc(large, c, c, c - 11.0, focused ? p.accent : p.line);
+        FillDisc(large, c, c, c - 13.0, Shade(p.raised, hover ? 0.06 : 0.0));
+        return Reduced(large);
+    };
+    YXmlItem& image = ImageSet(element, "image");
+    image.SetAttributeInt("Disabledalpha", 102);
+    Layer(State(image, "normal"), "rotatorknob", knob(false, false), 0, 0);
+    Layer(State(image, "hl"), "rotatorknobhl", knob(true, false), 0, 0);
+    Layer(State(image, "focused"), "rotatorknobfocused", knob(false, true), 0, 0, true);
+    Layer(State(image, "focusedhl"), "rotatorknobfocusedhl", knob(true, true), 0, 0, true);
+    // The pointer: an accent dot placed on the range track by the value.
+    const auto pointer = [&](double radius) {
+        constexpr int32_t Size = 8;
+        YBitmap large = Canvas(Size * Supersample, Size * Supersample);
+        FillDisc(large, Size / 2.0, Size / 2.0, radius + 1.0, p.ground);
+        FillDisc(large, Size / 2.0, Size / 2.0, radius, p.accent);
+        return Reduced(large);
+    };
+    YXmlItem& selector = ImageSet(element, "selector");
+    selector.SetAttributeInt("Disabledalpha", 102);
+    Layer(State(selector, "normal"), "rotatorpointer", pointer(2.5), 0, 0, true);
+    Layer(State(selector, "hl"), "rotatorpointerhl", pointer(3.0), 0, 0, true);
+    YXmlItem& value = ImageSet(element, "valuebutton");
+    YXmlItem& none = State(value, "normal");
+    none.SetAttributeInt("height", 0);
+}
+
+void SkinWriter::ScrollBars()
+{
+    const auto bar = [&](const char* name, bool horizontal) {
+        YXmlItem& element = *Root().AddSubItem(name);
+        element.SetAttributeInt("arrowsize", 0);
+        YXmlItem& image = ImageSet(element, "image");
+        BoxState(image, "normal", p.sunken, 0, 0);
+        YXmlItem& locator = ImageSet(element, "locator");
+        const int32_t w = horizontal ? 24 : 10, h = horizontal ? 10 : 24;
+        const auto thumb = [&](uint32_t colour) {
+            YBitmap image = Canvas(w, h);
+            FillRoundBox(image, 2, 2, w - 3, h - 3, 3, colour);
+            return image;
+        };
+        Layer(State(locator, "normal"), YString(name) + "thumb", thumb(p.line), 4, 4);
+        Layer(State(locator, "hl"), YString(name) + "thumbhl", thumb(Shade(p.line, 0.15)), 4, 4);
+        Layer(State(locator, "clicked"), YString(name) + "thumbclicked", thumb(p.accent), 4, 4, true);
+    };
+    bar("hscrollbar", true);
+    bar("vscrollbar", false);
+}
+
+void SkinWriter::Tabs()
+{
+    const auto tabs = [&](const char* name) {
+        YXmlItem& element = *Root().AddSubItem(name);
+        YXmlItem& image = ImageSet(element, "image");
+        BoxState(image, "normal", p.raised, 0, 0);
+        YXmlItem& item = ImageSet(element, "item");
+        item.SetAttributeInt("borderx", 8);
+        BoxState(item, "normal", 0, 0, 0);
+        BoxState(item, "hl", 0x14FFFFFF, 0, 3);
+        YXmlItem& selected = ImageSet(element, "selecteditem");
+        selected.SetAttributeInt("borderx", 8);
+        YXmlItem& on = State(selected, "normal");
+        YBitmap underline = Canvas(8, 24);
+        FillRoundBox(underline, 0, 22, 7, 23, 0, p.accent);
+        Layer(on, YString(name) + "selected", underline, 0, 0, true);
+    };
+    tabs("tabset");
+    tabs("menubar");
+}
+
+void SkinWriter::Lists()
+{
+    YXmlItem& list = *Root().AddSubItem("listcontrol");
+    YXmlItem& selector = ImageSet(list, "selector");
+    BoxState(selector, "normal", 0x14FFFFFF, 0, 0);
+    YXmlItem& selected = ImageSet(list, "selecteditem");
+    YXmlItem& on = State(selected, "normal");
+    on.SetAttribute("color", Text(WithAlpha(p.accent, 77)));
+    on.SetAttributeInt("Gradient", 0);
+    on.SetAttributeInt("changecolortomain1", 255);
+    on.SetAttributeInt("colorizewithsaturation", 0);
+
+    YXmlItem* menu = Root().FindSubItem("menu");
+    YXmlItem& menuSelector = ImageSet(*menu, "selector");
+    BoxState(menuSelector, "normal", 0x14FFFFFF, 0, 2);
+    YXmlItem& menuSelected = ImageSet(*menu, "selecteditem");
+    YXmlItem& menuOn = State(menuSelected, "normal");
+    menuOn.SetAttribute("color", Text(WithAlpha(p.accent, 90)));
+    menuOn.SetAttributeInt("Gradient", 0);
+    menuOn.SetAttributeInt("changecolortomain1", 255);
+    menuOn.SetAttributeInt("colorizewithsaturation", 0);
+
+    YXmlItem& tree = *Root().AddSubItem("treecontrol");
+    tree.SetAttribute("linecolor", Text(p.dim));
+    tree.SetAttribute("fillcolor", Text(p.sunken));
+    tree.SetAttributeInt("parentcrossoffset", 3);
+
+    YXmlItem& splitter = *Root().AddSubItem("splitter");
+    for (const char* name : {"vimage", "himage"})
+    {
+        YXmlItem& set = ImageSet(splitter, name);
+        BoxState(set, "normal", p.line, 0, 0);
+        BoxState(set, "hl", Shade(p.line, 0.15), 0, 0);
+        YXmlItem& clicked = State(set, "clicked");
+        clicked.SetAttribute("color", Text(p.accent));
+        clicked.SetAttributeInt("Gradient", 0);
+        clicked.SetAttributeInt("changecolortomain1", 255);
+        clicked.SetAttributeInt("colorizewithsaturation", 0);
+    }
+
+    // The check icons lists and trees draw.
+    YXmlItem& icons = *Root().AddSubItem("controlcheckbox");
+    icons.SetAttribute("iconon", "iconcheckboxon");
+    icons.SetAttribute("iconoff", "iconcheckboxoff");
+    icons.SetAttribute("icongrayed", "iconcheckboxgrayed");
+}
+
+void SkinWriter::AddFont(const char* id, const char* file)
+{
+    std::ifstream input(fontsFolder + "/" + file, std::ios::binary);
+    if (!input)
+        YThrow("Cannot find requested resource ({0}).");
+    const std::string bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    // Fonts are read in place, so they are stored uncompressed.
+    package.AddFile(id, bytes.data(), static_cast<int32_t>(bytes.size()), false);
+}
+
+void SkinWriter::Fonts()
+{
+    AddFont("fontsans", "DejaVuSans.ttf");
+    AddFont("fontsansbold", "DejaVuSans-Bold.ttf");
+    AddFont("fontsansitalic", "DejaVuSans-Oblique.ttf");
+    struct FontRow
+    {
+        const char* name;
+        const char* id;
+        int32_t height;
+    };
+    YXmlItem& fonts = *Root().AddSubItem("fonts");
+    for (const FontRow& row : {FontRow{"normal", "fontsans", 11}, FontRow{"bold", "fontsansbold", 11},
+                               FontRow{"italic", "fontsansitalic", 11}, FontRow{"small", "fontsans", 9},
+                               FontRow{"large1", "fontsansbold", 12}, FontRow{"large2", "fontsansbold", 14},
+                               FontRow{"large3", "fontsansbold", 18}, FontRow{"large4", "fontsansbold", 24}})
+    {
+        YXmlItem& font = *fonts.AddSubItem(row.name);
+        font.SetAttribute("id", row.id);
+        font.SetAttributeDouble("height", row.height);
+    }
+}
+
+void SkinWriter::Colors()
+{
+    YXmlItem& colors = *Root().AddSubItem("colors");
+    colors.SetAttribute("text", Text(p.text));
+    colors.SetAttribute("shape", Text(p.dim));
+    colors.SetAttribute("highlight", Text(p.accent));
+    colors.SetAttribute("light", Text(p.raised));
+    colors.SetAttribute("dark", Text(p.sunken));
+    colors.SetAttribute("red", Text(p.warning));
+    colors.SetAttribute("green", Text(p.good));
+    colors.SetAttribute("blue", "4C8DFFFF");
+    colors.SetAttribute("disabledalpha", "0.400000");
+    YXmlItem& rendering = *Root().AddSubItem("contentrendering");
+    for (int32_t type = 0; type < YControlTypeCount; ++type)
+    {
+        YXmlItem& row = *rendering.AddSubItem(YControlTypeTable().NameOf(type));
+        row.SetAttributeInt("invert", -1);
+        row.SetAttributeInt("textshadowalpha", 0);
+    }
+}
+
+void SkinWriter::Cursors()
+{
+    // One arrow shape for every cursor, the I-beam and cross drawn apart:
+    // systems show their own cursors where they have them.
+    for (int32_t i = 0; i < YStdCursorCount; ++i)
+    {
+        constexpr int32_t Size = 20;
+        YBitmap large = Canvas(Size * Supersample, Size * Supersample);
+        int32_t hotX = 1, hotY = 1;
+        if (i == YStdCursorIBeam)
+        {
+            FillLine(large, {10, 3}, {10, 17}, 3.0, 0xFF000000);
+            FillLine(large, {10, 3}, {10, 17}, 1.2, 0xFFFFFFFF);
+            hotX = 10;
+            hotY = 10;
+        }
+        else if (i == YStdCursorCross || i == YStdCursorSelection)
+        {
+            FillLine(large, {10, 2}, {10, 18}, 3.0, 0xFF000000);
+            FillLine(large, {2, 10}, {18, 10}, 3.0, 0xFF000000);
+            FillLine(large, {10, 2}, {10, 18}, 1.2, 0xFFFFFFFF);
+            FillLine(large, {2, 10}, {18, 10}, 1.2, 0xFFFFFFFF);
+            hotX = hotY = 10;
+        }
+        else
+        {
+            FillShape(large, {{1, 1}, {1, 16}, {5, 12.5}, {8, 18.5}, {10.5, 17.5}, {7.8, 11.5}, {13, 11.5}}, 0xFF000000);
+            FillShape(large, {{2.3, 3.8}, {2.3, 13.6}, {5.3, 10.9}, {8.5, 16.8}, {9.1, 16.5}, {6.2, 10.3}, {10.4, 10.3}},
+                      0xFFFFFFFF);
+        }
+        YXmlItem& entry = package.AddImage(YString("cursor") + YStdCursorTable().NameOf(i), Reduced(large));
+        entry.SetAttributeInt("hotx", hotX);
+        entry.SetAttributeInt("hoty", hotY);
+        entry.SetAttributeInt("minalpha", 50);
+    }
+}
+
+void SkinWriter::Icons()
+{
+    constexpr int32_t Size = 12;
+    const uint32_t ink = p.text;
+    const auto icon = [&](const char* name, auto draw) {
+        YBitmap large = Canvas(Size * Supersample, Size * Supersample);
+        draw(large);
+        package.AddImage(YString("icon") + name, Reduced(large));
+    };
+    icon("close", [&](YBitmap& b) {
+        FillLine(b, {2.5, 2.5}, {9.5, 9.5}, 1.4, ink);
+        FillLine(b, {9.5, 2.5}, {2.5, 9.5}, 1.4, ink);
+    });
+    icon("minimize", [&](YBitmap& b) { FillLine(b, {2, 8.5}, {10, 8.5}, 1.4, ink); });
+    icon("maximize", [&](YBitmap& b) {
+        FillShape(b, {{2, 2}, {10, 2}, {10, 4}, {2, 4}}, ink);
+        FillLine(b, {2.6, 2}, {2.6, 10}, 1.2, ink);
+        FillLine(b, {9.4, 2}, {9.4, 10}, 1.2, ink);
+        FillLine(b, {2, 9.4}, {10, 9.4}, 1.2, ink);
+    });
+    icon("help", [&](YBitmap& b) {
+        FillArc(b, 6, 4.5, 1.6, 3.0, 2.0, 5.8, ink);
+        FillLine(b, {6, 6.4}, {6, 8}, 1.4, ink);
+        FillDisc(b, 6, 10, 0.9, ink);
+    });
+    icon("collapse", [&](YBitmap& b) { FillShape(b, {{2.5, 4}, {9.5, 4}, {6, 8.5}}, ink); });
+    icon("plus", [&](YBitmap& b) {
+        FillLine(b, {6, 2}, {6, 10}, 1.4, ink);
+        FillLine(b, {2, 6}, {10, 6}, 1.4, ink);
+    });
+    icon("minus", [&](YBitmap& b) { FillLine(b, {2, 6}, {10, 6}, 1.4, ink); });
+    icon("left", [&](YBitmap& b) { FillShape(b, {{8, 2}, {8, 10}, {3.5, 6}}, ink); });
+    icon("right", [&](YBitmap& b) { FillShape(b, {{4, 2}, {4, 10}, {8.5, 6}}, ink); });
+    icon("up", [&](YBitmap& b) { FillShape(b, {{2, 8}, {10, 8}, {6, 3.5}}, ink); });
+    icon("down", [&](YBitmap& b) { FillShape(b, {{2, 4}, {10, 4}, {6, 8.5}}, ink); });
+    icon("ok", [&](YBitmap& b) {
+        FillLine(b, {2, 6.5}, {5, 9.5}, 1.5, ink);
+        FillLine(b, {5, 9.5}, {10.5, 3}, 1.5, ink);
+    });
+    icon("cancel", [&](YBitmap& b) {
+        FillLine(b, {3, 3}, {9, 9}, 1.5, ink);
+        FillLine(b, {9, 3}, {3, 9}, 1.5, ink);
+    });
+    icon("checkboxon", [&](YBitmap& b) {
+        FillShape(b, {{0.5, 0.5}, {11.5, 0.5}, {11.5, 11.5}, {0.5, 11.5}}, p.accent);
+        FillLine(b, {3, 6.2}, {5.2, 8.6}, 1.6, 0xFFFFFFFF);
+        FillLine(b, {5.2, 8.6}, {9.2, 3.6}, 1.6, 0xFFFFFFFF);
+    });
+    icon("checkboxoff", [&](YBitmap& b) {
+        FillShape(b, {{0.5, 0.5}, {11.5, 0.5}, {11.5, 11.5}, {0.5, 11.5}}, p.line);
+        FillShape(b, {{1.5, 1.5}, {10.5, 1.5}, {10.5, 10.5}, {1.5, 10.5}}, p.sunken);
+    });
+    icon("checkboxgrayed", [&](YBitmap& b) {
+        FillShape(b, {{0.5, 0.5}, {11.5, 0.5}, {11.5, 11.5}, {0.5, 11.5}}, p.line);
+        FillShape(b, {{1.5, 1.5}, {10.5, 1.5}, {10.5, 10.5}, {1.5, 10.5}}, p.sunken);
+        FillLine(b, {3.5, 6}, {8.5, 6}, 1.6, p.text);
+    });
+}
+
+void SkinWriter::Sizes()
+{
+    struct SizeRow
+    {
+        int32_t type;
+        int32_t minimalX, minimalY, defaultX, defaultY;
+    };
+    YXmlItem& defaults = *Root().AddSubItem("defaultcontrolsizes");
+    YXmlItem& minimals = *Root().AddSubItem("minimalcontrolsizes");
+    for (const SizeRow& row : {SizeRow{YControlTypePanel, 16, 16, 120, 80}, SizeRow{YControlTypeControl, 16, 16, 120, 80},
+                               SizeRow{YControlTypeStatic, 8, 14, 60, 16}, SizeRow{YControlTypeButton, 24, 20, 72, 22},
+                               SizeRow{YControlTypeCaptionButton, 14, 14, 16, 16},
+                               SizeRow{YControlTypeCheckBox, 14, 14, 90, 18}, SizeRow{YControlTypeTracker, 24, 20, 120, 20},
+                               SizeRow{YControlTypeRotator, 24, 24, 40, 40},
+                               SizeRow{YControlTypeHScrollBar, 24, 10, 100, 10},
+                               SizeRow{YControlTypeVScrollBar, 10, 24, 10, 100}, SizeRow{YControlTypeEdit, 24, 20, 80, 22},
+                               SizeRow{YControlTypeSwitcher, 24, 20, 80, 22},
+                               SizeRow{YControlTypeProgressBar, 24, 8, 120, 20},
+                               SizeRow{YControlTypeListBox, 40, 40, 140, 120},
+                               SizeRow{YControlTypeTreeControl, 40, 40, 140, 120},
+                               SizeRow{YControlTypeTabSet, 40, 24, 200, 24}, SizeRow{YControlTypeMenu, 40, 20, 140, 100},
+                               SizeRow{YControlTypeMenuBar, 40, 22, 200, 22}})
+    {
+        const YString name = YControlTypeTable().NameOf(row.type);
+        minimals.SetAttributeInt(name + "x", row.minimalX);
+        minimals.SetAttributeInt(name + "y", row.minimalY);
+        defaults.SetAttributeInt(name + "x", row.defaultX);
+        defaults.SetAttributeInt(name + "y", row.defaultY);
+    }
+}
+
+void SkinWriter::Build()
+{
+    YXmlItem& root = Root();
+    for (int32_t i = 0; i < 4; ++i)
+        root.SetAttribute(YString("maincolor") + YString::FromInt64(i), p.mainColors[i]);
+    root.SetAttribute("iconcolor", Text(p.text));
+    root.SetAttribute("ResizeX", "1.000000");
+    root.SetAttribute("ResizeY", "1.000000");
+    struct Metric
+    {
+        const char* name;
+        int32_t value;
+    };
+    for (const Metric& metric :
+         {Metric{"deflayoutspace", 4}, Metric{"scrollerlayoutspace", 4}, Metric{"xspaceinmcontent", 4},
+          Metric{"yspaceinmcontent", 4}, Metric{"xborderinmcontent", 8}, Metric{"yborderinmcontent", 8},
+          Metric{"defaultlistboxitemheight", 20}, Metric{"listboxitemcheckboxsize", 12},
+          Metric{"defaulttreeitemheight", 20}, Metric{"treeitemcheckboxsize", 12}, Metric{"alphaenabled", 255},
+          Metric{"alphadisabled", 102}, Metric{"tabsetleftsize", 8}, Metric{"tabsetrightsize", 8},
+          Metric{"tabsetoverlapsize", 0}, Metric{"menubarleftsize", 8}, Metric{"menubarrightsize", 8},
+          Metric{"menubaroverlapsize", 0}, Metric{"checkboxiconsize", 14}, Metric{"maxstdiconsizex", 16},
+          Metric{"maxstdiconsizey", 16}, Metric{"maxstdbitmapsizex", 32}, Metric{"maxstdbitmapsizey", 32},
+          Metric{"hsplittersize", 4}, Metric{"vsplittersize", 4}, Metric{"windowbordersizex", 1},
+          Metric{"windowbordersizey", 1}})
+        root.SetAttributeInt(metric.name, metric.value);
+
+    Sizes();
+    Panel("window", p.ground, p.line, p.raised, 1);
+    Panel("panel", p.raised, p.line, p.raised, 8);
+    Panel("control", p.raised, p.line, p.raised, 1);
+    Panel("edit", p.sunken, p.line, p.raised, 4);
+    Panel("menu", p.raised, p.line, p.raised, 2);
+    // Edit fields show focus with the accent ring.
+    YXmlItem& editImage = *Root().FindSubItem("edit")->FindSubItem("image");
+    BoxState(editImage, "focused", p.sunken, p.accent, 4);
+    BoxState(editImage, "focusedhl", p.sunken, p.accent, 4);
+    for (const char* state : {"focused", "focusedhl"})
+    {
+        YXmlItem* item = editImage.FindSubItem(state);
+        item->SetAttributeInt("changecolortomain1", 255);
+        item->SetAttributeInt("colorizewithsaturation", 0);
+        item->SetAttribute("color", Text(p.sunken));
+    }
+    BoxState(editImage, "hl", Shade(p.sunken, 0.04), Shade(p.line, 0.1), 4);
+    Buttons();
+    Checks();
+    Sliders();
+    Rotator();
+    ScrollBars();
+    Tabs();
+    Lists();
+    Fonts();
+    Colors();
+    Cursors();
+    Icons();
+}
+
+void SkinWriter::Write(const std::string& path)
+{
+    YStdFileStream file(path.c_str(), YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+    package.Write(file);
+}
+
+// The module package holding the "Default" package as resource "ystyle",
+// as a C++ file that registers it.
+void WriteEmbedded(const std::string& stylePath, const std::string& cppPath)
+{
+    std::ifstream input(stylePath, std::ios::binary);
+    const std::string style((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    YStylePackageWriter module;
+    module.Document().name = "resources";
+    module.AddFile("ystyle", style.data(), static_cast<int32_t>(style.size()), false);
+    YMemoryStream bytes;
+    module.Write(bytes);
+    std::ofstream output(cppPath, std::ios::binary);
+    output << "// Generated by yskin: the built-in style package of the module.\n"
+              "#include \"framework/core/module/YResourcePackage.h\"\n\n"
+              "namespace\n{\nalignas(16) const unsigned char BuiltInPackage[] = {";
+    for (int32_t i = 0; i < bytes.Size(); ++i)
+        output << (i % 24 == 0 ? "\n    " : "") << static_cast<int>(bytes.Data()[i]) << ",";
+    output << "\n};\n\nconst bool Registered = [] {\n"
+              "    YRegisterBuiltInResources(BuiltInPackage, static_cast<int32_t>(sizeof(BuiltInPackage)));\n"
+              "    return true;\n}();\n} // namespace\n";
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: yskin <output folder> <fonts folder> [<embedded.cpp>]\n");
+        return 2;
+    }
+    try
+    {
+        const std::string folder = argv[1];
+        for (const Palette* palette : {&DefaultPalette, &SilverPalette, &SilverSlidersPalette})
+        {
+            SkinWriter writer(*palette, argv[2]);
+            writer.Build();
+            writer.Write(folder + "/" + palette->name + ".yrf");
+        }
+        if (argc > 3)
+            WriteEmbedded(folder + "/Default.yrf", argv[3]);
+    }
+    catch (const YException& error)
+    {
+        std::fprintf(stderr, "yskin: %s\n", reinterpret_cast<const char*>(YString::ToUTF8Buffer(error.Message(), true).Bytes()));
+        return 1;
+    }
+    return 0;
+}
