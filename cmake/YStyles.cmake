@@ -1,0 +1,45 @@
+# Our default style packages ("Default", "Silver", "Silver (standard
+# sliders)") are rendered at build time by yskin into <build>/styles, with
+# the source that builds "Default" into a deliverable as its built-in
+# package. Cross builds run a native yskin, built in <build>/native-tools.
+set(Y_STYLE_DIR ${CMAKE_BINARY_DIR}/styles)
+set(Y_BUILTIN_STYLE_SOURCE ${Y_STYLE_DIR}/YBuiltInStyle.cpp)
+set_property(GLOBAL PROPERTY Y_BUILTIN_STYLE_SOURCE ${Y_BUILTIN_STYLE_SOURCE})
+set(Y_STYLE_PACKAGES ${Y_STYLE_DIR}/Default.yrf ${Y_STYLE_DIR}/Silver.yrf
+    "${Y_STYLE_DIR}/Silver (standard sliders).yrf")
+
+if(CMAKE_CROSSCOMPILING)
+  include(ExternalProject)
+  set(native ${CMAKE_BINARY_DIR}/native-tools)
+  ExternalProject_Add(yskin_native
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${native}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DY_BUILD_TESTS=OFF -DY_BUILD_BENCH=OFF
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${native} --target yskin
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${native}/tools/yskin/yskin
+    EXCLUDE_FROM_ALL ON)
+  set(tool ${native}/tools/yskin/yskin)
+  set(tool_target yskin_native)
+else()
+  set(tool $<TARGET_FILE:yskin>)
+  set(tool_target yskin)
+endif()
+
+add_custom_command(
+  OUTPUT ${Y_STYLE_PACKAGES} ${Y_BUILTIN_STYLE_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${Y_STYLE_DIR}
+  COMMAND ${tool} ${Y_STYLE_DIR} ${PROJECT_SOURCE_DIR}/resources/fonts ${Y_BUILTIN_STYLE_SOURCE}
+  DEPENDS ${tool_target} ${PROJECT_SOURCE_DIR}/tools/yskin/main.cpp
+  COMMENT "Rendering the default style packages"
+  VERBATIM)
+add_custom_target(YStylePackages ALL DEPENDS ${Y_STYLE_PACKAGES} ${Y_BUILTIN_STYLE_SOURCE})
+
+# Builds the "Default" package into a deliverable as its built-in package.
+function(y_builtin_style target)
+  get_property(source GLOBAL PROPERTY Y_BUILTIN_STYLE_SOURCE)
+  set_source_files_properties(${source} PROPERTIES GENERATED TRUE)
+  target_sources(${target} PRIVATE ${source})
+  add_dependencies(${target} YStylePackages)
+endfunction()

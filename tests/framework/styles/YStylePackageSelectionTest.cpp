@@ -1,0 +1,165 @@
+#include "tests/framework/styles/YStyleDocumentSupport.h"
+#include "tests/framework/styles/YStyleTestSupport.h"
+
+#include "framework/core/YException.h"
+#include "framework/core/YFileSystem.h"
+#include "framework/core/YStringUtilities.h"
+#include "framework/core/module/YModule.h"
+#include "framework/core/module/YModuleInstance.h"
+#include "framework/core/module/YResourcePackage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+YString Y(const fs::path& path)
+{
+    return YString::YStringCopy8Bit(path.generic_string().c_str());
+}
+
+class YStylePackageSelectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() /
+                 ("ystyles-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        style.SetStylesFolder(Y(folder));
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // A package whose main colour 0 tells which one was read.
+    void Package(const std::string& name, const char* marker)
+    {
+        YStyleDocumentBuilder document;
+        for (const char* name : {"maincolor1", "maincolor2", "maincolor3"})
+            document.Root().SetAttribute(name, "FFFFFFFF");
+        document.Root().SetAttribute("maincolor0", marker);
+        document.WriteFile(Y(folder / (name + ".yrf")));
+    }
+    std::string Apply(const char* name)
+    {
+        YXmlItem configuration("StyleConfiguration");
+        if (name != nullptr)
+            configuration.SetAttribute("Style", name);
+        style.ApplyConfiguration(configuration);
+        return YAscii(style.GetResources().index.GetAttribute("maincolor0"));
+    }
+
+    fs::path folder;
+    YTexturedStyle style;
+};
+
+TEST_F(YStylePackageSelectionTest, NamedStyleThenDefaultThenFirstByName)
+{
+    Package("Default", "00000001");
+    Package("Black", "00000002");
+    EXPECT_EQ(Apply(nullptr), "00000001");
+    EXPECT_EQ(YAscii(style.styleName), "Default");
+    EXPECT_EQ(Apply("Black"), "00000002");
+    EXPECT_EQ(YAscii(style.styleName), "Black");
+    EXPECT_EQ(Apply("Blue"), "00000001");
+    YXmlItem written("StyleConfiguration");
+    style.GetConfiguration(written);
+    EXPECT_EQ(YAscii(written.GetAttribute("Style")), "Default");
+
+    fs::remove(folder / "Default.yrf");
+    fs::remove(folder / "Black.yrf");
+    Package("Silver", "00000003");
+    Package("gray", "00000004");
+    // Case is ignored: gray before Silver.
+    EXPECT_EQ(Apply("Black"), "00000004");
+    EXPECT_EQ(YAscii(style.styleName), "gray");
+}
+
+TEST_F(YStylePackageSelectionTest, EmptyFolderFails)
+{
+    try
+    {
+        Apply("Default");
+        FAIL() << "no error";
+    }
+    catch (const YException& error)
+    {
+        EXPECT_EQ(YAscii(error.Message()), "No styles are available. Please reinstall the software.");
+    }
+    EXPECT_FALSE(style.HasResources());
+}
+
+TEST_F(YStylePackageSelectionTest, OnlyBareNamesReachTheStylesFolder)
+{
+    Package("Default", "00000001");
+    // A package outside the styles folder that a crafted name would reach.
+    fs::create_directories(folder / "inner");
+    Package("inner/Evil", "000000EE");
+    YStyleDocumentBuilder outside;
+    outside.Root().SetAttribute("maincolor0", "000000EE");
+    outside.WriteFile(Y(folder.parent_path() / (folder.filename().string() + "-Evil.yrf")));
+    const std::string sibling = "../" + folder.filename().string() + "-Evil";
+    for (const std::string& name : {std::string("inner/Evil"), std::string("inner\\Evil"), sibling,
+                                    (folder / "inner" / "Evil").generic_string(), std::string("C:Evil")})
+    {
+        EXPECT_EQ(Apply(name.c_str()), "00000001") << name;
+        EXPECT_EQ(YAscii(style.styleName), "Default") << name;
+    }
+    fs::remove(folder.parent_path() / (folder.filename().string() + "-Evil.yrf"));
+
+    struct Case
+    {
+        const char* name;
+        bool valid;
+    };
+    const Case cases[] = {{"Default", true},  {"Silver (standard sliders)", true}, {"a.b", true}, {"", false},
+                          {".", false},       {"..", false},  {"a..b", false},   {"a/b", false},
+                          {"a\\b", false},    {"C:x", false}, {"\tx", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(YTexturedStyle::IsValidStyleName(c.name), c.valid) << c.name;
+}
+
+TEST_F(YStylePackageSelectionTest, BuiltInPackageFromTheModuleNotTheCurrentFolder)
+{
+    YDestroyModuleInstance();
+    // A package planted in the current folder is never read.
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    YStyleDocumentBuilder planted;
+    planted.WriteFile(Y(folder / "ystyle.yrf"));
+    YTexturedStyle alone;
+    try
+    {
+        alone.LoadDefaultResources();
+        ADD_FAILURE() << "loaded without a built-in package";
+    }
+    catch (const YException& error)
+    {
+        EXPECT_EQ(YAscii(error.Message()), "No style definition has been found.");
+    }
+    fs::current_path(previous);
+
+    // The module's "ystyle" resource, here registered as the built-in package.
+    YStyleDocumentBuilder builtIn;
+    builtIn.Root().SetAttribute("maincolor0", "000000BB");
+    YMemoryStream style;
+    builtIn.Write(style);
+    YStylePackageWriter module;
+    module.AddFile("ystyle", style.Data(), style.Size(), true);
+    YMemoryStream bytes;
+    module.Write(bytes);
+    YRegisterBuiltInResources(bytes.Data(), bytes.Size());
+    YEnsureModuleInstance();
+    YTexturedStyle fromModule;
+    fromModule.LoadDefinition(nullptr);
+    EXPECT_EQ(YAscii(fromModule.GetResources().index.GetAttribute("maincolor0")), "000000BB");
+    YDestroyModuleInstance();
+    YRegisterBuiltInResources(nullptr, 0);
+}
+} // namespace
