@@ -2,7 +2,7 @@
 # sliders)") are rendered at build time by yskin into <build>/styles, with
 # the source that builds "Default" into a deliverable as its built-in
 # package. Cross builds run a native yskin, built in <build>/native-tools.
-set(Y_STYLE_DIR ${CMAKE_BINARY_DIR}/styles)
+set(Y_STYLE_DIR ${CMAKE_BINARY_DIR}/styles CACHE INTERNAL "The rendered style packages")
 set(Y_BUILTIN_STYLE_SOURCE ${Y_STYLE_DIR}/YBuiltInStyle.cpp)
 set_property(GLOBAL PROPERTY Y_BUILTIN_STYLE_SOURCE ${Y_BUILTIN_STYLE_SOURCE})
 set(Y_STYLE_PACKAGES ${Y_STYLE_DIR}/Default.yrf ${Y_STYLE_DIR}/Silver.yrf

@@ -1,6 +1,6 @@
 #include "framework/styles/YStylePackageWriter.h"
 
-#include "framework/core/module/YResourcePackage.h"
+#include "framework/module/YResourcePackage.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YZLibStream.h"

@@ -4,8 +4,8 @@
 #include "framework/styles/YTexturedStyle.h"
 
 #include "framework/core/YException.h"
-#include "framework/core/module/YResourcePackage.h"
-#include "framework/graphics/YRenderer_YBitmap.h"
+#include "framework/module/YResourcePackage.h"
+#include "framework/controls/YRenderer_YBitmap.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/io/YXmlItem.h"
 

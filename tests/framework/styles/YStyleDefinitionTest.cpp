@@ -2,7 +2,7 @@
 #include "tests/framework/styles/YStyleTestSupport.h"
 
 #include "framework/core/YException.h"
-#include "framework/core/module/YResourcePackage.h"
+#include "framework/module/YResourcePackage.h"
 
 #include <gtest/gtest.h>
 

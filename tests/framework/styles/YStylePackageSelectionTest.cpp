@@ -4,9 +4,9 @@
 #include "framework/core/YException.h"
 #include "framework/core/YFileSystem.h"
 #include "framework/core/YStringUtilities.h"
-#include "framework/core/module/YModule.h"
-#include "framework/core/module/YModuleInstance.h"
-#include "framework/core/module/YResourcePackage.h"
+#include "framework/module/YModule.h"
+#include "framework/module/YModuleInstance.h"
+#include "framework/module/YResourcePackage.h"
 
 #include <gtest/gtest.h>
 
