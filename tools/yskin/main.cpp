@@ -2,7 +2,8 @@
 //
 // Renders our default style packages from named colours, radii and sizes:
 // "Default" (dark ground), "Silver" (light ground) and "Silver (standard
-// sliders)" (light ground, sliders instead of knobs where a choice exists),
+// sliders)" (the light ground again: the style document offers no choice
+// between knobs and sliders, so the two light packages draw alike),
 // each as "<name>.yrf" in the output folder. With a third argument it also
 // writes a C++ file that registers the built-in module package (resource
 // "ystyle" holding the "Default" package) at static set-up.
@@ -40,26 +41,24 @@ struct Palette
     uint32_t ground, raised, sunken, line, text, dim, warning, good;
     // Accent parts before tinting: any hue, the accent's saturation and value.
     uint32_t accent;
+    // The overlay of a hovered list row or tab: 8 % white on dark, black on light.
+    uint32_t hover;
     // The package's own main colours (a configuration replaces them).
     const char* mainColors[4];
-    bool knobsAsSliders;
 };
 
 constexpr Palette DefaultPalette{"Default",
                                  0xFF1E2126, 0xFF272B31, 0xFF15171A, 0xFF3A3F47, 0xFFE6E8EB, 0xFF9AA1AB,
-                                 0xFFE5484D, 0xFF46A758, 0xFF5B8CFF,
-                                 {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"},
-                                 false};
+                                 0xFFE5484D, 0xFF46A758, 0xFF5B8CFF, 0x14FFFFFF,
+                                 {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
 constexpr Palette SilverPalette{"Silver",
                                 0xFFD9DCE0, 0xFFE8EAED, 0xFFC5C9CF, 0xFFA9AEB6, 0xFF1C1F23, 0xFF5A616B,
-                                0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0,
-                                {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"},
-                                false};
+                                0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0, 0x14000000,
+                                {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
 constexpr Palette SilverSlidersPalette{"Silver (standard sliders)",
                                        0xFFD9DCE0, 0xFFE8EAED, 0xFFC5C9CF, 0xFFA9AEB6, 0xFF1C1F23, 0xFF5A616B,
-                                       0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0,
-                                       {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"},
-                                       true};
+                                       0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0, 0x14000000,
+                                       {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
 
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
 {
@@ -524,7 +523,7 @@ void SkinWriter::Tabs()
         YXmlItem& item = ImageSet(element, "item");
         item.SetAttributeInt("borderx", 8);
         BoxState(item, "normal", 0, 0, 0);
-        BoxState(item, "hl", 0x14FFFFFF, 0, 3);
+        BoxState(item, "hl", p.hover, 0, 3);
         YXmlItem& selected = ImageSet(element, "selecteditem");
         selected.SetAttributeInt("borderx", 8);
         YXmlItem& on = State(selected, "normal");
@@ -540,7 +539,7 @@ void SkinWriter::Lists()
 {
     YXmlItem& list = *Root().AddSubItem("listcontrol");
     YXmlItem& selector = ImageSet(list, "selector");
-    BoxState(selector, "normal", 0x14FFFFFF, 0, 0);
+    BoxState(selector, "normal", p.hover, 0, 0);
     YXmlItem& selected = ImageSet(list, "selecteditem");
     YXmlItem& on = State(selected, "normal");
     on.SetAttribute("color", Text(WithAlpha(p.accent, 77)));
@@ -550,7 +549,7 @@ void SkinWriter::Lists()
 
     YXmlItem* menu = Root().FindSubItem("menu");
     YXmlItem& menuSelector = ImageSet(*menu, "selector");
-    BoxState(menuSelector, "normal", 0x14FFFFFF, 0, 2);
+    BoxState(menuSelector, "normal", p.hover, 0, 2);
     YXmlItem& menuSelected = ImageSet(*menu, "selecteditem");
     YXmlItem& menuOn = State(menuSelected, "normal");
     menuOn.SetAttribute("color", Text(WithAlpha(p.accent, 90)));

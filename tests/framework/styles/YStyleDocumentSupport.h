@@ -7,7 +7,6 @@
 #include "framework/io/YStdFileStream.h"
 #include "framework/styles/YStylePackageWriter.h"
 #include "framework/styles/YTexturedStyle.h"
-#include "tests/framework/graphics/YImageTestSupport.h"
 
 #include <cstdint>
 #include <fstream>
@@ -80,7 +79,7 @@ public:
 
         for (int32_t i = 0; i < YStdCursorCount; ++i)
             writer.AddImage(YString("cursor") + YStdCursorTable().NameOf(i), Image(2, 2, 0xFF000000u));
-        const std::string path = YImageTest::RepositoryRoot() + "/resources/fonts/DejaVuSans.ttf";
+        const std::string path = std::string(Y_SOURCE_ROOT) + "/resources/fonts/DejaVuSans.ttf";
         std::ifstream input(path, std::ios::binary);
         font.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
         writer.AddFile("font", font.data(), static_cast<int32_t>(font.size()), false);
