@@ -16,9 +16,16 @@ namespace YImageTest {
 
 using Bytes = std::vector<uint8_t>;
 
-// The repository folder, from this file's place in it.
+// The repository folder: from the test data folder CTest names, else from this
+// file's place in it (a compiler cache may have made that path relative).
 inline std::string RepositoryRoot()
 {
+    if (const char* data = std::getenv("Y_TEST_DATA")) {
+        const std::string folder = data;
+        const size_t at = folder.rfind("/tests/data");
+        if (at != std::string::npos && at + 11 == folder.size())
+            return folder.substr(0, at);
+    }
     const std::string here = __FILE__;
     const size_t at = here.rfind("/tests/framework/");
     return at == std::string::npos ? std::string(".") : here.substr(0, at);
