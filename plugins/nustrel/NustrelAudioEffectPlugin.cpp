@@ -4,6 +4,7 @@
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YValueText.h"
 #include "framework/plugin/YParameterRamp.h"
+#include "framework/plugin/YParameterTextConverters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,17 +45,6 @@ const char* const kExpressionHelp =
     "cosh, tanh, inv, asin, acos, atan, ln, log10, sgn, floor, ceil, round, rand</i><p>Ternary logical operator:"
     "<i>a ? b : c</i><p>Constants: <i>pi, e, sqrt2, ln2</i>";
 
-// A descriptor converter over a value-text callback; typed values are
-// limited to the range.
-template <YValueTextCallback Callback>
-void Converter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
-{
-    double value = d.real.value;
-    Callback(output, value, input);
-    if (!input.IsEmpty())
-        d.real.value = std::clamp(value, d.real.minimum, d.real.maximum);
-}
-
 // Panorama: shown by the pan text, typed as a percentage.
 void PanConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
 {
@@ -78,43 +68,43 @@ struct RealRow
 };
 
 const RealRow kReals[] = {
-    {Self::Volume, "Volume", "Volume", 0, 1, 1, 0, 0x03, &Converter<YPowerDecibelTextValue>, nullptr,
+    {Self::Volume, "Volume", "Volume", 0, 1, 1, 0, 0x03, &YTextConverter<YPowerDecibelTextValue>, nullptr,
      "<name>Volume</name> defines input volume adjustment, which is basically only alternative to gain with "
      "different range."},
     {Self::Gain, "Gain", "Gain", -24, 24, 0, 0, 0x03, nullptr, "{+0.2} dB", "<name>Gain</name> defines input gain."},
     {Self::Panorama, "panorama", "Panorama", -1, 1, 0, 0, 0x03, &PanConverter, nullptr,
      "<name>Panorama</name> defines panorama applied on the input."},
-    {Self::DCBlockerQuality, "DCBlockerQuality", "Quality", 0, 1, 0.5, 0, 0x01, &Converter<YPercentTextValue>,
+    {Self::DCBlockerQuality, "DCBlockerQuality", "Quality", 0, 1, 0.5, 0, 0x01, &YTextConverter<YPercentTextValue>,
      nullptr,
      "<name>Quality</name> defines cut-off frequency of the DC blocker filter. There is no difference in CPU "
      "requirements, however higher quality causes longer filter tail. This means, that after the audio signal "
      "finishes, the filter will decay for longer time, which may be perceived as post-ringing."},
     {Self::DelayMilliseconds, "DelayMilliseconds", "Milliseconds", 0, 10, 0, 2, 0x29,
-     &Converter<YMillisecondsTextValue>, nullptr, "<name>Milliseconds</name> defines time to delay the signal."},
-    {Self::RMSLength, "RMSLength", "Length", 0, 1, 0.01, 1, 0x21, &Converter<YMillisecondsTextValue>, nullptr,
+     &YTextConverter<YMillisecondsTextValue>, nullptr, "<name>Milliseconds</name> defines time to delay the signal."},
+    {Self::RMSLength, "RMSLength", "Length", 0, 1, 0.01, 1, 0x21, &YTextConverter<YMillisecondsTextValue>, nullptr,
      "<name>Length</name> defines length of the RMS. Higher value provides smoother results, but slower response "
      "to transients."},
-    {Self::RMSHold, "RMSHold", "Hold", 0, 1, 0, 2, 0x61, &Converter<YMillisecondsTextValue>, nullptr,
+    {Self::RMSHold, "RMSHold", "Hold", 0, 1, 0, 2, 0x61, &YTextConverter<YMillisecondsTextValue>, nullptr,
      "<name>RMS hold</name> defines the time that signal RMS level holds its maximum."},
-    {Self::Attack, "Attack", "Attack", 0, 1, 0.01, 2, 0x61, &Converter<YMillisecondsTextValue>, nullptr,
+    {Self::Attack, "Attack", "Attack", 0, 1, 0.01, 2, 0x61, &YTextConverter<YMillisecondsTextValue>, nullptr,
      "<name>Attack</name> defines speed the envelope level can rise. The lower the value is, the faster the level "
      "can increase."},
-    {Self::Release, "Release", "Release", 0, 1, 0.1, 2, 0x61, &Converter<YMillisecondsTextValue>, nullptr,
+    {Self::Release, "Release", "Release", 0, 1, 0.1, 2, 0x61, &YTextConverter<YMillisecondsTextValue>, nullptr,
      "<name>Release</name> defines speed the envelope level can fall. The lower the value is, the faster the level "
      "can decrease."},
     {Self::Add, "Add", "Add", -1, 1, 0, 0, 0x61, nullptr, nullptr,
      "<name>Add</name> increases every sample by specified value. Note that this basically adds DC component."},
-    {Self::Exp, "Exp", "Exp", 0, 1, 0, 0, 0x61, &Converter<YPercentTextValue>, nullptr,
+    {Self::Exp, "Exp", "Exp", 0, 1, 0, 0, 0x61, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>Exp</name> makes every sample y = x ^ base and mixes it with the original value. This operation inverts "
      "logarithm, however note that these operations can be completely inverted only for positive input values."},
-    {Self::Log, "Log", "Log", 0, 1, 0, 0, 0x61, &Converter<YPercentTextValue>, nullptr,
+    {Self::Log, "Log", "Log", 0, 1, 0, 0, 0x61, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>Log</name> makes every sample y = log_base(x) and mixes it with the original value. This operation "
      "inverts exponential, however note that these operations can be completely inverted only for positive input "
      "values. Logarithm returns correct values for samples above zero only. For samples lower than or equal to "
      "1E-20, it returns the same value as for 1E-20."},
-    {Self::Param1, "Param1", "Parameter 1", 0, 1, 0, 0, 0x61, &Converter<YPercentTextValue>, nullptr,
+    {Self::Param1, "Param1", "Parameter 1", 0, 1, 0, 0, 0x61, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>Parameter 1</name> defines variable <value>p1</value> (0..1), which may be used in the expression."},
-    {Self::Param2, "Param2", "Parameter 2", 0, 1, 0, 0, 0x61, &Converter<YPercentTextValue>, nullptr,
+    {Self::Param2, "Param2", "Parameter 2", 0, 1, 0, 0, 0x61, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>Parameter 2</name> defines variable <value>p2</value> (0..1), which may be used in the expression."},
 };
 

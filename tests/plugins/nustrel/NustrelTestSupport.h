@@ -4,6 +4,7 @@
 
 #include "framework/plugin/YPluginCallRecord.h"
 #include "plugins/nustrel/NustrelAudioEffectPlugin.h"
+#include "tests/plugins/YEffectTestSignal.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,7 +23,7 @@ inline std::string Narrow(const YString& s)
 }
 
 using Plugin = NustrelAudioEffectPlugin;
-using Signal = std::vector<std::vector<float>>;  // per channel
+using YEffectTest::Signal;
 
 class Effect
 {
@@ -71,19 +72,7 @@ public:
     // asked (inputs are outputs).
     Signal Run(const Signal& input, int32_t block = 64, bool inPlace = false)
     {
-        Signal in = input, out = input;
-        const int32_t frames = static_cast<int32_t>(input[0].size());
-        for (int32_t start = 0; start < frames; start += block) {
-            const int32_t n = std::min(block, frames - start);
-            std::vector<float*> i, o;
-            for (size_t c = 0; c < input.size(); ++c) {
-                i.push_back(in[c].data() + start);
-                o.push_back((inPlace ? in[c].data() : out[c].data()) + start);
-            }
-            Call(YPluginOperation::Process, 0, reinterpret_cast<intptr_t>(i.data()),
-                 reinterpret_cast<intptr_t>(o.data()), n);
-        }
-        return inPlace ? in : out;
+        return YEffectTest::RunBlocks(plugin, input, block, inPlace);
     }
 
     NustrelAudioEffectPlugin plugin;

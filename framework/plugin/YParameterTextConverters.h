@@ -1,0 +1,34 @@
+#pragma once
+
+#include "framework/core/YString.h"
+#include "framework/core/YValueText.h"
+#include "framework/plugin/YPluginInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Descriptor text converters of float parameters over the value texts.
+// Typed values are limited to the descriptor's range.
+
+// Any value-text callback (percent, milliseconds, decibels, ...).
+template <YValueTextCallback Callback>
+void YTextConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
+{
+    double value = d.real.value;
+    Callback(output, value, input);
+    if (!input.IsEmpty())
+        d.real.value = std::clamp(value, d.real.minimum, d.real.maximum);
+}
+
+// A frequency kept as its base-10 logarithm: shown in hertz, typed in hertz.
+inline void YLogFrequencyConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
+{
+    if (input.IsEmpty()) {
+        output = YLogFrequencyToText(d.real.value);
+        return;
+    }
+    output = YString();
+    const double hertz = YString::ToDouble(input);
+    if (hertz > 0)
+        d.real.value = std::clamp(std::log10(hertz), d.real.minimum, d.real.maximum);
+}
