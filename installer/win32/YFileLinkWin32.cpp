@@ -51,12 +51,10 @@ void SetTargetIdList(IShellLinkW* link, const std::wstring& target)
     }
 }
 
+// wchar_t is UTF-16 on Windows.
 YString FromWide(const wchar_t* text)
 {
-    std::u16string units;
-    for (; *text != L'\0'; ++text)
-        units.push_back(static_cast<char16_t>(*text));
-    return YString::YStringWide(units.c_str());
+    return YString::YStringWide(reinterpret_cast<const char16_t*>(text));
 }
 
 } // namespace

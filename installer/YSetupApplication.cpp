@@ -1,0 +1,242 @@
+#include "installer/YSetupApplication.h"
+
+#include "framework/core/YException.h"
+#include "framework/core/YFileSystem.h"
+#include "framework/core/YTranslate.h"
+#include "framework/io/YHashStream.h"
+#include "installer/YInstallDefinition.h"
+#include "installer/YSfx.h"
+#include "installer/YUninstallEntry.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool SameText(const YString& a, const YString& b)
+{
+    return a.Length() == b.Length() && YString::CompareRegion(a, 0, b, 0) == 0;
+}
+
+YString SetupProgramName()
+{
+    return YString(YInstallDefinition::SetupProgramTitle) + YString(YInstallDefinition::ProgramExtension);
+}
+
+// The file name without its extension.
+YString FileTitle(const YString& path)
+{
+    const YString name = YInstallDefinition::LastComponent(path);
+    const int32_t dot = name.FindReverse(u'.');
+    return dot < 0 ? name : name.Mid(0, dot);
+}
+
+void SetCurrentFolder(const YString& folder)
+{
+    const YByteData utf8 = YString::ToUTF8Buffer(folder, false);
+    std::error_code ignored;
+    std::filesystem::current_path(
+        std::filesystem::u8path(std::string(reinterpret_cast<const char*>(utf8.Bytes()), static_cast<size_t>(utf8.Length()))),
+        ignored);
+}
+
+void DefaultSleep(int32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+} // namespace
+
+YSetupApplication::YSetupApplication(const YString& modulePath, const YStringList& arguments, YSetupRoles& roles,
+                                     YStream* console)
+    : mModulePath(modulePath), mArguments(arguments), mRoles(roles), mConsole(console), mSleep(DefaultSleep)
+{
+}
+
+bool YSetupApplication::IsWord(int32_t index, const char* word) const
+{
+    return index < mArguments.Count() && SameText(mArguments[index], word);
+}
+
+int32_t YSetupApplication::Main()
+{
+    if (IsWord(0, "md5"))
+        return ChecksumMode();
+    int32_t result = 0;
+    try {
+        const YString folder = YInstallDefinition::FolderOf(mModulePath);
+        SetCurrentFolder(folder);
+        YSfx self(mModulePath);
+        mSelfPayload = &self;
+        const YString state = YJoinPath(folder, YInstallDefinition::StateFileName);
+        if (!self.IsReady() && YFileExists(state)) {
+            SetCurrentFolder(folder);
+            if (IsWord(0, "update"))
+                mRoles.RunUpdateManager(*this);
+            else if (IsWord(0, "updatesetup") || SameText(FileTitle(mModulePath), "updatesetup"))
+                ReplaceSetupProgram(folder);
+            else
+                mRoles.RunUninstaller(*this);
+        } else {
+            bool install = true;
+            if (self.IsReady()) {
+                mPayload = &self;
+            } else {
+                const YString data = YJoinPath(folder, "setup.dat");
+                install = CheckExternalPayload(data, data + YString(".md5"));
+                if (install) {
+                    mExternalPayload.Open(data, YStdFileStream::ReadFlag);
+                    mPayload = &mExternalPayload;
+                }
+            }
+            if (!install) {
+                result = -1;
+            } else {
+                try {
+                    mDefinition.Load(*mPayload);
+                    if (mDefinition.GetRoot().HasSubItem("updateinformation"))
+                        RunUpdatePackage();
+                    else
+                        RunSetup();
+                } catch (const YException&) {
+                    mPayload->Seek(0, YStream::FromStart);
+                    mRoles.RunWebDownloader(*this, *mPayload);
+                }
+            }
+        }
+    } catch (const YException&) {
+        mRoles.ShowError(YTranslate("The installer is corrupt, please download it again."));
+    }
+    // The self payload lived in this routine only.
+    if (mPayload != &mExternalPayload)
+        mPayload = nullptr;
+    mSelfPayload = nullptr;
+    return result;
+}
+
+int32_t YSetupApplication::ChecksumMode()
+{
+    try {
+        auto line = [this](const YString& text) {
+            if (mConsole != nullptr)
+                mConsole->WriteLine(text);
+        };
+        line("Generate MD5");
+        const YString data = mArguments.Count() >= 2 ? mArguments[1] : YString("setup.dat");
+        line(data);
+        YStdFileStream file(data, YStdFileStream::ReadFlag);
+        line("Processing...");
+        mRoles.ShowProgress(YTranslate("Generating MD5..."), 0);
+        YMD5Stream digest;
+        YStream::CopyTo(file, digest);
+        digest.Finish();
+        mRoles.HideProgress();
+        const YString checksum = digest.GetDigestHex();
+        line(YString("Resulting hash: ") + checksum);
+        YStdFileStream target(data + YString(".md5"), YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+        target.WriteLine(checksum);
+        target.Close();
+        mRoles.SetClipboardText(checksum);
+        mRoles.ShowText(YTranslate("Resulting MD5 hash is"), checksum);
+    } catch (const YException& e) {
+        mRoles.HideProgress();
+        mRoles.ShowError(e.Message());
+    }
+    return 0;
+}
+
+bool YSetupApplication::CheckExternalPayload(const YString& data, const YString& checksum)
+{
+    bool matches = true;
+    try {
+        YStdFileStream expectedFile(checksum, YStdFileStream::ReadFlag);
+        const YString expected = YStream::ReadTextLine(expectedFile);
+        YStdFileStream file(data, YStdFileStream::ReadFlag);
+        mRoles.ShowProgress(YTranslate("Checking installer integrity..."), file.GetSize());
+        YMD5Stream digest;
+        std::vector<uint8_t> block(CheckBlockSize);
+        for (;;) {
+            const int32_t got = file.Read(block.data(), CheckBlockSize);
+            if (got <= 0)
+                break;
+            digest.Write(block.data(), got);
+            mRoles.SetProgress(file.GetPosition());
+        }
+        mRoles.HideProgress();
+        digest.Finish();
+        matches = SameText(digest.GetDigestHex(), expected);
+    } catch (const YException&) {
+        // No usable checksum: nothing to compare with.
+        mRoles.HideProgress();
+        return true;
+    } catch (...) {
+        YReportSystemException("No md5 is available.");
+        return true;
+    }
+    if (matches)
+        return true;
+    return mRoles.AskYesNo(YTranslate("We are very sorry, but the installer is corrupt. It is strongly recommended to "
+                                      "download it again.\n\nDo you want to try to install the software anyway?"));
+}
+
+void YSetupApplication::ReplaceSetupProgram(const YString& folder)
+{
+    const YString target = YJoinPath(folder, SetupProgramName());
+    // A copy onto itself would empty the program: there is nothing to replace.
+    if (SameText(target, mModulePath))
+        return;
+    for (int32_t attempt = 0; attempt < ReplaceAttempts; ++attempt) {
+        try {
+            YStdFileStream output(target, YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+            YStdFileStream input(mModulePath, YStdFileStream::ReadFlag);
+            YStream::CopyTo(input, output);
+            output.Close();
+            input.Close();
+            return;
+        } catch (const YException&) {
+            // Typically the old program still runs and keeps its file locked.
+            mSleep(ReplaceDelayMilliseconds);
+        }
+    }
+}
+
+void YSetupApplication::RunSetup()
+{
+    mRoles.RunWizard(*this);
+    YXmlItem& root = mDefinition.GetRoot();
+    if (!root.HasAttribute("updateaddress"))
+        return;
+    YXmlItem* executeUpdate = root.GetOrAddSubItem("executeupdate");
+    if (YInstallDefinition::Integer(*executeUpdate, "enabled", 1) != 0 && !mInstalledSetupProgram.IsEmpty()) {
+        SetCurrentFolder(YInstallDefinition::FolderOf(mInstalledSetupProgram));
+        mRoles.RunUpdateManager(*this);
+    }
+}
+
+void YSetupApplication::RunUpdatePackage()
+{
+    YXmlItem& root = mDefinition.GetRoot();
+    YXmlItem* information = root.GetOrAddSubItem("updateinformation");
+    YString folder;
+    try {
+        folder = YUninstallEntry::FindInstalledFolder(YInstallDefinition::InstallationName(root));
+    } catch (const YException&) {
+        mRoles.ShowError(YTranslate(
+            "No installation has been found on this computer. You either didn't install the software or a buggy "
+            "antivirus/registry cleaner removed important components. Please reinstall the software."));
+        return;
+    }
+    SetCurrentFolder(folder);
+    mRoles.RunUpdatePackage(*this, *information, *mPayload);
+    try {
+        YStdFileStream target(YJoinPath(folder, SetupProgramName()), YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+        std::unique_ptr<YStream> image(mSelfPayload != nullptr ? mSelfPayload->OpenBareImage()
+                                                               : new YStdFileStream(mModulePath, YStdFileStream::ReadFlag));
+        YStream::CopyTo(*image, target);
+        target.Close();
+    } catch (const YException&) {
+    }
+}

@@ -1,0 +1,81 @@
+#include "installer/win32/YSetupRolesWin32.h"
+
+#include "framework/core/YTranslate.h"
+#include "framework/core/win32/YWin32Text.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+void YSetupRolesWin32::ShowError(const YString& message)
+{
+    MessageBoxW(nullptr, YWin32Wide(message).c_str(), YWin32Wide(YTranslate("Error")).c_str(), MB_OK | MB_ICONERROR);
+}
+
+bool YSetupRolesWin32::AskYesNo(const YString& question)
+{
+    return MessageBoxW(nullptr, YWin32Wide(question).c_str(), YWin32Wide(YTranslate("Question")).c_str(),
+                       MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void YSetupRolesWin32::ShowText(const YString& prompt, const YString& text)
+{
+    // The system's message box lets its text be copied (Ctrl+C).
+    YString message = prompt;
+    message.AppendLiteral("\n\n");
+    message.Append(text);
+    MessageBoxW(nullptr, YWin32Wide(message).c_str(), L"MD5", MB_OK | MB_ICONINFORMATION);
+}
+
+void YSetupRolesWin32::SetClipboardText(const YString& text)
+{
+    const std::wstring wide = YWin32Wide(text);
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    const size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* target = GlobalLock(memory)) {
+            std::memcpy(target, wide.c_str(), bytes);
+            GlobalUnlock(memory);
+            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
+                GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+void YSetupRolesWin32::ShowMissingWindow(const char* role)
+{
+    YString message = YTranslate(role);
+    message.AppendLiteral(" ");
+    message.Append(YTranslate("is not available in this version of the installer."));
+    ShowError(message);
+}
+
+void YSetupRolesWin32::RunWizard(YSetupApplication&)
+{
+    ShowMissingWindow("The installation wizard");
+}
+
+void YSetupRolesWin32::RunUninstaller(YSetupApplication&)
+{
+    ShowMissingWindow("The uninstaller");
+}
+
+void YSetupRolesWin32::RunUpdateManager(YSetupApplication&)
+{
+    ShowMissingWindow("The update manager");
+}
+
+void YSetupRolesWin32::RunUpdatePackage(YSetupApplication&, YXmlItem&, YStream&)
+{
+    ShowMissingWindow("The update package installation");
+}
+
+void YSetupRolesWin32::RunWebDownloader(YSetupApplication&, YStream&)
+{
+    ShowMissingWindow("The web downloader");
+}
