@@ -47,6 +47,25 @@ public:
         return y;
     }
 
+    // Process over a block, in place.
+    void ProcessBlock(T* samples, int32_t n)
+    {
+        while (n > 0) {
+            const int32_t span = std::min(n, mSize - mPosition);
+            T* ring = mSamples.data() + mPosition;
+            for (int32_t k = 0; k < span; ++k) {
+                const T y = ring[k];
+                ring[k] = samples[k];
+                samples[k] = y;
+            }
+            samples += span;
+            n -= span;
+            mPosition += span;
+            if (mPosition >= mSize)
+                mPosition = 0;
+        }
+    }
+
     void Write(T x)
     {
         mSamples[static_cast<size_t>(mPosition)] = x;

@@ -423,8 +423,7 @@ void NustrelAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
     if (delayActive)
         for (int32_t c = 0; c < channelCount; ++c)
             if (delays[c].Size() > 0)
-                for (int32_t k = 0; k < frames; ++k)
-                    outputs[c][k] = delays[c].Process(outputs[c][k]);
+                delays[c].ProcessBlock(outputs[c], frames);
     if (rmsActive)
         ApplyRMS(outputs, frames);
     if (envelopeActive)

@@ -28,6 +28,22 @@ TEST(YDelay, DelaysBySizeAndRaisesSmallSizesToOne)
             EXPECT_EQ(y, n >= size ? static_cast<float>(n + 1 - size) : 0.0f) << size << " " << n;
         }
     }
+    // A block through the ring equals sample by sample, across wraps.
+    for (int32_t size : {1, 3, 7}) {
+        Ring block, single;
+        block.Resize(size);
+        single.Resize(size);
+        std::vector<float> samples(23);
+        for (size_t n = 0; n < samples.size(); ++n)
+            samples[n] = static_cast<float>(n) + 0.5f;
+        std::vector<float> expected = samples;
+        for (float& v : expected)
+            v = single.Process(v);
+        block.ProcessBlock(samples.data(), 5);
+        block.ProcessBlock(samples.data() + 5, 18);
+        EXPECT_EQ(samples, expected) << size;
+        EXPECT_EQ(block.Position(), single.Position());
+    }
     for (int32_t size : {0, -3}) {
         Ring ring;
         ring.Resize(size);
