@@ -12,22 +12,19 @@ is not installed.
 
 import argparse
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostutil  # noqa: E402
+from lv2peer import LV2FILE, LV2INFO, need_peer, render  # noqa: E402
 from hostutil import Failure, log  # noqa: E402
 import response  # noqa: E402
 import wavfile  # noqa: E402
 
-LV2FILE = "lv2file"
-LV2INFO = "lv2info"
 RATE = 48000
 SECONDS = 2
 # Measured over one second after half a second of settling.
 FIRST = RATE // 2
-TIMEOUT = 60
 
 
 def parse_args():
@@ -43,26 +40,6 @@ def parse_args():
     parser.add_argument("--tolerance-db", type=float, default=0.1)
     parser.add_argument("--scratch", required=True, help="scratch folder (emptied first)")
     return parser.parse_args()
-
-
-def need_peer(uri):
-    try:
-        code = subprocess.run([LV2INFO, uri], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              timeout=TIMEOUT).returncode
-    except (OSError, subprocess.TimeoutExpired):
-        code = -1
-    if code != 0:
-        hostutil.skip("the LV2 plug-in %s is not installed" % uri)
-
-
-def render(command, out_path, scratch, label):
-    code, output = hostutil.run(command, os.environ, TIMEOUT, log_path=os.path.join(scratch, label + ".log"))
-    log(output)
-    if code != 0:
-        raise Failure("%s exited with %d" % (command[0], code))
-    if not os.path.exists(out_path):
-        raise Failure("%s wrote no output" % command[0])
-    return wavfile.read(out_path)
 
 
 def centre_gains(name, out, source, tones, centre):
