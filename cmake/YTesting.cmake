@@ -15,7 +15,8 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   set(Y_GTEST_LIBS gtest gmock gtest_main)
 
   set(Y_WINE_RUN ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh)
-  set(Y_WINE_ENV "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all")
+  set(Y_WINE_ENV "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all"
+                 "Y_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
   add_test(NAME wine.prefix COMMAND ${Y_WINE_RUN} --prepare)
   set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${Y_WINE_ENV}" TIMEOUT 300)
   add_test(NAME wine.shutdown COMMAND ${Y_WINE_RUN} --shutdown)
