@@ -21,6 +21,28 @@ double YMedianSeconds(F&& f, int callsPerBatch, int batches = 15)
     return times[batches / 2];
 }
 
+// Median over several batch pairs of the time of f over the time of g, the
+// two batches of a pair timed one after the other, so that a change of
+// machine load between them moves few ratios.
+template <typename F, typename G>
+double YMedianRatio(F&& f, G&& g, int callsPerBatch, int batches = 21)
+{
+    auto batchSeconds = [callsPerBatch](auto& call) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < callsPerBatch; ++i)
+            call();
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        return spent.count();
+    };
+    std::vector<double> ratios;
+    for (int b = 0; b < batches; ++b) {
+        const double mine = batchSeconds(f);
+        ratios.push_back(mine / batchSeconds(g));
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + batches / 2, ratios.end());
+    return ratios[batches / 2];
+}
+
 // The shipped DejaVu Sans, found from this source tree.
 inline std::string YBenchFontPath()
 {

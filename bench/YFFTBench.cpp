@@ -11,7 +11,8 @@
 
 // The real forward FFT against FFTW's real-to-complex transform of the same
 // size (measured plan, out of place). Goal: within 1.5 times FFTW's time;
-// the YFFT rows carry the ratio ours / FFTW as "vs_fftw". The SSE2 rows
+// the YFFT rows carry the ratio ours / FFTW as "vs_fftw" (the median of the
+// ratios of batches timed in turn, so that a loaded machine moves it little). The SSE2 rows
 // show the forms of processors without AVX (the active ones where AVX is
 // missing anyway).
 
@@ -80,14 +81,12 @@ void RunForward(benchmark::State& state, bool sse2Only)
         benchmark::ClobberMemory();
     }
     FFTWPlan reference(n);
-    const double mine = YMedianSeconds([&] { ours.Run(); }, CallsFor(n));
-    const double theirs = YMedianSeconds(
-        [&] {
-            std::memcpy(reference.in, ours.source.data(), sizeof(float) * n);
-            reference.Run();
-        },
-        CallsFor(n));
-    state.counters["vs_fftw"] = mine / theirs;
+    state.counters["vs_fftw"] = YMedianRatio([&] { ours.Run(); },
+                                             [&] {
+                                                 std::memcpy(reference.in, ours.source.data(), sizeof(float) * n);
+                                                 reference.Run();
+                                             },
+                                             CallsFor(n));
     YFFTHasAVX = avx;
 }
 
