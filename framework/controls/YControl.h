@@ -551,6 +551,9 @@ public:
     std::function<void(YControl* control, int32_t kind)> onHelpRequest;
 
 protected:
+    // Passive building blocks: no tab stop, passive, the style's default size
+    // for the control type and no minimal size of their own.
+    void MakePassiveBlock();
     // Plastic adaptation (in and out: width, height): searches a size whose
     // width-to-height ratio is close to the reference area's times the
     // aspect factor, starting from the content width and the reference

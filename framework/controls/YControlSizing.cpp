@@ -435,3 +435,14 @@ void YControl::PlaceTree()
     MarkPlaced();
     Invalidate();
 }
+
+void YControl::MakePassiveBlock()
+{
+    SetFlag(FlagTabStop, false);
+    SetFlag(FlagPassive, true);
+    const YPoint size = GetGeometry().DefaultSize(*this);
+    mSizeX = size.x;
+    mSizeY = size.y;
+    mMinimalWidth = 0;
+    mMinimalHeight = 0;
+}
