@@ -72,6 +72,7 @@ YControl::YControl(YControl* parent, const YString& identifier)
 
 YControl::~YControl()
 {
+    KillTimer();
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
         if (mOwnerLayout != nullptr && mOwnerLayout->Contains(this)) {

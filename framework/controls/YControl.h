@@ -5,6 +5,7 @@
 #include "framework/core/YString.h"
 #include "framework/graphics/YBaseBitmap.h"
 #include "framework/graphics/YSystemEvent.h"
+#include "framework/graphics/YWindowClient.h"
 
 #include <cstdint>
 #include <functional>
@@ -114,7 +115,7 @@ public:
 // A tree without window has no lock and the scoped holders do nothing.
 // Plain field accessors take no lock: callers hold it (the layouts, the
 // renderer and the paint pass run under the tree lock).
-class YControl : public YEventTarget
+class YControl : public YEventTarget, public YTimerClient
 {
 public:
     // One bit of the ten flag bytes: byte index × 8 + bit.
@@ -532,7 +533,19 @@ public:
 
     // Windows: the modal result (0 while none); the first non-zero one stays.
     int32_t GetModalResult() const { return mRoot->mModalResult; }
+    // Only while a modal loop runs for the window: stores the result unless
+    // one is stored and wakes the loop.
     void EndModal(int32_t result);
+
+    // ---- Timers: the control itself is the native timer's identifier, on
+    // its window's native window.
+    // Starts (or with 0 or less stops) the control's timer.
+    void SetTimer(int32_t milliseconds);
+    // Stops the timer when the control ever started one.
+    void KillTimer();
+    // Slot 35: one tick. Base: repaints the control at once when the tree is placed.
+    void OnTimer() override;
+    YWindowClient* TimerWindow() override;
 
     // Deletes the children from an index on (except those with the kept
     // flag); the focus, capture and hover links into them are dropped.

@@ -3,6 +3,7 @@
 
 #include "framework/controls/YControlGeometry.h"
 #include "framework/controls/YRenderer_YBitmap.h"
+#include "framework/controls/YWindow.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"
@@ -358,15 +359,62 @@ bool YControl::QueryClose()
 
 void YControl::Close()
 {
-    EndModal(2);
-    mRoot->SetVisible(false);
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (mRoot->GetFlag(FlagModalLoop))
+        mRoot->EndModal(2);
+    else
+        mRoot->SetFlag(FlagShown, false);
 }
 
 void YControl::EndModal(int32_t result)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (!mRoot->GetFlag(FlagModalLoop))
+        return;
+    YWindowClient* client = nullptr;
+    if (YWindowSystem* system = NativeOf(*this, client)) {
+        system->EndModal(client, result);
+        return;
+    }
     if (mRoot->mModalResult == 0)
         mRoot->mModalResult = result;
+}
+
+// ---- Timers
+
+YWindowClient* YControl::TimerWindow()
+{
+    return YGetRendererWindowClient(*this);
+}
+
+void YControl::SetTimer(int32_t milliseconds)
+{
+    SetFlag(FlagUsedTimer, true);
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    YWindowClient* client = nullptr;
+    if (YWindowSystem* system = NativeOf(*this, client))
+        system->SetNativeTimer(this, milliseconds);
+}
+
+void YControl::KillTimer()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (!GetFlag(FlagUsedTimer))
+        return;
+    SetFlag(FlagUsedTimer, false);
+    YWindowClient* client = nullptr;
+    if (YWindowSystem* system = NativeOf(*this, client))
+        system->SetNativeTimer(this, 0);
+}
+
+void YControl::OnTimer()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    if (!IsTreePlaced())
+        return;
+    Invalidate();
+    if (auto* window = dynamic_cast<YWindow*>(mRoot))
+        window->Update();
 }
 
 void YControl::ShowHelp(int32_t kind, YControl* control)

@@ -1,6 +1,81 @@
 #include "framework/controls/YWindow.h"
 
 #include "framework/controls/YControlTreeLock.h"
+#include "framework/core/YException.h"
+#include "framework/graphics/YBitmap.h"
+#include "framework/graphics/YDrawerToYBitmap.h"
+#include "framework/graphics/YWindowClient.h"
+#include "framework/graphics/YWindowSystem.h"
+#include "framework/graphics/YWindows.h"
+
+namespace
+{
+YWindowSystem* System()
+{
+    YWindows* windows = YWindows::Get();
+    return windows != nullptr ? windows->WindowSystem() : nullptr;
+}
+
+bool AnyDirty(const YControl& control)
+{
+    if (control.IsDirty())
+        return true;
+    for (const YControl* child : control.Children())
+        if (AnyDirty(*child))
+            return true;
+    return false;
+}
+
+void ClearDirty(YControl& control)
+{
+    control.SetDirty(false);
+    control.SetDirtyRect(YRect{});
+    for (YControl* child : control.Children())
+        ClearDirty(*child);
+}
+} // namespace
+
+// What the window system sees of the window.
+class YWindow::Native : public YWindowClient
+{
+public:
+    explicit Native(YWindow& window) : window(window) {}
+
+    intptr_t DispatchEvent(const YSystemEvent& event) override
+    {
+        const intptr_t result = window.DispatchEvent(event);
+        window.Update();
+        return result;
+    }
+    void PaintDirty(YBitmap& backBuffer) override { window.PaintTree(backBuffer); }
+    void MarkAllDirty() override { window.MarkDirty(YRect{0, 0, window.GetSizeX() - 1, window.GetSizeY() - 1}); }
+    YString GetCaption() override { return window.GetCaption(); }
+    YPoint GetEffectiveSize() override { return window.GetEffectiveSize(); }
+    void SetPosition(int32_t x, int32_t y) override { window.SetPosition(x, y); }
+    bool SetSize(int32_t width, int32_t height) override
+    {
+        window.ResizeTo(width, height);
+        return true;
+    }
+    void GetSizeLimits(YPoint& minimal, YPoint& maximal) override
+    {
+        minimal = YPoint{window.GetMinimalWidth(), window.GetMinimalHeight()};
+        maximal = YPoint{window.GetFlag(FlagResizableX) ? window.GetMaximalWidth() : window.GetMinimalWidth(),
+                         window.GetFlag(FlagResizableY) ? window.GetMaximalHeight() : window.GetMinimalHeight()};
+    }
+    int32_t GetModalResult() override { return window.mModalResult; }
+    void SetModalResult(int32_t result) override
+    {
+        if (window.mModalResult == 0)
+            window.mModalResult = result;
+    }
+    void UpdateHover() override { window.UpdateHover(); }
+    YPoint GetMousePosition() override { return window.GetMousePosition(); }
+    void ReleaseCaptureTree() override { window.ReleaseCaptureTree(); }
+    void ReleaseCapture() override { window.OnMouseLeave(); }
+
+    YWindow& window;
+};
 
 YWindow::YWindow(const YString& identifier) : YControl(nullptr, identifier)
 {
@@ -8,4 +83,157 @@ YWindow::YWindow(const YString& identifier) : YControl(nullptr, identifier)
     SetControlType(TypeWindow);
     SetFlag(FlagTabStop, false);
     SetBackBufferMode(BackBufferCleared);
+}
+
+YWindow::~YWindow()
+{
+    KillTimer();
+    if (mNative != nullptr) {
+        if (YWindowSystem* system = System())
+            system->DestroyNativeWindow(mNative.get());
+        YSetRendererWindowClient(*this, nullptr);
+    }
+}
+
+YString YWindow::GetCaption() const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    return mCaption;
+}
+
+void YWindow::SetCaption(const YString& caption)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    mCaption = caption;
+    if (YWindowSystem* system = System(); system != nullptr && mNative != nullptr)
+        system->UpdateNativeCaption(mNative.get());
+}
+
+YWindowClient* YWindow::GetNativeWindow() const
+{
+    return mNative.get();
+}
+
+bool YWindow::OpenNativeWindow()
+{
+    if (mNative != nullptr)
+        return true;
+    YWindowSystem* system = System();
+    if (system == nullptr)
+        return false;
+    mNative = std::make_unique<Native>(*this);
+    system->CreateNativeWindow(mNative.get(), mCaption, false, GetPosX(), GetPosY(), GetCurrentWidth(),
+                               GetCurrentHeight(), 0);
+    YSetRendererWindowClient(*this, mNative.get());
+    SetFlag(FlagHasNativeWindow, true);
+    return true;
+}
+
+void YWindow::ShowWindow()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    SetFlag(FlagShown, true);
+    if (IsTreePlaced())
+        UpdateLayout();
+    else
+        PlaceTree();
+    if (GetFocusControl() == nullptr && GetPreviousInTabOrder() != nullptr)
+        GetPreviousInTabOrder()->FocusNext();
+    if (OpenNativeWindow()) {
+        YWindowSystem* system = System();
+        system->SetNativeSize(mNative.get(), GetEffectiveSize());
+        system->ShowNativeWindow(mNative.get());
+    }
+}
+
+void YWindow::HideWindow()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    SetFlag(FlagModalLoop, false);
+    if (YWindowSystem* system = System(); system != nullptr && mNative != nullptr)
+        system->HideNativeWindow(mNative.get());
+}
+
+void YWindow::Close()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (GetFlag(FlagModalLoop)) {
+        EndModal(2);
+        return;
+    }
+    HideWindow();
+    SetFlag(FlagShown, false);
+}
+
+int32_t YWindow::ShowModal()
+{
+    const bool closesOnDeactivate = GetFlag(FlagCloseOnDeactivate);
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        SetFlag(FlagModalLoop, true);
+        SetFlag(FlagCloseOnDeactivate, false);
+        mModalResult = 0;
+        ShowWindow();
+        SetFlag(FlagCloseOnDeactivate, closesOnDeactivate);
+    }
+    YWindowSystem* system = System();
+    if (system == nullptr || mNative == nullptr) {
+        SetFlag(FlagModalLoop, false);
+        throw YException(YString(), "No window system to run a modal loop.", 0);
+    }
+    system->ActivateNativeWindow(mNative.get());
+    system->RunModalLoop(mNative.get());
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        SetFlag(FlagModalLoop, false);
+        SetFlag(FlagShown, false);
+        HideWindow();
+    }
+    return mModalResult;
+}
+
+void YWindow::PaintTree(YBitmap& target)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    if (GetBackBufferMode() != BackBufferNotCleared)
+        target.Fill(YRenderer_YBitmap::RootFillColour);
+    struct Pass
+    {
+        YWindow& window;
+        YBitmap& target;
+        void Paint(YControl& control)
+        {
+            if (!control.IsShowing() || control.GetVisibleRect().IsEmpty())
+                return;
+            std::unique_ptr<YDrawerToYBitmap> drawer;
+            if (window.mDrawerFactory)
+                drawer = window.mDrawerFactory(control, &target, false);
+            if (drawer == nullptr)
+                drawer = std::make_unique<YDrawerToYBitmap>(&target);
+            const YRect& v = control.GetVisibleRect();
+            const int32_t x = control.GetWindowX(), y = control.GetWindowY();
+            drawer->SetClipRect(YRect{v.left + x, v.top + y, v.right + x, v.bottom + y});
+            YDrawer view(drawer.get(), x, y);
+            control.Paint(view);
+            if (!control.GetFlag(FlagNoContent))
+                control.PaintContent(view);
+            for (YControl* child : control.Children())
+                Paint(*child);
+        }
+    } pass{*this, target};
+    pass.Paint(*this);
+    ClearDirty(*this);
+}
+
+void YWindow::Update()
+{
+    YWindowSystem* system = System();
+    if (system == nullptr || mNative == nullptr || !AnyDirty(*this))
+        return;
+    system->InvalidateNativeRect(mNative.get(), YRect{0, 0, GetCurrentWidth(), GetCurrentHeight()}, false);
+}
+
+void YWindow::SetDrawerFactory(YRenderer_YBitmap::DrawerFactory factory)
+{
+    mDrawerFactory = std::move(factory);
 }

@@ -1,13 +1,66 @@
 #pragma once
 
 #include "framework/controls/YControl.h"
+#include "framework/controls/YRenderer_YBitmap.h"
+
+#include <memory>
+
+class YBitmap;
+class YWindowClient;
 
 // The control at the top of a tree: no parent, the reader/writer lock that
-// guards the whole tree, a back buffer of its own, control type "window".
-// The native window is the window system's business; a tree under a
-// YWindow without native window sizes, places and paints all the same.
+// guards the whole tree (YControlTreeLock), a back buffer of its own,
+// control type "window". A window sizes, places and paints without a
+// native window; when a window manager exists, showing the window gives it
+// one on the manager's window system (created at the first show, destroyed
+// with the window), through which input, painting, timers and modal loops
+// arrive.
 class YWindow : public YControl
 {
 public:
     explicit YWindow(const YString& identifier = YString());
+    ~YWindow() override;
+
+    // The caption text and the native title.
+    YString GetCaption() const;
+    void SetCaption(const YString& caption);
+
+    // Sets the shown flag, places the tree (or updates its layout), gives
+    // the focus to the first focusable control when none has it and shows
+    // the native window.
+    void ShowWindow();
+    // Clears the modal-loop flag and hides the native window; the shown
+    // flag stays.
+    void HideWindow();
+    // Ends a running modal loop with 2; otherwise hides the window and
+    // clears the shown flag.
+    void Close() override;
+    // Slot 29: shows the window and runs the window system's modal loop
+    // (without holding the tree lock) until EndModal; hides it again and
+    // answers the modal result. Raises "No window system to run a modal
+    // loop." without a window manager.
+    virtual int32_t ShowModal();
+
+    // The native window, or null before the first show.
+    YWindowClient* GetNativeWindow() const;
+    // Paints the whole tree into a window-sized bitmap (the native paint):
+    // opaque black, then every showing control's Paint and PaintContent in
+    // tree order, each clipped to its visible rectangle, and clears every
+    // dirty rectangle.
+    void PaintTree(YBitmap& target);
+    // Asks the native window to repaint now when some control is dirty.
+    void Update();
+    // The drawers of the paint pass (a style installs its own); empty gives
+    // plain drawers.
+    void SetDrawerFactory(YRenderer_YBitmap::DrawerFactory factory);
+
+private:
+    class Native;
+    friend class Native;
+
+    bool OpenNativeWindow();
+
+    std::unique_ptr<Native> mNative;
+    YString mCaption;
+    YRenderer_YBitmap::DrawerFactory mDrawerFactory;
 };

@@ -301,10 +301,12 @@ TEST_F(ControlInputTest, EscapeClosesOnlyWindowsThatAskForIt)
     dialog.SetSizeY(50);
     dialog.PlaceTree();
     root->SetFocus();
+    dialog.SetFlag(YControl::FlagShown, true);
     EXPECT_TRUE(dialog.GetFlag(YControl::FlagCloseOnEscape));
     EXPECT_EQ(dialog.DispatchEvent(Key(13, 27)), 1);
-    EXPECT_EQ(dialog.GetModalResult(), 2);
-    EXPECT_FALSE(dialog.IsVisible());
+    // Without a modal loop closing hides the window and sets no result.
+    EXPECT_EQ(dialog.GetModalResult(), 0);
+    EXPECT_FALSE(dialog.GetFlag(YControl::FlagShown));
 }
 
 class RefusingWindow : public YTestWindow
@@ -320,9 +322,9 @@ TEST_F(ControlInputTest, AWindowThatRefusesToCloseStaysOpenOnEscape)
     dialog.SetSizeX(50);
     dialog.SetSizeY(50);
     dialog.PlaceTree();
+    dialog.SetFlag(YControl::FlagShown, true);
     EXPECT_EQ(dialog.DispatchEvent(Key(13, 27)), 1);
-    EXPECT_EQ(dialog.GetModalResult(), 0);
-    EXPECT_TRUE(dialog.IsVisible());
+    EXPECT_TRUE(dialog.GetFlag(YControl::FlagShown));
 }
 
 TEST_F(ControlInputTest, PreviewShortcutsTakeKeysBeforeTheFocusedControl)
