@@ -21,7 +21,7 @@ as_root() {
 PACKAGES=(
   g++ cmake ninja-build pkg-config python3 file xxd
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev libfreetype-dev libbz2-dev
+  zlib1g-dev libpng-dev libfreetype-dev libbz2-dev bzip2
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64
   libz-mingw-w64-dev
   wine wine32:i386 wine64 xvfb xauth

@@ -75,7 +75,13 @@ TEST(YPathMacros, SelfReferenceFailsWithAMessage)
     // A chain that needs one pass per level (the table is in reverse
     // order) still expands when it ends before the bound.
     YPathMacros chain;
-    for (int i = 19; i >= 0; --i)
-        chain.Add(FromUtf8("m" + std::to_string(i)), FromUtf8(i == 19 ? "end" : "{m" + std::to_string(i + 1) + "}"));
+    for (int i = 19; i >= 0; --i) {
+        std::string name = "m";
+        name += std::to_string(i);
+        std::string value = "{m";
+        value += std::to_string(i + 1);
+        value += "}";
+        chain.Add(FromUtf8(name), FromUtf8(i == 19 ? std::string("end") : value));
+    }
     EXPECT_EQ(Utf8(chain.Expand("{m0}")), "end");
 }

@@ -171,7 +171,9 @@ TEST_F(YInstallationFolder, InstallUpdateAndUninstall)
         entry.Open(YRegistryKey::LocalMachine(), YString(YUninstallEntry::ParentKey) + YString("\\") + InstallationName,
                    YRegistryKey::ReadAccess);
         EXPECT_EQ(Utf8(entry.GetValue("DisplayName")), "Test Bundle 5");
-        std::string quoted = "\"" + Utf8(setupProgram) + "\"";
+        std::string quoted(1, '"');
+        quoted += Utf8(setupProgram);
+        quoted += '"';
         for (char& c : quoted)
             if (c == '/')
                 c = '\\';

@@ -1,8 +1,13 @@
 // The packed setup program: its payload carries the bundle as built, and the
 // program itself starts and dispatches under the system's command line.
 #include "framework/io/YStdFileStream.h"
+#include "framework/core/YFileSystem.h"
+#include "installer/YFileLink.h"
 #include "installer/YLargeResourceLibrary.h"
+#include "installer/YPathMacros.h"
+#include "installer/YSetupInstallation.h"
 #include "installer/YSfx.h"
+#include "installer/YUninstallEntry.h"
 #include "tests/installer/YInstallerTestSupport.h"
 
 #include <windows.h>
@@ -106,4 +111,60 @@ TEST_F(YSetupProgramFolder, ReplacesTheInstalledProgramFromAWideFolder)
     Write(folder + "/setup.exe", "MZ old setup program");
     EXPECT_EQ(RunProgram(std::filesystem::path(Native(folder + "/newer.exe")).wstring(), L"UpdateSetup"), 0u);
     EXPECT_EQ(Read(folder + "/setup.exe"), stub);
+}
+
+// The bundle as shipped, installed from setup.exe's own payload with the
+// choices the wizard's pages would write, then removed again.
+TEST_F(YSetupProgramFolder, InstallsAndRemovesTheShippedBundle)
+{
+    YSfx sfx(Environment("Y_SETUP_PROGRAM"));
+    YLargeResourceLibrary payload;
+    payload.Load(sfx);
+    YXmlItem& root = payload.GetRoot();
+    const YString stage = Environment("Y_SETUP_BUNDLE_STAGE");
+    for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
+        YXmlItem& item = *root.GetSubItem(i);
+        if (YXmlItem::SameName(item.name, "directory"))
+            item.SetAttribute("path", Path(Utf8(item.GetAttribute("id"))));
+        if (YXmlItem::SameName(item.name, "files")) {
+            item.SetAttribute("enabled", "1");
+            for (int32_t k = 0; k < item.GetSubItemCount(); ++k)
+                if (YXmlItem::SameName(item.GetSubItem(k)->name, "copy"))
+                    item.GetSubItem(k)->SetAttribute("enabled", "1");
+        }
+    }
+    YPathMacros macros;
+    macros.CreateBuiltIn(false);
+    const YString mainPath = YSetupInstallation::DefineDirectories(root, macros);
+    std::unique_ptr<YStream> image(sfx.OpenBareImage());
+    YInstallationProgress progress;
+    const YString program = YSetupInstallation::Install(root, payload, macros, mainPath, true, *image, progress);
+
+    EXPECT_EQ(Read("destination/licence.txt"), FileBytes(stage + YString("/licence.txt")));
+    EXPECT_EQ(Read("destination/Documentation/Information.txt"), FileBytes(stage + YString("/Information.txt")));
+    EXPECT_EQ(Read("destination/setup.exe"), FileBytes(Environment("Y_SETUP_STUB")));
+    EXPECT_TRUE(Exists("destination/setup.state"));
+    const std::string quindle = FileBytes(stage + YString("/Plug-ins/Quindle.dll"));
+    EXPECT_EQ(Read("vstplugins/Effects/Quindle.dll"), quindle);
+    EXPECT_EQ(Read("vst3plugins/Quindle.vst3"), quindle);
+    EXPECT_EQ(Utf8(YUninstallEntry::FindInstalledFolder("Tarnwell Quillbox 5")), Utf8(Path("destination")));
+    const YString menu = YJoinPath(YGetSystemPath(YCommonPrograms), "Tarnwell Quillbox 5");
+    YFileLinkInfo link;
+    ASSERT_TRUE(YReadFileLink(YJoinPath(menu, "Uninstall Tarnwell Quillbox 5.lnk"), link));
+    EXPECT_EQ(Utf8(link.arguments), "uninstall");
+    EXPECT_TRUE(YFileExists(YJoinPath(menu, "Tarnwell on the web.url")));
+    EXPECT_TRUE(YFileExists(YJoinPath(menu, "Documentation.lnk")));
+
+    YXmlItem state;
+    state.LoadFromFile(Path("destination/setup.state"));
+    int32_t failures = -1;
+    YSetupInstallation::Uninstall(state, progress, failures);
+    EXPECT_EQ(failures, 1); // the main folder keeps the setup program
+    EXPECT_FALSE(Exists("vstplugins"));
+    EXPECT_FALSE(Exists("vst3plugins"));
+    EXPECT_FALSE(Exists("destination/Documentation"));
+    EXPECT_TRUE(Exists("destination/setup.exe"));
+    EXPECT_FALSE(YFileExists(menu));
+    ExpectError(CatchYException([&] { YUninstallEntry::FindInstalledFolder("Tarnwell Quillbox 5"); }),
+                "Cannot open registry key Tarnwell Quillbox 5.", 0);
 }
