@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/dsp/YSincTable.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -13,6 +15,11 @@ namespace YAudioFilters {
 // Sizes below 1 are raised to 1; a ring that was never resized (or was
 // emptied) has size 0. Resize allocates; Process, Write and Clear do not.
 // Not locked: the owner serialises access.
+//
+// Fractional reads between ring indices index and index + 1 (both taken
+// modulo the size): ReadCubic, a four-point Catmull-Rom cubic (size at least
+// 4), and ReadSinc, a 37-point windowed sinc over SincTable (size at least
+// 37).
 template <typename T>
 class Delay
 {
@@ -73,6 +80,52 @@ public:
             mPosition = 0;
     }
 
+    T ReadCubic(int32_t index, double fraction) const
+    {
+        const T* s = mSamples.data();
+        const int32_t i = Wrap(index);
+        const float pm1 = s[Wrap(i - 1)];
+        const float p0 = s[i];
+        const float p1 = s[Wrap(i + 1)];
+        const float p2 = s[Wrap(i + 2)];
+        const float t = static_cast<float>(fraction);
+        const float c1 = static_cast<float>((double(p1) - pm1) * 0.5);
+        const float c2 = static_cast<float>(2.0 * p1 + pm1 - (5.0 * p0 + p2) * 0.5);
+        const float c3 = static_cast<float>((p2 + 3.0 * (double(p0) - p1) - pm1) * 0.5);
+        return static_cast<T>(p0 + t * c1 + t * t * c2 + t * t * t * c3);
+    }
+
+    T ReadSinc(int32_t index, double fraction) const
+    {
+        constexpr int32_t half = SincHalfTaps;
+        const int32_t i0 = Wrap(index);
+        const T* w;
+        T gathered[2 * half + 1];
+        if (i0 >= half && i0 <= mSize - half - 1) {
+            w = mSamples.data() + (i0 - half);
+        } else {
+            for (int32_t k = 0; k <= 2 * half; ++k)
+                gathered[k] = mSamples[static_cast<size_t>(Wrap(i0 - half + k))];
+            w = gathered;
+        }
+        const double t = SincStepsPerSample * fraction;
+        const int32_t i = static_cast<int32_t>(t);
+        const double fa = t - i;
+        const double rest = SincStepsPerSample - t;
+        const int32_t j = static_cast<int32_t>(rest);
+        const double fb = rest - j;
+        long double sum = 0;
+        for (int32_t k = 0; k <= half; ++k) {
+            const int32_t e = SincStepsPerSample * k + i;
+            sum += static_cast<long double>(w[half - k]) * ((1.0 - fa) * SincTable[e] + fa * SincTable[e + 1]);
+        }
+        for (int32_t k = 0; k < half; ++k) {
+            const int32_t e = SincStepsPerSample * k + j;
+            sum += static_cast<long double>(w[half + 1 + k]) * ((1.0 - fb) * SincTable[e] + fb * SincTable[e + 1]);
+        }
+        return static_cast<T>(sum);
+    }
+
     // Every sample to 0; size and position stay.
     void Clear()
     {
@@ -120,6 +173,12 @@ public:
     }
 
 private:
+    int32_t Wrap(int32_t index) const
+    {
+        const int32_t r = index % mSize;
+        return r < 0 ? r + mSize : r;
+    }
+
     // Orders the ring oldest first; the position becomes 0.
     void Rotate()
     {
@@ -134,6 +193,38 @@ private:
     std::vector<T> mSamples;
     int32_t mSize = 0;
     int32_t mPosition = 0;
+};
+
+// A delay read at a modulation offset around a fixed centre: the owner sizes
+// it with span D (its largest depth in samples, truncated, plus 1) and
+// interpolation length N (5 for the cubic read, 39 for the sinc read) to
+// N + 2D samples. Read before writing each sample, an offset m (normally
+// -2D <= m <= 0) yields the signal delayed by (N - N / 2) - m samples:
+// 3 - m with the cubic read, 20 - m with the sinc read.
+template <typename T>
+class Vibrato : public Delay<T>
+{
+public:
+    static constexpr int32_t CubicLength = 5;
+    static constexpr int32_t SincLength = 39;
+
+    double span = 0;
+    double centre = 0;
+    int32_t interpolationLength = CubicLength;
+    bool highQuality = false;
+
+    T ReadCubicAt(double m) const
+    {
+        const double a = interpolationLength / 2 + 2 * span + m;
+        const int32_t i = static_cast<int32_t>(a);
+        return this->ReadCubic(this->Position() + i, a - i);
+    }
+    T ReadSincAt(double m) const
+    {
+        const double a = interpolationLength / 2 + 2 * span + m;
+        const int32_t i = static_cast<int32_t>(a);
+        return this->ReadSinc(this->Position() + i, a - i);
+    }
 };
 
 } // namespace YAudioFilters

@@ -3,8 +3,11 @@
 #include "framework/core/YSynchronizer.h"
 #include "framework/dsp/YEnvelope.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
+
+class YXmlItem;
 
 constexpr int32_t YSignalGeneratorTableSize = 8192;  // samples of one cycle
 constexpr int32_t YSignalGeneratorShapeCount = 16;
@@ -68,6 +71,36 @@ public:
     void Render();
     // Linear interpolation in the table; the integer part of the phase wraps.
     float GetValue(double phase) const;
+    // The table at a phase in cycles as the LFO effects read it: index
+    // phase x samplesPerCycle truncated, taken modulo the table size, and
+    // linear interpolation towards the next point. Callers pass phases of 0
+    // and more; a negative one still reads inside the table.
+    float GetPhaseValue(double phase) const
+    {
+        const double a = phase * samplesPerCycle;
+        const int32_t i = static_cast<int32_t>(a);
+        const float f = static_cast<float>(a - i);
+        int32_t k = i % YSignalGeneratorTableSize;
+        if (k < 0)
+            k += YSignalGeneratorTableSize;
+        const float* t = table.data();
+        return t[k] * (1 - f) + f * t[k + 1];
+    }
+    // A phase taken modulo the rendered period (phaseScale cycles), into
+    // [0, period).
+    double WrapPhase(double phase) const
+    {
+        const double wrapped = phase - std::floor(phase / phaseScale) * phaseScale;
+        return wrapped >= 0 && wrapped < phaseScale ? wrapped : 0.0;
+    }
+
+    // All settings as one element: "value", "Smoothness", "EnvelopeDepth",
+    // sub-elements "Envelope", "Step" and "Operations". Answers true.
+    bool Store(YXmlItem& item);
+    // Reads what Store writes; absent keys keep or reset the settings as
+    // each key's rule says, then renders. A step count outside 1 ... 32 is
+    // held inside it. Takes no lock.
+    void Load(YXmlItem& item);
 
     const float* Table() const { return table.data(); }
     bool IsDirty() const { return dirty; }

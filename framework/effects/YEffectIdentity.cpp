@@ -8,7 +8,7 @@ constexpr const char* kTools = "Fx|Tools";
 }  // namespace
 
 // Product, VST 2.4 id, VST 3 class id, sub-categories, main colours,
-// default style, web page, editor size.
+// default style, web page, editor size, options.
 const YEffectIdentity YEffectIdentities[] = {
     {"Quindle", "YAe3", "nraTpaorYAe3YAe3", "Fx|EQ", {"7A87507C", "0A09E8FF", "EDA50BDC", "1277E3A6"}, nullptr,
      "/brackenfold/quindle.php", 450, 520},
@@ -17,11 +17,11 @@ const YEffectIdentity YEffectIdentities[] = {
     {"Brovask", "YAeb", "nraTpaorYAebYAeb", kTools, {"5072877C", "407392FF", "81B7E7DC", "E3B312FF"}, nullptr,
      "/brackenfold/brovask.php", 700, 560},
     {"Orvaine", "YAE&", "nraTpaorYAE&YAE&", kModulation, {"7550875D", "F9A002FF", "B481E7DC", "2CE312FF"}, nullptr,
-     "/brackenfold/orvaine.php", 440, 100},
+     "/brackenfold/orvaine.php", 440, 100, YEffectOption::SincSetting},
     {"Kelvora", "YAe1", "nraTpaorYAe1YAe1", "Fx|Dynamics", {"8750517C", "0A09E8FF", "EDA50BDC", "1277E3A6"},
      nullptr, "/brackenfold/kelvora.php", 420, 500},
     {"Dranvik", "YAe8", "nraTpaorYAe8YAe8", kModulation, {"F5FAFD7C", "9E9910FF", "85D8F5DC", "FCFBF4A6"}, nullptr,
-     "/brackenfold/dranvik.php", 440, 100},
+     "/brackenfold/dranvik.php", 440, 100, YEffectOption::SincSetting},
     {"Sulvane", "YAe5", "nraTpaorYAe5YAe5", kModulation, {"94FF887C", "E80909FF", "0482FCFF", "F8E404FF"}, nullptr,
      "/brackenfold/sulvane.php", 440, 100},
     {"Halvorn", "YAeF", "nraTpaorYAeFYAeF", kModulation, {"5072877C", "407392FF", "81B7E7DC", "E3B312FF"}, nullptr,

@@ -9,6 +9,13 @@
 #include <cstdint>
 #include <string_view>
 
+// Options of a deliverable's plug-in object.
+namespace YEffectOption {
+constexpr uint32_t None = 0;
+// The standard setting "Sinc": high-quality interpolation of the delay lines.
+constexpr uint32_t SincSetting = 0x01;
+}  // namespace YEffectOption
+
 struct YEffectIdentity
 {
     // Product name: the plug-in's name, its effect class prefix
@@ -30,6 +37,7 @@ struct YEffectIdentity
     const char* webPagePath;
     int32_t editorWidth;
     int32_t editorHeight;
+    uint32_t options = YEffectOption::None;
 
     constexpr int32_t UniqueId() const
     {

@@ -164,7 +164,23 @@ void YAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(YStoreRecord&
             // The preset manager validates the index when it uses it.
             currentPresetIndex = static_cast<int32_t>(YString::ToInt64(record.item->GetAttribute(key)));
         }
+        if (offersSinc)
+            StoreSincSetting(record);
     });
+}
+
+void YAudioEffectPluginToAudioPluginAdapter::StoreSincSetting(YStoreRecord& record)
+{
+    YString key("Sinc");
+    if (record.store) {
+        record.item->SetAttributeInt(key, highQualitySinc != 0 ? 1 : 0);
+        return;
+    }
+    if (!record.item->HasAttribute(key))
+        return;
+    // Loading prepares processing anew afterwards (StoreSettings), so the
+    // effect's lines and latency follow the flag.
+    YStoreRelaxed(highQualitySinc, static_cast<uint8_t>(YString::ToInt64(record.item->GetCachedAttribute()) != 0));
 }
 
 void YAudioEffectPluginToAudioPluginAdapter::StoreControllers(YStoreRecord& record)

@@ -169,6 +169,7 @@ void YAudioEffectPluginToAudioPluginAdapter::CreateParameters()
     timeInfoWanted = info.HasFlags(YPluginInfoFlag::AdapterFlag40);
     wantsTimeInfo = timeInfoWanted;
     effect->SetLockPointer(&processingLock);
+    effect->SetHighQualityFlag(&highQualitySinc);
     info.meters = &info.meterCounters;
     ClearParameterIndex();
     dynamicParameters = dynamicParameters || info.HasFlags(YPluginInfoFlag::Indirect);

@@ -122,6 +122,10 @@ public:
     int32_t version = StateVersion;
     // The preset manager's current preset index ("CurrentPresetIndex").
     int32_t currentPresetIndex = 0;
+    // The standard setting "Sinc" of the deliverables that offer it (set
+    // before Initialize): the effect's high-quality interpolation flag.
+    bool offersSinc = false;
+    uint8_t highQualitySinc = 0;
 
 protected:
     // Host calls 4 to 7 of the effect, found through attachment key 0.
@@ -137,6 +141,7 @@ protected:
     void PruneMultiParameterTargets(YMultiParameter& multiParameter);
 
     void StoreStandardSettings(YStoreRecord& record);
+    void StoreSincSetting(YStoreRecord& record);
     void StoreControllers(YStoreRecord& record);
     void StoreMultiParameters(YStoreRecord& record);
     void StoreMultiParameter(YMultiParameter& multiParameter, YXmlItem& item, bool store);

@@ -32,3 +32,17 @@ inline void YLogFrequencyConverter(YString& output, YParameterDescriptor& d, con
     if (hertz > 0)
         d.real.value = std::clamp(std::log10(hertz), d.real.minimum, d.real.maximum);
 }
+
+// A fraction of a full turn: shown as degrees ("90° (25.0%)"), typed in
+// degrees.
+inline void YDegreesConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
+{
+    if (input.IsEmpty()) {
+        output = YRatioToText(d.real.value);
+        return;
+    }
+    output = YString();
+    const double turns = YString::ToDouble(input) / 360.0;
+    if (std::isfinite(turns))
+        d.real.value = std::clamp(turns, d.real.minimum, d.real.maximum);
+}

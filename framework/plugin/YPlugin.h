@@ -69,12 +69,17 @@ public:
     // null disables locking in the delete operation.
     void SetLockPointer(YSynchronizer* lock) { lockPointer = lock; }
     YLock& OwnLock() { return lock; }
+    // The plug-in object's high-quality interpolation flag ("Sinc"), handed
+    // over at creation; off while none was.
+    void SetHighQualityFlag(uint8_t* flag) { highQualityFlag = flag; }
+    bool HighQuality() const { return highQualityFlag != nullptr && YLoadRelaxed(*highQualityFlag) != 0; }
 
 protected:
     YPluginEntryFunction peerCall = nullptr;
     void* peerObject = nullptr;
     YLock lock;
     YSynchronizer* lockPointer = &lock;
+    uint8_t* highQualityFlag = nullptr;
     YPluginInfo info;
 };
 

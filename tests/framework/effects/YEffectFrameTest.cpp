@@ -1,6 +1,7 @@
 // The effect frame: the identity table of every deliverable, the effect
 // entry function, the creation function and the VST 3 factory it fills.
 #include "framework/effects/YEffectDeliverable.h"
+#include "framework/io/YXmlItem.h"
 #include "framework/plugin/YPluginCallRecord.h"
 #include "framework/plugin/vst3/IPluginFactory.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
@@ -160,6 +161,35 @@ TEST(YEffectDeliverable, CreationFunctionInitialisesTheMakerObjectFromTheRow)
         ids.insert(Text(maker->GetParameterID(i)));
     EXPECT_EQ(ids.count("Rate"), 1u);
     EXPECT_EQ(ids.count("Mix"), 1u);
+}
+
+TEST(YEffectDeliverable, SincSettingOnlyWhereTheRowOffersIt)
+{
+    for (size_t i = 0; i < YEffectIdentityCount; ++i) {
+        const YEffectIdentity& row = YEffectIdentities[i];
+        const bool offered = std::string(row.product) == "Orvaine" || std::string(row.product) == "Dranvik";
+        EXPECT_EQ((row.options & YEffectOption::SincSetting) != 0, offered) << row.product;
+    }
+    for (const char* product : {"Orvaine", "Kelvora"}) {
+        SCOPED_TRACE(product);
+        const bool offered = std::string(product) == "Orvaine";
+        std::unique_ptr<YAudioPlugin> plugin(YCreateEffectPluginObject(YRequireEffectIdentity(product), &CountingEntry));
+        auto* maker = dynamic_cast<YTarnwellAudioEffectPlugin*>(plugin.get());
+        ASSERT_NE(maker, nullptr);
+        YXmlItem stored("settings");
+        YStoreRecord store{true, &stored};
+        maker->Store(store);
+        EXPECT_EQ(stored.HasAttribute("Sinc"), offered);
+        EXPECT_FALSE(maker->GetEffect()->HighQuality());
+
+        stored.SetAttribute("Sinc", "2");
+        YStoreRecord load{false, &stored};
+        maker->Store(load);
+        EXPECT_EQ(maker->GetEffect()->HighQuality(), offered);
+        stored.SetAttribute("Sinc", "0");
+        maker->Store(load);
+        EXPECT_FALSE(maker->GetEffect()->HighQuality());
+    }
 }
 
 TEST(YEffectDeliverable, CreationFailureAnswersNull)

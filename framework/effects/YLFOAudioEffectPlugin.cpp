@@ -1,0 +1,95 @@
+#include "framework/effects/YLFOAudioEffectPlugin.h"
+
+#include "framework/core/YSynchronizer.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
+#include "framework/plugin/YPluginCallRecord.h"
+
+#include <cmath>
+
+namespace {
+
+// Bit 0x04 of a descriptor's second flag byte: the control is enabled.
+constexpr uint32_t kEnabledFlag = 0x400;
+// The host call after the effect changed the enabled state of parameters.
+constexpr int32_t kParametersEnabledChanged = YPluginHostCall::Call2;
+
+}  // namespace
+
+YLFOAudioEffectPlugin::YLFOAudioEffectPlugin(const char* key)
+    : shapeKey(key)
+{
+    shapeParameter.kind = YSpecialParameterDescriptor::SignalGenerator;
+    shapeParameter.name = "Shape";
+    shapeParameter.values[0] = reinterpret_cast<intptr_t>(&generator);
+    shapeParameter.values[1] = reinterpret_cast<intptr_t>(&editor);
+    generator.Render();
+}
+
+void YLFOAudioEffectPlugin::BindLFO(YParameterDescriptor* descriptors, int32_t count, int32_t rateIndex)
+{
+    hostSync.CreateParameters(descriptors + count - SyncDescriptorCount);
+    rateDescriptor = &descriptors[rateIndex];
+    info.parameters = descriptors;
+    info.parameterCount = count;
+    info.specialParameters = &shapeParameter;
+    info.specialParameterCount = 1;
+}
+
+void YLFOAudioEffectPlugin::UpdateLFO(double rateExponent)
+{
+    if (sampleRate > 0)
+        increment = std::pow(10.0, rateExponent) / sampleRate;
+    hostSync.UpdateFactor();
+    if (rateDescriptor == nullptr)
+        return;
+    const uint32_t flags = YLoadRelaxed(rateDescriptor->flags);
+    const uint32_t wanted = hostSync.IsEnabled() ? (flags & ~kEnabledFlag) : (flags | kEnabledFlag);
+    if (wanted != flags) {
+        YStoreRelaxed(rateDescriptor->flags, wanted);
+        YPluginCallRecord record;
+        CallHost(kParametersEnabledChanged, &record);
+    }
+}
+
+void YLFOAudioEffectPlugin::StartBlock(void* timeInfo)
+{
+    hostSync.Apply(static_cast<const YEffectTimeInfo*>(timeInfo), phase, increment, sampleRate);
+}
+
+void YLFOAudioEffectPlugin::Skip(int32_t frames)
+{
+    if (frames > 0)
+        EndBlock(frames);
+}
+
+void YLFOAudioEffectPlugin::DestroyEditor(void*)
+{
+    auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    editor = nullptr;
+}
+
+bool YLFOAudioEffectPlugin::StoreParameters(YXmlItem& item)
+{
+    const bool stored = YAudioEffectPlugin::StoreParameters(item);
+    generator.Store(*item.GetOrAddSubItem(shapeKey));
+    return stored;
+}
+
+bool YLFOAudioEffectPlugin::LoadParameters(YXmlItem& item)
+{
+    auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    if (YXmlItem* shape = item.FindSubItem(shapeKey)) {
+        generator.Load(*shape);
+    } else {
+        const double value = YString::ToDouble(item.GetAttribute(shapeKey, YString::FromDouble(generator.shape, 12)));
+        if (std::isfinite(value))
+            generator.shape = value;
+        generator.envelopeDepth = 0;
+        generator.Render();
+    }
+    const bool loaded = YAudioEffectPlugin::LoadParameters(item);
+    if (hostSync.LoadLegacy(item))
+        Update();
+    return loaded;
+}

@@ -1,0 +1,119 @@
+// The signal generator's XML form and its phase read.
+#include "framework/dsp/YSignalGenerator.h"
+#include "framework/io/YXmlItem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(YSignalGeneratorPhase, ReadsTheTableByPhaseAndWrapsWholeCycles)
+{
+    YSignalGenerator g;
+    g.Render();
+    const float* t = g.Table();
+    EXPECT_EQ(g.GetPhaseValue(0.25), t[2048]);
+    EXPECT_EQ(g.GetPhaseValue(1.25), g.GetPhaseValue(0.25));
+    EXPECT_EQ(g.GetPhaseValue(3.0), t[0]);
+    // Halfway between two points.
+    const double a = 100.5 / 8192;
+    EXPECT_FLOAT_EQ(g.GetPhaseValue(a), 0.5f * (t[100] + t[101]));
+    EXPECT_DOUBLE_EQ(g.WrapPhase(2.75), 0.75);
+    EXPECT_DOUBLE_EQ(g.WrapPhase(-0.25), 0.75);
+}
+
+TEST(YSignalGeneratorXml, StoresAndLoadsEverySetting)
+{
+    YSignalGenerator a;
+    a.shape = 3.5;
+    a.smoothness = 0.25;
+    a.envelopeDepth = 0.5;
+    a.stepCount = 4;
+    a.stepDepth = 0.3;
+    for (int k = 0; k < 4; ++k)
+        a.steps[k] = 0.1f * (k + 1);
+    a.operations.Skew = 0.2;
+    a.operations.Harmonic[1] = -0.4;
+    a.operations.HarmonicPhase[6] = 0.75;
+    a.operations.TransformEnable = true;
+    a.Render();
+    YXmlItem item("shape");
+    EXPECT_TRUE(a.Store(item));
+    EXPECT_TRUE(item.HasAttribute("value"));
+    ASSERT_NE(item.FindSubItem("Step"), nullptr);
+    EXPECT_TRUE(item.FindSubItem("Step")->HasAttribute("Item3"));
+    EXPECT_FALSE(item.FindSubItem("Step")->HasAttribute("Item4"));
+    YXmlItem* ops = item.FindSubItem("Operations");
+    ASSERT_NE(ops, nullptr);
+    EXPECT_TRUE(ops->HasAttribute("Harmonic3"));
+    EXPECT_TRUE(ops->HasAttribute("HarmonicPhase8"));
+    EXPECT_FALSE(ops->HasAttribute("FullSkew"));  // zero values are left out
+    EXPECT_FALSE(ops->HasAttribute("AmplitudeTransformEnable"));
+
+    YSignalGenerator b;
+    b.Load(item);
+    EXPECT_DOUBLE_EQ(b.shape, 3.5);
+    EXPECT_DOUBLE_EQ(b.smoothness, 0.25);
+    EXPECT_DOUBLE_EQ(b.envelopeDepth, 0.5);
+    EXPECT_EQ(b.stepCount, 4);
+    EXPECT_NEAR(b.stepDepth, 0.3, 1e-12);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(b.steps[k], 0.1f * (k + 1), 1e-6) << k;
+    EXPECT_NEAR(b.operations.Skew, 0.2, 1e-12);
+    EXPECT_NEAR(b.operations.Harmonic[1], -0.4, 1e-12);
+    EXPECT_NEAR(b.operations.HarmonicPhase[6], 0.75, 1e-12);
+    EXPECT_TRUE(b.operations.TransformEnable);
+    EXPECT_FALSE(b.operations.AmplitudeTransformEnable);
+    for (int i = 0; i <= 8192; i += 97)
+        EXPECT_EQ(b.Table()[i], a.Table()[i]) << i;
+}
+
+TEST(YSignalGeneratorXml, AbsentKeysKeepOrResetAsTheirRulesSay)
+{
+    YSignalGenerator g;
+    g.shape = 7;
+    g.envelopeDepth = 0.8;
+    g.smoothness = 0.4;
+    g.operations.Halve = 0.5;
+    g.steps[5] = 0.25f;
+    YXmlItem item("shape");
+    item.SetAttribute("Smoothness", "1.5");
+    YXmlItem* step = item.AddSubItem("Step");
+    step->SetAttribute("StepItemCount", "4");
+    step->SetAttribute("Item0", "0.5");
+    g.Load(item);
+    EXPECT_EQ(g.shape, 7);                // no "value": kept
+    EXPECT_EQ(g.envelopeDepth, 0);        // no "EnvelopeDepth": 0
+    EXPECT_EQ(g.smoothness, 1);           // held to 0 ... 1
+    EXPECT_EQ(g.operations.Halve, 0);     // operations absent: all 0
+    EXPECT_NE(item.FindSubItem("Operations"), nullptr);  // and added, empty
+    EXPECT_EQ(g.stepCount, 4);
+    EXPECT_EQ(g.steps[0], 0.5f);
+    EXPECT_EQ(g.steps[1], 0.0f);          // an absent item reads as 0
+    EXPECT_EQ(g.steps[5], 0.25f);         // beyond the count: unchanged
+
+    YXmlItem flags("shape");
+    flags.AddSubItem("Operations")->SetAttribute("TransformEnable", "2");
+    flags.SetAttribute("Smoothness", "-3");
+    g.Load(flags);
+    EXPECT_TRUE(g.operations.TransformEnable);
+    EXPECT_EQ(g.smoothness, 0);
+}
+
+TEST(YSignalGeneratorXml, AStepCountBeyondTheArrayIsHeldInsideIt)
+{
+    for (const char* count : {"1000", "-5", "0"}) {
+        YSignalGenerator g;
+        YXmlItem item("shape");
+        item.AddSubItem("Step")->SetAttribute("StepItemCount", count);
+        g.Load(item);
+        EXPECT_GE(g.stepCount, 1) << count;
+        EXPECT_LE(g.stepCount, YSignalGeneratorMaxSteps) << count;
+        YXmlItem out("shape");
+        g.Store(out);  // writes only the steps that exist
+        EXPECT_FALSE(out.FindSubItem("Step")->HasAttribute("Item32")) << count;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Tempo synchronisation of an oscillator: the factor per note length and
+// type, rate and phase from the host's tempo and position, legacy keys.
+#include "framework/io/YXmlItem.h"
+#include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
+#include "framework/plugin/YAudioPluginHostSync.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void Set(YAudioPluginHostSync& sync, int32_t length, int32_t type)
+{
+    sync.Descriptor(1).enumeration.value = length;
+    sync.Descriptor(2).enumeration.value = type;
+    sync.UpdateFactor();
+}
+
+TEST(YAudioPluginHostSync, DescriptorsAndDefaults)
+{
+    YParameterDescriptor d[4];
+    YAudioPluginHostSync sync;
+    sync.CreateParameters(d);
+    EXPECT_EQ(d[0].type, YParameterType::Group);
+    EXPECT_EQ(d[1].enumeration.count, 15);
+    EXPECT_STREQ(d[1].enumeration.items[9], "1 / 4");
+    EXPECT_STREQ(d[1].enumeration.items[0], "128");
+    EXPECT_STREQ(d[2].enumeration.items[2], "Dotted");
+    EXPECT_EQ(d[3].real.defaultValue, 0.25);
+    EXPECT_EQ(sync.Factor(), 4.0);
+    // The group's switch is the enabled flag.
+    ASSERT_NE(d[0].group.enable, nullptr);
+    *d[0].group.enable = 1;
+    EXPECT_TRUE(sync.IsEnabled());
+}
+
+TEST(YAudioPluginHostSync, FactorOfEveryLengthAndType)
+{
+    YAudioPluginHostSync sync;
+    for (int32_t length = 0; length < 15; ++length) {
+        Set(sync, length, 0);
+        EXPECT_DOUBLE_EQ(sync.Factor(), std::ldexp(1.0, length - 7)) << length;
+    }
+    Set(sync, 9, 2);
+    EXPECT_DOUBLE_EQ(sync.Factor(), 16.0 / 3.0);
+    Set(sync, 9, 1);
+    EXPECT_DOUBLE_EQ(sync.Factor(), 6.0);
+}
+
+TEST(YAudioPluginHostSync, RateAndPhaseFollowTheHost)
+{
+    YAudioPluginHostSync sync;
+    sync.SetEnabled(true);
+    YEffectTimeInfo time;
+    time.tempo = 120;
+    time.position = 2;
+    double phase = 0.6, rate = 0.001;
+    sync.Apply(&time, phase, rate, 48000);
+    EXPECT_DOUBLE_EQ(rate, 1.0 / 24000);
+    EXPECT_DOUBLE_EQ(phase, 0.25);  // 2 x 4 x 0.25 + 0.25, fractional part
+
+    time.position = -1;  // no position: only the rate
+    phase = 0.6;
+    sync.Apply(&time, phase, rate, 48000);
+    EXPECT_EQ(phase, 0.6);
+    time.tempo = -1;  // no tempo: nothing
+    rate = 0.5;
+    sync.Apply(&time, phase, rate, 48000);
+    EXPECT_EQ(rate, 0.5);
+    sync.SetEnabled(false);
+    time.tempo = 120;
+    sync.Apply(&time, phase, rate, 48000);
+    EXPECT_EQ(rate, 0.5);
+    EXPECT_EQ(phase, 0.6);
+}
+
+TEST(YAudioPluginHostSync, LegacyLengthKeys)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+        int32_t length;
+    };
+    const Case cases[] = {{"parametersynclength", "5", 9}, {"parametersynclength_", "6", 9},
+                          {"parametersynclength", "-2", 2}, {"parametersynclength_", "99", 14}};
+    for (const Case& c : cases) {
+        YAudioPluginHostSync sync;
+        YXmlItem item("settings");
+        item.SetAttribute(c.key, c.value);
+        EXPECT_TRUE(sync.LoadLegacy(item));
+        EXPECT_EQ(sync.Length(), c.length) << c.key << "=" << c.value;
+    }
+    YAudioPluginHostSync sync;
+    YXmlItem both("settings");
+    both.SetAttribute("parametersynclength", "1");
+    both.SetAttribute("parametersynclength_", "2");
+    EXPECT_TRUE(sync.LoadLegacy(both));
+    EXPECT_EQ(sync.Length(), 5);  // the second key wins
+    EXPECT_DOUBLE_EQ(sync.Factor(), 0.25);
+    YXmlItem none("settings");
+    EXPECT_FALSE(sync.LoadLegacy(none));
+}
+
+}  // namespace
