@@ -207,6 +207,7 @@ struct YSTMLRun
     YSTMLRun(const YSTMLRun& other);
     YSTMLRun& operator=(const YSTMLRun&) = delete;
     YSTMLRun(YSTMLRun&&) = default;
+    YSTMLRun& operator=(YSTMLRun&&) = default;
 
     bool IsEmpty() const { return object == nullptr && text.IsEmpty(); }
 

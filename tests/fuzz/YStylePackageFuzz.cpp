@@ -30,17 +30,11 @@ namespace {
 
 constexpr int32_t MaxFonts = 8;
 
-std::string RepositoryRoot()
-{
-    const std::string here = __FILE__;
-    const size_t at = here.rfind("/tests/fuzz/");
-    return at == std::string::npos ? std::string(".") : here.substr(0, at);
-}
 
 const std::string& FontFile()
 {
     static const std::string bytes = [] {
-        std::ifstream input(RepositoryRoot() + "/resources/fonts/DejaVuSans.ttf", std::ios::binary);
+        std::ifstream input(std::string(Y_SOURCE_ROOT) + "/resources/fonts/DejaVuSans.ttf", std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
     }();
     return bytes;

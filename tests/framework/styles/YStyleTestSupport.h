@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,67 @@ public:
 };
 
 // The text as ASCII for comparisons (other units become '?').
+inline std::string YAscii(const YString& text);
+
+// Records what a style draws, one line per call.
+class YCallDrawer : public YDrawer
+{
+public:
+    struct Call
+    {
+        std::string what;
+        YRect rect;
+        const YBitmap* bitmap = nullptr;
+        uint32_t value = 0; // opacity or colour
+        YColorOp mode = YColorOp::None;
+    };
+
+    uint32_t GetDrawState() override { return drawState; }
+    YRect GetClipRect() override { return clip; }
+    void SetClipRect(const YRect& rect) override { clip = rect; }
+    void BitBlt(const YRect& d, YBitmap& s, int32_t, int32_t, uint32_t o, YColorOp m) override { Add("bit", d, &s, o, m); }
+    void StretchBlt(const YRect& d, YBitmap& s, const YRect&, uint32_t o, YColorOp m) override { Add("stretch", d, &s, o, m); }
+    void StretchBltH(const YRect& d, YBitmap& s, const YRect&, uint32_t o, YColorOp m) override { Add("stretchh", d, &s, o, m); }
+    void StretchBltV(const YRect& d, YBitmap& s, const YRect&, uint32_t o, YColorOp m) override { Add("stretchv", d, &s, o, m); }
+    void PatBlt(const YRect& d, YBitmap& s, const YRect&, uint32_t o, YColorOp m) override { Add("pattern", d, &s, o, m); }
+    int32_t FillRectangle(const YRect& r, uint32_t c, YColorOp m) override
+    {
+        Add("fill", r, nullptr, c, m);
+        return 0;
+    }
+    void FillRectangleGradient(const YRect& r, uint32_t c, uint32_t, int32_t, YColorOp m) override { Add("gradient", r, nullptr, c, m); }
+    void Rectangle(const YRect& r, uint32_t c, YColorOp m) override { Add("frame", r, nullptr, c, m); }
+    void FillRoundRectangle(const YRect& r, int32_t, uint32_t c, YColorOp m) override { Add("roundfill", r, nullptr, c, m); }
+    void RoundRectangle(const YRect& r, int32_t, uint32_t c, YColorOp m) override { Add("roundframe", r, nullptr, c, m); }
+    void FillCircle(int32_t, int32_t, int32_t, uint32_t c, YColorOp m) override { Add("disc", {}, nullptr, c, m); }
+    void Circle(int32_t, int32_t, int32_t, uint32_t c, YColorOp m) override { Add("circle", {}, nullptr, c, m); }
+    int32_t AlignedTextOut(YGlyphSource&, const YRect& r, const YString& text, uint32_t, uint32_t c, YColorOp m) override
+    {
+        Add("text:" + YAscii(text), r, nullptr, c, m);
+        return 0;
+    }
+
+    int32_t Count(const std::string& what) const
+    {
+        int32_t n = 0;
+        for (const Call& call : calls)
+            n += call.what == what;
+        return n;
+    }
+
+    uint32_t drawState = YDrawStateEnabled;
+    YRect clip{0, 0, 999, 999};
+    std::vector<Call> calls;
+
+private:
+    void Add(const std::string& what, const YRect& r, const YBitmap* b, uint32_t v, YColorOp m)
+    {
+        calls.push_back(Call{what, r, b, v, m});
+    }
+};
+
+
+
 inline std::string YAscii(const YString& text)
 {
     std::string result;

@@ -1,0 +1,669 @@
+// The STML document: its items' copies, the image table and the markup
+// parser that builds the item tree.
+#include "framework/styles/YSTML.h"
+
+#include "framework/graphics/YDrawer.h"
+#include "framework/io/YEnumNames.h"
+#include "framework/io/YTextTokenReader.h"
+#include "framework/styles/YStyleTypes.h"
+
+#include <algorithm>
+
+namespace
+{
+bool Is(const YString& name, const char* wanted)
+{
+    return YString::CompareRegion(name, 0, YString(wanted), 0) == 0;
+}
+
+// The position of the name in the list, -1 when it is none of them.
+template <size_t N>
+int32_t IndexOf(const YString& name, const char* const (&names)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        if (Is(name, names[i]))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+constexpr const char* FontTags[] = {"normal", "b", "i", "s", "l1", "l2", "l3", "l4"};
+constexpr const char* ColourTags[] = {"cd", "cred", "cgreen", "cblue", "clight", "cdark"};
+constexpr int32_t ColourTagValues[] = {YStdColorText, YStdColorRed,   YStdColorGreen,
+                                       YStdColorBlue, YStdColorLight, YStdColorDark};
+constexpr const char* AlignmentTags[] = {"left", "center", "right", "justify"};
+
+int64_t Decimal(const YString& value)
+{
+    return YString::ToInt64(value, 10);
+}
+
+int64_t Hexadecimal(const YString& value)
+{
+    return YString::ToInt64(value, 16);
+}
+
+// An enumeration name; unknown and empty names give the first value.
+int32_t Named(YEnumNameTable& table, const YString& value)
+{
+    return std::max(table.Find(value), 0);
+}
+
+template <class Item>
+void CopyOwned(std::vector<std::unique_ptr<Item>>& target, const std::vector<std::unique_ptr<Item>>& source)
+{
+    for (const auto& item : source)
+        if (YSTMLItem* copy = item->Clone())
+            target.emplace_back(static_cast<Item*>(copy));
+}
+
+// Attributes every object tag reads.
+bool ApplyObjectAttribute(YSTMLObject& object, const YString& name, const YString& value)
+{
+    if (Is(name, "width"))
+        object.width = YSTMLSize::Parse(value);
+    else if (Is(name, "height"))
+        object.heightSize = YSTMLSize::Parse(value);
+    else if (Is(name, "align"))
+        object.horizontalLayout = Named(YHorizontalObjectLayoutTable(), value);
+    else if (Is(name, "valign"))
+        object.verticalLayout = Named(YVerticalObjectLayoutTable(), value);
+    else
+        return false;
+    return true;
+}
+
+// Attributes of paragraph tags and cells.
+bool ApplyItemAttribute(YSTMLItem& item, const YString& name, const YString& value)
+{
+    if (Is(name, "invert"))
+        item.invert = Decimal(value) != 0;
+    else if (Is(name, "fillalpha"))
+        item.fillAlpha = static_cast<uint8_t>(Hexadecimal(value));
+    else if (Is(name, "fill"))
+        item.fillColour = YColor::ParseHex(value);
+    else
+        return false;
+    return true;
+}
+} // namespace
+
+// ---- Sizes, runs and copies
+
+YSTMLSize YSTMLSize::Parse(const YString& text)
+{
+    YSTMLSize size;
+    if (text.IsEmpty())
+        return size;
+    const char16_t first = text.UnitAt(0);
+    if (first < u'0' || first > u'9')
+    {
+        size.kind = Metric;
+        size.metric = std::max(YStyleMetricTable().Find(text), 0);
+        return size;
+    }
+    size.value = static_cast<int32_t>(Decimal(text));
+    size.kind = text.Find(u'%') >= 0 ? Percent : Pixels;
+    return size;
+}
+
+YSTMLRun::YSTMLRun(const YSTMLRun& other)
+    : object(other.object != nullptr ? static_cast<YSTMLObject*>(other.object->Clone()) : nullptr),
+      text(other.text), font(other.font), colour(other.colour), inverse(other.inverse)
+{
+}
+
+void YSTMLItem::CopyItem(const YSTMLItem& other)
+{
+    height = other.height;
+    invert = other.invert;
+    fillAlpha = other.fillAlpha;
+    fillColour = other.fillColour;
+}
+
+void YSTMLContainer::CopyChildren(const YSTMLContainer& other)
+{
+    CopyItem(other);
+    CopyOwned(children, other.children);
+}
+
+YSTMLItem* YSTMLContainer::Clone() const
+{
+    auto* copy = new YSTMLContainer();
+    copy->CopyChildren(*this);
+    return copy;
+}
+
+YSTMLItem* YSTMLParagraph::Clone() const
+{
+    auto* copy = new YSTMLParagraph();
+    copy->CopyItem(*this);
+    copy->runs.reserve(runs.size());
+    for (const YSTMLRun& run : runs)
+        copy->runs.push_back(run);
+    copy->flags = flags;
+    return copy;
+}
+
+void YSTMLObject::CopyObject(const YSTMLObject& other)
+{
+    CopyItem(other);
+    width = other.width;
+    heightSize = other.heightSize;
+    horizontalLayout = other.horizontalLayout;
+    verticalLayout = other.verticalLayout;
+}
+
+YSTMLLine::YSTMLLine()
+{
+    width.kind = YSTMLSize::Percent;
+    width.value = 100;
+}
+
+YSTMLItem* YSTMLLine::Clone() const
+{
+    return new YSTMLLine(*this);
+}
+
+YSTMLItem* YSTMLRectangle::Clone() const
+{
+    return new YSTMLRectangle(*this);
+}
+
+YSTMLItem* YSTMLIndicator::Clone() const
+{
+    return new YSTMLIndicator(*this);
+}
+
+YSTMLItem* YSTMLImage::Clone() const
+{
+    return new YSTMLImage(*this);
+}
+
+YSTMLTableCell::YSTMLTableCell()
+{
+    width.kind = YSTMLSize::Percent;
+}
+
+YSTMLItem* YSTMLTableCell::Clone() const
+{
+    auto* copy = new YSTMLTableCell();
+    copy->CopyChildren(*this);
+    copy->assignedWidth = assignedWidth;
+    copy->width = width;
+    copy->padding = padding;
+    copy->borderAlpha = borderAlpha;
+    copy->border = border;
+    copy->verticalLayout = verticalLayout;
+    copy->autosize = autosize;
+    return copy;
+}
+
+YSTMLItem* YSTMLTableRow::Clone() const
+{
+    auto* copy = new YSTMLTableRow();
+    copy->CopyItem(*this);
+    CopyOwned(copy->cells, cells);
+    copy->heightSize = heightSize;
+    copy->padding = padding;
+    copy->borderAlpha = borderAlpha;
+    copy->border = border;
+    copy->cellSpacing = cellSpacing;
+    return copy;
+}
+
+// ---- Document
+
+YSTML::YSTML() = default;
+
+YSTML::YSTML(const YSTML& other) : YSTMLContainer(), YMLParser(), defaultSingleLine(other.defaultSingleLine)
+{
+    CopyChildren(other);
+    std::copy(std::begin(other.images), std::end(other.images), std::begin(images));
+}
+
+YSTML::~YSTML() = default;
+
+int32_t YSTML::ImageKey(const YString& identifier)
+{
+    uint32_t key = 0;
+    for (int32_t i = 0; i < 4 && i < identifier.Length(); ++i)
+        key |= static_cast<uint32_t>(identifier.UnitAt(i) & 0xFF) << (8 * i);
+    return static_cast<int32_t>(key);
+}
+
+namespace
+{
+int32_t HomeIndex(int32_t key)
+{
+    const uint32_t k = static_cast<uint32_t>(key);
+    return static_cast<int32_t>((k ^ (k >> 8) ^ (k >> 16) ^ (k >> 24)) & (YSTML::ImageTableSize - 1));
+}
+} // namespace
+
+bool YSTML::AddImage(int32_t key, int32_t kind, YBitmap* bitmap, int32_t index)
+{
+    const int32_t home = HomeIndex(key);
+    for (int32_t step = 0; step < ImageTableSize; ++step)
+    {
+        ImageEntry& entry = images[(home + step) % ImageTableSize];
+        if (entry.key != -1)
+            continue;
+        entry = ImageEntry{key, kind, bitmap, index};
+        return true;
+    }
+    // A full table refuses instead of probing for ever.
+    return false;
+}
+
+YBitmap* YSTML::FindImage(int32_t key, YDrawer& drawer) const
+{
+    const int32_t home = HomeIndex(key);
+    for (int32_t step = 0; step < ImageTableSize; ++step)
+    {
+        const ImageEntry& entry = images[(home + step) % ImageTableSize];
+        if (entry.key != key)
+            continue;
+        if (entry.kind == YSTMLImage::StdIcon)
+            return drawer.GetStdIcon(entry.index);
+        if (entry.kind == YSTMLImage::StdBitmap)
+            return drawer.GetStdBitmap(entry.index);
+        return entry.bitmap;
+    }
+    return nullptr;
+}
+
+void YSTML::ResetParseState()
+{
+    fontStack.assign(1, -1);
+    colourStack.assign(1, -1);
+    inverseDepth = 0;
+    currentContainer = this;
+    currentParagraph = nullptr;
+    rowStack.clear();
+    definingTagSet = nullptr;
+    defaultAlignment = YSTMLParagraph::AlignJustify;
+    tagSets.clear();
+    tagSetDepth = 0;
+}
+
+void YSTML::SetText(const YString& markup)
+{
+    ResetParseState();
+    YTextTokenReader reader(markup);
+    Parse(reader);
+}
+
+bool YSTML::OnElement(YString name, AttributeList& attributes, bool closing)
+{
+    Attributes copied;
+    for (int32_t i = 0; i < attributes.Count(); ++i)
+        copied.emplace_back(attributes[i]->name, attributes[i]->value);
+    Apply(name, copied, closing);
+    return false;
+}
+
+YSTMLRun YSTML::StateRun() const
+{
+    YSTMLRun run;
+    run.font = fontStack.back();
+    run.colour = colourStack.back();
+    run.inverse = inverseDepth > 0;
+    return run;
+}
+
+YSTMLParagraph& YSTML::NewParagraph(const Attributes& attributes)
+{
+    auto paragraph = std::make_unique<YSTMLParagraph>();
+    paragraph->flags = static_cast<uint8_t>(defaultAlignment | (defaultSingleLine != 0 ? YSTMLParagraph::FlagSingleLine : 0));
+    paragraph->runs.push_back(StateRun());
+    for (const auto& [name, value] : attributes)
+    {
+        if (Is(name, "singleline"))
+            paragraph->flags = static_cast<uint8_t>((paragraph->flags & ~YSTMLParagraph::FlagSingleLine) |
+                                                    (Decimal(value) != 0 ? YSTMLParagraph::FlagSingleLine : 0));
+        else
+            ApplyItemAttribute(*paragraph, name, value);
+    }
+    currentParagraph = paragraph.get();
+    currentContainer->children.push_back(std::move(paragraph));
+    return *currentParagraph;
+}
+
+void YSTML::NewRun()
+{
+    if (currentParagraph == nullptr)
+        NewParagraph({});
+    if (!currentParagraph->runs.back().IsEmpty())
+        currentParagraph->runs.emplace_back();
+    YSTMLRun& last = currentParagraph->runs.back();
+    const YSTMLRun state = StateRun();
+    last.font = state.font;
+    last.colour = state.colour;
+    last.inverse = state.inverse;
+}
+
+void YSTML::AddInlineObject(std::unique_ptr<YSTMLObject> object)
+{
+    NewRun();
+    YSTMLRun& run = currentParagraph->runs.back();
+    run.text = " ";
+    run.object = std::move(object);
+    NewRun();
+}
+
+void YSTML::OpenRow(std::unique_ptr<YSTMLTableRow> row)
+{
+    rowStack.push_back(row.get());
+    currentContainer->children.push_back(std::move(row));
+    currentContainer = nullptr;
+    currentParagraph = nullptr;
+}
+
+void YSTML::CloseRow()
+{
+    if (rowStack.empty())
+        return;
+    rowStack.pop_back();
+    currentContainer = this;
+    if (!rowStack.empty() && !rowStack.back()->cells.empty())
+        currentContainer = rowStack.back()->cells.back().get();
+    currentParagraph = nullptr;
+}
+
+void YSTML::Apply(const YString& name, const Attributes& attributes, bool closing)
+{
+    if (Is(name, "tagset"))
+    {
+        if (closing)
+        {
+            definingTagSet = nullptr;
+            return;
+        }
+        auto set = std::make_unique<TagSet>();
+        for (const auto& [attribute, value] : attributes)
+            if (Is(attribute, "name"))
+                set->name = value;
+        definingTagSet = set.get();
+        tagSets.push_back(std::move(set));
+        return;
+    }
+    if (definingTagSet != nullptr)
+    {
+        definingTagSet->elements.push_back(RecordedElement{name, attributes, closing});
+        return;
+    }
+    if (const int32_t font = IndexOf(name, FontTags); font >= 0)
+    {
+        if (!closing)
+            fontStack.push_back(font);
+        else if (fontStack.size() > 1)
+            fontStack.pop_back();
+        if (currentContainer != nullptr)
+            NewRun();
+        return;
+    }
+    if (const int32_t colour = IndexOf(name, ColourTags); colour >= 0)
+    {
+        if (!closing)
+            colourStack.push_back(ColourTagValues[colour]);
+        else if (colourStack.size() > 1)
+            colourStack.pop_back();
+        if (currentContainer != nullptr)
+            NewRun();
+        return;
+    }
+    if (Is(name, "ci"))
+    {
+        inverseDepth += closing ? -1 : 1;
+        if (currentContainer != nullptr)
+            NewRun();
+        return;
+    }
+    if (const int32_t alignment = IndexOf(name, AlignmentTags); alignment >= 0)
+    {
+        if (closing)
+        {
+            currentParagraph = nullptr;
+            return;
+        }
+        defaultAlignment = static_cast<uint8_t>(alignment);
+        if (currentContainer != nullptr)
+            NewParagraph(attributes);
+        return;
+    }
+    if (Is(name, "p"))
+    {
+        if (closing)
+            currentParagraph = nullptr;
+        else if (currentContainer != nullptr)
+            NewParagraph(attributes);
+        return;
+    }
+    if (Is(name, "tr"))
+    {
+        if (closing)
+        {
+            CloseRow();
+            return;
+        }
+        // A row needs a container to go into (none right after "<tr>").
+        if (currentContainer == nullptr)
+            return;
+        auto row = std::make_unique<YSTMLTableRow>();
+        for (const auto& [attribute, value] : attributes)
+        {
+            if (Is(attribute, "height"))
+                row->heightSize = YSTMLSize::Parse(value);
+            else if (Is(attribute, "padding"))
+                row->padding = static_cast<int16_t>(Decimal(value));
+            else if (Is(attribute, "border"))
+                row->border = static_cast<int16_t>(Decimal(value));
+            else if (Is(attribute, "borderalpha"))
+                row->borderAlpha = static_cast<uint8_t>(Hexadecimal(value));
+            else if (Is(attribute, "cellspaces"))
+                row->cellSpacing = static_cast<int16_t>(Decimal(value));
+            else
+                ApplyItemAttribute(*row, attribute, value);
+        }
+        OpenRow(std::move(row));
+        return;
+    }
+    if (Is(name, "td"))
+    {
+        if (rowStack.empty())
+            return;
+        YSTMLTableRow& row = *rowStack.back();
+        if (closing)
+        {
+            if (!row.cells.empty())
+            {
+                currentContainer = nullptr;
+                currentParagraph = nullptr;
+            }
+            return;
+        }
+        auto cell = std::make_unique<YSTMLTableCell>();
+        for (const auto& [attribute, value] : attributes)
+        {
+            if (Is(attribute, "width"))
+                cell->width = YSTMLSize::Parse(value);
+            else if (Is(attribute, "padding"))
+                cell->padding = static_cast<int16_t>(Decimal(value));
+            else if (Is(attribute, "border"))
+                cell->border = static_cast<int16_t>(Decimal(value));
+            else if (Is(attribute, "borderalpha"))
+                cell->borderAlpha = static_cast<uint8_t>(Hexadecimal(value));
+            else if (Is(attribute, "valign"))
+                cell->verticalLayout = Named(YVerticalObjectLayoutTable(), value);
+            else if (Is(attribute, "autosize"))
+                cell->autosize = static_cast<uint8_t>(Decimal(value)) != 0;
+            else
+                ApplyItemAttribute(*cell, attribute, value);
+        }
+        currentContainer = cell.get();
+        currentParagraph = nullptr;
+        row.cells.push_back(std::move(cell));
+        return;
+    }
+    if (Is(name, "img") && !closing)
+    {
+        if (currentContainer == nullptr)
+            return;
+        auto image = std::make_unique<YSTMLImage>();
+        for (const auto& [attribute, value] : attributes)
+        {
+            if (ApplyObjectAttribute(*image, attribute, value))
+                continue;
+            if (Is(attribute, "id"))
+                image->source = YSTMLImage::Table, image->key = ImageKey(value);
+            else if (Is(attribute, "number"))
+                image->source = YSTMLImage::Table, image->key = static_cast<int32_t>(Decimal(value));
+            else if (Is(attribute, "icon"))
+                image->source = YSTMLImage::StdIcon, image->key = Named(YStdIconTable(), value);
+            else if (Is(attribute, "bitmap"))
+                image->source = YSTMLImage::StdBitmap, image->key = Named(YStdBitmapTable(), value);
+        }
+        AddInlineObject(std::move(image));
+        return;
+    }
+    if (Is(name, "hline") && !closing)
+    {
+        if (currentContainer == nullptr)
+            return;
+        auto line = std::make_unique<YSTMLLine>();
+        for (const auto& [attribute, value] : attributes)
+        {
+            if (ApplyObjectAttribute(*line, attribute, value))
+                continue;
+            if (Is(attribute, "size"))
+                line->thickness = static_cast<int32_t>(Decimal(value));
+            else if (Is(attribute, "color"))
+                line->colour = Named(YStdColorTable(), value);
+            else if (Is(attribute, "alpha"))
+                line->alpha = static_cast<uint8_t>(Decimal(value));
+            else if (Is(attribute, "hspace"))
+                line->horizontalSpace = static_cast<int32_t>(Decimal(value));
+            else if (Is(attribute, "vspace"))
+                line->verticalSpace = static_cast<int32_t>(Decimal(value));
+        }
+        currentContainer->children.push_back(std::move(line));
+        currentParagraph = nullptr;
+        return;
+    }
+    const bool rectangle = Is(name, "rectangle");
+    if ((rectangle || Is(name, "indicator")) && !closing)
+    {
+        if (currentContainer == nullptr)
+            return;
+        std::unique_ptr<YSTMLObject> object;
+        if (rectangle)
+        {
+            auto shape = std::make_unique<YSTMLRectangle>();
+            for (const auto& [attribute, value] : attributes)
+            {
+                if (ApplyObjectAttribute(*shape, attribute, value))
+                    continue;
+                if (Is(attribute, "color"))
+                    shape->colour = YColor::ParseHex(value);
+                else if (Is(attribute, "bordercolor"))
+                    shape->borderColour = YColor::ParseHex(value);
+            }
+            object = std::move(shape);
+        }
+        else
+        {
+            auto indicator = std::make_unique<YSTMLIndicator>();
+            for (const auto& [attribute, value] : attributes)
+            {
+                if (ApplyObjectAttribute(*indicator, attribute, value))
+                    continue;
+                if (Is(attribute, "color"))
+                    indicator->colour = YColor::ParseHex(value);
+                else if (Is(attribute, "bordercolor"))
+                    indicator->borderColour = YColor::ParseHex(value);
+                else if (Is(attribute, "value"))
+                    indicator->value = YString::ToDouble(value);
+                else if (Is(attribute, "min"))
+                    indicator->minimum = YString::ToDouble(value);
+                else if (Is(attribute, "max"))
+                    indicator->maximum = YString::ToDouble(value);
+                else if (Is(attribute, "middle"))
+                    indicator->middle = YString::ToDouble(value);
+            }
+            object = std::move(indicator);
+        }
+        currentContainer->children.push_back(std::move(object));
+        return;
+    }
+    if (Is(name, "li"))
+    {
+        if (closing)
+        {
+            CloseRow();
+            return;
+        }
+        // An item needs a container to go into (none right after "<tr>").
+        if (currentContainer == nullptr)
+            return;
+        int32_t size = 2;
+        for (const auto& [attribute, value] : attributes)
+            if (Is(attribute, "size"))
+                size = static_cast<int32_t>(Decimal(value));
+        auto row = std::make_unique<YSTMLTableRow>();
+        auto bulletCell = std::make_unique<YSTMLTableCell>();
+        bulletCell->autosize = 1;
+        bulletCell->verticalLayout = YSTMLObject::VCenter;
+        auto bullet = std::make_unique<YSTMLImage>();
+        bullet->source = YSTMLImage::StdIcon;
+        bullet->key = Named(YStdIconTable(), size == 1 ? "bullet1" : (size == 2 ? "bullet2" : "bullet3"));
+        bulletCell->children.push_back(std::move(bullet));
+        row->cells.push_back(std::move(bulletCell));
+        row->cells.push_back(std::make_unique<YSTMLTableCell>());
+        YSTMLTableCell* text = row->cells.back().get();
+        OpenRow(std::move(row));
+        currentContainer = text;
+        return;
+    }
+    // Tag sets of this name, each expanded in full; a set that reaches
+    // itself stops at a fixed depth.
+    if (tagSetDepth >= MaxTagSetDepth)
+        return;
+    ++tagSetDepth;
+    for (size_t i = 0; i < tagSets.size(); ++i)
+    {
+        const TagSet& set = *tagSets[i];
+        if (YString::CompareRegion(set.name, 0, name, 0) != 0)
+            continue;
+        if (!closing)
+        {
+            for (const RecordedElement& element : std::vector<RecordedElement>(set.elements))
+                Apply(element.name, element.attributes, element.closing);
+        }
+        else
+        {
+            const std::vector<RecordedElement> elements(set.elements);
+            for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+                if (!it->closing)
+                    Apply(it->name, it->attributes, true);
+        }
+    }
+    --tagSetDepth;
+}
+
+bool YSTML::OnText(YString text)
+{
+    if (currentContainer == nullptr)
+        return false;
+    if (currentParagraph == nullptr)
+        NewParagraph({});
+    YSTMLParagraph& paragraph = *currentParagraph;
+    if (paragraph.runs.size() == 1 && paragraph.runs.front().IsEmpty())
+    {
+        int32_t start = 0;
+        while (start < text.Length() && text.UnitAt(start) <= 32)
+            ++start;
+        text = text.Mid(start, text.Length() - start);
+    }
+    paragraph.runs.back().text.Append(text);
+    return false;
+}
