@@ -9,7 +9,8 @@
 
 // Painting with the default style: the whole test sheet (every element kind
 // in every draw state, with labels), and a 450 x 520 area of it full of
-// skinned elements, beside a plain rasteriser fill of the same area.
+// skinned elements, and a long STML help page parsed, laid out and painted
+// into that area, beside a plain rasteriser fill of the same area.
 // Y_STYLE_DIR is the build's folder of rendered style packages.
 
 namespace {
@@ -51,6 +52,16 @@ void BM_SkinnedArea450x520(benchmark::State& state)
     PaintSheet(state, AreaWidth, AreaHeight);
 }
 
+void BM_HelpPage450x520(benchmark::State& state)
+{
+    YBitmap target(AreaWidth, AreaHeight);
+    for (auto _ : state)
+    {
+        StyleSheet::PaintHelpPage(Style(), target);
+        benchmark::DoNotOptimize(target.Pixels());
+    }
+}
+
 void BM_PlainFill450x520(benchmark::State& state)
 {
     YBitmap target(AreaWidth, AreaHeight);
@@ -65,4 +76,5 @@ void BM_PlainFill450x520(benchmark::State& state)
 
 BENCHMARK(BM_WholeSheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkinnedArea450x520)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HelpPage450x520)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFill450x520)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include "framework/controls/YControl.h"
 #include "framework/graphics/YTextLayout.h"
 #include "framework/styles/YDrawerUsingStyle.h"
+#include "framework/styles/YSTML.h"
 #include "framework/styles/YStyledControl.h"
 #include "framework/styles/YTexturedStyle.h"
 
@@ -247,4 +248,37 @@ void StyleSheet::Paint(YBitmap& target)
             base.SetClipRect(YRect{0, 0, target.Width() - 1, target.Height() - 1});
         }
     }
+}
+
+const char* StyleSheet::HelpPageMarkup()
+{
+    return "<tagset name=name><b></tagset><tagset name=value><cgreen></tagset><tagset name=range><s><cd></tagset>"
+           "<l2>Equalizer</l2><hline>"
+           "<p><name>Gain</name><p>Sets the level of the band in decibels. Drag up or down to change it, "
+           "hold <b>Shift</b> for fine steps and double-click to return to the default. The value is shown as "
+           "<value>-3.5 dB</value> beside the knob.<p><range>Range: -24 dB to 24 dB, default 0 dB</range>"
+           "<p><name>Frequency</name><p>The centre of the band. Each band may sweep the whole audible range; "
+           "bands may overlap and cross each other freely.<p><range>Range: 20 Hz to 20000 Hz, default 1000 Hz</range>"
+           "<hline><l1>Shortcuts</l1>"
+           "<li size=1>Double-click a value to type it.</li><li size=1>Right-click for the context menu.</li>"
+           "<li size=1>F1 shows this help for the control under the pointer.</li>"
+           "<tr cellspaces=8><td width=35%><b>Band</b><td><b>Level</b><td autosize=1><b>Q</b></tr>"
+           "<tr cellspaces=8><td width=35%>Low shelf<td><indicator value=0.3 min=-1 max=1 middle=0 width=100% height=10 "
+           "color=5B8CFFFF bordercolor=3A3F47FF><td autosize=1>0.71</tr>"
+           "<tr cellspaces=8><td width=35%>Peak 2<td><indicator value=-0.5 min=-1 max=1 middle=0 width=100% height=10 "
+           "color=5B8CFFFF bordercolor=3A3F47FF><td autosize=1>1.40</tr>"
+           "<p><justify>Changes are smoothed over a few milliseconds so that automation and fast moves stay free "
+           "of clicks. The analyser shows the output after every band, with the peak hold of the last seconds "
+           "drawn as a thin line above the spectrum.</justify>";
+}
+
+void StyleSheet::PaintHelpPage(YTexturedStyle& style, YBitmap& target)
+{
+    SheetControl ground(YControlTypeWindow, target.Width(), target.Height(), YDrawStateEnabled);
+    StyleDrawer drawer(&ground, style, &target);
+    style.PaintControl(ground, drawer);
+    YSTML page;
+    page.SetText(HelpPageMarkup());
+    const int32_t margin = style.ScaleX(12);
+    page.Paint(drawer, YRect{margin, margin, target.Width() - 1 - margin, target.Height() - 1 - margin}, false, -1, 0);
 }

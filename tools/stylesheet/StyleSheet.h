@@ -23,6 +23,12 @@ public:
     // Paints the whole sheet into the target (at least Width x Height).
     void Paint(YBitmap& target);
 
+    // A long help page in STML (headings, paragraphs, a list, a table, an
+    // indicator), laid out and painted into the whole target over the
+    // window ground.
+    static void PaintHelpPage(YTexturedStyle& style, YBitmap& target);
+    static const char* HelpPageMarkup();
+
 private:
     YTexturedStyle& style;
     int32_t cellWidth, rowHeight, labelWidth, headerHeight;

@@ -2,9 +2,11 @@
 //
 // Loads a style package, applies the scale (both directions, 1 when absent)
 // and an optional main colour 1 (RRGGBBAA), and writes the style's test
-// sheet: every element kind in every draw state.
+// sheet (every element kind in every draw state) and, as
+// <output>-help.png, a rich-text help page.
 
 #include "framework/core/YException.h"
+#include "framework/core/YStringUtilities.h"
 #include "framework/io/YStdFileStream.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YTexturedStyle.h"
@@ -39,6 +41,14 @@ int main(int argc, char** argv)
         sheet.Paint(image);
         image.SetAlpha(255);
         image.SavePNGToFile(argv[2]);
+        // The rich-text help page beside it: <output>-help.png.
+        YBitmap help(style.ScaleX(450), style.ScaleY(520));
+        help.Fill(0xFF000000u);
+        StyleSheet::PaintHelpPage(style, help);
+        help.SetAlpha(255);
+        YString helpPath = argv[2];
+        helpPath = YStripExtension(helpPath) + "-help.png";
+        help.SavePNGToFile(helpPath);
     }
     catch (const YException& error)
     {

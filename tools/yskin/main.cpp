@@ -716,6 +716,10 @@ void SkinWriter::Icons()
         FillLine(b, {3, 3}, {9, 9}, 1.5, ink);
         FillLine(b, {9, 3}, {3, 9}, 1.5, ink);
     });
+    // List bullets: a dot, a ring and a dash, in the dim text colour.
+    icon("bullet1", [&](YBitmap& b) { FillDisc(b, 6, 6, 2.2, p.dim); });
+    icon("bullet2", [&](YBitmap& b) { FillArc(b, 6, 6, 1.4, 2.6, 0.0, 6.2832, p.dim); });
+    icon("bullet3", [&](YBitmap& b) { FillLine(b, {3.5, 6}, {8.5, 6}, 1.4, p.dim); });
     icon("checkboxon", [&](YBitmap& b) {
         FillShape(b, {{0.5, 0.5}, {11.5, 0.5}, {11.5, 11.5}, {0.5, 11.5}}, p.accent);
         FillLine(b, {3, 6.2}, {5.2, 8.6}, 1.6, 0xFFFFFFFF);
