@@ -1,7 +1,7 @@
 #include "framework/controls/YControl.h"
-#include "framework/controls/YRenderer_YBitmap.h"
 #include "framework/controls/YWindow.h"
 #include "framework/core/YGlobalWindows.h"
+#include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YWindows.h"
 
@@ -12,7 +12,7 @@
 
 // A window of several hundred controls: 24 panels (6 x 4) of 16 small
 // controls (4 x 4), 409 controls in all, 960 x 640 pixels. "full repaint"
-// paints every control through the renderer (one back buffer, the window's);
+// is the window's paint pass over the whole tree into a window-sized bitmap;
 // "hit-test storm" routes 10,000 pointer moves over a zigzag across the
 // window through DispatchEvent (hit tests, hover changes, cursor updates)
 // and reports the time per move.
@@ -78,13 +78,6 @@ struct Tree
         root.SetFlag(YControl::FlagAutoMinimalSize, false);
         root.PlaceTree();
     }
-    void Visit(YControl& control, std::vector<YControl*>& order)
-    {
-        order.push_back(&control);
-        for (YControl* child : control.Children())
-            Visit(*child, order);
-    }
-
     Root root;
     int32_t count = 1;
 };
@@ -92,18 +85,14 @@ struct Tree
 void BM_FullRepaint(benchmark::State& state)
 {
     Tree tree;
-    YRenderer_YBitmap renderer;
-    std::vector<YControl*> order;
-    tree.Visit(tree.root, order);
+    YBitmap target(Width, Height);
     for (auto _ : state) {
-        for (YControl* control : order)
-            renderer.PaintControl(*control, control->GetVisibleRect());
+        tree.root.PaintTree(target);
         benchmark::ClobberMemory();
     }
-    state.counters["controls"] = static_cast<double>(order.size());
+    state.counters["controls"] = static_cast<double>(tree.count);
     state.counters["us_per_repaint"] =
         benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    renderer.ReleaseControl(tree.root);
 }
 
 void BM_HitTestStorm(benchmark::State& state)
