@@ -64,8 +64,10 @@ YControl::YControl(YControl* parent, const YString& identifier)
     std::fill(std::begin(mFlags), std::end(mFlags), uint8_t{0});
     for (uint8_t bit : DefaultFlagBits)
         mFlags[bit >> 3] |= static_cast<uint8_t>(1u << (bit & 7));
-    if (mIdentifier.IsEmpty())
+    if (mIdentifier.IsEmpty()) {
         mIdentifier = YString::FromInt64(anonymousControls.fetch_add(1));
+        mNumberedIdentifier = true;
+    }
     if (parent != nullptr)
         parent->mChildren.push_back(this);
 }

@@ -17,6 +17,7 @@ class YCursor;
 class YDrawer;
 class YERWLock;
 class YLayout;
+class YXmlItem;
 
 // The common part of two inclusive rectangles; (0, 0, -1, -1) when none.
 YRect YIntersectRect(const YRect& a, const YRect& b);
@@ -537,6 +538,23 @@ public:
     // one is stored and wakes the loop.
     void EndModal(int32_t result);
 
+    // ---- State files ("{id}.winstate" in the module's data folder)
+    // Slot 36: writes the control's state into the element; true when the
+    // element is worth keeping. Base: "collapsed", window position and
+    // size (or "maximized"), and the children that take part, each in the
+    // sub-element named by its identifier.
+    virtual bool SaveState(YXmlItem& element);
+    // Slot 37: restores what SaveState wrote.
+    virtual void LoadState(YXmlItem& element);
+    // The window's state file; empty without a module, for a window with a
+    // numbered identifier, or an identifier that is no plain file name.
+    YString GetStateFileName() const;
+    // Errors while saving or loading are swallowed: the window keeps its state.
+    void SaveStateFile();
+    void LoadStateFile();
+    // The identifier was numbered by the constructor (none was given).
+    bool HasNumberedIdentifier() const { return mNumberedIdentifier; }
+
     // ---- Timers: the control itself is the native timer's identifier, on
     // its window's native window.
     // Starts (or with 0 or less stops) the control's timer.
@@ -592,12 +610,15 @@ private:
     void PostClick(YClickEvent& event, const YSystemEvent& input);
     void DispatchOwn(uint32_t type);
     void SendHidden();
+    bool TakesPartInState(const YControl& child) const;
+    void RestoreWindowRect(YXmlItem& element);
     void FocusAlong(bool forward);
     void AdaptSizePass();
     void DefaultSizePass();
     void ApplyCollapsedSizes();
 
     uint8_t mFlags[FlagBytes];
+    bool mNumberedIdentifier = false;
     YControlPropertyTable mProperties;
     YString mIdentifier;
     YControlGeometry* mGeometry = nullptr;

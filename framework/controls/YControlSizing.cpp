@@ -414,6 +414,10 @@ void YControl::PlaceTree()
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     SetFlag(FlagTreePlaced, false);
+    if (mParent == nullptr && GetFlag(FlagAutoSaveState) && !GetFlag(FlagStateFileRead)) {
+        LoadStateFile();
+        SetFlag(FlagStateFileRead, true);
+    }
     if (IsCollapsed()) {
         YPoint collapsed = GetGeometry().CollapsedSize(*this);
         SetCollapsedSize(collapsed.x, collapsed.y);

@@ -150,6 +150,9 @@ void YWindow::HideWindow()
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     SetFlag(FlagModalLoop, false);
+    const bool keptResult = mModalResult == 0 || mModalResult == 1;
+    if (GetFlag(FlagAutoSaveState) && (keptResult || !GetFlag(FlagSaveOnOkOnly)))
+        SaveStateFile();
     if (YWindowSystem* system = System(); system != nullptr && mNative != nullptr)
         system->HideNativeWindow(mNative.get());
 }

@@ -29,8 +29,9 @@ public:
     // the focus to the first focusable control when none has it and shows
     // the native window.
     void ShowWindow();
-    // Clears the modal-loop flag and hides the native window; the shown
-    // flag stays.
+    // Clears the modal-loop flag, writes the state file when the window
+    // saves its state automatically (with "save on OK only", only after a
+    // modal result of 0 or 1) and hides the native window; the shown flag stays.
     void HideWindow();
     // Ends a running modal loop with 2; otherwise hides the window and
     // clears the shown flag.
