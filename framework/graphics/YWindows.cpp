@@ -31,6 +31,16 @@ int32_t YForceExecuteEventsThread::Thread()
     }
 }
 
+namespace
+{
+YDefaultStyleFactory DefaultStyleFactory = nullptr;
+} // namespace
+
+void YSetDefaultStyleFactory(YDefaultStyleFactory factory)
+{
+    DefaultStyleFactory = factory;
+}
+
 YWindows* YWindows::Create(YWindowsModule* module, YObject* style, YWindowSystem* windowSystem, bool* created)
 {
     if (created != nullptr)
@@ -54,9 +64,12 @@ YWindows::YWindows(YWindowsModule* module, YObject* style, YWindowSystem* window
 {
     if (this->windowSystem == nullptr)
         this->windowSystem = YCreateDefaultWindowSystem();
+    const bool styleGiven = style != nullptr;
     try
     {
         this->windowSystem->Initialize(this);
+        if (this->style == nullptr && DefaultStyleFactory != nullptr)
+            this->style = DefaultStyleFactory(*this);
         YControlInvalidatorThread::Instance().StartFor(this);
         forceExecute.manager.store(this, std::memory_order_release);
         forceExecute.SetPriority(YThread::Low);
@@ -67,6 +80,11 @@ YWindows::YWindows(YWindowsModule* module, YObject* style, YWindowSystem* window
         YControlInvalidatorThread::Instance().StopFor(this);
         forceExecute.RequestStop();
         forceExecute.WaitFor(YSynchronizer::Infinite);
+        if (!styleGiven)
+        {
+            delete this->style;
+            this->style = nullptr;
+        }
         delete this->windowSystem;
         throw;
     }

@@ -29,6 +29,12 @@ public:
     std::atomic<uint8_t> pending{0};
 };
 
+class YWindows;
+// Makes the default style of a manager created without one; the styles
+// library installs it. Without one such a manager has no style.
+using YDefaultStyleFactory = YObject* (*)(YWindows& windows);
+void YSetDefaultStyleFactory(YDefaultStyleFactory factory);
+
 // The process-wide window manager of one copy of the framework: owns the
 // window system and the default style, lists the top-level windows with a
 // native window and queues the events that wait for the user-interface
@@ -49,8 +55,9 @@ public:
     static YWindows* Get();
 
     // User-interface thread. Initialises the back end (the calling thread
-    // becomes the user-interface thread) and starts the force-execute and
-    // invalidator threads.
+    // becomes the user-interface thread), makes the default style when none
+    // is given (YSetDefaultStyleFactory; its errors end the construction)
+    // and starts the force-execute and invalidator threads.
     YWindows(YWindowsModule* module, YObject* style, YWindowSystem* windowSystem);
     // Stops both threads, then deletes the style and the back end.
     ~YWindows() override;

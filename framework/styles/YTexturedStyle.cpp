@@ -2,9 +2,11 @@
 
 #include "framework/controls/YControl.h"
 #include "framework/graphics/YDrawer.h"
+#include "framework/graphics/YWindows.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace
@@ -14,6 +16,19 @@ constexpr double QuarterTurn = std::numbers::pi / 2.0;
 constexpr const char* DescriptionName = "YTexturedStyle";
 constexpr const char* DescriptionText = "Universal textured style using XML definition";
 constexpr const char* DefaultStyleName = "Default";
+
+// The style of a window manager created without one: the built-in package.
+YObject* CreateDefaultStyle(YWindows& windows)
+{
+    auto style = std::make_unique<YTexturedStyle>();
+    style->LoadDefinition(&windows);
+    return style.release();
+}
+
+const bool DefaultStyleInstalled = [] {
+    YSetDefaultStyleFactory(CreateDefaultStyle);
+    return true;
+}();
 
 void MoveRect(YRect& rect, int32_t dx, int32_t dy)
 {

@@ -7,6 +7,8 @@
 #include "framework/module/YModule.h"
 #include "framework/module/YModuleInstance.h"
 #include "framework/module/YResourcePackage.h"
+#include "framework/core/YGlobalWindows.h"
+#include "framework/graphics/YWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,17 @@ TEST_F(YStylePackageSelectionTest, BuiltInPackageFromTheModuleNotTheCurrentFolde
     YTexturedStyle fromModule;
     fromModule.LoadDefinition(nullptr);
     EXPECT_EQ(YAscii(fromModule.GetResources().index.GetAttribute("maincolor0")), "000000BB");
+
+    // A window manager created without a style gets one from the built-in
+    // package, defined for the manager.
+    YWindows* windows = YWindows::Create(nullptr, nullptr, nullptr);
+    auto* managerStyle = dynamic_cast<YTexturedStyle*>(windows->Style());
+    ASSERT_NE(managerStyle, nullptr);
+    EXPECT_EQ(managerStyle->GetWindowManager(), windows);
+    EXPECT_NE(managerStyle->GetRenderer(nullptr), nullptr);
+    EXPECT_EQ(YAscii(managerStyle->GetResources().index.GetAttribute("maincolor0")), "000000BB");
+    YSetGlobalWindows(nullptr);
+    delete windows;
     YDestroyModuleInstance();
     YRegisterBuiltInResources(nullptr, 0);
 }
