@@ -40,6 +40,17 @@ struct YSaturator
     // Types 0 .. 6 (see kYSaturatorShapeNames); others give a curve that
     // returns the threshold.
     void SetShape(uint32_t type, double thresholdValue);
+    // The saturated magnitude of b >= 0: linear below the threshold (knee),
+    // the normalised curve above it, 1 from b = 1 on.
+    double Apply(double b) const
+    {
+        if (b < threshold)
+            return normaliser * b;
+        if (b >= 1.0)
+            return 1.0;
+        const double x = b - threshold;
+        return normaliser * (curve(*this, &x) + threshold);
+    }
 };
 
 inline constexpr int32_t kYSaturatorShapeCount = 8;

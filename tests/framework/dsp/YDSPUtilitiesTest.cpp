@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,6 +93,22 @@ TEST(YSaturator, ShapesLeaveTheLinearPartWithSlopeOneAndMapOneToOne)
     s.SetShape(7, 0.5);
     EXPECT_DOUBLE_EQ(s.normaliser, 1.0);
     EXPECT_DOUBLE_EQ(s.curve(s, &x), 0.5);
+}
+
+TEST(YSaturator, ApplyOfTheCubicRationalShape)
+{
+    YSaturator s;
+    s.SetShape(5, 0.0);
+    const std::pair<double, double> cases[] = {{0.0, 0.0}, {0.1, 0.2922330}, {0.5, 0.9285714},
+                                               {1.0, 1.0}, {1.5, 1.0},      {0.999, 0.999 * (0.999 * 0.999 + 3) / (3 * 0.999 * 0.999 + 1)}};
+    for (const auto& [b, expected] : cases)
+        EXPECT_NEAR(s.Apply(b), expected, 5e-8) << b;
+    // With a knee the part below it is linear with the normaliser's slope
+    // and meets the curve there.
+    s.SetShape(5, 0.4);
+    EXPECT_NEAR(s.Apply(0.2), 0.2 * s.normaliser, 1e-15);
+    EXPECT_NEAR(s.Apply(0.4 - 1e-9), s.Apply(0.4), 1e-8);
+    EXPECT_NEAR(s.Apply(1.0 - 1e-12), 1.0, 1e-9);
 }
 
 TEST(YResampleLinear, KeepsTheEndsAndInterpolates)

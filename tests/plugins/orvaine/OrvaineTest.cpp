@@ -1,0 +1,349 @@
+// The flanger: parameters and their texts, what Update makes of them, the
+// state's older keys, processing against the formulas at three rates, the
+// specialised loop forms against the general loop, and filter designs kept
+// below Nyquist.
+#include "framework/io/YXmlItem.h"
+#include "framework/plugin/YParameterRamp.h"
+#include "plugins/orvaine/OrvaineAudioEffectPlugin.h"
+#include "tests/plugins/YEffectTestSignal.h"
+#include "tests/plugins/orvaine/OrvaineReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace {
+
+using Effect = OrvaineAudioEffectPlugin;
+using OrvaineTest::Settings;
+using YEffectTest::Signal;
+
+std::string Text(const YString& s)
+{
+    std::string out;
+    for (int32_t i = 0; i < s.Length(); ++i)
+        out += static_cast<char>(s.UnitAt(i));
+    return out;
+}
+
+void Apply(Effect& e, const Settings& s)
+{
+    e.Descriptor(Effect::Mode).enumeration.value = s.mode;
+    const std::pair<int32_t, double> values[] = {
+        {Effect::Depth, s.depth},       {Effect::Range, s.range},
+        {Effect::Rate, s.rate},         {Effect::Feedback, s.feedback},
+        {Effect::PhaseDifference, s.phaseDifference}, {Effect::Delay, s.delay},
+        {Effect::MinFrequency, s.minFrequency},       {Effect::MaxFrequency, s.maxFrequency},
+        {Effect::Jet, s.jet},           {Effect::JetPhase, s.jetPhase},
+        {Effect::Saturation, s.saturation}};
+    for (const auto& [index, value] : values)
+        e.Descriptor(index).real.value = value;
+}
+
+// Prepared as operation 100 prepares it.
+struct Prepared
+{
+    uint8_t sinc = 0;
+    Effect effect;
+    Prepared(const Settings& s, int32_t channels, int32_t rate)
+    {
+        sinc = s.sinc ? 1 : 0;
+        effect.SetHighQualityFlag(&sinc);
+        Apply(effect, s);
+        effect.SetFormat(channels, rate);
+        effect.Update();
+        effect.SnapParameters();
+    }
+};
+
+Signal Noise(int32_t channels, int32_t frames, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    Signal s(channels, std::vector<float>(frames));
+    for (auto& channel : s)
+        for (float& x : channel)
+            x = u(random);
+    return s;
+}
+
+TEST(OrvaineParameters, TableNamesRangesAndFlags)
+{
+    Effect e;
+    ASSERT_EQ(e.GetInfo().ParameterCount(), 16);
+    struct Row {
+        int32_t index;
+        const char* name;
+        const char* id;
+        uint32_t flags0;  // first flag byte
+    };
+    const Row rows[] = {{Effect::Mode, "Mode", "Mode", 0x63},
+                        {Effect::Depth, "Depth", "Depth", 0x43},
+                        {Effect::Range, "Range", "Range2", 0x63},
+                        {Effect::Rate, "Rate", "Rate", 0x63},
+                        {Effect::Feedback, "Feedback", "Feedback", 0x43},
+                        {Effect::PhaseDifference, "Phase difference", "phasediff", 0x69},
+                        {Effect::Delay, "Delay", "Delay", 0x69},
+                        {Effect::MinFrequency, "Min frequency", "MinFreq", 0x29},
+                        {Effect::MaxFrequency, "Max frequency", "MaxFreq", 0x29},
+                        {Effect::Jet, "Jet", "TremoloDepth", 0x41},
+                        {Effect::JetPhase, "Jet phase", "TremoloPhase", 0x41},
+                        {Effect::Saturation, "Saturation", "Saturation", 0x61},
+                        {Effect::Sync, "Synchronization", "sync", 0x61},
+                        {Effect::Sync + 1, "Length", "synclength__", 0x61}};
+    for (const Row& r : rows) {
+        const YParameterDescriptor& d = e.Descriptor(r.index);
+        EXPECT_EQ(Text(d.name), r.name);
+        EXPECT_EQ(Text(d.identifier), r.id);
+        EXPECT_EQ(d.flags & 0xFF, r.flags0) << r.name;
+    }
+    EXPECT_EQ(e.Descriptor(Effect::Range).real.curve, 1);
+    EXPECT_DOUBLE_EQ(e.Descriptor(Effect::Rate).real.defaultValue, std::log10(0.2));
+    EXPECT_DOUBLE_EQ(e.Descriptor(Effect::MaxFrequency).real.maximum, std::log10(20000.0));
+    EXPECT_TRUE(e.GetInfo().HasFlags(0x44));
+    EXPECT_TRUE(e.GetInfo().HasFlags(0x100));
+    EXPECT_EQ(e.GetInfo().SpecialParameterCount(), 1);
+    EXPECT_EQ(e.GetTailSize(), -1);
+}
+
+TEST(OrvaineParameters, DepthShowsWetAndDryAndReadsPercent)
+{
+    Effect e;
+    YParameterDescriptor& d = e.Descriptor(Effect::Depth);
+    const std::pair<double, const char*> cases[] = {{1, "100.00% wet, 100.00% dry"},
+                                                    {1.5, "100.00% wet, 50.00% dry"},
+                                                    {-0.5, "-50.00% wet, 100.00% dry"},
+                                                    {2, "100.00% wet, 0.00% dry"}};
+    for (const auto& [value, text] : cases) {
+        d.real.value = value;
+        YString out;
+        Effect::DepthConverter(out, d, YString(), 0);
+        EXPECT_EQ(Text(out), text);
+    }
+    YString out;
+    Effect::DepthConverter(out, d, YString("150"), 0);
+    EXPECT_DOUBLE_EQ(d.real.value, 1.5);
+    Effect::DepthConverter(out, d, YString("900"), 0);
+    EXPECT_DOUBLE_EQ(d.real.value, 2.0);
+}
+
+TEST(OrvaineUpdate, EngineSizesFromTheDefaults)
+{
+    struct Case {
+        bool sinc;
+        int mode;
+        int32_t flanging, dry, latency;
+        bool dryDelayed;
+    };
+    const Case cases[] = {{false, 0, 889, 1, 0, false},
+                          {true, 0, 923, 18, 18, true},
+                          {false, 1, 889, 18, 18, true},
+                          {true, 1, 923, 35, 35, true}};
+    for (const Case& c : cases) {
+        Settings s;
+        s.sinc = c.sinc;
+        s.mode = c.mode;
+        Prepared p(s, 2, 44100);
+        const Effect& e = p.effect;
+        SCOPED_TRACE(testing::Message() << "sinc " << c.sinc << " mode " << c.mode);
+        EXPECT_DOUBLE_EQ(e.MaximumRange(), 441);
+        EXPECT_NEAR(e.TargetRange(), 35.28, 1e-9);
+        EXPECT_NEAR(e.CurrentRange(), 35.28, 1e-9);
+        EXPECT_EQ(e.PreDelay(1).Size(), 1);
+        EXPECT_EQ(e.FlangingDelay(1).Size(), c.flanging);
+        EXPECT_EQ(e.DryDelay(1).Size(), c.dry);
+        EXPECT_EQ(e.DryDelayed(), c.dryDelayed);
+        EXPECT_EQ(p.effect.GetLatency(), c.latency);
+    }
+}
+
+TEST(OrvaineUpdate, RangeBoundsAndGlide)
+{
+    Settings s;
+    Prepared p(s, 1, 44100);
+    p.effect.Descriptor(Effect::Range).real.value = 0.01;
+    p.effect.Update();
+    EXPECT_DOUBLE_EQ(p.effect.RangeStep(), 0.01);
+    EXPECT_DOUBLE_EQ(p.effect.TargetRange(), 441);
+    // While processing the range moves by 0.01 a sample and carries over.
+    Signal silence(1, std::vector<float>(1000));
+    YEffectTest::RunBlocks(p.effect, silence, 128, false);
+    EXPECT_NEAR(p.effect.CurrentRange(), 35.28 + 10, 1e-6);
+
+    Settings zero;
+    zero.range = 0;
+    Prepared q(zero, 1, 44100);
+    EXPECT_DOUBLE_EQ(q.effect.TargetRange(), 1);
+}
+
+TEST(OrvaineState, OlderRangeKeyAndShape)
+{
+    Settings s;
+    Prepared p(s, 2, 44100);
+    YXmlItem item("settings");
+    item.SetAttribute("parameterRange", "0.1");
+    item.SetAttribute("shape", "2");
+    p.effect.LoadParameters(item);
+    EXPECT_NEAR(p.effect.Descriptor(Effect::Range).real.value, 0.004, 1e-12);
+    EXPECT_NEAR(p.effect.TargetRange(), 44100 * 0.004, 1e-9);
+    EXPECT_EQ(p.effect.Generator().shape, 2);
+
+    // What is stored loads back to the same descriptors and shape.
+    YXmlItem stored("settings");
+    p.effect.StoreParameters(stored);
+    EXPECT_TRUE(stored.HasAttribute("parameterTremoloDepth"));
+    EXPECT_NE(stored.FindSubItem("shape"), nullptr);
+    Effect other;
+    other.LoadParameters(stored);
+    EXPECT_DOUBLE_EQ(other.Descriptor(Effect::Range).real.value, p.effect.Descriptor(Effect::Range).real.value);
+    EXPECT_EQ(other.Generator().shape, 2);
+}
+
+TEST(OrvaineSilence, FlangingDelayDecidesIt)
+{
+    Settings s;
+    Prepared p(s, 2, 44100);
+    EXPECT_EQ(p.effect.IsSilent(), 1);
+    Signal one(2, std::vector<float>(8, 0.0f));
+    one[1][0] = 1;
+    YEffectTest::RunBlocks(p.effect, one, 8, false);
+    EXPECT_EQ(p.effect.IsSilent(), 0);
+}
+
+// Output against the formulas, mono and stereo, three rates, separate and
+// in-place buffers, both reads, over a table of settings.
+TEST(OrvaineProcessing, MatchesTheFormulas)
+{
+    std::vector<Settings> table(6);
+    table[1].depth = 1.5, table[1].feedback = 0.7, table[1].phaseDifference = 0.25, table[1].rate = std::log10(3.0);
+    table[2].mode = 1, table[2].range = 0.004, table[2].jet = 0.8, table[2].jetPhase = 0.3, table[2].feedback = -0.5;
+    table[3].sinc = true, table[3].delay = 0.002, table[3].saturation = 0.6, table[3].phaseDifference = -0.4;
+    table[4].sinc = true, table[4].mode = 1, table[4].jet = -0.6, table[4].depth = -1.2,
+    table[4].minFrequency = std::log10(300.0), table[4].maxFrequency = std::log10(5000.0);
+    table[5].depth = 2, table[5].feedback = 0.95, table[5].saturation = 1, table[5].range = 0.01,
+    table[5].rate = std::log10(15.0);
+    for (int32_t rate : {44100, 48000, 96000})
+        for (int32_t channels : {1, 2})
+            for (bool inPlace : {false, true})
+                for (size_t k = 0; k < table.size(); ++k) {
+                    SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " ch, in place " << inPlace
+                                                    << ", settings " << k);
+                    Prepared p(table[k], channels, rate);
+                    const Signal in = Noise(channels, 3000, static_cast<uint32_t>(k * 7 + channels));
+                    const Signal out = YEffectTest::RunBlocks(p.effect, in, 257, inPlace);
+                    const Signal want = OrvaineTest::Reference(table[k], p.effect.Generator(), rate, in);
+                    double worst = 0;
+                    for (int32_t c = 0; c < channels; ++c)
+                        for (size_t n = 0; n < in[0].size(); ++n)
+                            worst = std::max(worst, std::fabs(double(out[c][n]) - want[c][n]));
+                    EXPECT_LT(worst, 2e-5);
+                }
+}
+
+TEST(OrvaineProcessing, ImpulseReturnsWhereTheLFOPutsIt)
+{
+    Settings s;
+    s.depth = 2;  // wet only
+    Prepared p(s, 1, 44100);
+    Signal impulse(1, std::vector<float>(200));
+    impulse[0][0] = 1;
+    const Signal out = YEffectTest::RunBlocks(p.effect, impulse, 200, false);
+    // The LFO barely moves in 200 samples: at phase 0 the sine is 0, so the
+    // delay is 4 + 35.28 samples (a cubic read spreads the impulse).
+    size_t peak = 0;
+    for (size_t n = 0; n < out[0].size(); ++n)
+        if (std::fabs(out[0][n]) > std::fabs(out[0][peak]))
+            peak = n;
+    EXPECT_NEAR(static_cast<double>(peak), 4 + (1 - p.effect.Generator().GetPhaseValue(0)) * 35.28, 1.0);
+    for (size_t n = 0; n < 30; ++n)
+        EXPECT_EQ(out[0][n], 0.0f) << n;  // no undelayed input at depth 2
+}
+
+// Every specialised form gives the general loop's samples, over random
+// settings that reach all 32 forms (ramps, glides and jets included).
+TEST(OrvaineProcessing, SpecialisedFormsEqualTheGeneralLoop)
+{
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int round = 0; round < 96; ++round) {
+        Settings s;
+        s.mode = round % 2;
+        s.sinc = (round / 2) % 2 != 0;
+        s.saturation = (round / 4) % 2 ? u(random) : 0;
+        s.jet = (round / 8) % 2 ? u(random) * 2 - 1 : 0;
+        s.feedback = u(random) * 1.8 - 0.9;
+        s.depth = u(random) * 4 - 2;
+        s.phaseDifference = u(random) * 2 - 1;
+        s.delay = u(random) * 0.005;
+        s.rate = u(random) * 2 - 1;
+        const int32_t channels = 1 + round % 3;
+        Prepared a(s, channels, 44100), b(s, channels, 44100);
+        // Ramps and a glide in some blocks.
+        const bool move = (round / 16) % 2 != 0;
+        const Signal in = Noise(channels, 600, static_cast<uint32_t>(round));
+        for (int block = 0; block < 4; ++block) {
+            if (move && block == 1)
+                for (Effect* e : {&a.effect, &b.effect}) {
+                    e->Descriptor(Effect::Depth).real.value = s.depth * 0.5;
+                    e->Descriptor(Effect::Jet).real.value = -s.jet;
+                    e->Descriptor(Effect::Feedback).real.value = s.feedback * 0.5;
+                    e->Descriptor(Effect::Range).real.value = 0.002;
+                    e->Update();
+                }
+            Signal x(channels), y(channels);
+            for (int32_t c = 0; c < channels; ++c)
+                x[c].assign(in[c].begin() + block * 150, in[c].begin() + block * 150 + 150);
+            y = x;
+            std::vector<float*> xi, xo, yi, yo;
+            for (int32_t c = 0; c < channels; ++c) {
+                xi.push_back(x[c].data()), xo.push_back(x[c].data());
+                yi.push_back(y[c].data()), yo.push_back(y[c].data());
+            }
+            a.effect.Process(nullptr, xi.data(), xo.data(), 150);
+            b.effect.ProcessGeneral(nullptr, yi.data(), yo.data(), 150);
+            for (int32_t c = 0; c < channels; ++c)
+                for (int n = 0; n < 150; ++n)
+                    ASSERT_EQ(x[c][n], y[c][n]) << "round " << round << " block " << block << " ch " << c << " n " << n;
+        }
+        EXPECT_EQ(a.effect.CurrentRange(), b.effect.CurrentRange());
+        EXPECT_EQ(a.effect.Phase(), b.effect.Phase());
+    }
+}
+
+TEST(OrvaineProcessing, FilterDesignsStayBelowNyquist)
+{
+    // The default 20 kHz low-pass at 32 kHz and 22.05 kHz: a stable section,
+    // the output bounded and finite.
+    for (int32_t rate : {32000, 22050, 8000}) {
+        Settings s;
+        s.minFrequency = std::log10(15000.0);  // also the high-pass above Nyquist at 8 kHz
+        Prepared p(s, 1, rate);
+        const Signal in = Noise(1, rate / 2, 3);
+        const Signal out = YEffectTest::RunBlocks(p.effect, in, 512, true);
+        float peak = 0;
+        for (float v : out[0]) {
+            ASSERT_TRUE(std::isfinite(v)) << rate;
+            peak = std::max(peak, std::fabs(v));
+        }
+        EXPECT_LT(peak, 4.0f) << rate;
+        // Both sections' poles inside the unit circle.
+        for (const auto* f : {&p.effect.LowPass(), &p.effect.HighPass()}) {
+            const double a1 = -f->minusA1, a2 = -f->minusA2;
+            EXPECT_LT(std::fabs(a2), 1.0) << rate;
+            EXPECT_LT(std::fabs(a1), 1.0 + a2) << rate;
+        }
+    }
+}
+
+TEST(OrvaineProcessing, SkipAdvancesThePhase)
+{
+    Settings s;
+    s.rate = 0;  // 1 Hz
+    Prepared p(s, 1, 48000);
+    p.effect.Skip(12000);
+    EXPECT_NEAR(p.effect.Phase(), 0.25, 1e-12);
+}
+
+}  // namespace
