@@ -339,6 +339,14 @@ public:
     void DrawCaptionText(YControl& control, YDrawer& drawer);
     // A style name is a bare file name: no separators, no "..", no drive.
     static bool IsValidStyleName(const YString& name);
+    // The editor's style: the configuration file (root "StyleConfiguration")
+    // when it reads, else a configuration of the four default main colours
+    // (RRGGBBAA texts); its package chosen as ApplyConfiguration does, the
+    // built-in package when that or its definition fails; then defined for
+    // the window manager. Raises only when the built-in package fails too.
+    static std::unique_ptr<YTexturedStyle> CreateEditorStyle(const YString& configurationPath,
+                                                             const char* const (&mainColors)[MainColorCount],
+                                                             YWindows* windows, const YString& stylesFolder = YString());
 
     PanelDefinition window, panel, control, menu, edit;
     ButtonDefinition button, captionButton;

@@ -10,6 +10,8 @@
 #include "framework/io/YStdFileStream.h"
 #include "framework/io/YXmlItem.h"
 
+#include <memory>
+
 namespace
 {
 constexpr const char* StylesFolderName = "YTexturedStyles";
@@ -104,4 +106,42 @@ void YTexturedStyle::GetConfiguration(YXmlItem& configuration)
 {
     YBaseStyle::GetConfiguration(configuration);
     configuration.SetAttribute("Style", styleName);
+}
+
+std::unique_ptr<YTexturedStyle> YTexturedStyle::CreateEditorStyle(const YString& configurationPath,
+                                                                  const char* const (&mainColors)[MainColorCount],
+                                                                  YWindows* windows, const YString& stylesFolder)
+{
+    YXmlItem configuration("StyleConfiguration");
+    try
+    {
+        configuration.LoadFromFile(configurationPath);
+    }
+    catch (const YException&)
+    {
+        configuration.ClearChildren();
+        configuration.ClearAttributes();
+        for (int32_t i = 0; i < MainColorCount; ++i)
+            configuration.SetAttribute(YString("maincolor") + YString::FromInt64(i), mainColors[i]);
+    }
+    auto style = std::make_unique<YTexturedStyle>();
+    if (!stylesFolder.IsEmpty())
+        style->SetStylesFolder(stylesFolder);
+    try
+    {
+        style->ApplyConfiguration(configuration);
+        style->LoadDefinition(windows);
+        return style;
+    }
+    catch (const YException&)
+    {
+    }
+    // A missing, unreadable or ill-defined package falls back to the
+    // built-in one, with the configuration's colours and scales.
+    style = std::make_unique<YTexturedStyle>();
+    style->LoadDefaultResources();
+    style->styleName = style->defaultStyleName;
+    style->YBaseStyle::ApplyConfiguration(configuration);
+    style->LoadDefinition(windows);
+    return style;
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -174,5 +175,92 @@ TEST_F(YStylePackageSelectionTest, BuiltInPackageFromTheModuleNotTheCurrentFolde
     delete windows;
     YDestroyModuleInstance();
     YRegisterBuiltInResources(nullptr, 0);
+}
+} // namespace
+
+namespace
+{
+class YEditorStyleTest : public YStylePackageSelectionTest
+{
+protected:
+    void SetUp() override
+    {
+        YStylePackageSelectionTest::SetUp();
+        YDestroyModuleInstance();
+        YStyleDocumentBuilder builtIn;
+        for (const char* name : {"maincolor0", "maincolor1", "maincolor2", "maincolor3"})
+            builtIn.Root().SetAttribute(name, "000000BB");
+        builtIn.Write(builtInStyle);
+        module.AddFile("ystyle", builtInStyle.Data(), builtInStyle.Size(), true);
+        module.Write(builtInModule);
+        YRegisterBuiltInResources(builtInModule.Data(), builtInModule.Size());
+        YEnsureModuleInstance();
+    }
+    void TearDown() override
+    {
+        YDestroyModuleInstance();
+        YRegisterBuiltInResources(nullptr, 0);
+        YStylePackageSelectionTest::TearDown();
+    }
+    void Configuration(const std::string& text)
+    {
+        std::ofstream file(folder / "Style.cfg", std::ios::binary);
+        file << text;
+    }
+    // Main colour 0 of the style made, and its style name.
+    std::string Create(std::string& name)
+    {
+        static const char* const colours[4] = {"11111111", "22222222", "33333333", "44444444"};
+        std::unique_ptr<YTexturedStyle> made =
+            YTexturedStyle::CreateEditorStyle(Y(folder / "Style.cfg"), colours, nullptr, Y(folder));
+        name = YAscii(made->styleName);
+        return YAscii(made->mainColors[0].ToText());
+    }
+
+    YMemoryStream builtInStyle, builtInModule;
+    YStylePackageWriter module;
+};
+
+TEST_F(YEditorStyleTest, ConfigurationChoosesAndFallsBack)
+{
+    Package("Default", "00000001");
+    Package("Silver", "00000003");
+    std::string name;
+    struct Case
+    {
+        const char* configuration; // null: no file
+        const char* colour;
+        const char* name;
+    };
+    const Case cases[] = {
+        {nullptr, "11111111", "Default"},
+        {"<StyleConfiguration Style=\"Silver\" maincolor0=\"ABCDEF12\"/>", "ABCDEF12", "Silver"},
+        {"<StyleConfiguration Style=\"../Silver\"/>", "00000001", "Default"},
+        {"\x01\x02 not a configuration <<<", "11111111", "Default"},
+        {"<StyleConfiguration Style=\"Silver\" ResizeX=\"1e9\" ResizeY=\"-4\"/>", "00000003", "Silver"},
+    };
+    for (const Case& c : cases)
+    {
+        fs::remove(folder / "Style.cfg");
+        if (c.configuration != nullptr)
+            Configuration(c.configuration);
+        EXPECT_EQ(Create(name), c.colour) << (c.configuration ? c.configuration : "no file");
+        EXPECT_EQ(name, c.name) << (c.configuration ? c.configuration : "no file");
+    }
+
+    // Packages that do not read or define fall back to the built-in one.
+    {
+        std::ofstream corrupt(folder / "Default.yrf", std::ios::binary);
+        corrupt << "not a package";
+    }
+    fs::remove(folder / "Silver.yrf");
+    fs::remove(folder / "Style.cfg");
+    EXPECT_EQ(Create(name), "11111111");
+    EXPECT_EQ(name, "Default");
+    YStyleDocumentBuilder undefined;
+    YXmlItem::Delete(undefined.Root().FindSubItem("fonts"));
+    undefined.WriteFile(Y(folder / "Default.yrf"));
+    Configuration("<StyleConfiguration maincolor0=\"55555555\"/>");
+    EXPECT_EQ(Create(name), "55555555");
 }
 } // namespace
