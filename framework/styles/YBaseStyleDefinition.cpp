@@ -133,9 +133,14 @@ void YBaseStyle::LoadStyleBitmap(YBitmap& bitmap, const YString& id, bool scale)
     bitmap.LoadTGA(entry->OpenStream(), false);
     if (!scale || bitmap.Width() <= 0 || bitmap.Height() <= 0)
         return;
-    if (std::min(scaleX, scaleY) < 1.0 || std::max(scaleX, scaleY) + 1e-50 >= 1.5)
-        bitmap.Resize(std::max(1, Truncated(bitmap.Width() * scaleX)),
-                      std::max(1, Truncated(bitmap.Height() * scaleY)));
+    if (!(std::min(scaleX, scaleY) < 1.0 || std::max(scaleX, scaleY) + 1e-50 >= 1.5))
+        return;
+    const int32_t width = std::max(1, Truncated(bitmap.Width() * scaleX));
+    const int32_t height = std::max(1, Truncated(bitmap.Height() * scaleY));
+    // An image the scale would make larger than any image may be keeps its
+    // stored size.
+    if (int64_t(width) * height <= YMaxImagePixels)
+        bitmap.Resize(width, height);
 }
 
 void YBaseStyle::LoadDefinition(YWindows* windows)

@@ -92,3 +92,26 @@ YString YComposeHelpPage(YXmlItem& document, const YString& collected, bool& has
     page.Append(meaning);
     return page;
 }
+
+void YSTMLToHTML(YString& text)
+{
+    static const char* const Spans[] = {"name",   "shortcut", "shortcutnop", "control", "value", "range",
+                                        "reference", "symbol", "example",    "cred",    "cblue", "cgreen"};
+    for (const char* span : Spans)
+    {
+        YString::ReplaceAll(text, YString("<") + span + ">", YString("<span class=\"") + span + "\">");
+        YString::ReplaceAll(text, YString("</") + span + ">", "</span>");
+    }
+    YString::ReplaceAll(text, "<p>", "<br />");
+    YString::ReplaceAll(text, "</p>", "");
+    struct Heading
+    {
+        const char* stml;
+        const char* html;
+    };
+    for (const Heading& heading : {Heading{"l1", "h2"}, Heading{"l2", "h1"}, Heading{"l3", "h1"}})
+    {
+        YString::ReplaceAll(text, YString("<") + heading.stml + ">", YString("<") + heading.html + ">");
+        YString::ReplaceAll(text, YString("</") + heading.stml + ">", YString("</") + heading.html + ">");
+    }
+}

@@ -13,3 +13,7 @@ class YXmlItem;
 YString YComposeHelpPage(YXmlItem& document, const YString& collected, bool& hasContent);
 // The text shown when the window's help was asked for and none is defined.
 YString YNoHelpText();
+// Help markup as HTML, in place: the help tag sets and red, blue and green
+// as spans of their class, "<p>" as a line break, "<l1>" as "<h2>", "<l2>"
+// and "<l3>" as "<h1>"; all other markup stays.
+void YSTMLToHTML(YString& text);

@@ -80,4 +80,26 @@ TEST(YHelpPageTest, PageParsesWithItsTagSets)
                     foundName = run.font == YStdFontBold && run.colour == YStdColorRed;
     EXPECT_TRUE(foundName);
 }
+TEST(YHelpPageTest, HelpMarkupAsHtml)
+{
+    struct Case
+    {
+        const char* stml;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"<name>Gain</name>", "<span class=\"name\">Gain</span>"},
+        {"<P>a</p><CGREEN>b</cgreen>", "<br />a<span class=\"cgreen\">b</span>"},
+        {"<shortcutnop>x</shortcutnop><shortcut>y</shortcut>",
+         "<span class=\"shortcutnop\">x</span><span class=\"shortcut\">y</span>"},
+        {"<l1>A</l1><l2>B</l2><l3>C</l3><l4>D</l4>", "<h2>A</h2><h1>B</h1><h1>C</h1><l4>D</l4>"},
+        {"<b>bold</b> <cd>text</cd> <center>c</center>", "<b>bold</b> <cd>text</cd> <center>c</center>"},
+    };
+    for (const Case& c : cases)
+    {
+        YString text(c.stml);
+        YSTMLToHTML(text);
+        EXPECT_EQ(YAscii(text), c.html) << c.stml;
+    }
+}
 } // namespace
