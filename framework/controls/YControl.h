@@ -193,13 +193,14 @@ public:
         FlagTakesMouse = 8 * 8 + 6,
         FlagInvertColors = 8 * 8 + 7,
         FlagNoCaptureOnPress = 9 * 8 + 1,
+        // Text contrast allowed (set by default): the style-aware drawer
+        // takes the style's text shadow (contrast) opacity for this control.
         FlagTextContrast = 9 * 8 + 2,
+        FlagTextShadow = FlagTextContrast,
         FlagMinimalSizeToRatios = 9 * 8 + 3,
         FlagUsedTimer = 9 * 8 + 4,
         // The paint pass skips PaintContent.
         FlagNoContent = 9 * 8 + 5,
-        // The drawer takes the style's text shadow for this control.
-        FlagTextShadow = 9 * 8 + 6,
         // Framed by the style's thin window border instead of its type's.
         FlagFrameless = 9 * 8 + 7,
     };

@@ -151,6 +151,9 @@ TEST(YControl, StartsWithTheDocumentedDefaults)
     EXPECT_FALSE(window.GetFlag(YControl::FlagTabStop));
     EXPECT_TRUE(control.GetFlag(YControl::FlagLayoutsCount));
     EXPECT_TRUE(control.GetFlag(YControl::FlagAutoMinimalSize));
+    // Small texts get the style's text shadow unless a control turns it off.
+    EXPECT_TRUE(control.GetFlag(YControl::FlagTextShadow));
+    EXPECT_TRUE(control.GetFlag(YControl::FlagTakesMouse));
     EXPECT_FALSE(control.IsCollapsed());
     EXPECT_FALSE(control.IsPlastic());
     EXPECT_EQ(control.GetLayoutRatioX(), 100);
