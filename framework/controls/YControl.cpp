@@ -7,6 +7,9 @@
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/controls/YLayout.h"
 #include "framework/io/YIOSupport.h"
+#include "framework/controls/YRenderer_YBitmap.h"
+#include "framework/graphics/YWindowSystem.h"
+#include "framework/graphics/YWindows.h"
 
 #include <algorithm>
 #include <atomic>
@@ -393,4 +396,67 @@ void YControl::SetEnabled(bool enabled)
     Invalidate();
     if (!enabled && IsOnFocusPath())
         FocusNext();
+}
+
+YString YControl::GetCaption() const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    return mCaption;
+}
+
+void YControl::SetCaption(const YString& text, int32_t captionType)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (captionType == mCaptionType && text.Length() == mCaption.Length()) {
+        bool same = true;
+        for (int32_t i = 0; same && i < text.Length(); ++i)
+            same = text.UnitAt(i) == mCaption.UnitAt(i);
+        if (same)
+            return;
+    }
+    mCaption = text;
+    mCaptionType = captionType;
+    if (mParent == nullptr)
+        if (YWindowClient* client = YGetRendererWindowClient(*this))
+            if (YWindows* windows = YWindows::Get())
+                windows->WindowSystem()->UpdateNativeCaption(client);
+    UpdateLayout();
+}
+
+void YControl::SetCaptionOptions(uint8_t options)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (options == mCaptionOptions)
+        return;
+    mCaptionOptions = options;
+    UpdateLayout();
+}
+
+YString YControl::GetHelpText() const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    return mHelp;
+}
+
+void YControl::SetHelp(const YString& text)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    mHelp = text;
+}
+
+bool YControl::HasItemHelp() const
+{
+    return false;
+}
+
+bool YControl::HasHelpForButton() const
+{
+    if (!mHelp.IsEmpty() || HasItemHelp())
+        return true;
+    if (GetFlag(FlagHelpButtonRule))
+        return false;
+    for (const YControl* child : mChildren)
+        if (child->IsVisible() && (child->GetFlag(FlagHelpButtonRule) || !child->mHelp.IsEmpty()))
+            return true;
+    return false;
 }

@@ -380,6 +380,29 @@ public:
     // YCaptionType: 0 none, 1 small, 2 normal, 3 large.
     int32_t GetCaptionType() const { return mCaptionType; }
     void SetCaptionType(int32_t type) { mCaptionType = type; }
+
+    // ---- Caption and help
+    // Caption option bits (default 15).
+    static constexpr uint8_t CaptionMaximizeOnDoubleClick = 2;
+    static constexpr uint8_t CaptionHelpButton = 8;
+    // A copy under the shared lock.
+    YString GetCaption() const;
+    // Stores the text and caption type and re-places the tree; a window's
+    // native title follows. Nothing when both are unchanged (the text
+    // compared exactly, so a change of letter case shows).
+    void SetCaption(const YString& text, int32_t captionType);
+    uint8_t GetCaptionOptions() const { return mCaptionOptions; }
+    // Re-places the tree; nothing when unchanged.
+    void SetCaptionOptions(uint8_t options);
+    // The STML help text ("help"); setting it does not repaint.
+    YString GetHelpText() const;
+    void SetHelp(const YString& text);
+    // Slot 16: the control has help for its items. Base: false.
+    virtual bool HasItemHelp() const;
+    // Whether the control counts as having help for its help button: its
+    // text, its item help, or (without the help-button rule) a visible child
+    // that has help text or carries the rule.
+    bool HasHelpForButton() const;
     bool IsFrameless() const { return GetFlag(FlagFrameless); }
     // The YStdFont index of the control's texts (0 normal); a drawer's font
     // -1 means this one.
@@ -654,6 +677,9 @@ private:
     bool mPaintFlag = false;
     int32_t mControlType = TypeControl;
     int32_t mCaptionType = 0;
+    YString mCaption;
+    uint8_t mCaptionOptions = 15;
+    YString mHelp;
     int32_t mFont = 0;
     int32_t mBackBufferMode = BackBufferNone;
     YControl* mFocusChild = nullptr;

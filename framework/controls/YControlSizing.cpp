@@ -297,6 +297,10 @@ void YControl::ApplyCollapsedSizes()
 void YControl::OnPlaced()
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    // A caption shows its help button only for a control that has help.
+    if (mCaptionType != 0 && (mCaptionOptions & CaptionHelpButton) != 0 && !GetFlag(FlagUseParentHelp) &&
+        !HasHelpForButton())
+        mCaptionOptions = static_cast<uint8_t>(mCaptionOptions & ~CaptionHelpButton);
     GetGeometry().ComputeClientRects(*this, mActiveRect, mClientRect);
     AdjustClientRects(mActiveRect, mClientRect);
     mFullClientRect = mClientRect;

@@ -95,20 +95,6 @@ YWindow::~YWindow()
     }
 }
 
-YString YWindow::GetCaption() const
-{
-    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-    return mCaption;
-}
-
-void YWindow::SetCaption(const YString& caption)
-{
-    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
-    mCaption = caption;
-    if (YWindowSystem* system = System(); system != nullptr && mNative != nullptr)
-        system->UpdateNativeCaption(mNative.get());
-}
-
 YWindowClient* YWindow::GetNativeWindow() const
 {
     return mNative.get();
@@ -122,7 +108,7 @@ bool YWindow::OpenNativeWindow()
     if (system == nullptr)
         return false;
     mNative = std::make_unique<Native>(*this);
-    system->CreateNativeWindow(mNative.get(), mCaption, false, GetPosX(), GetPosY(), GetCurrentWidth(),
+    system->CreateNativeWindow(mNative.get(), GetCaption(), false, GetPosX(), GetPosY(), GetCurrentWidth(),
                                GetCurrentHeight(), 0);
     YSetRendererWindowClient(*this, mNative.get());
     SetFlag(FlagHasNativeWindow, true);

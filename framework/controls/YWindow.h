@@ -21,10 +21,6 @@ public:
     explicit YWindow(const YString& identifier = YString());
     ~YWindow() override;
 
-    // The caption text and the native title.
-    YString GetCaption() const;
-    void SetCaption(const YString& caption);
-
     // Sets the shown flag, places the tree (or updates its layout), gives
     // the focus to the first focusable control when none has it and shows
     // the native window.
@@ -62,6 +58,5 @@ private:
     bool OpenNativeWindow();
 
     std::unique_ptr<Native> mNative;
-    YString mCaption;
     YRenderer_YBitmap::DrawerFactory mDrawerFactory;
 };

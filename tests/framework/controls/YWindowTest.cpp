@@ -68,7 +68,7 @@ protected:
         window.SetFlag(YControl::FlagAutoMinimalSize, false);
         window.SetSizeX(160);
         window.SetSizeY(100);
-        window.SetCaption("Tree");
+        window.SetCaption("Tree", window.GetCaptionType());
         window.SetDrawerFactory([](YControl&, YBitmap* target, bool) { return std::make_unique<StyleDrawer>(target); });
         panel = new YPanel(&window, "panel");
         panel->SetPosition(10, 10);
@@ -109,7 +109,9 @@ TEST_F(WindowTest, AShownTreePaintsEachControlIntoTheWindow)
     window.ShowWindow();
     Pump();
     ASSERT_NE(Native(), nullptr);
-    EXPECT_TRUE(Text(system->GetNativeCaption(Native())) == "Tree");
+    EXPECT_EQ(Text(system->GetNativeCaption(Native())), "Tree");
+    window.SetCaption("Other tree", window.GetCaptionType());
+    EXPECT_EQ(Text(system->GetNativeCaption(Native())), "Other tree");
     ASSERT_NE(system->GetWindowSurface(Native()), nullptr);
     // Two boxes side by side fill the panel; each is inset by 4 pixels.
     EXPECT_EQ(left->GetWindowX(), 10);

@@ -1,0 +1,88 @@
+#include "tests/framework/controls/YControlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class Placed : public YTestControl
+{
+public:
+    using YTestControl::YTestControl;
+    void OnPlaced() override
+    {
+        ++placings;
+        YTestControl::OnPlaced();
+    }
+    int32_t placings = 0;
+};
+
+struct HelpCase
+{
+    const char* name;
+    int32_t captionType;
+    const char* help;
+    const char* childHelp;
+    bool childRule;
+    bool ownRule;
+    bool parentHelp;
+    bool childVisible;
+    bool keepsButton;
+};
+
+TEST(YControlCaption, TheHelpButtonStaysOnlyWhenThereIsHelp)
+{
+    const HelpCase cases[] = {
+        {"no help", 2, "", "", false, false, false, true, false},
+        {"own help", 2, "Adjusts the gain.", "", false, false, false, true, true},
+        {"a child's help", 2, "", "Child help.", false, false, false, true, true},
+        {"a hidden child's help", 2, "", "Child help.", false, false, false, false, false},
+        {"a child with the rule", 2, "", "", true, false, false, true, true},
+        {"own rule ignores children", 2, "", "Child help.", false, true, false, true, false},
+        {"help from the parent", 2, "", "", false, false, true, true, true},
+        {"no caption", 0, "", "", false, false, false, true, true},
+    };
+    for (const HelpCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        YTestWindow window;
+        auto* panel = new YTestControl(&window, 50, 30);
+        auto* child = new YTestControl(panel, 10, 10);
+        panel->SetCaptionType(k.captionType);
+        panel->SetHelp(k.help);
+        child->SetHelp(k.childHelp);
+        child->SetFlag(YControl::FlagHelpButtonRule, k.childRule);
+        child->SetVisible(k.childVisible);
+        panel->SetFlag(YControl::FlagHelpButtonRule, k.ownRule);
+        panel->SetFlag(YControl::FlagUseParentHelp, k.parentHelp);
+        window.PlaceTree();
+        EXPECT_EQ((panel->GetCaptionOptions() & YControl::CaptionHelpButton) != 0, k.keepsButton);
+        EXPECT_EQ(panel->GetCaptionOptions() & ~YControl::CaptionHelpButton, 15 & ~YControl::CaptionHelpButton);
+    }
+}
+
+TEST(YControlCaption, ACaptionChangeReplacesTheTreeOnlyWhenSomethingChanged)
+{
+    YTestWindow window;
+    auto* panel = new Placed(&window, 50, 30);
+    window.PlaceTree();
+    const int32_t placed = panel->placings;
+    panel->SetCaption("abc", 1);
+    EXPECT_EQ(Text(panel->GetCaption()), "abc");
+    EXPECT_EQ(panel->GetCaptionType(), 1);
+    const int32_t afterFirst = panel->placings;
+    EXPECT_GT(afterFirst, placed);
+    panel->SetCaption("abc", 1);
+    EXPECT_EQ(panel->placings, afterFirst);
+    // Letter case counts: a recased name is shown.
+    panel->SetCaption("Abc", 1);
+    EXPECT_EQ(Text(panel->GetCaption()), "Abc");
+    EXPECT_GT(panel->placings, afterFirst);
+    panel->SetCaption("Abc", 2);
+    EXPECT_EQ(panel->GetCaptionType(), 2);
+    const int32_t beforeOptions = panel->placings;
+    panel->SetCaptionOptions(panel->GetCaptionOptions());
+    EXPECT_EQ(panel->placings, beforeOptions);
+    panel->SetCaptionOptions(2);
+    EXPECT_EQ(panel->GetCaptionOptions(), 2);
+    EXPECT_GT(panel->placings, beforeOptions);
+}
+} // namespace
