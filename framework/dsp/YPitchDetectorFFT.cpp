@@ -1,0 +1,302 @@
+#include "framework/dsp/YPitchDetectorFFT.h"
+
+#include "framework/dsp/YIppVector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <numbers>
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kSearchLowHz = 50.0;
+constexpr double kSearchHighHz = 2000.0;
+
+// Index of the first maximum of v[lo .. hi - 1] counted from lo; 0 when
+// the range is empty.
+int32_t FirstMaximumOffset(const float* v, int32_t lo, int32_t hi)
+{
+    int32_t best = 0;
+    for (int32_t k = lo + 1; k < hi; ++k)
+        if (v[k] > v[lo + best])
+            best = k - lo;
+    return best;
+}
+
+}  // namespace
+
+YAudioFFTReader::YAudioFFTReader()
+{
+    mWindow.parameter = 170.0;
+    mWindow.Generate(frameLength, YSignalWindowHann, false);
+}
+
+YAudioFFTReader::~YAudioFFTReader() = default;
+
+int32_t YAudioFFTReader::KeepCount() const
+{
+    const int32_t keep = static_cast<int32_t>(frameLength * overlap);
+    return std::clamp(keep, 0, frameLength - 1);
+}
+
+void YAudioFFTReader::Reconfigure()
+{
+    frameLength = std::clamp(frameLength, 1, kMaximumFrame);
+    fill = std::clamp(fill, 0, frameLength);
+    if (mWindow.type != YSignalWindowHann || mWindow.size != frameLength)
+        mWindow.Generate(frameLength, YSignalWindowHann, false);
+}
+
+void YAudioFFTReader::OnSpectrum(int32_t, float*) {}
+
+void YAudioFFTReader::Push(const float* samples, int32_t count)
+{
+    const int32_t n = frameLength;
+    const int32_t keep = KeepCount();
+    mFFT.SetOrder(n);
+    const float* w = mWindow.values.Items();
+    while (count > 0) {
+        const int32_t take = std::min(count, n - fill);
+        std::memcpy(mSamples + fill, samples, sizeof(float) * static_cast<size_t>(take));
+        fill += take;
+        samples += take;
+        count -= take;
+        if (fill < n)
+            break;
+        for (int32_t i = 0; i < n; ++i)
+            mWork[i] = mSamples[i] * w[i];
+        mFFT.Forward(mWork);
+        for (int32_t i = 0; i < n; ++i)
+            mWork[i] += 1e-15f;
+        OnSpectrum(n, mWork);
+        std::memmove(mSamples, mSamples + (n - keep), sizeof(float) * static_cast<size_t>(keep));
+        fill = keep;
+    }
+}
+
+template <int32_t MaxN>
+void YPitchFFTBase<MaxN>::Setup(double factor, double rate, int32_t n)
+{
+    overlapFactor = factor;
+    phaseStep = kTwoPi / factor;
+    if (rate > 0.0 && n > 0) {
+        binWidth = rate / n;
+        lowestBin = static_cast<int32_t>(n * kSearchLowHz / rate);
+        highestBin = std::min(n / 2 - 1, static_cast<int32_t>(n * kSearchHighHz / rate));
+    } else {
+        // No rate yet: an empty search band, so nothing is detected.
+        binWidth = 0.0;
+        lowestBin = 0;
+        highestBin = 0;
+    }
+    std::fill(std::begin(previousPhase), std::end(previousPhase), 0.0);
+}
+
+template <int32_t MaxN>
+void YPitchFFTBase<MaxN>::Analyse(int32_t n, const float* spectrum, int32_t lo, int32_t hi)
+{
+    const int32_t count = std::min(n / 2, kBins);
+    phase[0] = std::atan2(spectrum[1], spectrum[0]);
+    for (int32_t k = 1; k < count; ++k)
+        phase[k] = std::atan2(spectrum[2 * k + 1], spectrum[2 * k]);
+    hi = std::min(hi, count);
+    for (int32_t k = std::max(lo, 0); k < hi; ++k) {
+        double delta = static_cast<double>(phase[k]) - previousPhase[k];
+        previousPhase[k] = phase[k];
+        delta -= k * phaseStep;
+        if (delta != 0.0) {
+            const int64_t m = (1 + static_cast<int64_t>(std::fabs(delta) / std::numbers::pi)) / 2;
+            delta -= (delta > 0.0 ? 1.0 : -1.0) * kTwoPi * static_cast<double>(m);
+        }
+        binFrequency[k] = (k + delta * overlapFactor / kTwoPi) * binWidth;
+    }
+    magnitude[0] = std::sqrt(spectrum[0] * spectrum[0] + spectrum[1] * spectrum[1]);
+    for (int32_t k = 1; k < count; ++k) {
+        const float re = spectrum[2 * k];
+        const float im = spectrum[2 * k + 1];
+        magnitude[k] = std::sqrt(re * re + im * im);
+    }
+}
+
+template <int32_t MaxN>
+int32_t YPitchFFTBase<MaxN>::FindPeakBin(int32_t n, double)
+{
+    const int32_t count = std::min(n / 2, kBins);
+    if (count <= 0)
+        return -1;
+    std::copy(magnitude, magnitude + count, work);
+    const auto [minimumIt, maximumIt] = std::minmax_element(work, work + count);
+    const float minimum = *minimumIt;
+    if (*maximumIt < 1.0f)
+        return -1;
+
+    // Lower both flanks of every peak to the floor.
+    int32_t i = 1;
+    while (i <= count - 2) {
+        if (!(work[i] > work[i - 1] && work[i] > work[i + 1])) {
+            ++i;
+            continue;
+        }
+        float last = work[i];
+        for (int32_t j = i - 1; j >= 1 && work[j] < last; --j) {
+            last = work[j];
+            work[j] = minimum;
+        }
+        last = work[i];
+        int32_t j = i + 1;
+        for (; j <= count - 1 && work[j] < last; ++j) {
+            last = work[j];
+            work[j] = minimum;
+        }
+        i = j;
+    }
+
+    const int32_t lo = std::clamp(lowestBin, 0, count);
+    const int32_t hi = std::clamp(highestBin, 0, count);
+    const int32_t p1 = lo + FirstMaximumOffset(work, lo, hi);
+    if (hi > lo && p1 > lo) {
+        float below = 0.0f;
+        for (int32_t k = lo; k <= p1 - 2; ++k)
+            below = std::max(below, work[k]);
+        if (below >= 0.1f * work[p1])
+            for (int32_t h = 2; h <= 3; ++h)
+                for (int32_t k = 0; h * k < count; ++k)
+                    work[k] *= magnitude[h * k];
+    }
+    const int32_t p2 = lo + FirstMaximumOffset(work, lo, hi);
+    if (p2 < 2 * lo || hi <= lo)
+        return p2;
+
+    double sum = 0.0;
+    for (int32_t k = lo; k < hi; ++k)
+        sum += work[k];
+    const double mean = sum / (hi - lo);
+    const int32_t half = p2 / 2;
+    if (work[half] >= mean)
+        return half;
+    if (half + 1 < count && work[half + 1] >= mean)
+        return half + 1;
+    // The bin below the band can only be reached at very high rates, where
+    // it may be bin -1: that candidate is skipped.
+    if (half >= 1 && work[half - 1] >= mean)
+        return half - 1;
+    return p2;
+}
+
+template class YPitchFFTBase<4096>;
+
+YPitchDetectorFFT::YPitchDetectorFFT()
+{
+    frameLength = 4096;
+    overlap = 0.5;
+    Reconfigure();
+}
+
+void YPitchDetectorFFT::SetSampleRate(double rate)
+{
+    sampleRate = rate > 0.0 ? static_cast<int32_t>(rate) : 0;
+    detectedFrequency = 0.0;
+    candidateFrequency = 0.0;
+    countdown = 0;
+    UpdateHoldCount();
+    Setup(1.0 / (1.0 - overlap), sampleRate, frameLength);
+}
+
+void YPitchDetectorFFT::Reconfigure()
+{
+    YAudioFFTReader::Reconfigure();
+    SetSampleRate(sampleRate);
+}
+
+void YPitchDetectorFFT::UpdateHoldCount()
+{
+    const int32_t hop = frameLength - KeepCount();
+    const int32_t perSecond = sampleRate / hop;
+    const double b = perSecond * holdTime;
+    const double whole = std::floor(b);
+    holdCount = static_cast<int32_t>(b - whole >= 0.5 ? whole + 1.0 : whole);
+}
+
+void YPitchDetectorFFT::OnSpectrum(int32_t n, float* spectrum)
+{
+    if (n > 4096)
+        return;  // beyond the per-bin arrays
+    Analyse(n, spectrum, lowestBin, highestBin);
+    const int32_t half = n / 2;
+    if (silenceThreshold > 0.0) {
+        float largest = 0.0f;
+        for (int32_t k = 0; k < half; ++k)
+            largest = std::max(largest, magnitude[k]);
+        if (half * silenceThreshold > largest)
+            return;
+    }
+    const int32_t index = FindPeakBin(n, sampleRate);
+    if (index < 1)
+        return;
+    const double f = binFrequency[index];
+    if (!(minimumFrequency <= f && f <= maximumFrequency))
+        return;
+    if (holdCount <= 0) {
+        detectedFrequency = f;
+    } else if (0.8 * candidateFrequency <= f && f <= 1.25 * candidateFrequency) {
+        if (--countdown > 0) {
+            candidateFrequency = f;
+        } else {
+            detectedFrequency = f;
+            candidateFrequency = f;
+            countdown = holdCount;
+        }
+    } else {
+        candidateFrequency = f;
+        countdown = holdCount;
+    }
+}
+
+void YNoteSnapper::UpdateCoefficients()
+{
+    const double s = 1.0 - speed;
+    amountStep = 1.0 / (s * s * s * s * rate + 1.0);
+    const double d = 1.0 - depth;
+    smoothingLength = rate * d * d * d * d;
+}
+
+int32_t YNoteSnapper::NearestAllowedNote(double x) const
+{
+    const double whole = std::floor(x);
+    int32_t n = static_cast<int32_t>(x - whole >= 0.5 ? whole + 1.0 : whole);
+    if (n < 0)
+        return -1;
+    if (allowed[n % 12])
+        return n;
+    int32_t d = n < x ? 1 : -1;
+    for (int32_t i = 1; i <= 11; ++i) {
+        n += d * i;
+        if (allowed[((n % 12) + 12) % 12])
+            return n;
+        d = -d;
+    }
+    return -1;
+}
+
+void YNoteSnapper::Process(double x, double frames)
+{
+    input = x;
+    const int32_t n = NearestAllowedNote(x);
+    if (n < 0) {
+        currentNote = -1;
+        output = x;
+        return;
+    }
+    if (n != currentNote) {
+        amount = 0.0;
+        smoothedDeviation = 0.0;
+    }
+    currentNote = n;
+    const double dev = x - n;
+    const double w = std::fabs(smoothingLength / frames) < 1e-50 ? 0.0 : std::exp(-frames / smoothingLength);
+    smoothedDeviation = (1.0 - w) * dev + w * smoothedDeviation;
+    output = x - amount * smoothedDeviation;
+    amount = std::min(1.0, amount + frames * amountStep);
+}

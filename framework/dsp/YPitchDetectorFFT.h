@@ -1,0 +1,119 @@
+#pragma once
+
+#include "framework/core/YObject.h"
+#include "framework/dsp/YFFT.h"
+#include "framework/dsp/YSignalWindow.h"
+
+#include <cstdint>
+
+// Cuts a mono stream into overlapping Hann-windowed frames and hands each
+// frame's spectrum (packed real layout, unscaled, 1e-15 added) to
+// OnSpectrum. All buffers are embedded; Push allocates only when N changed.
+class YAudioFFTReader : public YObject
+{
+public:
+    static constexpr int32_t kMaximumFrame = 32768;
+
+    YAudioFFTReader();
+    ~YAudioFFTReader() override;
+
+    // Appends count samples; may call OnSpectrum several times.
+    void Push(const float* samples, int32_t count);
+    // After N or the overlap changed: clamps the fill and rebuilds the window.
+    virtual void Reconfigure();
+    virtual void OnSpectrum(int32_t n, float* spectrum);
+
+    // Samples that stay in the buffer from one frame to the next; the hop
+    // is at least one sample.
+    int32_t KeepCount() const;
+
+    int32_t frameLength = 4096;  // N, 1 .. kMaximumFrame
+    double overlap = 0.0;        // 0 <= overlap < 1
+    int32_t fill = 0;
+
+protected:
+    YSignalWindow mWindow;
+    YFFT mFFT;
+    float mSamples[kMaximumFrame] = {};
+    float mWork[kMaximumFrame] = {};
+};
+
+// Turns one spectrum into the bin of the fundamental: phase-vocoder bin
+// frequencies, flattened peak flanks, a harmonic product and a sub-octave
+// check over the fixed search band 50 .. 2000 Hz. MaxN is the largest
+// frame; every per-bin array holds MaxN / 2 entries.
+template <int32_t MaxN>
+class YPitchFFTBase
+{
+public:
+    static constexpr int32_t kBins = MaxN / 2;
+
+    void Setup(double factor, double rate, int32_t n);
+    // Phases, bin frequencies of bins lo .. hi - 1 and magnitudes of the
+    // N/2 complex values of spectrum.
+    void Analyse(int32_t n, const float* spectrum, int32_t lo, int32_t hi);
+    // The fundamental's bin, or -1.
+    int32_t FindPeakBin(int32_t n, double rate);
+
+    double overlapFactor = 1.0;
+    int32_t lowestBin = 0;
+    int32_t highestBin = 0;
+    double phaseStep = 0.0;
+    double binWidth = 0.0;
+    float magnitude[kBins] = {};
+    float phase[kBins] = {};
+    float work[kBins] = {};
+    double binFrequency[kBins] = {};
+    double previousPhase[kBins] = {};
+};
+
+extern template class YPitchFFTBase<4096>;
+
+// The stream's fundamental frequency in Hz, with a silence gate, a range
+// filter and a stability hold. The owner writes the settings directly and
+// reads detectedFrequency after each Push.
+class YPitchDetectorFFT : public YAudioFFTReader, public YPitchFFTBase<4096>
+{
+public:
+    YPitchDetectorFFT();
+
+    // The reset: clears the output, the hold and every previous phase.
+    void SetSampleRate(double rate);
+    void Reconfigure() override;
+    void UpdateHoldCount();
+    void OnSpectrum(int32_t n, float* spectrum) override;
+
+    int32_t sampleRate = 0;
+    double detectedFrequency = 0.0;
+    double silenceThreshold = -1.0;  // relative to N/2; 0 or below: no gate
+    double minimumFrequency = 50.0;
+    double maximumFrequency = 2000.0;
+    double candidateFrequency = 0.0;
+    double holdTime = 0.0;  // seconds
+    int32_t holdCount = 0;
+    int32_t countdown = 0;
+};
+
+// Pulls a pitch (note number) towards the nearest allowed pitch class:
+// speed sets how fast the correction fades in after a note change, depth
+// how much of the slow deviation is removed.
+struct YNoteSnapper
+{
+    void UpdateCoefficients();
+    // A note number or -1.
+    int32_t NearestAllowedNote(double x) const;
+    // Snaps x for a block of frames; the result is in output.
+    void Process(double x, double frames);
+
+    double speed = 0.5;
+    double depth = 0.5;
+    double rate = 44100.0;
+    int32_t currentNote = -1;
+    double input = -1.0;
+    double output = -1.0;
+    double amount = 0.0;
+    double amountStep = 0.0;
+    double smoothedDeviation = 0.0;
+    double smoothingLength = 0.0;
+    bool allowed[12] = {true, true, true, true, true, true, true, true, true, true, true, true};
+};
