@@ -156,7 +156,11 @@ int32_t YPitchFFTBase<MaxN>::FindPeakBin(int32_t n, double)
     const int32_t lo = std::clamp(lowestBin, 0, count);
     const int32_t hi = std::clamp(highestBin, 0, count);
     const int32_t p1 = lo + FirstMaximumOffset(work, lo, hi);
-    if (hi > lo && p1 > lo) {
+    // Only a peak above the silence level in the band itself counts: a tone
+    // beyond the band leaves nothing there but the floor's tiny tops.
+    if (hi <= lo || work[p1] < 1.0f)
+        return -1;
+    if (p1 > lo) {
         float below = 0.0f;
         for (int32_t k = lo; k <= p1 - 2; ++k)
             below = std::max(below, work[k]);
@@ -166,7 +170,7 @@ int32_t YPitchFFTBase<MaxN>::FindPeakBin(int32_t n, double)
                     work[k] *= magnitude[h * k];
     }
     const int32_t p2 = lo + FirstMaximumOffset(work, lo, hi);
-    if (p2 < 2 * lo || hi <= lo)
+    if (p2 < 2 * lo)
         return p2;
 
     double sum = 0.0;
@@ -202,6 +206,7 @@ void YPitchDetectorFFT::SetSampleRate(double rate)
     countdown = 0;
     UpdateHoldCount();
     Setup(1.0 / (1.0 - overlap), sampleRate, frameLength);
+    phasesPrimed = false;
 }
 
 void YPitchDetectorFFT::Reconfigure()
@@ -224,6 +229,12 @@ void YPitchDetectorFFT::OnSpectrum(int32_t n, float* spectrum)
     if (n > 4096)
         return;  // beyond the per-bin arrays
     Analyse(n, spectrum, lowestBin, highestBin);
+    // The first frame after a reset has no earlier phases to measure its bin
+    // frequencies against: it only primes them.
+    if (!phasesPrimed) {
+        phasesPrimed = true;
+        return;
+    }
     const int32_t half = n / 2;
     if (silenceThreshold > 0.0) {
         float largest = 0.0f;

@@ -70,7 +70,8 @@ public:
 extern template class YPitchFFTBase<4096>;
 
 // The stream's fundamental frequency in Hz, with a silence gate, a range
-// filter and a stability hold. The owner writes the settings directly and
+// filter and a stability hold. The first frame after a reset only primes
+// the phases, so the first estimate follows one hop after the first frame. The owner writes the settings directly and
 // reads detectedFrequency after each Push.
 class YPitchDetectorFFT : public YAudioFFTReader, public YPitchFFTBase<4096>
 {
@@ -92,6 +93,7 @@ public:
     double holdTime = 0.0;  // seconds
     int32_t holdCount = 0;
     int32_t countdown = 0;
+    bool phasesPrimed = false;  // a frame since the reset gave the phases
 };
 
 // Pulls a pitch (note number) towards the nearest allowed pitch class:

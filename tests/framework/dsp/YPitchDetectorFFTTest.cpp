@@ -98,11 +98,13 @@ TEST(YPitchDetectorFFT, SetupBandsAndFirstEstimate)
     auto d = Detector(44100.0);
     EXPECT_EQ(d->lowestBin, 4);
     EXPECT_EQ(d->highestBin, 185);
-    const std::vector<float> x = Tone(440.0, 44100.0, 4096, {0.5});
-    d->Push(x.data(), 4095);
+    // The first frame has no earlier phases and gives no estimate; the
+    // next one, a hop later, does.
+    const std::vector<float> x = Tone(440.0, 44100.0, 4096 + 2048, {0.5});
+    d->Push(x.data(), 4096 + 2047);
     EXPECT_EQ(d->detectedFrequency, 0.0);
-    d->Push(x.data() + 4095, 1);
-    EXPECT_GT(d->detectedFrequency, 400.0);
+    d->Push(x.data() + 4096 + 2047, 1);
+    EXPECT_NEAR(d->detectedFrequency, 440.0, 0.5);
     // Without a rate the search band is empty and nothing is detected.
     YPitchDetectorFFT none;
     none.Push(x.data(), 4096);
@@ -116,9 +118,9 @@ TEST(YPitchDetectorFFT, HoldCountConfirmsOnTheFourthFrame)
     d->UpdateHoldCount();
     ASSERT_EQ(d->holdCount, 3);
     const std::vector<float> x = Tone(440.0, 44100.0, 4096 + 2048 * 4, {0.5});
-    d->Push(x.data(), 4096 + 2048 * 2);  // three frames
+    d->Push(x.data(), 4096 + 2048 * 3);  // the priming frame and three estimates
     EXPECT_EQ(d->detectedFrequency, 0.0);
-    d->Push(x.data() + 4096 + 2048 * 2, 2048);  // the fourth
+    d->Push(x.data() + 4096 + 2048 * 3, 2048);  // the fourth
     EXPECT_NEAR(d->detectedFrequency, 440.0, 0.5);
 
     // A pitch that jumps by more than 25 % every frame is never output.
@@ -129,7 +131,7 @@ TEST(YPitchDetectorFFT, HoldCountConfirmsOnTheFourthFrame)
     j->holdTime = 0.3;  // 10 analyses per second
     j->UpdateHoldCount();
     ASSERT_EQ(j->holdCount, 3);
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < 9; ++k) {
         const double f = k % 2 ? 200.0 : 400.0;
         const std::vector<float> y = Tone(f, 44100.0, 4096, {0.5});
         j->Push(y.data(), static_cast<int32_t>(y.size()));

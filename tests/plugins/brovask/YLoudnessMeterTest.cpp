@@ -1,4 +1,5 @@
 #include "plugins/brovask/YLoudnessMeterITU1770.h"
+#include "tests/plugins/YPluginTextSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -67,14 +68,6 @@ double MeanSquare(const std::vector<double>& y, size_t from, size_t to)
     for (size_t i = from; i < to; ++i)
         s += y[i] * y[i];
     return s / static_cast<double>(to - from);
-}
-
-std::string Narrow(const YString& s)
-{
-    std::string out;
-    for (int32_t i = 0; i < s.Length(); ++i)
-        out += static_cast<char>(s.UnitAt(i));
-    return out;
 }
 
 double Units(double s) { return 10.0 * std::log10(s) + 22.309; }
@@ -217,7 +210,7 @@ TEST(YLoudnessMeter, BurstsAndSkippedBlocksInTheIntegratedMean)
     m->mode = 0;
     m->UpdateDisplay();
     EXPECT_EQ(m->displayed[0], 0.0);
-    EXPECT_EQ(Narrow(m->valueText), "silence");
+    EXPECT_EQ(YNarrowText(m->valueText), "silence");
 }
 
 TEST(YLoudnessMeter, CountIsSixtyFourBit)
@@ -298,7 +291,7 @@ TEST(YLoudnessMeter, TextAndBarRange)
         {-1.0, "silence", 0.0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Narrow(YLoudnessMeterITU1770::FormatValue(c.meanSquare)), c.text) << c.meanSquare;
+        EXPECT_EQ(YNarrowText(YLoudnessMeterITU1770::FormatValue(c.meanSquare)), c.text) << c.meanSquare;
         YLoudnessMeterITU1770 m;
         m.SetChannelCount(1);
         m.SetSampleRate(1000.0);
@@ -307,7 +300,7 @@ TEST(YLoudnessMeter, TextAndBarRange)
         m.UpdateDisplay();
         EXPECT_NEAR(m.barPosition, c.bar, 1e-9) << c.meanSquare;
         EXPECT_TRUE(m.barChanged);
-        EXPECT_EQ(Narrow(m.valueText), c.text);
+        EXPECT_EQ(YNarrowText(m.valueText), c.text);
     }
 }
 
@@ -323,7 +316,7 @@ TEST(YLoudnessMeter, ModeMenuResetAndClear)
     m->ChooseMenuItem(102);
     EXPECT_EQ(m->mode, 2);
     m->UpdateDisplay();
-    EXPECT_EQ(Narrow(m->valueText), "silence");
+    EXPECT_EQ(YNarrowText(m->valueText), "silence");
     EXPECT_EQ(m->barPosition, 0.0);
     // The windows survived the reset; choosing a mode clears nothing.
     m->ChooseMenuItem(101);

@@ -1,0 +1,100 @@
+#include "plugins/istrevo/IstrevoAudioEffectPlugin.h"
+
+#include "framework/core/YException.h"
+#include "framework/core/YFormat.h"
+#include "framework/core/YSynchronizer.h"
+#include "framework/dsp/YNotePitch.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kDisplayPattern =
+    "<center><l4>{0}</l4><indicator width=100% height=32 value={3} min=-100 max=100 color=550000EE /><p><tr><td "
+    "width=50%><l1> {1+} cents</l1></td><td width=50%><l1>{2.1} Hz</l1></td></tr><p>... {4}";
+
+bool SameName(const YString& a, const YString& b)
+{
+    return YString::CompareRegionCase(a, 0, b, 0) == 0;
+}
+
+}  // namespace
+
+IstrevoAudioEffectPlugin::IstrevoAudioEffectPlugin()
+    : detector(std::make_unique<YPitchDetectorFFT>())
+{
+    info.flags.fetch_or(0x04);
+}
+
+IstrevoAudioEffectPlugin::~IstrevoAudioEffectPlugin() = default;
+
+int32_t IstrevoAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
+{
+    channelCount = channels;
+    sampleRate = rate;
+    detector->SetSampleRate(rate);
+    return 0;
+}
+
+void IstrevoAudioEffectPlugin::Process(void*, float** inputs, float** outputs, int32_t frames)
+{
+    for (int32_t i = 0; i < channelCount; ++i)
+        if (outputs[i] != inputs[i])
+            std::memmove(outputs[i], inputs[i], sizeof(float) * static_cast<size_t>(frames));
+    if (channelCount > 0 && frames > 0)
+        detector->Push(inputs[0], frames);
+}
+
+void IstrevoAudioEffectPlugin::AttachDisplay(std::function<void(const YString&)> content)
+{
+    {
+        YScopedLock hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+        display = std::move(content);
+    }
+    UpdateDisplay();
+}
+
+void IstrevoAudioEffectPlugin::DestroyEditor(void*)
+{
+    YScopedLock hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    display = nullptr;
+}
+
+void IstrevoAudioEffectPlugin::ProcessUpdate()
+{
+    YEntryGuard("HarbolithAudioEffectPlugin::ProcessUpdate", 0, [&] {
+        UpdateDisplay();
+        return 0;
+    });
+}
+
+YString IstrevoAudioEffectPlugin::DisplayText(double f)
+{
+    const int32_t n = YRoundHalfUp(YFrequencyToNote(f));
+    const int32_t cents = YRoundHalfUp(1200.0 * std::log2(f / YNoteToFrequency(n)));
+    const YString name(YNoteName(n));
+    if (history.IsEmpty()) {
+        history.Append(name);
+    } else if (!SameName(name, history[history.Count() - 1]) && std::abs(cents) <= InTuneCents) {
+        if (history.Count() >= HistoryLength)
+            history.RemoveAt(0);
+        history.Append(name);
+    }
+    return YFormat(kDisplayPattern)
+        .ArgString(name)
+        .ArgInt64(cents)
+        .ArgDouble(f)
+        .ArgInt64(cents)
+        .ArgString(history.Join(" "))
+        .GetString();
+}
+
+void IstrevoAudioEffectPlugin::UpdateDisplay()
+{
+    YScopedLock hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    const double f = detector->detectedFrequency;
+    if (!display || !(f > 0.0))
+        return;
+    display(DisplayText(f));
+}
