@@ -36,7 +36,9 @@ protected:
     void SetUp() override
     {
         YSystemScratchFolder::SetUp();
-        desktopLink = Utf8(YJoinPath(YGetSystemPath(YUserDesktop), "YInstallerTest Desktop"));
+        // The all-users desktop: under Wine the user's is the host's home folder,
+        // shared by every prefix.
+        desktopLink = Utf8(YJoinPath(YGetSystemPath(YCommonDesktop), "YInstallerTest Desktop"));
     }
     void TearDown() override
     {
@@ -93,7 +95,7 @@ TEST_F(YShortcutsFolder, CreatesTheTreeAndRemovesIt)
     YShortcuts::Context context;
     context.macros = &macros;
     context.mainPath = Path("main");
-    context.allUsers = false;
+    context.allUsers = true;
     std::filesystem::create_directories(Native("menu"));
     YShortcuts::Create(Path("menu"), root, context);
 
@@ -119,7 +121,7 @@ TEST_F(YShortcutsFolder, CreatesTheTreeAndRemovesIt)
     // A file the user put into a link folder keeps that folder.
     Write("menu/Tarnwell/Notes.txt", "mine");
     Write("menu/Web site.lnk", "a shell link of the same name");
-    YShortcuts::Remove(Path("menu"), root, false);
+    YShortcuts::Remove(Path("menu"), root, true);
     EXPECT_FALSE(Exists("menu/Web site.url"));
     EXPECT_TRUE(Exists("menu/Web site.lnk"));
     EXPECT_FALSE(Exists("menu/Tarnwell/Update.lnk"));
