@@ -1,6 +1,7 @@
 #include "framework/styles/YTexturedStyle.h"
 
 #include "framework/controls/YControl.h"
+#include "framework/controls/YPanel.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YWindows.h"
 
@@ -235,4 +236,65 @@ void YTexturedStyle::RegisterElementSize(const YBitmap& image, int32_t type)
         table[type].width = std::max(table[type].width, image.Width());
         table[type].height = std::max(table[type].height, image.Height());
     }
+}
+
+// ---- Caption panels
+
+YTexturedStyle::ControlCaptionInstance::ControlCaptionInstance(YControl& control)
+{
+    // Unframed: the caption band under it is the style's.
+    auto* made = new YPanel(&control, "CaptionPanel", false);
+    made->SetFlag(YControl::FlagOverlay, true);
+    made->SetFlag(YControl::FlagEnableSaveState, false);
+    made->SetFlag(YControl::FlagKeptOnDelete, true);
+    panel = made;
+}
+
+YTexturedStyle::ControlCaptionInstance* YTexturedStyle::GetCaptionInstance(YControl& control)
+{
+    return dynamic_cast<ControlCaptionInstance*>(control.Properties().GetObject(CaptionInstanceTag));
+}
+
+void YTexturedStyle::PrepareControl(YControl& control)
+{
+    YBaseStyle::PrepareControl(control);
+    ControlCaptionInstance* instance = GetCaptionInstance(control);
+    if (CaptionElement(control.GetControlType(), control.GetCaptionType()) != nullptr && instance == nullptr)
+    {
+        instance = new ControlCaptionInstance(control);
+        control.Properties().SetOwned(CaptionInstanceTag, instance);
+    }
+    if (instance != nullptr)
+        PlaceCaptionButtons(control);
+}
+
+void YTexturedStyle::PlaceCaptionButtons(YControl& control)
+{
+    ControlCaptionInstance* instance = GetCaptionInstance(control);
+    if (instance == nullptr || instance->panel == nullptr)
+        return;
+    const CaptionDefinition* caption = CaptionElement(control.GetControlType(), control.GetCaptionType());
+    if (control.GetCaptionType() == YCaptionNone || caption == nullptr)
+    {
+        instance->panel->SetVisible(false);
+        return;
+    }
+    const int32_t width = control.IsCollapsed() && control.GetCollapsedWidth() != 0 ? control.GetCollapsedWidth()
+                                                                                   : control.GetSizeX();
+    instance->panel->SetPosition(caption->contentLeft, caption->contentTop);
+    instance->panel->SetSizeX(width - caption->contentRight - caption->contentLeft);
+    instance->panel->SetSizeY(caption->imageHeight - caption->contentBottom - caption->contentTop);
+    instance->panel->DeleteLayouts();
+    instance->placedButtons = 0;
+    instance->panel->SetVisible(true);
+}
+
+void YTexturedStyle::ReleaseControl(YControl& control)
+{
+    ControlCaptionInstance* instance = GetCaptionInstance(control);
+    if (instance == nullptr)
+        return;
+    delete instance->panel;
+    instance->panel = nullptr;
+    control.Properties().Remove(CaptionInstanceTag);
 }

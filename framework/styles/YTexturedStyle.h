@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/controls/YControl.h"
 #include "framework/core/YObject.h"
 #include "framework/graphics/YColorOp.h"
 #include "framework/styles/YBaseStyle.h"
@@ -267,6 +268,24 @@ public:
         std::unique_ptr<YObject> object;
     };
 
+    // What the style attaches to a captioned control (property "EDCC"): the
+    // caption panel "CaptionPanel", a child of the control that lies over
+    // the caption band and holds its caption buttons. The panel belongs to
+    // the control's children; ReleaseControl deletes it.
+    class ControlCaptionInstance : public YObject
+    {
+    public:
+        static constexpr int32_t ButtonSlots = 5;
+        explicit ControlCaptionInstance(YControl& control);
+
+        YControl* panel = nullptr;
+        // Close, minimize, maximize, help, collapse.
+        YControl* buttons[ButtonSlots] = {};
+        int32_t placedButtons = 0;
+    };
+    static constexpr uint32_t CaptionInstanceTag = YPropertyTag("EDCC");
+    static constexpr uint32_t SpecialCaptionButtonProperty = YPropertyTag("CBSC");
+
     YTexturedStyle();
     ~YTexturedStyle() override;
 
@@ -305,6 +324,15 @@ public:
     void GetCollapsedSize(YControl& control, int32_t& width, int32_t& height) override;
     // A clicked button or caption button moves its content.
     void OffsetContent(YControl& control, YRect& rect) override;
+    // The inversion flag, then the caption panel of a captioned control
+    // (made once, placed every time).
+    void PrepareControl(YControl& control) override;
+    // Deletes the caption panel and the caption instance.
+    void ReleaseControl(YControl& control) override;
+    // Places the caption panel over the caption band (hidden without a
+    // caption). Caption buttons come with the button controls.
+    void PlaceCaptionButtons(YControl& control);
+    static ControlCaptionInstance* GetCaptionInstance(YControl& control);
     // Horizontally centred; vertically centred in the height above the
     // value button.
     void GetRotatorCenter(YControl& rotator, int32_t& x, int32_t& y) override;

@@ -458,11 +458,16 @@ void YTexturedStyle::DrawCaptionText(YControl& control, YDrawer& drawer)
     const YString text = values->GetCaptionText();
     if (text.IsEmpty())
         return;
-    // The caption band inside the caption's content borders.
-    const int32_t top = control.IsFrameless() ? 0 : caption->topBorder;
-    YRect textRect{caption->contentLeft, top + caption->contentTop + caption->textOffset,
-                   control.GetCurrentWidth() - 1 - caption->contentRight,
-                   top + caption->height - 1 - caption->contentBottom + caption->textOffset};
+    // The caption panel's rectangle (where PlaceCaptionButtons puts it),
+    // moved down by the text offset.
+    YRect textRect{caption->contentLeft, caption->contentTop, control.GetCurrentWidth() - 1 - caption->contentRight,
+                   caption->imageHeight - 1 - caption->contentBottom};
+    if (ControlCaptionInstance* instance = GetCaptionInstance(control); instance != nullptr && instance->panel != nullptr)
+        textRect = YRect{instance->panel->GetPosX(), instance->panel->GetPosY(),
+                         instance->panel->GetPosX() + instance->panel->GetSizeX() - 1,
+                         instance->panel->GetPosY() + instance->panel->GetSizeY() - 1};
+    textRect.top += caption->textOffset;
+    textRect.bottom += caption->textOffset;
     const uint32_t drawState = static_cast<uint32_t>(control.GetDrawState());
     const uint32_t alpha = YScaleAlpha(caption->textColor.Alpha(), StateAlphaFactor(drawState));
     YFont* font = GetFont(caption->font, nullptr, 0);

@@ -248,3 +248,56 @@ TEST(YTexturedStylePaintTest, SmallElementsChooseTheirSets)
     EXPECT_EQ(large.Count("circle"), 1);
 }
 } // namespace
+
+namespace
+{
+TEST(YTexturedStyleCaptionPanelTest, PanelIsMadeOncePlacedAndReleased)
+{
+    YStyleDocumentBuilder document;
+    YXmlItem& caption = *document.Element("panel").FindSubItem("normalcaption");
+    caption.SetAttributeInt("captionheight", 20);
+    caption.SetAttributeInt("contentleftborder", 4);
+    caption.SetAttributeInt("contentrightborder", 6);
+    caption.SetAttributeInt("contenttopborder", 2);
+    caption.SetAttributeInt("contentbottomborder", 3);
+    YTexturedStyle style;
+    document.Load(style);
+
+    YStyledTestControl panel(nullptr, YControlTypePanel, 100, 60);
+    panel.SetCaptionType(YCaptionNormal);
+    style.PrepareControl(panel);
+    YTexturedStyle::ControlCaptionInstance* instance = YTexturedStyle::GetCaptionInstance(panel);
+    ASSERT_NE(instance, nullptr);
+    YControl* band = instance->panel;
+    ASSERT_EQ(panel.GetItemCount(), 1);
+    EXPECT_EQ(panel.GetItem(0), band);
+    EXPECT_EQ(YAscii(band->GetID()), "CaptionPanel");
+    EXPECT_EQ(band->GetPosX(), 4);
+    EXPECT_EQ(band->GetPosY(), 2);
+    EXPECT_EQ(band->GetSizeX(), 90);
+    EXPECT_EQ(band->GetSizeY(), 15);
+    EXPECT_TRUE(band->IsVisible());
+
+    // Prepared again: the same panel, placed for the new width.
+    panel.SetSizeX(120);
+    style.PrepareControl(panel);
+    EXPECT_EQ(YTexturedStyle::GetCaptionInstance(panel)->panel, band);
+    EXPECT_EQ(band->GetSizeX(), 110);
+    EXPECT_EQ(panel.GetItemCount(), 1);
+
+    // Without a caption the panel hides; released, it goes.
+    panel.SetCaptionType(YCaptionNone);
+    style.PrepareControl(panel);
+    EXPECT_FALSE(band->IsVisible());
+    style.ReleaseControl(panel);
+    EXPECT_EQ(YTexturedStyle::GetCaptionInstance(panel), nullptr);
+    EXPECT_EQ(panel.GetItemCount(), 0);
+
+    // A kind without captions gets no panel.
+    YStyledTestControl button(nullptr, YControlTypeButton, 40, 20);
+    button.SetCaptionType(YCaptionNormal);
+    style.PrepareControl(button);
+    EXPECT_EQ(YTexturedStyle::GetCaptionInstance(button), nullptr);
+    EXPECT_EQ(button.GetItemCount(), 0);
+}
+} // namespace
