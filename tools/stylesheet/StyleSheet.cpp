@@ -189,6 +189,28 @@ std::vector<Row> Rows()
              Label(style, control, drawer, YRect{8, 2 + item, right, 1 + 2 * item}, "Drums", YStdFontNormal,
                    YTextVCenter | YTextSingleLine);
          }},
+        {"menu", YControlTypeMenu, 120, 44, none,
+         [](YTexturedStyle& style, SheetControl& control, YDrawer& drawer, int32_t column) {
+             const int32_t item = style.GetMetric(YMetricDefaultListBoxItemHeight);
+             const int32_t right = control.GetCurrentWidth() - 3;
+             drawer.SetDrawState(static_cast<uint32_t>(control.GetDrawState()));
+             style.DrawItemBackground(control, drawer, YRect{2, 2, right, 1 + item}, 4 | (column == Checked ? 8 : 0),
+                                      column != Checked);
+             Label(style, control, drawer, YRect{10, 2, right, 1 + item}, "Copy", YStdFontNormal,
+                   YTextVCenter | YTextSingleLine);
+             Label(style, control, drawer, YRect{10, 2 + item, right, 1 + 2 * item}, "Paste", YStdFontNormal,
+                   YTextVCenter | YTextSingleLine);
+         }},
+        {"menu bar", YControlTypeMenuBar, 120, 22, none,
+         [](YTexturedStyle& style, SheetControl& control, YDrawer& drawer, int32_t column) {
+             const int32_t third = control.GetCurrentWidth() / 3;
+             const int32_t bottom = control.GetCurrentHeight() - 1;
+             drawer.SetDrawState(static_cast<uint32_t>(control.GetDrawState()));
+             style.DrawMenuBarItem(control, drawer, YRect{0, 0, third - 1, bottom}, column == Checked, true);
+             style.DrawMenuBarItem(control, drawer, YRect{third, 0, 2 * third - 1, bottom}, false, column != Disabled);
+             Label(style, control, drawer, YRect{0, 0, third - 1, bottom}, "File");
+             Label(style, control, drawer, YRect{third, 0, 2 * third - 1, bottom}, "Edit");
+         }},
         {"tree", YControlTypeTreeControl, 120, 30, none,
          [](YTexturedStyle& style, SheetControl& control, YDrawer& drawer, int32_t column) {
              const int32_t item = style.GetMetric(YMetricDefaultTreeItemHeight);
