@@ -140,26 +140,29 @@ def rms(values):
     return math.sqrt(sum(v * v for v in values) / len(values)) if values else 0.0
 
 
-def compare_gain(name, output, source, gain, tolerance, first=0, last=None):
-    """Checks output == gain * source sample by sample over frames
-    [first, last) of source; returns the largest difference. A bypassed
-    plug-in (output == source) fails because callers never expect unity gain."""
+def compare_gain(name, output, source, gain, tolerance, first=0, last=None, other=None, other_gain=0.0):
+    """Checks output == gain * source (+ other_gain * other, the other
+    channel's input) sample by sample over frames [first, last) of source;
+    returns the largest difference. A bypassed plug-in (output == source)
+    fails because callers never expect unity gain alone."""
     if len(output) < len(source):
         raise Failure("%s: %d frames rendered, %d expected" % (name, len(output), len(source)))
     last = len(source) if last is None else last
     if last - first < len(source) // 2:
         raise Failure("%s: only frames %d to %d of %d can be compared" % (name, first, last, len(source)))
+    other = other[first:last] if other is not None else [0.0] * (last - first)
     output, source = output[first:last], source[first:last]
     worst, where = 0.0, first
-    for i, (y, x) in enumerate(zip(output, source), first):
-        d = abs(y - gain * x)
+    for i, (y, x, o) in enumerate(zip(output, source, other), first):
+        d = abs(y - gain * x - other_gain * o)
         if d > worst:
             worst, where = d, i
-    log("  %s: rms in %.6f out %.6f (want %.6f), max |out - %g*in| = %.3g at frame %d"
-        % (name, rms(source), rms(output[:len(source)]), gain * rms(source), gain, worst, where))
+    want = "%g*in" % gain if other_gain == 0.0 else "%g*in %+g*other" % (gain, other_gain)
+    log("  %s: rms in %.6f out %.6f, max |out - %s| = %.3g at frame %d"
+        % (name, rms(source), rms(output[:len(source)]), want, worst, where))
     if worst > tolerance:
-        raise Failure("%s: output differs from %g x input by %.3g (tolerance %.3g) at frame %d"
-                      % (name, gain, worst, tolerance, where))
+        raise Failure("%s: output differs from %s by %.3g (tolerance %.3g) at frame %d"
+                      % (name, want, worst, tolerance, where))
     return worst
 
 

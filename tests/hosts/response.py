@@ -27,6 +27,8 @@ def add_arguments(parser, gain_help):
     expect.add_argument("--expect-gain", type=float, help=gain_help)
     expect.add_argument("--expect-peak", metavar="CENTRE:GAIN_DB:Q",
                         help="the set plug-in is one peak band with this design")
+    expect.add_argument("--expect-mix", metavar="SELF:OTHER",
+                        help="each output channel is SELF x its own input plus OTHER x the other channel's")
     parser.add_argument("--tones", default=",".join("%g" % f for f in DEFAULT_TONES),
                         help="Hz,Hz,...: the tones measured with --expect-peak")
     parser.add_argument("--tolerance-db", type=float, default=0.1, help="of each tone's gain with --expect-peak")
@@ -37,7 +39,9 @@ def expectation(args):
     plain gain, which must tell processing from a bypass. Raises Failure on
     bad arguments."""
     if args.expect_peak is None:
-        hostutil.check_gain_argument(args.expect_gain)
+        own, other = mix(args)
+        if other == 0.0:
+            hostutil.check_gain_argument(own)
         return None, ()
     try:
         return parse_peak(args.expect_peak), tuple(float(f) for f in args.tones.split(","))
@@ -45,6 +49,17 @@ def expectation(args):
         raise hostutil.Failure(str(error))
     except ValueError as error:
         raise hostutil.Failure("bad --tones %r: %s" % (args.tones, error))
+
+
+def mix(args):
+    """(own factor, other channel's factor) of --expect-gain or --expect-mix."""
+    if getattr(args, "expect_mix", None) is None:
+        return args.expect_gain, 0.0
+    try:
+        own, other = (float(v) for v in args.expect_mix.split(":"))
+    except ValueError:
+        raise hostutil.Failure("bad --expect-mix %r (want SELF:OTHER)" % args.expect_mix)
+    return own, other
 
 
 def parse_peak(text):

@@ -369,10 +369,10 @@ def check_export(path, sources, args, peak, tones):
             except response.ResponseError as error:
                 raise Failure(str(error))
         return wav
-    gain, tolerance = args.expect_gain, args.tolerance
+    (gain, other_gain), tolerance = response.mix(args), args.tolerance
     for c, source in enumerate(sources):
         hostutil.compare_gain("%s channel %d" % (os.path.basename(path), c), wav.channel(c), source, gain, tolerance,
-                              SETTLE_FRAMES, len(source) - TAIL_FRAMES)
+                              SETTLE_FRAMES, len(source) - TAIL_FRAMES, sources[1 - c], other_gain)
     return wav
 
 
@@ -440,7 +440,7 @@ def main():
         raise Failure("the export after reopening from the plug-in's state alone is not bit-identical to the first")
     log("PASS: %s %s rendered %s, state round trip bit-identical (%d frames)"
         % (args.format, args.name, ("as the peak band %s" % args.expect_peak) if peak
-           else ("with gain %g" % args.expect_gain), frames))
+           else ("with gain %g, %g of the other channel" % response.mix(args)), frames))
     return hostutil.EXIT_PASS
 
 

@@ -123,9 +123,11 @@ def check_log(output, unique_id):
         raise Failure("the LMMS log does not show the effect %r loaded" % unique_id)
 
 
-def check_levels(out, source, gain, tolerance):
-    """Per channel, the least-squares factor between the input and the output
-    (which keeps the sign, unlike a level ratio) must be the expected gain."""
+def check_levels(out, source, gain, other_gain, tolerance):
+    """Per channel, the least-squares factors between the inputs and the
+    output (which keep the sign, unlike a level ratio) must be the expected
+    ones: gain of the channel's own input and, when other_gain is not 0,
+    other_gain of the other channel's."""
     if out.channels != 2 or out.rate != RATE:
         raise Failure("the render has %d channels at %d Hz" % (out.channels, out.rate))
     first, last = (int(t * RATE) for t in WINDOW)
@@ -133,13 +135,22 @@ def check_levels(out, source, gain, tolerance):
         raise Failure("the render is %d frames long, shorter than the clip" % out.frames)
     for c in range(2):
         x = source.channel(c)[first:last]
+        o = source.channel(1 - c)[first:last]
         y = out.channel(c)[first:last]
-        factor = sum(a * b for a, b in zip(x, y)) / sum(a * a for a in x)
-        residue = hostutil.rms([b - factor * a for a, b in zip(x, y)])
-        log("  channel %d: factor %.6f (want %g), rms %.6f, residue %.2g" % (c, factor, gain, hostutil.rms(y), residue))
-        if abs(factor - gain) > tolerance * abs(gain) or residue > RESIDUE_LIMIT * hostutil.rms(y):
-            raise Failure("channel %d: output is %.6f x input (residue %.2g) instead of %g x"
-                          % (c, factor, residue, gain))
+        xx, xy = sum(a * a for a in x), sum(a * b for a, b in zip(x, y))
+        if other_gain == 0.0:
+            factor, other = xy / xx, 0.0
+        else:
+            oo, xo, oy = sum(a * a for a in o), sum(a * b for a, b in zip(x, o)), sum(a * b for a, b in zip(o, y))
+            det = xx * oo - xo * xo
+            factor, other = (xy * oo - oy * xo) / det, (oy * xx - xy * xo) / det
+        residue = hostutil.rms([b - factor * a - other * p for a, p, b in zip(x, o, y)])
+        log("  channel %d: factor %.6f (want %g), other channel %.6f (want %g), rms %.6f, residue %.2g"
+            % (c, factor, gain, other, other_gain, hostutil.rms(y), residue))
+        if (abs(factor - gain) > tolerance * abs(gain) or abs(other - other_gain) > tolerance * max(abs(other_gain), 1)
+                or residue > RESIDUE_LIMIT * hostutil.rms(y)):
+            raise Failure("channel %d: output is %.6f x input %+.6f x other (residue %.2g) instead of %g x %+g x"
+                          % (c, factor, other, residue, gain, other_gain))
 
 
 def check_response(out, source, peak, tones, tolerance_db):
@@ -199,8 +210,10 @@ def main():
         check_response(wavfile.read(out_path), source, peak, tones, args.tolerance_db)
         log("PASS: %s rendered by LMMS as the peak band %s" % (os.path.basename(plugin), args.expect_peak))
     else:
-        check_levels(wavfile.read(out_path), source, args.expect_gain, args.tolerance)
-        log("PASS: %s rendered by LMMS with gain %g" % (os.path.basename(plugin), args.expect_gain))
+        gain, other_gain = response.mix(args)
+        check_levels(wavfile.read(out_path), source, gain, other_gain, args.tolerance)
+        log("PASS: %s rendered by LMMS with gain %g, %g of the other channel" % (os.path.basename(plugin), gain,
+                                                                              other_gain))
     return hostutil.EXIT_PASS
 
 
