@@ -1,0 +1,115 @@
+#include "framework/dsp/YPitchFFTPeak.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <numbers>
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+double Wrapped(double phi)
+{
+    return phi - kTwoPi * std::nearbyint(phi / kTwoPi);
+}
+
+}  // namespace
+
+template <int32_t MaxN>
+void YPitchFFTPeak<MaxN>::FindPeaks(int32_t n)
+{
+    const int32_t half = std::min(n / 2, kBins);
+    const float* m = this->magnitude;
+    peakCount = 0;
+    for (int32_t k = 2; k <= half - 3; ++k)
+        if (m[k] > m[k - 2] && m[k] > m[k - 1] && m[k] > m[k + 1] && m[k] > m[k + 2])
+            peaks[peakCount++] = k;
+    for (int32_t i = 0; i < peakCount; ++i) {
+        if (i == 0) {
+            regionStart[0] = 1;
+            continue;
+        }
+        const int32_t a = peaks[i - 1];
+        const int32_t b = peaks[i];
+        int32_t start = b;
+        for (int32_t j = a + 1; j < b; ++j)
+            if (start == b || m[j] < m[start])
+                start = j;
+        regionStart[i] = start;
+    }
+    frameLevel = half > 0 ? *std::max_element(m, m + half) : 0.0f;
+
+    std::copy(m, m + half, envelope);
+    for (const float a : {0.7f, 0.5f, 0.3f}) {
+        float y = 0.0f;
+        for (int32_t k = half - 1; k >= 0; --k) {
+            y = (1.0f - a) * envelope[k] + a * y + 1e-15f;
+            envelope[k] = y;
+        }
+        y = 0.0f;
+        for (int32_t k = 0; k < half; ++k) {
+            y = a * envelope[k] + a * y + 1e-15f;
+            envelope[k] = y;
+        }
+    }
+}
+
+template <int32_t MaxN>
+void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gain, double keep, double formant,
+                                double* phases, bool& resetFlag, float* spectrum)
+{
+    const int32_t b = std::min(n / 2, kBins);
+    std::fill(std::begin(target), std::end(target), 0.0);
+    const bool plain = std::fabs(keep) < 1e-50 && std::fabs(formant - 1.0) < 1e-50;
+    double* written = phases;
+    if (r < 1.0) {
+        std::copy(phases, phases + kBins, phaseCopy);
+        written = phaseCopy;
+    }
+    if (frameLevel < 1.0f) {
+        resetFlag = true;
+    } else if (resetFlag) {
+        resetFlag = false;
+        std::fill(phases, phases + kBins, 0.0);
+    }
+    const double step = kTwoPi / overlap;
+    const double spacing = this->binWidth;
+    for (int32_t i = 0; i < peakCount; ++i) {
+        const int32_t l = peaks[i];
+        int32_t s = regionStart[i];
+        const int32_t e = i + 1 < peakCount ? regionStart[i + 1] : b;
+        const int32_t tl = static_cast<int32_t>(std::floor(l * r + 0.5));
+        const int32_t d = tl - l;
+        if (e + d > b)
+            break;
+        if (e + d <= 0)
+            continue;
+        if (s + d < 1)
+            s = 1 - d;
+        const double deviation = spacing > 0.0 ? (r * this->binFrequency[l] - tl * spacing) / spacing : 0.0;
+        const double phi = Wrapped(deviation * step + tl * step + phases[std::max(tl, 0)]);
+        for (int32_t j = s; j < e; ++j) {
+            const int32_t t = j + d;
+            double m = gain * this->magnitude[j];
+            if (!plain) {
+                const int32_t u = std::min(b - 1, static_cast<int32_t>(formant * (keep * t + (1.0 - keep) * j)));
+                m *= std::min(4.0, static_cast<double>(envelope[std::max(u, 0)]) / envelope[j]);
+            }
+            if (m > target[t]) {
+                target[t] = m;
+                written[t] = phi + this->phase[j] - this->phase[l];
+            }
+        }
+    }
+    if (r < 1.0)
+        std::copy(phaseCopy, phaseCopy + kBins, phases);
+    for (int32_t k = 1; k < b; ++k) {
+        if (target[k] == 0.0)
+            continue;
+        spectrum[2 * k] += static_cast<float>(target[k] * std::cos(phases[k]));
+        spectrum[2 * k + 1] += static_cast<float>(target[k] * std::sin(phases[k]));
+    }
+}
+
+template class YPitchFFTPeak<4096>;

@@ -1,0 +1,161 @@
+#include "framework/dsp/YAudioFFTProcessor.h"
+#include "framework/dsp/YPitchDetectorFFT.h"
+#include "framework/dsp/YPitchFFTPeak.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<float> Harmonic(double f0, double rate, size_t n, const std::vector<double>& partials)
+{
+    std::vector<float> v(n);
+    for (size_t i = 0; i < n; ++i) {
+        double s = 0.0;
+        for (size_t k = 0; k < partials.size(); ++k)
+            s += partials[k] * std::sin(2.0 * std::numbers::pi * f0 * (k + 1) * i / rate + 0.2 * k);
+        v[i] = static_cast<float>(s);
+    }
+    return v;
+}
+
+std::vector<float> Stream(YAudioFFTProcessor& p, const std::vector<float>& x, uint32_t seed)
+{
+    std::vector<float> y(x.size());
+    std::mt19937 g(seed);
+    size_t at = 0;
+    while (at < x.size()) {
+        const size_t n = std::min<size_t>(x.size() - at, std::uniform_int_distribution<size_t>(1, 3000)(g));
+        p.Feed(y.data() + at, x.data() + at, static_cast<int32_t>(n));
+        at += n;
+    }
+    return y;
+}
+
+double Rms(const std::vector<float>& x, size_t from, size_t to)
+{
+    double s = 0.0;
+    for (size_t i = from; i < to; ++i)
+        s += double(x[i]) * x[i];
+    return std::sqrt(s / static_cast<double>(to - from));
+}
+
+// Replaces every frame by its shifted peaks alone.
+class Shifter : public YAudioFFTProcessor, public YPitchFFTPeak<4096>
+{
+public:
+    Shifter(int32_t n, double rate, double r) : ratio(r)
+    {
+        frameSize = n;
+        overlap = 4;
+        synthesisWindow = true;
+        Resize();
+        Setup(overlap, rate, n);
+    }
+    void ProcessSpectrum(int32_t n, float* spectrum) override
+    {
+        Analyse(n, spectrum, 1, n / 2);
+        FindPeaks(n);
+        for (int32_t i = 1; i < n; ++i)
+            spectrum[i] = 0.0f;
+        Shift(n, overlap, ratio, 1.0, keep, formant, phases, reset, spectrum);
+    }
+    double ratio;
+    double keep = 0.0, formant = 1.0;
+    double phases[2048] = {};
+    bool reset = false;
+};
+
+double DetectedPitch(const std::vector<float>& y, size_t from, double rate)
+{
+    auto d = std::make_unique<YPitchDetectorFFT>();
+    d->SetSampleRate(rate);
+    d->Push(y.data() + from, static_cast<int32_t>(y.size() - from));
+    return d->detectedFrequency;
+}
+
+}  // namespace
+
+TEST(YAudioFFTProcessor, UnchangedSpectrumIsTheInputOneFrameLater)
+{
+    for (int32_t n : {512, 1024, 4096})
+        for (bool synthesis : {false, true})
+            for (int32_t overlap : {4, 8}) {
+                SCOPED_TRACE(n);
+                SCOPED_TRACE(synthesis);
+                auto p = std::make_unique<YAudioFFTProcessor>();
+                p->frameSize = n;
+                p->overlap = overlap;
+                p->synthesisWindow = synthesis;
+                p->Resize();
+                const std::vector<float> x = Harmonic(330.0, 44100.0, 6 * n + 777, {0.3, 0.2, 0.1});
+                const std::vector<float> y = Stream(*p, x, n + overlap);
+                ASSERT_EQ(y.size(), x.size());
+                for (int32_t i = 0; i < n; ++i)
+                    ASSERT_EQ(y[i], 0.0f) << i;
+                // Past the first frames the overlap-add is complete.
+                double error = 0.0;
+                for (size_t i = 2 * n; i < x.size(); ++i)
+                    error = std::max(error, std::fabs(double(y[i]) - x[i - n]));
+                EXPECT_LT(error, 0.02);
+            }
+}
+
+TEST(YAudioFFTProcessor, ShiftMovesAHarmonicToneByTheIntervalAndKeepsItsLevel)
+{
+    const double rate = 44100.0;
+    for (double semitones : {7.0, -5.0, 12.0, 0.37, -0.8}) {
+        SCOPED_TRACE(semitones);
+        const double r = std::exp2(semitones / 12.0);
+        auto s = std::make_unique<Shifter>(2048, rate, r);
+        const double f0 = 196.0;
+        const std::vector<float> x = Harmonic(f0, rate, 44100 * 2, {0.3, 0.2, 0.15, 0.1});
+        const std::vector<float> y = Stream(*s, x, 5);
+        const double f = DetectedPitch(y, 8192, rate);
+        EXPECT_NEAR(1200.0 * std::log2(f / (f0 * r)), 0.0, 1.0) << f;
+        const double level = 20.0 * std::log10(Rms(y, 8192, y.size()) / Rms(x, 8192, x.size()));
+        EXPECT_NEAR(level, 0.0, 1.0);
+    }
+}
+
+TEST(YPitchFFTPeak, PeaksRegionsAndEnvelope)
+{
+    YPitchFFTPeak<4096> p;
+    const float m[16] = {0, 1, 5, 2, 1, 1, 3, 9, 3, 2, 0.5f, 2, 4, 1, 0, 0};
+    std::copy(m, m + 16, p.magnitude);
+    p.FindPeaks(32);
+    ASSERT_EQ(p.peakCount, 3);
+    EXPECT_EQ(p.peaks[2], 12);
+    EXPECT_EQ(p.peaks[0], 2);
+    EXPECT_EQ(p.peaks[1], 7);
+    EXPECT_EQ(p.regionStart[0], 1);
+    EXPECT_EQ(p.regionStart[1], 4);  // the lowest of the equal minima between the peaks
+    EXPECT_EQ(p.frameLevel, 9.0f);
+    // The three passes keep a flat spectrum flat (their gains multiply to one).
+    YPitchFFTPeak<4096> flat;
+    std::fill(flat.magnitude, flat.magnitude + 512, 2.0f);
+    flat.FindPeaks(1024);
+    EXPECT_NEAR(flat.envelope[256], 2.0f, 1e-4);
+}
+
+TEST(YPitchFFTPeak, QuietFrameResetsTheNextPhases)
+{
+    YPitchFFTPeak<4096> p;
+    p.Setup(4, 44100.0, 1024);
+    std::vector<double> phases(2048, 1.5);
+    bool reset = false;
+    std::vector<float> spectrum(1024, 0.0f);
+    p.frameLevel = 0.5f;
+    p.Shift(1024, 4, 1.0, 1.0, 0.0, 1.0, phases.data(), reset, spectrum.data());
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(phases[10], 1.5);
+    p.frameLevel = 2.0f;
+    p.Shift(1024, 4, 1.0, 1.0, 0.0, 1.0, phases.data(), reset, spectrum.data());
+    EXPECT_FALSE(reset);
+    EXPECT_EQ(phases[10], 0.0);
+}
