@@ -1,11 +1,9 @@
 #include "bench/YBenchSupport.h"
+#include "bench/YLv2Peer.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
 #include "plugins/quindle/QuindleDeliverable.h"
 
 #include <benchmark/benchmark.h>
-#include <lilv/lilv.h>
-#include <lv2/atom/atom.h>
-#include <lv2/urid/urid.h>
 
 #include <cmath>
 #include <cstdint>
@@ -107,69 +105,16 @@ private:
     QuindleAudioEffectPlugin* effect = nullptr;
 };
 
-// The peer through lilv: the only feature it requires is URID mapping; its
-// atom ports get an empty input sequence and an output buffer reset before
-// each run, as a host does.
+// The peer through lilv (bench/YLv2Peer.h) at the same bands.
 class Peer {
 public:
-    explicit Peer(Buffers& io)
-    {
-        world = lilv_world_new();
-        lilv_world_load_all(world);
-        LilvNode* uri = lilv_new_uri(world, kPeerUri);
-        plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
-        lilv_node_free(uri);
-        if (plugin == nullptr) {
-            error = std::string("the LV2 plug-in ") + kPeerUri + " is not installed";
-            return;
-        }
-        instance = lilv_plugin_instantiate(plugin, kRate, features);
-        if (instance == nullptr) {
-            error = "the peer did not instantiate";
-            return;
-        }
-        Connect(io);
-        lilv_instance_activate(instance);
-    }
-    ~Peer()
-    {
-        if (instance != nullptr) {
-            lilv_instance_deactivate(instance);
-            lilv_instance_free(instance);
-        }
-        lilv_world_free(world);
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-
-    bool Ready() const { return instance != nullptr && error.empty(); }
-    void Run()
-    {
-        LV2_Atom* notify = reinterpret_cast<LV2_Atom*>(notifyStorage);
-        notify->size = sizeof(notifyStorage) - sizeof(LV2_Atom);
-        notify->type = Map(LV2_ATOM__Chunk);
-        lilv_instance_run(instance, kBlock);
-    }
-
-    std::string error;
+    explicit Peer(Buffers& io) : peer(kPeerUri, kRate, Settings(), Ports(io)), error(peer.error) {}
+    bool Ready() const { return peer.Ready(); }
+    void Run() { peer.Run(kBlock); }
 
 private:
-    static LV2_URID MapUri(LV2_URID_Map_Handle handle, const char* uri)
+    static std::map<std::string, float> Settings()
     {
-        return static_cast<Peer*>(handle)->Map(uri);
-    }
-    LV2_URID Map(const char* uri)
-    {
-        auto [it, added] = urids.emplace(uri, static_cast<LV2_URID>(urids.size() + 1));
-        return it->second;
-    }
-
-    void Connect(Buffers& io)
-    {
-        const uint32_t count = lilv_plugin_get_num_ports(plugin);
-        std::vector<float> defaults(count);
-        lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
-        controls.assign(count, 0.0f);
         std::map<std::string, float> settings;
         for (const Band& b : kBands) {
             settings[b.frequencyPort] = static_cast<float>(b.hertz);
@@ -177,48 +122,18 @@ private:
             if (b.bandwidthPort != nullptr)
                 settings[b.bandwidthPort] = static_cast<float>(kBandwidthOctaves);
         }
-        const std::map<std::string, float*> audio = {{"inL", io.inLeft.data()}, {"inR", io.inRight.data()},
-                                                     {"outL", io.outLeft.data()}, {"outR", io.outRight.data()}};
-        LilvNode* audioClass = lilv_new_uri(world, LILV_URI_AUDIO_PORT);
-        LilvNode* controlClass = lilv_new_uri(world, LILV_URI_CONTROL_PORT);
-        LilvNode* atomClass = lilv_new_uri(world, LV2_ATOM__AtomPort);
-        LilvNode* inputClass = lilv_new_uri(world, LILV_URI_INPUT_PORT);
-        input.atom.size = sizeof(LV2_Atom_Sequence_Body);
-        input.atom.type = Map(LV2_ATOM__Sequence);
-        for (uint32_t i = 0; i < count; ++i) {
-            const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
-            const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
-            const bool in = lilv_port_is_a(plugin, port, inputClass);
-            if (lilv_port_is_a(plugin, port, audioClass)) {
-                auto it = audio.find(symbol);
-                if (it == audio.end()) {
-                    error = "unexpected audio port " + symbol;
-                    break;
-                }
-                lilv_instance_connect_port(instance, i, it->second);
-            } else if (lilv_port_is_a(plugin, port, controlClass)) {
-                auto it = settings.find(symbol);
-                controls[i] = it != settings.end() ? it->second : (std::isnan(defaults[i]) ? 0.0f : defaults[i]);
-                lilv_instance_connect_port(instance, i, &controls[i]);
-            } else if (lilv_port_is_a(plugin, port, atomClass)) {
-                lilv_instance_connect_port(instance, i, in ? static_cast<void*>(&input) : static_cast<void*>(notifyStorage));
-            }
-        }
-        for (LilvNode* n : {audioClass, controlClass, atomClass, inputClass})
-            lilv_node_free(n);
+        return settings;
+    }
+    static std::map<std::string, float*> Ports(Buffers& io)
+    {
+        return {{"inL", io.inLeft.data()}, {"inR", io.inRight.data()},
+                {"outL", io.outLeft.data()}, {"outR", io.outRight.data()}};
     }
 
-    LilvWorld* world = nullptr;
-    const LilvPlugin* plugin = nullptr;
-    LilvInstance* instance = nullptr;
-    std::map<std::string, LV2_URID> urids;
-    LV2_URID_Map map{this, &Peer::MapUri};
-    LV2_Feature mapFeature{LV2_URID__map, &map};
-    const LV2_Feature* features[2] = {&mapFeature, nullptr};
-    std::vector<float> controls;
-    LV2_Atom_Sequence input{};
-    // The output sequence, with room for the peer's notifications.
-    alignas(LV2_Atom_Sequence) uint8_t notifyStorage[8192] = {};
+    YLv2Peer peer;
+
+public:
+    const std::string error;
 };
 
 // A few seconds of audio first, so that both run their settled filters.
