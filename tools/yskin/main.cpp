@@ -302,6 +302,8 @@ void SkinWriter::Caption(YXmlItem& element, const char* name, uint32_t fill, int
 {
     YXmlItem& caption = ImageSet(element, name);
     caption.SetAttributeInt("captionheight", height);
+    // Given, so that the image height is scaled once, as the height is.
+    caption.SetAttributeInt("captionimageheight", height);
     caption.SetAttribute("captiontextcolor", Text(p.dim));
     caption.SetAttribute("captionfont", font);
     caption.SetAttributeInt("contentleftborder", 8);
