@@ -562,6 +562,28 @@ public:
     // one is stored and wakes the loop.
     void EndModal(int32_t result);
 
+    // ---- Moving and resizing windows by the mouse
+    // Resize zone bits (GetResizeZone) and drag mode bits.
+    static constexpr int32_t ZoneLeft = 1;
+    static constexpr int32_t ZoneRight = 2;
+    static constexpr int32_t ZoneTop = 4;
+    static constexpr int32_t ZoneBottom = 8;
+    static constexpr int32_t CursorSize = 10;
+    // Slot 33: the resize zone at a window point; 0 for none, for a
+    // collapsed, maximised or fixed-size window, and where a child lies.
+    virtual int32_t GetResizeZone(int32_t x, int32_t y);
+    // Slots 30 and 31: start a resize by a zone or a move at a window point.
+    virtual void BeginResize(int32_t x, int32_t y, int32_t zone);
+    virtual void BeginMove(int32_t x, int32_t y);
+    // Continue and end the running drag (window points); true while one runs.
+    bool DragTo(int32_t x, int32_t y);
+    bool EndDrag(int32_t x, int32_t y);
+    // The rectangle a resize drag to a window point gives (x, y, width,
+    // height in the parent's or screen coordinates).
+    YRect DragRectangle(int32_t x, int32_t y) const;
+    int32_t GetResizeBorder() const { return mRoot->mResizeBorder; }
+    int32_t GetDragMode() const { return mRoot->mDragMode; }
+
     // ---- State files ("{id}.winstate" in the module's data folder)
     // Slot 36: writes the control's state into the element; true when the
     // element is worth keeping. Base: "collapsed", window position and
@@ -634,6 +656,8 @@ private:
     void PostClick(YClickEvent& event, const YSystemEvent& input);
     void DispatchOwn(uint32_t type);
     void SendHidden();
+    // A drag's start: the native window's position; false when maximised.
+    bool TakeNativePosition();
     bool TakesPartInState(const YControl& child) const;
     void RestoreWindowRect(YXmlItem& element);
     void FocusAlong(bool forward);
@@ -691,6 +715,10 @@ private:
     YPoint mPointer;
     uint8_t mInputState = 0;
     int32_t mModalResult = 0;
+    uint8_t mResizeBorder = 6;
+    int32_t mDragMode = 0;
+    YPoint mDragStart;
+    YPoint mDragOrigin;
 
 protected:
     YERWLock* mTreeLock = nullptr;

@@ -65,6 +65,9 @@ public:
     // The style sees every event routed to a control first; non-zero
     // consumes it. Base: 0.
     virtual intptr_t PreviewEvent(YControl& control, const YSystemEvent& event) const { return 0; }
+    // Whether a window point lies in the caption area the style draws (a
+    // window that moves only by its caption). Base: false.
+    virtual bool IsInCaption(const YControl& control, int32_t x, int32_t y) const { return false; }
     // The cursor object for a cursor number and the control. Base: null
     // (the window system's cursor for the number).
     virtual YCursor* Cursor(const YControl& control, int32_t number) const { return nullptr; }

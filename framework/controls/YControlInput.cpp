@@ -153,6 +153,8 @@ intptr_t YControl::DispatchTail(const YSystemEvent& event, intptr_t result)
         if (shortcuts.Matches(key, event.inputState, YControlShortcuts::Plain))
             result = 1;
     }
+    if (result == 0 && mParent == nullptr)
+        result = OnFrameEvent(event);
     if (result == 0 && mParent == nullptr) {
         if (event.type == YSystemEvent::KeyDown && event.keyCode == KeyF1 && GetFlag(FlagF1Help)) {
             YControl* under = DeepestChildAt(mPointer.x, mPointer.y);
@@ -294,6 +296,15 @@ void YControl::BaseReleaseReaction(const YSystemEvent& event)
 
 intptr_t YControl::PreviewEvent(YControl* child, const YSystemEvent& event)
 {
+    if (mParent == nullptr && event.type == YSystemEvent::LeftButtonUp && EndDrag(event.x, event.y)) {
+        OnEvent(event);
+        return 1;
+    }
+    if (mParent == nullptr && event.type == YSystemEvent::MouseMove && GetFlag(FlagDragging)) {
+        DragTo(event.x, event.y);
+        OnEvent(event);
+        return 1;
+    }
     if (event.type == YSystemEvent::KeyDown || event.type == YSystemEvent::KeyUp) {
         if (mParent == nullptr)
             UpdateHover();
@@ -312,6 +323,22 @@ intptr_t YControl::PreviewEvent(YControl* child, const YSystemEvent& event)
 
 intptr_t YControl::OnFrameEvent(const YSystemEvent& event)
 {
+    if (mParent != nullptr || event.type != YSystemEvent::LeftButtonDown)
+        return 0;
+    const bool resizable = GetFlag(FlagResizableX) || GetFlag(FlagResizableY);
+    if (!IsCollapsed() && resizable) {
+        if (const int32_t zone = GetResizeZone(event.x, event.y)) {
+            ReleaseMouse();
+            BeginResize(event.x, event.y, zone);
+            return 1;
+        }
+    }
+    if (GetFlag(FlagMovable) && !GetFlag(FlagEmbedded) &&
+        (!GetFlag(FlagMoveByCaption) || GetGeometry().IsInCaption(*this, event.x, event.y))) {
+        ReleaseMouse();
+        BeginMove(event.x, event.y);
+        return 1;
+    }
     return 0;
 }
 
@@ -624,8 +651,14 @@ void YControl::UpdateHover()
 
 int32_t YControl::GetCursor(int32_t x, int32_t y, YCursor*& custom)
 {
-    if (mParent == nullptr)
-        return CursorArrow;
+    if (mParent == nullptr) {
+        // The window answers by its resize zone (window coordinates = own).
+        const int32_t zone = GetResizeZone(x, y);
+        const bool horizontal = (zone & (ZoneLeft | ZoneRight)) != 0, vertical = (zone & (ZoneTop | ZoneBottom)) != 0;
+        if (horizontal && vertical)
+            return CursorSize;
+        return horizontal ? CursorArrowLeftRight : vertical ? CursorArrowUpDown : CursorArrow;
+    }
     if (GetFlag(FlagRaiseLeftPress))
         return CursorLink;
     if (GetFlag(FlagPassive))
