@@ -9,36 +9,13 @@
 #include "plugins/quindle/QuindleDeliverable.h"
 #include "tests/fuzz/YStateFuzzSupport.h"
 
-#include <cmath>
-
-namespace {
-
-// Bands moved, one band's type changed, the output gain set.
-struct Fixture : YStateFuzzFixture {
-    Fixture() : YStateFuzzFixture(Quindle::YCreatePluginObject())
-    {
-        // Plain parameters 0..2, then seven per band: on, frequency, gain, Q,
-        // type, harmonics, harmonics semitones.
-        const double settings[][2] = {{1, 0.7}, {3, 1.0}, {4, 0.2}, {5, 0.9}, {24, 1.0}, {25, 0.6},
-                                      {26, 0.3}, {27, 0.4}, {28, 0.5}, {40, 0.1}};
-        for (const auto& s : settings)
-            plugin->SetParameter(static_cast<int32_t>(s[0]), s[1], true);
-        TakeStart();
-    }
-};
-
-void ExpectParametersInRange(YAudioPlugin& plugin)
-{
-    for (int32_t i = 0; i < plugin.GetTotalParameterCount(); ++i) {
-        const double v = plugin.GetParameter(i);
-        Expect(std::isfinite(v) && v >= 0.0 && v <= 1.0, "a loaded parameter is outside 0..1");
-    }
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Fixture fixture;
-    return YFuzzHostState(fixture, data, size, &ExpectParametersInRange);
+    // Bands moved, one band's type changed, the output gain set. Plain
+    // parameters 0..2, then seven per band: on, frequency, gain, Q, type,
+    // harmonics, harmonics semitones.
+    static YStateFuzzFixture fixture(Quindle::YCreatePluginObject(),
+                                     {{1, 0.7}, {3, 1.0}, {4, 0.2}, {5, 0.9}, {24, 1.0}, {25, 0.6}, {26, 0.3},
+                                      {27, 0.4}, {28, 0.5}, {40, 0.1}});
+    return YFuzzHostState(fixture, data, size, &YExpectParametersInRange);
 }

@@ -7,11 +7,13 @@
 #include "framework/plugin/YAudioPlugin.h"
 #include "framework/plugin/YHostStateDocument.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -45,6 +47,19 @@ struct YStateFuzzFixture
     {
         Expect(plugin != nullptr, "the plug-in could not be made");
     }
+    // The plug-in with the given parameters set (index, normalised value),
+    // then the start taken.
+    struct Setting
+    {
+        int32_t index;
+        double value;
+    };
+    YStateFuzzFixture(YAudioPlugin* made, std::initializer_list<Setting> settings) : YStateFuzzFixture(made)
+    {
+        for (const Setting& s : settings)
+            plugin->SetParameter(s.index, s.value, true);
+        TakeStart();
+    }
     void TakeStart()
     {
         start = Snapshot(*plugin);
@@ -59,6 +74,16 @@ struct YStateFuzzFixture
     std::unique_ptr<YAudioPlugin> plugin;
     std::vector<uint8_t> start;
 };
+
+// Every parameter finite and inside 0..1 (stored values out of range are
+// clamped on loading).
+inline void YExpectParametersInRange(YAudioPlugin& plugin)
+{
+    for (int32_t i = 0; i < plugin.GetTotalParameterCount(); ++i) {
+        const double v = plugin.GetParameter(i);
+        Expect(std::isfinite(v) && v >= 0.0 && v <= 1.0, "a loaded parameter is outside 0..1");
+    }
+}
 
 // One input: a refused document gives a reason and leaves the state exactly
 // as it was; an accepted one passes check (may be null) and stores a document

@@ -1,0 +1,258 @@
+// The limiter: its seven saturation curves against their closed forms, the
+// dry/wet and even-harmonics mix with its clamp, ramps, the Chebyshev
+// harmonics against cos(n acos x), the disabled mode, the output gain and
+// the legacy gain key.
+#include "framework/io/YXmlItem.h"
+#include "plugins/gorveth/GorvethAudioEffectPlugin.h"
+#include "plugins/gorveth/GorvethDeliverable.h"
+#include "tests/plugins/YEffectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using Plugin = GorvethAudioEffectPlugin;
+using Effect = YEffectTest::Effect<Plugin, &GorvethAudioEffectPluginInterface>;
+using YEffectTest::Signal;
+
+// The curve of type `type` on the excess d above the knee t, each scaled so
+// that it leaves the knee with slope 1, and the curve's value for a.
+struct ReferenceSaturator
+{
+    ReferenceSaturator(int type, double t) : type(type), t(t)
+    {
+        const double pi = std::numbers::pi;
+        const double inputFactors[] = {pi / 2, 1.1941918983186133, 1, 1, pi, 3, 2 * pi};
+        const double outputFactors[] = {2 / pi, 0.837386354243376, 0.5, 1, 1 / pi, 1.0 / 3, 1 / (2 * pi)};
+        k = (t == 1.0 ? 1.0 : 1.0 / (1.0 - t)) * inputFactors[type];
+        g = (1.0 - t) * outputFactors[type];
+        scale = 1.0 / (Curve(1.0 - t) + t);
+    }
+    double Curve(double d) const
+    {
+        const double u = k * d;
+        switch (type) {
+        case 0: return std::sin(u) * g;
+        case 1: return (u - 0.15 * u * u - 0.15 * u * u * u) * g;
+        case 2: return (1 - (u - 1) * (u - 1)) * g;
+        case 3: return d / (u * u + 1);
+        case 4: return std::tanh(u) * g;
+        case 5: return u * (u * u + 27) / (9 * u * u + 27) * g;
+        default: return std::atan(u) * g;
+        }
+    }
+    double operator()(double a) const
+    {
+        const double m = std::fabs(a);
+        const double v = m >= 1.0 ? 1.0 : m < t ? m * scale : (Curve(m - t) + t) * scale;
+        return std::copysign(v, a);
+    }
+    int type;
+    double t, k, g, scale;
+};
+
+TEST(GorvethEffect, SaturationCurvesFollowTheirClosedForms)
+{
+    for (int mode = 0; mode < 7; ++mode) {
+        for (double threshold : {0.8, 0.5, 0.3, 1e-3}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " threshold " << threshold);
+            Effect fx(44100, 1);
+            fx.Set(Plugin::Threshold, threshold);
+            fx.SetItem(Plugin::Mode, mode);
+            const ReferenceSaturator reference(mode, threshold * threshold);
+            for (int i = -300; i <= 300; ++i) {
+                const double a = i / 200.0;
+                ASSERT_NEAR(fx.plugin->Saturate(a), reference(a), 1e-12) << a;
+            }
+            EXPECT_NEAR(fx.plugin->Saturate(1.0 - 1e-12), 1.0, 1e-9);
+            EXPECT_EQ(fx.plugin->Saturate(1.0), 1.0);
+            EXPECT_EQ(fx.plugin->Saturate(-7.0), -1.0);
+            // Linear below the knee, continuous at it.
+            const double T = threshold * threshold;
+            EXPECT_NEAR(fx.plugin->Saturate(T - 1e-12), fx.plugin->Saturate(T + 1e-12), 1e-9);
+            EXPECT_NEAR(fx.plugin->GraphValue(0.5 * T), 0.5 * T * reference.scale, 1e-15);
+        }
+    }
+}
+
+struct MixCase
+{
+    double dryWet, even;
+};
+
+TEST(GorvethEffect, DryWetAndEvenHarmonicsMixThenClamp)
+{
+    const MixCase cases[] = {{1.0, 0.0}, {0.5, 0.0}, {1.0, 0.5}, {0.3, 2.0}, {0.0, 0.0}};
+    const struct
+    {
+        int32_t rate, channels;
+        bool inPlace;
+    } layouts[] = {{44100, 1, true}, {48000, 2, false}, {96000, 2, true}};
+    for (const auto& layout : layouts) {
+        for (const MixCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << layout.rate << " " << layout.channels << " wet " << c.dryWet
+                                            << " even " << c.even);
+            Effect fx(layout.rate, layout.channels);
+            fx.Set(Plugin::Gain, 4.0);
+            fx.Set(Plugin::Threshold, 0.6);
+            fx.Set(Plugin::DryWet, c.dryWet);
+            fx.Set(Plugin::EvenHarmonics, c.even);
+            fx.plugin->SnapParameters();
+            const Signal in = YEffectTest::LevelSweep(layout.channels, 2000, -30.0, 6.0);
+            const Signal out = fx.Run(in, layout.inPlace);
+            const ReferenceSaturator sat(0, 0.36);
+            const double gIn = std::pow(10.0, 0.2);
+            const bool clamps = c.dryWet != 1.0 || c.even > 0.00001;
+            for (int32_t ch = 0; ch < layout.channels; ++ch) {
+                for (int32_t i = 0; i < 2000; ++i) {
+                    const double a = in[ch][i] * gIn, b = sat(a);
+                    double y = (b + (b - a) * (b - a) * c.even) * c.dryWet + a * (1.0 - c.dryWet);
+                    if (clamps)
+                        y = std::clamp(y, -1.0, 1.0);
+                    ASSERT_NEAR(out[ch][i], y, 1e-6) << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(GorvethEffect, AboveFullScaleGivesExactlyOne)
+{
+    Effect fx(44100, 1);
+    fx.Set(Plugin::EvenHarmonics, 0.0);
+    fx.plugin->SnapParameters();
+    Signal in{{1.5f, -2.0f, 1.0f, -1.0f}};
+    Signal out = fx.Run(in);
+    EXPECT_EQ(out[0], (std::vector<float>{1.0f, -1.0f, 1.0f, -1.0f}));
+    // The even term lifts both polarities alike; the clamp keeps +-1.
+    fx.Set(Plugin::EvenHarmonics, 0.5);
+    fx.Set(Plugin::DryWet, 1.0);
+    fx.plugin->SnapParameters();
+    Signal soft{{0.95f, -0.95f}};
+    out = fx.Run(soft);
+    const double b = fx.plugin->Saturate(0.95f);
+    const double lift = 0.5 * (b - 0.95f) * (b - 0.95f);
+    EXPECT_NEAR(out[0][0], std::min(b + lift, 1.0), 1e-6);
+    EXPECT_NEAR(out[0][1], -b + lift, 1e-6);
+}
+
+TEST(GorvethEffect, DryWetChangeRampsAcrossTheBlock)
+{
+    Effect fx(48000, 1);
+    fx.Set(Plugin::EvenHarmonics, 0.0);
+    fx.plugin->SnapParameters();
+    fx.Set(Plugin::DryWet, 0.2);
+    const Signal in = YEffectTest::Noise(1, 256, 0.9);
+    const Signal out = fx.Run(in, true, 256);
+    for (int32_t i = 0; i < 256; ++i) {
+        const double wet = 1.0 + i * (0.2 - 1.0) / 256;
+        const double a = in[0][i], b = fx.plugin->Saturate(a);
+        ASSERT_NEAR(out[0][i], std::clamp(b * wet + a * (1 - wet), -1.0, 1.0), 1e-6) << i;
+    }
+    // The next block holds the new value.
+    const Signal again = fx.Run(in, true, 256);
+    for (int32_t i = 0; i < 256; ++i) {
+        const double a = in[0][i];
+        ASSERT_NEAR(again[0][i], fx.plugin->Saturate(a) * 0.2 + a * 0.8, 1e-6);
+    }
+}
+
+TEST(GorvethEffect, DisabledModePassesTheInputAndDisablesItsControls)
+{
+    Effect fx(44100, 2);
+    fx.Set(Plugin::Gain, 12.0);
+    fx.SetItem(Plugin::Mode, Plugin::DisabledMode);
+    EXPECT_EQ(fx.plugin->Descriptor(Plugin::Threshold).flags & 0x0400u, 0u);
+    EXPECT_EQ(fx.plugin->Descriptor(Plugin::EvenHarmonics).flags & 0x0400u, 0u);
+    const Signal in = YEffectTest::Noise(2, 500, 1.0);
+    EXPECT_EQ(fx.Run(in, false), in);
+    // The output gain still applies, ramped from unity over the first block.
+    fx.Set(Plugin::OutputGain, -6.0);
+    const Signal out = fx.Run(in, true, 500);
+    const Signal next = fx.Run(in, true, 500);
+    const double k = std::pow(10.0, -0.3);
+    for (int32_t i = 0; i < 500; ++i) {
+        ASSERT_NEAR(out[1][i], in[1][i] * (1.0 + i * (k - 1.0) / 500), 1e-6);
+        ASSERT_FLOAT_EQ(next[1][i], static_cast<float>(in[1][i] * static_cast<float>(k)));
+    }
+    fx.SetItem(Plugin::Mode, 2);
+    EXPECT_NE(fx.plugin->Descriptor(Plugin::Threshold).flags & 0x0400u, 0u);
+}
+
+double Chebyshev(int n, double x) { return std::cos(n * std::acos(std::clamp(x, -1.0, 1.0))); }
+
+TEST(GorvethEffect, HarmonicsAreChebyshevPolynomials)
+{
+    const struct
+    {
+        double g, h2, h3, h4, h5;
+    } cases[] = {{1.0, 0.3, 0.0, 0.0, 0.0}, {0.8, -0.2, 0.5, 0.0, 0.0}, {1.0, 0.1, 0.2, -0.4, 0.0},
+                 {0.5, 0.25, -0.3, 0.2, 0.6}, {1.0, 0.0, 0.0, 0.0, 0.7}, {2.0, 0.0, 0.0, 0.0, 0.0}};
+    for (const auto& c : cases) {
+        std::vector<float> y(203);
+        for (size_t i = 0; i < y.size(); ++i)
+            y[i] = static_cast<float>(std::sin(0.05 * i) * 0.9 / c.g);
+        const std::vector<float> x0 = y;
+        Plugin::ProcessHarmonics(y.data(), static_cast<int32_t>(y.size()), c.g, 1.0, c.h2, c.h3, c.h4, c.h5);
+        for (size_t i = 0; i < y.size(); ++i) {
+            const double x = static_cast<float>(x0[i] * c.g);
+            const double expected = x + c.h2 * (Chebyshev(2, x) + 1) + c.h3 * Chebyshev(3, x) +
+                                    c.h4 * (Chebyshev(4, x) - 1) + c.h5 * Chebyshev(5, x);
+            ASSERT_NEAR(y[i], expected, 2e-6) << i;
+        }
+    }
+    // Silence stays silent with even terms.
+    std::vector<float> zero(9, 0.0f);
+    Plugin::ProcessHarmonics(zero.data(), 9, 1.0, 1.0, 0.5, 0.0, 0.5, 0.0);
+    EXPECT_EQ(zero, std::vector<float>(9, 0.0f));
+}
+
+TEST(GorvethEffect, HarmonicsGroupWeightsFollowTheDryWet)
+{
+    Effect fx(44100, 1);
+    fx.SetItem(Plugin::Mode, Plugin::DisabledMode);
+    fx.plugin->SetHarmonicsEnabled(true);
+    fx.Set(Plugin::DryWet, 0.5);
+    fx.Set(Plugin::H3, 0.4);
+    fx.Set(Plugin::HarmonicsGain, -6.0);
+    fx.plugin->SnapParameters();
+    const Signal in = YEffectTest::Sine(1, 300, 1000.0, 44100.0, 0.8);
+    const Signal out = fx.Run(in);
+    const double g = std::pow(10.0, -0.3);
+    for (int32_t i = 0; i < 300; ++i) {
+        const double x = static_cast<float>(in[0][i] * static_cast<float>(g));
+        ASSERT_NEAR(out[0][i], x + 0.5 * 0.4 * Chebyshev(3, x), 2e-6);
+    }
+    // All weights 0 at 0 dB: unchanged.
+    fx.Set(Plugin::H3, 0.0);
+    fx.Set(Plugin::HarmonicsGain, 0.0);
+    EXPECT_EQ(fx.Run(in), in);
+}
+
+TEST(GorvethEffect, LegacyHalfGainAndStoredKey)
+{
+    const struct
+    {
+        const char* halfgain;
+        double gain, loaded;
+    } cases[] = {{nullptr, 6.0, 12.0}, {"1", 6.0, 12.0}, {"0", 6.0, 6.0}, {nullptr, 0.0, 0.0}, {"1", 20.0, 24.0}};
+    for (const auto& c : cases) {
+        Effect fx(44100, 2);
+        YXmlItem item("state");
+        if (c.halfgain != nullptr)
+            item.SetAttribute("halfgain", c.halfgain);
+        item.SetAttributeDouble("parametergain", c.gain);
+        item.SetAttribute("parametermodeEnum", "Disabled");
+        fx.plugin->LoadParameters(item);
+        EXPECT_DOUBLE_EQ(fx.plugin->Descriptor(Plugin::Gain).real.value, c.loaded);
+        EXPECT_EQ(fx.plugin->Descriptor(Plugin::Threshold).flags & 0x0400u, 0u);
+        YXmlItem stored("state");
+        fx.plugin->StoreParameters(stored);
+        EXPECT_EQ(YString::ToInt64(stored.GetAttribute("halfgain", "1")), 0);
+    }
+}
+
+} // namespace
