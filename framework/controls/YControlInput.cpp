@@ -374,8 +374,11 @@ intptr_t YControl::OnEvent(const YSystemEvent& event)
         return event.keyCode == KeyEscape && closes ? 1 : 0;
     }
     if (event.type == YSystemEvent::Activation && event.gained == 0 && mParent == nullptr &&
-        GetFlag(FlagCloseOnDeactivate) && GetFlag(FlagModalLoop))
-        EndModal(2);
+        GetFlag(FlagCloseOnDeactivate) && GetFlag(FlagModalLoop)) {
+        auto* window = dynamic_cast<YWindow*>(this);
+        if (window == nullptr || !window->IsBlockedByModal())
+            EndModal(2);
+    }
     return 0;
 }
 

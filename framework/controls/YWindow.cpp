@@ -8,6 +8,8 @@
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"
 
+#include <vector>
+
 namespace
 {
 YWindowSystem* System()
@@ -70,6 +72,7 @@ public:
             window.mModalResult = result;
     }
     void UpdateHover() override { window.UpdateHover(); }
+    bool IsBlockedByModal() override { return window.IsBlockedByModal(); }
     YPoint GetMousePosition() override { return window.GetMousePosition(); }
     void ReleaseCaptureTree() override { window.ReleaseCaptureTree(); }
     void ReleaseCapture() override { window.OnMouseLeave(); }
@@ -87,12 +90,40 @@ YWindow::YWindow(const YString& identifier) : YControl(nullptr, identifier)
 
 YWindow::~YWindow()
 {
+    for (YWindow* owned : std::vector<YWindow*>(mOwned)) {
+        owned->SetOwner(nullptr);
+        owned->Close();
+    }
+    SetOwner(nullptr);
     KillTimer();
     if (mNative != nullptr) {
         if (YWindowSystem* system = System())
             system->DestroyNativeWindow(mNative.get());
         YSetRendererWindowClient(*this, nullptr);
     }
+}
+
+void YWindow::SetOwner(YControl* control)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    YWindow* owner = control != nullptr ? dynamic_cast<YWindow*>(control->GetRoot()) : nullptr;
+    if (owner == this || owner == mOwner)
+        return;
+    if (mOwner != nullptr)
+        std::erase(mOwner->mOwned, this);
+    mOwner = owner;
+    if (owner != nullptr)
+        owner->mOwned.push_back(this);
+    if (YWindowSystem* system = System(); system != nullptr && mNative != nullptr)
+        system->SetNativeOwner(mNative.get(), owner != nullptr ? owner->mNative.get() : nullptr, true);
+}
+
+bool YWindow::IsBlockedByModal() const
+{
+    for (const YWindow* owned : mOwned)
+        if ((owned->GetFlag(FlagModalLoop) && owned->GetFlag(FlagShown)) || owned->IsBlockedByModal())
+            return true;
+    return false;
 }
 
 YWindowClient* YWindow::GetNativeWindow() const
@@ -127,9 +158,14 @@ void YWindow::ShowWindow()
         GetPreviousInTabOrder()->FocusNext();
     if (OpenNativeWindow()) {
         YWindowSystem* system = System();
+        if (mOwner != nullptr && mOwner->mNative != nullptr)
+            system->SetNativeOwner(mNative.get(), mOwner->mNative.get(), true);
         system->SetNativeSize(mNative.get(), GetEffectiveSize());
         system->ShowNativeWindow(mNative.get());
     }
+    for (YWindow* owned : std::vector<YWindow*>(mOwned))
+        if (owned->GetFlag(FlagShown))
+            owned->ShowWindow();
 }
 
 void YWindow::HideWindow()
@@ -139,6 +175,8 @@ void YWindow::HideWindow()
     const bool keptResult = mModalResult == 0 || mModalResult == 1;
     if (GetFlag(FlagAutoSaveState) && (keptResult || !GetFlag(FlagSaveOnOkOnly)))
         SaveStateFile();
+    for (YWindow* owned : std::vector<YWindow*>(mOwned))
+        owned->HideWindow();
     if (YWindowSystem* system = System(); system != nullptr && mNative != nullptr)
         system->HideNativeWindow(mNative.get());
 }
@@ -146,10 +184,14 @@ void YWindow::HideWindow()
 void YWindow::Close()
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    for (YWindow* owned : std::vector<YWindow*>(mOwned))
+        owned->Close();
     if (GetFlag(FlagModalLoop)) {
         EndModal(2);
         return;
     }
+    if (YWindowSystem* system = System(); system != nullptr && mOwner != nullptr && mOwner->mNative != nullptr)
+        system->ActivateNativeWindow(mOwner->mNative.get());
     HideWindow();
     SetFlag(FlagShown, false);
 }
@@ -177,6 +219,11 @@ int32_t YWindow::ShowModal()
         SetFlag(FlagModalLoop, false);
         SetFlag(FlagShown, false);
         HideWindow();
+    }
+    if (mOwner != nullptr) {
+        mOwner->mModalResult = 0;
+        if (mOwner->mNative != nullptr)
+            system->ActivateNativeWindow(mOwner->mNative.get());
     }
     return mModalResult;
 }

@@ -4,6 +4,7 @@
 #include "framework/controls/YRenderer_YBitmap.h"
 
 #include <memory>
+#include <vector>
 
 class YBitmap;
 class YWindowClient;
@@ -35,8 +36,20 @@ public:
     // Slot 29: shows the window and runs the window system's modal loop
     // (without holding the tree lock) until EndModal; hides it again and
     // answers the modal result. Raises "No window system to run a modal
-    // loop." without a window manager.
+    // loop." without a window manager. The owner stays as it is; after the
+    // loop it gets modal result 0 and is activated.
     virtual int32_t ShowModal();
+
+    // Owners: the window of the given control (null: none) becomes the
+    // owner; the native window follows. Owned windows hide, show again and
+    // close with their owner; a deleted owner closes them and leaves them
+    // without owner.
+    void SetOwner(YControl* control);
+    YWindow* GetOwner() const { return mOwner; }
+    const std::vector<YWindow*>& GetOwnedWindows() const { return mOwned; }
+    // Some owned window (searched depth-first) shows with a modal loop of
+    // its own: this window takes no activation or dropped files meanwhile.
+    bool IsBlockedByModal() const;
 
     // The native window, or null before the first show.
     YWindowClient* GetNativeWindow() const;
@@ -58,5 +71,7 @@ private:
     bool OpenNativeWindow();
 
     std::unique_ptr<Native> mNative;
+    YWindow* mOwner = nullptr;
+    std::vector<YWindow*> mOwned;
     YRenderer_YBitmap::DrawerFactory mDrawerFactory;
 };

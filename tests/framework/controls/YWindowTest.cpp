@@ -225,5 +225,68 @@ TEST_F(WindowTest, ModalLoopsAnswerTheFirstResult)
     window.Close();
     EXPECT_FALSE(system->IsNativeWindowVisible(Native()));
 }
+TEST_F(WindowTest, OwnedWindowsFollowTheirOwner)
+{
+    window.ShowWindow();
+    Pump();
+    auto* dialog = new YTestWindow();
+    dialog->SetFlag(YControl::FlagAutoMinimalSize, false);
+    dialog->SetSizeX(60);
+    dialog->SetSizeY(40);
+    auto* tick = new Clickable(dialog, "tick");
+    tick->SetSizeX(10);
+    tick->SetSizeY(10);
+    dialog->SetOwner(right); // the window of a control
+    EXPECT_EQ(dialog->GetOwner(), &window);
+    ASSERT_EQ(window.GetOwnedWindows().size(), 1u);
+    dialog->ShowWindow();
+    Pump();
+    EXPECT_EQ(system->GetNativeOwner(dialog->GetNativeWindow()), Native());
+    EXPECT_FALSE(window.IsBlockedByModal());
+
+    // Hiding the owner hides the owned window; showing brings it back.
+    window.HideWindow();
+    EXPECT_FALSE(system->IsNativeWindowVisible(dialog->GetNativeWindow()));
+    window.ShowWindow();
+    Pump();
+    EXPECT_TRUE(system->IsNativeWindowVisible(dialog->GetNativeWindow()));
+
+    // While the owned window runs modally its owner is blocked.
+    bool blockedDuringLoop = false;
+    tick->endWith = {1};
+    tick->SetTimer(20);
+    class Watch : public YTimerClient
+    {
+    public:
+        Watch(YWindow& owner, YWindowClient* window, bool& seen) : owner(owner), window(window), seen(seen) {}
+        YWindowClient* TimerWindow() override { return window; }
+        void OnTimer() override { seen = seen || owner.IsBlockedByModal(); }
+        YWindow& owner;
+        YWindowClient* window;
+        bool& seen;
+    } watch(window, dialog->GetNativeWindow(), blockedDuringLoop);
+    system->SetNativeTimer(&watch, 5);
+    EXPECT_EQ(dialog->ShowModal(), 1);
+    system->SetNativeTimer(&watch, 0);
+    tick->SetTimer(0);
+    EXPECT_TRUE(blockedDuringLoop);
+    EXPECT_FALSE(window.IsBlockedByModal());
+    EXPECT_EQ(window.GetModalResult(), 0);
+
+    // Closing the owner closes the owned window; deleting the owner leaves
+    // it without owner.
+    dialog->ShowWindow();
+    Pump();
+    window.Close();
+    EXPECT_FALSE(dialog->GetFlag(YControl::FlagShown));
+    EXPECT_FALSE(system->IsNativeWindowVisible(dialog->GetNativeWindow()));
+    {
+        YTestWindow owner;
+        dialog->SetOwner(&owner);
+        EXPECT_TRUE(window.GetOwnedWindows().empty());
+    }
+    EXPECT_EQ(dialog->GetOwner(), nullptr);
+    delete dialog;
+}
 } // namespace
 #endif
