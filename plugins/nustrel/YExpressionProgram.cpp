@@ -66,9 +66,7 @@ YExpressionProgram::Operand YExpressionProgram::Emit(const Item& item, const Bin
     bool allConstant = true;
     bool vector = false;
     for (int32_t k = step.arity - 1; k >= 0; --k) {
-        // Only sums and differences take scaled operands; a scaled operand's
-        // vector stays in its scratch slot, which the later siblings (at
-        // higher positions) leave alone.
+        // Only sums and differences take scaled operands.
         if (step.kernel != Kernel::Add && step.kernel != Kernel::Subtract)
             step.in[k] = Materialize(step.in[k], position + (step.arity - 1 - k));
         allConstant = allConstant && step.in[k].source == Source::Constant;
@@ -85,7 +83,11 @@ YExpressionProgram::Operand YExpressionProgram::Emit(const Item& item, const Bin
     if (step.kernel == Kernel::Multiply && step.in[0].vector != step.in[1].vector) {
         const Operand& run = step.in[0].vector ? step.in[0] : step.in[1];
         const Operand& factor = step.in[0].vector ? step.in[1] : step.in[0];
-        if (factor.source != Source::Scratch) {
+        // Deferred only when the vector stays put until the consumer runs: a
+        // lane, or the scratch slot of this node's own position (later
+        // siblings use the positions above it).
+        const bool stays = run.source == Source::Lane || (run.source == Source::Scratch && run.index == position);
+        if (factor.source != Source::Scratch && stays) {
             result = run;
             result.scale = 1;
             result.scaleValue = factor.value;

@@ -85,6 +85,17 @@ inline void YExpectParametersInRange(YAudioPlugin& plugin)
     }
 }
 
+// A fixture with every parameter of the plug-in set to one normalized value.
+struct YMovedStateFuzzFixture : YStateFuzzFixture
+{
+    YMovedStateFuzzFixture(YAudioPlugin* made, double value) : YStateFuzzFixture(made)
+    {
+        for (int32_t i = 0; i < plugin->GetTotalParameterCount(); ++i)
+            plugin->SetParameter(i, value, true);
+        TakeStart();
+    }
+};
+
 // One input: a refused document gives a reason and leaves the state exactly
 // as it was; an accepted one passes check (may be null) and stores a document
 // that loads back to the same state.

@@ -235,6 +235,7 @@ TEST(YExpressionProgram, EqualsTheTreeToTheBit)
         "(x*2)*3+sin(x*2)/(x1*0.5)",
         "x*2>x1*3?x*p1:nothing*x",
         "-(x*p1)+sr*x1*x",
+        "x-a-ax(x,*px-0.3*",
     };
     ProgramFixture f;
     const int32_t count = YExpressionProgram::ChunkLength;

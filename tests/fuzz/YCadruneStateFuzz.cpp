@@ -1,0 +1,17 @@
+// libFuzzer target: every byte string handed to the stereo expander as its
+// host state document loads or is refused without a crash, a leak or a
+// sanitizer report. A refused document leaves the state exactly as it was;
+// an accepted one leaves every parameter finite and inside 0..1 and stores a
+// document that loads back to the same state. The older resonance key
+// (the complement of today's) arrives this way too.
+// links: CadruneEffect
+// corpus: cadrunestate
+#include "plugins/cadrune/CadruneDeliverable.h"
+#include "tests/fuzz/YStateFuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Every value moved from its default.
+    static YMovedStateFuzzFixture fixture(Cadrune::YCreatePluginObject(), 0.37);
+    return YFuzzHostState(fixture, data, size, &YExpectParametersInRange);
+}
