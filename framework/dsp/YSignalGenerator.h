@@ -98,8 +98,10 @@ public:
     // sub-elements "Envelope", "Step" and "Operations". Answers true.
     bool Store(YXmlItem& item);
     // Reads what Store writes; absent keys keep or reset the settings as
-    // each key's rule says, then renders. A step count outside 1 ... 32 is
-    // held inside it. Takes no lock.
+    // each key's rule says, then renders. Values are held inside their
+    // editors' ranges (a step count inside 1 ... 32, the shape inside
+    // 0 ... 15), and texts that are no number read as the absent key. Takes
+    // no lock.
     void Load(YXmlItem& item);
 
     const float* Table() const { return table.data(); }

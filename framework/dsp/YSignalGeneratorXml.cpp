@@ -29,9 +29,19 @@ void StoreSwitch(YXmlItem& item, const char* name, bool on)
         item.RemoveAttribute(name);
 }
 
-double LoadOperation(YXmlItem& item, const YString& name)
+// A stored number held inside the range its editor gives it; a text that is
+// no finite number reads as fallback. Documents come from hosts and preset
+// files: a value far outside (1e300, "nan") would otherwise render a table
+// of non-numbers and play them.
+double Bounded(const YString& text, double minimum, double maximum, double fallback)
 {
-    return item.HasAttribute(name) ? YString::ToDouble(item.GetCachedAttribute()) : 0.0;
+    const double value = YString::ToDouble(text);
+    return std::isfinite(value) ? std::clamp(value, minimum, maximum) : fallback;
+}
+
+double LoadOperation(YXmlItem& item, const YString& name, double minimum)
+{
+    return item.HasAttribute(name) ? Bounded(item.GetCachedAttribute(), minimum, 1.0, 0.0) : 0.0;
 }
 
 }  // namespace
@@ -70,15 +80,13 @@ bool YSignalGenerator::Store(YXmlItem& item)
 
 void YSignalGenerator::Load(YXmlItem& item)
 {
-    if (item.HasAttribute("Smoothness")) {
-        const double value = YString::ToDouble(item.GetCachedAttribute());
-        smoothness = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
-    }
+    if (item.HasAttribute("Smoothness"))
+        smoothness = Bounded(item.GetCachedAttribute(), 0.0, 1.0, 0.0);
     if (item.HasAttribute("value")) {
-        shape = YString::ToDouble(item.GetCachedAttribute());
+        shape = Bounded(item.GetCachedAttribute(), 0.0, YSignalGeneratorShapeCount - 1, shape);
         Render();
     }
-    envelopeDepth = YString::ToDouble(item.GetAttribute("EnvelopeDepth", "0"));
+    envelopeDepth = Bounded(item.GetAttribute("EnvelopeDepth", "0"), 0.0, 1.0, 0.0);
 
     if (YXmlItem* drawn = item.FindSubItem("Envelope"))
         YSerializeEnvelope(envelope, *drawn, false);
@@ -90,23 +98,23 @@ void YSignalGenerator::Load(YXmlItem& item)
             stepCount = static_cast<int32_t>(
                 std::clamp<int64_t>(YString::ToInt64(step->GetCachedAttribute()), 1, YSignalGeneratorMaxSteps));
         if (step->HasAttribute("StepDepth"))
-            stepDepth = YString::ToDouble(step->GetCachedAttribute());
+            stepDepth = Bounded(step->GetCachedAttribute(), 0.0, 1.0, 0.0);
         for (int32_t k = 0; k < stepCount; ++k) {
             const YString key = Numbered("Item", k);
             if (YXmlItem* sub = step->FindSubItem(key))
-                steps[k] = static_cast<float>(YString::ToDouble(sub->GetRequiredAttribute("value")));
+                steps[k] = static_cast<float>(Bounded(sub->GetRequiredAttribute("value"), -1.0, 1.0, 0.0));
             else
-                steps[k] = static_cast<float>(YString::ToDouble(step->GetAttribute(key, "0")));
+                steps[k] = static_cast<float>(Bounded(step->GetAttribute(key, "0"), -1.0, 1.0, 0.0));
         }
     }
 
     YXmlItem* ops = item.GetOrAddSubItem("Operations");
-    operations.Skew = LoadOperation(*ops, "Skew");
-    operations.FullSkew = LoadOperation(*ops, "FullSkew");
-    operations.Halve = LoadOperation(*ops, "Halve");
+    operations.Skew = LoadOperation(*ops, "Skew", -1.0);
+    operations.FullSkew = LoadOperation(*ops, "FullSkew", -1.0);
+    operations.Halve = LoadOperation(*ops, "Halve", -1.0);
     for (int32_t n = 0; n < YSignalGeneratorHarmonicCount; ++n) {
-        operations.Harmonic[n] = LoadOperation(*ops, Numbered("Harmonic", n + 2));
-        operations.HarmonicPhase[n] = LoadOperation(*ops, Numbered("HarmonicPhase", n + 2));
+        operations.Harmonic[n] = LoadOperation(*ops, Numbered("Harmonic", n + 2), -1.0);
+        operations.HarmonicPhase[n] = LoadOperation(*ops, Numbered("HarmonicPhase", n + 2), 0.0);
     }
     operations.TransformEnable = YString::ToInt64(ops->GetAttribute("TransformEnable", "0")) != 0;
     operations.AmplitudeTransformEnable = YString::ToInt64(ops->GetAttribute("AmplitudeTransformEnable", "0")) != 0;

@@ -5,6 +5,7 @@
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YPluginCallRecord.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,7 +85,7 @@ bool YLFOAudioEffectPlugin::LoadParameters(YXmlItem& item)
     } else {
         const double value = YString::ToDouble(item.GetAttribute(shapeKey, YString::FromDouble(generator.shape, 12)));
         if (std::isfinite(value))
-            generator.shape = value;
+            generator.shape = std::clamp(value, 0.0, double(YSignalGeneratorShapeCount - 1));
         generator.envelopeDepth = 0;
         generator.Render();
     }

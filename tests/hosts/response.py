@@ -29,6 +29,9 @@ def add_arguments(parser, gain_help):
                         help="the set plug-in is one peak band with this design")
     expect.add_argument("--expect-mix", metavar="SELF:OTHER",
                         help="each output channel is SELF x its own input plus OTHER x the other channel's")
+    expect.add_argument("--expect-flanger", metavar="DEPTH:FEEDBACK:RANGE_S",
+                        help="the set plug-in is the flanger of flanger_model with these settings, its LFO "
+                             "synchronised to the host")
     parser.add_argument("--tones", default=",".join("%g" % f for f in DEFAULT_TONES),
                         help="Hz,Hz,...: the tones measured with --expect-peak")
     parser.add_argument("--tolerance-db", type=float, default=0.1, help="of each tone's gain with --expect-peak")
@@ -38,6 +41,8 @@ def expectation(args):
     """(peak, tones) from the arguments of add_arguments; (None, ()) for a
     plain gain, which must tell processing from a bypass. Raises Failure on
     bad arguments."""
+    if getattr(args, "expect_flanger", None) is not None:
+        return None, ()
     if args.expect_peak is None:
         own, other = mix(args)
         if other == 0.0:
@@ -60,6 +65,23 @@ def mix(args):
     except ValueError:
         raise hostutil.Failure("bad --expect-mix %r (want SELF:OTHER)" % args.expect_mix)
     return own, other
+
+
+def compare_model(name, output, expected, first, last, tolerance):
+    """Sample by sample over [first, last): the largest difference between
+    output and expected, which must stay within tolerance."""
+    if len(output) < last or len(expected) < last:
+        raise hostutil.Failure("%s: %d frames rendered, %d needed" % (name, len(output), last))
+    worst, where = 0.0, first
+    for i in range(first, last):
+        d = abs(output[i] - expected[i])
+        if d > worst:
+            worst, where = d, i
+    hostutil.log("  %s: rms out %.6f, want %.6f; max |out - model| = %.3g at frame %d"
+                 % (name, hostutil.rms(output[first:last]), hostutil.rms(expected[first:last]), worst, where))
+    if worst > tolerance:
+        raise hostutil.Failure("%s: output differs from the model by %.3g (tolerance %.3g) at frame %d"
+                               % (name, worst, tolerance, where))
 
 
 def parse_peak(text):

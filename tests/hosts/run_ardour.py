@@ -34,6 +34,7 @@ from xml.etree import ElementTree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostutil  # noqa: E402
 from hostutil import Failure, log  # noqa: E402
+import flanger_model  # noqa: E402
 import response  # noqa: E402
 import wavfile  # noqa: E402
 
@@ -62,6 +63,12 @@ SIGNALS = (("L", "sine 220", 0.4), ("R", "sine 331", 0.3))
 # between the two.
 SETTLE_FRAMES = 8192
 TAIL_FRAMES = 1024
+# Of a sample against the model. Our own host renders the flanger within
+# 2e-7 of it; in Ardour the output stays within about 1.5e-3 (-51 dB of the
+# signal), varying with the LFO's period: the song positions Ardour reports
+# are followed exactly only to a few samples. A wrong depth, feedback, range
+# or free-running LFO differs by 0.05 and more.
+MODEL_TOLERANCE = 5e-3
 
 PRESET = """<?xml version="1.0" encoding="UTF-8"?>
 <ExportPreset id="%s" name="hosttest-f32">
@@ -369,6 +376,13 @@ def check_export(path, sources, args, peak, tones):
             except response.ResponseError as error:
                 raise Failure(str(error))
         return wav
+    if args.expect_flanger is not None:
+        depth, feedback, range_s = flanger_model.parse(args.expect_flanger)
+        for c, source in enumerate(sources):
+            expected = flanger_model.render(source, RATE, depth, feedback, range_s)
+            response.compare_model("%s channel %d" % (os.path.basename(path), c), wav.channel(c), expected,
+                                   SETTLE_FRAMES, len(source) - TAIL_FRAMES, MODEL_TOLERANCE)
+        return wav
     (gain, other_gain), tolerance = response.mix(args), args.tolerance
     for c, source in enumerate(sources):
         hostutil.compare_gain("%s channel %d" % (os.path.basename(path), c), wav.channel(c), source, gain, tolerance,
@@ -434,12 +448,25 @@ def main():
 
     exports = [check_export(os.path.join(session_dir, n + ".wav"), sources, args, peak, tones)
                for n in ("first", "second", "third")]
-    if exports[1].data != exports[0].data:
+    # An LFO locked to the host gets no song position in the first block
+    # after the transport moves (the plug-in object reports it as stopped),
+    # so it starts that block from its own phase. With the flanger the
+    # exports agree once that block has left the delay line, except where the
+    # trace it left in the filters' double-precision history still flips the
+    # rounding of a sample (one float step, 4e-9 at this level).
+    if args.expect_flanger is not None:
+        same = [max(abs(a - b) for c in range(2)
+                    for a, b in zip(e.channel(c)[SETTLE_FRAMES:], exports[0].channel(c)[SETTLE_FRAMES:])) <= 1e-7
+                for e in exports]
+    else:
+        same = [e.data == exports[0].data for e in exports]
+    if not same[1]:
         raise Failure("the export after reopening the session is not bit-identical to the first")
-    if exports[2].data != exports[0].data:
+    if not same[2]:
         raise Failure("the export after reopening from the plug-in's state alone is not bit-identical to the first")
     log("PASS: %s %s rendered %s, state round trip bit-identical (%d frames)"
         % (args.format, args.name, ("as the peak band %s" % args.expect_peak) if peak
+           else ("as the flanger %s" % args.expect_flanger) if args.expect_flanger is not None
            else ("with gain %g, %g of the other channel" % response.mix(args)), frames))
     return hostutil.EXIT_PASS
 

@@ -116,4 +116,30 @@ TEST(YSignalGeneratorXml, AStepCountBeyondTheArrayIsHeldInsideIt)
     }
 }
 
+TEST(YSignalGeneratorXml, ValuesFarOutsideTheirRangesAreHeldInside)
+{
+    YSignalGenerator g;
+    YXmlItem item("shape");
+    item.SetAttribute("value", "99");
+    item.SetAttribute("EnvelopeDepth", "1e300");
+    YXmlItem* ops = item.AddSubItem("Operations");
+    ops->SetAttribute("Skew", "1e300");
+    ops->SetAttribute("Harmonic2", "nan");
+    ops->SetAttribute("HarmonicPhase2", "-7");
+    YXmlItem* step = item.AddSubItem("Step");
+    step->SetAttribute("StepDepth", "5");
+    step->SetAttribute("StepItemCount", "2");
+    step->SetAttribute("Item0", "-1e9");
+    g.Load(item);
+    EXPECT_EQ(g.shape, 15);
+    EXPECT_EQ(g.envelopeDepth, 1);
+    EXPECT_EQ(g.operations.Skew, 1);
+    EXPECT_EQ(g.operations.Harmonic[0], 0);
+    EXPECT_EQ(g.operations.HarmonicPhase[0], 0);
+    EXPECT_EQ(g.stepDepth, 1);
+    EXPECT_EQ(g.steps[0], -1.0f);
+    for (int i = 0; i <= 8192; ++i)
+        ASSERT_TRUE(std::isfinite(g.Table()[i])) << i;
+}
+
 }  // namespace
