@@ -324,3 +324,14 @@ uint32_t YGradientColour(uint32_t first, uint32_t second, int64_t step, int64_t 
     }
     return colour;
 }
+
+YClipRectScope::YClipRectScope(YDrawer& drawer, const YRect& rect, bool intersect)
+    : drawer(drawer), previous(drawer.GetClipRect())
+{
+    if (!intersect) {
+        drawer.SetClipRect(rect);
+        return;
+    }
+    drawer.SetClipRect(YRect{std::max(rect.left, previous.left), std::max(rect.top, previous.top),
+                             std::min(rect.right, previous.right), std::min(rect.bottom, previous.bottom)});
+}

@@ -156,3 +156,19 @@ protected:
 // least 1): each channel (first * (255 - w) + second * w) >> 8 with
 // w = step * 255 / span.
 uint32_t YGradientColour(uint32_t first, uint32_t second, int64_t step, int64_t span);
+
+// Sets a drawer's clip rectangle for a scope: the given rectangle, or with
+// `intersect` its intersection with the current one; the scope's end sets
+// the previous rectangle again.
+class YClipRectScope
+{
+public:
+    YClipRectScope(YDrawer& drawer, const YRect& rect, bool intersect);
+    ~YClipRectScope() { drawer.SetClipRect(previous); }
+    YClipRectScope(const YClipRectScope&) = delete;
+    YClipRectScope& operator=(const YClipRectScope&) = delete;
+
+private:
+    YDrawer& drawer;
+    YRect previous;
+};

@@ -790,3 +790,43 @@ TEST_F(GDIDrawerTest, AlphablendBlitsThroughTheSystemMatchTheSoftwareMembers)
 #endif
 
 } // namespace
+
+TEST(YClipRectScopeTest, SetsOrNarrowsTheClipRectangleForItsScope)
+{
+    YBitmap target(40, 30);
+    YDrawerToYBitmap drawer(&target);
+    drawer.SetClipRect(YRect{5, 5, 30, 20});
+    struct Case
+    {
+        YRect rect;
+        bool intersect;
+        YRect inside;
+    } cases[] = {
+        {{0, 0, 39, 29}, false, {0, 0, 39, 29}},
+        {{0, 0, 39, 29}, true, {5, 5, 30, 20}},
+        {{10, 0, 35, 12}, true, {10, 5, 30, 12}},
+        {{10, 0, 35, 12}, false, {10, 0, 35, 12}},
+    };
+    for (const Case& k : cases) {
+        {
+            YClipRectScope scope(drawer, k.rect, k.intersect);
+            EXPECT_EQ(drawer.GetClipRect(), k.inside);
+            {
+                YClipRectScope inner(drawer, YRect{12, 6, 14, 8}, true);
+                EXPECT_EQ(drawer.GetClipRect(), (YRect{12, 6, 14, 8}));
+            }
+            EXPECT_EQ(drawer.GetClipRect(), k.inside);
+        }
+        EXPECT_EQ(drawer.GetClipRect(), (YRect{5, 5, 30, 20}));
+    }
+    // Painting inside the scope stays in its rectangle.
+    target.Fill(0xFF000000u);
+    {
+        YClipRectScope scope(drawer, YRect{10, 10, 12, 12}, true);
+        drawer.FillRectangle(YRect{0, 0, 39, 29}, 0xFFFFFFFFu, YColorOp::Copy);
+    }
+    EXPECT_EQ(target.GetPixel(10, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(target.GetPixel(12, 12), 0xFFFFFFFFu);
+    EXPECT_EQ(target.GetPixel(13, 12), 0xFF000000u);
+    EXPECT_EQ(target.GetPixel(9, 10), 0xFF000000u);
+}
