@@ -32,6 +32,8 @@ def add_arguments(parser, gain_help):
     expect.add_argument("--expect-flanger", metavar="DEPTH:FEEDBACK:RANGE_S",
                         help="the set plug-in is the flanger of flanger_model with these settings, its LFO "
                              "synchronised to the host")
+    expect.add_argument("--expect-delay", type=int, metavar="FRAMES",
+                        help="the output is the input delayed by FRAMES (LMMS driver)")
     parser.add_argument("--tones", default=",".join("%g" % f for f in DEFAULT_TONES),
                         help="Hz,Hz,...: the tones measured with --expect-peak")
     parser.add_argument("--tolerance-db", type=float, default=0.1, help="of each tone's gain with --expect-peak")
@@ -41,7 +43,7 @@ def expectation(args):
     """(peak, tones) from the arguments of add_arguments; (None, ()) for a
     plain gain, which must tell processing from a bypass. Raises Failure on
     bad arguments."""
-    if getattr(args, "expect_flanger", None) is not None:
+    if getattr(args, "expect_flanger", None) is not None or getattr(args, "expect_delay", None) is not None:
         return None, ()
     if args.expect_peak is None:
         own, other = mix(args)

@@ -395,6 +395,8 @@ def main():
     hostutil.need_programs(LUA, SOX, SCANNERS["vst2"], SCANNERS["vst3"])
     hostutil.need_files(EXPORT_FORMAT_SOURCE)
     peak, tones = response.expectation(args)
+    if args.expect_delay is not None:
+        raise Failure("--expect-delay is a check of the LMMS driver")
     source_plugin = os.path.abspath(args.plugin)
     if not os.path.exists(source_plugin):
         raise Failure("no plug-in at %s" % source_plugin)

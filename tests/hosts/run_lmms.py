@@ -119,7 +119,8 @@ def make_source(path, tones):
 def check_log(output, unique_id):
     if re.search(r"could not be loaded|failed to load|cannot load", output, re.I):
         raise Failure("LMMS reports that the effect did not load")
-    if not re.search(r"unique ID:\s*%s\b" % re.escape(unique_id), output):
+    # (?!\S) rather than \b: an id may end in a character such as "&".
+    if not re.search(r"unique ID:\s*%s(?!\S)" % re.escape(unique_id), output):
         raise Failure("the LMMS log does not show the effect %r loaded" % unique_id)
 
 
@@ -171,6 +172,28 @@ def check_response(out, source, peak, tones, tolerance_db):
             raise Failure(str(error))
 
 
+def check_delay(out, source, frames):
+    """Per channel inside the clip: the output is the input of frames earlier,
+    as the least-squares factor 1 with a small residue (the host's sample
+    player leaves a little interpolation residue, see check_levels), and it
+    fits the undelayed input far worse."""
+    if out.channels != 2 or out.rate != RATE:
+        raise Failure("the render has %d channels at %d Hz" % (out.channels, out.rate))
+    first, last = (int(t * RATE) for t in WINDOW)
+    for c in range(2):
+        y = out.channel(c)[first:last]
+        fits = []
+        for lag in (frames, 0):
+            x = source.channel(c)[first - lag:last - lag]
+            factor = sum(a * b for a, b in zip(x, y)) / sum(a * a for a in x)
+            fits.append((factor, hostutil.rms([b - factor * a for a, b in zip(x, y)]) / hostutil.rms(y)))
+        (factor, residue), (_, undelayed) = fits
+        log("  channel %d: out = %.6f x in[n - %d], residue %.2g (undelayed: %.2g)"
+            % (c, factor, frames, residue, undelayed))
+        if abs(factor - 1) > 1e-3 or residue > RESIDUE_LIMIT or undelayed < 4 * RESIDUE_LIMIT:
+            raise Failure("channel %d: output is not the input delayed by %d frames" % (c, frames))
+
+
 def main():
     args = parse_args()
     hostutil.need_programs(LMMS, "xvfb-run", "wine", "sox")
@@ -209,6 +232,9 @@ def main():
     if peak:
         check_response(wavfile.read(out_path), source, peak, tones, args.tolerance_db)
         log("PASS: %s rendered by LMMS as the peak band %s" % (os.path.basename(plugin), args.expect_peak))
+    elif args.expect_delay is not None:
+        check_delay(wavfile.read(out_path), source, args.expect_delay)
+        log("PASS: %s rendered by LMMS as a delay of %d frames" % (os.path.basename(plugin), args.expect_delay))
     else:
         gain, other_gain = response.mix(args)
         check_levels(wavfile.read(out_path), source, gain, other_gain, args.tolerance)
