@@ -584,6 +584,40 @@ public:
     int32_t GetResizeBorder() const { return mRoot->mResizeBorder; }
     int32_t GetDragMode() const { return mRoot->mDragMode; }
 
+    // ---- Properties from XML
+    // The by-name factories of controls and layouts that build the
+    // children of a description (registered by the window builder).
+    class YXmlLoader
+    {
+    public:
+        class Creator
+        {
+        public:
+            explicit Creator(const YString& typeName) : typeName(typeName) {}
+            virtual ~Creator() = default;
+            virtual YObject* Create(YControl* parent, YXmlItem& element, bool addToLayout) = 0;
+            YString typeName;
+        };
+        // Registration lasts until Unregister; the creator is not owned.
+        static void Register(Creator* creator);
+        static void Unregister(Creator* creator);
+        // The creator of a type name (accents and ASCII case ignored), or null.
+        static Creator* Find(const YString& typeName);
+    };
+    // Slot 1: reads the base keys of a control from its element (every key
+    // optional), then builds the children of sub-elements whose names have
+    // a creator. A caption type or layout placement outside its table raises
+    // "Invalid caption type identifier to parse ({0})." or "Invalid
+    // YAlignment identifier to parse ({0})." (code 0).
+    virtual void LoadProperties(YXmlItem& element);
+    // Name tables: a control type or font not in its table gives 0.
+    static int32_t ControlTypeFromName(const YString& name);
+    static int32_t CaptionTypeFromName(const YString& name);
+    static int8_t AlignmentFromName(const YString& name);
+    static int32_t FontFromName(const YString& name);
+    // Decimal with an optional "-", up to the first non-digit; 0 without digits.
+    static int32_t LenientInteger(const YString& text);
+
     // ---- State files ("{id}.winstate" in the module's data folder)
     // Slot 36: writes the control's state into the element; true when the
     // element is worth keeping. Base: "collapsed", window position and
