@@ -34,6 +34,9 @@ def add_arguments(parser, gain_help):
                              "synchronised to the host")
     expect.add_argument("--expect-delay", type=int, metavar="FRAMES",
                         help="the output is the input delayed by FRAMES (LMMS driver)")
+    expect.add_argument("--expect-unchanged", action="store_true",
+                        help="the plug-in passes its input unchanged (an analyser); a bypass would read the same, "
+                             "so this checks loading, latency, state and reopening only")
     parser.add_argument("--tones", default=",".join("%g" % f for f in DEFAULT_TONES),
                         help="Hz,Hz,...: the tones measured with --expect-peak")
     parser.add_argument("--tolerance-db", type=float, default=0.1, help="of each tone's gain with --expect-peak")
@@ -47,7 +50,7 @@ def expectation(args):
         return None, ()
     if args.expect_peak is None:
         own, other = mix(args)
-        if other == 0.0:
+        if other == 0.0 and not getattr(args, "expect_unchanged", False):
             hostutil.check_gain_argument(own)
         return None, ()
     try:
@@ -60,6 +63,8 @@ def expectation(args):
 
 def mix(args):
     """(own factor, other channel's factor) of --expect-gain or --expect-mix."""
+    if getattr(args, "expect_unchanged", False):
+        return 1.0, 0.0
     if getattr(args, "expect_mix", None) is None:
         return args.expect_gain, 0.0
     try:

@@ -1,0 +1,17 @@
+// libFuzzer target: every byte string handed to the analyser as its host
+// state document loads or is refused without a crash, a leak or a
+// sanitizer report. A refused document leaves the state exactly as it was;
+// an accepted one leaves every parameter finite and inside 0..1 and stores a
+// document that loads back to the same state. The analyser's own settings
+// arrive this way too.
+// links: BrovaskEffect
+// corpus: brovaskstate
+#include "plugins/brovask/BrovaskDeliverable.h"
+#include "tests/fuzz/YStateFuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Panels on, values moved from their defaults.
+    static YMovedStateFuzzFixture fixture(Brovask::YCreatePluginObject());
+    return YFuzzHostState(fixture, data, size, &YExpectParametersInRange);
+}
