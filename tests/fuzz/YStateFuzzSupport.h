@@ -75,17 +75,6 @@ struct YStateFuzzFixture
     std::vector<uint8_t> start;
 };
 
-// A fixture whose every parameter is moved to 0.37 (normalized) first.
-struct YMovedStateFuzzFixture : YStateFuzzFixture
-{
-    explicit YMovedStateFuzzFixture(YAudioPlugin* made) : YStateFuzzFixture(made)
-    {
-        for (int32_t i = 0; i < plugin->GetTotalParameterCount(); ++i)
-            plugin->SetParameter(i, 0.37, true);
-        TakeStart();
-    }
-};
-
 // Every parameter finite and inside 0..1 (stored values out of range are
 // clamped on loading).
 inline void YExpectParametersInRange(YAudioPlugin& plugin)

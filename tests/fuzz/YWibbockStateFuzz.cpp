@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Panels on, values moved from their defaults.
-    static YMovedStateFuzzFixture fixture(Wibbock::YCreatePluginObject());
+    // Values moved from their defaults.
+    static YMovedStateFuzzFixture fixture(Wibbock::YCreatePluginObject(), 0.37);
     return YFuzzHostState(fixture, data, size, &YExpectParametersInRange);
 }
