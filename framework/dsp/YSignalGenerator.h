@@ -105,6 +105,10 @@ public:
     void Load(YXmlItem& item);
 
     const float* Table() const { return table.data(); }
+    // For owners that reshape the rendered cycle (the vibrato's integrated
+    // shape): the table's TableSize + 1 points, changed under Lock().
+    float* TableForWriting() { return table.data(); }
+    YLock& Lock() { return lock; }
     bool IsDirty() const { return dirty; }
     void MarkDirty() { dirty = true; }
 

@@ -5,7 +5,9 @@
 #include "framework/plugin/YPlugin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace YEffectTest {
@@ -26,6 +28,48 @@ inline Signal RunBlocks(YAudioEffectPlugin& effect, const Signal& input, int32_t
         effect.Process(nullptr, i.data(), o.data(), n);
     }
     return inPlace ? in : out;
+}
+
+// An effect with the plug-in object's high-quality flag, set up by apply
+// and prepared as operation 100 prepares it (format, Update, parameters
+// snapped).
+template <typename Effect>
+struct Prepared
+{
+    uint8_t highQuality = 0;
+    Effect effect;
+    template <typename Apply>
+    Prepared(bool sinc, int32_t channels, int32_t rate, Apply&& apply)
+    {
+        highQuality = sinc ? 1 : 0;
+        effect.SetHighQualityFlag(&highQuality);
+        apply(effect);
+        effect.SetFormat(channels, rate);
+        effect.Update();
+        effect.SnapParameters();
+    }
+};
+
+// Uniform noise in -0.5 ... 0.5 per channel, the same for the same seed.
+inline Signal Noise(int32_t channels, int32_t frames, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    Signal s(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(frames)));
+    for (auto& channel : s)
+        for (float& x : channel)
+            x = u(random);
+    return s;
+}
+
+// The largest sample difference between two signals of the same shape.
+inline double MaxDifference(const Signal& a, const Signal& b)
+{
+    double worst = 0;
+    for (size_t c = 0; c < a.size(); ++c)
+        for (size_t n = 0; n < a[c].size(); ++n)
+            worst = std::max(worst, std::fabs(double(a[c][n]) - b[c][n]));
+    return worst;
 }
 
 } // namespace YEffectTest

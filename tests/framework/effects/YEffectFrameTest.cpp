@@ -6,6 +6,8 @@
 #include "framework/plugin/vst3/IPluginFactory.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 
+#include "tests/framework/plugin/YPluginTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -35,14 +37,6 @@ public:
     int updates = 0;
     YParameterDescriptor parameters[2];
 };
-
-std::string Text(const YString& s)
-{
-    std::string out;
-    for (int32_t i = 0; i < s.Length(); ++i)
-        out.push_back(static_cast<char>(s.UnitAt(i)));
-    return out;
-}
 
 intptr_t CountingEntry(YPlugin* effect, int32_t operation, YPluginCallRecord* record)
 {

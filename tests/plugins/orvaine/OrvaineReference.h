@@ -5,7 +5,7 @@
 #pragma once
 
 #include "framework/dsp/YSignalGenerator.h"
-#include "framework/dsp/YSincTable.h"
+#include "tests/plugins/YDelayReference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,18 +21,6 @@ struct Settings
     double delay = 0, minFrequency = std::log10(40.0), maxFrequency = std::log10(20000.0);
     double jet = 0, jetPhase = 0, saturation = 0;
     bool sinc = false;
-};
-
-// A ring read the way the text describes it: p holds the oldest sample.
-struct RefRing
-{
-    std::vector<float> s;
-    int p = 0;
-    explicit RefRing(int n) : s(std::max(n, 1), 0.0f) {}
-    int size() const { return static_cast<int>(s.size()); }
-    float at(int i) const { return s[((i % size()) + size()) % size()]; }
-    float process(float x) { float y = s[p]; write(x); return y; }
-    void write(float x) { s[p] = x; p = (p + 1) % size(); }
 };
 
 struct RefBiquad
@@ -79,7 +67,7 @@ inline std::vector<std::vector<float>> Reference(const Settings& set, const YSig
     const double wet = std::clamp(set.depth, -1.0, 1.0), dryGain = std::min(1.0, 2 - std::fabs(set.depth));
     std::vector<std::vector<float>> out(channels, std::vector<float>(frames));
     for (int c = 0; c < channels; ++c) {
-        RefRing line(N + 2 * D), pre(A), dry(w0 + (set.sinc ? 18 : 1));
+        YDelayReference::Ring line(N + 2 * D), pre(A), dry(w0 + (set.sinc ? 18 : 1));
         RefBiquad lp(true, std::pow(10.0, set.maxFrequency), fs), hp(false, std::pow(10.0, set.minFrequency), fs);
         double phase = base + c * set.phaseDifference;
         for (int n = 0; n < frames; ++n) {
@@ -92,35 +80,7 @@ inline std::vector<std::vector<float>> Reference(const Settings& set, const YSig
                 const double j = g.GetPhaseValue(phase + set.jetPhase);
                 gain = set.jet >= 0 ? 1 + set.jet * ((j + 1) / 2 - 1) : 1 + set.jet * (j + 1) / 2;
             }
-            // The delayed signal at (N - N/2) - m samples, between ring
-            // indices i and i + 1 counted from the oldest sample.
-            const double a = N / 2 + 2 * D + m;
-            const int i = static_cast<int>(a);
-            const double f = a - i;
-            float wv;
-            if (!set.sinc) {
-                const float pm = line.at(line.p + i - 1), p0 = line.at(line.p + i), p1 = line.at(line.p + i + 1),
-                            p2 = line.at(line.p + i + 2);
-                const float t = static_cast<float>(f);
-                const float k1 = static_cast<float>((double(p1) - pm) / 2);
-                const float k2 = static_cast<float>(2.0 * p1 + pm - (5.0 * p0 + p2) / 2);
-                const float k3 = static_cast<float>((p2 + 3.0 * (double(p0) - p1) - pm) / 2);
-                wv = p0 + t * k1 + t * t * k2 + t * t * t * k3;
-            } else {
-                const auto& T = YAudioFilters::SincTable;
-                long double sum = 0;
-                for (int k = 0; k <= 18; ++k) {  // older side: distances k + f
-                    const double e = 128 * (k + f);
-                    const int ei = static_cast<int>(e);
-                    sum += line.at(line.p + i - k) * ((1 - (e - ei)) * T[ei] + (e - ei) * T[ei + 1]);
-                }
-                for (int k = 0; k < 18; ++k) {  // newer side: distances k + 1 - f
-                    const double e = 128 * (k + 1 - f);
-                    const int ei = static_cast<int>(e);
-                    sum += line.at(line.p + i + 1 + k) * ((1 - (e - ei)) * T[ei] + (e - ei) * T[ei + 1]);
-                }
-                wv = static_cast<float>(sum);
-            }
+            const float wv = YDelayReference::ReadAt(line, N, D, m, set.sinc);
             const double t = pre.process(x);
             const double y = hp.run(lp.run(t));
             double v = y;

@@ -8,6 +8,8 @@
 #include "tests/plugins/YEffectTestSignal.h"
 #include "tests/plugins/orvaine/OrvaineReference.h"
 
+#include "tests/framework/plugin/YPluginTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,15 +20,8 @@ namespace {
 
 using Effect = OrvaineAudioEffectPlugin;
 using OrvaineTest::Settings;
+using YEffectTest::Noise;
 using YEffectTest::Signal;
-
-std::string Text(const YString& s)
-{
-    std::string out;
-    for (int32_t i = 0; i < s.Length(); ++i)
-        out += static_cast<char>(s.UnitAt(i));
-    return out;
-}
 
 void Apply(Effect& e, const Settings& s)
 {
@@ -42,32 +37,13 @@ void Apply(Effect& e, const Settings& s)
         e.Descriptor(index).real.value = value;
 }
 
-// Prepared as operation 100 prepares it.
-struct Prepared
+struct Prepared : YEffectTest::Prepared<Effect>
 {
-    uint8_t sinc = 0;
-    Effect effect;
     Prepared(const Settings& s, int32_t channels, int32_t rate)
+        : YEffectTest::Prepared<Effect>(s.sinc, channels, rate, [&](Effect& e) { Apply(e, s); })
     {
-        sinc = s.sinc ? 1 : 0;
-        effect.SetHighQualityFlag(&sinc);
-        Apply(effect, s);
-        effect.SetFormat(channels, rate);
-        effect.Update();
-        effect.SnapParameters();
     }
 };
-
-Signal Noise(int32_t channels, int32_t frames, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
-    Signal s(channels, std::vector<float>(frames));
-    for (auto& channel : s)
-        for (float& x : channel)
-            x = u(random);
-    return s;
-}
 
 TEST(OrvaineParameters, TableNamesRangesAndFlags)
 {
@@ -234,10 +210,7 @@ TEST(OrvaineProcessing, MatchesTheFormulas)
                     const Signal in = Noise(channels, 3000, static_cast<uint32_t>(k * 7 + channels));
                     const Signal out = YEffectTest::RunBlocks(p.effect, in, 257, inPlace);
                     const Signal want = OrvaineTest::Reference(table[k], p.effect.Generator(), rate, in);
-                    double worst = 0;
-                    for (int32_t c = 0; c < channels; ++c)
-                        for (size_t n = 0; n < in[0].size(); ++n)
-                            worst = std::max(worst, std::fabs(double(out[c][n]) - want[c][n]));
+                    const double worst = YEffectTest::MaxDifference(out, want);
                     EXPECT_LT(worst, 2e-5);
                 }
 }
