@@ -1,0 +1,78 @@
+#include "framework/widgets/YProgressBar.h"
+
+#include "framework/core/YSynchronizationObject.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YWidgetSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+YProgressBar::YProgressBar(YControl* parent, const YString& identifier, double minimum, double maximum)
+    : YControl(parent, identifier), minimum(minimum), maximum(maximum), position(minimum)
+{
+    SetControlType(YControlTypeProgressBar);
+    SetLayoutRatio(GetLayoutRatioX(), 0);
+    SetFlag(FlagTabStop, false);
+    SetFlag(FlagPassive, true);
+    SetMinimalWidth(0);
+    SetMinimalHeight(0);
+}
+
+int64_t YProgressBar::RoundHalfUp(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    const double whole = std::floor(v);
+    return static_cast<int64_t>(whole) + (v - whole >= 0.5 ? 1 : 0);
+}
+
+double YProgressBar::ValueToFraction(double x) const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    if (minimum == maximum)
+        return 1.0;
+    return (x - minimum) / (maximum - minimum);
+}
+
+void YProgressBar::SetValue(double x)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (x == position)
+        return;
+    const double a = ValueToFraction(position), b = ValueToFraction(x);
+    position = x;
+    if (RoundHalfUp(100.0 * a) != RoundHalfUp(100.0 * b))
+    {
+        Invalidate();
+        return;
+    }
+    const int32_t w = GetCurrentWidth(), h = GetCurrentHeight();
+    // Fractions far outside 0..1 are held to the control before truncating.
+    const auto end = [w](double f) {
+        return static_cast<int32_t>(std::trunc(std::clamp(f, -1.0, 2.0) * (w - 1)));
+    };
+    const int32_t xa = end(a), xb = end(b);
+    InvalidateRect(YRect{std::min(xa, xb), 0, std::max(xa, xb), h - 1});
+}
+
+YString YProgressBar::GetPercentText() const
+{
+    return YString::FromInt64(RoundHalfUp(GetValue() * 100.0)) + "%";
+}
+
+void YProgressBar::LoadProperties(YXmlItem& element)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (element.HasAttribute(YString("mmin")))
+        minimum = YString::ToDouble(element.GetCachedAttribute());
+    if (element.HasAttribute(YString("mmax")))
+        maximum = YString::ToDouble(element.GetCachedAttribute());
+    if (element.HasAttribute(YString("value")))
+        position = YString::ToDouble(element.GetCachedAttribute());
+}
+
+void YProgressBar::PaintContent(YDrawer& drawer)
+{
+    YDrawWidgetText(drawer, GetActiveRect(), GetPercentText(), YWidgetCenteredText);
+}

@@ -1,0 +1,85 @@
+#include "framework/widgets/YRotator.h"
+
+#include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YWidgetSupport.h"
+
+YRotator::YRotator(YControl* parent, const YString& identifier, YValue* value, bool ownsValue)
+    : YControlValue(parent, identifier, value, ownsValue)
+{
+    SetControlType(YControlTypeRotator);
+    SetLayoutRatio(0, 0);
+    SetMinimalWidth(0);
+    SetMinimalHeight(0);
+}
+
+intptr_t YRotator::OnEvent(const YSystemEvent& event)
+{
+    const int32_t x = event.x - GetWindowX(), y = event.y - GetWindowY();
+    const bool shift = (event.inputState & YSystemEvent::ShiftBit) != 0;
+    switch (event.type)
+    {
+    case YSystemEvent::LeftButtonDown:
+        if (!(editable && shift))
+        {
+            dragging = true;
+            dragStartX = x;
+            dragStartY = y;
+        }
+        return 1;
+    case YSystemEvent::RightButtonDown: ResetToDefault(); return 1;
+    case YSystemEvent::LeftButtonUp:
+        if (GetFlag(FlagLeftPressed))
+        {
+            dragging = false;
+            if (editable && shift)
+                EditValueAsText(false);
+        }
+        return 1;
+    case YSystemEvent::MouseMove:
+        if (!dragging)
+            break;
+        {
+            const bool fine =
+                (event.inputState & YSystemEvent::ControlBit) != 0 || GetFlag(FlagMiddlePressed);
+            StepValue((dragStartY - y) * (fine ? 1 : 4), false);
+            // The start point follows the pointer (no pointer warp).
+            dragStartX = x;
+            dragStartY = y;
+        }
+        return 1;
+    case YSystemEvent::MouseWheel: StepValue(event.wheelDelta / 120, false); return 1;
+    case YSystemEvent::KeyDown:
+        switch (event.keyCode)
+        {
+        case YWidgetKeys::End: SetPercents(1.0, false); return 1;
+        case YWidgetKeys::Home: SetPercents(0.0, false); return 1;
+        case YWidgetKeys::Up:
+        case YWidgetKeys::Right: StepValue(1, false); return 1;
+        case YWidgetKeys::Left:
+        case YWidgetKeys::Down: StepValue(-1, false); return 1;
+        default: break;
+        }
+        break;
+    case YSystemEvent::KeyUp:
+        if (event.keyCode >= YWidgetKeys::End && event.keyCode <= YWidgetKeys::Down)
+            return 1;
+        break;
+    default: break;
+    }
+    return YControl::OnEvent(event);
+}
+
+int32_t YRotator::GetCursor(int32_t x, int32_t y, YCursor*& custom)
+{
+    if (editable && (GetInputState() & YSystemEvent::ShiftBit) != 0)
+        return CursorLink;
+    if (dragging)
+        return CursorHollow;
+    return YControl::GetCursor(x, y, custom);
+}
+
+void YRotator::PaintContent(YDrawer& drawer)
+{
+    YDrawWidgetText(drawer, YRect{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1}, GetText(),
+                    YWidgetCenteredText);
+}

@@ -1,0 +1,170 @@
+#include "framework/widgets/YTracker.h"
+
+#include "framework/styles/YStyle.h"
+#include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YWidgetSupport.h"
+
+#include <algorithm>
+
+YTracker::YTracker(YControl* parent, const YString& identifier, YValue* value, bool ownsValue, YValue* maxValue,
+                   bool ownsMaxValue)
+    : YControlValue(parent, identifier, value, ownsValue, maxValue, ownsMaxValue)
+{
+    SetControlType(YControlTypeTracker);
+    SetFlag(FlagHotTrack, true);
+    SetLayoutRatio(GetLayoutRatioX(), 0);
+    SetMinimalWidth(0);
+    SetMinimalHeight(0);
+}
+
+YRect YTracker::GetValueBox()
+{
+    YRect box{0, 0, -1, -1};
+    if (YStyle* style = YWidgetStyleOf(*this))
+        style->GetTrackerSelectorRect(box, *this);
+    return box;
+}
+
+double YTracker::PositionOf(int32_t x)
+{
+    if (YStyle* style = YWidgetStyleOf(*this))
+        return style->TrackerPositionToValue(*this, x);
+    const int32_t width = GetCurrentWidth();
+    return width > 0 ? std::clamp(static_cast<double>(x) / width, 0.0, 1.0) : 0.0;
+}
+
+bool YTracker::InBox(int32_t x, int32_t y)
+{
+    const YRect box = GetValueBox();
+    return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+}
+
+void YTracker::StartFineDrag(int32_t x, int32_t y)
+{
+    fineDrag = true;
+    dragStartX = x;
+    dragStartY = y;
+}
+
+void YTracker::FineMove(int32_t x, int32_t y, bool upper)
+{
+    StepValue(dragStartY - y, upper);
+    // No pointer warp here: the start point follows the pointer, so every
+    // move counts from the last one.
+    dragStartX = x;
+    dragStartY = y;
+}
+
+intptr_t YTracker::OnEvent(const YSystemEvent& event)
+{
+    const int32_t x = event.x - GetWindowX(), y = event.y - GetWindowY();
+    const bool ctrl = (event.inputState & YSystemEvent::ControlBit) != 0;
+    const bool shift = (event.inputState & YSystemEvent::ShiftBit) != 0;
+    const bool upper = GetMaxValue() != nullptr && (event.inputState & YSystemEvent::AltBit) != 0;
+    const auto typing = [&] { return editable && (shift || InBox(x, y)); };
+    switch (event.type)
+    {
+    case YSystemEvent::LeftButtonDown:
+        if (ctrl)
+            StartFineDrag(x, y);
+        else if (!typing())
+        {
+            absoluteDrag = true;
+            SetPercents(PositionOf(x), false);
+        }
+        return 1;
+    case YSystemEvent::RightButtonDown:
+        if (ctrl)
+            StartFineDrag(x, y);
+        else if (typing())
+            ;
+        else if (GetMaxValue() == nullptr)
+            ResetToDefault();
+        else
+        {
+            absoluteDrag = true;
+            SetPercents(PositionOf(x), true);
+        }
+        return 1;
+    case YSystemEvent::MiddleButtonDown: StartFineDrag(x, y); return 1;
+    case YSystemEvent::LeftButtonUp:
+        if (!GetFlag(FlagLeftPressed))
+            return 1;
+        fineDrag = false;
+        if (absoluteDrag)
+        {
+            absoluteDrag = false;
+            SetPercents(PositionOf(x), false);
+        }
+        else if (typing())
+            EditValueAsText(false);
+        return 1;
+    case YSystemEvent::RightButtonUp:
+        if (!GetFlag(FlagRightPressed) || GetMaxValue() == nullptr)
+            break;
+        fineDrag = false;
+        if (absoluteDrag)
+        {
+            absoluteDrag = false;
+            SetPercents(PositionOf(x), true);
+        }
+        else if (typing())
+            EditValueAsText(true);
+        return 1;
+    case YSystemEvent::MiddleButtonUp: fineDrag = false; return 1;
+    case YSystemEvent::MouseMove:
+        if (fineDrag)
+        {
+            FineMove(x, y, upper);
+            return 1;
+        }
+        if (absoluteDrag && GetFlag(FlagLeftPressed))
+        {
+            SetPercents(PositionOf(x), false);
+            return 1;
+        }
+        if (absoluteDrag && GetFlag(FlagRightPressed) && GetMaxValue() != nullptr)
+        {
+            SetPercents(PositionOf(x), true);
+            return 1;
+        }
+        break;
+    case YSystemEvent::MouseWheel: StepValue(event.wheelDelta / 120 * 4, upper); return 1;
+    case YSystemEvent::KeyDown:
+        switch (event.keyCode)
+        {
+        case YWidgetKeys::End: SetPercents(1.0, upper); return 1;
+        case YWidgetKeys::Home: SetPercents(0.0, upper); return 1;
+        case YWidgetKeys::Up:
+        case YWidgetKeys::Right: StepValue(1, upper); return 1;
+        case YWidgetKeys::Left:
+        case YWidgetKeys::Down: StepValue(-1, upper); return 1;
+        default: break;
+        }
+        break;
+    case YSystemEvent::KeyUp:
+        if (event.keyCode >= YWidgetKeys::End && event.keyCode <= YWidgetKeys::Down)
+            return 1;
+        break;
+    default: break;
+    }
+    return YControl::OnEvent(event);
+}
+
+int32_t YTracker::GetCursor(int32_t x, int32_t y, YCursor*& custom)
+{
+    if (editable && ((GetInputState() & YSystemEvent::ShiftBit) != 0 || InBox(x, y)))
+        return CursorLink;
+    if (fineDrag)
+        return CursorHollow;
+    if (absoluteDrag)
+        return CursorArrow;
+    return YControl::GetCursor(x, y, custom);
+}
+
+void YTracker::PaintContent(YDrawer& drawer)
+{
+    const YRect box = GetValueBox();
+    YDrawWidgetText(drawer, box.IsEmpty() ? YRect{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1} : box,
+                    GetText(), YWidgetCenteredText);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "framework/widgets/YControlValue.h"
+
+// The horizontal slider: a bar from the lower to the upper position and the
+// value's text in a box at its right end. The left button moves the value
+// (the lower end of a range), the right button resets a single value or
+// moves the upper end; Ctrl or the middle button drag finely, Shift+click
+// or a click on the box types the value, the wheel steps 4 increments per
+// notch, the arrows one, Home and End jump to the ends; Alt makes the wheel
+// and the keys act on the upper end.
+class YTracker : public YControlValue
+{
+public:
+    static constexpr int32_t CursorHollow = 13;
+
+    YTracker(YControl* parent, const YString& identifier, YValue* value, bool ownsValue, YValue* maxValue = nullptr,
+             bool ownsMaxValue = false);
+
+    int32_t GetResizeFlags() override { return HorizontalOnly; }
+    intptr_t OnEvent(const YSystemEvent& event) override;
+    int32_t GetCursor(int32_t x, int32_t y, YCursor*& custom) override;
+    void PaintContent(YDrawer& drawer) override;
+    bool ShowsValueButton() override { return showValueBox; }
+
+    // The value box (control coordinates), empty when not shown.
+    YRect GetValueBox();
+    // The track position 0..1 of a control x.
+    double PositionOf(int32_t x);
+
+    bool editable = true;
+    bool showValueBox = true;
+
+private:
+    void StartFineDrag(int32_t x, int32_t y);
+    void FineMove(int32_t x, int32_t y, bool upper);
+    bool InBox(int32_t x, int32_t y);
+
+    int32_t dragStartX = 0;
+    int32_t dragStartY = 0;
+    bool fineDrag = false;
+    bool absoluteDrag = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "framework/graphics/YBaseBitmap.h"
+
+#include <cstdint>
+
+class YControl;
+class YDrawer;
+class YString;
+class YStyle;
+
+// Key codes the widgets react to (Windows virtual keys).
+namespace YWidgetKeys
+{
+constexpr uint32_t Enter = 13;
+constexpr uint32_t End = 35;
+constexpr uint32_t Home = 36;
+constexpr uint32_t Left = 37;
+constexpr uint32_t Up = 38;
+constexpr uint32_t Right = 39;
+constexpr uint32_t Down = 40;
+} // namespace YWidgetKeys
+
+// The style a window's widgets ask for their geometry (value boxes, track
+// margins, hit tests): the one kept in the root's property table (not
+// owned), else the window manager's. Without either the widgets use plain
+// geometry (no value box, no margins).
+void YSetWidgetStyle(YControl& window, YStyle* style);
+YStyle* YWidgetStyleOf(const YControl& control);
+
+// Text format 25: one line, centred both ways.
+constexpr uint32_t YWidgetCenteredText = 1 | 8 | 16;
+// Text format 8: vertically centred, left-aligned.
+constexpr uint32_t YWidgetLeftText = 8;
+
+// Draws a text in the drawer's font of the control and its text colour;
+// nothing with a drawer that has no fonts.
+void YDrawWidgetText(YDrawer& drawer, const YRect& rect, const YString& text, uint32_t flags);
