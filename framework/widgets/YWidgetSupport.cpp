@@ -38,3 +38,12 @@ void YDrawWidgetText(YDrawer& drawer, const YRect& rect, const YString& text, ui
         return;
     drawer.AlignedTextOut(*font, rect, text, flags, drawer.GetStdColor(YStdColorText), YColorOp::Alphablend);
 }
+
+YPoint YMeasureWidgetText(YControl& control, const YString& text)
+{
+    YStyle* style = YWidgetStyleOf(control);
+    YFont* font = style != nullptr ? style->GetFont(control.GetFont(), &control, 0) : nullptr;
+    if (font == nullptr)
+        return YPoint{0, 0};
+    return YPoint{font->GetTextWidth(text), font->LineHeight()};
+}

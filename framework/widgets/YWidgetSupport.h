@@ -33,6 +33,10 @@ constexpr uint32_t YWidgetCenteredText = 1 | 8 | 16;
 // Text format 8: vertically centred, left-aligned.
 constexpr uint32_t YWidgetLeftText = 8;
 
+// The size of a single-line text in the control's font of its style;
+// 0 x 0 without a style font.
+YPoint YMeasureWidgetText(YControl& control, const YString& text);
+
 // Draws a text in the drawer's font of the control and its text colour;
 // nothing with a drawer that has no fonts.
 void YDrawWidgetText(YDrawer& drawer, const YRect& rect, const YString& text, uint32_t flags);

@@ -2,6 +2,8 @@
 
 #include "framework/controls/YControl.h"
 #include "framework/graphics/YTextLayout.h"
+#include "framework/io/YStdFileStream.h"
+#include "framework/io/YXmlItem.h"
 #include "framework/styles/YDrawerUsingStyle.h"
 #include "framework/styles/YSTML.h"
 #include "framework/styles/YStyledControl.h"
@@ -229,6 +231,19 @@ std::vector<Row> Rows()
     };
 }
 } // namespace
+
+void StyleSheet::LoadPackage(YTexturedStyle& style, const char* path, const char* scale, const char* mainColour)
+{
+    YStdFileStream package(path, YStdFileStream::ReadFlag);
+    style.LoadResources(package);
+    YXmlItem configuration("StyleConfiguration");
+    configuration.SetAttribute("ResizeX", scale);
+    configuration.SetAttribute("ResizeY", scale);
+    if (mainColour != nullptr)
+        configuration.SetAttribute("maincolor1", mainColour);
+    style.YBaseStyle::ApplyConfiguration(configuration);
+    style.LoadDefinition(nullptr);
+}
 
 StyleSheet::StyleSheet(YTexturedStyle& style)
     : style(style), cellWidth(style.ScaleX(136)), rowHeight(style.ScaleY(64)), labelWidth(style.ScaleX(92)),

@@ -17,6 +17,11 @@ public:
 
     explicit StyleSheet(YTexturedStyle& style);
 
+    // Loads a style package at a scale ("1.0" style, both directions) and,
+    // when given, a main colour 1 (RRGGBBAA), and defines the style.
+    static void LoadPackage(YTexturedStyle& style, const char* path, const char* scale,
+                            const char* mainColour = nullptr);
+
     // The sheet's size at the style's scales.
     int32_t Width() const { return width; }
     int32_t Height() const { return height; }

@@ -7,8 +7,6 @@
 
 #include "framework/core/YException.h"
 #include "framework/core/YStringUtilities.h"
-#include "framework/io/YStdFileStream.h"
-#include "framework/io/YXmlItem.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "tools/stylesheet/StyleSheet.h"
 
@@ -25,16 +23,7 @@ int main(int argc, char** argv)
     try
     {
         YTexturedStyle style;
-        YStdFileStream package(argv[1], YStdFileStream::ReadFlag);
-        style.LoadResources(package);
-        YXmlItem configuration("StyleConfiguration");
-        const char* scale = argc > 3 ? argv[3] : "1.0";
-        configuration.SetAttribute("ResizeX", scale);
-        configuration.SetAttribute("ResizeY", scale);
-        if (argc > 4)
-            configuration.SetAttribute("maincolor1", argv[4]);
-        style.YBaseStyle::ApplyConfiguration(configuration);
-        style.LoadDefinition(nullptr);
+        StyleSheet::LoadPackage(style, argv[1], argc > 3 ? argv[3] : "1.0", argc > 4 ? argv[4] : nullptr);
         StyleSheet sheet(style);
         YBitmap image(sheet.Width(), sheet.Height());
         image.Fill(0xFF000000u);

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "framework/controls/YControl.h"
+#include "framework/io/YValue.h"
+#include "framework/styles/YStyledControl.h"
+
+#include <vector>
+
+class YRadioGroup;
+class YXmlItem;
+
+// The check box: a text right of a mark the style draws, in one of three
+// states (0 off, 1 on, 2 grayed), kept in the box or in a bound int8. A
+// three-state box cycles through all three on clicks, a normal one toggles
+// off and on. The box changes on the press, not on the release.
+class YCheckBox : public YControl, public YStyledControl
+{
+public:
+    static constexpr int32_t Off = 0;
+    static constexpr int32_t On = 1;
+    static constexpr int32_t Grayed = 2;
+
+    YCheckBox(YControl* parent, const YString& identifier, const YString& text,
+              const YValueRef<int8_t>& binding = YValueRef<int8_t>());
+    // Leaves its group.
+    ~YCheckBox() override;
+
+    // An outside int8 binds the box to it; a self-contained set reference
+    // stores its value; an unset one binds back to the own state. A change
+    // repaints and, in a group, selects this box.
+    void SetCheck(const YValueRef<int8_t>& binding);
+    void SetCheck(int8_t state) { SetCheck(YValueRef<int8_t>(state)); }
+    int32_t GetCheck() const;
+    void Toggle();
+    YRadioGroup* GetGroup() const { return group; }
+    YString GetText() const { return text; }
+    int32_t GetDefaultState() const { return defaultState; }
+
+    // The custom image of a state and its opacity (null: the style's own).
+    // Throws "Invalid checkbox state to get image to." outside 0 to 2.
+    YBitmap* GetStateImage(int32_t state, uint8_t& opacity) const;
+    void SetStateImage(int32_t state, YBitmap* image, uint8_t opacity);
+
+    // YStyledControl. A bound variable outside 0 to 2 is drawn as the
+    // nearest state instead of failing every paint.
+    int32_t GetCheckState() override;
+    bool IsInRadioGroup() override { return group != nullptr; }
+    YBitmap* GetCheckIcon(int32_t state) override;
+
+    void GetContentSize(int32_t& width, int32_t& height) override;
+    void AdjustClientRects(YRect& active, YRect& client) override;
+    void PaintContent(YDrawer& drawer) override;
+    intptr_t OnEvent(const YSystemEvent& event) override;
+    int32_t GetCursor(int32_t, int32_t, YCursor*&) override { return CursorLink; }
+    bool SaveState(YXmlItem& element) override;
+    void LoadState(YXmlItem& element) override;
+    virtual void LoadProperties(YXmlItem& element);
+
+    bool threeState = false;
+
+    static int32_t Limited(int64_t state) { return state < 0 ? 0 : (state > 2 ? 2 : static_cast<int32_t>(state)); }
+
+private:
+    friend class YRadioGroup;
+    int32_t MarkSize();
+
+    YString text;
+    int32_t defaultState = 0;
+    int8_t ownState = 0;
+    int8_t* stateVariable = &ownState;
+    YRadioGroup* group = nullptr;
+    YBitmap* images[3] = {nullptr, nullptr, nullptr};
+    uint8_t opacities[3] = {255, 255, 255};
+};
+
+// Check boxes of which exactly the last chosen one is on. Not owning the
+// boxes; a box that is destroyed leaves its group, and a group that is
+// destroyed detaches the boxes that remain.
+class YRadioGroup
+{
+public:
+    YRadioGroup() = default;
+    YRadioGroup(const YRadioGroup&) = delete;
+    YRadioGroup& operator=(const YRadioGroup&) = delete;
+    ~YRadioGroup();
+
+    // A box that is on while another is selected is turned off.
+    void Add(YCheckBox* box);
+    void Remove(YCheckBox* box);
+    // The box on, every other off; null turns all off.
+    void Select(YCheckBox* box);
+    YCheckBox* GetSelected() const { return selected; }
+    const std::vector<YCheckBox*>& Boxes() const { return boxes; }
+
+private:
+    std::vector<YCheckBox*> boxes;
+    YCheckBox* selected = nullptr;
+};

@@ -1,0 +1,288 @@
+#include "framework/widgets/YSelector.h"
+
+#include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YDrawer.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YWidgetSupport.h"
+
+#include <algorithm>
+
+namespace
+{
+uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
+{
+    return (colour & 0x00FFFFFFu) | (alpha << 24);
+}
+
+uint32_t ScaledAlpha(uint32_t colour, uint32_t factor)
+{
+    return WithAlpha(colour, (((colour >> 24) + 1) * factor) >> 8);
+}
+
+// The colour with its brightness moved by 40 (down when bright, up when dark).
+uint32_t Shifted(uint32_t colour)
+{
+    const uint32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+    const uint32_t m = std::max({r, g, b});
+    const uint32_t shifted = m >= 128 ? m - 40 : m + 40;
+    const auto channel = [&](uint32_t c) { return m == 0 ? shifted : c * shifted / m; };
+    return (colour & 0xFF000000u) | channel(r) << 16 | channel(g) << 8 | channel(b);
+}
+} // namespace
+
+YSelector::YSelector(YControl* parent, const YString& identifier, YValue* value, bool ownsValue)
+    : YControl(parent, identifier)
+{
+    SetControlType(YControlTypeNoBackground);
+    SetFlag(FlagHotTrack, true);
+    SetValue(value);
+    this->ownsValue = ownsValue;
+}
+
+YSelector::~YSelector()
+{
+    if (ownsValue)
+        delete value;
+}
+
+void YSelector::ClearItems()
+{
+    items.clear();
+}
+
+void YSelector::SetValue(YValue* newValue)
+{
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        ClearItems();
+        if (ownsValue && newValue != value)
+            delete value;
+        // A value given later is the caller's; only the constructor's
+        // argument can hand one over.
+        ownsValue = false;
+        value = newValue;
+        if (value != nullptr)
+        {
+            const int32_t count = value->GetCount();
+            for (int32_t i = 0; i < count; ++i)
+                AddItem(value->GetTextAtIndex(i));
+            selected.Number() = YSelectorIndex(count, value->GetPosition());
+            selected.set = true;
+        }
+    }
+    UpdateLayout();
+}
+
+void YSelector::AddItem(const YString& text)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    items.push_back(text);
+}
+
+YString YSelector::GetItemText(int32_t index) const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    return index >= 0 && index < GetItemCount() ? items[static_cast<size_t>(index)] : YString();
+}
+
+int32_t YSelector::GetSelectedIndex() const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    return selected.Number();
+}
+
+void YSelector::SetSelectedIndex(const YValueRef<int32_t>& variable, bool notify)
+{
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        if (!variable.IsSelfContained())
+        {
+            selected.set = true;
+            if (selected.target == variable.target)
+                return;
+            selected.target = variable.target;
+        }
+        else if (variable.set)
+        {
+            selected.set = true;
+            if (selected.Number() == variable.Number())
+                return;
+            selected.Number() = variable.Number();
+        }
+        else
+        {
+            if (selected.IsSelfContained())
+                return;
+            selected.target = &selected.local;
+        }
+        selected.Number() = std::clamp(selected.Number(), 0, std::max(GetItemCount() - 1, 0));
+        selected.set = true;
+        if (value != nullptr)
+            value->SetIndex(selected.Number());
+    }
+    Invalidate();
+    if (notify)
+        PostNotify();
+}
+
+YRect YSelector::GetItemRect(int32_t index) const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    const int32_t n = GetItemCount();
+    if (index < 0 || index >= n)
+        return YRect{0, 0, -1, -1};
+    const YRect& active = GetActiveRect();
+    const int32_t start = vertical ? active.top : active.left;
+    int32_t rest = vertical ? active.bottom - active.top + 1 : active.right - active.left + 1;
+    int32_t position = start, length = 0;
+    for (int32_t k = 0; k <= index; ++k)
+    {
+        position += length;
+        length = rest / (n - k);
+        rest -= length;
+    }
+    if (vertical)
+        return YRect{active.left, position, active.right, position + length - 1};
+    return YRect{position, active.top, position + length - 1, active.bottom};
+}
+
+int32_t YSelector::GetItemAt(int32_t x, int32_t y) const
+{
+    for (int32_t i = 0; i < GetItemCount(); ++i)
+    {
+        const YRect r = GetItemRect(i);
+        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom)
+            return i;
+    }
+    return -1;
+}
+
+void YSelector::GetContentSize(int32_t& width, int32_t& height)
+{
+    int32_t w = 0, h = 0;
+    for (const YString& text : items)
+    {
+        const YPoint size = YMeasureWidgetText(*this, text);
+        w = std::max(w, size.x);
+        h = std::max(h, size.y);
+    }
+    const int32_t n = GetItemCount();
+    width = vertical ? w + 2 : (w + 2) * n;
+    height = vertical ? (h + 2) * n : h + 2;
+}
+
+void YSelector::Refresh()
+{
+    Invalidate();
+    if (value != nullptr)
+        SetSelectedIndex(YSelectorIndex(value->GetCount(), value->GetPosition()), false);
+}
+
+void YSelector::OnPlaced()
+{
+    Refresh();
+    YControl::OnPlaced();
+}
+
+void YSelector::PaintContent(YDrawer& drawer)
+{
+    const uint32_t base = drawer.GetStdColor(YStdColorShape);
+    if (HasFocus() || alwaysShaded)
+        drawer.FillRectangle(GetActiveRect(), ScaledAlpha(base, 15), YColorOp::Alphablend);
+    const int32_t current = GetSelectedIndex();
+    for (int32_t i = 0; i < GetItemCount(); ++i)
+    {
+        const YRect r = GetItemRect(i);
+        if (framedSelection && i == current)
+        {
+            const uint32_t shifted = Shifted(base);
+            const int32_t middle = (r.top + r.bottom) / 2;
+            drawer.FillRectangleGradient(YRect{r.left, r.top, r.right, middle}, base, shifted, 1,
+                                         YColorOp::Alphablend);
+            drawer.FillRectangleGradient(YRect{r.left, middle + 1, r.right, r.bottom}, shifted, base, 1,
+                                         YColorOp::Alphablend);
+            // The selected cell's text in inverted colours.
+            SetFlag(FlagInvertColors, true);
+            YDrawWidgetText(drawer, r, items[static_cast<size_t>(i)], YWidgetCenteredText);
+            SetFlag(FlagInvertColors, false);
+            continue;
+        }
+        if (!framedSelection)
+        {
+            const uint32_t tint = i == current ? 90 : (i == hoverIndex ? 30 : 0);
+            if (tint != 0)
+                drawer.FillRectangle(r, ScaledAlpha(base, tint), YColorOp::Alphablend);
+        }
+        YDrawWidgetText(drawer, r, items[static_cast<size_t>(i)], YWidgetCenteredText);
+    }
+}
+
+void YSelector::SetHover(int32_t index)
+{
+    if (index == hoverIndex)
+        return;
+    hoverIndex = index;
+    Invalidate();
+}
+
+intptr_t YSelector::OnEvent(const YSystemEvent& event)
+{
+    const int32_t x = event.x - GetWindowX(), y = event.y - GetWindowY();
+    switch (event.type)
+    {
+    case YSystemEvent::LeftButtonDown:
+        if (InActiveRect(x, y))
+            if (const int32_t index = GetItemAt(x, y); index >= 0)
+                SetSelectedIndex(index, true);
+        [[fallthrough]];
+    case YSystemEvent::MouseMove:
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        SetHover(GetItemAt(x, y));
+        return 1;
+    }
+    case EventMouseLeave:
+        if (hoverIndex >= 0)
+            SetHover(-1);
+        return 1;
+    case YSystemEvent::KeyDown:
+        if (event.keyCode == YWidgetKeys::Left)
+        {
+            if (GetSelectedIndex() > 0)
+                SetSelectedIndex(GetSelectedIndex() - 1, true);
+            return 1;
+        }
+        if (event.keyCode == YWidgetKeys::Right)
+        {
+            if (GetSelectedIndex() < GetItemCount() - 1)
+                SetSelectedIndex(GetSelectedIndex() + 1, true);
+            return 1;
+        }
+        break;
+    case YSystemEvent::KeyUp:
+        if (event.keyCode == YWidgetKeys::Left || event.keyCode == YWidgetKeys::Right)
+            return 1;
+        break;
+    default: break;
+    }
+    return YControl::OnEvent(event);
+}
+
+bool YSelector::SaveState(YXmlItem& element)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YControl::SaveState(element);
+    element.SetAttributeInt("selected", selected.Number());
+    return true;
+}
+
+void YSelector::LoadState(YXmlItem& element)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    YControl::LoadState(element);
+    const YString text = element.GetAttribute("selected", YString::FromInt64(selected.Number()));
+    const int64_t restored = YString::ToInt64(text);
+    const int32_t last = std::max(GetItemCount() - 1, 0);
+    SetSelectedIndex(static_cast<int32_t>(std::clamp<int64_t>(restored, 0, last)), false);
+}

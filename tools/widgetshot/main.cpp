@@ -1,0 +1,175 @@
+// widgetshot <package.yrf> <output.png> [<scale>]
+//
+// Loads a style package at a scale (1 when absent) and writes a picture of
+// one window holding the standard widgets (trackers, rotators, a progress
+// bar, selectors, buttons, check boxes and a radio group), painted through
+// the style as the window would paint them.
+
+#include "framework/controls/YWindow.h"
+#include "framework/core/YException.h"
+#include "framework/graphics/YBitmap.h"
+#include "framework/io/YValueEnum.h"
+#include "framework/io/YValueNumber.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/styles/YDrawerUsingStyle.h"
+#include "framework/styles/YStyleTypes.h"
+#include "framework/styles/YTexturedStyle.h"
+#include "framework/widgets/YButton.h"
+#include "framework/widgets/YCheckBox.h"
+#include "framework/widgets/YProgressBar.h"
+#include "framework/widgets/YRotator.h"
+#include "framework/widgets/YSelector.h"
+#include "framework/widgets/YTracker.h"
+#include "framework/widgets/YWidgetSupport.h"
+#include "tools/stylesheet/StyleSheet.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using StyleDrawer = YDrawerUsingStyle<YDrawerToYBitmap>;
+
+std::unique_ptr<YValueDouble> Number(double number, double minimum, double maximum, const char* format)
+{
+    auto value = std::make_unique<YValueDouble>(YValueRef<double>(number), minimum, maximum);
+    value->increment = (maximum - minimum) / 100;
+    value->largestStep = maximum - minimum;
+    value->format = format;
+    return value;
+}
+
+// Paints the control and its children as the window does, through the style.
+void PaintTree(YTexturedStyle& style, YControl& control, YBitmap& target)
+{
+    if (!control.IsVisible())
+        return;
+    StyleDrawer base(&control, style, &target);
+    YDrawer drawer(&base, control.GetWindowX(), control.GetWindowY());
+    drawer.SetClipRect(YRect{0, 0, control.GetCurrentWidth() - 1, control.GetCurrentHeight() - 1});
+    style.PaintControl(control, drawer);
+    control.Paint(drawer);
+    control.PaintContent(drawer);
+    for (YControl* child : control.Children())
+        PaintTree(style, *child, target);
+}
+
+class Shot
+{
+public:
+    explicit Shot(YTexturedStyle& style) : style(style) {}
+
+    void Build(YWindow& window)
+    {
+        YSetWidgetStyle(window, &style);
+        window.SetSizeX(X(460));
+        window.SetSizeY(Y(326));
+        window.SetFlag(YControl::FlagAutoMinimalSize, false);
+
+        gain = Number(-6.5, -24, 24, "{0.1} dB");
+        low = Number(200, 20, 2000, "{0.0} Hz");
+        high = Number(1200, 20, 2000, "{0.0} Hz");
+        Put(new YTracker(&window, "gain", gain.get(), false), 16, 40, 260, 0);
+        Put(new YTracker(&window, "band", low.get(), false, high.get(), false), 16, 72, 260, 0);
+
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            knobs.push_back(Number(i * 45 + 10, 0, 100, "{0.0} %"));
+            Put(new YRotator(&window, YString(), knobs.back().get(), false), 296 + i * 52, 36, 0, 0);
+        }
+        auto* progress = new YProgressBar(&window, "progress", 0, 1);
+        progress->SetValue(0.62);
+        Put(progress, 16, 108, 260, 0);
+
+        static const char* const modes[] = {"Low", "Mid", "High"};
+        mode = std::make_unique<YValueList>(YValueRef<int32_t>(1), modes, 3);
+        auto* selector = new YSelector(&window, "mode", mode.get(), false);
+        Put(selector, 16, 140, 200, 24);
+        static const char* const shapes[] = {"Sine", "Saw", "Square", "Noise"};
+        shape = std::make_unique<YValueList>(YValueRef<int32_t>(2), shapes, 4);
+        auto* framed = new YSelector(&window, "shape", shape.get(), false);
+        framed->framedSelection = true;
+        framed->alwaysShaded = true;
+        Put(framed, 232, 140, 212, 24);
+
+        auto* ok = new YButton(&window, "ok", YButton::KindOk);
+        ok->SetDefault();
+        Put(ok, 264, 284, 84, 28);
+        Put(new YButton(&window, "cancel", YButton::KindCancel), 360, 284, 84, 28);
+        auto* bypass = new YButton(&window, "bypass", YString("Bypass"));
+        bypass->switchable = true;
+        bypass->SetSwitched(true);
+        Put(bypass, 16, 284, 96, 28);
+        auto* flat = new YButton(&window, "flat", YString("Flat"));
+        flat->SetControlType(YControlTypeNoBackground);
+        flat->SetSwitched(false);
+        Put(flat, 124, 284, 72, 28);
+
+        auto* on = new YCheckBox(&window, "on", "Oversampling", YValueRef<int8_t>(1));
+        Put(on, 16, 180, 180, 0);
+        Put(new YCheckBox(&window, "off", "Auto gain"), 16, 208, 180, 0);
+        auto* grayed = new YCheckBox(&window, "grayed", "Some channels", YValueRef<int8_t>(2));
+        grayed->threeState = true;
+        Put(grayed, 16, 236, 180, 0);
+        const char* const names[] = {"Stereo", "Mid/side", "Mono"};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            auto* box = new YCheckBox(&window, YString(), names[i], YValueRef<int8_t>(i == 1 ? 1 : 0));
+            Put(box, 232, 180 + i * 28, 180, 0);
+            group.Add(box);
+        }
+        window.PlaceTree();
+        selector->SetFocus();
+    }
+
+private:
+    int32_t X(int32_t length) { return style.ScaleX(length); }
+    int32_t Y(int32_t length) { return style.ScaleY(length); }
+    // Style units; a size of 0 takes the style's default for the control.
+    void Put(YControl* control, int32_t x, int32_t y, int32_t width, int32_t height)
+    {
+        int32_t defaultWidth = 0, defaultHeight = 0;
+        style.GetDefaultSize(*control, defaultWidth, defaultHeight);
+        control->SetPosition(X(x), Y(y));
+        control->SetSizeX(width != 0 ? X(width) : defaultWidth);
+        control->SetSizeY(height != 0 ? Y(height) : defaultHeight);
+    }
+
+    YTexturedStyle& style;
+    std::unique_ptr<YValueDouble> gain, low, high;
+    std::vector<std::unique_ptr<YValueDouble>> knobs;
+    std::unique_ptr<YValueList> mode, shape;
+    YRadioGroup group;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: widgetshot <package.yrf> <output.png> [<scale>]\n");
+        return 2;
+    }
+    try
+    {
+        YTexturedStyle style;
+        StyleSheet::LoadPackage(style, argv[1], argc > 3 ? argv[3] : "1.0");
+
+        Shot shot(style);
+        YWindow window;
+        shot.Build(window);
+        YBitmap image(window.GetCurrentWidth(), window.GetCurrentHeight());
+        image.Fill(0xFF000000u);
+        PaintTree(style, window, image);
+        image.SetAlpha(255);
+        image.SavePNGToFile(argv[2]);
+    }
+    catch (const YException& error)
+    {
+        std::fprintf(stderr, "widgetshot: %s\n",
+                     reinterpret_cast<const char*>(YString::ToUTF8Buffer(error.Message(), true).Bytes()));
+        return 1;
+    }
+    return 0;
+}
