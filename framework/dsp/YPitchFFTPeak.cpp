@@ -60,18 +60,19 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
                                 double* phases, bool& resetFlag, float* spectrum)
 {
     const int32_t b = std::min(n / 2, kBins);
-    std::fill(std::begin(target), std::end(target), 0.0);
+    // Only bins below N/2 are read or written for this frame.
+    std::fill(target, target + b, 0.0);
     const bool plain = std::fabs(keep) < 1e-50 && std::fabs(formant - 1.0) < 1e-50;
     double* written = phases;
     if (r < 1.0) {
-        std::copy(phases, phases + kBins, phaseCopy);
+        std::copy(phases, phases + b, phaseCopy);
         written = phaseCopy;
     }
     if (frameLevel < 1.0f) {
         resetFlag = true;
     } else if (resetFlag) {
         resetFlag = false;
-        std::fill(phases, phases + kBins, 0.0);
+        std::fill(phases, phases + b, 0.0);
     }
     const double step = kTwoPi / overlap;
     const double spacing = this->binWidth;
@@ -103,7 +104,7 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
         }
     }
     if (r < 1.0)
-        std::copy(phaseCopy, phaseCopy + kBins, phases);
+        std::copy(phaseCopy, phaseCopy + b, phases);
     for (int32_t k = 1; k < b; ++k) {
         if (target[k] == 0.0)
             continue;
