@@ -2,9 +2,11 @@
 
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/core/YTranslate.h"
+#include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YWidgetSupport.h"
 
@@ -202,9 +204,36 @@ void YButton::Paint(YDrawer& drawer)
                          (colour & 0x00FFFFFFu) | (alpha << 24), YColorOp::Alphablend);
 }
 
+void YButton::SetIcon(int32_t standardIcon)
+{
+    icon = standardIcon;
+    Invalidate();
+}
+
+YBitmap* YButton::IconBitmap()
+{
+    YStyle* style = icon >= 0 ? YWidgetStyleOf(*this) : nullptr;
+    return style != nullptr ? style->GetIcon(icon, this, static_cast<uint32_t>(GetDrawState())) : nullptr;
+}
+
 void YButton::PaintContent(YDrawer& drawer)
 {
-    YDrawWidgetText(drawer, GetClientRect(), GetContentText(), YWidgetCenteredText);
+    YRect rect = GetClientRect();
+    const YString shown = GetContentText();
+    if (YBitmap* bitmap = IconBitmap())
+    {
+        // The icon centred alone, or before the centred text.
+        const int32_t w = bitmap->Width(), h = bitmap->Height();
+        const int32_t textWidth = YMeasureWidgetText(*this, shown).x;
+        const int32_t gap = shown.IsEmpty() ? 0 : drawer.ScaleX(4);
+        const int32_t left = rect.left + (rect.right - rect.left + 1 - (w + gap + textWidth)) / 2;
+        const int32_t top = rect.top + (rect.bottom - rect.top + 1 - h) / 2;
+        drawer.FillWithBitmap(YRect{left, top, left + w - 1, top + h - 1}, *bitmap, YRect{0, 0, w - 1, h - 1}, 0,
+                              255, YColorOp::Alphablend);
+        rect.left = left + w + gap;
+        rect.right = rect.left + textWidth - 1;
+    }
+    YDrawWidgetText(drawer, rect, shown, YWidgetCenteredText);
 }
 
 void YButton::GetContentSize(int32_t& width, int32_t& height)
@@ -212,6 +241,11 @@ void YButton::GetContentSize(int32_t& width, int32_t& height)
     const YPoint size = YMeasureWidgetText(*this, text);
     width = size.x;
     height = size.y;
+    if (YBitmap* bitmap = IconBitmap())
+    {
+        width += bitmap->Width() + (text.IsEmpty() ? 0 : 4);
+        height = std::max(height, bitmap->Height());
+    }
 }
 
 void YButton::OnClick(int32_t x, int32_t y)

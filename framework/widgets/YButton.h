@@ -39,6 +39,7 @@ public:
     YString GetText() const { return text; }
     // The standard icon of a dialog button kind (YStdIcon), -1 for none.
     int32_t GetIcon() const { return icon; }
+    void SetIcon(int32_t standardIcon);
 
     bool IsSwitched() const;
     void SetSwitched(bool switched);
@@ -86,6 +87,7 @@ protected:
     bool PressedByKey() const { return pressedByKey; }
 
 private:
+    YBitmap* IconBitmap();
     void KeyDown(const YSystemEvent& event);
     void KeyUp(const YSystemEvent& event);
 

@@ -1,8 +1,8 @@
 // widgetshot <package.yrf> <output.png> [<scale>]
 //
 // Loads a style package at a scale (1 when absent) and writes a picture of
-// one window holding the standard widgets (trackers, rotators, a progress
-// bar, selectors, buttons, check boxes and a radio group), painted through
+// one window holding the standard widgets (trackers, rotators, a switcher,
+// a progress bar, selectors, buttons, check boxes and a radio group), painted through
 // the style as the window would paint them.
 
 #include "framework/controls/YWindow.h"
@@ -19,6 +19,7 @@
 #include "framework/widgets/YProgressBar.h"
 #include "framework/widgets/YRotator.h"
 #include "framework/widgets/YSelector.h"
+#include "framework/widgets/YSwitcher.h"
 #include "framework/widgets/YTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "tools/stylesheet/StyleSheet.h"
@@ -78,6 +79,9 @@ public:
             knobs.push_back(Number(i * 45 + 10, 0, 100, "{0.0} %"));
             Put(new YRotator(&window, YString(), knobs.back().get(), false), 296 + i * 52, 36, 0, 0);
         }
+        static const char* const curves[] = {"Linear", "Logarithmic", "Exponential"};
+        curve = std::make_unique<YValueList>(YValueRef<int32_t>(1), curves, 3);
+        Put(new YSwitcher(&window, "curve", curve.get(), false), 296, 104, 148, 0);
         auto* progress = new YProgressBar(&window, "progress", 0, 1);
         progress->SetValue(0.62);
         Put(progress, 16, 108, 260, 0);
@@ -139,7 +143,7 @@ private:
     YTexturedStyle& style;
     std::unique_ptr<YValueDouble> gain, low, high;
     std::vector<std::unique_ptr<YValueDouble>> knobs;
-    std::unique_ptr<YValueList> mode, shape;
+    std::unique_ptr<YValueList> mode, shape, curve;
     YRadioGroup group;
 };
 } // namespace

@@ -1,0 +1,160 @@
+#include "framework/widgets/YSwitcher.h"
+
+#include "framework/controls/YLayoutSide.h"
+#include "framework/core/YSynchronizationObject.h"
+#include "framework/io/YValue.h"
+#include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YButton.h"
+#include "framework/widgets/YWidgetSupport.h"
+
+#include <algorithm>
+
+namespace
+{
+YSwitcher::ChoiceMenu& Menu()
+{
+    static YSwitcher::ChoiceMenu menu;
+    return menu;
+}
+
+// Standard icons of the arrows.
+constexpr int32_t IconLeft = 0;
+constexpr int32_t IconRight = 1;
+} // namespace
+
+YSwitcher::YSwitcher(YControl* parent, const YString& identifier, YValue* value, bool ownsValue)
+    : YControlValue(parent, identifier, value, ownsValue)
+{
+    SetFlag(FlagTabStop, true);
+    SetControlType(YControlTypeSwitcher);
+    const auto arrow = [this](const char* id, int32_t icon, void (YSwitcher::*handler)(const YOnClickParams&)) {
+        auto* button = new YRepeaterButton(this, YString(id), YString());
+        button->SetIcon(icon);
+        button->SetControlType(YControlTypeNoBackground);
+        button->OnButtonClick.Connect(this, handler);
+        button->SetFlag(FlagUseParentHelp, true);
+        (new YLayoutRight(this))->AddControl(button);
+        return button;
+    };
+    upButton = arrow("Up", IconRight, &YSwitcher::OnUpClick);
+    downButton = arrow("Down", IconLeft, &YSwitcher::OnDownClick);
+    SetLayoutRatio(GetLayoutRatioX(), 0);
+    SetMinimalWidth(0);
+    SetMinimalHeight(0);
+}
+
+void YSwitcher::OnPlaced()
+{
+    for (YRepeaterButton* button : {upButton, downButton})
+        if (button->GetSizeX() <= 0 || button->GetSizeY() <= 0)
+        {
+            int32_t width = 0, height = 0;
+            button->GetContentSize(width, height);
+            button->SetSizeX(width);
+            button->SetSizeY(height);
+        }
+    YControlValue::OnPlaced();
+}
+
+void YSwitcher::SetChoiceMenu(ChoiceMenu menu)
+{
+    Menu() = std::move(menu);
+}
+
+bool YSwitcher::HasChoices() const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    return GetValue() != nullptr && GetMaxValue() == nullptr && GetValue()->GetCount() > 0;
+}
+
+void YSwitcher::StepArrow(int32_t direction)
+{
+    if (GetValue() == nullptr)
+        return;
+    bool changed;
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        changed = GetValue()->Step(direction, 0);
+    }
+    if (changed)
+    {
+        Refresh();
+        PostNotify();
+    }
+}
+
+bool YSwitcher::ShowChoiceMenu()
+{
+    if (!HasChoices() || !ChoicesEnabled() || !Menu())
+        return false;
+    std::vector<YString> items;
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+        for (int32_t i = 0; i < GetValue()->GetCount(); ++i)
+            items.push_back(GetValue()->GetTextAtIndex(i));
+    }
+    const int32_t index = Menu()(*this, items, 0);
+    if (index < 0)
+        return false;
+    bool changed;
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        changed = GetValue()->SetIndex(index);
+    }
+    PostNotify();
+    Refresh();
+    UpdateLayout();
+    return changed;
+}
+
+intptr_t YSwitcher::OnEvent(const YSystemEvent& event)
+{
+    const int32_t x = event.x - GetWindowX(), y = event.y - GetWindowY();
+    switch (event.type)
+    {
+    case YSystemEvent::LeftButtonUp:
+        if (InActiveRect(x, y) && HasChoices())
+        {
+            ShowChoiceMenu();
+            return 1;
+        }
+        break;
+    case YSystemEvent::MouseWheel:
+        StepValue(event.wheelDelta / 120, false);
+        return 1;
+    case YSystemEvent::KeyDown:
+        if (event.keyCode == YWidgetKeys::Enter && HasChoices())
+        {
+            ShowChoiceMenu();
+            return 1;
+        }
+        if (event.keyCode == YWidgetKeys::Up || event.keyCode == YWidgetKeys::Down)
+        {
+            StepArrow(event.keyCode == YWidgetKeys::Up ? 1 : -1);
+            return 1;
+        }
+        break;
+    case YSystemEvent::KeyUp:
+        if ((event.keyCode == YWidgetKeys::Enter && HasChoices()) || event.keyCode == YWidgetKeys::Up ||
+            event.keyCode == YWidgetKeys::Down)
+            return 1;
+        break;
+    default: break;
+    }
+    return YControl::OnEvent(event);
+}
+
+int32_t YSwitcher::GetCursor(int32_t x, int32_t y, YCursor*& custom)
+{
+    return HasChoices() ? CursorLink : YControl::GetCursor(x, y, custom);
+}
+
+void YSwitcher::PaintContent(YDrawer& drawer)
+{
+    // Left of the two arrows.
+    YRect rect = GetClientRect();
+    for (const YControl* button : {static_cast<YControl*>(upButton), static_cast<YControl*>(downButton)})
+        if (button->IsVisible() && button->GetCurrentWidth() > 0)
+            rect.right = std::min(rect.right, button->GetPositionInParentX() - 1);
+    YDrawWidgetText(drawer, rect, GetText(), YWidgetCenteredText);
+}
