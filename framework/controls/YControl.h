@@ -582,6 +582,14 @@ public:
     // height in the parent's or screen coordinates).
     YRect DragRectangle(int32_t x, int32_t y) const;
     int32_t GetResizeBorder() const { return mRoot->mResizeBorder; }
+    // Windows resizable in some direction maximise onto the work area and
+    // restore; a window not embedded (nor modally over an embedded one)
+    // minimises, with the owners it runs modally over.
+    void Maximize();
+    void Restore();
+    void Minimize();
+    bool IsMaximized() const;
+    void ToggleMaximize();
     int32_t GetDragMode() const { return mRoot->mDragMode; }
 
     // ---- Properties from XML
@@ -692,6 +700,7 @@ private:
     void SendHidden();
     // A drag's start: the native window's position; false when maximised.
     bool TakeNativePosition();
+    void SetMaximized(bool maximized);
     bool TakesPartInState(const YControl& child) const;
     void RestoreWindowRect(YXmlItem& element);
     void FocusAlong(bool forward);

@@ -166,3 +166,69 @@ bool YControl::EndDrag(int32_t x, int32_t y)
     ReleaseMouse();
     return true;
 }
+
+bool YControl::IsMaximized() const
+{
+    YWindowClient* client = nullptr;
+    YWindowSystem* system = NativeFor(*this, client);
+    return system != nullptr && system->IsNativeWindowMaximized(client);
+}
+
+void YControl::SetMaximized(bool maximized)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    YWindowClient* client = nullptr;
+    YWindowSystem* system = NativeFor(*this, client);
+    if (system == nullptr || (!mRoot->GetFlag(FlagResizableX) && !mRoot->GetFlag(FlagResizableY)))
+        return;
+    system->SetMouseCapture(client, false);
+    if (maximized)
+        system->MaximizeNativeWindow(client);
+    else
+        system->RestoreNativeWindow(client);
+    mRoot->mDragMode = 0;
+    mRoot->SetFlag(FlagDragIsMove, false);
+}
+
+void YControl::Maximize()
+{
+    SetMaximized(true);
+}
+
+void YControl::Restore()
+{
+    SetMaximized(false);
+}
+
+void YControl::Minimize()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    // Not for a window that is embedded or runs modally over an embedded one.
+    for (YWindow* w = dynamic_cast<YWindow*>(mRoot); w != nullptr; w = w->GetOwner()) {
+        if (w->GetFlag(FlagEmbedded))
+            return;
+        if (!w->GetFlag(FlagModalLoop))
+            break;
+    }
+    YWindows* windows = YWindows::Get();
+    YWindowSystem* system = windows != nullptr ? windows->WindowSystem() : nullptr;
+    if (system == nullptr)
+        return;
+    for (YWindow* w = dynamic_cast<YWindow*>(mRoot); w != nullptr;) {
+        if (YWindowClient* client = w->GetNativeWindow()) {
+            system->SetMouseCapture(client, false);
+            system->MinimizeNativeWindow(client);
+        }
+        if (!w->GetFlag(FlagModalLoop))
+            break;
+        w = w->GetOwner();
+    }
+}
+
+void YControl::ToggleMaximize()
+{
+    if (IsMaximized())
+        Restore();
+    else
+        Maximize();
+}

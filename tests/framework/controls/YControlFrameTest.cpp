@@ -160,5 +160,40 @@ TEST(YControlFrame, PressingTheFrameMovesOrResizesTheNativeWindow)
     YSetGlobalWindows(nullptr);
     delete windows;
 }
+
+TEST(YControlFrame, MaximizeRestoreAndMinimize)
+{
+    YWindows* windows = YWindows::Create(nullptr, nullptr, nullptr);
+    YWindowSystem* system = windows->WindowSystem();
+    {
+        YTestWindow window;
+        window.SetFlag(YControl::FlagAutoMinimalSize, false);
+        window.SetSizeX(200);
+        window.SetSizeY(100);
+        window.ShowWindow();
+        system->ProcessMessages(nullptr);
+        YWindowClient* native = window.GetNativeWindow();
+        window.ToggleMaximize();
+        EXPECT_TRUE(window.IsMaximized());
+        // A maximised window has no resize zones.
+        EXPECT_EQ(window.GetResizeZone(2, 50), 0);
+        window.ToggleMaximize();
+        EXPECT_FALSE(window.IsMaximized());
+        window.Minimize();
+        EXPECT_TRUE(system->IsNativeWindowMinimized(native));
+        system->RestoreNativeWindow(native);
+
+        // Fixed-size windows do not maximise; embedded ones do not minimise.
+        window.SetFlag(YControl::FlagResizableX, false);
+        window.SetFlag(YControl::FlagResizableY, false);
+        window.Maximize();
+        EXPECT_FALSE(window.IsMaximized());
+        window.SetFlag(YControl::FlagEmbedded, true);
+        window.Minimize();
+        EXPECT_FALSE(system->IsNativeWindowMinimized(native));
+    }
+    YSetGlobalWindows(nullptr);
+    delete windows;
+}
 #endif
 } // namespace
