@@ -3,6 +3,8 @@
 #include "framework/core/YException.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/io/YXmlParser.h"
+#include "framework/styles/YSTML.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YWidgetSupport.h"
@@ -112,9 +114,16 @@ int32_t YCheckBox::MarkSize()
     return style != nullptr ? style->GetMetric(YMetricCheckBoxIconSize) : 0;
 }
 
+void YCheckBox::SetMarkup(const YString& markup)
+{
+    document = std::make_unique<YSTML>();
+    document->SetText(markup);
+    UpdateLayout();
+}
+
 void YCheckBox::GetContentSize(int32_t& width, int32_t& height)
 {
-    const YPoint size = YMeasureWidgetText(*this, text);
+    const YPoint size = document != nullptr ? YMeasureWidgetMarkup(*this, *document) : YMeasureWidgetText(*this, text);
     width = size.x + MarkSize();
     height = size.y;
 }
@@ -130,7 +139,10 @@ void YCheckBox::PaintContent(YDrawer& drawer)
 {
     YRect rect = GetClientRect();
     rect.left += 4;
-    YDrawWidgetText(drawer, rect, text, YWidgetLeftText | 16);
+    if (document != nullptr)
+        YDrawWidgetMarkup(drawer, *document, rect);
+    else
+        YDrawWidgetText(drawer, rect, text, YWidgetLeftText | 16);
 }
 
 intptr_t YCheckBox::OnEvent(const YSystemEvent& event)
@@ -184,6 +196,13 @@ void YCheckBox::LoadState(YXmlItem& element)
     YControl::LoadState(element);
     const YString saved = element.GetAttribute("check", YString::FromInt64(defaultState));
     *stateVariable = static_cast<int8_t>(Limited(YString::ToInt64(saved)));
+}
+
+YCheckBoxWithInfo::YCheckBoxWithInfo(YControl* parent, const YString& identifier, const YString& title,
+                                     const YString& info, const YValueRef<int8_t>& binding)
+    : YCheckBox(parent, identifier, YString(), binding)
+{
+    SetMarkup(YString("<b>") + YXmlEntities::Encode(title) + "</b><p>" + YXmlEntities::Encode(info));
 }
 
 // ---- Radio group

@@ -4,9 +4,11 @@
 #include "framework/io/YValue.h"
 #include "framework/styles/YStyledControl.h"
 
+#include <memory>
 #include <vector>
 
 class YRadioGroup;
+class YSTML;
 class YXmlItem;
 
 // The check box: a text right of a mark the style draws, in one of three
@@ -58,11 +60,20 @@ public:
 
     bool threeState = false;
 
+    // Rich content drawn instead of the text (null: the text).
+    YSTML* GetDocument() const { return document.get(); }
+
     static int32_t Limited(int64_t state) { return state < 0 ? 0 : (state > 2 ? 2 : static_cast<int32_t>(state)); }
+
+protected:
+    // Parses the markup into the box's rich content.
+    void SetMarkup(const YString& markup);
 
 private:
     friend class YRadioGroup;
     int32_t MarkSize();
+
+    std::unique_ptr<YSTML> document;
 
     YString text;
     int32_t defaultState = 0;
@@ -71,6 +82,15 @@ private:
     YRadioGroup* group = nullptr;
     YBitmap* images[3] = {nullptr, nullptr, nullptr};
     uint8_t opacities[3] = {255, 255, 255};
+};
+
+// A check box whose content is a bold title over an explanation. Both texts
+// are plain: markup characters in them are shown, not interpreted.
+class YCheckBoxWithInfo : public YCheckBox
+{
+public:
+    YCheckBoxWithInfo(YControl* parent, const YString& identifier, const YString& title, const YString& info,
+                      const YValueRef<int8_t>& binding = YValueRef<int8_t>());
 };
 
 // Check boxes of which exactly the last chosen one is on. Not owning the

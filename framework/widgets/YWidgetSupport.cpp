@@ -4,8 +4,12 @@
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
 #include "framework/graphics/YWindows.h"
+#include "framework/styles/YDrawerUsingStyle.h"
+#include "framework/styles/YSTML.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -46,4 +50,25 @@ YPoint YMeasureWidgetText(YControl& control, const YString& text)
     if (font == nullptr)
         return YPoint{0, 0};
     return YPoint{font->GetTextWidth(text), font->LineHeight()};
+}
+
+YPoint YMeasureWidgetMarkup(YControl& control, YSTML& document)
+{
+    YStyle* style = YWidgetStyleOf(control);
+    if (style == nullptr)
+        return YPoint{0, 0};
+    YDrawerUsingStyle<YDrawerToYBitmap> drawer(&control, *style, nullptr, false);
+    const int32_t width = document.GetBestWidth(drawer, YControl::Unlimited, -1);
+    return YPoint{width, document.GetHeightForWidth(drawer, width, nullptr, -1)};
+}
+
+void YDrawWidgetMarkup(YDrawer& drawer, YSTML& document, const YRect& rect)
+{
+    if (rect.IsEmpty() || drawer.GetStdFont(-1) == nullptr)
+        return;
+    const int32_t height = document.GetHeightForWidth(drawer, rect.right - rect.left + 1, nullptr, -1);
+    YRect placed = rect;
+    placed.top += std::max(0, (rect.bottom - rect.top + 1 - height) / 2);
+    placed.bottom = std::min(rect.bottom, placed.top + height - 1);
+    document.Paint(drawer, placed, false, -1, drawer.GetStdColor(YStdColorText));
 }

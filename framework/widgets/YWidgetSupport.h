@@ -6,6 +6,7 @@
 
 class YControl;
 class YDrawer;
+class YSTML;
 class YString;
 class YStyle;
 
@@ -40,3 +41,9 @@ YPoint YMeasureWidgetText(YControl& control, const YString& text);
 // Draws a text in the drawer's font of the control and its text colour;
 // nothing with a drawer that has no fonts.
 void YDrawWidgetText(YDrawer& drawer, const YRect& rect, const YString& text, uint32_t flags);
+
+// The best size of rich content for the control (its style's fonts); 0 x 0
+// without a style.
+YPoint YMeasureWidgetMarkup(YControl& control, YSTML& document);
+// Rich content in the drawer's font and text colour, centred vertically.
+void YDrawWidgetMarkup(YDrawer& drawer, YSTML& document, const YRect& rect);

@@ -65,7 +65,7 @@ public:
     {
         YSetWidgetStyle(window, &style);
         window.SetSizeX(X(460));
-        window.SetSizeY(Y(326));
+        window.SetSizeY(Y(376));
         window.SetFlag(YControl::FlagAutoMinimalSize, false);
 
         gain = Number(-6.5, -24, 24, "{0.1} dB");
@@ -99,16 +99,16 @@ public:
 
         auto* ok = new YButton(&window, "ok", YButton::KindOk);
         ok->SetDefault();
-        Put(ok, 264, 284, 84, 28);
-        Put(new YButton(&window, "cancel", YButton::KindCancel), 360, 284, 84, 28);
+        Put(ok, 264, 334, 84, 28);
+        Put(new YButton(&window, "cancel", YButton::KindCancel), 360, 334, 84, 28);
         auto* bypass = new YButton(&window, "bypass", YString("Bypass"));
         bypass->switchable = true;
         bypass->SetSwitched(true);
-        Put(bypass, 16, 284, 96, 28);
+        Put(bypass, 16, 334, 96, 28);
         auto* flat = new YButton(&window, "flat", YString("Flat"));
         flat->SetControlType(YControlTypeNoBackground);
         flat->SetSwitched(false);
-        Put(flat, 124, 284, 72, 28);
+        Put(flat, 124, 334, 72, 28);
 
         auto* on = new YCheckBox(&window, "on", "Oversampling", YValueRef<int8_t>(1));
         Put(on, 16, 180, 180, 0);
@@ -123,6 +123,9 @@ public:
             Put(box, 232, 180 + i * 28, 180, 0);
             group.Add(box);
         }
+        Put(new YCheckBoxWithInfo(&window, "dither", "Dither", "Adds shaped noise when the output is cut to 16 bits",
+                                  YValueRef<int8_t>(1)),
+            16, 268, 428, 44);
         window.PlaceTree();
         selector->SetFocus();
     }

@@ -159,3 +159,38 @@ TEST_F(CheckBoxTest, BoundVariablesAndStateImages)
     EXPECT_EQ(outside, 5);
 }
 } // namespace
+
+#include "framework/styles/YSTML.h"
+
+namespace
+{
+// The texts of the document's paragraphs, each paragraph's runs joined.
+std::vector<std::string> ParagraphTexts(const YSTMLContainer& document)
+{
+    std::vector<std::string> texts;
+    for (const auto& child : document.children)
+        if (const auto* paragraph = dynamic_cast<const YSTMLParagraph*>(child.get()))
+        {
+            std::string text;
+            for (const YSTMLRun& run : paragraph->runs)
+                text += Text(run.text);
+            texts.push_back(text);
+        }
+    return texts;
+}
+
+TEST_F(CheckBoxTest, InfoBoxesShowTheirTextsLiterally)
+{
+    auto* box = new YCheckBoxWithInfo(&window, "i", "<i>Bass & drums</i>", "Keeps the \"low\" <b>end</b>");
+    Place(*box, 10, 10, 200, 40);
+    ASSERT_NE(box->GetDocument(), nullptr);
+    const std::vector<std::string> texts = ParagraphTexts(*box->GetDocument());
+    std::string all;
+    for (const std::string& text : texts)
+        all += text + "|";
+    EXPECT_NE(all.find("<i>Bass & drums</i>"), std::string::npos) << all;
+    EXPECT_NE(all.find("Keeps the \"low\" <b>end</b>"), std::string::npos) << all;
+    box->Toggle();
+    EXPECT_EQ(box->GetCheck(), 1);
+}
+} // namespace
