@@ -84,10 +84,13 @@ public:
     {
         const T* s = mSamples.data();
         const int32_t i = Wrap(index);
-        const float pm1 = s[Wrap(i - 1)];
+        const int32_t im1 = i == 0 ? mSize - 1 : i - 1;
+        const int32_t i1 = i + 1 == mSize ? 0 : i + 1;
+        const int32_t i2 = i1 + 1 == mSize ? 0 : i1 + 1;
+        const float pm1 = s[im1];
         const float p0 = s[i];
-        const float p1 = s[Wrap(i + 1)];
-        const float p2 = s[Wrap(i + 2)];
+        const float p1 = s[i1];
+        const float p2 = s[i2];
         const float t = static_cast<float>(fraction);
         const float c1 = static_cast<float>((double(p1) - pm1) * 0.5);
         const float c2 = static_cast<float>(2.0 * p1 + pm1 - (5.0 * p0 + p2) * 0.5);
@@ -173,8 +176,14 @@ public:
     }
 
 private:
+    // Callers read at most a ring's length past the position: one
+    // subtraction then, the division only otherwise.
     int32_t Wrap(int32_t index) const
     {
+        if (index >= 0 && index < mSize)
+            return index;
+        if (index >= mSize && index < 2 * mSize)
+            return index - mSize;
         const int32_t r = index % mSize;
         return r < 0 ? r + mSize : r;
     }

@@ -123,7 +123,7 @@ void GeneralLoop(const OrvaineAudioEffectPlugin::Block& b, Channel& c, int32_t f
 
 // One specialised form: what a false condition makes unnecessary is left
 // out; the rest is the general loop's arithmetic in the same order.
-template <bool DryDelayed, bool Saturated, bool Gliding, bool DepthRamped, bool Jetting>
+template <bool Sinc, bool DryDelayed, bool Saturated, bool Gliding, bool DepthRamped, bool Jetting>
 void FormLoop(const OrvaineAudioEffectPlugin::Block& b, Channel& c, int32_t frames)
 {
     double d = b.depth.start, f = b.feedback.start, jet = b.jet.start, jetPhase = b.jetPhase.start;
@@ -139,7 +139,7 @@ void FormLoop(const OrvaineAudioEffectPlugin::Block& b, Channel& c, int32_t fram
         double g = 1;
         if constexpr (Jetting)
             g = JetGain(b, c.phase, jet, jetPhase);
-        const float w = b.read(*c.line, m);
+        const float w = Sinc ? c.line->ReadSincAt(m) : c.line->ReadCubicAt(m);
         const double t = c.pre->Process(static_cast<float>(x));
         const double y = Biquad(*b.highPass, *c.highPass, Biquad(*b.lowPass, *c.lowPass, t));
         double v = y;
@@ -168,13 +168,14 @@ void FormLoop(const OrvaineAudioEffectPlugin::Block& b, Channel& c, int32_t fram
 
 using Loop = void (*)(const OrvaineAudioEffectPlugin::Block&, Channel&, int32_t);
 
+// Each of the 32 forms also once per read, so that the read is inlined.
 template <size_t... I>
-constexpr std::array<Loop, 32> MakeForms(std::index_sequence<I...>)
+constexpr std::array<Loop, 64> MakeForms(std::index_sequence<I...>)
 {
-    return {&FormLoop<(I & 16) != 0, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>...};
+    return {&FormLoop<(I & 32) != 0, (I & 16) != 0, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>...};
 }
 
-constexpr std::array<Loop, 32> kForms = MakeForms(std::make_index_sequence<32>());
+constexpr std::array<Loop, 64> kForms = MakeForms(std::make_index_sequence<64>());
 
 }  // namespace
 
@@ -197,7 +198,8 @@ void OrvaineAudioEffectPlugin::RunBlock(void* timeInfo, float** inputs, float** 
         return;
     Block b;
     b.generator = &generator;
-    b.read = HighQuality() ? &ReadSinc : &ReadCubic;
+    const bool sinc = HighQuality();
+    b.read = sinc ? &ReadSinc : &ReadCubic;
     b.lowPass = &lowPass;
     b.highPass = &highPass;
     b.saturator = &saturator;
@@ -214,7 +216,7 @@ void OrvaineAudioEffectPlugin::RunBlock(void* timeInfo, float** inputs, float** 
     b.evenWeight = evenWeight;
     b.dryDelayed = dryDelayed;
 
-    const size_t form = (dryDelayed ? 16 : 0) | (std::fabs(saturation) >= kZero ? 8 : 0) |
+    const size_t form = (sinc ? 32 : 0) | (dryDelayed ? 16 : 0) | (std::fabs(saturation) >= kZero ? 8 : 0) |
                         (std::fabs(rangeStep) >= kZero ? 4 : 0) | (b.depth.ramps ? 2 : 0) |
                         (std::fabs(b.jet.start) >= kZero || std::fabs(b.jet.step) >= kZero ? 1 : 0);
     const Loop loop = general ? &GeneralLoop : kForms[form];
