@@ -220,3 +220,42 @@ TEST_F(ButtonTest, RepeaterShortensItsIntervalDownToTheMinimum)
     EXPECT_EQ(Clicks(), Strings{});
 }
 } // namespace
+
+#include "tests/framework/styles/YStyleTestSupport.h"
+
+namespace
+{
+class FlatDrawer : public YCallDrawer
+{
+public:
+    uint32_t GetStdColor(int32_t) override { return 0x80C0C0C0u; }
+    int32_t GetStateAlpha() override { return 255; }
+};
+
+std::vector<uint32_t> FlatFills(YButton& button)
+{
+    FlatDrawer drawer;
+    button.Paint(drawer);
+    std::vector<uint32_t> fills;
+    for (const YCallDrawer::Call& call : drawer.calls)
+        fills.push_back(call.value);
+    return fills;
+}
+
+TEST_F(ButtonTest, FlatButtonsFillInvertedWhilePressedAndFaintlyUnderThePointer)
+{
+    YButton* flat = Make("flat");
+    flat->SetControlType(YControlTypeNoBackground);
+    EXPECT_EQ(FlatFills(*flat), std::vector<uint32_t>{});
+    Send(WidgetMouse(E::MouseMove, 20, 15));
+    // ((128 + 1) x 30) >> 8.
+    EXPECT_EQ(FlatFills(*flat), std::vector<uint32_t>{0x0FC0C0C0u});
+    flat->switchable = true;
+    flat->SetSwitched(true);
+    // Inverted, ((128 + 1) x 230) >> 8.
+    EXPECT_EQ(FlatFills(*flat), std::vector<uint32_t>{0x733F3F3Fu});
+    // A button with a background leaves the look to the style.
+    flat->SetControlType(YControlTypeButton);
+    EXPECT_EQ(FlatFills(*flat), std::vector<uint32_t>{});
+}
+} // namespace

@@ -417,3 +417,24 @@ TEST_F(TrackerTest, TheStylesValueBoxTypesTheValueAndShowsTheLinkCursor)
     YSetWidgetStyle(window, nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ValueControlTest, RotatorCursorShowsTheLinkWithShiftAndHidesWhileDragging)
+{
+    auto value = RealValue(50);
+    auto* rotator = new YRotator(&window, "r", value.get(), false);
+    Place(*rotator, 0, 0, 40, 40);
+    YCursor* custom = nullptr;
+    window.DispatchEvent(WidgetMouse(E::MouseMove, 20, 20, Shift));
+    EXPECT_EQ(rotator->GetCursor(20, 20, custom), YControl::CursorLink);
+    window.DispatchEvent(WidgetMouse(E::MouseMove, 20, 20));
+    EXPECT_NE(rotator->GetCursor(20, 20, custom), YControl::CursorLink);
+    window.DispatchEvent(WidgetMouse(E::LeftButtonDown, 20, 20));
+    EXPECT_EQ(rotator->GetCursor(20, 20, custom), YRotator::CursorHollow);
+    window.DispatchEvent(WidgetMouse(E::LeftButtonUp, 20, 20));
+    rotator->editable = false;
+    window.DispatchEvent(WidgetMouse(E::MouseMove, 20, 20, Shift));
+    EXPECT_NE(rotator->GetCursor(20, 20, custom), YControl::CursorLink);
+}
+} // namespace

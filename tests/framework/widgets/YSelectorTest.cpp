@@ -149,3 +149,46 @@ TEST_F(SelectorTest, StateRestoresTheIndexWithinTheCells)
     EXPECT_EQ(Notified(), 0);
 }
 } // namespace
+
+#include "tests/framework/styles/YStyleTestSupport.h"
+
+namespace
+{
+// Records the fills with a fixed "shape" colour of alpha 128.
+class ShapeDrawer : public YCallDrawer
+{
+public:
+    uint32_t GetStdColor(int32_t) override { return 0x80C0C0C0u; }
+};
+
+std::vector<std::pair<std::string, uint32_t>> Fills(YSelector& selector)
+{
+    ShapeDrawer drawer;
+    selector.PaintContent(drawer);
+    std::vector<std::pair<std::string, uint32_t>> fills;
+    for (const YCallDrawer::Call& call : drawer.calls)
+        fills.emplace_back(call.what + " " + std::to_string(call.rect.left) + ".." + std::to_string(call.rect.right),
+                           call.value);
+    return fills;
+}
+
+using Fill = std::pair<std::string, uint32_t>;
+
+TEST_F(SelectorTest, TintsMarkTheSelectedAndTheHoveredCell)
+{
+    YSelector* selector = Make(3);
+    selector->SetSelectedIndex(1, false);
+    window.DispatchEvent(WidgetMouse(E::MouseMove, 80, 5));
+    // Alphas ((128 + 1) x 90) >> 8 and ((128 + 1) x 30) >> 8.
+    EXPECT_EQ(Fills(*selector), (std::vector<Fill>{{"fill 33..65", 0x2DC0C0C0u}, {"fill 66..99", 0x0FC0C0C0u}}));
+    // Focused: the whole selector faintly first.
+    selector->SetFocus();
+    EXPECT_EQ(Fills(*selector).front(), (Fill{"fill 0..99", 0x07C0C0C0u}));
+    // Framed: two gradients on the selected cell towards the colour moved
+    // 40 down in brightness (192 to 152), no tints.
+    selector->framedSelection = true;
+    EXPECT_EQ(Fills(*selector), (std::vector<Fill>{{"fill 0..99", 0x07C0C0C0u},
+                                                   {"gradient 33..65", 0x80C0C0C0u},
+                                                   {"gradient 33..65", 0x80989898u}}));
+}
+} // namespace
