@@ -32,3 +32,20 @@ def render(command, out_path, scratch, label):
     if not os.path.exists(out_path):
         raise Failure("%s wrote no output" % command[0])
     return wavfile.read(out_path)
+
+
+def render_pair(args, source_path, scratch):
+    """The peer (args.uri with args.peer_param, through lv2file) and our
+    plug-in (args.plugin with args.param, through args.host) on the same
+    file: (peer, ours) as read back."""
+    peer_path = os.path.join(scratch, "peer.wav")
+    command = [LV2FILE, "-i", source_path, "-o", peer_path]
+    for setting in args.peer_param:
+        command += ["-p", setting]
+    peer = render(command + [args.uri], peer_path, scratch, "peer")
+    ours_path = os.path.join(scratch, "ours.wav")
+    command = [os.path.abspath(args.host), os.path.abspath(args.plugin), "--in", source_path, "--out", ours_path]
+    for setting in args.param:
+        command += ["--param", setting]
+    return peer, render(command, ours_path, scratch, "ours")
+

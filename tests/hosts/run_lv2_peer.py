@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostutil  # noqa: E402
-from lv2peer import LV2FILE, LV2INFO, need_peer, render  # noqa: E402
+from lv2peer import LV2FILE, LV2INFO, need_peer, render_pair  # noqa: E402
 from hostutil import Failure, log  # noqa: E402
 import response  # noqa: E402
 import wavfile  # noqa: E402
@@ -69,17 +69,7 @@ def main():
     wavfile.write(source_path, RATE, [response.tones(tones, RATE, SECONDS * RATE, p) for p in (0.0, 1.0)])
     source = wavfile.read(source_path)
 
-    peer_path = os.path.join(scratch, "peer.wav")
-    command = [LV2FILE, "-i", source_path, "-o", peer_path]
-    for setting in args.peer_param:
-        command += ["-p", setting]
-    peer = render(command + [args.uri], peer_path, scratch, "peer")
-
-    ours_path = os.path.join(scratch, "ours.wav")
-    command = [os.path.abspath(args.host), os.path.abspath(args.plugin), "--in", source_path, "--out", ours_path]
-    for setting in args.param:
-        command += ["--param", setting]
-    ours = render(command, ours_path, scratch, "ours")
+    peer, ours = render_pair(args, source_path, scratch)
 
     try:
         peer_gains = centre_gains("peer", peer, source, tones, centre)
