@@ -111,3 +111,23 @@ void YVectorMultiply(float* destination, const float* a, const float* b, int32_t
     else
         YPlainKernels::Multiply(destination, a, b, count);
 }
+
+void YVectorAddRamped(float* destination, const float* source, int32_t count, float start, float step)
+{
+    float a = start;
+    int32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        destination[k] += source[k] * a;
+        a += step;
+        destination[k + 1] += source[k + 1] * a;
+        a += step;
+        destination[k + 2] += source[k + 2] * a;
+        a += step;
+        destination[k + 3] += source[k + 3] * a;
+        a += step;
+    }
+    for (; k < count; ++k) {
+        destination[k] += source[k] * a;
+        a += step;
+    }
+}

@@ -20,3 +20,6 @@ float YVectorSum(const float* values, int32_t count);
 void YVectorAdd(float* destination, const float* source, int32_t count);
 void YVectorSubtract(float* destination, const float* source, int32_t count);
 void YVectorMultiply(float* destination, const float* a, const float* b, int32_t count);
+// destination[k] += source[k] x a_k with a_0 = start and a_(k+1) = a_k + step,
+// the running factor kept as a 32-bit float.
+void YVectorAddRamped(float* destination, const float* source, int32_t count, float start, float step);

@@ -1,0 +1,49 @@
+// libFuzzer target: every byte string handed to the oscillator as its host
+// state document loads or is refused without a crash, a leak or a sanitizer
+// report. A refused document leaves the state exactly as it was; an
+// accepted one leaves every parameter finite and inside 0..1, a note inside
+// 0..127 and finite phase increments, and stores a document that loads back
+// to the same state. Drawn shapes of any form arrive this way too.
+// links: TessariEffect
+// corpus: tessaristate
+#include "plugins/tessari/TessariAudioEffectPlugin.h"
+#include "plugins/tessari/TessariDeliverable.h"
+#include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
+#include "tests/fuzz/YStateFuzzSupport.h"
+
+#include <cmath>
+
+namespace {
+
+struct Fixture : YStateFuzzFixture {
+    Fixture() : YStateFuzzFixture(Tessari::YCreatePluginObject())
+    {
+        for (int32_t i = 0; i < plugin->GetTotalParameterCount(); ++i)
+            plugin->SetParameter(i, 0.37, true);
+        TakeStart();
+    }
+};
+
+void ExpectSoundState(YAudioPlugin& plugin)
+{
+    for (int32_t i = 0; i < plugin.GetTotalParameterCount(); ++i) {
+        const double v = plugin.GetParameter(i);
+        Expect(std::isfinite(v) && v >= 0.0 && v <= 1.0, "a loaded parameter is outside 0..1");
+    }
+    auto* adapter = dynamic_cast<YAudioEffectPluginToAudioPluginAdapter*>(&plugin);
+    auto* effect = adapter != nullptr ? dynamic_cast<TessariAudioEffectPlugin*>(adapter->GetEffect()) : nullptr;
+    Expect(effect != nullptr, "the oscillator is not reachable");
+    Expect(effect->Note() >= 0 && effect->Note() <= 127, "a loaded note is outside 0..127");
+    effect->SetFormat(2, 44100);
+    effect->Update();
+    for (int32_t c = 0; c < 2; ++c)
+        Expect(std::isfinite(effect->Increment(c)), "a loaded state gives a phase increment that is not finite");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Fixture fixture;
+    return YFuzzHostState(fixture, data, size, &ExpectSoundState);
+}
