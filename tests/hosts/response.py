@@ -37,6 +37,8 @@ def add_arguments(parser, gain_help):
     expect.add_argument("--expect-unchanged", action="store_true",
                         help="the plug-in passes its input unchanged (an analyser); a bypass would read the same, "
                              "so this checks loading, latency, state and reopening only")
+    expect.add_argument("--expect-tone", metavar="HZ:AMPLITUDE",
+                        help="each output channel is a sine of this frequency and amplitude, whatever the input")
     parser.add_argument("--tones", default=",".join("%g" % f for f in DEFAULT_TONES),
                         help="Hz,Hz,...: the tones measured with --expect-peak")
     parser.add_argument("--tolerance-db", type=float, default=0.1, help="of each tone's gain with --expect-peak")
@@ -46,7 +48,8 @@ def expectation(args):
     """(peak, tones) from the arguments of add_arguments; (None, ()) for a
     plain gain, which must tell processing from a bypass. Raises Failure on
     bad arguments."""
-    if getattr(args, "expect_flanger", None) is not None or getattr(args, "expect_delay", None) is not None:
+    if (getattr(args, "expect_flanger", None) is not None or getattr(args, "expect_delay", None) is not None
+            or getattr(args, "expect_tone", None) is not None):
         return None, ()
     if args.expect_peak is None:
         own, other = mix(args)
@@ -171,3 +174,39 @@ def compare_peak(name, measured, peak, rate, tolerance_db):
         raise ResponseError("%s: %g Hz measured %+.3f dB, the design gives %+.3f dB (tolerance %g dB)"
                             % (name, worst[0], worst[1], worst[2], tolerance_db))
     return lines
+
+
+def parse_tone(text):
+    """"HZ:AMPLITUDE" -> (frequency, amplitude)."""
+    try:
+        frequency, level = (float(v) for v in text.split(":"))
+    except ValueError:
+        raise hostutil.Failure("bad tone %r (want HZ:AMPLITUDE)" % text)
+    if not (frequency > 0 and level > 0):
+        raise hostutil.Failure("bad tone %r: frequency and amplitude must be positive" % text)
+    return frequency, level
+
+
+def compare_tone(name, output, frequency, level, rate, first, last, tolerance):
+    """output[first:last] must be a sine of frequency and level: its
+    amplitude read at that frequency over whole periods within tolerance (a
+    tone off by a fraction of a hertz reads far less over a second), and
+    nothing else in it (the residual RMS once that sine is taken out)."""
+    periods = math.floor((last - first) * frequency / rate)
+    count = int(round(periods * rate / frequency))
+    if periods < 1 or first + count > len(output):
+        raise hostutil.Failure("%s: %d frames rendered, too few to measure %g Hz" % (name, len(output), frequency))
+    step = 2.0 * math.pi * frequency / rate
+    re = im = 0.0
+    for n in range(count):
+        x = output[first + n]
+        re += x * math.cos(step * n)
+        im -= x * math.sin(step * n)
+    measured = 2.0 * math.hypot(re, im) / count
+    phase = math.atan2(im, re)
+    residual = math.sqrt(sum((output[first + n] - measured * math.cos(step * n + phase)) ** 2
+                             for n in range(count)) / count)
+    hostutil.log("  %s: %.6f at %g Hz (want %.6f), residual rms %.3g" % (name, measured, frequency, level, residual))
+    if abs(measured - level) > tolerance or residual > tolerance:
+        raise hostutil.Failure("%s: amplitude %.6f at %g Hz with residual %.3g; want %.6f (tolerance %g)"
+                               % (name, measured, frequency, residual, level, tolerance))

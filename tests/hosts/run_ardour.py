@@ -63,6 +63,9 @@ SIGNALS = (("L", "sine 220", 0.4), ("R", "sine 331", 0.3))
 # between the two.
 SETTLE_FRAMES = 8192
 TAIL_FRAMES = 1024
+# A generated tone against its expected sine: the drawn table's interpolation
+# and 32-bit samples stay well inside this.
+TONE_TOLERANCE = 1e-3
 # Of a sample against the model. Our own host renders the flanger within
 # 2e-7 of it; in Ardour the output stays within about 1.5e-3 (-51 dB of the
 # signal), varying with the LFO's period: the song positions Ardour reports
@@ -376,6 +379,12 @@ def check_export(path, sources, args, peak, tones):
             except response.ResponseError as error:
                 raise Failure(str(error))
         return wav
+    if args.expect_tone is not None:
+        frequency, level = response.parse_tone(args.expect_tone)
+        for c, source in enumerate(sources):
+            response.compare_tone("%s channel %d" % (os.path.basename(path), c), wav.channel(c), frequency, level,
+                                  RATE, SETTLE_FRAMES, len(source) - TAIL_FRAMES, TONE_TOLERANCE)
+        return wav
     if args.expect_flanger is not None:
         depth, feedback, range_s = flanger_model.parse(args.expect_flanger)
         for c, source in enumerate(sources):
@@ -460,16 +469,23 @@ def main():
         same = [max(abs(a - b) for c in range(2)
                     for a, b in zip(e.channel(c)[SETTLE_FRAMES:], exports[0].channel(c)[SETTLE_FRAMES:])) <= 1e-7
                 for e in exports]
+    elif args.expect_tone is not None:
+        # A free-running oscillator: its phase at the export's start depends
+        # on how long the host ran it before, so every export is held to the
+        # tone (the restored state's pitch and level) instead of to the first.
+        same = [True for e in exports]
     else:
         same = [e.data == exports[0].data for e in exports]
     if not same[1]:
         raise Failure("the export after reopening the session is not bit-identical to the first")
     if not same[2]:
         raise Failure("the export after reopening from the plug-in's state alone is not bit-identical to the first")
-    log("PASS: %s %s rendered %s, state round trip bit-identical (%d frames)"
+    log("PASS: %s %s rendered %s, state round trip %s (%d frames)"
         % (args.format, args.name, ("as the peak band %s" % args.expect_peak) if peak
            else ("as the flanger %s" % args.expect_flanger) if args.expect_flanger is not None
-           else ("with gain %g, %g of the other channel" % response.mix(args)), frames))
+           else ("as the tone %s" % args.expect_tone) if args.expect_tone is not None
+           else ("with gain %g, %g of the other channel" % response.mix(args)),
+           "restoring the tone" if args.expect_tone is not None else "bit-identical", frames))
     return hostutil.EXIT_PASS
 
 

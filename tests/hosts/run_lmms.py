@@ -36,6 +36,10 @@ CLIP_SECONDS = 2
 CLIP_TICKS = 192
 # Input and output are compared inside the clip, away from its edges.
 WINDOW = (0.25, 1.75)
+# A generated tone against its expected sine; the render carries a residue of
+# about 1.6e-3 besides the tone (a tone off by a hertz or an audible input
+# reads far outside this).
+TONE_TOLERANCE = 5e-3
 SIGNALS = (("sine", "220", 0.4), ("sine", "331", 0.3))
 # LMMS plays the clip through its resampler, which leaves a residue of 1.5
 # to 2.5 % of the level beside the scaled input; anything else stays far above.
@@ -229,7 +233,15 @@ def main():
     check_log(output, args.unique_id)
     if not os.path.exists(out_path):
         raise Failure("LMMS wrote no output")
-    if peak:
+    if args.expect_tone is not None:
+        out = wavfile.read(out_path)
+        frequency, level = response.parse_tone(args.expect_tone)
+        first, count = int(WINDOW[0] * RATE), RATE
+        for c in range(2):
+            response.compare_tone("channel %d" % c, out.channel(c), frequency, level, RATE, first, first + count,
+                                  TONE_TOLERANCE)
+        log("PASS: %s rendered by LMMS as the tone %s" % (os.path.basename(plugin), args.expect_tone))
+    elif peak:
         check_response(wavfile.read(out_path), source, peak, tones, args.tolerance_db)
         log("PASS: %s rendered by LMMS as the peak band %s" % (os.path.basename(plugin), args.expect_peak))
     elif args.expect_delay is not None:
