@@ -1,0 +1,107 @@
+#include "bench/YBenchSupport.h"
+#include "framework/dsp/YPitchDetectorFFT.h"
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+// The FFT pitch detector at its highest accuracy (frames of 4096 points
+// every 21 samples, about 2,100 transforms per second at 44.1 kHz) over one
+// second of a tone with harmonics, beside FFTW's real transform of the same
+// size run as many times on the same frames. Goal: below 1.5 times FFTW's
+// time; "vs_fftw" is detector / FFTW (the median of the ratios of batches
+// timed in turn), "core_share" the detector's time per second of audio.
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kN = 4096;
+constexpr int kHop = 21;
+constexpr int kBlock = 512;
+
+std::vector<float> Tone()
+{
+    std::vector<float> x(kRate);
+    for (int i = 0; i < kRate; ++i) {
+        const double t = 2 * std::numbers::pi * 220.0 * i / kRate;
+        x[i] = static_cast<float>(0.4 * std::sin(t) + 0.2 * std::sin(2 * t) + 0.1 * std::sin(3 * t));
+    }
+    return x;
+}
+
+struct Detector
+{
+    Detector() : audio(Tone())
+    {
+        detector.overlap = 1.0 - static_cast<double>(kHop) / kN;
+        detector.SetSampleRate(kRate);
+        detector.Reconfigure();
+    }
+    // One second of audio in host-sized blocks.
+    void Run()
+    {
+        for (int i = 0; i < kRate; i += kBlock)
+            detector.Push(audio.data() + i, std::min(kBlock, kRate - i));
+    }
+    YPitchDetectorFFT detector;
+    std::vector<float> audio;
+};
+
+struct FFTWFrames
+{
+    FFTWFrames() : audio(Tone()), in(fftwf_alloc_real(kN)), out(fftwf_alloc_complex(kN / 2 + 1))
+    {
+        plan = fftwf_plan_dft_r2c_1d(kN, in, out, FFTW_MEASURE);
+    }
+    ~FFTWFrames()
+    {
+        fftwf_destroy_plan(plan);
+        fftwf_free(in);
+        fftwf_free(out);
+    }
+    // The transforms of one second: one every hop.
+    void Run()
+    {
+        for (int k = 0; k < kRate / kHop; ++k) {
+            std::memcpy(in, audio.data() + (k * kHop) % (kRate - kN), sizeof(float) * kN);
+            fftwf_execute(plan);
+        }
+    }
+    std::vector<float> audio;
+    float* in;
+    fftwf_complex* out;
+    fftwf_plan plan;
+};
+
+void BM_PitchDetectorHighestAccuracy(benchmark::State& state)
+{
+    Detector d;
+    for (auto _ : state) {
+        d.Run();
+        benchmark::DoNotOptimize(d.detector.detectedFrequency);
+    }
+    FFTWFrames reference;
+    state.counters["ffts_per_s"] = static_cast<double>(kRate) / kHop;
+    state.counters["core_share"] = YMedianSeconds([&] { d.Run(); }, 1);
+    state.counters["vs_fftw"] = YMedianRatio([&] { d.Run(); }, [&] { reference.Run(); }, 1);
+    state.counters["detected_hz"] = d.detector.detectedFrequency;
+}
+
+void BM_FFTWSameTransforms(benchmark::State& state)
+{
+    FFTWFrames reference;
+    for (auto _ : state) {
+        reference.Run();
+        benchmark::DoNotOptimize(reference.out);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PitchDetectorHighestAccuracy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FFTWSameTransforms)->Unit(benchmark::kMillisecond);
