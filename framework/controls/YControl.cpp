@@ -91,6 +91,8 @@ YControl::~YControl()
             mParent->mClientControl = nullptr;
         if (mRoot->mFocusControl == this)
             mRoot->mFocusControl = nullptr;
+        if (mParent != nullptr)
+            mRoot->ForgetPartner(this);
         for (YControl* c = this; c->mParent != nullptr; c = c->mParent) {
             YControl* p = c->mParent;
             if (p->mFocusChild == this)
@@ -347,6 +349,8 @@ void YControl::SetVisible(bool visible)
     SetFlag(FlagVisible, visible);
     if (!visible && wasShowing)
         SendHidden();
+    if (mEnabledPartner != nullptr)
+        mEnabledPartner->SetVisible(visible);
     if (!IsTreePlaced())
         return;
     if (!visible && IsOnFocusPath())
@@ -394,8 +398,30 @@ void YControl::SetEnabled(bool enabled)
         return;
     SetFlag(FlagEnabled, enabled);
     Invalidate();
+    if (mEnabledPartner != nullptr)
+        mEnabledPartner->SetEnabled(enabled);
     if (!enabled && IsOnFocusPath())
         FocusNext();
+}
+
+void YControl::ForgetPartner(const YControl* partner)
+{
+    if (mEnabledPartner == partner)
+        mEnabledPartner = nullptr;
+    for (YControl* child : mChildren)
+        child->ForgetPartner(partner);
+}
+
+void YControl::SetEnabledPartner(YControl* partner)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    mEnabledPartner = partner != this ? partner : nullptr;
+}
+
+void YControl::EnableAll(const std::vector<YControl*>& controls, bool enabled)
+{
+    for (YControl* control : controls)
+        control->SetEnabled(enabled);
 }
 
 YString YControl::GetCaption() const

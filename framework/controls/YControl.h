@@ -468,9 +468,17 @@ public:
     // Applies a size not below the minimal size and re-places what depends
     // on it. Nothing when the size is unchanged.
     void ResizeTo(int32_t width, int32_t height);
+    // Hiding sends event 20 to the control and its visible descendants;
+    // hiding or disabling the focused control moves the focus on. The
+    // enabled partner follows both.
     void SetVisible(bool visible);
     void SetCollapsed(bool collapsed);
     void SetEnabled(bool enabled);
+    // A control of the same tree (a label) that follows this control's
+    // enabled and visible state, forgotten when it is deleted. Null for none.
+    void SetEnabledPartner(YControl* partner);
+    YControl* GetEnabledPartner() const { return mEnabledPartner; }
+    static void EnableAll(const std::vector<YControl*>& controls, bool enabled);
 
     // ---- Events (see YControlInput.cpp)
     // Event types beyond those of the window system.
@@ -701,6 +709,7 @@ private:
     // A drag's start: the native window's position; false when maximised.
     bool TakeNativePosition();
     void SetMaximized(bool maximized);
+    void ForgetPartner(const YControl* partner);
     bool TakesPartInState(const YControl& child) const;
     void RestoreWindowRect(YXmlItem& element);
     void FocusAlong(bool forward);
@@ -752,6 +761,7 @@ private:
     YControl* mFocusChild = nullptr;
     YControl* mHoverChild = nullptr;
     YControl* mCaptureChild = nullptr;
+    YControl* mEnabledPartner = nullptr;
     // Root only.
     bool mCapturedByRoot = false;
     int32_t mCursorNumber = -1;

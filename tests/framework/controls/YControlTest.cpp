@@ -270,3 +270,29 @@ TEST(YControl, BasePlasticSizeIsNotImplemented)
         EXPECT_EQ(Text(e.Message()), "Service \"compute plastic control size\" is not implemented.");
     }
 }
+
+TEST(YControl, TheEnabledPartnerFollowsEnabledAndVisibleState)
+{
+    YWindow window;
+    YControl* edit = new YControl(&window);
+    YControl* label = new YControl(&window);
+    YControl* other = new YControl(&window);
+    edit->SetEnabledPartner(label);
+    edit->SetEnabled(false);
+    EXPECT_FALSE(label->GetFlag(YControl::FlagEnabled));
+    EXPECT_TRUE(other->GetFlag(YControl::FlagEnabled));
+    edit->SetVisible(false);
+    EXPECT_FALSE(label->IsVisible());
+    edit->SetVisible(true);
+    edit->SetEnabled(true);
+    EXPECT_TRUE(label->IsVisible());
+    EXPECT_TRUE(label->GetFlag(YControl::FlagEnabled));
+    YControl::EnableAll({edit, other}, false);
+    EXPECT_FALSE(other->GetFlag(YControl::FlagEnabled));
+    EXPECT_FALSE(label->GetFlag(YControl::FlagEnabled));
+    // A deleted partner is forgotten.
+    delete label;
+    EXPECT_EQ(edit->GetEnabledPartner(), nullptr);
+    edit->SetEnabled(true);
+    EXPECT_TRUE(edit->GetFlag(YControl::FlagEnabled));
+}
