@@ -15,11 +15,25 @@
 
 namespace {
 
+TessariAudioEffectPlugin* Oscillator(YAudioPlugin& plugin)
+{
+    auto* adapter = dynamic_cast<YAudioEffectPluginToAudioPluginAdapter*>(&plugin);
+    auto* effect = adapter != nullptr ? dynamic_cast<TessariAudioEffectPlugin*>(adapter->GetEffect()) : nullptr;
+    Expect(effect != nullptr, "the oscillator is not reachable");
+    return effect;
+}
+
+// The oscillator's own parameters moved from their defaults; the shape
+// keeps its default smoothing, which keeps each reset's render short (the
+// inputs bring their own shapes).
 struct Fixture : YStateFuzzFixture {
     Fixture() : YStateFuzzFixture(Tessari::YCreatePluginObject())
     {
+        auto* effect = Oscillator(*plugin);
         for (int32_t i = 0; i < plugin->GetTotalParameterCount(); ++i)
-            plugin->SetParameter(i, 0.37, true);
+            for (int32_t k = 0; k < TessariAudioEffectPlugin::ParameterCount; ++k)
+                if (YString::CompareRegionCase(plugin->GetParameterName(i), 0, effect->Descriptor(k).name, 0) == 0)
+                    plugin->SetParameter(i, 0.37, true);
         TakeStart();
     }
 };
@@ -30,9 +44,7 @@ void ExpectSoundState(YAudioPlugin& plugin)
         const double v = plugin.GetParameter(i);
         Expect(std::isfinite(v) && v >= 0.0 && v <= 1.0, "a loaded parameter is outside 0..1");
     }
-    auto* adapter = dynamic_cast<YAudioEffectPluginToAudioPluginAdapter*>(&plugin);
-    auto* effect = adapter != nullptr ? dynamic_cast<TessariAudioEffectPlugin*>(adapter->GetEffect()) : nullptr;
-    Expect(effect != nullptr, "the oscillator is not reachable");
+    TessariAudioEffectPlugin* effect = Oscillator(plugin);
     Expect(effect->Note() >= 0 && effect->Note() <= 127, "a loaded note is outside 0..127");
     effect->SetFormat(2, 44100);
     effect->Update();
