@@ -32,6 +32,9 @@ def add_arguments(parser, gain_help):
     expect.add_argument("--expect-flanger", metavar="DEPTH:FEEDBACK:RANGE_S",
                         help="the set plug-in is the flanger of flanger_model with these settings, its LFO "
                              "synchronised to the host")
+    expect.add_argument("--expect-vibrato", metavar="DEPTH",
+                        help="the set plug-in is the vibrato of flanger_model at this depth, its LFO synchronised "
+                             "to the host")
     expect.add_argument("--expect-delay", type=int, metavar="FRAMES",
                         help="the output is the input delayed by FRAMES (LMMS driver)")
     expect.add_argument("--expect-unchanged", action="store_true",
@@ -48,8 +51,8 @@ def expectation(args):
     """(peak, tones) from the arguments of add_arguments; (None, ()) for a
     plain gain, which must tell processing from a bypass. Raises Failure on
     bad arguments."""
-    if (getattr(args, "expect_flanger", None) is not None or getattr(args, "expect_delay", None) is not None
-            or getattr(args, "expect_tone", None) is not None):
+    if any(getattr(args, name, None) is not None
+           for name in ("expect_flanger", "expect_vibrato", "expect_delay", "expect_tone")):
         return None, ()
     if args.expect_peak is None:
         own, other = mix(args)

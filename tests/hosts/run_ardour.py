@@ -392,6 +392,17 @@ def check_export(path, sources, args, peak, tones):
             response.compare_model("%s channel %d" % (os.path.basename(path), c), wav.channel(c), expected,
                                    SETTLE_FRAMES, len(source) - TAIL_FRAMES, MODEL_TOLERANCE)
         return wav
+    if args.expect_vibrato is not None:
+        # Ardour compensates the reported latency: the export is the output
+        # that many frames early, and the song position the plug-in sees is
+        # that of the output.
+        depth = float(args.expect_vibrato)
+        lag = flanger_model.vibrato_latency(RATE, depth)
+        for c, source in enumerate(sources):
+            expected = flanger_model.render_vibrato(source + [0.0] * lag, RATE, depth, lag=lag)[lag:]
+            response.compare_model("%s channel %d" % (os.path.basename(path), c), wav.channel(c), expected,
+                                   SETTLE_FRAMES, len(source) - TAIL_FRAMES, MODEL_TOLERANCE)
+        return wav
     (gain, other_gain), tolerance = response.mix(args), args.tolerance
     for c, source in enumerate(sources):
         hostutil.compare_gain("%s channel %d" % (os.path.basename(path), c), wav.channel(c), source, gain, tolerance,
@@ -461,11 +472,12 @@ def main():
                for n in ("first", "second", "third")]
     # An LFO locked to the host gets no song position in the first block
     # after the transport moves (the plug-in object reports it as stopped),
-    # so it starts that block from its own phase. With the flanger the
+    # so it starts that block from its own phase. With the flanger (and the
+    # vibrato) the
     # exports agree once that block has left the delay line, except where the
     # trace it left in the filters' double-precision history still flips the
     # rounding of a sample (one float step, 4e-9 at this level).
-    if args.expect_flanger is not None:
+    if args.expect_flanger is not None or args.expect_vibrato is not None:
         same = [max(abs(a - b) for c in range(2)
                     for a, b in zip(e.channel(c)[SETTLE_FRAMES:], exports[0].channel(c)[SETTLE_FRAMES:])) <= 1e-7
                 for e in exports]
@@ -483,6 +495,7 @@ def main():
     log("PASS: %s %s rendered %s, state round trip %s (%d frames)"
         % (args.format, args.name, ("as the peak band %s" % args.expect_peak) if peak
            else ("as the flanger %s" % args.expect_flanger) if args.expect_flanger is not None
+           else ("as the vibrato at depth %s" % args.expect_vibrato) if args.expect_vibrato is not None
            else ("as the tone %s" % args.expect_tone) if args.expect_tone is not None
            else ("with gain %g, %g of the other channel" % response.mix(args)),
            "restoring the tone" if args.expect_tone is not None else "bit-identical", frames))
