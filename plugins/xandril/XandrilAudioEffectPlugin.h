@@ -35,7 +35,8 @@ public:
     YEnvelope& Shape() { return shape; }
     // The identity: end points (0, 0) and (1, 1).
     void ResetShape();
-    // The shaped value of a gained sample e in the current mode.
+    // The shaped value of a gained sample e in the current mode; beyond the
+    // curve's last point (above full scale) its last value holds.
     double Shaped(double e);
 
 private:

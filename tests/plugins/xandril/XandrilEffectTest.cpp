@@ -115,6 +115,23 @@ TEST(XandrilEffect, OddSymmetryAndDryOnly)
         ASSERT_NEAR(out[0][i], in[0][i] * std::pow(10.0, 0.15), 1e-6);
 }
 
+// Beyond the last point the curve keeps its last value: above full scale
+// the shaper holds the curve's end in every mode.
+TEST(XandrilEffect, AboveFullScaleHoldsTheCurvesEnd)
+{
+    Effect fx(44100, 1);
+    DrawShape(fx.plugin->Shape());
+    fx.plugin->Update();
+    for (int mode = 0; mode < 4; ++mode) {
+        fx.SetItem(Plugin::ShapingMode, mode);
+        for (double e : {1.0, 1.5, 4.0}) {
+            const double end = mode == 0 ? 0.9 : mode == 1 ? 0.81 : mode == 2 ? 0.729 : std::log2(1.9);
+            EXPECT_NEAR(fx.plugin->Shaped(e), e == 1.0 ? ShapedMagnitude(mode, 1.0) : end, 1e-12) << mode << " " << e;
+            EXPECT_NEAR(fx.plugin->Shaped(-e), -fx.plugin->Shaped(e), 1e-15);
+        }
+    }
+}
+
 TEST(XandrilEffect, ChangesRampAcrossOneBlock)
 {
     Effect fx(44100, 2);
