@@ -2,6 +2,7 @@
 // effect's Process in blocks, with separate or in-place buffers.
 #pragma once
 
+#include "framework/plugin/YPluginCallRecord.h"
 #include "framework/plugin/YPlugin.h"
 
 #include <algorithm>
@@ -14,11 +15,16 @@ namespace YEffectTest {
 
 using Signal = std::vector<std::vector<float>>;  // per channel
 
-inline Signal RunBlocks(YAudioEffectPlugin& effect, const Signal& input, int32_t block, bool inPlace)
+// beforeBlock(b) runs before block b (0, 1, ...), for example to change a
+// parameter between blocks.
+template <typename BeforeBlock>
+Signal RunBlocks(YAudioEffectPlugin& effect, const Signal& input, int32_t block, bool inPlace,
+                 BeforeBlock&& beforeBlock)
 {
     Signal in = input, out = input;
     const int32_t frames = static_cast<int32_t>(input[0].size());
-    for (int32_t start = 0; start < frames; start += block) {
+    for (int32_t start = 0, b = 0; start < frames; start += block, ++b) {
+        beforeBlock(b);
         const int32_t n = std::min(block, frames - start);
         std::vector<float*> i, o;
         for (size_t c = 0; c < input.size(); ++c) {
@@ -29,6 +35,35 @@ inline Signal RunBlocks(YAudioEffectPlugin& effect, const Signal& input, int32_t
     }
     return inPlace ? in : out;
 }
+
+inline Signal RunBlocks(YAudioEffectPlugin& effect, const Signal& input, int32_t block, bool inPlace)
+{
+    return RunBlocks(effect, input, block, inPlace, [](int32_t) {});
+}
+
+// Operation 100 as the plug-in object sends it: SetFormat, Update and
+// SnapParameters.
+inline void Prepare(YAudioEffectPlugin& effect, int32_t channels, int32_t rate)
+{
+    YPluginCallRecord record(YPluginCallRecord::Plain, channels, YPluginCallRecord::Plain, rate,
+                             YPluginCallRecord::Plain, 0, YPluginCallRecord::Plain, 0);
+    effect.Dispatch(YPluginOperation::SetFormat, &record);
+}
+
+// A float parameter's glide over one block of frames, as effects compute it
+// from the value the previous block ended with.
+struct Glide
+{
+    double kept;
+    double Start() const { return kept; }
+    // The per-sample step towards value over frames; value is kept.
+    double Step(double value, int32_t frames)
+    {
+        const double step = (value - kept) / frames;
+        kept = value;
+        return step;
+    }
+};
 
 // An effect with the plug-in object's high-quality flag, set up by apply
 // and prepared as operation 100 prepares it (format, Update, parameters
@@ -51,7 +86,7 @@ struct Prepared
 };
 
 // Uniform noise in -0.5 ... 0.5 per channel, the same for the same seed.
-inline Signal Noise(int32_t channels, int32_t frames, uint32_t seed)
+inline Signal Noise(int32_t channels, int32_t frames, uint32_t seed = 3)
 {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> u(-0.5f, 0.5f);
