@@ -38,7 +38,7 @@ void LoadShape(YSignalGenerator& generator, YXmlItem& item, const char* key)
     }
     const double value = YString::ToDouble(item.GetAttribute(key, YString::FromDouble(generator.shape, 12)));
     if (std::isfinite(value))
-        generator.shape = value;
+        generator.shape = std::clamp(value, 0.0, double(YSignalGeneratorShapeCount - 1));
     generator.envelopeDepth = 0;
     generator.Render();
 }
