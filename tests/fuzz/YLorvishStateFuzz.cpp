@@ -11,6 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Depth, rate and pan law moved, synchronisation on.
-    static YStateFuzzFixture fixture(Lorvish::YCreatePluginObject(), {{0, 0.9}, {1, 0.7}, {2, 0.2}, {3, 1.0}, {4, 0.4}});
+    static YStateFuzzFixture fixture(Lorvish::YCreatePluginObject(),
+                                     {{0, 0.9}, {1, 0.7}, {2, 0.2}, {3, 1.0}, {4, 0.4}});
     return YFuzzHostState(fixture, data, size, &YExpectParametersInRange);
 }

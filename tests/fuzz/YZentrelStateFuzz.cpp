@@ -11,6 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Depth, rate, phase difference and inversion moved, synchronisation on.
-    static YStateFuzzFixture fixture(Zentrel::YCreatePluginObject(), {{0, 0.8}, {1, 0.3}, {2, 0.1}, {3, 1.0}, {4, 1.0}, {5, 0.5}});
+    static YStateFuzzFixture fixture(Zentrel::YCreatePluginObject(),
+                                     {{0, 0.8}, {1, 0.3}, {2, 0.1}, {3, 1.0}, {4, 1.0}, {5, 0.5}});
     return YFuzzHostState(fixture, data, size, &YExpectParametersInRange);
 }
