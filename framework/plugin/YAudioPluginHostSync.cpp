@@ -6,6 +6,7 @@
 #include "framework/plugin/YParameterRamp.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -90,6 +91,14 @@ void YAudioPluginHostSync::Apply(const YEffectTimeInfo* time, double& phase, dou
         const double x = time->position * factor * 0.25 + YParameterRamp::Current(*descriptors[3]);
         phase = x - std::floor(x);
     }
+}
+
+int32_t YAudioPluginHostSync::GetCycleSamples(const YEffectTimeInfo* time, double sampleRate) const
+{
+    if (time == nullptr || !(time->tempo > 0) || !(sampleRate > 0) || !(factor > 0))
+        return 0;
+    const double samples = sampleRate * kSecondsPerWholeNoteAtOneBpm / (time->tempo * factor);
+    return samples < INT32_MAX ? static_cast<int32_t>(samples) : INT32_MAX;
 }
 
 bool YAudioPluginHostSync::LoadLegacy(YXmlItem& item)

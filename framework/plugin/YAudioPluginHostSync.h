@@ -42,6 +42,9 @@ public:
     // rate follows the tempo, and with a position of 0 or more also the
     // phase. A null time record changes nothing.
     void Apply(const YEffectTimeInfo* time, double& phase, double& rate, double sampleRate) const;
+    // Samples of one synchronised cycle at the host's tempo (integer part);
+    // 0 without a positive tempo or sample rate. Enabled or not.
+    int32_t GetCycleSamples(const YEffectTimeInfo* time, double sampleRate) const;
     // Older states kept the length as "parametersynclength" (index - 4) or
     // "parametersynclength_" (index - 3; wins when both are there). Answers
     // whether either was found.

@@ -75,6 +75,33 @@ TEST(YAudioPluginHostSync, RateAndPhaseFollowTheHost)
     EXPECT_EQ(phase, 0.6);
 }
 
+TEST(YAudioPluginHostSync, CycleSamplesAtTheHostTempo)
+{
+    YAudioPluginHostSync sync;
+    struct Case
+    {
+        double tempo;
+        int32_t length, type;
+        double rate;
+        int32_t samples;
+    };
+    const Case cases[] = {
+        {120, 9, 0, 48000, 24000},   // "1 / 4": a quarter note of half a second
+        {120, 9, 1, 48000, 16000},   // triplets
+        {90, 7, 0, 44100, 117600},   // a whole note
+        {0, 9, 0, 48000, 0},         // no tempo
+        {-1, 9, 0, 48000, 0},
+        {120, 9, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        Set(sync, k.length, k.type);
+        YEffectTimeInfo time;
+        time.tempo = k.tempo;
+        EXPECT_EQ(sync.GetCycleSamples(&time, k.rate), k.samples) << k.tempo << " " << k.length << " " << k.type;
+    }
+    EXPECT_EQ(sync.GetCycleSamples(nullptr, 48000), 0);
+}
+
 TEST(YAudioPluginHostSync, LegacyLengthKeys)
 {
     struct Case {

@@ -1,0 +1,302 @@
+#include "plugins/halvorn/HalvornAudioEffectPlugin.h"
+
+#include "framework/core/YSynchronizer.h"
+#include "framework/core/YValueText.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
+#include "framework/plugin/YParameterRamp.h"
+#include "framework/plugin/YParameterTextConverters.h"
+#include "framework/plugin/YRealParameterRow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using Self = HalvornAudioEffectPlugin;
+using YAudioFilters::Filter;
+
+constexpr double kGuard = 1e-15;
+constexpr double kZero = 1e-50;
+// Shifts up to this many hertz need no pre-filter.
+constexpr double kPrefilterThreshold = 20;
+constexpr double kPrefilterQ = 0.7;
+// The delay used under synchronisation before the host told a tempo.
+constexpr double kFallbackDelay = 0.01;
+
+// Pairs 1-4 form chain B, pairs 5-8 chain A.
+const double kCharacters[Self::CharacterCount][Self::SectionCount][2] = {
+    {{11629.519168, 0.089854}, {13678.52373, 0.282245}, {10391.091572, 0.365443}, {72.411621, 0.289566},
+     {14284.124297, 0.186869}, {16529.744963, 0.106929}, {15265.468762, 0.432385}, {222.787805, 0.342432}},
+    {{3653.41648, 0.581283}, {14245.116716, 0.410442}, {90.659485, 0.26767}, {3269.131597, 0.781633},
+     {5442.672761, 0.558864}, {18588.652068, 0.356319}, {313.151032, 0.308785}, {3217.662235, 0.936966}},
+    {{3586.494248, 0.576997}, {13956.144219, 0.407778}, {88.003961, 0.278659}, {3450.337761, 0.764502},
+     {5114.922844, 0.549216}, {18717.670741, 0.344937}, {296.397423, 0.332946}, {3492.548474, 0.966604}},
+    {{3841.563842, 0.573919}, {13864.172427, 0.427956}, {202.512405, 0.237361}, {3045.122682, 0.791918},
+     {4423.872157, 0.555974}, {18558.467804, 0.348683}, {592.129864, 0.440726}, {3797.800371, 0.986079}},
+};
+const char* const kCharacterNames[Self::CharacterCount] = {"Clean", "Soft", "Rough", "Ugly"};
+
+void ShiftConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
+{
+    if (input.IsEmpty()) {
+        const double hertz = Self::ShiftHertz(d.real.value);
+        output = hertz < 0 ? YString("-") + YFrequencyToText(-hertz) : YFrequencyToText(hertz);
+        return;
+    }
+    output = YString();
+    const double hertz = YString::ToDouble(input);
+    if (std::isfinite(hertz))
+        d.real.value = std::clamp(Self::ShiftValue(hertz), d.real.minimum, d.real.maximum);
+}
+
+const YRealParameterRow kRows[] = {
+    {Self::DryWet, "DryWet", "Dry/wet", 0, 1, 1, 0x43, &YTextConverter<YPercentTextValue>,
+     "<name>Depth</name> determines how powerful the effect is, thus this is the ratio between dry and wet signals."},
+    {Self::Shift, "Shift", "Shift", -1, 1, 0, 0x6B, &ShiftConverter,
+     "<name>Shift</name> defines the amount each frequency is shifted. The more you move each frequency, the more they "
+     "will loose harmonic relationship and start sounding dirty and distorted."},
+    {Self::Width, "Width", "Width", -2, 2, 1, 0x69, &YTextConverter<YPercentTextValue>,
+     "<name>Width</name> controls frequency shift between channels. It is applied as multiplicative coefficient, "
+     "which means that if first channel is shifted by S, then second channel is shifted by S*Width. If you are using "
+     "multichannel setup, then the next channel S*Width*Width etc. For example, if you set shift to 100Hz and width "
+     "to -100% in stereo setup, then left channel is shifted by +100Hz and right one by -100Hz. Any value other than "
+     "100% makes each channel shifted by different amount, which provides more sound width."},
+    {Self::Feedback, "FeedBack", "Feedback", 0, 0.99, 0, 0x41, &YTextConverter<YPercentTextValue>,
+     "<name>Feedback</name> controls how much of the output signal is sent back with some delay. As a result such "
+     "signal is shifted once more every time it is fed back. This results in sequencies with constantly changing "
+     "spectrum."},
+    {Self::Delay, "FeedBackDelay", "Delay", 0, 1, 0.01, 0x61, &YTextConverter<YMillisecondsTextValue>,
+     "<name>Delay</name> determines the feedback delay. You can also use synchronization below to make the delay "
+     "adjust to song's tempo."},
+};
+
+float Oldest(const YAudioFilters::Delay<float>& line, int32_t k)
+{
+    return line.Samples()[(line.Position() + k) % line.Size()];
+}
+
+} // namespace
+
+float HalvornAudioEffectPlugin::Section::Run(const Filter<double>& f, float x)
+{
+    const double y = f.b0 * x + f.b1 * x1 + f.b2 * x2 + f.minusA1 * y1 + f.minusA2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return static_cast<float>(y + kGuard);
+}
+
+double HalvornAudioEffectPlugin::ShiftValue(double hertz)
+{
+    const double v = std::cbrt(std::fabs(hertz) / MaximumShift);
+    return hertz < 0 ? -v : v;
+}
+
+const double (&HalvornAudioEffectPlugin::CharacterTable(int32_t character))[SectionCount][2]
+{
+    return kCharacters[std::clamp(character, 0, CharacterCount - 1)];
+}
+
+HalvornAudioEffectPlugin::HalvornAudioEffectPlugin()
+    : YLFOAudioEffectPlugin("Shape")
+{
+    const uint32_t kept = YParameterFlag::Initial & 0xFF00u;
+    YAssignParameterRows(parameters, kRows);
+    YParameterDescriptor& character = parameters[Character];
+    character.type = YParameterType::Enumeration;
+    character.name = "Character";
+    character.identifier = "Character";
+    character.help = "<name>Character</name> controls a filtering system used in the plugin and determines the output "
+                     "sound character. There is no comparison in suond quality, you have to choose the one you like "
+                     "for particular audio.";
+    character.flags = kept | 0x61;
+    character.enumeration.items = kCharacterNames;
+    character.enumeration.count = CharacterCount;
+    YParameterDescriptor& prefiltering = parameters[Prefiltering];
+    prefiltering.type = YParameterType::Boolean;
+    prefiltering.name = "Prefiltering";
+    prefiltering.identifier = "Prefiltering";
+    prefiltering.help =
+        "<name>Prefiltering</name> enables input filter, which removes frequencies which cannot be shifted, because "
+        "they are too high or too low to be represented and reproducted. If these frequencies are not removed using "
+        "this filter, they will present themselves as aliasing, which may or may not be desired. For cleaner results "
+        "you should keep the filter enabled.";
+    prefiltering.flags = kept | 0x41;
+    prefiltering.boolean.defaultValue = prefiltering.boolean.value = 1;
+    // "Delay" is the control that synchronisation disables.
+    BindLFO(parameters, ParameterCount, Delay);
+    // The shifter has no synchronised phase: its place holds a placeholder.
+    YParameterDescriptor& reserved = parameters[Reserved];
+    reserved = YParameterDescriptor();
+    reserved.Assign("Reserved", "Reserved", "Reserved", 0, 0, 0);
+    reserved.flags = kept | 0x65;
+    info.flags.fetch_or(0x44);
+}
+
+int32_t HalvornAudioEffectPlugin::SetFormat(int32_t count, int32_t rate)
+{
+    channelCount = std::clamp(count, 0, MaximumChannels);
+    sampleRate = rate;
+    for (Channel& ch : channels) {
+        for (Section& s : ch.prefilterStates)
+            s = Section();
+        for (Section& s : ch.sections)
+            s = Section();
+        ch.line.Empty();
+        ch.phase = 0;
+        ch.increment = 0;
+    }
+    return 0;
+}
+
+void HalvornAudioEffectPlugin::Update()
+{
+    auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    if (sampleRate <= 0)
+        return;
+    const double rate = sampleRate;
+    const auto& table = CharacterTable(YLoadRelaxed(parameters[Character].enumeration.value));
+    for (int32_t k = 0; k < SectionCount; ++k)
+        allPasses[k].Set(YAudioFilters::AllPass, 0.0, table[k][0], rate, table[k][1]);
+
+    const double width = YLoadRelaxed(parameters[Width].real.value);
+    double hertz = ShiftHertz(YLoadRelaxed(parameters[Shift].real.value));
+    for (Channel& ch : channels) {
+        ch.increment = hertz / rate;
+        if (ch.increment < 0)
+            ch.increment -= std::floor(ch.increment);
+        ch.prefilterOn = std::fabs(hertz) > kPrefilterThreshold;
+        // The design holds its frequency inside (0, Nyquist): a shift beyond
+        // half the rate leaves a low-pass near 0 Hz, and a high-pass beyond
+        // Nyquist removes nearly everything.
+        if (ch.prefilterOn) {
+            if (hertz < 0)
+                ch.prefilter.Set(YAudioFilters::HighPass, 0.0, -hertz, rate, kPrefilterQ);
+            else
+                ch.prefilter.Set(YAudioFilters::LowPass, 0.0, rate / 2 - hertz, rate, kPrefilterQ);
+        }
+        hertz *= width;
+    }
+    if (std::fabs(width - 1) < kZero)
+        for (Channel& ch : channels)
+            ch.phase = channels[0].phase;
+    if (!hostSync.IsEnabled()) {
+        const double seconds = YLoadRelaxed(parameters[Delay].real.value);
+        const int32_t n = static_cast<int32_t>(std::clamp(rate * seconds, 0.0, rate));
+        for (Channel& ch : channels)
+            ch.line.Resize(n);
+    }
+    UpdateLFO(0.0);
+}
+
+bool HalvornAudioEffectPlugin::LoadParameters(YXmlItem& item)
+{
+    auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    if (YXmlItem* shape = item.FindSubItem("Shape"))
+        generator.Load(*shape);
+    return YAudioEffectPlugin::LoadParameters(item);
+}
+
+void HalvornAudioEffectPlugin::Process(void* timeInfo, float** inputs, float** outputs, int32_t frames)
+{
+    if (inputs == nullptr || outputs == nullptr || frames <= 0)
+        return;
+    auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    if (hostSync.IsEnabled()) {
+        int32_t n = hostSync.GetCycleSamples(static_cast<const YEffectTimeInfo*>(timeInfo), sampleRate) / 2;
+        if (n < 1)
+            n = channels[0].line.Size();
+        if (n < 1)
+            n = static_cast<int32_t>(sampleRate * kFallbackDelay);
+        for (Channel& ch : channels)
+            ch.line.Resize(n);
+    }
+    for (Channel& ch : channels)
+        if (ch.line.Size() < 1)
+            ch.line.Resize(1);
+    const YParameterRamp feedback = YParameterRamp::Next(parameters[Feedback], frames);
+    const YParameterRamp mix = YParameterRamp::Next(parameters[DryWet], frames);
+    const bool prefilter = YLoadRelaxed(parameters[Prefiltering].boolean.value) != 0;
+    const bool noFeedback = !feedback.ramps && std::fabs(feedback.start) < kZero;
+    const bool sampleForm = !noFeedback && channels[0].line.Size() < frames;
+    for (int32_t c = 0; c < channelCount; ++c) {
+        Channel& ch = channels[c];
+        const bool filtered = prefilter && ch.prefilterOn;
+        if (sampleForm)
+            ProcessSampleForm(ch, inputs[c], outputs[c], frames, feedback.start, feedback.step, mix.start, mix.step,
+                              filtered);
+        else
+            ProcessBlockForm(ch, inputs[c], outputs[c], frames, noFeedback ? 0.0 : feedback.start,
+                             noFeedback ? 0.0 : feedback.step, mix.start, mix.step, filtered);
+        ch.phase = generator.WrapPhase(ch.phase);
+    }
+}
+
+// In spans of Chunk samples: the input kept as the dry signal (the host may
+// process in place), the feedback added, the pre-filter, chain A into the
+// quadrature buffer and chain B in place, section by section over the span,
+// then the carrier.
+void HalvornAudioEffectPlugin::ProcessBlockForm(Channel& ch, const float* in, float* out, int32_t frames,
+                                                double feedback, double feedbackStep, double mix, double mixStep,
+                                                bool prefilter)
+{
+    const bool fed = feedback != 0.0 || feedbackStep != 0.0;
+    for (int32_t start = 0; start < frames; start += Chunk) {
+        const int32_t n = std::min(Chunk, frames - start);
+        const float* x = in + start;
+        float* y = out + start;
+        std::memcpy(dry, x, sizeof(float) * static_cast<size_t>(n));
+        if (y != x)
+            std::memcpy(y, x, sizeof(float) * static_cast<size_t>(n));
+        if (fed)
+            for (int32_t k = 0; k < n; ++k)
+                y[k] = static_cast<float>(y[k] + Oldest(ch.line, k) * (feedback + (start + k) * feedbackStep));
+        if (prefilter)
+            for (Section& s : ch.prefilterStates)
+                for (int32_t k = 0; k < n; ++k)
+                    y[k] = s.Run(ch.prefilter, y[k]);
+        std::memcpy(quadrature, y, sizeof(float) * static_cast<size_t>(n));
+        for (int32_t j = SectionCount / 2; j < SectionCount; ++j)
+            for (int32_t k = 0; k < n; ++k)
+                quadrature[k] = ch.sections[j].Run(allPasses[j], quadrature[k]);
+        for (int32_t j = 0; j < SectionCount / 2; ++j)
+            for (int32_t k = 0; k < n; ++k)
+                y[k] = ch.sections[j].Run(allPasses[j], y[k]);
+        for (int32_t k = 0; k < n; ++k) {
+            const double m = mix + (start + k) * mixStep;
+            const double u = quadrature[k] * static_cast<double>(generator.GetPhaseValue(ch.phase)) +
+                             y[k] * static_cast<double>(generator.GetPhaseValue(ch.phase + 0.25)) + kGuard;
+            y[k] = static_cast<float>(dry[k] * (1 - m) + u * m);
+            ch.line.Write(static_cast<float>(u));
+            ch.phase += ch.increment;
+        }
+    }
+}
+
+// Per sample, for feedback delays shorter than the block.
+void HalvornAudioEffectPlugin::ProcessSampleForm(Channel& ch, const float* in, float* out, int32_t frames,
+                                                 double feedback, double feedbackStep, double mix, double mixStep,
+                                                 bool prefilter)
+{
+    for (int32_t k = 0; k < frames; ++k) {
+        const float dryValue = in[k];
+        float x = static_cast<float>(dryValue + Oldest(ch.line, 0) * (feedback + k * feedbackStep));
+        if (prefilter)
+            for (Section& s : ch.prefilterStates)
+                x = s.Run(ch.prefilter, x);
+        float a = x, b = x;
+        for (int32_t j = SectionCount / 2; j < SectionCount; ++j)
+            a = ch.sections[j].Run(allPasses[j], a);
+        for (int32_t j = 0; j < SectionCount / 2; ++j)
+            b = ch.sections[j].Run(allPasses[j], b);
+        const double u = a * static_cast<double>(generator.GetPhaseValue(ch.phase)) +
+                         b * static_cast<double>(generator.GetPhaseValue(ch.phase + 0.25)) + kGuard;
+        const double m = mix + k * mixStep;
+        out[k] = static_cast<float>(dryValue * (1 - m) + u * m);
+        ch.line.Write(static_cast<float>(u));
+        ch.phase += ch.increment;
+    }
+}

@@ -1,0 +1,96 @@
+// The frequency shifter: two chains of all-pass sections split each channel
+// into two signals a quarter cycle apart, which the drawn carrier, read a
+// quarter cycle apart, multiplies; their sum is every frequency moved by the
+// shift. An optional pre-filter removes what would alias, a delayed
+// feedback path shifts the signal again on every pass, and each channel may
+// be shifted by a different amount.
+//
+// Threads: state and editor on the host's user-interface thread; SetFormat
+// on either; Update and Process on the audio thread; all but SetFormat
+// under the effect lock.
+#pragma once
+
+#include "framework/dsp/YAudioFilters.h"
+#include "framework/dsp/YDelay.h"
+#include "framework/effects/YLFOAudioEffectPlugin.h"
+
+#include <cstdint>
+
+class HalvornAudioEffectPlugin : public YLFOAudioEffectPlugin
+{
+public:
+    enum Parameter : int32_t {
+        DryWet = 0,
+        Shift,
+        Width,
+        Feedback,
+        Delay,
+        Character,
+        Prefiltering,
+        Sync,
+        Reserved = Sync + SyncDescriptorCount - 1,
+        ParameterCount = Sync + SyncDescriptorCount
+    };
+    enum CharacterKind : int32_t { Clean = 0, Soft, Rough, Ugly, CharacterCount };
+    static constexpr int32_t SectionCount = 8;  // chain B: 0-3, chain A: 4-7
+    static constexpr int32_t PrefilterPasses = 4;
+    // Samples the block form works on at a time.
+    static constexpr int32_t Chunk = 1024;
+    // The largest shift in hertz (a "Shift" of 1).
+    static constexpr double MaximumShift = 10000.0;
+
+    struct Section
+    {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2; the result carries the
+        // denormal guard.
+        float Run(const YAudioFilters::Filter<double>& f, float x);
+    };
+
+    HalvornAudioEffectPlugin();
+
+    int32_t SetFormat(int32_t channels, int32_t sampleRate) override;
+    void Update() override;
+    void Process(void* timeInfo, float** inputs, float** outputs, int32_t frames) override;
+    // The shifter keeps no time: nothing to do.
+    void Skip(int32_t) override {}
+    int32_t GetTailSize() override { return -1; }
+    // The generator from the child "Shape", then the descriptors; no older
+    // keys.
+    bool LoadParameters(YXmlItem& item) override;
+
+    // Hertz of a "Shift" value and back.
+    static double ShiftHertz(double value) { return value * value * value * MaximumShift; }
+    static double ShiftValue(double hertz);
+    // The (frequency, Q) pairs of a character.
+    static const double (&CharacterTable(int32_t character))[SectionCount][2];
+
+    YParameterDescriptor& Descriptor(int32_t index) { return parameters[index]; }
+    const YAudioFilters::Filter<double>& AllPass(int32_t section) const { return allPasses[section]; }
+    const YAudioFilters::Filter<double>& Prefilter(int32_t channel) const { return channels[channel].prefilter; }
+    bool PrefilterOn(int32_t channel) const { return channels[channel].prefilterOn; }
+    double CarrierPhase(int32_t channel) const { return channels[channel].phase; }
+    double CarrierIncrement(int32_t channel) const { return channels[channel].increment; }
+    int32_t DelayLength(int32_t channel) const { return channels[channel].line.Size(); }
+
+private:
+    struct Channel
+    {
+        double phase = 0, increment = 0;
+        bool prefilterOn = false;
+        YAudioFilters::Filter<double> prefilter;
+        Section prefilterStates[PrefilterPasses];
+        Section sections[SectionCount];
+        YAudioFilters::Delay<float> line;
+    };
+    void ProcessBlockForm(Channel& ch, const float* in, float* out, int32_t frames, double feedback,
+                          double feedbackStep, double mix, double mixStep, bool prefilter);
+    void ProcessSampleForm(Channel& ch, const float* in, float* out, int32_t frames, double feedback,
+                           double feedbackStep, double mix, double mixStep, bool prefilter);
+
+    YParameterDescriptor parameters[ParameterCount];
+    Channel channels[MaximumChannels];
+    YAudioFilters::Filter<double> allPasses[SectionCount];
+    float dry[Chunk];
+    float quadrature[Chunk];
+};

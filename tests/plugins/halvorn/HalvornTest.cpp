@@ -1,0 +1,349 @@
+// The frequency shifter: its block forms (with and without feedback) and its
+// sample form against one per-sample reference computed here (sample exact)
+// at three rates, mono and stereo, separate and in-place buffers (the dry
+// term from the input as it came), with glides; the shift measured on a
+// tone; the shift mapping, pre-filter and character designs (held below
+// Nyquist); the feedback delay sizes, also synchronised; the parameter
+// table and the state.
+#include "framework/io/YXmlItem.h"
+#include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
+#include "plugins/halvorn/HalvornAudioEffectPlugin.h"
+#include "tests/framework/plugin/YPluginTestSupport.h"
+#include "tests/plugins/YEffectTestSignal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using Plugin = HalvornAudioEffectPlugin;
+using YAudioFilters::Filter;
+using YEffectTest::Signal;
+
+struct Settings
+{
+    double dryWet, shift, width, feedback, delay;
+    int32_t character;
+    bool prefiltering;
+};
+
+void Apply(Plugin& p, const Settings& s)
+{
+    p.Descriptor(Plugin::DryWet).real.value = s.dryWet;
+    p.Descriptor(Plugin::Shift).real.value = s.shift;
+    p.Descriptor(Plugin::Width).real.value = s.width;
+    p.Descriptor(Plugin::Feedback).real.value = s.feedback;
+    p.Descriptor(Plugin::Delay).real.value = s.delay;
+    p.Descriptor(Plugin::Character).enumeration.value = s.character;
+    p.Descriptor(Plugin::Prefiltering).boolean.value = s.prefiltering ? 1 : 0;
+    p.Update();
+}
+
+// One biquad in direct form with double memories.
+struct Biquad
+{
+    Filter<double> f;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    float operator()(float x)
+    {
+        const double y = f.b0 * x + f.b1 * x1 + f.b2 * x2 + f.minusA1 * y1 + f.minusA2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return static_cast<float>(y + 1e-15);
+    }
+};
+
+// The shifter written out per sample.
+struct Channel
+{
+    double phase = 0, increment = 0;
+    bool prefilter = false;
+    Biquad pre[4], chainB[4], chainA[4];
+    std::deque<float> line;  // oldest first
+};
+
+Signal Reference(const YSignalGenerator& carrier, const Signal& input, int32_t rate, const Settings& s,
+                 const Settings& later, int32_t block)
+{
+    const size_t channels = input.size();
+    std::vector<Channel> ch(channels);
+    double hertz = std::pow(s.shift, 3) * 10000;
+    for (Channel& c : ch) {
+        c.increment = hertz / rate;
+        while (c.increment < 0)
+            c.increment += 1;
+        c.prefilter = std::fabs(hertz) > 20;
+        for (Biquad& b : c.pre)
+            b.f.Set(hertz < 0 ? YAudioFilters::HighPass : YAudioFilters::LowPass, 0.0,
+                    hertz < 0 ? -hertz : rate / 2.0 - hertz, rate, 0.7);
+        for (int32_t k = 0; k < 4; ++k) {
+            const auto& t = Plugin::CharacterTable(s.character);
+            c.chainB[k].f.Set(YAudioFilters::AllPass, 0.0, t[k][0], rate, t[k][1]);
+            c.chainA[k].f.Set(YAudioFilters::AllPass, 0.0, t[k + 4][0], rate, t[k + 4][1]);
+        }
+        c.line.assign(std::max<size_t>(1, static_cast<size_t>(rate * s.delay)), 0.0f);
+        hertz *= s.width;
+    }
+    Signal out = input;
+    YEffectTest::Glide mixGlide{1.0}, feedbackGlide{0.0};  // the defaults
+    const int32_t frames = static_cast<int32_t>(input[0].size());
+    for (int32_t start = 0, b = 0; start < frames; start += block, ++b) {
+        const Settings& now = b < 2 ? s : later;
+        const double mix0 = mixGlide.Start(), mixStep = mixGlide.Step(now.dryWet, block);
+        const double fb0 = feedbackGlide.Start(), fbStep = feedbackGlide.Step(now.feedback, block);
+        for (size_t j = 0; j < channels; ++j) {
+            Channel& c = ch[j];
+            for (int32_t k = 0; k < block; ++k) {
+                const float dry = input[j][start + k];
+                float x = static_cast<float>(dry + c.line.front() * (fb0 + k * fbStep));
+                c.line.pop_front();
+                if (c.prefilter && s.prefiltering)
+                    for (Biquad& q : c.pre)
+                        x = q(x);
+                float a = x, bb = x;
+                for (Biquad& q : c.chainA)
+                    a = q(a);
+                for (Biquad& q : c.chainB)
+                    bb = q(bb);
+                const double u = bb * static_cast<double>(carrier.GetPhaseValue(c.phase + 0.25)) +
+                                 a * static_cast<double>(carrier.GetPhaseValue(c.phase)) + 1e-15;
+                const double m = mix0 + k * mixStep;
+                out[j][start + k] = static_cast<float>(dry * (1 - m) + u * m);
+                c.line.push_back(static_cast<float>(u));
+                c.phase += c.increment;
+            }
+            c.phase = carrier.WrapPhase(c.phase);
+        }
+    }
+    return out;
+}
+
+TEST(Halvorn, EveryFormFollowsTheFormulas)
+{
+    struct Case
+    {
+        const char* form;
+        Settings first, later;
+    };
+    const Case cases[] = {
+        {"block form without feedback", {0.7, 0.3, -1, 0, 0.01, 0, true}, {0.4, 0.3, -1, 0, 0.01, 0, true}},
+        {"block form with feedback", {1.0, -0.5, 0.5, 0.6, 0.05, 1, true}, {0.5, -0.5, 0.5, 0.3, 0.05, 1, true}},
+        {"sample form", {0.8, 0.6, 2, 0.5, 0.002, 3, false}, {1.0, 0.6, 2, 0.9, 0.002, 3, false}},
+        {"a shift below the pre-filter's threshold", {0.6, 0.1, 1, 0.2, 0.02, 2, true}, {0.6, 0.1, 1, 0.0, 0.02, 2, true}},
+    };
+    const int32_t block = 512;
+    for (const int32_t rate : {44100, 48000, 96000})
+        for (const int32_t channels : {1, 2})
+            for (const bool inPlace : {false, true})
+                for (const Case& k : cases) {
+                    SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " channels, in place "
+                                                    << inPlace << ", " << k.form);
+                    Plugin p;
+                    YEffectTest::Prepare(p, channels, rate);
+                    Apply(p, k.first);
+                    const Signal in = YEffectTest::Noise(channels, 4 * block);
+                    const Signal got = YEffectTest::RunBlocks(p, in, block, inPlace, [&](int32_t b) {
+                        if (b == 2) {
+                            p.Descriptor(Plugin::DryWet).real.value = k.later.dryWet;
+                            p.Descriptor(Plugin::Feedback).real.value = k.later.feedback;
+                        }
+                    });
+                    const Signal want = Reference(p.Generator(), in, rate, k.first, k.later, block);
+                    for (int32_t c = 0; c < channels; ++c)
+                        for (int32_t i = 0; i < 4 * block; ++i)
+                            ASSERT_EQ(got[c][i], want[c][i]) << "channel " << c << " sample " << i;
+                }
+}
+
+TEST(Halvorn, BlockLengthsAboveAndBelowTheDelayGiveTheSameSamples)
+{
+    // 4 ms of delay at 48 kHz. With feedback, blocks of 64 use the block
+    // form, of 1000 and of 3000 the sample form; without it all run the
+    // block form, the longest in spans.
+    const int32_t blocks[] = {64, 1000, 3000};
+    const Signal in = YEffectTest::Noise(2, 6000);
+    for (const double feedback : {0.7, 0.0}) {
+        Signal outputs[3];
+        for (int32_t n = 0; n < 3; ++n) {
+            Plugin p;
+            YEffectTest::Prepare(p, 2, 48000);
+            Apply(p, {0.9, 0.4, -0.5, feedback, 0.004, 0, true});
+            p.SnapParameters();
+            outputs[n] = YEffectTest::RunBlocks(p, in, blocks[n], true);
+        }
+        // The carrier phase wraps at other block ends: the rounding of the
+        // wrap is all that may differ.
+        for (int32_t n = 1; n < 3; ++n)
+            for (int32_t c = 0; c < 2; ++c)
+                for (int32_t i = 0; i < 6000; ++i)
+                    ASSERT_NEAR(outputs[n][c][i], outputs[0][c][i], 1e-6)
+                        << "feedback " << feedback << ", blocks of " << blocks[n] << ", channel " << c << " sample " << i;
+    }
+}
+
+double Power(const std::vector<float>& x, double hertz, double rate)
+{
+    // Goertzel over the second half (past the filters' start).
+    const double w = 2 * std::numbers::pi * hertz / rate, c = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (size_t i = x.size() / 2; i < x.size(); ++i) {
+        const double s = x[i] + c * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+TEST(Halvorn, ATonesPeakMovesByTheShift)
+{
+    // 1 kHz in both channels; 100 Hz with a width of -1: the first channel
+    // up, the second down.
+    const int32_t rate = 48000;
+    Signal in(2, std::vector<float>(rate));
+    for (int32_t i = 0; i < rate; ++i)
+        in[0][i] = in[1][i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 1000 * i / rate));
+    Plugin p;
+    YEffectTest::Prepare(p, 2, rate);
+    Apply(p, {1, Plugin::ShiftValue(100), -1, 0, 0.01, 0, true});
+    p.SnapParameters();
+    const Signal out = YEffectTest::RunBlocks(p, in, 512, false);
+    const double total = Power(in[0], 1000, rate);
+    struct Expect
+    {
+        int32_t channel;
+        double peak, other;
+    };
+    for (const Expect& e : {Expect{0, 1100, 900}, Expect{1, 900, 1100}}) {
+        const double peak = Power(out[e.channel], e.peak, rate);
+        EXPECT_GT(peak, 0.5 * total) << e.channel;
+        // The other sideband, left by the quadrature's imperfection, more
+        // than 25 dB down.
+        EXPECT_LT(Power(out[e.channel], e.other, rate), 3e-3 * peak) << e.channel;
+        EXPECT_LT(Power(out[e.channel], 1000, rate), 1e-3 * peak) << e.channel;
+    }
+}
+
+TEST(Halvorn, ShiftMappingAndPrefilters)
+{
+    EXPECT_DOUBLE_EQ(Plugin::ShiftHertz(0.5), 1250);
+    EXPECT_DOUBLE_EQ(Plugin::ShiftHertz(-1), -10000);
+    EXPECT_NEAR(Plugin::ShiftHertz(Plugin::ShiftValue(-321)), -321, 1e-9);
+
+    Plugin p;
+    YEffectTest::Prepare(p, 2, 48000);
+    Apply(p, {1, Plugin::ShiftValue(100), -1, 0, 0.01, 0, true});
+    ASSERT_TRUE(p.PrefilterOn(0) && p.PrefilterOn(1));
+    EXPECT_EQ(p.Prefilter(0).type, YAudioFilters::LowPass);
+    EXPECT_NEAR(p.Prefilter(0).frequency, 24000 - 100, 1e-9);
+    EXPECT_EQ(p.Prefilter(1).type, YAudioFilters::HighPass);
+    EXPECT_NEAR(p.Prefilter(1).frequency, 100, 1e-9);
+    EXPECT_DOUBLE_EQ(p.Prefilter(1).q, 0.7);
+    EXPECT_NEAR(p.CarrierIncrement(0), 100.0 / 48000, 1e-15);
+    EXPECT_NEAR(p.CarrierIncrement(1), 1 - 100.0 / 48000, 1e-15);
+
+    Apply(p, {1, Plugin::ShiftValue(20), 1, 0, 0.01, 0, true});
+    EXPECT_FALSE(p.PrefilterOn(0));
+    EXPECT_FALSE(p.PrefilterOn(1));
+}
+
+TEST(Halvorn, CharacterSectionsHeldBelowNyquist)
+{
+    const auto& clean = Plugin::CharacterTable(Plugin::Clean);
+    EXPECT_EQ(clean[0][0], 11629.519168);
+    EXPECT_EQ(clean[5][0], 16529.744963);
+    EXPECT_EQ(Plugin::CharacterTable(Plugin::Ugly)[7][1], 0.986079);
+    // At 32 kHz and 22.05 kHz several sections lie above Nyquist: every
+    // design stays below it and the output stays bounded, in every
+    // character, with the widest shifts over eight channels.
+    for (const int32_t rate : {22050, 32000})
+        for (int32_t character = 0; character < Plugin::CharacterCount; ++character) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, character " << character);
+            Plugin p;
+            YEffectTest::Prepare(p, 8, rate);
+            Apply(p, {1, 1, 2, 0.5, 0.01, character, true});
+            for (int32_t k = 0; k < Plugin::SectionCount; ++k)
+                EXPECT_LT(std::acos(p.AllPass(k).cosW0), std::numbers::pi) << k;
+            const Signal out = YEffectTest::RunBlocks(p, YEffectTest::Noise(8, rate / 2), 512, true);
+            for (const auto& channel : out)
+                for (const float v : channel)
+                    ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 100);
+        }
+}
+
+TEST(Halvorn, FeedbackDelaySizes)
+{
+    Plugin p;
+    YEffectTest::Prepare(p, 2, 48000);
+    Apply(p, {1, 0.3, 1, 0.5, 0.25, 0, true});
+    EXPECT_EQ(p.DelayLength(0), 12000);
+    Apply(p, {1, 0.3, 1, 0.5, 0.0, 0, true});
+    EXPECT_EQ(p.DelayLength(1), 1);
+
+    // Synchronised: 120 beats per minute, "1 / 4": half a 24000-sample cycle.
+    p.HostSync().SetEnabled(true);
+    p.Update();
+    EXPECT_EQ(p.Descriptor(Plugin::Delay).flags & 0x400u, 0u);  // the delay control is disabled
+    YEffectTimeInfo time;
+    time.tempo = 120;
+    time.position = 0;
+    std::vector<float> l(256), r(256);
+    float* channels[] = {l.data(), r.data()};
+    p.Process(&time, channels, channels, 256);
+    EXPECT_EQ(p.DelayLength(0), 12000);
+    EXPECT_EQ(p.DelayLength(1), 12000);
+    // Without a tempo the line keeps its size.
+    p.Process(nullptr, channels, channels, 256);
+    EXPECT_EQ(p.DelayLength(0), 12000);
+}
+
+TEST(Halvorn, ParameterTableAndState)
+{
+    Plugin p;
+    struct Row
+    {
+        int32_t index;
+        const char *id, *name;
+        uint32_t flags;
+    };
+    const Row rows[] = {
+        {Plugin::DryWet, "DryWet", "Dry/wet", 0x43},      {Plugin::Shift, "Shift", "Shift", 0x6B},
+        {Plugin::Width, "Width", "Width", 0x69},          {Plugin::Feedback, "FeedBack", "Feedback", 0x41},
+        {Plugin::Delay, "FeedBackDelay", "Delay", 0x61},  {Plugin::Character, "Character", "Character", 0x61},
+        {Plugin::Prefiltering, "Prefiltering", "Prefiltering", 0x41}, {Plugin::Sync, "sync", "Synchronization", 0x61},
+        {Plugin::Sync + 1, "synclength__", "Length", 0x61}, {Plugin::Reserved, "Reserved", "Reserved", 0x65},
+    };
+    for (const Row& r : rows) {
+        const YParameterDescriptor& d = p.Descriptor(r.index);
+        EXPECT_EQ(Text(d.identifier), r.id);
+        EXPECT_EQ(Text(d.name), r.name);
+        EXPECT_EQ(d.flags & 0xFFu, r.flags) << r.id;
+    }
+    EXPECT_EQ(p.Descriptor(Plugin::Prefiltering).boolean.value, 1);
+    EXPECT_DOUBLE_EQ(p.Descriptor(Plugin::Feedback).real.maximum, 0.99);
+    EXPECT_EQ(p.Descriptor(Plugin::Reserved).converter, nullptr);
+    EXPECT_EQ(p.GetInfo().ParameterCount(), 11);
+    EXPECT_EQ(p.GetTailSize(), -1);
+
+    p.Generator().shape = 3;
+    p.Generator().Render();
+    YXmlItem stored("settings");
+    p.StoreParameters(stored);
+    ASSERT_NE(stored.FindSubItem("Shape"), nullptr);
+    Plugin q;
+    q.LoadParameters(stored);
+    EXPECT_EQ(q.Generator().shape, 3);
+    // No older numeric shape key.
+    YXmlItem older("settings");
+    older.SetAttribute("Shape", "9");
+    Plugin r;
+    r.LoadParameters(older);
+    EXPECT_EQ(r.Generator().shape, YSignalGeneratorDefaultShape);
+}
+
+} // namespace
