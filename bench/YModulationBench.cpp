@@ -1,0 +1,95 @@
+#include "bench/YPeerBench.h"
+#include "plugins/halvorn/HalvornAudioEffectPlugin.h"
+#include "plugins/lorvish/LorvishAudioEffectPlugin.h"
+#include "plugins/pennick/PennickAudioEffectPlugin.h"
+#include "plugins/sulvane/SulvaneAudioEffectPlugin.h"
+#include "plugins/zentrel/ZentrelAudioEffectPlugin.h"
+
+#include <cmath>
+
+// The modulation effects on stereo 48 kHz noise in blocks of 512, each
+// beside the calf plug-in of its job loaded through lilv into this process
+// and run on the same kind of buffers, at comparable settings:
+//   tremolo, depth 1 at 4 Hz      calf Pulsator, sine, amount 1, both offsets 0
+//   auto-pan, depth 1 at 4 Hz     calf Pulsator, sine, amount 1, offsets 0 / 0.5
+//   ring modulator at its defaults calf RingModulator, sine at 1 kHz, amount 1
+//   phaser at its defaults         calf Phaser, 6 stages, feedback 0.49
+//   frequency shifter, 100 Hz      no LV2 peer installed here: ours only
+// Goal: ours / peer below 1 in each counter "vs_calf_..."; without the peer
+// it is left out.
+
+namespace {
+
+template <typename Effect>
+void Prepared(Effect& effect)
+{
+    YPeerPrepare(effect);
+    effect.Update();
+    effect.SnapParameters();
+}
+
+void BM_Zentrel(benchmark::State& state)
+{
+    YPeerBuffers io, peerIo;
+    ZentrelAudioEffectPlugin effect;
+    effect.Descriptor(ZentrelAudioEffectPlugin::Depth).real.value = 1;
+    Prepared(effect);
+    YLv2Peer peer("http://calf.sourceforge.net/plugins/Pulsator", kPeerRate,
+                  {{"mode", 0.f}, {"amount", 1.f}, {"offset_l", 0.f}, {"offset_r", 0.f}, {"timing", 2.f}, {"hz", 4.f}},
+                  YPeerPorts(peerIo, "in_l", "in_r", "out_l", "out_r"));
+    YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_calf_pulsator");
+}
+BENCHMARK(BM_Zentrel);
+
+void BM_Lorvish(benchmark::State& state)
+{
+    YPeerBuffers io, peerIo;
+    LorvishAudioEffectPlugin effect;
+    effect.Descriptor(LorvishAudioEffectPlugin::Depth).real.value = 1;
+    Prepared(effect);
+    YLv2Peer peer("http://calf.sourceforge.net/plugins/Pulsator", kPeerRate,
+                  {{"mode", 0.f}, {"amount", 1.f}, {"offset_l", 0.f}, {"offset_r", 0.5f}, {"timing", 2.f}, {"hz", 4.f}},
+                  YPeerPorts(peerIo, "in_l", "in_r", "out_l", "out_r"));
+    YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_calf_pulsator");
+}
+BENCHMARK(BM_Lorvish);
+
+void BM_Pennick(benchmark::State& state)
+{
+    YPeerBuffers io, peerIo;
+    PennickAudioEffectPlugin effect;
+    Prepared(effect);
+    YLv2Peer peer("http://calf.sourceforge.net/plugins/RingModulator", kPeerRate,
+                  {{"mod_mode", 0.f}, {"mod_freq", 1000.f}, {"mod_amount", 1.f}},
+                  YPeerPorts(peerIo, "in_l", "in_r", "out_l", "out_r"));
+    YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_calf_ringmodulator");
+}
+BENCHMARK(BM_Pennick);
+
+void BM_Sulvane(benchmark::State& state)
+{
+    YPeerBuffers io, peerIo;
+    SulvaneAudioEffectPlugin effect;
+    effect.Descriptor(SulvaneAudioEffectPlugin::DryWet).real.value = 0.5;
+    Prepared(effect);
+    YLv2Peer peer("http://calf.sourceforge.net/plugins/Phaser", kPeerRate,
+                  {{"base_freq", 800.f}, {"mod_depth", 1200.f}, {"mod_rate", 2.f}, {"feedback", 0.49f},
+                   {"stages", 6.f}, {"amount", 1.f}, {"dry", 1.f}},
+                  YPeerPorts(peerIo, "in_l", "in_r", "out_l", "out_r"));
+    YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_calf_phaser");
+}
+BENCHMARK(BM_Sulvane);
+
+void BM_Halvorn(benchmark::State& state)
+{
+    YPeerBuffers io, peerIo;
+    HalvornAudioEffectPlugin effect;
+    effect.Descriptor(HalvornAudioEffectPlugin::Shift).real.value = HalvornAudioEffectPlugin::ShiftValue(100);
+    Prepared(effect);
+    YLv2Peer peer("http://plugin.org.uk/swh-plugins/bodeShifter", kPeerRate, {{"shift", 100.f}},
+                  {{"input", peerIo.In(0)}, {"uout", peerIo.Out(0)}, {"dout", peerIo.Out(1)}});
+    YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_swh_bodeshifter");
+}
+BENCHMARK(BM_Halvorn);
+
+} // namespace
