@@ -5,7 +5,6 @@
 #include "framework/dsp/YVector.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YParameterTextConverters.h"
-#include "framework/plugin/YRealParameterRow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +23,17 @@ constexpr double kDefaultLowPass = 10000.0;
 // far less than this relative amount, and the filter stays off.
 constexpr double kDefaultTolerance = 1e-5;
 
+struct Row
+{
+    Self::Parameter index;
+    const char *id, *name;
+    double minimum, maximum, defaultValue;
+    uint32_t flags;
+    YParameterTextConverter converter;
+    const char* help;
+};
 
-const YRealParameterRow kRows[] = {
+const Row kRows[] = {
     {Self::Depth, "depth", "Depth", -1, 1, 0.3, 0x41, &YTextConverter<YPercentTextValue>,
      "<name>Depth</name> defines how powerful is stereo excitement."},
     {Self::HighPassFrequency, "highpassfrequency", "High pass frequency", std::log10(20.0), std::log10(20000.0),
@@ -66,7 +74,11 @@ void Guard(Self::Biquad& b)
 
 CadruneAudioEffectPlugin::CadruneAudioEffectPlugin()
 {
-    YAssignParameterRows(parameters, kRows);
+    for (const Row& row : kRows) {
+        YParameterDescriptor& d = parameters[row.index];
+        d.Assign(row.name, row.id, row.help, row.minimum, row.maximum, row.defaultValue, YString(), row.converter);
+        d.flags = (YParameterFlag::Initial & 0xFF00u) | row.flags;
+    }
     info.parameters = parameters;
     info.parameterCount = ParameterCount;
     info.flags.fetch_or(0x04);

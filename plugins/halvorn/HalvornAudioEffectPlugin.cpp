@@ -2,11 +2,11 @@
 
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YValueText.h"
+#include "framework/effects/YEffectParameters.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YParameterRamp.h"
 #include "framework/plugin/YParameterTextConverters.h"
-#include "framework/plugin/YRealParameterRow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,23 +51,23 @@ void ShiftConverter(YString& output, YParameterDescriptor& d, const YString& inp
         d.real.value = std::clamp(Self::ShiftValue(hertz), d.real.minimum, d.real.maximum);
 }
 
-const YRealParameterRow kRows[] = {
-    {Self::DryWet, "DryWet", "Dry/wet", 0, 1, 1, 0x43, &YTextConverter<YPercentTextValue>,
+const YEffectRealRow kRows[] = {
+    {Self::DryWet, "DryWet", "Dry/wet", 0, 1, 1, 0, 0x43, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>Depth</name> determines how powerful the effect is, thus this is the ratio between dry and wet signals."},
-    {Self::Shift, "Shift", "Shift", -1, 1, 0, 0x6B, &ShiftConverter,
+    {Self::Shift, "Shift", "Shift", -1, 1, 0, 0, 0x6B, &ShiftConverter, nullptr,
      "<name>Shift</name> defines the amount each frequency is shifted. The more you move each frequency, the more they "
      "will loose harmonic relationship and start sounding dirty and distorted."},
-    {Self::Width, "Width", "Width", -2, 2, 1, 0x69, &YTextConverter<YPercentTextValue>,
+    {Self::Width, "Width", "Width", -2, 2, 1, 0, 0x69, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>Width</name> controls frequency shift between channels. It is applied as multiplicative coefficient, "
      "which means that if first channel is shifted by S, then second channel is shifted by S*Width. If you are using "
      "multichannel setup, then the next channel S*Width*Width etc. For example, if you set shift to 100Hz and width "
      "to -100% in stereo setup, then left channel is shifted by +100Hz and right one by -100Hz. Any value other than "
      "100% makes each channel shifted by different amount, which provides more sound width."},
-    {Self::Feedback, "FeedBack", "Feedback", 0, 0.99, 0, 0x41, &YTextConverter<YPercentTextValue>,
+    {Self::Feedback, "FeedBack", "Feedback", 0, 0.99, 0, 0, 0x41, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>Feedback</name> controls how much of the output signal is sent back with some delay. As a result such "
      "signal is shifted once more every time it is fed back. This results in sequencies with constantly changing "
      "spectrum."},
-    {Self::Delay, "FeedBackDelay", "Delay", 0, 1, 0.01, 0x61, &YTextConverter<YMillisecondsTextValue>,
+    {Self::Delay, "FeedBackDelay", "Delay", 0, 1, 0.01, 0, 0x61, &YTextConverter<YMillisecondsTextValue>, nullptr,
      "<name>Delay</name> determines the feedback delay. You can also use synchronization below to make the delay "
      "adjust to song's tempo."},
 };
@@ -104,7 +104,7 @@ HalvornAudioEffectPlugin::HalvornAudioEffectPlugin()
     : YLFOAudioEffectPlugin("Shape")
 {
     const uint32_t kept = YParameterFlag::Initial & 0xFF00u;
-    YAssignParameterRows(parameters, kRows);
+    YAssignRealParameters(parameters, kRows);
     YParameterDescriptor& character = parameters[Character];
     character.type = YParameterType::Enumeration;
     character.name = "Character";

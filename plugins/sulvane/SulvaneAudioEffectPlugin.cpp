@@ -1,8 +1,8 @@
 #include "plugins/sulvane/SulvaneAudioEffectPlugin.h"
 
+#include "framework/effects/YEffectParameters.h"
 #include "framework/plugin/YParameterRamp.h"
 #include "framework/plugin/YParameterTextConverters.h"
-#include "framework/plugin/YRealParameterRow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,19 +15,19 @@ constexpr double kGuard = 1e-15;
 constexpr int32_t kShortestRamp = 16;
 constexpr int32_t kLongestRamp = 128;
 
-const YRealParameterRow kRows[] = {
-    {Self::DryWet, "Depth", "Dry/wet", 0, 1, 0.4, 0x43, &YTextConverter<YPercentTextValue>,
+const YEffectRealRow kRows[] = {
+    {Self::DryWet, "Depth", "Dry/wet", 0, 1, 0.4, 0, 0x43, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>Dry/wet</name> defines how powerful the effect is, thus this is the ratio between dry and wet signals."},
-    {Self::MinFrequency, "MinFreq", "Min frequency", 2, 4, std::log10(400.0), 0x61, &YLogFrequencyConverter,
+    {Self::MinFrequency, "MinFreq", "Min frequency", 2, 4, std::log10(400.0), 0, 0x61, &YLogFrequencyConverter, nullptr,
      "<name>Min frequency</name> defines minimal phaser oscillator frequency."},
-    {Self::MaxFrequency, "MaxFreq", "Max frequency", 2, 4, std::log10(1600.0), 0x61, &YLogFrequencyConverter,
+    {Self::MaxFrequency, "MaxFreq", "Max frequency", 2, 4, std::log10(1600.0), 0, 0x61, &YLogFrequencyConverter, nullptr,
      "<name>Max frequency</name> defines maximal phaser oscillator frequency."},
-    {Self::Rate, "rate", "Rate", -1, 1, std::log10(2.0), 0x63, &YLogFrequencyConverter,
+    {Self::Rate, "rate", "Rate", -1, 1, std::log10(2.0), 0, 0x63, &YLogFrequencyConverter, nullptr,
      "<name>Rate</name> defines rate of the phaser low-frequency oscillator, that walks between minimal and maximal "
      "frequency."},
-    {Self::Feedback, "feedback", "Feedback", 0, 1, 0.7, 0x61, &YTextConverter<YPowerDecibelTextValue>,
+    {Self::Feedback, "feedback", "Feedback", 0, 1, 0.7, 0, 0x61, &YTextConverter<YPowerDecibelTextValue>, nullptr,
      "<name>Feedback</name> defines phase signal feedback."},
-    {Self::PhaseDifference, "phasediff", "Phase difference", -1, 1, 0.5, 0x69, &YDegreesConverter,
+    {Self::PhaseDifference, "phasediff", "Phase difference", -1, 1, 0.5, 0, 0x69, &YDegreesConverter, nullptr,
      "<name>Phase difference</name> defines phase difference between particular channels. This is very simple and "
      "often practical way to accomplish some kind of stereo expansion."},
 };
@@ -43,7 +43,7 @@ double Coefficient(double exponent, int32_t rate)
 SulvaneAudioEffectPlugin::SulvaneAudioEffectPlugin()
     : YLFOAudioEffectPlugin("shape")
 {
-    YAssignParameterRows(parameters, kRows);
+    YAssignRealParameters(parameters, kRows);
     YParameterDescriptor& stages = parameters[Stages];
     stages.type = YParameterType::Integer;
     stages.name = "Mode";

@@ -1,10 +1,10 @@
 #include "plugins/zentrel/ZentrelAudioEffectPlugin.h"
 
 #include "framework/core/YSynchronizer.h"
+#include "framework/effects/YEffectParameters.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YParameterRamp.h"
 #include "framework/plugin/YParameterTextConverters.h"
-#include "framework/plugin/YRealParameterRow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +16,12 @@ using Self = ZentrelAudioEffectPlugin;
 constexpr const char* kStateMark = "noinvert";
 
 
-const YRealParameterRow kRows[] = {
-    {Self::Depth, "depth", "Depth", 0, 1, 0.4, 0x41, &YTextConverter<YPercentTextValue>,
+const YEffectRealRow kRows[] = {
+    {Self::Depth, "depth", "Depth", 0, 1, 0.4, 0, 0x41, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>Depth</name> defines how powerful the effect is, thus this is the ratio between dry and wet signals."},
-    {Self::Rate, "rate", "Rate", std::log10(0.01), std::log10(20.0), std::log10(4.0), 0x61, &YLogFrequencyConverter,
+    {Self::Rate, "rate", "Rate", std::log10(0.01), std::log10(20.0), std::log10(4.0), 0, 0x61, &YLogFrequencyConverter, nullptr,
      "<name>Rate</name> defines speed of the tremolo low frequency oscillator."},
-    {Self::PhaseDifference, "phasediff", "Phase difference", -1, 1, 0, 0x69, &YDegreesConverter,
+    {Self::PhaseDifference, "phasediff", "Phase difference", -1, 1, 0, 0, 0x69, &YDegreesConverter, nullptr,
      "<name>Phase difference</name> defines phase difference between particular channels. This is very simple and "
      "often practical way to accomplish some kind of stereo expansion."},
 };
@@ -31,7 +31,7 @@ const YRealParameterRow kRows[] = {
 ZentrelAudioEffectPlugin::ZentrelAudioEffectPlugin()
     : YLFOAudioEffectPlugin("shape")
 {
-    YAssignParameterRows(parameters, kRows);
+    YAssignRealParameters(parameters, kRows);
     YParameterDescriptor& invert = parameters[Invert];
     invert.type = YParameterType::Boolean;
     invert.name = "Invert tremolo phase";
