@@ -4,6 +4,7 @@
 #include "framework/io/YValue.h"
 #include "framework/io/YValueFactory.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,25 @@ void YControlValue::Changed()
 {
     Refresh();
     PostNotify();
+}
+
+bool YControlValue::HandleValueKeys(const YSystemEvent& event, bool upper)
+{
+    const bool navigation = event.keyCode >= YWidgetKeys::End && event.keyCode <= YWidgetKeys::Down;
+    if (event.type == YSystemEvent::KeyUp)
+        return navigation;
+    if (event.type != YSystemEvent::KeyDown)
+        return false;
+    switch (event.keyCode)
+    {
+    case YWidgetKeys::End: SetPercents(1.0, upper); return true;
+    case YWidgetKeys::Home: SetPercents(0.0, upper); return true;
+    case YWidgetKeys::Up:
+    case YWidgetKeys::Right: StepValue(1, upper); return true;
+    case YWidgetKeys::Left:
+    case YWidgetKeys::Down: StepValue(-1, upper); return true;
+    default: return false;
+    }
 }
 
 void YControlValue::StepValue(int32_t steps, bool upper)

@@ -59,6 +59,9 @@ public:
     YNotifyEvent OnStateLoaded;
 
 protected:
+    // End, Home and the arrow keys: to the ends or one step; their key-ups
+    // are taken too. False for any other key or event.
+    bool HandleValueKeys(const YSystemEvent& event, bool upper);
     YValue* Chosen(bool upper) const { return upper && maxValue != nullptr ? maxValue : value; }
     // Stretches horizontally only (trackers, switchers, progress bars).
     static constexpr int32_t HorizontalOnly = ResizeX;

@@ -49,19 +49,8 @@ intptr_t YRotator::OnEvent(const YSystemEvent& event)
         return 1;
     case YSystemEvent::MouseWheel: StepValue(event.wheelDelta / 120, false); return 1;
     case YSystemEvent::KeyDown:
-        switch (event.keyCode)
-        {
-        case YWidgetKeys::End: SetPercents(1.0, false); return 1;
-        case YWidgetKeys::Home: SetPercents(0.0, false); return 1;
-        case YWidgetKeys::Up:
-        case YWidgetKeys::Right: StepValue(1, false); return 1;
-        case YWidgetKeys::Left:
-        case YWidgetKeys::Down: StepValue(-1, false); return 1;
-        default: break;
-        }
-        break;
     case YSystemEvent::KeyUp:
-        if (event.keyCode >= YWidgetKeys::End && event.keyCode <= YWidgetKeys::Down)
+        if (HandleValueKeys(event, false))
             return 1;
         break;
     default: break;

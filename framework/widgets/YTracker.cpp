@@ -131,19 +131,8 @@ intptr_t YTracker::OnEvent(const YSystemEvent& event)
         break;
     case YSystemEvent::MouseWheel: StepValue(event.wheelDelta / 120 * 4, upper); return 1;
     case YSystemEvent::KeyDown:
-        switch (event.keyCode)
-        {
-        case YWidgetKeys::End: SetPercents(1.0, upper); return 1;
-        case YWidgetKeys::Home: SetPercents(0.0, upper); return 1;
-        case YWidgetKeys::Up:
-        case YWidgetKeys::Right: StepValue(1, upper); return 1;
-        case YWidgetKeys::Left:
-        case YWidgetKeys::Down: StepValue(-1, upper); return 1;
-        default: break;
-        }
-        break;
     case YSystemEvent::KeyUp:
-        if (event.keyCode >= YWidgetKeys::End && event.keyCode <= YWidgetKeys::Down)
+        if (HandleValueKeys(event, upper))
             return 1;
         break;
     default: break;
