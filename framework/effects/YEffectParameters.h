@@ -1,9 +1,10 @@
-// What the effects share in declaring and storing their settings: value-text
-// converters over a descriptor, a row form of float descriptors, the enabled
-// flag, and a shape kept as a sub-item of the stored state.
+// What the effects share in declaring and storing their settings: a row form
+// of float descriptors (their converters are in
+// framework/plugin/YParameterTextConverters.h), the enabled flag, and a shape
+// kept as a sub-item of the stored state.
 #pragma once
 
-#include "framework/core/YValueText.h"
+#include "framework/plugin/YParameterTextConverters.h"
 #include "framework/plugin/YPluginInfo.h"
 
 #include <algorithm>
@@ -12,17 +13,6 @@
 
 class YEnvelope;
 class YXmlItem;
-
-// A value-text callback bound to a descriptor's value; typed text is limited
-// to the descriptor's range.
-template <YValueTextCallback Callback>
-void YEffectValueText(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
-{
-    double value = d.real.value;
-    Callback(output, value, input);
-    if (!input.IsEmpty())
-        d.real.value = std::clamp(value, d.real.minimum, d.real.maximum);
-}
 
 // One float descriptor: flags is flag byte 0 (byte 1 keeps its default);
 // converter or format (may both be null) give its text.

@@ -23,14 +23,14 @@ const YEffectRealRow kReals[] = {
     {Self::Gain, "gain", "Gain", -24, 24, 0, 0, 0x21, nullptr, "{+0.2} dB", "<name>Gain</name> defines input gain."},
     {Self::OutputGain, "OutputGain", "Output gain", -24, 24, 0, 0, 0x01, nullptr, "{+0.2} dB",
      "<name>Output gain</name> defines gain applied on the output."},
-    {Self::DryWet, "depth", "Dry/wet", 0, 1, 1, 0, 0x43, &YEffectValueText<YPercentTextValue>, nullptr,
+    {Self::DryWet, "depth", "Dry/wet", 0, 1, 1, 0, 0x43, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>Dry/wet</name> defines ratio between dry and wet signals. 100% means fully processed, 0% means no "
      "processing at all."},
-    {Self::Threshold, "threshold", "Threshold", 1e-40, 1, 0.8, 0, 0x6B, &YEffectValueText<YPowerDecibelTextValue>,
+    {Self::Threshold, "threshold", "Threshold", 1e-40, 1, 0.8, 0, 0x6B, &YTextConverter<YPowerDecibelTextValue>,
      nullptr,
      "<name>Threshold</name> determines minimal signal level, when the effect starts to apply. By lowering the "
      "threshold you increase loudness and also distortion."},
-    {Self::EvenHarmonics, "evenharmonics", "Even harmonics", 0, 5, 0.5, 0, 0x41, &YEffectValueText<YPercentTextValue>,
+    {Self::EvenHarmonics, "evenharmonics", "Even harmonics", 0, 5, 0.5, 0, 0x41, &YTextConverter<YPercentTextValue>,
      nullptr,
      "<name>Even harmonics</name> determines amount of even harmonics added to the signal in addition to the main "
      "saturation. Amount of the harmonics is dependent on the saturation signal, unlike the full harmonic control in "
@@ -39,13 +39,13 @@ const YEffectRealRow kReals[] = {
      "<name>Gain</name> defines input gain when the harmonics control is enabled. It may come handy as the character "
      "of each harmonic depends on the input level and also the clipper being the last module in the plugin could "
      "cause hard digital distortion if overdriven by generated harmonics."},
-    {Self::H2, "H2", "2nd", -1, 1, 0, 0, 0x61, &YEffectValueText<YPercentTextValue>, nullptr,
+    {Self::H2, "H2", "2nd", -1, 1, 0, 0, 0x61, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>2nd</name> controls amount of 2nd harmonic typical for tubes."},
-    {Self::H3, "H3", "3rd", -1, 1, 0, 0, 0x61, &YEffectValueText<YPercentTextValue>, nullptr,
+    {Self::H3, "H3", "3rd", -1, 1, 0, 0, 0x61, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>3rd</name> controls amount of 3rd harmonic typical for transistors."},
-    {Self::H4, "H4", "4th", -1, 1, 0, 0, 0x61, &YEffectValueText<YPercentTextValue>, nullptr,
+    {Self::H4, "H4", "4th", -1, 1, 0, 0, 0x61, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>4th</name> controls amount of 4th harmonic typical for tubes."},
-    {Self::H5, "H5", "5th", -1, 1, 0, 0, 0x61, &YEffectValueText<YPercentTextValue>, nullptr,
+    {Self::H5, "H5", "5th", -1, 1, 0, 0, 0x61, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>5th</name> controls amount of 5th harmonic typical for transistors."},
 };
 

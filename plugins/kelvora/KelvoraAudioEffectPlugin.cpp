@@ -42,7 +42,7 @@ void RMSLengthText(YString& output, YParameterDescriptor& d, const YString& inpu
         output = "Peak";
         return;
     }
-    YEffectValueText<YMillisecondsTextValue>(output, d, input, context);
+    YTextConverter<YMillisecondsTextValue>(output, d, input, context);
 }
 
 const YEffectRealRow kReals[] = {
@@ -52,21 +52,21 @@ const YEffectRealRow kReals[] = {
     {Self::OutputGain, "outputgain", "Output gain", -24, 24, 0, 0, 0x21, nullptr, "{+0.2} dB",
      "<name>Output gain</name> defines power modification applied on the output signal. If you set ratio to 1:1 "
      "and custom shape is disabled, then the plugin works simply as a fast gain processor."},
-    {Self::Attack, "attack", "Attack", 0, 1, 0.01, 2, 0x63, &YEffectValueText<YMillisecondsTextValue>, nullptr,
+    {Self::Attack, "attack", "Attack", 0, 1, 0.01, 2, 0x63, &YTextConverter<YMillisecondsTextValue>, nullptr,
      "<name>Attack</name> defines time required for compressor to adapt to input signal power exceeding "
      "threshold. Smaller value causes the power to increase faster."},
-    {Self::Release, "release", "Release", 0, 1, 0.05, 2, 0x63, &YEffectValueText<YMillisecondsTextValue>, nullptr,
+    {Self::Release, "release", "Release", 0, 1, 0.05, 2, 0x63, &YTextConverter<YMillisecondsTextValue>, nullptr,
      "<name>Release</name> defines time required for compressor to adapt to input signal power falling below "
      "threshold. Smaller value causes the power to decrease faster."},
     {Self::RMSLength, "rmslength", "RMS length", 0, 0.1, 0.001, 1, 0x61, &RMSLengthText, nullptr,
      "<name>RMS length</name> defines time to reach approximately 36% of original volume intensity when "
      "receiving silence. Therefore increasing this value provides slower response. Conversely, setting this value "
      "to minimal value makes it a peak compressor."},
-    {Self::Threshold, "threshold", "Threshold", 0.01, 1, 0.5, 0, 0x63, &YEffectValueText<YPowerDecibelTextValue>,
+    {Self::Threshold, "threshold", "Threshold", 0.01, 1, 0.5, 0, 0x63, &YTextConverter<YPowerDecibelTextValue>,
      nullptr, "<name>Threshold</name> determines minimal signal power, when the effect starts to apply."},
     {Self::Ratio, "ratio", "Ratio", 1, 20, 1.8, 1, 0x63, nullptr, "{0.2} : 1",
      "<name>Ratio</name> defines compression ratio of input signal above threshold."},
-    {Self::KneeSize, "kneesize", "Knee size", 0, 1, 0.25, 0, 0x61, &YEffectValueText<YPercentTextValue>, nullptr,
+    {Self::KneeSize, "kneesize", "Knee size", 0, 1, 0.25, 0, 0x61, &YTextConverter<YPercentTextValue>, nullptr,
      "<name>Knee size</name> defines size of the knee if not hard."},
 };
 

@@ -44,7 +44,7 @@ XandrilAudioEffectPlugin::XandrilAudioEffectPlugin()
     wet.Assign("Dry/wet", "Depth",
                "<name>Dry/wet</name> defines how powerful the effect is, thus this is the ratio between dry and wet "
                "signals.",
-               0, 1, 0.5, YString(), &YEffectValueText<YPercentTextValue>);
+               0, 1, 0.5, YString(), &YTextConverter<YPercentTextValue>);
     wet.flags &= ~YParameterFlag::FullUpdate;
     parameters[InputGain].Assign("Input gain", "gain",
                                  "<name>Input gain</name> defines power modification applied on the incoming signal.",
