@@ -15,6 +15,7 @@ class YControl;
 class YCursor;
 class YDrawer;
 class YEventBase;
+struct YSystemEvent;
 class YFont;
 class YRenderer_YBitmap;
 class YStream;
@@ -111,7 +112,7 @@ public:
     virtual double RotatorPositionToValue(YControl& rotator, int32_t x, int32_t y) = 0;
     virtual void RotatorValueToDirection(YControl& rotator, double value, double& dx, double& dy) = 0;
     // Slots 40, 41: scroll bars (the answer of slot 41 is a YStdCursor).
-    virtual int32_t ScrollBarMouseEvent(YControl& scrollBar, YEventBase& event) = 0;
+    virtual int32_t ScrollBarMouseEvent(YControl& scrollBar, const YSystemEvent& event) = 0;
     virtual int32_t GetScrollBarCursor(YControl& scrollBar, int32_t x, int32_t y, int32_t& data) = 0;
     // Slots 42 to 48: small standard elements.
     virtual void DrawCheckIcon(YControl* control, YDrawer& drawer, int32_t checkState, const YRect& rect) = 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class YBitmap;
-class YEventBase;
+struct YSystemEvent;
 
 // What a style reads from a control while it paints and hit-tests it: the
 // value of rotators, trackers and progress bars, the check state, the
@@ -40,7 +40,7 @@ public:
         end = arrowSize + minimalLength - 1;
     }
     // The scroll bar's own mouse handling and cursor, given the arrow size.
-    virtual int32_t ScrollBarMouseEvent(int32_t, YEventBase&) { return 0; }
+    virtual int32_t ScrollBarMouseEvent(int32_t, const YSystemEvent&) { return 0; }
     virtual int32_t GetScrollBarCursor(int32_t, int32_t, int32_t, int32_t& data)
     {
         data = 0;

@@ -307,7 +307,7 @@ public:
     // style leaves no usable width.
     double TrackerPositionToValue(YControl& tracker, int32_t x) override;
     YRect& GetTrackerSelectorRect(YRect& rect, YControl& tracker) override;
-    int32_t ScrollBarMouseEvent(YControl& scrollBar, YEventBase& event) override;
+    int32_t ScrollBarMouseEvent(YControl& scrollBar, const YSystemEvent& event) override;
     int32_t GetScrollBarCursor(YControl& scrollBar, int32_t x, int32_t y, int32_t& data) override;
     void DrawItemBackground(YControl& control, YDrawer& drawer, const YRect& rect, uint32_t itemFlags,
                             bool current) override;

@@ -513,7 +513,7 @@ double YTexturedStyle::TrackerPositionToValue(YControl& control, int32_t x)
     return std::clamp(static_cast<double>(x - tracker.borderSize) / static_cast<double>(span), 0.0, 1.0);
 }
 
-int32_t YTexturedStyle::ScrollBarMouseEvent(YControl& control, YEventBase& event)
+int32_t YTexturedStyle::ScrollBarMouseEvent(YControl& control, const YSystemEvent& event)
 {
     YStyledControl* values = ValuesOf(control);
     const int32_t arrowSize = control.GetControlType() == YControlTypeHScrollBar ? hScrollBar.arrowSize

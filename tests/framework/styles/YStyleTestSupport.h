@@ -24,7 +24,7 @@ public:
         Unexpected(0);
         return rect;
     }
-    int32_t ScrollBarMouseEvent(YControl&, YEventBase&) override { return Unexpected(0); }
+    int32_t ScrollBarMouseEvent(YControl&, const YSystemEvent&) override { return Unexpected(0); }
     int32_t GetScrollBarCursor(YControl&, int32_t, int32_t, int32_t&) override { return Unexpected(0); }
     void DrawItemBackground(YControl&, YDrawer&, const YRect&, uint32_t, bool) override { Unexpected(0); }
     void DrawTreeExpander(YControl&, YDrawer&, const YRect&, bool) override { Unexpected(0); }
