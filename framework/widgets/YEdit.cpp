@@ -1,0 +1,495 @@
+// The edit's text, cursor, selection, clipboard, caret, XML keys and state.
+// Input is in YEditInput.cpp, lines, scrolling and painting in YEditLines.cpp.
+#include "framework/widgets/YEdit.h"
+
+#include "framework/core/YCharFilter.h"
+#include "framework/core/YException.h"
+#include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YClipboardTransfer.h"
+#include "framework/graphics/YFont.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/styles/YStyle.h"
+#include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YWidgetSupport.h"
+
+#include <algorithm>
+
+namespace
+{
+YEdit::ErrorDisplay& Display()
+{
+    static YEdit::ErrorDisplay display;
+    return display;
+}
+
+bool SameUnits(const YString& a, const YString& b)
+{
+    if (a.Length() != b.Length())
+        return false;
+    for (int32_t i = 0; i < a.Length(); ++i)
+        if (a.UnitAt(i) != b.UnitAt(i))
+            return false;
+    return true;
+}
+
+bool ReadFlag(YXmlItem& element, const char* key, bool& flag)
+{
+    if (!element.HasAttribute(key))
+        return false;
+    const bool value = YControl::LenientInteger(element.GetCachedAttribute()) != 0;
+    const bool changed = value != flag;
+    flag = value;
+    return changed;
+}
+} // namespace
+
+YEdit::YEdit(YControl* parent, const YString& identifier, const YString& text)
+    : YControl(parent, identifier), text(text), filter(&YCharFilter::AllFilter::Instance)
+{
+    SetControlType(YControlTypeEdit);
+    SetLayoutRatio(GetLayoutRatioX(), 0);
+    SetFlag(FlagHotTrack, true);
+}
+
+YEdit::~YEdit()
+{
+    KillTimer();
+}
+
+YString YEdit::GetText() const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    return text;
+}
+
+void YEdit::SetText(const YString& newText)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    // Exact comparison: a text recased by the program must show.
+    if (SameUnits(newText, text))
+        return;
+    text = newText;
+    SetCursorPos(cursor);
+    LayoutLines();
+    ClearSelection();
+    Invalidate();
+}
+
+void YEdit::SetMaxLength(int32_t length)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    length = std::max(length, 0);
+    if (length == maxLength)
+        return;
+    maxLength = length;
+    if (text.Length() > maxLength)
+    {
+        text = text.Mid(0, maxLength);
+        SetCursorPos(cursor);
+        if (selectionEnd > maxLength)
+            selectionEnd = maxLength;
+        anchor = std::min(anchor, maxLength);
+        LayoutLines();
+    }
+    Invalidate();
+}
+
+void YEdit::SetFilter(const YCharFilter::Interface* newFilter)
+{
+    if (newFilter == nullptr)
+        newFilter = &YCharFilter::AllFilter::Instance;
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        if (newFilter == filter)
+            return;
+        filter = newFilter;
+    }
+    UpdateLayout();
+}
+
+void YEdit::SetSelection(int32_t newAnchor, int32_t newEnd)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    const int32_t length = text.Length();
+    newAnchor = std::clamp(newAnchor, 0, length);
+    newEnd = newEnd < 0 ? -1 : std::min(newEnd, length);
+    if (newAnchor == anchor && newEnd == selectionEnd)
+        return;
+    anchor = newAnchor;
+    selectionEnd = newEnd;
+    Invalidate();
+}
+
+void YEdit::SetCursorPos(int32_t position)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    position = std::clamp(position, 0, text.Length());
+    if (position == cursor)
+        return;
+    cursor = position;
+    Invalidate();
+}
+
+void YEdit::SetCenteredText(bool centered)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (centered == centeredText)
+        return;
+    centeredText = centered;
+    Invalidate();
+}
+
+void YEdit::SetShowChar(char16_t character)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    showChar = character;
+    Invalidate();
+}
+
+bool YEdit::HasSelection() const
+{
+    return selectionEnd >= 0 && selectionEnd != anchor;
+}
+
+void YEdit::GetSelectionRange(int32_t& first, int32_t& last) const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    const int32_t limit = text.Length() - 1;
+    first = std::min(std::min(anchor, selectionEnd), limit);
+    last = std::min(std::max(anchor, selectionEnd) - 1, limit);
+}
+
+YString YEdit::GetDisplayText() const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    if (multiLine || showChar == 0)
+        return text;
+    YString masked;
+    masked.AppendRepeated(showChar, text.Length());
+    return masked;
+}
+
+YFont* YEdit::GetTextFont()
+{
+    YStyle* style = YWidgetStyleOf(*this);
+    return style != nullptr ? style->GetFont(GetFont(), this, static_cast<uint32_t>(GetDrawState())) : nullptr;
+}
+
+void YEdit::ClearSelection()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (HasSelection())
+        Invalidate();
+    selectionEnd = -1;
+    anchor = cursor;
+}
+
+void YEdit::ExtendSelection()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (selectionEnd == cursor)
+        return;
+    selectionEnd = cursor;
+    Invalidate();
+}
+
+void YEdit::DeleteSelection()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (!HasSelection())
+        return;
+    int32_t first = 0, last = 0;
+    GetSelectionRange(first, last);
+    text.Delete(first, last - first + 1);
+    cursor = first;
+    ClearSelection();
+    LayoutLines();
+}
+
+void YEdit::InsertChar(char16_t character)
+{
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        DeleteSelection();
+        text.InsertChar(cursor, character);
+        ++cursor;
+        anchor = cursor;
+        LayoutLines();
+        EnsureCursorVisible();
+        Invalidate();
+    }
+    PostNotify();
+}
+
+bool YEdit::IsMasked() const
+{
+    return showChar != 0 && !multiLine;
+}
+
+void YEdit::Copy()
+{
+    // A masked text never leaves the edit.
+    if (!IsMasked())
+        CopySelection();
+}
+
+bool YEdit::CopySelection()
+{
+    YString selected;
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+        if (!HasSelection())
+            return false;
+        int32_t first = 0, last = 0;
+        GetSelectionRange(first, last);
+        selected = text.Mid(first, last - first + 1);
+    }
+    try
+    {
+        YClipboardSetText(selected);
+    }
+    catch (const YException& error)
+    {
+        ShowError(error);
+        return false;
+    }
+    return true;
+}
+
+void YEdit::Paste()
+{
+    YString pasted;
+    try
+    {
+        pasted = YClipboardGetText();
+    }
+    catch (const YException& error)
+    {
+        ShowError(error);
+        return;
+    }
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        DeleteSelection();
+        if (text.Length() >= maxLength)
+            return;
+        if (!multiLine)
+            YString::BlankControlChars(pasted);
+        YString::FilterChars(pasted, *filter);
+        pasted = pasted.Mid(0, std::min(pasted.Length(), maxLength - text.Length()));
+        text.Insert(cursor, pasted);
+        cursor += pasted.Length();
+        anchor = cursor;
+        LayoutLines();
+        EnsureCursorVisible();
+        Invalidate();
+    }
+    PostNotify();
+}
+
+void YEdit::ShowCaret()
+{
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        caretShown = true;
+        Invalidate();
+    }
+    SetTimer(CaretBlinkMilliseconds);
+}
+
+void YEdit::HideCaret()
+{
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        caretShown = false;
+        Invalidate();
+    }
+    KillTimer();
+}
+
+void YEdit::OnTimer()
+{
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        caretShown = !caretShown;
+    }
+    // Marks the control dirty and paints the window at once.
+    YControl::OnTimer();
+}
+
+void YEdit::TextChanged()
+{
+    ClearSelection();
+    LayoutLines();
+    EnsureCursorVisible();
+    Invalidate();
+}
+
+void YEdit::SetErrorDisplay(ErrorDisplay display)
+{
+    Display() = std::move(display);
+}
+
+void YEdit::ShowError(const YException& error)
+{
+    if (Display())
+        Display()(*this, error);
+}
+
+void YEdit::GetContentSize(int32_t& width, int32_t& height)
+{
+    YFont* font = GetTextFont();
+    width = 0;
+    height = font != nullptr ? font->LineHeight() : 0;
+}
+
+int32_t YEdit::GetResizeFlags()
+{
+    return multiLine ? ResizeX | ResizeY : ResizeX;
+}
+
+int32_t YEdit::GetCursor(int32_t, int32_t, YCursor*&)
+{
+    return YStdCursorIBeam;
+}
+
+YRect YEdit::GetTextRect(const YRect& rect)
+{
+    return rect;
+}
+
+bool YEdit::SaveState(YXmlItem& element)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    const bool written = YControl::SaveState(element);
+    // A masked text (a password) is never written to a state file.
+    if (showChar != 0)
+        return written;
+    element.SetAttribute("text", text);
+    return true;
+}
+
+void YEdit::LoadState(YXmlItem& element)
+{
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        YControl::LoadState(element);
+        // The state file is outside input: the text is taken as SetText
+        // takes it and cut to the maximum length.
+        if (showChar == 0 && element.HasAttribute("text"))
+        {
+            YString loaded = element.GetCachedAttribute();
+            if (loaded.Length() > maxLength)
+                loaded = loaded.Mid(0, maxLength);
+            SetText(loaded);
+        }
+    }
+    OnStateLoaded.Call(YOnNotifyParams{nullptr, reinterpret_cast<intptr_t>(this)});
+}
+
+void YEdit::LoadProperties(YXmlItem& element)
+{
+    YControl::LoadProperties(element);
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    bool wrap = wrapLines;
+    if (ReadFlag(element, "wraplines", wrap))
+        SetWrapLines(wrap);
+    ReadFlag(element, "readonly", readOnly);
+    if (element.HasAttribute("multiline"))
+        SetMultiLine(LenientInteger(element.GetCachedAttribute()) != 0);
+    bool centered = centeredText;
+    if (ReadFlag(element, "centertext", centered))
+        SetCenteredText(centered);
+    if (element.HasAttribute("maxlength"))
+        SetMaxLength(LenientInteger(element.GetCachedAttribute()));
+    if (element.HasAttribute("text"))
+        SetText(element.GetCachedAttribute());
+    if (element.HasAttribute("cursorpos"))
+        SetCursorPos(LenientInteger(element.GetCachedAttribute()));
+    if (element.HasAttribute("showchar"))
+    {
+        const YString value = element.GetCachedAttribute();
+        if (!value.IsEmpty())
+            SetShowChar(value.UnitAt(0));
+    }
+    const bool hasStart = element.HasAttribute("selectionstart");
+    const bool hasEnd = element.HasAttribute("selectionend");
+    if (hasStart || hasEnd)
+    {
+        // A missing end of the pair keeps the current one.
+        const int32_t start =
+            hasStart ? LenientInteger(element.GetAttribute("selectionstart", "0")) : anchor;
+        const int32_t end = hasEnd ? LenientInteger(element.GetAttribute("selectionend", "0")) : selectionEnd;
+        SetSelection(start, end);
+    }
+    if (element.HasAttribute("filter"))
+    {
+        const YString name = element.GetCachedAttribute();
+        if (YStringUtil::Equal(name, YString("int")))
+            SetFilter(&YCharFilter::IntegerFilter::Instance);
+        else if (YStringUtil::Equal(name, YString("float")))
+            SetFilter(&YCharFilter::FloatFilter::Instance);
+        else
+            SetFilter(&YCharFilter::AllFilter::Instance);
+    }
+}
+
+// ---- Context menu
+
+bool YEdit::MenuEntryEnabled(int32_t entry) const
+{
+    switch (entry)
+    {
+    case MenuCopy:
+        return HasSelection() && clipboardKeys && !IsMasked();
+    case MenuPaste:
+        return !readOnly && clipboardKeys;
+    case MenuCut:
+        return !readOnly && HasSelection();
+    case MenuClear:
+        return !readOnly && !text.IsEmpty();
+    default:
+        return false;
+    }
+}
+
+void YEdit::ApplyMenuChoice(int32_t choice)
+{
+    if (!MenuEntryEnabled(choice))
+        return;
+    switch (choice)
+    {
+    case MenuCopy:
+        Copy();
+        return;
+    case MenuPaste:
+        Paste();
+        return;
+    case MenuCut:
+    {
+        // The cut text goes to the clipboard first (a failed copy keeps
+        // it); a masked text is only deleted.
+        if (!IsMasked() && !CopySelection())
+            return;
+        {
+            YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+            DeleteSelection();
+            TextChanged();
+        }
+        PostNotify();
+        return;
+    }
+    case MenuClear:
+        SetText(YString());
+        Invalidate();
+        PostNotify();
+        return;
+    default:
+        return;
+    }
+}
+
+int32_t YEdit::RunContextMenu()
+{
+    return -1;
+}

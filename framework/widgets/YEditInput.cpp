@@ -1,0 +1,329 @@
+// The edit's mouse, key and character handling.
+#include "framework/widgets/YEdit.h"
+
+#include "framework/core/YAccentFolding.h"
+#include "framework/core/YCharFilter.h"
+#include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/widgets/YWidgetSupport.h"
+
+#include <algorithm>
+
+namespace
+{
+using E = YSystemEvent;
+
+// Windows virtual keys beyond YWidgetKeys.
+constexpr uint32_t KeyBackspace = 8;
+constexpr uint32_t KeyTab = 9;
+constexpr uint32_t KeySpace = 32;
+constexpr uint32_t KeyPageUp = 33;
+constexpr uint32_t KeyPageDown = 34;
+constexpr uint32_t KeyDelete = 46;
+constexpr uint32_t KeyA = 65;
+constexpr uint32_t KeyC = 67;
+constexpr uint32_t KeyV = 86;
+constexpr char16_t LineFeed = 10;
+constexpr char16_t Tab = 9;
+constexpr char16_t FirstPrintable = 32;
+
+bool IsLetterOrDigitKey(uint32_t key)
+{
+    return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+}
+
+// ASCII letters and digits, accented letters folded to their base first.
+bool IsWordChar(char16_t unit)
+{
+    const char16_t c = YFoldDiacritic(unit);
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+bool Shift(const E& event)
+{
+    return (event.inputState & E::ShiftBit) != 0;
+}
+
+bool Ctrl(const E& event)
+{
+    return (event.inputState & E::ControlBit) != 0;
+}
+} // namespace
+
+intptr_t YEdit::OnEvent(const YSystemEvent& event)
+{
+    switch (event.type)
+    {
+    case E::LeftButtonDown:
+    case E::RightButtonDown:
+    case E::LeftButtonUp:
+    case E::RightButtonUp:
+    case E::LeftDoubleClick:
+    case E::MouseMove:
+        return MouseEvent(event);
+    case E::KeyDown:
+        return KeyDown(event);
+    case E::KeyUp:
+        return KeyUp(event);
+    case E::Character:
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        const char16_t c = event.character;
+        if (!readOnly && text.Length() < maxLength && c >= FirstPrintable && filter->Accept(c))
+            InsertChar(c);
+        return 1;
+    }
+    case EventFocusIn:
+        ShowCaret();
+        return YControl::OnEvent(event);
+    case EventFocusOut:
+        HideCaret();
+        return YControl::OnEvent(event);
+    default:
+        return YControl::OnEvent(event);
+    }
+}
+
+intptr_t YEdit::MouseEvent(const YSystemEvent& event)
+{
+    const int32_t x = event.x - GetWindowX();
+    const int32_t y = event.y - GetWindowY();
+    switch (event.type)
+    {
+    case E::LeftButtonDown:
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        selecting = true;
+        MoveTo(PositionAt(x, y), Shift(event));
+        return 1;
+    }
+    case E::RightButtonDown:
+        return 1;
+    case E::RightButtonUp:
+        ApplyMenuChoice(RunContextMenu());
+        return 1;
+    case E::LeftButtonUp:
+        selecting = false;
+        return YControl::OnEvent(event);
+    case E::LeftDoubleClick:
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        SelectWordAt(PositionAt(x, y));
+        return 1;
+    }
+    case E::MouseMove:
+    {
+        if (!selecting || (event.inputState & E::LeftButtonBit) == 0)
+        {
+            selecting = false;
+            return YControl::OnEvent(event);
+        }
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        SetCursorPos(PositionAt(x, y));
+        ExtendSelection();
+        EnsureCursorVisible();
+        return 1;
+    }
+    default:
+        return YControl::OnEvent(event);
+    }
+}
+
+void YEdit::MoveTo(int32_t position, bool shift)
+{
+    SetCursorPos(position);
+    if (shift)
+        ExtendSelection();
+    else
+        ClearSelection();
+    EnsureCursorVisible();
+}
+
+void YEdit::SelectWordAt(int32_t position)
+{
+    SetCursorPos(position);
+    int32_t start = cursor, end = cursor;
+    while (start > 0 && IsWordChar(text.UnitAt(start - 1)))
+        --start;
+    while (end < text.Length() && IsWordChar(text.UnitAt(end)))
+        ++end;
+    anchor = start;
+    selectionEnd = end;
+    EnsureCursorVisible();
+    Invalidate();
+}
+
+void YEdit::DeleteAtCursor(bool before)
+{
+    bool changed = false;
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        const int32_t length = text.Length();
+        if (HasSelection())
+            DeleteSelection();
+        else if (before && cursor > 0)
+            text.Delete(--cursor, 1);
+        else if (!before && cursor < text.Length())
+            text.Delete(cursor, 1);
+        changed = text.Length() != length;
+        TextChanged();
+    }
+    if (changed)
+        PostNotify();
+}
+
+intptr_t YEdit::KeyDown(const YSystemEvent& event)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    const uint32_t key = event.keyCode;
+    switch (key)
+    {
+    case YWidgetKeys::Left:
+    case YWidgetKeys::Right:
+    {
+        const bool left = key == YWidgetKeys::Left;
+        const bool had = HasSelection();
+        const int32_t low = std::min(anchor, selectionEnd), high = std::max(anchor, selectionEnd);
+        SetCursorPos(cursor + (left ? -1 : 1));
+        if (Shift(event))
+            ExtendSelection();
+        else
+        {
+            if (had)
+                SetCursorPos(left ? low : high);
+            ClearSelection();
+        }
+        EnsureCursorVisible();
+        return 1;
+    }
+    case YWidgetKeys::Home:
+    case YWidgetKeys::End:
+    {
+        const bool home = key == YWidgetKeys::Home;
+        int32_t target = home ? 0 : text.Length();
+        if (multiLine && !lines.empty())
+        {
+            const Line& line = lines[static_cast<size_t>(GetCursorLine())];
+            target = home ? line.start : line.start + line.length;
+        }
+        MoveTo(target, Shift(event));
+        return 1;
+    }
+    case YWidgetKeys::Up:
+    case YWidgetKeys::Down:
+    case KeyPageUp:
+    case KeyPageDown:
+        if (!multiLine)
+            return YControl::OnEvent(event);
+        return VerticalKey(event);
+    default:
+        break;
+    }
+    // Ctrl+C and Ctrl+A also work in read-only edits.
+    if (Ctrl(event) && key == KeyC && clipboardKeys)
+    {
+        Copy();
+        return 1;
+    }
+    if (Ctrl(event) && key == KeyA)
+    {
+        anchor = 0;
+        SetCursorPos(text.Length());
+        ExtendSelection();
+        Invalidate();
+        return 1;
+    }
+    if (readOnly)
+        return YControl::OnEvent(event);
+    switch (key)
+    {
+    case KeyDelete:
+    case KeyBackspace:
+        DeleteAtCursor(key == KeyBackspace);
+        return 1;
+    case YWidgetKeys::Enter:
+        if (multiLine)
+        {
+            if (text.Length() < maxLength)
+                InsertChar(LineFeed);
+            return 1;
+        }
+        if (OnEnter.HandlerCount() == 0)
+            return YControl::OnEvent(event);
+        OnEnter.Post(YWindows::Get(), YOnNotifyParams{nullptr, reinterpret_cast<intptr_t>(this)});
+        return 1;
+    case KeyTab:
+        if (!Ctrl(event))
+            return YControl::OnEvent(event);
+        if (text.Length() < maxLength)
+            InsertChar(Tab);
+        return 1;
+    case KeySpace:
+        return 1;
+    case KeyV:
+        if (Ctrl(event) && clipboardKeys)
+        {
+            Paste();
+            return 1;
+        }
+        return 1;
+    default:
+        // Letters and digits are taken so that no shortcut fires while typing.
+        return IsLetterOrDigitKey(key) ? 1 : YControl::OnEvent(event);
+    }
+}
+
+intptr_t YEdit::KeyUp(const YSystemEvent& event)
+{
+    if (readOnly)
+        return YControl::OnEvent(event);
+    switch (event.keyCode)
+    {
+    case KeyBackspace:
+    case KeySpace:
+    case YWidgetKeys::Home:
+    case YWidgetKeys::End:
+    case YWidgetKeys::Left:
+    case YWidgetKeys::Right:
+    case KeyDelete:
+        return 1;
+    case YWidgetKeys::Up:
+    case YWidgetKeys::Down:
+        return multiLine ? 1 : YControl::OnEvent(event);
+    case YWidgetKeys::Enter:
+        return multiLine || OnEnter.HandlerCount() > 0 ? 1 : YControl::OnEvent(event);
+    default:
+        return IsLetterOrDigitKey(event.keyCode) ? 1 : YControl::OnEvent(event);
+    }
+}
+
+intptr_t YEdit::VerticalKey(const YSystemEvent& event)
+{
+    if (lines.empty())
+        return 1;
+    const int32_t line = GetCursorLine();
+    const int32_t last = static_cast<int32_t>(lines.size()) - 1;
+    int32_t target = -1;
+    switch (event.keyCode)
+    {
+    case YWidgetKeys::Up:
+        target = line > 0 ? line - 1 : -1;
+        break;
+    case YWidgetKeys::Down:
+        target = line < last ? line + 1 : -1;
+        break;
+    case KeyPageUp:
+        target = line > 0 ? std::max(0, line - visibleLines) : -1;
+        break;
+    default:
+        target = line < last ? std::min(last, line + visibleLines) : -1;
+        break;
+    }
+    if (target < 0)
+        return 1;
+    YFont* font = GetTextFont();
+    const int32_t x = LineWidthUpTo(font, line, cursor);
+    const Line& goal = lines[static_cast<size_t>(target)];
+    MoveTo(goal.start + CharsAtOffset(font, goal.start, goal.length, x), Shift(event));
+    return 1;
+}
