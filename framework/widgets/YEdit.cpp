@@ -10,6 +10,8 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/controls/YLayoutSide.h"
+#include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
@@ -49,6 +51,16 @@ YEdit::YEdit(YControl* parent, const YString& identifier, const YString& text)
     SetControlType(YControlTypeEdit);
     SetLayoutRatio(GetLayoutRatioX(), 0);
     SetFlag(FlagHotTrack, true);
+    // Both bars start hidden; multi-line mode shows them.
+    verticalBar = new YScrollBar(this, "VScrollBar", YScrollBar::Vertical, 0, 100, 0, 10, 1);
+    horizontalBar = new YScrollBar(this, "HScrollBar", YScrollBar::Horizontal, 0, 100, 0, 10, 1);
+    for (YScrollBar* bar : {verticalBar, horizontalBar})
+    {
+        bar->SetVisible(false);
+        bar->OnNotify.Connect(this, &YEdit::OnScrollBar);
+    }
+    (new YLayoutRight(this))->AddControl(verticalBar);
+    (new YLayoutBottom(this))->AddControl(horizontalBar);
 }
 
 YEdit::~YEdit()

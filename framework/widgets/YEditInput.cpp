@@ -5,6 +5,7 @@
 #include "framework/core/YCharFilter.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YWindows.h"
+#include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ intptr_t YEdit::OnEvent(const YSystemEvent& event)
     case E::RightButtonUp:
     case E::LeftDoubleClick:
     case E::MouseMove:
+    case E::MouseWheel:
         return MouseEvent(event);
     case E::KeyDown:
         return KeyDown(event);
@@ -124,6 +126,10 @@ intptr_t YEdit::MouseEvent(const YSystemEvent& event)
         EnsureCursorVisible();
         return 1;
     }
+    case E::MouseWheel:
+        if (multiLine)
+            return verticalBar->DispatchEvent(event);
+        return YControl::OnEvent(event);
     default:
         return YControl::OnEvent(event);
     }

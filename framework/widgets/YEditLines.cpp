@@ -6,6 +6,7 @@
 #include "framework/graphics/YFont.h"
 #include "framework/graphics/YTextLayout.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YScrollBar.h"
 
 #include <algorithm>
 
@@ -145,16 +146,26 @@ void YEdit::SplitAtLineFeeds(YFont* font)
 void YEdit::UpdateScrollBars()
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
-    const int32_t lineCount = static_cast<int32_t>(lines.size());
-    // Without bars the view keeps the ranges the bars would clamp to.
     if (!multiLine)
+    {
+        verticalBar->SetVisible(false);
+        horizontalBar->SetVisible(false);
         return;
+    }
+    // Showing or hiding a bar places the edit again (and lays out its
+    // lines for the new text area) before the ranges below are set.
+    horizontalBar->SetVisible(!wrapLines);
+    verticalBar->SetVisible(true);
     const YRect t = GetTextRect(GetClientRect());
-    if (!wrapLines)
-        scroll = std::clamp(scroll, 0, std::max(0, widestLine - (t.right - t.left) + 1));
-    else
+    if (wrapLines)
         scroll = 0;
-    topLine = std::clamp(topLine, 0, std::max(0, lineCount - visibleLines));
+    else
+    {
+        horizontalBar->SetRange(0, widestLine, scroll, t.right - t.left, false);
+        scroll = horizontalBar->GetPosition();
+    }
+    verticalBar->SetRange(0, static_cast<int32_t>(lines.size()) - 1, topLine, visibleLines, false);
+    topLine = verticalBar->GetPosition();
 }
 
 void YEdit::SetScrollX(int32_t x)
@@ -169,6 +180,11 @@ void YEdit::SetScrollX(int32_t x)
 
 void YEdit::OnScrollBar(const YOnNotifyParams&)
 {
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        topLine = verticalBar->GetPosition();
+        scroll = horizontalBar->GetPosition();
+    }
     Invalidate();
 }
 
