@@ -142,6 +142,7 @@ public:
 
     void GetContentSize(int32_t& width, int32_t& height) override;
     int32_t GetResizeFlags() override;
+    void AdjustClientRects(YRect& active, YRect& client) override;
     void OnPlaced() override;
     void PaintContent(YDrawer& drawer) override;
     bool HasItemHelp() const override { return true; }

@@ -5,7 +5,9 @@
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
 #include "framework/graphics/YTextLayout.h"
+#include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YWidgetSupport.h"
 #include "framework/widgets/YScrollBar.h"
 
 #include <algorithm>
@@ -64,8 +66,29 @@ void YEdit::SetWrapLines(bool wrap)
 
 void YEdit::OnPlaced()
 {
+    // Bars made before the window had a style take its default size now.
+    if (YStyle* style = YWidgetStyleOf(*this))
+        for (YScrollBar* bar : {verticalBar, horizontalBar})
+            if (bar->GetSizeX() <= 0 || bar->GetSizeY() <= 0)
+            {
+                int32_t width = 0, height = 0;
+                style->GetDefaultSize(*bar, width, height);
+                bar->SetSizeX(width);
+                bar->SetSizeY(height);
+            }
     YControl::OnPlaced();
     LayoutLines();
+}
+
+void YEdit::AdjustClientRects(YRect&, YRect& client)
+{
+    // The text and the bars stay inside the style's frame of the edit.
+    if (YStyle* style = YWidgetStyleOf(*this))
+    {
+        YRect outer, inner;
+        style->GetContentRects(*this, outer, inner);
+        client = YIntersectRect(client, inner);
+    }
 }
 
 void YEdit::LayoutLines()

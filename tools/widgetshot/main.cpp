@@ -2,7 +2,8 @@
 //
 // Loads a style package at a scale (1 when absent) and writes a picture of
 // one window holding the standard widgets (trackers, rotators, a switcher,
-// a progress bar, selectors, buttons, check boxes and a radio group), painted through
+// a progress bar, selectors, buttons, check boxes, a radio group, a focused
+// edit with a selection and a multi-line edit), painted through
 // the style as the window would paint them.
 
 #include "framework/controls/YWindow.h"
@@ -16,6 +17,8 @@
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YCheckBox.h"
+#include "framework/widgets/YEdit.h"
+#include "framework/widgets/YMultiLineEdit.h"
 #include "framework/widgets/YProgressBar.h"
 #include "framework/widgets/YRotator.h"
 #include "framework/widgets/YSelector.h"
@@ -65,7 +68,7 @@ public:
     {
         YSetWidgetStyle(window, &style);
         window.SetSizeX(X(460));
-        window.SetSizeY(Y(376));
+        window.SetSizeY(Y(486));
         window.SetFlag(YControl::FlagAutoMinimalSize, false);
 
         gain = Number(-6.5, -24, 24, "{0.1} dB");
@@ -126,8 +129,16 @@ public:
         Put(new YCheckBoxWithInfo(&window, "dither", "Dither", "Adds shaped noise when the output is cut to 16 bits",
                                   YValueRef<int8_t>(1)),
             16, 268, 428, 44);
+        auto* name = new YEdit(&window, "name", YString("Warm pad with slow attack"));
+        Put(name, 16, 384, 200, 0);
+        auto* notes = new YMultiLineEdit(&window, "notes",
+                                         YString("Recorded at 48 kHz.\nThe second take has the long release "
+                                                 "tail that the mix needed, so keep it.\nRemember the dither."));
+        Put(notes, 232, 384, 212, 88);
         window.PlaceTree();
-        selector->SetFocus();
+        name->SetFocus();
+        name->SetCursorPos(9);
+        name->SetSelection(5, 9);
     }
 
 private:
