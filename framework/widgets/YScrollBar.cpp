@@ -13,9 +13,6 @@
 
 namespace
 {
-constexpr uint32_t KeyPageUp = 33;
-constexpr uint32_t KeyPageDown = 34;
-
 // Halves go up.
 int64_t RoundHalfUp(double v)
 {
@@ -279,8 +276,8 @@ intptr_t YScrollBar::OnEvent(const YSystemEvent& event)
     case YSystemEvent::KeyDown:
         switch (event.keyCode)
         {
-        case KeyPageUp: PageBack(true); return 1;
-        case KeyPageDown: PageForward(true); return 1;
+        case YWidgetKeys::PageUp: PageBack(true); return 1;
+        case YWidgetKeys::PageDown: PageForward(true); return 1;
         case YWidgetKeys::End: MoveToEnd(true); return 1;
         case YWidgetKeys::Home: MoveToStart(true); return 1;
         case YWidgetKeys::Left:
@@ -291,7 +288,7 @@ intptr_t YScrollBar::OnEvent(const YSystemEvent& event)
         }
         break;
     case YSystemEvent::KeyUp:
-        if (event.keyCode >= KeyPageUp && event.keyCode <= YWidgetKeys::Down)
+        if (event.keyCode >= YWidgetKeys::PageUp && event.keyCode <= YWidgetKeys::Down)
             return 1;
         break;
     default: break;
