@@ -4,6 +4,7 @@
 #include "framework/io/YValue.h"
 #include "framework/io/YValueFactory.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/widgets/YTextPromptWindow.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
@@ -13,7 +14,8 @@ namespace
 {
 YControlValue::TextPrompt& Prompt()
 {
-    static YControlValue::TextPrompt prompt;
+    // The minimal modal prompt until an application installs its own.
+    static YControlValue::TextPrompt prompt = &YTextPromptWindow::Ask;
     return prompt;
 }
 
