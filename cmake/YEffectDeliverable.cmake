@@ -34,8 +34,10 @@ set(Y_MAKER_MAIL_ADDRESS "" CACHE STRING "The maker's mail address in the VST 3 
 set(Y_EFFECT_TEMPLATES ${CMAKE_CURRENT_LIST_DIR}/../framework/effects/deliverable)
 
 # y_vst3_bundle(TARGET): on Linux, the folder TARGET.vst3 beside the module
-# TARGET with a copy of it as Contents/<arch>-linux/TARGET.so after each
-# build, which is how VST 3 hosts find a module there.
+# TARGET with a hard link to it as Contents/<arch>-linux/TARGET.so after each
+# build, which is how VST 3 hosts find a module there. The link is made anew
+# after each link of the module (the linker writes a new file), so it never
+# holds an older build; a link saves one copy of a large debug module.
 function(y_vst3_bundle target)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     set(bundle_arch x86_64-linux)
@@ -47,7 +49,8 @@ function(y_vst3_bundle target)
   set(bundle $<TARGET_FILE_DIR:${target}>/${target}.vst3)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}/Contents/${bundle_arch}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${bundle}/Contents/${bundle_arch}/${target}.so)
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${bundle}/Contents/${bundle_arch}/${target}.so
+    COMMAND ${CMAKE_COMMAND} -E create_hardlink $<TARGET_FILE:${target}> ${bundle}/Contents/${bundle_arch}/${target}.so)
 endfunction()
 
 # y_dll_exports_test(TARGET EFFECT_ENTRY): on Windows, the test TARGET.exports:
