@@ -2,16 +2,6 @@
 
 #include "framework/graphics/YDrawer.h"
 
-namespace
-{
-// (a + 1) x scale >> 8 on the alpha byte.
-uint32_t ScaleAlpha(uint32_t colour, uint32_t scale)
-{
-    const uint32_t alpha = (((colour >> 24) + 1) * (scale & 0xFFu)) >> 8;
-    return (colour & 0x00FFFFFFu) | (alpha << 24);
-}
-} // namespace
-
 YColorBox::YColorBox(YControl* parent, const YString& identifier) : YControl(parent, identifier)
 {
     SetControlType(TypeNoBackground);
@@ -30,9 +20,9 @@ void YColorBox::PaintContent(YDrawer& drawer)
     SetFlag(FlagInvertColorsSecond, false);
     const YRect& active = GetActiveRect();
     const YRect r{active.left + inset, active.top + inset, active.right - inset, active.bottom - inset};
-    uint32_t colour = styleColorOpacity != 0 ? ScaleAlpha(drawer.GetStdColor(colorIndex), styleColorOpacity)
+    uint32_t colour = styleColorOpacity != 0 ? YScaleColourAlpha(drawer.GetStdColor(colorIndex), styleColorOpacity)
                                              : explicitColor;
-    colour = ScaleAlpha(colour, static_cast<uint32_t>(drawer.GetStateAlpha()));
+    colour = YScaleColourAlpha(colour, static_cast<uint32_t>(drawer.GetStateAlpha()));
     if (cornerRadius != 0)
         drawer.FillRoundRectangle(r, cornerRadius, colour, YColorOp::Alphablend);
     else

@@ -157,6 +157,12 @@ protected:
 // w = step * 255 / span.
 uint32_t YGradientColour(uint32_t first, uint32_t second, int64_t step, int64_t span);
 
+// The colour with its alpha a scaled by an opacity o (0..255): (a + 1) x o >> 8.
+constexpr uint32_t YScaleColourAlpha(uint32_t colour, uint32_t opacity)
+{
+    return (colour & 0x00FFFFFFu) | ((((colour >> 24) + 1) * (opacity & 0xFFu)) >> 8 << 24);
+}
+
 // Sets a drawer's clip rectangle for a scope: the given rectangle, or with
 // `intersect` its intersection with the current one; the scope's end sets
 // the previous rectangle again.

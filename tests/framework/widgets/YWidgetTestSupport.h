@@ -75,8 +75,7 @@ class WidgetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // A plain style (no value box, no margins) for the manager.
-        windows = YWindows::Create(nullptr, new YTexturedStyle(), nullptr);
+        windows = YWindows::Create(nullptr, NewStyle(), nullptr);
         ASSERT_NE(windows, nullptr);
         window.SetSizeX(300);
         window.SetSizeY(200);
@@ -87,6 +86,8 @@ protected:
         YSetGlobalWindows(nullptr);
         delete windows;
     }
+    // The manager's style: a plain one (no value box, no margins).
+    virtual YStyle* NewStyle() { return new YTexturedStyle(); }
     // Delivers the posted events; the notify count since the last call.
     int32_t Notified()
     {
