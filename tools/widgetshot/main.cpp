@@ -1,10 +1,11 @@
-// widgetshot <package.yrf> <output.png> [<scale>]
+// widgetshot <package.yrf> <output.png> [<scale> [<page>]]
 //
 // Loads a style package at a scale (1 when absent) and writes a picture of
 // one window holding the standard widgets (trackers, rotators, a switcher,
 // a progress bar, selectors, buttons, check boxes, a radio group, a focused
 // edit with a selection and a multi-line edit), painted through
-// the style as the window would paint them.
+// the style as the window would paint them. Page "content" shows statics,
+// labelled rows and gradient panels instead.
 
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
@@ -26,8 +27,10 @@
 #include "framework/widgets/YTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "tools/stylesheet/StyleSheet.h"
+#include "tools/widgetshot/ContentPage.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -166,7 +169,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: widgetshot <package.yrf> <output.png> [<scale>]\n");
+        std::fprintf(stderr, "usage: widgetshot <package.yrf> <output.png> [<scale> [<page>]]\n");
         return 2;
     }
     try
@@ -175,8 +178,12 @@ int main(int argc, char** argv)
         StyleSheet::LoadPackage(style, argv[1], argc > 3 ? argv[3] : "1.0");
 
         Shot shot(style);
+        ContentPage content(style);
         YWindow window;
-        shot.Build(window);
+        if (argc > 4 && std::strcmp(argv[4], "content") == 0)
+            content.Build(window);
+        else
+            shot.Build(window);
         YBitmap image(window.GetCurrentWidth(), window.GetCurrentHeight());
         image.Fill(0xFF000000u);
         PaintTree(style, window, image);
