@@ -73,8 +73,14 @@ bool YSignalGenerator::Store(YXmlItem& item)
     }
     StoreSwitch(*ops, "TransformEnable", operations.TransformEnable);
     StoreSwitch(*ops, "AmplitudeTransformEnable", operations.AmplitudeTransformEnable);
-    YSerializeEnvelope(operations.Transform, *ops->GetOrAddSubItem("Transform"), true);
-    YSerializeEnvelope(operations.AmplitudeTransform, *ops->GetOrAddSubItem("AmplitudeTransform"), true);
+    // Emptied like "Envelope": a reused element would otherwise gather the
+    // points of every store.
+    YXmlItem* transform = ops->GetOrAddSubItem("Transform");
+    transform->ClearChildren();
+    YSerializeEnvelope(operations.Transform, *transform, true);
+    YXmlItem* amplitude = ops->GetOrAddSubItem("AmplitudeTransform");
+    amplitude->ClearChildren();
+    YSerializeEnvelope(operations.AmplitudeTransform, *amplitude, true);
     return true;
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "framework/dsp/YEnvelope.h"
+
+#include <cstdint>
+
+class YSynchronizer;
+
+// The editing side of an envelope that another thread may evaluate (a
+// generator's drawn cycle or transfer curves, a multiparameter shape): every
+// change to the point list runs under the owner's lock, so a reader that
+// holds the same lock never sees a list being rebuilt. A null lock edits an
+// envelope nobody else reads. Each operation leaves the points normalised.
+class YSharedEnvelope
+{
+public:
+    YSharedEnvelope(YEnvelope& envelope, YSynchronizer* lock) : mEnvelope(envelope), mLock(lock) {}
+
+    YEnvelope& Envelope() { return mEnvelope; }
+    YSynchronizer* Lock() const { return mLock; }
+
+    // Replaces the points (and ranges and switches) by copies of another's:
+    // the Cancel of an envelope editor puts its backup back this way.
+    void Assign(const YEnvelope& other);
+    // Inserts a point and answers its index after normalisation (-1 when
+    // normalisation removed it).
+    int32_t InsertPoint(const YEnvelopePoint& point);
+    // Removes the selected points that are fixed neither in x nor in y.
+    void RemoveSelected();
+    // Spaces the selected points evenly between the first and the last
+    // selected one (at least three), then sorts, so that points between the
+    // selected ones that were not selected keep the list ascending in x.
+    void DistributeSelected();
+    // Moves the selected points' y by a tenth of the y range times e / 16384,
+    // e = ((state >> 16) & 32767) - 16383 drawn afresh from the framework's
+    // linear congruential generator (state x 214013 + 2531011) per point.
+    void RandomizeSelected(uint32_t& state);
+    // Replaces the points by count "Stairs" points at x = min + i / count of
+    // the x range with the step values as y (count held inside 1 ... 32).
+    void SetFromSteps(int32_t count, const float* values);
+
+private:
+    YEnvelope& mEnvelope;
+    YSynchronizer* mLock;
+};
