@@ -232,6 +232,72 @@ int32_t YGaussianKernel::Prepare(int32_t blockLength, bool useFFT)
     return n;
 }
 
+void YGaussianKernel::Convolve(float* output, int32_t count, bool useFFT)
+{
+    const int32_t n = halfLength;
+    float* w = work.Items();
+    const float* t = taps.Items();
+    if (!useFFT) {
+        for (int32_t i = 0; i < count; ++i) {
+            double acc = 0;
+            for (int32_t j = 0; j <= 2 * n; ++j)
+                acc += double(w[i + j]) * t[j];
+            output[i] = static_cast<float>(acc);
+        }
+        return;
+    }
+    const int32_t length = fftSize;
+    fft.Forward(w);
+    YVectorAddScalar(w, length, kSpectrumGuard);
+    const float* spectrum = kernelSpectrum.Items();
+    w[0] *= spectrum[0];
+    w[1] *= spectrum[1];
+    for (int32_t k = 2; k + 1 < length; k += 2) {
+        const float re = w[k] * spectrum[k] - w[k + 1] * spectrum[k + 1];
+        const float im = w[k] * spectrum[k + 1] + w[k + 1] * spectrum[k];
+        w[k] = re;
+        w[k + 1] = im;
+    }
+    fft.Inverse(w);
+    for (int32_t i = 0; i < count; ++i)
+        output[i] = w[2 * n + i];
+}
+
+int32_t YGaussianKernel::FillExtended(const float* input, int32_t count, bool useFFT)
+{
+    const int32_t length = Prepare(count, useFFT);
+    float* w = work.Items();
+    const int32_t n = halfLength;
+    std::fill(w, w + n, input[0]);
+    std::copy(input, input + count, w + n);
+    std::fill(w + n + count, w + length, input[count - 1]);
+    return length;
+}
+
+void YGaussianKernel::ApplyExtended(float* output, const float* input, int32_t count, bool allowFFT)
+{
+    if (count <= 0 || taps.Count() < 2 * halfLength + 1)
+        return;
+    const bool useFFT = UsesFFT(allowFFT);
+    FillExtended(input, count, useFFT);
+    Convolve(output, count, useFFT);
+}
+
+void YGaussianKernel::ApplyMaximized(float* output, const float* input, int32_t count, float scale)
+{
+    if (count <= 0 || taps.Count() < 2 * halfLength + 1)
+        return;
+    FillExtended(input, count, false);
+    const float* w = work.Items();
+    const float* t = taps.Items();
+    for (int32_t i = 0; i < count; ++i) {
+        float best = w[i] * t[0];
+        for (int32_t j = 1; j <= 2 * halfLength; ++j)
+            best = std::max(best, w[i + j] * t[j]);
+        output[i] = best * scale;
+    }
+}
+
 void YGaussianKernel::Release()
 {
     kernelSpectrum.Clear();

@@ -96,4 +96,21 @@ struct YGaussianKernel
     // of blockLength samples; returns the working length.
     int32_t Prepare(int32_t blockLength, bool useFFT);
     void Release();
+
+    // Half-widths above this use the FFT path where callers allow it.
+    static constexpr int32_t DirectPathLimit = 30;
+    bool UsesFFT(bool allowFFT) const { return halfLength > DirectPathLimit && allowFFT; }
+    // Convolves the work buffer, filled by the caller with count + 2 x
+    // halfLength samples after Prepare (count, useFFT), with the taps into
+    // count outputs (the output must not be the work buffer).
+    void Convolve(float* output, int32_t count, bool useFFT);
+    // Input extended by repeating its first and last value; output may be
+    // the input. The display smoothing of spectra.
+    void ApplyExtended(float* output, const float* input, int32_t count, bool allowFFT);
+    // The same extension; each output is the largest tap-weighted neighbour,
+    // times scale.
+    void ApplyMaximized(float* output, const float* input, int32_t count, float scale);
+
+private:
+    int32_t FillExtended(const float* input, int32_t count, bool useFFT);
 };

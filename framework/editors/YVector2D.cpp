@@ -25,11 +25,7 @@ bool ReadNumber(const YString& text, double& value)
 
 void YVector2DValue::Normalise()
 {
-    const double length = std::hypot(mCurrent->x, mCurrent->y);
-    if (length > 0 && std::isfinite(length)) {
-        mCurrent->x /= length;
-        mCurrent->y /= length;
-    }
+    *mCurrent = mCurrent->Normalized();
     changed = true;
 }
 

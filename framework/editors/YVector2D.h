@@ -1,14 +1,9 @@
 #pragma once
 
 #include "framework/core/YString.h"
+#include "framework/dsp/YDSPUtilities.h"
 
 class YXmlItem;
-
-struct YVector2D
-{
-    double x = 0;
-    double y = 0;
-};
 
 // The value of a direction editor: a vector of length 1 (a zero vector
 // stays zero), either its own or an outside one bound to it.

@@ -10,8 +10,6 @@ namespace {
 
 const char* const AnalyserChannelModes[4] = {"Left", "Right", "Mix", "Left and right"};
 const char* const FFTSizes[5] = {"1024", "2048", "4096", "8192", "16384"};
-constexpr int32_t DirectPathLimit = 30;   // half-widths up to this use direct convolution
-constexpr float SpectrumGuard = 1e-15f;
 constexpr int32_t MaxDecimals = 99;
 
 } // namespace
@@ -66,7 +64,7 @@ void YGaussianKernelApply(YGaussianKernel& kernel, float* output, const float* i
     if (count <= 0 || output == nullptr || input == nullptr)
         return;
     const int32_t n = kernel.halfLength;
-    const bool useFFT = n > DirectPathLimit && allowFFT;
+    const bool useFFT = kernel.UsesFFT(allowFFT);
     const int32_t length = kernel.Prepare(count, useFFT);
     float* work = kernel.work.Items();
     // Circular fill: the last n samples, the block, then from the start.
@@ -76,29 +74,5 @@ void YGaussianKernelApply(YGaussianKernel& kernel, float* output, const float* i
             source += count;
         work[i] = input[source];
     }
-    const float* taps = kernel.taps.Items();
-    if (!useFFT) {
-        for (int32_t i = 0; i < count; ++i) {
-            double acc = 0;
-            for (int32_t j = 0; j <= 2 * n; ++j)
-                acc += double(work[i + j]) * taps[j];
-            output[i] = static_cast<float>(acc);
-        }
-        return;
-    }
-    kernel.fft.Forward(work);
-    for (int32_t i = 0; i < length; ++i)
-        work[i] += SpectrumGuard;
-    const float* spectrum = kernel.kernelSpectrum.Items();
-    work[0] *= spectrum[0];
-    work[1] *= spectrum[1];
-    for (int32_t k = 2; k + 1 < length; k += 2) {
-        float re = work[k] * spectrum[k] - work[k + 1] * spectrum[k + 1];
-        float im = work[k] * spectrum[k + 1] + work[k + 1] * spectrum[k];
-        work[k] = re;
-        work[k + 1] = im;
-    }
-    kernel.fft.Inverse(work);
-    for (int32_t i = 0; i < count; ++i)
-        output[i] = work[2 * n + i];
+    kernel.Convolve(output, count, useFFT);
 }

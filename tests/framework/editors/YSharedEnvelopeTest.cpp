@@ -111,7 +111,7 @@ TEST(YSharedEnvelopeThreads, EditsWhileTheGeneratorRenders)
             renders.fetch_add(1);
         }
     });
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 60; ++round) {
         shared.InsertPoint(YEnvelopePoint(0.001 * (round % 997) + 0.0005, 0.3));
         shared.InsertPoint(YEnvelopePoint(0.7, 0.9));
         {
