@@ -7,6 +7,10 @@
 #include <cstdint>
 
 struct YGaussianKernel;
+template <typename T, int32_t Points>
+class YSpectralAnalyzerT;
+// The analyser the display shows.
+using YSpectralAnalyzer = YSpectralAnalyzerT<float, kYSpectralGridPoints>;
 
 // The analyser's display side on the 1024-point logarithmic grid: the
 // post-processing of measured amplitudes, their dB display scale, the

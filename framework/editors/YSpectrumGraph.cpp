@@ -1,0 +1,153 @@
+#include "framework/editors/YSpectrumGraph.h"
+
+#include "framework/core/YValueText.h"
+#include "framework/dsp/YSpectralAnalyzer.h"
+#include "framework/graphics/YBitmap.h"
+#include "framework/graphics/YGlyphSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kLogLow = 1.3010299956639813;  // log10 20
+constexpr double kDecades = 3.0;                 // 20 Hz ... 20 kHz
+constexpr int32_t kLabelRise = 20;
+constexpr int32_t kLabelPadding = 2;
+constexpr int32_t kDotRadius = 2;
+
+uint32_t WithAlpha(YColor colour, uint32_t alpha)
+{
+    return (colour.value & 0x00FFFFFFu) | (std::min(alpha, 255u) << 24);
+}
+
+int32_t Round(double v)
+{
+    return static_cast<int32_t>(std::floor(v + 0.5));
+}
+
+int32_t TextWidth(YGlyphSource& font, const YString& line)
+{
+    int32_t width = 0;
+    for (int32_t i = 0; i < line.Length(); ++i)
+        width += font.GetGlyph(line.UnitAt(i)).advanceX + font.ExtraSpacing();
+    return width;
+}
+
+} // namespace
+
+YSpectrumGraph::YSpectrumGraph(YSpectralAnalyzer& analyzer, YSpectralChannelState* state, int32_t kind)
+    : mAnalyzer(analyzer), mState(state), mKind(kind)
+{
+}
+
+YSpectrumGraph::YSpectrumGraph(YSpectralAnalyzer& analyzer, const float* stored)
+    : mAnalyzer(analyzer), mStored(stored)
+{
+}
+
+float YSpectrumGraph::Update()
+{
+    if (mStored)
+        std::copy(mStored, mStored + kYDisplayPoints, mLinear);
+    else if (mState)
+        mAnalyzer.GetSpectrum(*mState, mLinear, mKind, settings.deharmonize ? *settings.deharmonize : deharmonize);
+    else
+        std::fill(mLinear, mLinear + kYDisplayPoints, 0.0f);
+    mAnalyzer.PostProcessDisplay(mLinear);
+    YPostProcessSpectrum(settings, mLinear);
+    return YSpectrumMaximum(mLinear);
+}
+
+void YSpectrumGraph::Prepare(const YGraphView& view, int32_t width)
+{
+    YNormalizeSpectrum(settings, mLinear);
+    YSpectrumToDisplay(mLinear, mDisplay, mAnalyzer.displayFloor);
+    mInterpolator.Choose(view.xStart, view.xEnd, width);
+}
+
+void YSpectrumGraph::Paint(YBitmap& bitmap, const YGraphView& view, const YRect& rect, int32_t stripHeight,
+                           YGlyphSource* font)
+{
+    if (!visible || rect.IsEmpty())
+        return;
+    Prepare(view, rect.right - rect.left + 1);
+    YGraphMapping mapping;
+    mapping.Set(view, rect);
+    bitmap.SetClipRect(rect);
+    YPaintFunctionGraph(bitmap, mapping, rect, colour, style,
+                        [this](double x) { return std::clamp<double>(DisplayAt(x), 0.0, 1.0); });
+    if (showColorStrip)
+        PaintColorStrip(bitmap, mapping, rect, stripHeight);
+    if (showPeaks && font)
+        PaintPeaks(bitmap, view, rect, *font);
+    bitmap.ResetClipRect();
+}
+
+void YSpectrumGraph::PaintColorStrip(YBitmap& bitmap, const YGraphMapping& mapping, const YRect& rect, int32_t h)
+{
+    if (h < 1)
+        return;
+    const int32_t base = rect.bottom - h * colorStripIndex;
+    const uint32_t graphAlpha = colour.Alpha();
+    for (int32_t i = rect.left; i <= rect.right; ++i) {
+        const double x = (i - mapping.xOrigin) * mapping.xInverseScale - mapping.xOffset;
+        const YColor c = YColorMapAt(mAnalyzer.sonogramColourMap, DisplayAt(x));
+        const uint32_t alpha = (graphAlpha * (c.Alpha() + 1)) >> 8;
+        bitmap.FillRectClipped<YColorOp::Alphablend>(i, base - h, i, base, WithAlpha(c, alpha));
+    }
+}
+
+YString YSpectrumPeakText(double frequency)
+{
+    return YFrequencyToText(frequency) + YString("\n") + YNoteToText(frequency);
+}
+
+YRect YPlacePeakLabel(int32_t x, int32_t y, int32_t width, int32_t height, const YRect& rect)
+{
+    const bool right = x < (rect.left + rect.right) / 2;
+    YRect box;
+    box.left = right ? x + kLabelRise / 2 : x - kLabelRise / 2 - width;
+    box.top = y - kLabelRise - height;
+    box.left = std::clamp(box.left, rect.left, std::max(rect.left, rect.right - width + 1));
+    box.top = std::clamp(box.top, rect.top, std::max(rect.top, rect.bottom - height + 1));
+    box.right = box.left + width - 1;
+    box.bottom = box.top + height - 1;
+    return box;
+}
+
+void YSpectrumGraph::PaintPeaks(YBitmap& bitmap, const YGraphView& view, const YRect& rect, YGlyphSource& font)
+{
+    YSpectrumPeak peaks[kYMaximumPeakLabels];
+    const int32_t count = YFindSpectrumPeaks(mLinear, mDisplay, mAnalyzer.mainMap.centres, peaks);
+    YGraphMapping mapping;
+    mapping.Set(view, rect);
+    const uint32_t a = colour.Alpha();
+    const double luminance = 0.299 * colour.Red() + 0.587 * colour.Green() + 0.114 * colour.Blue();
+    const uint32_t ink = luminance >= 128 ? 0xFF000000u : 0xFFFFFFFFu;
+    // The smallest first, so that the largest ends on top.
+    for (int32_t rank = count - 1; rank >= 0; --rank) {
+        const YSpectrumPeak& p = peaks[rank];
+        const double nx = (std::log10(p.frequency) - kLogLow) / kDecades;
+        const int32_t x = Round(mapping.ToPixelX(nx));
+        const int32_t y = Round(mapping.ToPixelY(std::clamp<double>(p.display, 0.0, 1.0)));
+        if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom)
+            continue;
+        const uint32_t fill = WithAlpha(colour, ((a + 1) * (255 - 31 * rank)) >> 8);
+        const YString text = YSpectrumPeakText(p.frequency);
+        const int32_t split = text.Find(u'\n');
+        const int32_t width = std::max(TextWidth(font, text.Mid(0, split)),
+                                       TextWidth(font, text.Mid(split + 1, text.Length() - split - 1)));
+        const YRect box = YPlacePeakLabel(x, y, width + 2 * kLabelPadding, 2 * font.LineHeight() + 2 * kLabelPadding, rect);
+        const int32_t bx = x < box.left ? box.left : box.right;
+        const int32_t by = box.bottom;
+        bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{x, y}, kDotRadius, fill);
+        const double mx = 0.5 * (bx + x);
+        bitmap.DrawLineSubpixel<YColorOp::Alphablend>(bx, by, mx, y, fill);
+        bitmap.DrawLineSubpixel<YColorOp::Alphablend>(mx, y, x, y, fill);
+        bitmap.FillRectClipped<YColorOp::Alphablend>(box.left, box.top, box.right, box.bottom, fill);
+        bitmap.TextOut<YColorOp::Alphablend>(box.left + kLabelPadding, box.top + kLabelPadding,
+                                             box.right - kLabelPadding, box.bottom - kLabelPadding, text, font, 0,
+                                             ink);
+    }
+}

@@ -1,0 +1,148 @@
+#include "framework/editors/YSonogram.h"
+#include "framework/editors/YSpectrumGraph.h"
+
+#include "framework/core/YObject.h"
+#include "framework/dsp/YDSPUtilities.h"
+#include "framework/dsp/YSpectralAnalyzerAdvanced.h"
+#include "framework/graphics/YBitmap.h"
+#include "framework/plugin/YPluginSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 44100;
+
+// The analyser as an effect embeds it, measuring one sine.
+struct Measured
+{
+    YSpectralAnalyzerAdvancedT<float, 1024> a;
+    YLock lock;
+    YObject editor;
+
+    Measured()
+    {
+        a.settings.enabled = true;
+        for (int32_t kind = 0; kind < 4; ++kind)
+            a.settings.processors[kind].enabled = true;
+        a.lock = &lock;
+        a.SetGraphEditor(&editor);
+        a.ApplySettings(kRate, true);
+    }
+
+    void Sine(double hz, double amplitude, int32_t n)
+    {
+        std::vector<float> x(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i)
+            x[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * (phase + i) / kRate));
+        phase += n;
+        const float* channels[] = {x.data()};
+        a.Input(channels, n, 1);
+    }
+
+    double phase = 0;
+};
+
+TEST(YSpectrumGraph, AMeasuredSineIsPaintedAndLabelledAtItsFrequency)
+{
+    Measured m;
+    m.Sine(1000, 0.5, 44100);
+    YSpectrumGraph graph(m.a, &m.a.channel1, 0);
+    bool normalize = true;
+    float reference = 0;
+    graph.settings.normalize = &normalize;
+    graph.settings.reference = &reference;
+    reference = graph.Update();
+    ASSERT_GT(reference, 0);
+
+    YBitmap bitmap(450, 300);
+    bitmap.Fill(0xFF15171Au);
+    const YRect rect{0, 0, 449, 299};
+    const YGraphView view;
+    graph.Paint(bitmap, view, rect, 8, nullptr);
+    // Normalised: the sine's column reaches the top; the fill stays below it.
+    const int32_t column = static_cast<int32_t>(std::lround((std::log10(1000.0) - std::log10(20.0)) / 3 * 449));
+    int32_t top = 300;
+    for (int32_t y = 0; y < 300; ++y)
+        if (bitmap.GetPixel(column, y) != 0xFF15171Au) {
+            top = y;
+            break;
+        }
+    EXPECT_LE(top, 3);
+    EXPECT_NE(bitmap.GetPixel(column, 200), 0xFF15171Au);
+    // A quiet column far from the sine shows the ground above its curve.
+    EXPECT_EQ(bitmap.GetPixel(20, 5), 0xFF15171Au);
+
+    YSpectrumPeak peaks[kYMaximumPeakLabels];
+    ASSERT_GE(YFindSpectrumPeaks(graph.Linear(), graph.Display(), m.a.mainMap.centres, peaks), 1);
+    // Within a fifth of a grid step (0.7 %) of the sine.
+    EXPECT_NEAR(peaks[0].frequency, 1000.0, 1000.0 * 0.0014);
+}
+
+TEST(YSpectrumGraph, AStoredSpectrumIsShownAsGiven)
+{
+    YSpectralAnalyzerT<float, 1024> plain;  // no weighting curve
+    std::vector<float> stored(kYDisplayPoints, 1e-3f);  // -60 dB: halfway up
+    YSpectrumGraph graph(plain, stored.data());
+    EXPECT_FLOAT_EQ(graph.Update(), 1e-3f);
+    graph.Prepare(YGraphView{}, 450);
+    EXPECT_NEAR(graph.Display()[512], 0.5f, 1e-5);
+}
+
+TEST(YSonogram, RendersNewRowsScrollsAndRebuildsOnlyWhenTheLookChanges)
+{
+    Measured m;
+    YSonogram sonogram(m.a, 0);
+    YGaussianKernel kernel;
+    YGaussianKernelSetWidth(kernel, 10);
+    sonogram.settings.smoothing = &kernel;
+    YBitmap bitmap(200, 50);
+    const YRect rect{0, 0, 199, 49};
+    const YGraphView view;
+    bitmap.Fill(0xFF000000u);
+    sonogram.Paint(bitmap, view, rect);
+    EXPECT_EQ(sonogram.RowCount(), 50);
+    EXPECT_EQ(sonogram.RebuildCount(), 1);
+
+    // Rows arrive from the analysis; more than 256 between paints are dropped.
+    m.Sine(1000, 0.5, 4096 * 4);
+    for (int i = 0; i < 300; ++i)
+        sonogram.OnSpectrum(m.a.channel1);
+    EXPECT_EQ(sonogram.PendingCount(), YSonogram::MaximumPending);
+    sonogram.Paint(bitmap, view, rect);
+    EXPECT_EQ(sonogram.PendingCount(), 0);
+    EXPECT_EQ(sonogram.RebuildCount(), 1);
+    const int32_t column = static_cast<int32_t>(std::lround((std::log10(1000.0) - std::log10(20.0)) / 3 * 199));
+    // After 256 rows the history has wrapped: every row shows the sine, the
+    // newest at the bottom.
+    EXPECT_NE(bitmap.GetPixel(column, 49), 0xFF000000u);
+    EXPECT_NE(bitmap.GetPixel(column, 0), 0xFF000000u);
+
+    // One more row, then silence: the silent row is the newest, at the bottom.
+    YSpectralChannelState silent;
+    YSpectralChannelSetup setup;
+    for (bool& on : setup.enabled)
+        on = true;
+    m.a.SetupChannelState(silent, setup);
+    sonogram.OnSpectrum(silent);
+    bitmap.Fill(0xFF000000u);
+    sonogram.Paint(bitmap, view, rect);
+    EXPECT_EQ(bitmap.GetPixel(column, 49), 0xFF000000u);
+    EXPECT_NE(bitmap.GetPixel(column, 48), 0xFF000000u);
+
+    // A new smoothing width rebuilds every row once.
+    YGaussianKernelSetWidth(kernel, 20);
+    sonogram.Paint(bitmap, view, rect);
+    sonogram.Paint(bitmap, view, rect);
+    EXPECT_EQ(sonogram.RebuildCount(), 2);
+    // So does a new height.
+    sonogram.Paint(bitmap, view, YRect{0, 0, 199, 39});
+    EXPECT_EQ(sonogram.RowCount(), 40);
+    EXPECT_EQ(sonogram.RebuildCount(), 3);
+}
+
+} // namespace
