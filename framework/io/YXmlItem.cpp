@@ -206,6 +206,41 @@ YXmlItem* YXmlItem::AddSubItem(const YString& itemName)
     return item;
 }
 
+YXmlItem& YXmlItem::Assign(const YXmlItem& other)
+{
+    if (&other == this)
+        return *this;
+    for (const YXmlItem* up = other.parent; up != nullptr; up = up->parent) {
+        if (up == this) {
+            // Clearing this item would delete other: copy it out first.
+            YXmlItem copy;
+            copy.Assign(other);
+            return Assign(copy);
+        }
+    }
+    ClearChildren();
+    ClearAttributes();
+    name = other.name;
+    text = other.text;
+    for (int32_t i = 0; i < other.attributes.Count(); ++i) {
+        const YAttribute* a = other.attributes.At(i);
+        InsertAttribute(new YAttribute{a->name, a->value});
+    }
+    CopySubItems(other);
+    return *this;
+}
+
+void YXmlItem::CopySubItems(const YXmlItem& source)
+{
+    const int32_t count = source.subItems.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        const YXmlItem* child = source.subItems.At(i);
+        auto* copy = new YXmlItem(child->name);
+        AppendSubItem(copy);
+        copy->Assign(*child);
+    }
+}
+
 void YXmlItem::Delete(YXmlItem* item)
 {
     if (!item)

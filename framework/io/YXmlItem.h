@@ -109,6 +109,13 @@ public:
     // Removes the item from its parent (if any) and deletes it with its
     // sub-tree.
     static void Delete(YXmlItem* item);
+    // Replaces name, text, attributes and sub-items by a deep copy of
+    // other's; the item keeps its own place (parent, siblings, depth). other
+    // may lie inside this item's sub-tree.
+    YXmlItem& Assign(const YXmlItem& other);
+    // Appends deep copies of source's sub-items, in order, after the
+    // sub-items the item already has.
+    void CopySubItems(const YXmlItem& source);
 
     // Reading (the parser). Load clears the attributes, sub-items and text
     // and reads one document; false when the stream holds no markup at all.

@@ -15,21 +15,6 @@ YString SlotName(int32_t slot) { return YString(kPresetPrefix) + YString::FromIn
 
 }  // namespace
 
-void YCopyXmlContent(const YXmlItem& source, YXmlItem& target)
-{
-    target.ClearChildren();
-    target.ClearAttributes();
-    target.text = source.text;
-    for (int32_t i = 0; i < source.GetAttributeCount(); ++i) {
-        const YAttribute* a = source.GetAttributeAt(i);
-        target.SetAttribute(a->name, a->value);
-    }
-    for (int32_t i = 0; i < source.GetSubItemCount(); ++i) {
-        const YXmlItem* child = source.GetSubItem(i);
-        YCopyXmlContent(*child, *target.AddSubItem(child->GetName()));
-    }
-}
-
 YTarnwellAudioEffectPlugin::YTarnwellAudioEffectPlugin()
 {
     wantsTimeInfo = false;
@@ -49,7 +34,7 @@ void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YS
     YStoreRecord record{true, &activePresets[0]};
     StoreSettings(record);
     for (int32_t slot = 1; slot < ActivePresetCount; ++slot)
-        YCopyXmlContent(activePresets[0], activePresets[slot]);
+        activePresets[slot].Assign(activePresets[0]);
 }
 
 void YTarnwellAudioEffectPlugin::Store(YStoreRecord& record)
@@ -66,8 +51,7 @@ void YTarnwellAudioEffectPlugin::Store(YStoreRecord& record)
             for (int32_t slot = 0; slot < ActivePresetCount; ++slot) {
                 if (slot == currentSlot)
                     continue;
-                YXmlItem* copy = item.AddSubItem(SlotName(slot));
-                YCopyXmlContent(activePresets[slot], *copy);
+                item.AddSubItem(SlotName(slot))->Assign(activePresets[slot]).name = SlotName(slot);
             }
             return;
         }
@@ -97,6 +81,6 @@ void YTarnwellAudioEffectPlugin::Store(YStoreRecord& record)
         selectedActivePreset = currentSlot;
         for (int32_t slot = 0; slot < ActivePresetCount; ++slot)
             if (YXmlItem* stored = item.FindSubItem(SlotName(slot)))
-                YCopyXmlContent(*stored, activePresets[slot]);
+                activePresets[slot].Assign(*stored);
     });
 }

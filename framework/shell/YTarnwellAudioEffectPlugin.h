@@ -49,7 +49,3 @@ private:
     int32_t upsampling = MinimumUpsampling;
     YEditorSize defaultEditorSize;
 };
-
-// A deep copy of an element's text, attributes and sub-items into target
-// (whose own content is cleared first; its name is kept).
-void YCopyXmlContent(const YXmlItem& source, YXmlItem& target);

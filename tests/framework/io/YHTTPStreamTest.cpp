@@ -2,6 +2,7 @@
 #include "framework/io/YSocketPlatform.h"
 #include "tests/framework/io/YIOTestSupport.h"
 #include "tests/framework/io/YLocalHTTPServer.h"
+#include "tests/framework/io/YNetworkTest.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,7 @@ std::string ReadBody(YHTTPStream& http)
     return Utf8(YStream::ReadAllAsText(http, false));
 }
 
-class YHTTPStreamTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(YSocketPlatform::Startup());
-        mSaved = YGetNetworkSettings();
-    }
-    void TearDown() override { YSetNetworkSettings(mSaved); }
-
-    YNetworkSettings mSaved;
-};
+using YHTTPStreamTest = YNetworkTest;
 
 } // namespace
 

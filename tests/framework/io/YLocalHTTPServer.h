@@ -27,6 +27,7 @@ inline bool YTestSocketValid(YTestSocket s) { return s >= 0; }
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class YLocalHTTPServer
@@ -152,3 +153,36 @@ private:
     std::mutex mMutex;
     std::vector<std::string> mRequests;
 };
+
+// Decodes %XX and "+" of a form field.
+inline std::string PercentDecode(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(text[i] == '+' ? ' ' : text[i]);
+        }
+    }
+    return out;
+}
+
+// The fields of a recorded form POST, decoded.
+inline std::vector<std::pair<std::string, std::string>> FormOf(const std::string& request)
+{
+    std::vector<std::pair<std::string, std::string>> form;
+    std::string body = request.substr(request.find("\n\n") + 2);
+    size_t start = 0;
+    while (start <= body.size() && !body.empty()) {
+        size_t end = body.find('&', start);
+        std::string pair = body.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        size_t equals = pair.find('=');
+        form.emplace_back(PercentDecode(pair.substr(0, equals)), PercentDecode(pair.substr(equals + 1)));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return form;
+}

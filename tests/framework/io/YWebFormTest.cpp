@@ -5,6 +5,7 @@
 #include "framework/io/YXmlItem.h"
 #include "tests/framework/io/YIOTestSupport.h"
 #include "tests/framework/io/YLocalHTTPServer.h"
+#include "tests/framework/io/YNetworkTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,38 +16,6 @@ namespace {
 using Reply = YLocalHTTPServer::Reply;
 using Form = std::vector<std::pair<std::string, std::string>>;
 
-std::string PercentDecode(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
-            i += 2;
-        } else {
-            out.push_back(text[i] == '+' ? ' ' : text[i]);
-        }
-    }
-    return out;
-}
-
-// The fields of a recorded form POST, decoded.
-Form FormOf(const std::string& request)
-{
-    Form form;
-    std::string body = request.substr(request.find("\n\n") + 2);
-    size_t start = 0;
-    while (start <= body.size() && !body.empty()) {
-        size_t end = body.find('&', start);
-        std::string pair = body.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        size_t equals = pair.find('=');
-        form.emplace_back(PercentDecode(pair.substr(0, equals)), PercentDecode(pair.substr(equals + 1)));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return form;
-}
-
 std::string Md5Hex(const std::string& text)
 {
     YMD5Stream md5;
@@ -55,25 +24,7 @@ std::string Md5Hex(const std::string& text)
     return Utf8(md5.GetDigestHex());
 }
 
-class YWebFormTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(YSocketPlatform::Startup());
-        mSaved = YGetNetworkSettings();
-    }
-    void TearDown() override { YSetNetworkSettings(mSaved); }
-
-    void UseServer(const YLocalHTTPServer& server)
-    {
-        YNetworkSettings settings = YGetNetworkSettings();
-        settings.serverAddress = YString::YStringCopy8Bit(("127.0.0.1:" + std::to_string(server.Port())).c_str());
-        YSetNetworkSettings(settings);
-    }
-
-    YNetworkSettings mSaved;
-};
+using YWebFormTest = YNetworkTest;
 
 } // namespace
 

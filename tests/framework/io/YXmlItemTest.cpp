@@ -219,3 +219,64 @@ TEST(YXmlItemTest, OwnedContentIsDeletedWithTheItem)
     }
     EXPECT_EQ(destroyed, 1);
 }
+
+TEST(YXmlItemTest, AssignCopiesDeeplyAndKeepsTheItemsPlace)
+{
+    YXmlItem source(YString("preset"));
+    source.text = YString("t");
+    source.SetAttribute(YString("name"), YString("Bass"));
+    YXmlItem* band = source.AddSubItem(YString("Band"));
+    band->SetAttribute(YString("Gain"), YString("3"));
+    band->AddSubItem(YString("Shape"))->text = YString("s");
+
+    YXmlItem root(YString("root"));
+    YXmlItem* first = root.AddSubItem(YString("first"));
+    YXmlItem* target = root.AddSubItem(YString("old"));
+    YXmlItem* last = root.AddSubItem(YString("last"));
+    target->SetAttribute(YString("stale"), YString("1"));
+    target->AddSubItem(YString("gone"));
+    target->Assign(source);
+
+    EXPECT_EQ(Utf8(target->GetName()), "preset");
+    EXPECT_EQ(Utf8(target->GetText()), "t");
+    EXPECT_EQ(AttributeNames(*target), (std::vector<std::string>{"name"}));
+    ASSERT_EQ(target->GetSubItemCount(), 1);
+    YXmlItem* copied = target->GetSubItem(0);
+    EXPECT_NE(copied, band);
+    EXPECT_EQ(Utf8(copied->GetAttribute(YString("Gain"))), "3");
+    EXPECT_EQ(copied->GetParent(), target);
+    EXPECT_EQ(copied->GetDepth(), 2);
+    EXPECT_EQ(copied->GetSubItem(0)->GetDepth(), 3);
+    EXPECT_EQ(Utf8(copied->GetSubItem(0)->GetText()), "s");
+    // Its own place stays.
+    EXPECT_EQ(target->GetParent(), &root);
+    EXPECT_EQ(target->GetPreviousSibling(), first);
+    EXPECT_EQ(target->GetNextSibling(), last);
+    // Changing the copy leaves the source alone.
+    copied->SetAttribute(YString("Gain"), YString("9"));
+    EXPECT_EQ(Utf8(band->GetAttribute(YString("Gain"))), "3");
+
+    // An item may take the content of one of its own descendants.
+    YXmlItem* inner = target->GetSubItem(0)->GetSubItem(0);
+    target->Assign(*inner);
+    EXPECT_EQ(Utf8(target->GetName()), "Shape");
+    EXPECT_EQ(Utf8(target->GetText()), "s");
+    EXPECT_EQ(target->GetSubItemCount(), 0);
+}
+
+TEST(YXmlItemTest, CopySubItemsAppendsAfterTheExistingOnes)
+{
+    YXmlItem source(YString("s"));
+    source.AddSubItem(YString("a"));
+    source.AddSubItem(YString("b"))->AddSubItem(YString("c"));
+    YXmlItem target(YString("t"));
+    YXmlItem* kept = target.AddSubItem(YString("kept"));
+    target.CopySubItems(source);
+    ASSERT_EQ(target.GetSubItemCount(), 3);
+    EXPECT_EQ(target.GetSubItem(0), kept);
+    EXPECT_EQ(Utf8(target.GetSubItem(1)->GetName()), "a");
+    EXPECT_EQ(Utf8(target.GetSubItem(2)->GetSubItem(0)->GetName()), "c");
+    EXPECT_EQ(target.GetSubItem(1)->GetPreviousSibling(), kept);
+    EXPECT_EQ(target.GetSubItem(2)->GetPreviousSibling(), target.GetSubItem(1));
+    EXPECT_EQ(source.GetSubItemCount(), 2);
+}

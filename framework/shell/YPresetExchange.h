@@ -1,0 +1,78 @@
+// The online preset exchange with the maker's server: fetch the presets the
+// maker publishes for a preset key, add those the user does not have to the
+// preset file, and upload the user's own new presets, but only when the
+// user agrees. One exchange is one blocking call; run it in a YNetworkJob.
+#pragma once
+
+#include "framework/core/YDateTime.h"
+#include "framework/core/YString.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/shell/YPresetManager.h"
+
+#include <cstdint>
+#include <functional>
+
+class YStream;
+
+// What an exchange asks of its caller; both run on the exchange's thread.
+struct YExchangeCallbacks
+{
+    // Stage 0 to 5 of the exchange and the text of its progress row.
+    std::function<void(int32_t stage, const YString& message)> progress;
+    // Shown the document of presets about to be uploaded; only a true answer
+    // uploads them. Without this callback nothing is ever uploaded.
+    std::function<bool(YXmlItem& sendDocument)> confirmUpload;
+};
+
+struct YExchangeOutcome
+{
+    // Presets added to the preset file.
+    int32_t added = 0;
+    // Whether the preset file was written (an open preset window reads it
+    // again then).
+    bool saved = false;
+    // Whether presets were uploaded.
+    bool sent = false;
+};
+
+class YPresetExchange
+{
+public:
+    static constexpr char Script[] = "/yonlinepresetexchange.php";
+
+    // "http://" + the maker's server + the script.
+    static YString DefaultAddress();
+    // "OnlinePresetExchange" of the global configuration: off unless the
+    // user turned it on.
+    static bool IsEnabled();
+    // Writes the switch into the global configuration and gives the manager
+    // the exchange address when it is on, the empty text when it is off.
+    static void SetEnabled(YPresetManagerBase& manager, bool on);
+
+    // Whether an automatic exchange is due for a preset document: no
+    // readable "LastOnlineExchange", one in the future, or one more than
+    // intervalDays ago.
+    static bool IsDue(YXmlItem& document, const YDateTime& now, int32_t intervalDays);
+
+    // Runs one exchange for the manager's key at the address. Throws
+    // YException on failure; see the table in the source for what is saved.
+    static YExchangeOutcome Run(YPresetManagerBase& manager, const YString& address,
+                                const YExchangeCallbacks& callbacks,
+                                const YPresetTreeLimits& limits = YPresetTreeLimits());
+
+    // The reply to "receive": hexadecimal digit pairs of a zlib or plain XML
+    // preset document. The document is checked against the limits; every
+    // preset in it must carry "name" and every folder "Name". Throws on
+    // anything else; an empty reply leaves the document empty.
+    static void ReadReceiveReply(YStream& body, YXmlItem& received, const YPresetTreeLimits& limits);
+    // Whether the reply to "send" begins with the line "OK" (case ignored).
+    static bool IsSendAccepted(YStream& body);
+
+    // Adds the presets of received folder F that local folder L has no
+    // preset of the same name for (case ignored), stamped with index;
+    // folders L lacks are added whole. Returns the presets added.
+    static int32_t MergeReceivedPresets(YXmlItem& local, YXmlItem& received, int32_t index);
+    // Sets "ExchangeIndex" = index on the presets of the element and its
+    // folders that have none (all of them with force). Returns the count.
+    static int32_t StampExchangeIndex(YXmlItem& element, bool force, const YString& index);
+};

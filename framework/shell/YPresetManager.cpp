@@ -1,0 +1,251 @@
+#include "framework/shell/YPresetManager.h"
+
+#include "framework/core/YException.h"
+#include "framework/core/YFileSystem.h"
+#include "framework/core/YFormat.h"
+#include "framework/core/YTranslate.h"
+#include "framework/io/YMemoryStream.h"
+#include "framework/io/YZLibStream.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const kPreset = "preset";
+const char* const kDirectory = "Directory";
+const char* const kName = "name";
+const char* const kFolderName = "Name";
+const char* const kCompressed = "compressed";
+const char* const kExchangeIndex = "ExchangeIndex";
+const char* const kEncoding = "utf-8";
+
+bool IsPreset(const YXmlItem& item) { return YPresetManagerBase::IsPresetElement(item); }
+bool IsFolder(const YXmlItem& item) { return YPresetManagerBase::IsFolderElement(item); }
+
+bool IsZLibHeader(const uint8_t* header)
+{
+    return (header[0] & 0x0F) == 8 && ((header[0] << 8) | header[1]) % 31 == 0;
+}
+
+[[noreturn]] void Refuse(const char* pattern, int64_t value)
+{
+    YFormat format(YTranslate(YString(pattern)));
+    format.ArgInt64(value);
+    throw YException(YString(), format.GetString(), YException::DataError);
+}
+
+void CheckTree(YXmlItem& item, int32_t folderDepth, int32_t& presets, const YPresetTreeLimits& limits)
+{
+    for (int32_t i = 0; i < item.GetSubItemCount(); ++i) {
+        YXmlItem& child = *item.GetSubItem(i);
+        if (IsPreset(child)) {
+            if (++presets > limits.maxPresets)
+                Refuse("The preset collection holds more than {0} presets.", limits.maxPresets);
+            if (child.HasAttribute(YString(kCompressed))) {
+                YXmlItem decoded;
+                YPresetManagerBase::DecodePreset(child, decoded, limits.maxPresetBytes);
+            }
+        } else if (IsFolder(child)) {
+            if (folderDepth + 1 > limits.maxFolderDepth)
+                Refuse("The preset collection nests folders deeper than {0} levels.", limits.maxFolderDepth);
+            CheckTree(child, folderDepth + 1, presets, limits);
+        }
+    }
+}
+
+} // namespace
+
+std::recursive_mutex& YPresetManagerBase::FileLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+YString YPresetManagerBase::GetPresetFilePath() const
+{
+    return YJoinPath(YGetSystemPath(YUserAppData), key + YString("presets.xml"));
+}
+
+void YPresetManagerBase::ReadPresetFile(YXmlItem& document) const
+{
+    std::lock_guard<std::recursive_mutex> hold(FileLock());
+    document.LoadFromFile(GetPresetFilePath());
+    RepairFolders(document);
+}
+
+void YPresetManagerBase::SavePresetFile(YXmlItem& document) const
+{
+    CompressPresets(document);
+    std::lock_guard<std::recursive_mutex> hold(FileLock());
+    document.SaveToFile(GetPresetFilePath(), false, YString(kEncoding));
+}
+
+void YPresetManagerBase::CollectPresets(YXmlItem& root, std::vector<YXmlItem*>& presets)
+{
+    YXmlTreeWalker walker;
+    walker.Begin(&root);
+    while (YXmlItem* item = walker.Next())
+        if (IsPreset(*item))
+            presets.push_back(item);
+}
+
+int32_t YPresetManagerBase::CompressPresets(YXmlItem& element)
+{
+    int32_t count = 0;
+    YXmlTreeWalker walker;
+    walker.Begin(&element);
+    while (YXmlItem* item = walker.Next()) {
+        if (!IsPreset(*item))
+            continue;
+        if (!item->HasAttribute(YString(kName)))
+            return 0;
+        const YString name = item->GetCachedAttribute();
+        if (item->HasAttribute(YString(kCompressed)))
+            continue;
+        // The exchange reads the stamp from the outer element, so it stays
+        // there as well as inside.
+        const bool stamped = item->HasAttribute(YString(kExchangeIndex));
+        const YString stamp = stamped ? item->GetCachedAttribute() : YString();
+        YMemoryStream stream;
+        item->SaveToCompressedStream(stream, YString(kEncoding));
+        item->ClearChildren();
+        item->ClearAttributes();
+        item->SetAttribute(YString(kName), name);
+        item->SetAttribute(YString(kCompressed), YString("1"));
+        if (stamped)
+            item->SetAttribute(YString(kExchangeIndex), stamp);
+        item->EncodeStreamToText(stream, false);
+        ++count;
+    }
+    return count;
+}
+
+void YPresetManagerBase::DecodePreset(YXmlItem& preset, YXmlItem& decoded, int64_t maxBytes)
+{
+    if (!preset.HasAttribute(YString(kCompressed))) {
+        decoded.Assign(preset);
+        return;
+    }
+    if (preset.text.Length() / 2 > maxBytes)
+        Refuse("A compressed preset is larger than {0} bytes.", maxBytes);
+    YMemoryStream bytes;
+    preset.DecodeTextToStream(bytes, false);
+    LoadBoundedDocument(bytes, decoded, maxBytes);
+}
+
+bool YPresetManagerBase::IsPresetElement(const YXmlItem& item)
+{
+    return YXmlItem::SameName(item.name, YString(kPreset));
+}
+
+bool YPresetManagerBase::IsFolderElement(const YXmlItem& item)
+{
+    return YXmlItem::SameName(item.name, YString(kDirectory));
+}
+
+void YPresetManagerBase::LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& document, int64_t maxBytes)
+{
+    bytes.Seek(0, YStream::FromStart);
+    uint8_t header[2] = {};
+    const bool zlib = bytes.Read(header, 2) == 2 && IsZLibHeader(header);
+    bytes.Seek(0, YStream::FromStart);
+    YMemoryStream text;
+    if (zlib) {
+        // Inflated only up to the bound, so that a small input cannot grow
+        // into an unbounded document.
+        YZLibStream inflater(&bytes, YZLibStream::Inflate);
+        uint8_t piece[16384];
+        for (;;) {
+            const int32_t got = inflater.Read(piece, sizeof piece);
+            if (got > 0)
+                text.Write(piece, got);
+            if (text.Size() > maxBytes)
+                Refuse("The presets take more than {0} bytes.", maxBytes);
+            if (got < static_cast<int32_t>(sizeof piece))
+                break;
+        }
+        inflater.Close();
+        text.Seek(0, YStream::FromStart);
+    } else {
+        text.Assign(bytes);
+    }
+    if (!document.LoadComplete(text))
+        YThrow("The XML does not contain any elements.", YException::General);
+}
+
+bool YPresetManagerBase::LoadPreset(YXmlItem& preset)
+{
+    YXmlItem decoded;
+    DecodePreset(preset, decoded, YXmlItem::GetLimits().maxDocumentBytes);
+    const bool taken = owner != nullptr && owner->LoadPresetSettings(decoded);
+    if (taken && onPresetLoaded)
+        onPresetLoaded();
+    return taken;
+}
+
+bool YPresetManagerBase::SelectAdjacentPreset(int32_t step)
+{
+    YXmlItem document(key + YString("presets"));
+    try {
+        ReadPresetFile(document);
+    } catch (const YException&) {
+        return false;
+    }
+    std::vector<YXmlItem*> presets;
+    CollectPresets(document, presets);
+    if (presets.empty())
+        return false;
+    const int64_t count = static_cast<int64_t>(presets.size());
+    int64_t index = static_cast<int64_t>(step) + currentPreset;
+    if (index < 0)
+        index += 100 * count;
+    if (index < 0)
+        index = 0;
+    index %= count;
+    LoadPreset(*presets[static_cast<size_t>(index)]);
+    currentPreset = static_cast<int32_t>(index);
+    return true;
+}
+
+void YPresetManagerBase::SetCurrentPreset(YXmlItem& document, const YXmlItem* preset)
+{
+    std::vector<YXmlItem*> presets;
+    CollectPresets(document, presets);
+    currentPreset = -1;
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i] == preset)
+            currentPreset = static_cast<int32_t>(i);
+}
+
+void YPresetManagerBase::RepairFolders(YXmlItem& root)
+{
+    YXmlTreeWalker walker;
+    walker.Begin(&root);
+    while (YXmlItem* item = walker.Next())
+        if (IsFolder(*item) && !item->HasAttribute(YString(kFolderName)))
+            item->SetAttribute(YString(kFolderName), YString());
+}
+
+void YPresetManagerBase::ValidatePresetTree(YXmlItem& root, const YPresetTreeLimits& limits)
+{
+    int32_t presets = 0;
+    CheckTree(root, 0, presets, limits);
+}
+
+void YPresetManagerBase::ExportPresetDirectory(YXmlItem& folder, const YString& path)
+{
+    folder.SaveToFile(path, false, YString(kEncoding));
+}
+
+void YPresetManagerBase::ImportPresetDirectory(YXmlItem& document, YXmlItem& folder, const YString& path,
+                                               const YPresetTreeLimits& limits) const
+{
+    YXmlItem imported;
+    imported.LoadFromFile(path);
+    ValidatePresetTree(imported, limits);
+    RepairFolders(imported);
+    // The document in memory changes only once the file was taken.
+    folder.ClearChildren();
+    folder.CopySubItems(imported);
+    SavePresetFile(document);
+}

@@ -1,0 +1,112 @@
+// The preset manager of an editor that keeps presets: one XML file per key
+// in the user's application-data folder ("<key>presets.xml"), with nested
+// "Directory" folders and "preset" elements in attribute or compressed form.
+// Every change is saved at once through a temporary file that replaces the
+// old one, so a failed save leaves the previous file as it was.
+#pragma once
+
+#include "framework/core/YString.h"
+#include "framework/io/YXmlItem.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class YMemoryStream;
+
+// What a preset manager loads presets into.
+class YPresetOwner
+{
+public:
+    virtual ~YPresetOwner() = default;
+    // Takes the settings of a preset element (attribute form); false when
+    // they were not taken.
+    virtual bool LoadPresetSettings(YXmlItem& preset) = 0;
+};
+
+// Bounds of preset trees that come from outside (imported preset directory
+// files, the exchange server): anything larger is refused whole.
+struct YPresetTreeLimits
+{
+    int32_t maxPresets = 20000;
+    // Nesting of "Directory" elements below the root.
+    int32_t maxFolderDepth = 32;
+    // Bytes of one compressed preset, before and after inflating.
+    int32_t maxPresetBytes = 1024 * 1024;
+    // Bytes of a whole received document after inflating.
+    int64_t maxDocumentBytes = 32 * 1024 * 1024;
+};
+
+class YPresetManagerBase
+{
+public:
+    static constexpr int32_t DefaultExchangeInterval = 7;
+
+    YPresetManagerBase() = default;
+    virtual ~YPresetManagerBase() = default;
+    YPresetManagerBase(const YPresetManagerBase&) = delete;
+    YPresetManagerBase& operator=(const YPresetManagerBase&) = delete;
+
+    // The application-data folder joined with key + "presets.xml".
+    YString GetPresetFilePath() const;
+
+    // Reads the preset file (throws when it is missing or unreadable) and
+    // repairs what would stop a preset window from opening: a "Directory"
+    // without "Name" gets an empty one.
+    void ReadPresetFile(YXmlItem& document) const;
+    // Compresses the named presets, then writes the file atomically; errors
+    // reach the caller and leave the old file.
+    void SavePresetFile(YXmlItem& document) const;
+
+    // Loads one preset element into the owner (decoding the compressed
+    // form); on success runs onPresetLoaded. Decoding errors throw.
+    bool LoadPreset(YXmlItem& preset);
+    // Reads the file and loads the preset step places from the current one,
+    // wrapping at both ends; false without a file or presets.
+    bool SelectAdjacentPreset(int32_t step);
+    // The current preset becomes the position of preset in the document's
+    // preset order, -1 when it is not there.
+    void SetCurrentPreset(YXmlItem& document, const YXmlItem* preset);
+
+    // A preset directory file ("ypresets"): the folder element as a document.
+    static void ExportPresetDirectory(YXmlItem& folder, const YString& path);
+    // Reads a preset directory file, checks it against the limits, replaces
+    // the folder's sub-items (folder within document) by the file root's and
+    // saves the preset file. A file that cannot be read or is refused
+    // changes nothing.
+    void ImportPresetDirectory(YXmlItem& document, YXmlItem& folder, const YString& path,
+                               const YPresetTreeLimits& limits = YPresetTreeLimits()) const;
+
+    // Every "preset" below root, in pre-order (the preset order).
+    static void CollectPresets(YXmlItem& root, std::vector<YXmlItem*>& presets);
+    // Converts the named attribute-form presets below element to the
+    // compressed form; stops with 0 at the first preset without "name".
+    static int32_t CompressPresets(YXmlItem& element);
+    // The attribute form of a preset: its compressed text decoded, bounded
+    // by maxBytes, or a copy of the element itself.
+    static void DecodePreset(YXmlItem& preset, YXmlItem& decoded, int64_t maxBytes);
+    // A document from bytes of zlib data or plain XML, inflated to at most
+    // maxBytes (more is refused with a message naming the bound).
+    static void LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& document, int64_t maxBytes);
+    // Names are matched with case ignored.
+    static bool IsPresetElement(const YXmlItem& item);
+    static bool IsFolderElement(const YXmlItem& item);
+    // Gives every "Directory" without "Name" an empty one.
+    static void RepairFolders(YXmlItem& root);
+    // Throws a clear message when the tree exceeds the limits or holds a
+    // compressed preset that does not decode.
+    static void ValidatePresetTree(YXmlItem& root, const YPresetTreeLimits& limits);
+
+    // Serialises every read-modify-write of preset files in this process.
+    static std::recursive_mutex& FileLock();
+
+    YString key;
+    YPresetOwner* owner = nullptr;
+    // Address of the exchange script; empty means no automatic exchange.
+    YString exchangeAddress;
+    int32_t exchangeInterval = DefaultExchangeInterval;
+    int32_t currentPreset = 0;
+    // Runs after a preset was loaded (the editor lays its window out again).
+    std::function<void()> onPresetLoaded;
+};
