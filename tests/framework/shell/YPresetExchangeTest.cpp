@@ -310,10 +310,11 @@ TEST_F(YPresetExchangeTest, FailuresKeepThePresetsAndSayWhatHappened)
         ReadLocal(saved);
         EXPECT_EQ(PresetNames(saved), (std::vector<std::string>{"Mine"})) << c.what;
         EXPECT_EQ(Utf8(saved.GetAttribute(YString("ExchangeIndex"))), "2") << c.what;
-        if (c.recordsAttempt)
+        if (c.recordsAttempt) {
             EXPECT_NE(Utf8(saved.GetAttribute(YString("LastOnlineExchange"))), "2020-01-01 00:00:00") << c.what;
-        else
+        } else {
             EXPECT_EQ(ReadBytes(PresetFile()), before) << c.what;
+        }
     }
 
     // Nobody listening: the attempt is recorded, the presets stay.
