@@ -3,6 +3,8 @@
 #include "framework/core/YDateTime.h"
 #include "framework/io/YSocketPlatform.h"
 #include "framework/io/YSocketStream.h"
+#include "framework/module/YConfiguration.h"
+#include "framework/module/YModule.h"
 #include "framework/module/YModuleInstance.h"
 #include "framework/shell/YNetworkJob.h"
 #include "framework/shell/YPresetExchange.h"
@@ -81,7 +83,7 @@ protected:
         return YString::YStringCopy8Bit(
             ("http://127.0.0.1:" + std::to_string(server.Port()) + "/yonlinepresetexchange.php").c_str());
     }
-    std::filesystem::path PresetFile() const { return folder / "Quindlepresets.xml"; }
+    std::filesystem::path PresetFile() const { return dataFolder / "Quindlepresets.xml"; }
     void WriteLocal(const std::string& xml)
     {
         YXmlItem document;
@@ -425,6 +427,7 @@ TEST_F(YPresetExchangeTest, TheExchangeIsOffUntilTheUserTurnsItOn)
     YPresetExchange::SetEnabled(manager, false);
     EXPECT_FALSE(YPresetExchange::IsEnabled());
     EXPECT_TRUE(manager.exchangeAddress.IsEmpty());
+    std::filesystem::remove(std::filesystem::path(Utf8(YGlobalConfigurationPath())));
     YDestroyModuleInstance();
 }
 

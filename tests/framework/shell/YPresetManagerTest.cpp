@@ -20,7 +20,7 @@ protected:
         manager.key = YString("Quindle");
         manager.owner = &owner;
     }
-    std::filesystem::path PresetFile() const { return folder / "Quindlepresets.xml"; }
+    std::filesystem::path PresetFile() const { return dataFolder / "Quindlepresets.xml"; }
 
     YRecordingPresetOwner owner;
     YPresetManagerBase manager;
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(YPresetManagerTest, FileLivesInTheDataFolderUnderTheKey)
 {
-    EXPECT_EQ(Utf8(manager.GetPresetFilePath()), PresetFile().string());
+    EXPECT_EQ(Utf8(manager.GetPresetFilePath()), PresetFile().generic_string());
 }
 
 TEST_F(YPresetManagerTest, NamedPresetsAreSavedCompressedAndDecodeToTheWholeElement)
@@ -198,10 +198,10 @@ TEST_F(YPresetManagerTest, ImportReplacesTheFolderAndKeepsItsNameAndTheRootAttri
     ParseXml(drums, "<Directory Name=\"Drums\" Extra=\"1\"><preset name=\"Kick\" ExchangeIndex=\"3\" Gain=\"2\"/>"
                     "<Directory><preset name=\"Snare\"/></Directory></Directory>");
     const auto exported = folder / "drums.ypresets";
-    YPresetManagerBase::ExportPresetDirectory(drums, YString::YStringCopy8Bit(exported.string().c_str()));
+    YPresetManagerBase::ExportPresetDirectory(drums, PathText(exported));
 
     YXmlItem* bass = document.GetSubItem(1);
-    manager.ImportPresetDirectory(document, *bass, YString::YStringCopy8Bit(exported.string().c_str()));
+    manager.ImportPresetDirectory(document, *bass, PathText(exported));
     EXPECT_EQ(Utf8(bass->GetAttribute(YString("Name"))), "Bass");
     EXPECT_FALSE(bass->HasAttribute(YString("Extra")));
     EXPECT_EQ(PresetNames(document), (std::vector<std::string>{"old", "Kick", "Snare"}));
@@ -218,7 +218,7 @@ TEST_F(YPresetManagerTest, ImportReplacesTheFolderAndKeepsItsNameAndTheRootAttri
     // Importing a root with attributes only empties the folder.
     const auto empty = folder / "empty.ypresets";
     WriteBytes(empty, Declaration + "<presets a=\"1\"/>");
-    manager.ImportPresetDirectory(document, document, YString::YStringCopy8Bit(empty.string().c_str()));
+    manager.ImportPresetDirectory(document, document, PathText(empty));
     EXPECT_EQ(document.GetSubItemCount(), 0);
     EXPECT_EQ(Utf8(document.GetAttribute(YString("ExchangeIndex"))), "9");
 }
@@ -255,7 +255,7 @@ TEST_F(YPresetManagerTest, RefusedImportsChangeNothing)
         if (!files[i].empty())
             WriteBytes(path, Declaration + files[i]);
         EXPECT_THROW(manager.ImportPresetDirectory(document, document,
-                                                   YString::YStringCopy8Bit(path.string().c_str()), limits),
+                                                   PathText(path), limits),
                      YException)
             << i;
         EXPECT_EQ(ToXml(document), documentBefore) << i;
@@ -291,7 +291,7 @@ TEST_F(YPresetManagerTest, AFailingWriteAtAnyPointOfASaveOrImportKeepsTheOldFile
             manager.ReadPresetFile(document);
         },
         [&] {
-            manager.ImportPresetDirectory(document, document, YString::YStringCopy8Bit(import.string().c_str()));
+            manager.ImportPresetDirectory(document, document, PathText(import));
         });
     EXPECT_GT(importFailures, 0);
 }

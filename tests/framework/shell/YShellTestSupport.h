@@ -3,6 +3,7 @@
 // Shared pieces of the shell tests: a private application-data folder, file
 // helpers, a recording preset owner and the write-failure sweep.
 
+#include "framework/core/YFileSystem.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/shell/YPresetManager.h"
@@ -22,6 +23,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 inline std::string ReadBytes(const std::filesystem::path& path)
@@ -84,7 +86,10 @@ public:
     std::vector<std::string> names;
 };
 
-// A fresh application-data folder (XDG_DATA_HOME) for every test.
+// A scratch folder for every test, and the application-data folder: the
+// scratch folder itself where the system lets a process choose it (XDG),
+// else the real one, from which the tests' files are removed before and
+// after each test.
 class YAppDataTest : public ::testing::Test
 {
 protected:
@@ -92,26 +97,56 @@ protected:
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = std::filesystem::temp_directory_path() /
-                 ("yshell-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                  std::to_string(::getpid()));
+                 ("yshell-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + ProcessTag());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
+#ifdef _WIN32
+        dataFolder = std::filesystem::path(Utf8(YGetSystemPath(YUserAppData)));
+        RemoveDataFiles();
+#else
         const char* old = std::getenv("XDG_DATA_HOME");
         hadOld = old != nullptr;
         if (hadOld)
             oldValue = old;
         ::setenv("XDG_DATA_HOME", folder.string().c_str(), 1);
+        dataFolder = folder;
+#endif
     }
     void TearDown() override
     {
+#ifdef _WIN32
+        RemoveDataFiles();
+#else
         if (hadOld)
             ::setenv("XDG_DATA_HOME", oldValue.c_str(), 1);
         else
             ::unsetenv("XDG_DATA_HOME");
+#endif
         std::filesystem::remove_all(folder);
     }
 
+    static YString PathText(const std::filesystem::path& path) { return FromUtf8(path.generic_string()); }
+
     std::filesystem::path folder;
+    std::filesystem::path dataFolder;
+
+private:
+    static std::string ProcessTag()
+    {
+#ifdef _WIN32
+        return std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+#else
+        return std::to_string(::getpid());
+#endif
+    }
+#ifdef _WIN32
+    void RemoveDataFiles()
+    {
+        std::error_code ignored;
+        for (const char* name : {"Quindlepresets.xml", "Quindlepresets.xml.tmp"})
+            std::filesystem::remove(dataFolder / name, ignored);
+    }
+#endif
     bool hadOld = false;
     std::string oldValue;
 };
