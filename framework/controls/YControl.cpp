@@ -1,4 +1,5 @@
 #include "framework/controls/YControl.h"
+#include "framework/controls/YCaptionButton.h"
 
 #include "framework/controls/YControlGeometry.h"
 #include "framework/core/YContainerSupport.h"
@@ -446,6 +447,13 @@ void YControl::SetCaption(const YString& text, int32_t captionType)
         if (YWindowClient* client = YGetRendererWindowClient(*this))
             if (YWindows* windows = YWindows::Get())
                 windows->WindowSystem()->UpdateNativeCaption(client);
+    UpdateLayout();
+}
+
+void YControl::AddCaptionButton(YCaptionButton* button)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    mCaptionButtons.emplace_back(button);
     UpdateLayout();
 }
 

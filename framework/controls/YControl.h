@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class YCaptionButton;
 class YControl;
 class YControlGeometry;
 class YCursor;
@@ -394,6 +396,10 @@ public:
     uint8_t GetCaptionOptions() const { return mCaptionOptions; }
     // Re-places the tree; nothing when unchanged.
     void SetCaptionOptions(uint8_t options);
+    // Appends a program-added caption button, which the control then owns,
+    // and re-places the tree.
+    void AddCaptionButton(YCaptionButton* button);
+    const std::vector<std::unique_ptr<YCaptionButton>>& GetCaptionButtons() const { return mCaptionButtons; }
     // The STML help text ("help"); setting it does not repaint.
     YString GetHelpText() const;
     void SetHelp(const YString& text);
@@ -596,6 +602,7 @@ public:
     void Maximize();
     void Restore();
     void Minimize();
+    bool CanMinimize() const;
     bool IsMaximized() const;
     void ToggleMaximize();
     int32_t GetDragMode() const { return mRoot->mDragMode; }
@@ -755,6 +762,7 @@ private:
     int32_t mCaptionType = 0;
     YString mCaption;
     uint8_t mCaptionOptions = 15;
+    std::vector<std::unique_ptr<YCaptionButton>> mCaptionButtons;
     YString mHelp;
     int32_t mFont = 0;
     int32_t mBackBufferMode = BackBufferNone;

@@ -200,16 +200,23 @@ void YControl::Restore()
     SetMaximized(false);
 }
 
-void YControl::Minimize()
+bool YControl::CanMinimize() const
 {
-    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
-    // Not for a window that is embedded or runs modally over an embedded one.
+    // Not a window that is embedded or runs modally over an embedded one.
     for (YWindow* w = dynamic_cast<YWindow*>(mRoot); w != nullptr; w = w->GetOwner()) {
         if (w->GetFlag(FlagEmbedded))
-            return;
+            return false;
         if (!w->GetFlag(FlagModalLoop))
             break;
     }
+    return true;
+}
+
+void YControl::Minimize()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (!CanMinimize())
+        return;
     YWindows* windows = YWindows::Get();
     YWindowSystem* system = windows != nullptr ? windows->WindowSystem() : nullptr;
     if (system == nullptr)

@@ -1,7 +1,12 @@
 #include "framework/styles/YTexturedStyle.h"
 
+#include "framework/controls/YCaptionButton.h"
 #include "framework/controls/YControl.h"
+#include "framework/controls/YLayoutOccupyBorder.h"
+#include "framework/controls/YLayoutSide.h"
 #include "framework/controls/YPanel.h"
+#include "framework/core/YFormat.h"
+#include "framework/styles/YCaptionButtonMaker.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YWindows.h"
 
@@ -17,6 +22,17 @@ constexpr double QuarterTurn = std::numbers::pi / 2.0;
 constexpr const char* DescriptionName = "YTexturedStyle";
 constexpr const char* DescriptionText = "Universal textured style using XML definition";
 constexpr const char* DefaultStyleName = "Default";
+// Caption panel button slots and the standard icons they show.
+constexpr int32_t CloseSlot = 0;
+constexpr int32_t MinimizeSlot = 1;
+constexpr int32_t MaximizeSlot = 2;
+constexpr int32_t HelpSlot = 3;
+constexpr int32_t CollapseSlot = 4;
+constexpr int32_t YStdIconClose = 16;
+constexpr int32_t YStdIconMaximize = 17;
+constexpr int32_t YStdIconMinimize = 19;
+constexpr int32_t YStdIconHelp = 20;
+constexpr int32_t YStdIconCollapse = 21;
 
 // The style of a window manager created without one: the built-in package.
 YObject* CreateDefaultStyle(YWindows& windows)
@@ -286,7 +302,90 @@ void YTexturedStyle::PlaceCaptionButtons(YControl& control)
     instance->panel->SetSizeY(caption->imageHeight - caption->contentBottom - caption->contentTop);
     instance->panel->DeleteLayouts();
     instance->placedButtons = 0;
+
+    using Maker = YCaptionButtonMaker;
+    const uint8_t options = control.GetCaptionOptions();
+    const bool root = control.GetParent() == nullptr;
+    const bool resizable = control.GetFlag(YControl::FlagResizableX) && control.GetFlag(YControl::FlagResizableY);
+    struct Standard
+    {
+        int32_t slot;
+        bool shown;
+        const char* identifier;
+        int32_t icon;
+        Maker::Action action;
+    };
+    const Standard standard[] = {
+        {CloseSlot, (options & 1) != 0 && root, "Close", YStdIconClose, Maker::Close},
+        {MaximizeSlot, (options & 2) != 0 && root && !control.IsCollapsed() && resizable, "Maximize",
+         YStdIconMaximize, Maker::Maximize},
+        {MinimizeSlot, (options & 4) != 0 && root && control.CanMinimize(), "Minimize", YStdIconMinimize,
+         Maker::Minimize},
+        {CollapseSlot, control.GetFlag(YControl::FlagCollapsable), "Collapse", YStdIconCollapse, Maker::Collapse},
+        {HelpSlot, (options & YControl::CaptionHelpButton) != 0 && !control.GetFlag(YControl::FlagUseParentHelp),
+         "Help", YStdIconHelp, Maker::Help},
+    };
+    Maker* maker = YGetCaptionButtonMaker();
+    for (const Standard& button : standard)
+    {
+        YControl*& slot = instance->buttons[button.slot];
+        UpdateCaptionButton(*instance, slot, button.shown, YString(button.identifier), YString(), button.icon,
+                            button.action, false, 0, 0);
+        if (button.slot == MaximizeSlot && slot != nullptr && maker != nullptr)
+            maker->SetSwitchable(*slot, control.IsMaximized());
+    }
+
+    const auto& added = control.GetCaptionButtons();
+    for (size_t i = added.size(); i-- > 0;)
+    {
+        YCaptionButton& captionButton = *added[i];
+        auto* tag = dynamic_cast<SpecialCaptionButtonTag*>(captionButton.properties.GetObject(SpecialCaptionButtonProperty));
+        if (tag == nullptr)
+        {
+            tag = new SpecialCaptionButtonTag();
+            if (!captionButton.properties.SetOwned(SpecialCaptionButtonProperty, tag))
+            {
+                delete tag;
+                continue;
+            }
+        }
+        const bool gap = instance->placedButtons > 0 && captionButton.Has(YCaptionButton::GapBefore);
+        UpdateCaptionButton(*instance, tag->button, true,
+                            YFormat(YString("Button{0}")).ArgInt64(static_cast<int64_t>(i)).GetString(),
+                            captionButton.text, captionButton.icon, Maker::Forward, gap, captionButton.width,
+                            captionButton.height);
+        if (tag->button == nullptr || maker == nullptr)
+            continue;
+        tag->button->Properties().Set(Maker::CaptionButtonTag(), reinterpret_cast<intptr_t>(&captionButton));
+        maker->Apply(*tag->button, captionButton);
+    }
     instance->panel->SetVisible(true);
+}
+
+void YTexturedStyle::UpdateCaptionButton(ControlCaptionInstance& instance, YControl*& slot, bool shown,
+                                         const YString& identifier, const YString& text, int32_t icon,
+                                         int32_t action, bool gap, int32_t width, int32_t height)
+{
+    YCaptionButtonMaker* maker = YGetCaptionButtonMaker();
+    if (!shown || maker == nullptr)
+    {
+        if (slot != nullptr)
+            slot->SetVisible(false);
+        return;
+    }
+    YControl& panel = *instance.panel;
+    if (gap)
+        new YLayoutOccupyBorder(&panel, 0, 0, 8, 0);
+    if (slot == nullptr)
+        slot = maker->Create(panel, identifier, text, icon, static_cast<YCaptionButtonMaker::Action>(action), width,
+                             height);
+    else
+    {
+        maker->SetContent(*slot, text, icon);
+        slot->SetVisible(true);
+    }
+    (new YLayoutRight(&panel))->AddControl(slot);
+    ++instance.placedButtons;
 }
 
 void YTexturedStyle::ReleaseControl(YControl& control)
@@ -296,5 +395,8 @@ void YTexturedStyle::ReleaseControl(YControl& control)
         return;
     delete instance->panel;
     instance->panel = nullptr;
+    // The real buttons went with the panel.
+    for (const auto& captionButton : control.GetCaptionButtons())
+        captionButton->properties.Remove(SpecialCaptionButtonProperty);
     control.Properties().Remove(CaptionInstanceTag);
 }

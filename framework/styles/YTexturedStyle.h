@@ -257,12 +257,16 @@ public:
     };
 
     // The property that a program-added caption button carries while a real
-    // button stands for it on the caption panel; owns one object.
+    // button stands for it on the caption panel (the panel owns the button,
+    // not the tag); may own one object of its own.
     class SpecialCaptionButtonTag : public YObject
     {
     public:
+        SpecialCaptionButtonTag() = default;
         explicit SpecialCaptionButtonTag(YObject* owned) : object(owned) {}
         YObject* Object() const { return object.get(); }
+
+        YControl* button = nullptr;
 
     private:
         std::unique_ptr<YObject> object;
@@ -330,7 +334,10 @@ public:
     // Deletes the caption panel and the caption instance.
     void ReleaseControl(YControl& control) override;
     // Places the caption panel over the caption band (hidden without a
-    // caption). Caption buttons come with the button controls.
+    // caption) and shows its buttons right to left: Close, Maximize,
+    // Minimize, Collapse and Help where the control asks for them, then the
+    // program-added caption buttons from the last to the first. Buttons are
+    // made once (by the installed caption button maker) and then reused.
     void PlaceCaptionButtons(YControl& control);
     static ControlCaptionInstance* GetCaptionInstance(YControl& control);
     // Horizontally centred; vertically centred in the height above the
@@ -365,6 +372,12 @@ public:
     void DrawCaptionElement(const PanelDefinition& element, YControl& control, YDrawer& drawer, const YRect& rect,
                             uint32_t drawState);
     void DrawCaptionText(YControl& control, YDrawer& drawer);
+    // Creates, updates, shows or hides the button of one slot; a shown one
+    // gets a right-side layout on the panel (after an 8-pixel gap layout
+    // when asked).
+    void UpdateCaptionButton(ControlCaptionInstance& instance, YControl*& slot, bool shown, const YString& identifier,
+                             const YString& text, int32_t icon, int32_t action, bool gap, int32_t width,
+                             int32_t height);
     // A style name is a bare file name: no separators, no "..", no drive.
     static bool IsValidStyleName(const YString& name);
     // The editor's style: the configuration file (root "StyleConfiguration")

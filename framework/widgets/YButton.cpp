@@ -8,6 +8,7 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YCaptionButtonRelay.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
@@ -32,6 +33,12 @@ int32_t IntegerOf(const YString& text)
         return static_cast<int32_t>(YString::ToInt64(text.Mid(2, text.Length() - 2), 16));
     return static_cast<int32_t>(YString::ToInt64(text));
 }
+
+// Caption panels show their buttons wherever buttons are linked in.
+const bool CaptionButtonsInstalled = [] {
+    YInstallCaptionButtonRelay();
+    return true;
+}();
 
 uint32_t ScaleAlpha(uint32_t alpha, int32_t factor)
 {

@@ -1,3 +1,4 @@
+#include "framework/controls/YCaptionButton.h"
 #include "tests/framework/controls/YControlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,3 +87,38 @@ TEST(YControlCaption, ACaptionChangeReplacesTheTreeOnlyWhenSomethingChanged)
     EXPECT_GT(panel->placings, beforeOptions);
 }
 } // namespace
+
+namespace
+{
+// Tells when it is deleted.
+class WatchedCaptionButton : public YCaptionButton
+{
+public:
+    WatchedCaptionButton(const char* id, int& deleted) : YCaptionButton(YString(id), YString(id), -1, false), deleted(deleted) {}
+    ~WatchedCaptionButton() override { ++deleted; }
+    int& deleted;
+};
+} // namespace
+
+TEST(YControlCaptionButtonsTest, TheControlKeepsItsCaptionButtonsInOrderAndDeletesThem)
+{
+    int deleted = 0;
+    {
+        YWindow window;
+        auto* panel = new YControl(&window);
+        auto* first = new WatchedCaptionButton("first", deleted);
+        auto* second = new WatchedCaptionButton("second", deleted);
+        panel->AddCaptionButton(first);
+        panel->AddCaptionButton(second);
+        ASSERT_EQ(panel->GetCaptionButtons().size(), 2u);
+        EXPECT_EQ(panel->GetCaptionButtons()[0].get(), first);
+        EXPECT_EQ(panel->GetCaptionButtons()[1].get(), second);
+        // Defaults: shown, unswitchable once switchable, enabled.
+        EXPECT_TRUE(first->Has(YCaptionButton::Visible));
+        EXPECT_TRUE(first->Has(YCaptionButton::Unswitchable));
+        EXPECT_TRUE(first->Has(YCaptionButton::Enabled));
+        EXPECT_FALSE(first->Has(YCaptionButton::Switchable));
+        EXPECT_EQ(deleted, 0);
+    }
+    EXPECT_EQ(deleted, 2);
+}
