@@ -1,6 +1,7 @@
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 
 #include "framework/core/YException.h"
+#include "framework/core/YFileSystem.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YSynchronizer.h"
 
@@ -27,6 +28,9 @@ void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YS
                                             YPluginEntryFunction entry, int32_t editorWidth, int32_t editorHeight)
 {
     YAudioEffectPluginToAudioPluginAdapter::Initialize(entry, productName, vendorName);
+    this->productName = productName;
+    presetManager.key = productName;
+    presetManager.owner = this;
     defaultEditorSize = {editorWidth, editorHeight};
     currentSlot = 0;
     selectedActivePreset = 0;
@@ -83,4 +87,86 @@ void YTarnwellAudioEffectPlugin::Store(YStoreRecord& record)
             if (YXmlItem* stored = item.FindSubItem(SlotName(slot)))
                 activePresets[slot].Assign(*stored);
     });
+}
+
+void YTarnwellAudioEffectPlugin::OnChangePreset()
+{
+    YEntryGuard("OnChangePreset", [&] {
+        if (currentSlot == selectedActivePreset)
+            return;
+        YXmlItem& current = activePresets[currentSlot];
+        current.ClearChildren();
+        current.ClearAttributes();
+        current.text = YString();
+        YStoreRecord store{true, &current};
+        StoreSettings(store);
+        previousActivePreset = currentSlot;
+        currentSlot = selectedActivePreset;
+        YStoreRecord load{false, &activePresets[currentSlot]};
+        StoreSettings(load);
+    });
+}
+
+void YTarnwellAudioEffectPlugin::SelectActivePreset(int32_t slot)
+{
+    if (slot < 0 || slot >= ActivePresetCount)
+        return;
+    selectedActivePreset = slot;
+    OnChangePreset();
+}
+
+void YTarnwellAudioEffectPlugin::ProcessProgramChange(int32_t offset, double beat, int32_t channel, int32_t program)
+{
+    YAudioEffectPluginToAudioPluginAdapter::ProcessProgramChange(offset, beat, channel, program);
+    pendingProgramSlot.store(((program % ActivePresetCount) + ActivePresetCount) % ActivePresetCount,
+                             std::memory_order_release);
+}
+
+bool YTarnwellAudioEffectPlugin::ApplyPendingProgramChange()
+{
+    const int32_t slot = pendingProgramSlot.exchange(-1, std::memory_order_acq_rel);
+    if (slot < 0)
+        return false;
+    SelectActivePreset(slot);
+    return true;
+}
+
+void YTarnwellAudioEffectPlugin::LoadActivePresetList(bool selectFirst)
+{
+    if (selectFirst)
+        editMode = false;
+    YEntryGuard("LoadActivePresetList", [&] {
+        YXmlItem list;
+        list.LoadFromFile(YJoinPath(YGetSystemPath(YUserAppData), productName + YString("presets.active")));
+        YXmlItemIterator entries(&list, YString("preset"));
+        while (YXmlItem* entry = entries.Next())
+            activePresetList.push_back(ActivePresetEntry{entry->GetAttribute(YString("Name")), entry->text});
+    });
+    if (selectFirst) {
+        currentActivePreset = 0;
+        YEntryGuard("LoadActivePreset", [&] { LoadActivePreset(); });
+    }
+}
+
+void YTarnwellAudioEffectPlugin::LoadActivePreset()
+{
+    if (currentActivePreset < 0 || currentActivePreset >= static_cast<int32_t>(activePresetList.size()))
+        return;
+    YXmlItem holder;
+    holder.text = activePresetList[static_cast<size_t>(currentActivePreset)].content;
+    holder.SetAttribute(YString("compressed"), YString("1"));
+    YXmlItem settings;
+    YPresetManagerBase::DecodePreset(holder, settings, YXmlItem::GetLimits().maxDocumentBytes);
+    YStoreRecord load{false, &settings};
+    StoreSettings(load);
+}
+
+bool YTarnwellAudioEffectPlugin::LoadPresetSettings(YXmlItem& preset)
+{
+    YStoreRecord load{false, &preset};
+    StoreSettings(load);
+    const int32_t count = GetNumberOfParameters();
+    for (int32_t index = 0; index < count; ++index)
+        YAudioPlugin::SendAutomation(index, GetParameter(index));
+    return true;
 }

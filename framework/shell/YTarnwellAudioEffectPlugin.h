@@ -1,16 +1,23 @@
 // The maker-level plug-in object every deliverable creates: the effect
 // adapter plus eight active presets (A to H), the up-sampling choice and
-// their keys in the host state document. The editor frame is not part of
-// this build; without it a program change switches nothing (the selection
-// travels through the frame's preset selector).
+// their keys in the host state document, the preset manager of the
+// product's preset file and the read-only list of active presets.
+//
+// A MIDI program change arrives on the audio thread; it only notes the slot
+// (no lock, no allocation). The user-interface thread switches to it when it
+// calls ApplyPendingProgramChange (the editor's timer does), so without an
+// editor a program change switches nothing.
 #pragma once
 
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
+#include "framework/shell/YPresetManager.h"
 
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
-class YTarnwellAudioEffectPlugin : public YAudioEffectPluginToAudioPluginAdapter
+class YTarnwellAudioEffectPlugin : public YAudioEffectPluginToAudioPluginAdapter, public YPresetOwner
 {
 public:
     static constexpr int32_t ActivePresetCount = 8;
@@ -32,6 +39,41 @@ public:
     // outside 1..16 and a slot index outside 0..7 leave the current ones.
     void Store(YStoreRecord& record) override;
 
+    // Switches to the selected slot when it differs from the current one:
+    // the live settings go into the current slot, the selected slot's are
+    // loaded. User-interface thread.
+    void OnChangePreset();
+    // Selects slot 0..7 (others are ignored) and switches to it.
+    void SelectActivePreset(int32_t slot);
+
+    // Audio thread: notes the slot of the program number (modulo 8).
+    void ProcessProgramChange(int32_t offset, double beat, int32_t channel, int32_t program) override;
+    // User-interface thread: switches to the slot of the last program change
+    // since the previous call, if any; true when one was pending.
+    bool ApplyPendingProgramChange();
+
+    // One entry of "<product>presets.active": the name shown and the stored
+    // settings as hexadecimal text (zlib data or plain XML).
+    struct ActivePresetEntry
+    {
+        YString name;
+        YString content;
+    };
+    // Reads the list (a missing or unreadable file leaves what was read so
+    // far); with selectFirst the edit flag is cleared and entry 0 loaded.
+    void LoadActivePresetList(bool selectFirst);
+    // Loads the entry "CurrentActivePreset" names as the current settings;
+    // nothing for an index outside the list. Throws when the entry's text
+    // does not decode.
+    void LoadActivePreset();
+    const std::vector<ActivePresetEntry>& GetActivePresetList() const { return activePresetList; }
+
+    // The preset manager's owner side: the settings of a preset become the
+    // live ones and every parameter is reported to the host.
+    bool LoadPresetSettings(YXmlItem& preset) override;
+    YPresetManagerBase& GetPresetManager() { return presetManager; }
+    const YString& GetProductName() const { return productName; }
+
     int32_t GetCurrentActivePreset() const { return currentSlot; }
     int32_t GetSelectedActivePreset() const { return selectedActivePreset; }
     int32_t GetPreviousActivePreset() const { return previousActivePreset; }
@@ -48,4 +90,9 @@ private:
     YXmlItem activePresets[ActivePresetCount];
     int32_t upsampling = MinimumUpsampling;
     YEditorSize defaultEditorSize;
+    YString productName;
+    YPresetManagerBase presetManager;
+    std::vector<ActivePresetEntry> activePresetList;
+    // The slot of the last program change not yet applied; -1 for none.
+    std::atomic<int32_t> pendingProgramSlot{-1};
 };

@@ -7,6 +7,7 @@
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "plugins/quindle/QuindleDeliverable.h"
 #include "tests/framework/plugin/YPluginTestSupport.h"
+#include "tests/framework/shell/YShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -224,3 +225,143 @@ TEST(QuindleMakerPlugin, TypingAMultiparameterValueBesideTheAudioThread)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int32_t SlotTestParameter = 3 + 7 * 3 + 2;  // a band gain
+
+} // namespace
+
+TEST(QuindleMakerPlugin, SwitchingSlotsKeepsTheLiveSettingsOfEachSlot)
+{
+    auto plugin = Make();
+    const double initial = plugin->GetParameter(SlotTestParameter);
+    plugin->SetParameter(SlotTestParameter, 0.9, true);
+    const double changed = plugin->GetParameter(SlotTestParameter);
+    ASSERT_NE(changed, initial);
+
+    plugin->SelectActivePreset(1);
+    EXPECT_EQ(plugin->GetCurrentActivePreset(), 1);
+    EXPECT_EQ(plugin->GetPreviousActivePreset(), 0);
+    EXPECT_DOUBLE_EQ(plugin->GetParameter(SlotTestParameter), initial);
+    plugin->SelectActivePreset(0);
+    EXPECT_DOUBLE_EQ(plugin->GetParameter(SlotTestParameter), changed);
+    EXPECT_EQ(plugin->GetPreviousActivePreset(), 1);
+
+    // Selecting the current slot stores nothing and moves nothing; slots
+    // outside 0..7 are ignored.
+    plugin->GetActivePreset(0).SetAttribute("marker", "untouched");
+    for (int32_t slot : {0, 8, -1}) {
+        plugin->SelectActivePreset(slot);
+        EXPECT_EQ(plugin->GetCurrentActivePreset(), 0);
+        EXPECT_EQ(plugin->GetPreviousActivePreset(), 1);
+        EXPECT_EQ(S(plugin->GetActivePreset(0).GetAttribute("marker")), "untouched");
+    }
+}
+
+TEST(QuindleMakerPlugin, ProgramChangesAreAppliedOnTheUserInterfaceThread)
+{
+    auto plugin = Make();
+    plugin->SetParameter(SlotTestParameter, 0.9, true);
+    YXmlItem before;
+    before.Assign(plugin->GetActivePreset(0));
+
+    // Program change 9 on the audio thread's MIDI path: nothing switches yet
+    // and no slot is touched.
+    const uint8_t message[3] = {0xC0, 9, 0};
+    plugin->ProcessMIDIEvent(0, message);
+    EXPECT_EQ(plugin->GetCurrentActivePreset(), 0);
+    EXPECT_TRUE(SameContent(plugin->GetActivePreset(0), before));
+
+    EXPECT_TRUE(plugin->ApplyPendingProgramChange());
+    EXPECT_EQ(plugin->GetCurrentActivePreset(), 1);
+    EXPECT_EQ(plugin->GetSelectedActivePreset(), 1);
+    EXPECT_FALSE(plugin->ApplyPendingProgramChange());
+
+    // Only the last of several changes counts; program 1 while B is current
+    // changes nothing.
+    for (int32_t program : {3, 17}) {
+        const uint8_t change[3] = {0xC0, static_cast<uint8_t>(program), 0};
+        plugin->ProcessMIDIEvent(0, change);
+    }
+    EXPECT_TRUE(plugin->ApplyPendingProgramChange());
+    EXPECT_EQ(plugin->GetCurrentActivePreset(), 1);
+    EXPECT_EQ(plugin->GetPreviousActivePreset(), 0);
+}
+
+TEST(QuindleMakerPlugin, PresetsOfThePresetFileBecomeTheLiveSettings)
+{
+    auto plugin = Make();
+    EXPECT_EQ(S(plugin->GetPresetManager().key), "Quindle");
+    plugin->SetParameter(SlotTestParameter, 0.8, true);
+    const double stored = plugin->GetParameter(SlotTestParameter);
+    YXmlItem preset("preset");
+    YStoreRecord store{true, &preset};
+    plugin->StoreSettings(store);
+    preset.SetAttribute("name", "Bright");
+    YXmlItem file("Quindlepresetspresets");
+    file.AddSubItem("preset")->Assign(preset);
+    ASSERT_EQ(YPresetManagerBase::CompressPresets(file), 1);
+
+    plugin->SetParameter(SlotTestParameter, 0.1, true);
+    int loaded = 0;
+    plugin->GetPresetManager().onPresetLoaded = [&] { ++loaded; };
+    EXPECT_TRUE(plugin->GetPresetManager().LoadPreset(*file.GetSubItem(0)));
+    EXPECT_DOUBLE_EQ(plugin->GetParameter(SlotTestParameter), stored);
+    EXPECT_EQ(loaded, 1);
+}
+
+class QuindleActivePresetList : public YAppDataTest
+{
+};
+
+TEST_F(QuindleActivePresetList, EntriesAreReadInOrderAndTheFirstIsLoaded)
+{
+    auto plugin = Make();
+    plugin->SetParameter(SlotTestParameter, 0.75, true);
+    const double first = plugin->GetParameter(SlotTestParameter);
+    plugin->editMode = false;
+    YXmlItem settings("settings");
+    YStoreRecord store{true, &settings};
+    plugin->StoreSettings(store);
+    YXmlItem list("list");
+    YXmlItem* compressed = list.AddSubItem("preset");
+    compressed->SetAttribute("Name", "Warm");
+    compressed->SetTextFromItem(settings, true);
+    YXmlItem* plain = list.AddSubItem("preset");
+    plain->SetTextFromItem(settings, false);
+    list.AddSubItem("other");
+    list.SaveToFile(PathText(dataFolder / "Quindlepresets.active"), false, "utf-8");
+
+    plugin->SetParameter(SlotTestParameter, 0.2, true);
+    plugin->editMode = true;
+    plugin->LoadActivePresetList(true);
+    ASSERT_EQ(plugin->GetActivePresetList().size(), 2u);
+    EXPECT_EQ(S(plugin->GetActivePresetList()[0].name), "Warm");
+    EXPECT_EQ(S(plugin->GetActivePresetList()[1].name), "");
+    EXPECT_FALSE(plugin->editMode);
+    EXPECT_EQ(plugin->currentActivePreset, 0);
+    EXPECT_DOUBLE_EQ(plugin->GetParameter(SlotTestParameter), first);
+
+    // An entry that does not decode is an error of its load and changes
+    // nothing; an index past the list loads nothing.
+    auto other = Make();
+    const double untouched = other->GetParameter(SlotTestParameter);
+    list.GetSubItem(0)->text = "78DA00FF";
+    list.SaveToFile(PathText(dataFolder / "Quindlepresets.active"), false, "utf-8");
+    other->LoadActivePresetList(true);
+    EXPECT_EQ(other->GetActivePresetList().size(), 2u);
+    EXPECT_DOUBLE_EQ(other->GetParameter(SlotTestParameter), untouched);
+    other->currentActivePreset = 5;
+    other->LoadActivePreset();
+    EXPECT_DOUBLE_EQ(other->GetParameter(SlotTestParameter), untouched);
+}
+
+TEST_F(QuindleActivePresetList, AMissingListStaysEmpty)
+{
+    auto plugin = Make();
+    plugin->editMode = true;
+    plugin->LoadActivePresetList(false);
+    EXPECT_TRUE(plugin->GetActivePresetList().empty());
+    EXPECT_TRUE(plugin->editMode);
+}
