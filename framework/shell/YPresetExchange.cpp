@@ -143,6 +143,29 @@ bool YPresetExchange::IsDue(YXmlItem& document, const YDateTime& now, int32_t in
     return elapsed > static_cast<int64_t>(intervalDays) * 86400;
 }
 
+bool YPresetExchange::RunAutomatic(YPresetManagerBase& manager, YXmlItem& document,
+                                   const YExchangeCallbacks& callbacks)
+{
+    if (manager.exchangeAddress.IsEmpty() || !IsDue(document, YDateTime::Now(), manager.exchangeInterval))
+        return false;
+    YExchangeOutcome outcome;
+    try {
+        Exchange(manager, manager.exchangeAddress, callbacks, YPresetTreeLimits(), outcome);
+    } catch (const YException&) {
+    }
+    return outcome.saved;
+}
+
+YString YPresetExchange::ResultMessage(const YExchangeOutcome& outcome)
+{
+    if (outcome.added <= 0)
+        return YTranslate(YString("There are no new presets available. Note that presets are managed by our "
+                                  "administrators and this is done usually once a week."));
+    YFormat format(YTranslate(YString("{0} presets have been added.")));
+    format.ArgInt64(outcome.added);
+    return format.GetString();
+}
+
 void YPresetExchange::ReadReceiveReply(YStream& body, YXmlItem& received, const YPresetTreeLimits& limits)
 {
     received.ClearChildren();
@@ -245,6 +268,14 @@ YExchangeOutcome YPresetExchange::Run(YPresetManagerBase& manager, const YString
                                       const YExchangeCallbacks& callbacks, const YPresetTreeLimits& limits)
 {
     YExchangeOutcome outcome;
+    Exchange(manager, address, callbacks, limits, outcome);
+    return outcome;
+}
+
+void YPresetExchange::Exchange(YPresetManagerBase& manager, const YString& address,
+                               const YExchangeCallbacks& callbacks, const YPresetTreeLimits& limits,
+                               YExchangeOutcome& outcome)
+{
     YXmlItem local(YString("presets"));
     ReadCurrentFile(manager, local);
     const YString now = YDateTime::Now().ToText();
@@ -307,7 +338,7 @@ YExchangeOutcome YPresetExchange::Run(YPresetManagerBase& manager, const YString
         if (!IsPreset(*item))
             continue;
         if (!item->HasAttribute(YString(kName)))
-            return outcome;
+            return;
         const int64_t index = IndexOf(*item, -1);
         highest = std::max(highest, index);
         if (index < known)
@@ -379,5 +410,4 @@ YExchangeOutcome YPresetExchange::Run(YPresetManagerBase& manager, const YString
         current.SetAttribute(YString(kExchangeIndex), nextText);
     });
     Progress(callbacks, Stages, "Performing online preset exchange");
-    return outcome;
 }

@@ -54,6 +54,15 @@ public:
     // intervalDays ago.
     static bool IsDue(YXmlItem& document, const YDateTime& now, int32_t intervalDays);
 
+    // The automatic exchange of a preset window that opened with document:
+    // runs one at the manager's address when it has one and one is due;
+    // failures are swallowed. True when the exchange wrote the preset file,
+    // so that the window reads it again (also when nothing was added, so
+    // that its next save keeps the exchange's stamps).
+    static bool RunAutomatic(YPresetManagerBase& manager, YXmlItem& document, const YExchangeCallbacks& callbacks);
+    // The message "Exchange now!" shows for an outcome.
+    static YString ResultMessage(const YExchangeOutcome& outcome);
+
     // Runs one exchange for the manager's key at the address. Throws
     // YException on failure; see the table in the source for what is saved.
     static YExchangeOutcome Run(YPresetManagerBase& manager, const YString& address,
@@ -75,4 +84,10 @@ public:
     // Sets "ExchangeIndex" = index on the presets of the element and its
     // folders that have none (all of them with force). Returns the count.
     static int32_t StampExchangeIndex(YXmlItem& element, bool force, const YString& index);
+
+private:
+    // Run, filling outcome as it goes (so that a failure still tells
+    // whether the file was written).
+    static void Exchange(YPresetManagerBase& manager, const YString& address, const YExchangeCallbacks& callbacks,
+                         const YPresetTreeLimits& limits, YExchangeOutcome& outcome);
 };

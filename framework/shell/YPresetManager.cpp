@@ -5,6 +5,7 @@
 #include "framework/core/YFormat.h"
 #include "framework/core/YTranslate.h"
 #include "framework/io/YMemoryStream.h"
+#include "framework/io/YStdFileStream.h"
 #include "framework/io/YZLibStream.h"
 
 #include <algorithm>
@@ -237,11 +238,77 @@ void YPresetManagerBase::ExportPresetDirectory(YXmlItem& folder, const YString& 
     folder.SaveToFile(path, false, YString(kEncoding));
 }
 
+YXmlItem* YPresetManagerBase::AddFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const
+{
+    YXmlItem* added = folder.AddSubItem(YString(kDirectory));
+    added->SetAttribute(YString(kFolderName), name);
+    SavePresetFile(document);
+    return added;
+}
+
+void YPresetManagerBase::RenameFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const
+{
+    folder.SetAttribute(YString(kFolderName), name);
+    SavePresetFile(document);
+}
+
+void YPresetManagerBase::DeleteFolder(YXmlItem& document, YXmlItem* folder) const
+{
+    if (folder == &document)
+        YThrow("The root folder cannot be deleted.", YException::General);
+    YXmlItem::Delete(folder);
+    SavePresetFile(document);
+}
+
+YXmlItem* YPresetManagerBase::AddPreset(YXmlItem& document, YXmlItem& folder, const YString& name)
+{
+    YXmlItem* preset = folder.AddSubItem(YString(kPreset));
+    preset->SetAttribute(YString(kName), name);
+    bool stored = false;
+    try {
+        stored = owner != nullptr && owner->StorePresetSettings(*preset);
+    } catch (...) {
+        YXmlItem::Delete(preset);
+        throw;
+    }
+    if (!stored) {
+        YXmlItem::Delete(preset);
+        return nullptr;
+    }
+    SetCurrentPreset(document, preset);
+    SavePresetFile(document);
+    return preset;
+}
+
+void YPresetManagerBase::ReplacePreset(YXmlItem& document, YXmlItem& preset)
+{
+    // The attributes stay ("name" and a stamp among them), the stored
+    // settings go.
+    preset.ClearChildren();
+    preset.text = YString();
+    preset.RemoveAttribute(YString(kCompressed));
+    if (owner != nullptr)
+        owner->StorePresetSettings(preset);
+    SetCurrentPreset(document, &preset);
+    SavePresetFile(document);
+}
+
+void YPresetManagerBase::DeletePreset(YXmlItem& document, YXmlItem* preset) const
+{
+    YXmlItem::Delete(preset);
+    SavePresetFile(document);
+}
+
 void YPresetManagerBase::ImportPresetDirectory(YXmlItem& document, YXmlItem& folder, const YString& path,
                                                const YPresetTreeLimits& limits) const
 {
     YXmlItem imported;
-    imported.LoadFromFile(path);
+    {
+        YStdFileStream file(path, YStdFileStream::ReadFlag);
+        if (!imported.LoadComplete(file))
+            YThrow("The XML does not contain any elements.", YException::General);
+        file.Close();
+    }
     ValidatePresetTree(imported, limits);
     RepairFolders(imported);
     // The document in memory changes only once the file was taken.

@@ -23,6 +23,9 @@ public:
     // Takes the settings of a preset element (attribute form); false when
     // they were not taken.
     virtual bool LoadPresetSettings(YXmlItem& preset) = 0;
+    // Writes the current settings into a preset element (its "name", when
+    // it has one, stays); false when nothing was stored.
+    virtual bool StorePresetSettings(YXmlItem& preset) = 0;
 };
 
 // Bounds of preset trees that come from outside (imported preset directory
@@ -68,6 +71,21 @@ public:
     // The current preset becomes the position of preset in the document's
     // preset order, -1 when it is not there.
     void SetCurrentPreset(YXmlItem& document, const YXmlItem* preset);
+
+    // Changes of a preset document (folder within document), each saved to
+    // the preset file at once; a failed save leaves the old file and the
+    // change in memory, and reaches the caller.
+    YXmlItem* AddFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const;
+    void RenameFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const;
+    void DeleteFolder(YXmlItem& document, YXmlItem* folder) const;
+    // A new preset named name at the end of the folder, with the owner's
+    // current settings; null (and nothing saved) when the owner stored
+    // nothing. The current preset becomes the new one.
+    YXmlItem* AddPreset(YXmlItem& document, YXmlItem& folder, const YString& name);
+    // The owner's current settings replace the preset's stored ones; its
+    // attributes ("name" among them) stay.
+    void ReplacePreset(YXmlItem& document, YXmlItem& preset);
+    void DeletePreset(YXmlItem& document, YXmlItem* preset) const;
 
     // A preset directory file ("ypresets"): the folder element as a document.
     static void ExportPresetDirectory(YXmlItem& folder, const YString& path);

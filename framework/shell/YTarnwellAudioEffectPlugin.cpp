@@ -170,3 +170,10 @@ bool YTarnwellAudioEffectPlugin::LoadPresetSettings(YXmlItem& preset)
         YAudioPlugin::SendAutomation(index, GetParameter(index));
     return true;
 }
+
+bool YTarnwellAudioEffectPlugin::StorePresetSettings(YXmlItem& preset)
+{
+    YStoreRecord store{true, &preset};
+    StoreSettings(store);
+    return true;
+}

@@ -71,6 +71,7 @@ public:
     // The preset manager's owner side: the settings of a preset become the
     // live ones and every parameter is reported to the host.
     bool LoadPresetSettings(YXmlItem& preset) override;
+    bool StorePresetSettings(YXmlItem& preset) override;
     YPresetManagerBase& GetPresetManager() { return presetManager; }
     const YString& GetProductName() const { return productName; }
 

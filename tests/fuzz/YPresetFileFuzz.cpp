@@ -18,6 +18,7 @@ class NullOwner : public YPresetOwner
 {
 public:
     bool LoadPresetSettings(YXmlItem&) override { return true; }
+    bool StorePresetSettings(YXmlItem&) override { return true; }
 };
 
 } // namespace

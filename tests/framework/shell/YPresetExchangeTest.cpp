@@ -416,6 +416,51 @@ TEST_F(YPresetExchangeTest, AutomaticExchangeIsDueAfterTheIntervalOrWithABadDate
     }
 }
 
+TEST_F(YPresetExchangeTest, AutomaticExchangeRunsOnlyWhenSwitchedOnAndDue)
+{
+    ExchangeScript script;
+    script.published = "<r><preset name=\"Theirs\" ExchangeIndex=\"1\"/></r>";
+    YLocalHTTPServer server(script);
+    WriteLocal("<p><preset name=\"Mine\"/></p>");
+    YXmlItem document;
+    ReadLocal(document);
+
+    // Off: no address, no request.
+    EXPECT_FALSE(YPresetExchange::RunAutomatic(manager, document, {}));
+    EXPECT_TRUE(server.Requests().empty());
+
+    manager.exchangeAddress = Address(server);
+    EXPECT_TRUE(YPresetExchange::RunAutomatic(manager, document, {}));
+    EXPECT_EQ(server.Requests().size(), 1u);
+    // The window reads the file again and now holds the exchange's stamps;
+    // the next opening within the interval does not exchange.
+    ReadLocal(document);
+    EXPECT_TRUE(document.HasAttribute(YString("LastOnlineExchange")));
+    EXPECT_FALSE(YPresetExchange::RunAutomatic(manager, document, {}));
+    EXPECT_EQ(server.Requests().size(), 1u);
+
+    // A server that cannot be reached still records the attempt (the file
+    // was written), and the failure goes no further.
+    document.RemoveAttribute(YString("LastOnlineExchange"));
+    manager.exchangeAddress = YString::YStringCopy8Bit(
+        ("http://127.0.0.1:" + std::to_string(YLocalHTTPServer::UnusedPort()) + "/x.php").c_str());
+    EXPECT_TRUE(YPresetExchange::RunAutomatic(manager, document, {}));
+    // A damaged file: nothing written, nothing to read again.
+    WriteBytes(PresetFile(), "<p><preset");
+    EXPECT_FALSE(YPresetExchange::RunAutomatic(manager, document, {}));
+}
+
+TEST_F(YPresetExchangeTest, ExchangeNowReportsTheReceivedPresetsOnly)
+{
+    YExchangeOutcome outcome;
+    outcome.sent = true;
+    EXPECT_EQ(Utf8(YPresetExchange::ResultMessage(outcome)),
+              "There are no new presets available. Note that presets are managed by our administrators and this is "
+              "done usually once a week.");
+    outcome.added = 3;
+    EXPECT_EQ(Utf8(YPresetExchange::ResultMessage(outcome)), "3 presets have been added.");
+}
+
 TEST_F(YPresetExchangeTest, TheExchangeIsOffUntilTheUserTurnsItOn)
 {
     YCreateModuleInstance();

@@ -245,6 +245,7 @@ TEST_F(YPresetManagerTest, RefusedImportsChangeNothing)
     limits.maxPresets = 20;
     const std::string files[] = {
         "",                                                          // missing file
+        " ",                                                         // no element at all
         "<r><preset name=\"cut\">",                                  // truncated
         deep,                                                        // folders too deep
         many,                                                        // too many presets
@@ -252,7 +253,9 @@ TEST_F(YPresetManagerTest, RefusedImportsChangeNothing)
     };
     for (size_t i = 0; i < std::size(files); ++i) {
         const auto path = folder / ("bad" + std::to_string(i) + ".ypresets");
-        if (!files[i].empty())
+        if (files[i] == " ")
+            WriteBytes(path, "\n");
+        else if (!files[i].empty())
             WriteBytes(path, Declaration + files[i]);
         EXPECT_THROW(manager.ImportPresetDirectory(document, document,
                                                    PathText(path), limits),
@@ -261,6 +264,62 @@ TEST_F(YPresetManagerTest, RefusedImportsChangeNothing)
         EXPECT_EQ(ToXml(document), documentBefore) << i;
         EXPECT_EQ(ReadBytes(PresetFile()), before) << i;
     }
+}
+
+TEST_F(YPresetManagerTest, EveryChangeOfTheDocumentIsSavedAtOnce)
+{
+    YXmlItem document(YString("Quindlepresetspresets"));
+    auto saved = [&] {
+        YXmlItem read;
+        manager.ReadPresetFile(read);
+        return PresetNames(read);
+    };
+    YXmlItem* bass = manager.AddFolder(document, document, YString("Bass"));
+    EXPECT_TRUE(std::filesystem::exists(PresetFile()));
+    owner.settings = "first";
+    YXmlItem* first = manager.AddPreset(document, *bass, YString("Sub"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(manager.currentPreset, 0);
+    owner.settings = "second";
+    YXmlItem* second = manager.AddPreset(document, document, YString("Lead"));
+    EXPECT_EQ(manager.currentPreset, 1);
+    EXPECT_EQ(saved(), (std::vector<std::string>{"Sub", "Lead"}));
+
+    // Saved compressed: the settings are inside.
+    YXmlItem decoded;
+    YPresetManagerBase::DecodePreset(*first, decoded, 1 << 20);
+    EXPECT_EQ(Utf8(decoded.GetAttribute(YString("v"))), "first");
+
+    // An owner that stores nothing adds nothing and saves nothing.
+    owner.accept = false;
+    const std::string before = ReadBytes(PresetFile());
+    EXPECT_EQ(manager.AddPreset(document, document, YString("No")), nullptr);
+    EXPECT_EQ(ReadBytes(PresetFile()), before);
+    EXPECT_EQ(PresetNames(document), (std::vector<std::string>{"Sub", "Lead"}));
+    owner.accept = true;
+
+    // Replacing keeps the name and the stamp, and stores the new settings.
+    first->SetAttribute(YString("ExchangeIndex"), YString("4"));
+    owner.settings = "replaced";
+    manager.currentPreset = 1;
+    manager.ReplacePreset(document, *first);
+    EXPECT_EQ(manager.currentPreset, 0);
+    YXmlItem read;
+    manager.ReadPresetFile(read);
+    YXmlItem* stored = read.GetSubItem(0)->GetSubItem(0);
+    EXPECT_EQ(Utf8(stored->GetAttribute(YString("name"))), "Sub");
+    EXPECT_EQ(Utf8(stored->GetAttribute(YString("ExchangeIndex"))), "4");
+    YPresetManagerBase::DecodePreset(*stored, decoded, 1 << 20);
+    EXPECT_EQ(Utf8(decoded.GetAttribute(YString("v"))), "replaced");
+
+    manager.RenameFolder(document, *bass, YString("Low"));
+    manager.ReadPresetFile(read);
+    EXPECT_EQ(Utf8(read.GetSubItem(0)->GetAttribute(YString("Name"))), "Low");
+    manager.DeletePreset(document, second);
+    EXPECT_EQ(saved(), (std::vector<std::string>{"Sub"}));
+    manager.DeleteFolder(document, bass);
+    EXPECT_EQ(saved(), std::vector<std::string>{});
+    EXPECT_THROW(manager.DeleteFolder(document, &document), YException);
 }
 
 #ifndef _WIN32
@@ -294,6 +353,15 @@ TEST_F(YPresetManagerTest, AFailingWriteAtAnyPointOfASaveOrImportKeepsTheOldFile
             manager.ImportPresetDirectory(document, document, PathText(import));
         });
     EXPECT_GT(importFailures, 0);
+
+    const int32_t addFailures = SweepWriteFailures(
+        PresetFile(),
+        [&] {
+            WriteBytes(PresetFile(), old);
+            manager.ReadPresetFile(document);
+        },
+        [&] { manager.AddPreset(document, document, YString("new")); });
+    EXPECT_GT(addFailures, 0);
 }
 #endif
 

@@ -81,7 +81,16 @@ public:
         names.push_back(Utf8(preset.GetAttribute(YString("name"))));
         return accept;
     }
+    bool StorePresetSettings(YXmlItem& preset) override
+    {
+        if (!accept)
+            return false;
+        preset.SetAttribute(YString("v"), YString::YStringCopy8Bit(settings.c_str()));
+        return true;
+    }
     bool accept = true;
+    // What StorePresetSettings writes as "v".
+    std::string settings = "current";
     std::vector<std::string> loaded;
     std::vector<std::string> names;
 };
