@@ -14,6 +14,7 @@ class YStyle;
 namespace YWidgetKeys
 {
 constexpr uint32_t Enter = 13;
+constexpr uint32_t Space = 32;
 constexpr uint32_t PageUp = 33;
 constexpr uint32_t PageDown = 34;
 constexpr uint32_t End = 35;

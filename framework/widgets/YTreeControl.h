@@ -1,0 +1,50 @@
+#pragma once
+
+#include "framework/widgets/YTreeControlT.h"
+
+#include <vector>
+
+// One item of the general tree: its text (the identifier in saved state)
+// and the links, level and flags the tree template needs. Owns its
+// children.
+class YTreeControlItem
+{
+public:
+    YTreeControlItem() = default;
+    YTreeControlItem(const YTreeControlItem&) = delete;
+    YTreeControlItem& operator=(const YTreeControlItem&) = delete;
+    ~YTreeControlItem();
+
+    YString GetText() const { return text; }
+    void SetText(const YString& newText) { text = newText; }
+    // A new last child (flags YTreeItemFlags::New, level + 1).
+    YTreeControlItem* AddChild(const YString& childText = YString());
+    // Fills the item and its subtree from an element: "text", "check",
+    // "hascheckbox", "enabled", "open" and nested "item" elements. The
+    // answer is the last item marked "selected" in document order, or null.
+    YTreeControlItem* LoadFromXml(YXmlItem& element);
+
+    YTreeControlItem* parent = nullptr;
+    YTreeControlItem* nextSibling = nullptr;
+    YTreeControlItem* previousSibling = nullptr;
+    int32_t level = 0;
+    std::vector<YTreeControlItem*> children;
+    uint8_t flags = YTreeItemFlags::New;
+
+private:
+    YString text;
+};
+
+extern template class YTreeControlT<YTreeControlItem>;
+
+// The tree of a window description: its items come from the element's
+// first "item" sub-element, the root.
+class YTreeControl : public YTreeControlT<YTreeControlItem>
+{
+public:
+    explicit YTreeControl(YControl* parent, const YString& identifier = YString());
+
+    // An empty root, installed with SetRoot.
+    YTreeControlItem* CreateRoot();
+    void LoadProperties(YXmlItem& element) override;
+};
