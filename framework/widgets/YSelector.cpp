@@ -229,6 +229,12 @@ void YSelector::SetHover(int32_t index)
 intptr_t YSelector::OnEvent(const YSystemEvent& event)
 {
     const int32_t x = event.x - GetWindowX(), y = event.y - GetWindowY();
+    if (int32_t target; YArrowSelectsNeighbour(event, GetSelectedIndex(), GetItemCount(), target))
+    {
+        if (target >= 0)
+            SetSelectedIndex(target, true);
+        return 1;
+    }
     switch (event.type)
     {
     case YSystemEvent::LeftButtonDown:
@@ -246,24 +252,6 @@ intptr_t YSelector::OnEvent(const YSystemEvent& event)
         if (hoverIndex >= 0)
             SetHover(-1);
         return 1;
-    case YSystemEvent::KeyDown:
-        if (event.keyCode == YWidgetKeys::Left)
-        {
-            if (GetSelectedIndex() > 0)
-                SetSelectedIndex(GetSelectedIndex() - 1, true);
-            return 1;
-        }
-        if (event.keyCode == YWidgetKeys::Right)
-        {
-            if (GetSelectedIndex() < GetItemCount() - 1)
-                SetSelectedIndex(GetSelectedIndex() + 1, true);
-            return 1;
-        }
-        break;
-    case YSystemEvent::KeyUp:
-        if (event.keyCode == YWidgetKeys::Left || event.keyCode == YWidgetKeys::Right)
-            return 1;
-        break;
     default: break;
     }
     return YControl::OnEvent(event);
@@ -281,8 +269,5 @@ void YSelector::LoadState(YXmlItem& element)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     YControl::LoadState(element);
-    const YString text = element.GetAttribute("selected", YString::FromInt64(selected.Number()));
-    const int64_t restored = YString::ToInt64(text);
-    const int32_t last = std::max(GetItemCount() - 1, 0);
-    SetSelectedIndex(static_cast<int32_t>(std::clamp<int64_t>(restored, 0, last)), false);
+    SetSelectedIndex(YLoadSelectedIndex(element, selected.Number(), GetItemCount()), false);
 }

@@ -45,14 +45,8 @@ YSwitcher::YSwitcher(YControl* parent, const YString& identifier, YValue* value,
 
 void YSwitcher::OnPlaced()
 {
-    for (YRepeaterButton* button : {upButton, downButton})
-        if (button->GetSizeX() <= 0 || button->GetSizeY() <= 0)
-        {
-            int32_t width = 0, height = 0;
-            button->GetContentSize(width, height);
-            button->SetSizeX(width);
-            button->SetSizeY(height);
-        }
+    YSizeToContent(*upButton);
+    YSizeToContent(*downButton);
     YControlValue::OnPlaced();
 }
 

@@ -3,7 +3,9 @@
 #include "framework/controls/YControl.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
+#include "framework/graphics/YSystemEvent.h"
 #include "framework/graphics/YWindows.h"
+#include "framework/io/YXmlItem.h"
 #include "framework/styles/YDrawerUsingStyle.h"
 #include "framework/styles/YSTML.h"
 #include "framework/styles/YStyle.h"
@@ -41,6 +43,37 @@ void YDrawWidgetText(YDrawer& drawer, const YRect& rect, const YString& text, ui
     if (font == nullptr)
         return;
     drawer.AlignedTextOut(*font, rect, text, flags, drawer.GetStdColor(YStdColorText), YColorOp::Alphablend);
+}
+
+bool YArrowSelectsNeighbour(const YSystemEvent& event, int32_t current, int32_t count, int32_t& target)
+{
+    if ((event.type != YSystemEvent::KeyDown && event.type != YSystemEvent::KeyUp) ||
+        (event.keyCode != YWidgetKeys::Left && event.keyCode != YWidgetKeys::Right))
+        return false;
+    target = -1;
+    if (event.type == YSystemEvent::KeyDown)
+    {
+        const int32_t next = current + (event.keyCode == YWidgetKeys::Left ? -1 : 1);
+        if (next >= 0 && next < count)
+            target = next;
+    }
+    return true;
+}
+
+int32_t YLoadSelectedIndex(YXmlItem& element, int32_t current, int32_t count)
+{
+    const int64_t restored = YString::ToInt64(element.GetAttribute("selected", YString::FromInt64(current)));
+    return static_cast<int32_t>(std::clamp<int64_t>(restored, 0, std::max(count - 1, 0)));
+}
+
+void YSizeToContent(YControl& control)
+{
+    if (control.GetSizeX() > 0 && control.GetSizeY() > 0)
+        return;
+    int32_t width = 0, height = 0;
+    control.GetContentSize(width, height);
+    control.SetSizeX(width);
+    control.SetSizeY(height);
 }
 
 YPoint YMeasureWidgetText(YControl& control, const YString& text)

@@ -9,6 +9,8 @@ class YDrawer;
 class YSTML;
 class YString;
 class YStyle;
+class YXmlItem;
+struct YSystemEvent;
 
 // Key codes the widgets react to (Windows virtual keys).
 namespace YWidgetKeys
@@ -31,6 +33,19 @@ constexpr uint32_t Down = 40;
 // geometry (no value box, no margins).
 void YSetWidgetStyle(YControl& window, YStyle* style);
 YStyle* YWidgetStyleOf(const YControl& control);
+
+// Left and Right select the neighbouring entry of a row of count entries:
+// true for their key-downs and key-ups, which are consumed even at the ends;
+// target is then the entry to select, or -1 when nothing moves.
+bool YArrowSelectsNeighbour(const YSystemEvent& event, int32_t current, int32_t count, int32_t& target);
+
+// The saved "selected" index of a row of count entries (the current index
+// when absent), held inside the entries.
+int32_t YLoadSelectedIndex(YXmlItem& element, int32_t current, int32_t count);
+
+// A control without a size (arrow buttons of a bigger control) takes its
+// content size.
+void YSizeToContent(YControl& control);
 
 // Text format 25: one line, centred both ways.
 constexpr uint32_t YWidgetCenteredText = 1 | 8 | 16;
