@@ -578,12 +578,14 @@ void YTexturedStyle::DrawTreeExpander(YControl&, YDrawer& drawer, const YRect& r
         drawer.FillCircle(centreX, centreY, radius, fill, YColorOp::Alphablend);
         drawer.Circle(centreX, centreY, radius, line, YColorOp::Alphablend);
     }
-    drawer.MoveTo(YPoint{rect.left + treeCrossOffset, centreY});
-    drawer.LineTo(YPoint{rect.right - treeCrossOffset - 1, centreY}, line, YColorOp::Alphablend);
+    // The cross keeps its margin inside the box at every size factor.
+    const int32_t cross = ScaleX(treeCrossOffset);
+    drawer.MoveTo(YPoint{rect.left + cross, centreY});
+    drawer.LineTo(YPoint{rect.right - cross - 1, centreY}, line, YColorOp::Alphablend);
     if (!expanded)
     {
-        drawer.MoveTo(YPoint{centreX, rect.top + treeCrossOffset});
-        drawer.LineTo(YPoint{centreX, rect.bottom - treeCrossOffset - 1}, line, YColorOp::Alphablend);
+        drawer.MoveTo(YPoint{centreX, rect.top + cross});
+        drawer.LineTo(YPoint{centreX, rect.bottom - cross - 1}, line, YColorOp::Alphablend);
     }
 }
 

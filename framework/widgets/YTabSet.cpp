@@ -185,9 +185,11 @@ void YTabSet::ScrollToTab(int32_t k)
         scrollOffset = 0;
         return;
     }
-    if (fitAllButtons)
-        return;
     const YRect& a = GetActiveRect();
+    // Before placing there is no row to scroll: the offset would be
+    // measured against an empty rectangle.
+    if (fitAllButtons || a.right < a.left)
+        return;
     const int32_t old = scrollOffset;
     // No empty space right of the last tab.
     YRect r = GetTabRect(n - 1);

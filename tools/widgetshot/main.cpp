@@ -3,9 +3,9 @@
 // Loads a style package at a scale (1 when absent) and writes a picture of
 // one window holding the standard widgets (trackers, rotators, a switcher,
 // a progress bar, selectors, buttons, check boxes, a radio group, a focused
-// edit with a selection and a multi-line edit), painted through
-// the style as the window would paint them. Page "content" shows statics,
-// labelled rows and gradient panels instead.
+// edit with a selection, a multi-line edit, a tab set and an expanded tree
+// with a current item), painted through the style as the window would paint
+// them. Page "content" shows statics, labelled rows and gradient panels instead.
 
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
@@ -24,7 +24,9 @@
 #include "framework/widgets/YRotator.h"
 #include "framework/widgets/YSelector.h"
 #include "framework/widgets/YSwitcher.h"
+#include "framework/widgets/YTabSet.h"
 #include "framework/widgets/YTracker.h"
+#include "framework/widgets/YTreeControl.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "tools/stylesheet/StyleSheet.h"
 #include "tools/widgetshot/ContentPage.h"
@@ -70,7 +72,7 @@ public:
     void Build(YWindow& window)
     {
         YSetWidgetStyle(window, &style);
-        window.SetSizeX(X(460));
+        window.SetSizeX(X(700));
         window.SetSizeY(Y(486));
         window.SetFlag(YControl::FlagAutoMinimalSize, false);
 
@@ -138,7 +140,29 @@ public:
                                          YString("Recorded at 48 kHz.\nThe second take has the long release "
                                                  "tail that the mix needed, so keep it.\nRemember the dither."));
         Put(notes, 232, 384, 212, 88);
+
+        auto* tabs = new YTabSet(&window, "pages", false);
+        for (const char* title : {"Input", "Filter", "Dynamics", "Output"})
+            tabs->AddTab(title, nullptr);
+        tabs->SetSelected(1, false);
+        Put(tabs, 460, 16, 224, 0);
+        auto* tree = new YTreeControl(&window, "presets");
+        tree->itemChecks = true;
+        YTreeControlItem* root = tree->CreateRoot();
+        root->SetText("Presets");
+        YTreeControlItem* factory = root->AddChild("Factory");
+        for (const char* preset : {"Warm room", "Plate", "Cathedral"})
+            factory->AddChild(preset);
+        YTreeControlItem* user = root->AddChild("User");
+        YTreeControlItem* drums = user->AddChild("Drums");
+        drums->AddChild("Tight snare")->flags |= 1;
+        drums->AddChild("Big kick");
+        user->AddChild("Vocals")->flags &= static_cast<uint8_t>(~YTreeItemFlags::Open);
+        user->children.back()->AddChild("Lead");
+        root->AddChild("Imported");
+        Put(tree, 460, 56, 224, 416);
         window.PlaceTree();
+        tree->SetCurrentItem(drums->children.front(), false);
         name->SetFocus();
         name->SetCursorPos(9);
         name->SetSelection(5, 9);

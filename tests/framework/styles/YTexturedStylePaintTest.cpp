@@ -247,6 +247,44 @@ TEST(YTexturedStylePaintTest, SmallElementsChooseTheirSets)
     EXPECT_EQ(large.Count("disc"), 1);
     EXPECT_EQ(large.Count("circle"), 1);
 }
+
+// Records the lines drawn, as "x1,y1-x2,y2".
+class LineDrawer : public YCallDrawer
+{
+public:
+    void MoveTo(YPoint point) override { from = point; }
+    void LineTo(YPoint point, uint32_t, YColorOp) override
+    {
+        lines.push_back(std::to_string(from.x) + "," + std::to_string(from.y) + "-" + std::to_string(point.x) + "," +
+                        std::to_string(point.y));
+        from = point;
+    }
+    YPoint from{};
+    std::vector<std::string> lines;
+};
+
+TEST(YTexturedStylePaintTest, ExpanderCrossKeepsItsMarginAtEverySizeFactor)
+{
+    YTexturedStyle style;
+    style.treeCrossOffset = 3;
+    YStyledTestControl tree(nullptr, YControlTypeTreeControl, 50, 50);
+    struct Case
+    {
+        double scale;
+        YRect box;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {1.0, {0, 0, 9, 9}, {"3,4-5,4", "4,3-4,5"}},
+        {2.0, {0, 0, 18, 18}, {"6,9-11,9", "9,6-9,11"}},
+    };
+    for (const Case& k : cases)
+    {
+        style.scaleX = k.scale;
+        LineDrawer drawer;
+        style.DrawTreeExpander(tree, drawer, k.box, false);
+        EXPECT_EQ(drawer.lines, k.lines) << k.scale;
+    }
+}
 } // namespace
 
 namespace
