@@ -1,12 +1,14 @@
 #pragma once
 
 #include "framework/controls/YControl.h"
+#include "framework/controls/YLayoutSide.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
@@ -90,6 +92,9 @@ public:
     // in own coordinates; -1 otherwise.
     int32_t GetItemRect(Item* item, YRect& rect);
 
+    // The vertical bar at the right edge: range = the shown items, page =
+    // the visible rows, position = the top index.
+    YScrollBar* GetScrollBar() const { return scrollBar; }
     int32_t GetVisibleRows() const { return visibleRows; }
     int32_t GetShownCount() const { return shownCount; }
     int32_t GetTopIndex() const { return topIndex; }
@@ -176,11 +181,13 @@ private:
     // Moves the current item by at most the visible rows.
     void PageMove(bool down);
     void DeleteRoot();
+    void OnScrollBarChanged(const YOnNotifyParams&);
     void PostItem(YEvent<YOnItemParams<Item*>, YHandlerNoAdditionals>& event, Item* item);
     void PostSelection() { OnSelectionChange.Post(YWindows::Get(), YOnNotifyParams{nullptr, reinterpret_cast<intptr_t>(this)}); }
     bool ActiveHeight() const { return GetActiveRect().bottom - GetActiveRect().top + 1 > 0; }
     static bool Below(const Item* item, const Item* ancestor);
 
+    YScrollBar* scrollBar;
     Item* root = nullptr;
     Item* current = nullptr;
     Item* top = nullptr;
@@ -199,6 +206,17 @@ YTreeControlT<Item>::YTreeControlT(YControl* parent, const YString& identifier) 
     SetControlType(YControlTypeTreeControl);
     SetFlag(FlagTabStop, true);
     SetFlag(FlagShowPressed, false);
+    scrollBar = new YScrollBar(this, "VScrollBar", YScrollBar::Vertical, 0, 100, 0, 10, 1);
+    (new YLayoutRight(this))->AddControl(scrollBar);
+    scrollBar->OnNotify.Connect(this, &YTreeControlT::OnScrollBarChanged);
+}
+
+template <class Item>
+void YTreeControlT<Item>::OnScrollBarChanged(const YOnNotifyParams&)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (Item* item = GetItemByIndex(scrollBar->GetPosition()))
+        SetFirstVisibleItem(item);
 }
 
 template <class Item>
@@ -508,6 +526,7 @@ void YTreeControlT<Item>::UpdateView()
     } while (FillBottom());
     if (setNow || !GetFlag(FlagPlaced))
         EnsureVisible(current);
+    scrollBar->SetRange(0, shownCount - 1, topIndex, visibleRows, false);
 }
 
 template <class Item>

@@ -151,16 +151,22 @@ public:
         YTreeControlItem* root = tree->CreateRoot();
         root->SetText("Presets");
         YTreeControlItem* factory = root->AddChild("Factory");
-        for (const char* preset : {"Warm room", "Plate", "Cathedral"})
+        for (const char* preset : {"Warm room", "Studio", "Plate", "Hall", "Chamber", "Spring", "Booth", "Church",
+                                   "Canyon", "Cathedral"})
             factory->AddChild(preset);
         YTreeControlItem* user = root->AddChild("User");
         YTreeControlItem* drums = user->AddChild("Drums");
         drums->AddChild("Tight snare")->flags |= 1;
         drums->AddChild("Big kick");
+        YTreeControlItem* keys = user->AddChild("Keys");
+        for (const char* preset : {"Piano", "Organ", "Pad", "Strings"})
+            keys->AddChild(preset);
         user->AddChild("Vocals")->flags &= static_cast<uint8_t>(~YTreeItemFlags::Open);
         user->children.back()->AddChild("Lead");
         root->AddChild("Imported");
         Put(tree, 460, 56, 224, 416);
+        // The tree's own scroll bar takes the style's size for its type.
+        Put(tree->GetScrollBar(), 0, 0, 0, 0);
         window.PlaceTree();
         tree->SetCurrentItem(drums->children.front(), false);
         name->SetFocus();

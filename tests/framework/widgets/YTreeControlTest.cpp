@@ -67,6 +67,16 @@ public:
     std::string log;
 };
 
+// The "item" sub-elements of a saved state (the base state holds others).
+std::vector<YXmlItem*> Items(const YXmlItem& element)
+{
+    std::vector<YXmlItem*> items;
+    for (int32_t k = 0; k < element.GetSubItemCount(); ++k)
+        if (Text(element.GetSubItem(k)->GetName()) == "item")
+            items.push_back(element.GetSubItem(k));
+    return items;
+}
+
 class TreeTest : public WidgetTest
 {
 protected:
@@ -431,6 +441,33 @@ TEST_F(TreeTest, ViewFillsFromTheBottomAndEnsureVisibleOpensAncestors)
     EXPECT_GE(events.scrolls, 3);
 }
 
+TEST_F(TreeTest, ScrollBarFollowsTheViewAndMovesIt)
+{
+    YTreeControl* tree = Make("A B C D E F G", 30);
+    YScrollBar* bar = tree->GetScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(Text(bar->GetID()), "VScrollBar");
+    EXPECT_EQ(bar->GetMinimum(), 0);
+    EXPECT_EQ(bar->GetMaximum(), 7);
+    EXPECT_EQ(bar->GetPageSize(), 3);
+    EXPECT_EQ(bar->GetPosition(), 0);
+    tree->SetFirstVisibleItem(Find(*tree, "C"));
+    EXPECT_EQ(bar->GetPosition(), 3);
+    // The user moves the bar: the item at its position becomes the top row.
+    bar->SetPosition(5, true);
+    windows->ProcessEvents();
+    EXPECT_EQ(Name(tree->GetFirstVisibleItem()), "E");
+    EXPECT_EQ(tree->GetTopIndex(), 5);
+    // Past the end the view still ends with the last item in the last row.
+    bar->SetPosition(7, true);
+    windows->ProcessEvents();
+    EXPECT_EQ(Name(tree->GetFirstVisibleItem()), "E");
+    // Everything shown: the bar is disabled.
+    tree->ToggleOpen(tree->GetRoot());
+    EXPECT_EQ(bar->GetMaximum(), 0);
+    EXPECT_FALSE(bar->IsEnabled());
+}
+
 TEST_F(TreeTest, RemovingAnItemMovesTheCurrentItemToTheRowAbove)
 {
     struct Case
@@ -481,17 +518,18 @@ TEST_F(TreeTest, StateSavesIdPathsAndRestoresThemIgnoringCaseAndAccents)
     EXPECT_EQ(Text(selected->GetSubItem(2)->GetAttribute("id")), "Deep");
     EXPECT_EQ(Text(state.FindSubItem("firstvisible")->GetSubItem(1)->GetAttribute("id")), "Two");
     EXPECT_EQ(Text(state.GetAttribute("open")), "1");
-    YXmlItem* alpha = state.GetSubItem(2);
+    const std::vector<YXmlItem*> top = Items(state);
+    ASSERT_EQ(top.size(), 3u);
+    YXmlItem* alpha = top[0];
     EXPECT_EQ(Text(alpha->GetAttribute("id")), "Alpha");
     EXPECT_EQ(Text(alpha->GetSubItem(0)->GetAttribute("check")), "1");
-    YXmlItem* beta = state.GetSubItem(3);
+    YXmlItem* beta = top[1];
     EXPECT_EQ(Text(beta->GetAttribute("id")), "Beta");
     EXPECT_FALSE(beta->HasAttribute("open"));
     EXPECT_EQ(Text(beta->GetSubItem(0)->GetAttribute("check")), "1");
     // Gamma is open; its unnamed child's check is never saved.
-    ASSERT_EQ(state.GetSubItemCount(), 5);
-    EXPECT_EQ(Text(state.GetSubItem(4)->GetAttribute("id")), "Gamma");
-    EXPECT_EQ(state.GetSubItem(4)->GetSubItemCount(), 0);
+    EXPECT_EQ(Text(top[2]->GetAttribute("id")), "Gamma");
+    EXPECT_EQ(top[2]->GetSubItemCount(), 0);
 
     // A fresh tree whose texts differ in case and accents.
     window.DeleteChildren(0);
@@ -522,8 +560,8 @@ TEST_F(TreeTest, WithoutItemChecksOnlyOpenBranchesAreSaved)
     YXmlItem state("tree");
     ASSERT_TRUE(tree->SaveState(state));
     // The hidden root counts as open; B is closed, so nothing below it.
-    ASSERT_EQ(state.GetSubItemCount(), 3);
-    YXmlItem* a = state.GetSubItem(2);
+    ASSERT_EQ(Items(state).size(), 1u);
+    YXmlItem* a = Items(state)[0];
     EXPECT_EQ(Text(a->GetAttribute("id")), "A");
     EXPECT_EQ(Text(a->GetSubItem(0)->GetSubItem(0)->GetAttribute("id")), "A11");
     EXPECT_FALSE(a->GetSubItem(0)->HasAttribute("check"));
