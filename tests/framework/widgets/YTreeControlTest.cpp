@@ -116,7 +116,11 @@ protected:
     {
         std::string s;
         for (Item* i = tree.GetFirstItem(); i != nullptr; i = tree.GetNextItem(i))
-            s += (s.empty() ? "" : " ") + Name(i);
+        {
+            if (!s.empty())
+                s.push_back(' ');
+            s.append(Name(i));
+        }
         return s;
     }
     void Key(uint32_t key)
@@ -169,10 +173,17 @@ TEST_F(TreeTest, DisplayOrderSkipsClosedSubtreesAndAHiddenRoot)
         EXPECT_EQ(Order(*tree), k.order);
         EXPECT_EQ(Name(tree->GetLastItem()), k.last);
         // Previous walks the same order backwards and never answers a hidden root.
-        std::string back;
+        std::vector<std::string> back;
         for (Item* i = tree->GetLastItem(); i != nullptr; i = tree->GetPreviousItem(i))
-            back = Name(i) + (back.empty() ? "" : " ") + back;
-        EXPECT_EQ(back, k.order);
+            back.insert(back.begin(), Name(i));
+        std::string joined;
+        for (const std::string& name : back)
+        {
+            if (!joined.empty())
+                joined.push_back(' ');
+            joined.append(name);
+        }
+        EXPECT_EQ(joined, k.order);
         int32_t index = 0;
         for (Item* i = tree->GetFirstItem(); i != nullptr; i = tree->GetNextItem(i), ++index)
         {
