@@ -2,6 +2,7 @@
 
 #include "framework/core/YException.h"
 #include "framework/core/YFormat.h"
+#include "framework/core/YShell.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YTranslate.h"
 #include "framework/io/YHTTPStream.h"
@@ -14,6 +15,9 @@
 
 #ifndef Y_MAKER_WEB_ADDRESS
 #define Y_MAKER_WEB_ADDRESS ""
+#endif
+#ifndef Y_MAKER_MAIL_ADDRESS
+#define Y_MAKER_MAIL_ADDRESS ""
 #endif
 
 namespace {
@@ -90,6 +94,34 @@ YString YDownloadPageAddress(const YString& productName)
 {
     return YMakerAddress(YString(kUpdateScript) + YString("?cmd=redirect&product=") +
                          YHTTPStream::PercentEncode(productName));
+}
+
+YString YSupportMailAddress()
+{
+    return YString(Y_MAKER_MAIL_ADDRESS);
+}
+
+void YOpenProductPage(const YString& productName)
+{
+    YOpenURL(YProductPageAddress(productName));
+}
+
+void YOpenTutorials()
+{
+    YOpenURL(YTutorialsAddress());
+}
+
+void YOpenDownloadPage(const YString& productName)
+{
+    YOpenURL(YDownloadPageAddress(productName));
+}
+
+void YOpenSupportMail(const YString& productName)
+{
+    const YString address = YSupportMailAddress();
+    if (address.IsEmpty())
+        YThrow("No mail address of the maker is configured.", YException::General);
+    YSendMail(address, productName);
 }
 
 int32_t YCompareVersions(const YString& a, const YString& b)

@@ -22,6 +22,19 @@ YString YProductPageAddress(const YString& productName);
 YString YTutorialsAddress();
 YString YDownloadPageAddress(const YString& productName);
 
+// The maker's support mail address (a setting of the build); empty when
+// none is set.
+YString YSupportMailAddress();
+
+// The web and mail actions of the settings menu: the desktop opens the
+// product page, the tutorials page, the download page or a mail to support
+// with the product name as subject. Only http and https addresses are
+// opened. Failures throw (the editor shows them).
+void YOpenProductPage(const YString& productName);
+void YOpenTutorials();
+void YOpenDownloadPage(const YString& productName);
+void YOpenSupportMail(const YString& productName);
+
 // Compares dotted version numbers part by part as decimal numbers ("5.10"
 // after "5.9"; missing parts count as 0): negative, 0 or positive. A text
 // that is not such a number is never greater than any version.

@@ -84,10 +84,14 @@ TEST_F(YMakerServerTest, UpdateCheckFailuresAreErrors)
     }
     UseServer("127.0.0.1:" + std::to_string(YLocalHTTPServer::UnusedPort()));
     EXPECT_THROW(YCheckForUpdate(YString("Quindle")), YException);
-    // No server configured at all (the build's address is empty in tests).
+    // No server configured at all (when the build names none either).
     UseServer("");
-    ExpectError(CatchYException([] { YCheckForUpdate(YString("Quindle")); }), "No server of the maker is configured.",
-                YException::General);
+    if (YMakerServer().IsEmpty())
+        ExpectError(CatchYException([] { YCheckForUpdate(YString("Quindle")); }),
+                    "No server of the maker is configured.", YException::General);
+    if (YSupportMailAddress().IsEmpty())
+        ExpectError(CatchYException([] { YOpenSupportMail(YString("Quindle")); }),
+                    "No mail address of the maker is configured.", YException::General);
 }
 
 TEST_F(YMakerServerTest, NotesGoToTheNoteScriptWithTheUpperCaseSubject)
