@@ -3,6 +3,7 @@
 #include "framework/controls/YControl.h"
 #include "framework/controls/YLayoutSide.h"
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/core/YTranslate.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YXmlItem.h"
@@ -53,6 +54,8 @@ public:
     static constexpr int32_t CheckBoxGap = 4;
     // Where the style has no metric for a row height.
     static constexpr int32_t FallbackItemHeight = 16;
+    // Row heights in pixels are held to 1 .. this.
+    static constexpr int32_t MaximalRowHeight = 0x7FFF;
 
     explicit YTreeControlT(YControl* parent, const YString& identifier = YString());
     ~YTreeControlT() override;
@@ -136,6 +139,9 @@ public:
     void OnPlaced() override;
     void PaintContent(YDrawer& drawer) override;
     bool HasItemHelp() const override { return true; }
+    // Adds "info", "controlname" ("Tree-control") and one "controlitem"
+    // help line per way of using the tree.
+    virtual void GetHelp(YXmlItem& element);
     intptr_t OnEvent(const YSystemEvent& event) override;
     int32_t GetCursor(int32_t x, int32_t y, YCursor*& custom) override;
     bool SaveState(YXmlItem& element) override;
@@ -262,8 +268,9 @@ void YTreeControlT<Item>::UpdateMetrics()
     else if (itemHeight != 0)
         m.rowHeight = itemHeight;
     // Rows are divided by: a row height of 0 or less ("itemheight" read
-    // from a description) would divide by zero.
-    m.rowHeight = std::max(m.rowHeight, 1);
+    // from a description) would divide by zero, and a huge one overflow
+    // the row coordinates.
+    m.rowHeight = std::clamp(m.rowHeight, 1, MaximalRowHeight);
     metrics = m;
 }
 
@@ -1001,7 +1008,32 @@ void YTreeControlT<Item>::GetContentSize(int32_t& width, int32_t& height)
 {
     UpdateMetrics();
     width = 0;
-    height = metrics.rowHeight * minimalVisibleRows;
+    const int64_t rows = std::max(minimalVisibleRows, 0);
+    height = static_cast<int32_t>(std::min<int64_t>(metrics.rowHeight * rows, Unlimited));
+}
+
+template <class Item>
+void YTreeControlT<Item>::GetHelp(YXmlItem& element)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    const YString info = GetHelpText();
+    if (!info.IsEmpty())
+        element.SetAttribute("info", info);
+    element.SetAttribute("controlname", YTranslate("Tree-control"));
+    const char* const lines[] = {
+        "<control>Left mouse button</control> selects an item. A click on a check-box checks or unchecks the "
+        "item, a click on the expander of an item opens or closes it.",
+        "<control>Double click</control> opens or closes an item.",
+        "<control>Mouse-wheel</control> moves the selection.",
+        "<control>Up</control> and <control>Down</control> arrow keys, <control>page-up</control> and "
+        "<control>page-down</control> move the selection.",
+        "<control>Home</control> key selects the first item, <control>End</control> selects the last one.",
+        "<control>Enter</control> opens or closes the selected item.",
+        itemChecks ? "<control>Space</control> checks or unchecks the selected item."
+                   : "<control>Space</control> opens or closes the selected item.",
+    };
+    for (const char* line : lines)
+        element.AddSubItem("controlitem")->text = YTranslate(line);
 }
 
 // ---- Saved state

@@ -605,6 +605,19 @@ TEST_F(TreeTest, RowHeightOfZeroOrLessDividesNothingByZero)
         EXPECT_EQ(Name(tree->GetItemAtY(2)), tree->GetRowHeight() == 1 ? "B" : "R");
         window.DeleteChildren(0);
     }
+    // A huge height and row count stay inside the coordinates.
+    YTreeControl* tree = Make("A B", 60);
+    tree->itemHeight = 1 << 30;
+    tree->minimalVisibleRows = 1 << 20;
+    int32_t width = 0, height = 0;
+    tree->GetContentSize(width, height);
+    EXPECT_EQ(tree->GetRowHeight(), 0x7FFF);
+    EXPECT_EQ(height, YControl::Unlimited);
+    tree->Refresh();
+    EXPECT_EQ(tree->GetVisibleRows(), 0);
+    YRect row;
+    EXPECT_EQ(tree->GetItemRect(tree->GetRoot(), row), 0);
+    EXPECT_EQ(row.bottom, 0x7FFF - 1);
 }
 
 TEST_F(TreeTest, ItemsComeFromTheDescription)
@@ -647,6 +660,18 @@ TEST_F(TreeTest, ItemsComeFromTheDescription)
     EXPECT_EQ(Find(*tree, "A1")->level, 2);
     EXPECT_EQ(tree->GetResizeFlags(), 3);
     EXPECT_TRUE(tree->HasItemHelp());
+    // Help: the control's name and a line per way of use; Space follows the checks.
+    tree->SetHelp("Folders of presets");
+    YXmlItem help("help");
+    tree->GetHelp(help);
+    EXPECT_EQ(Text(help.GetAttribute("controlname")), "Tree-control");
+    EXPECT_EQ(Text(help.GetAttribute("info")), "Folders of presets");
+    ASSERT_EQ(help.GetSubItemCount(), 7);
+    EXPECT_NE(Text(help.GetSubItem(6)->GetText()).find("checks or unchecks"), std::string::npos);
+    tree->itemChecks = false;
+    YXmlItem plain("help");
+    tree->GetHelp(plain);
+    EXPECT_NE(Text(plain.GetSubItem(6)->GetText()).find("opens or closes"), std::string::npos);
 
     // Without an "item" element the root is an empty item.
     YXmlItem empty("treecontrol");
