@@ -913,6 +913,11 @@ void YListBoxBase::GetHelp(YXmlItem& element)
 void YListBoxBase::LoadProperties(YXmlItem& element)
 {
     YControl::LoadProperties(element);
+    LoadListProperties(element);
+}
+
+void YListBoxBase::LoadListProperties(YXmlItem& element)
+{
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     const auto flag = [&element](const char* name, bool& option) {
         if (element.HasAttribute(name))

@@ -124,6 +124,8 @@ public:
     // "itemheight", "columncount", "columnwidth", "computecolumncount",
     // "minvisiblerows" and "selected".
     void LoadProperties(YXmlItem& element) override;
+    // The list keys alone, without the control's own.
+    void LoadListProperties(YXmlItem& element);
     // "selected" = the current item's text, an "item" per checked or
     // selected item (identified by its text).
     bool SaveState(YXmlItem& element) override;

@@ -2,9 +2,11 @@
 
 #include "framework/controls/YLayoutSide.h"
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YWindows.h"
 #include "framework/io/YValue.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YMenu.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
@@ -15,6 +17,20 @@ YSwitcher::ChoiceMenu& Menu()
 {
     static YSwitcher::ChoiceMenu menu;
     return menu;
+}
+
+// The settings as a popup menu over the switcher; the chosen index or -1.
+int32_t ShowPopupMenu(YControl& over, const std::vector<YString>& items, int32_t columns)
+{
+    // Without a window system there is no pointer to pop up at.
+    if (YWindows::Get() == nullptr || YWindows::Get()->WindowSystem() == nullptr)
+        return -1;
+    YMenu menu(&over, YString());
+    for (int32_t i = 0; i < static_cast<int32_t>(items.size()); ++i)
+        menu.AddItem(new YMenuItem(items[i], -1, i));
+    if (columns > 0)
+        menu.List().SetColumnCount(columns);
+    return menu.ShowAndGetValue(&over);
 }
 
 // Standard icons of the arrows.
@@ -79,7 +95,7 @@ void YSwitcher::StepArrow(int32_t direction)
 
 bool YSwitcher::ShowChoiceMenu()
 {
-    if (!HasChoices() || !ChoicesEnabled() || !Menu())
+    if (!HasChoices() || !ChoicesEnabled())
         return false;
     std::vector<YString> items;
     {
@@ -87,7 +103,7 @@ bool YSwitcher::ShowChoiceMenu()
         for (int32_t i = 0; i < GetValue()->GetCount(); ++i)
             items.push_back(GetValue()->GetTextAtIndex(i));
     }
-    const int32_t index = Menu()(*this, items, 0);
+    const int32_t index = Menu() ? Menu()(*this, items, 0) : ShowPopupMenu(*this, items, 0);
     if (index < 0)
         return false;
     bool changed;

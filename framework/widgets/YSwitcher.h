@@ -36,7 +36,7 @@ public:
     YRepeaterButton* GetUpButton() const { return upButton; }
     YRepeaterButton* GetDownButton() const { return downButton; }
 
-    // The process's choice menu; without one the menu is cancelled.
+    // Replaces the popup menu of the settings (empty: the popup menu again).
     static void SetChoiceMenu(ChoiceMenu menu);
 
 private:

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "framework/controls/YControl.h"
+#include "framework/core/YObject.h"
+#include "framework/widgets/YListBoxBase.h"
+
+#include <memory>
+
+class YMenuBase;
+class YSTML;
+
+// A row of a popup menu: the list state word, the identifier the menu
+// reports when the row is chosen, an optional sub-menu and the rich text
+// the row shows (shared between items that show the same content).
+class YMenuItem : public YObject
+{
+public:
+    // Shares the given content.
+    YMenuItem(std::shared_ptr<YSTML> content, int32_t identifier);
+    // A row of a standard icon (-1 for none) and a plain text.
+    YMenuItem(const YString& text, int32_t icon, int32_t identifier);
+    // Deletes an owned sub-menu.
+    ~YMenuItem() override;
+    YMenuItem(const YMenuItem&) = delete;
+    YMenuItem& operator=(const YMenuItem&) = delete;
+
+    // The row markup of the icon and the text; the text is plain: markup
+    // characters in it are escaped, so a file or preset name shows as written.
+    static YString RowMarkup(const YString& text, int32_t icon);
+
+    YString GetText() const { return text; }
+    // A sub-menu opens from the item; with owns set the item deletes it.
+    void SetSubmenu(YMenuBase* menu, bool owns);
+    YMenuBase* GetSubmenu() const { return subMenu; }
+    bool IsEnabled() const { return (state & YListItemState::Enabled) != 0; }
+    void SetEnabled(bool enabled);
+
+    uint32_t state = YListItemState::Default;
+    int32_t identifier;
+    std::shared_ptr<YSTML> content;
+    // Posted with the item as sender when the item is chosen.
+    YNotifyEvent OnClick;
+
+private:
+    YString text;
+    YMenuBase* subMenu = nullptr;
+    bool ownsSubMenu = false;
+};

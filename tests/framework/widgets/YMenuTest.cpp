@@ -1,0 +1,398 @@
+#include "framework/graphics/headless/YWindowSystemHeadless.h"
+#include "framework/io/YValueEnum.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/styles/YSTML.h"
+#include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YMenu.h"
+#include "framework/widgets/YScrollBar.h"
+#include "framework/widgets/YSwitcher.h"
+#include "framework/widgets/YWidgetSupport.h"
+#include "tests/framework/widgets/YWidgetTestSupport.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Headless = YWindowSystemHeadless;
+constexpr uint32_t Escape = 27, Space = 32;
+
+class Counter : public YEventTarget
+{
+public:
+    void On(const YOnNotifyParams& params) { senders.push_back(params.data); }
+    std::vector<intptr_t> senders;
+};
+
+// Feeds input to whichever window has the keyboard focus, one step per
+// timer tick of the owner's window, while a modal loop runs.
+class Script : public YTimerClient
+{
+public:
+    using Step = std::function<void(Headless&, YWindowClient*)>;
+    Script(Headless& system, YWindowClient* window) : system(system), window(window) {}
+    YWindowClient* TimerWindow() override { return window; }
+    void OnTimer() override
+    {
+        YWindowClient* focus = system.GetForegroundControl();
+        if (next < steps.size())
+            steps[next++](system, focus);
+        else if (focus != nullptr && ++extra < 20)
+            system.InjectKey(focus, Headless::MsgKeyDown, Escape); // never hang a failing test
+    }
+    void Key(uint32_t key)
+    {
+        steps.push_back([key](Headless& s, YWindowClient* w) {
+            s.InjectKey(w, Headless::MsgKeyDown, key);
+            s.InjectKey(w, Headless::MsgKeyUp, key);
+        });
+    }
+    void Mouse(uint32_t message, int32_t x, int32_t y)
+    {
+        steps.push_back([=](Headless& s, YWindowClient* w) { s.InjectMouse(w, message, x, y); });
+    }
+    void Do(Step step) { steps.push_back(std::move(step)); }
+
+    Headless& system;
+    YWindowClient* window;
+    std::vector<Step> steps;
+    size_t next = 0;
+    int32_t extra = 0;
+};
+
+class MenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        system = new Headless();
+        style = new YTexturedStyle();
+        style->metrics[YMetricDefaultListBoxItemHeight] = 20;
+        windows = YWindows::Create(nullptr, style, system);
+        ASSERT_NE(windows, nullptr);
+        system->SetManualClock(true);
+        system->SetWorkArea(YRect{0, 0, 1919, 999});
+        owner.SetSizeX(300);
+        owner.SetSizeY(200);
+        owner.SetFlag(YControl::FlagAutoMinimalSize, false);
+        owner.ShowWindow();
+        Pump();
+        script = std::make_unique<Script>(*system, owner.GetNativeWindow());
+    }
+    void TearDown() override
+    {
+        system->SetNativeTimer(script.get(), 0);
+        YSetGlobalWindows(nullptr);
+        delete windows;
+    }
+    void Pump()
+    {
+        for (int i = 0; i < 10 && system->ProcessMessages(nullptr) > 0; ++i)
+        {
+        }
+    }
+    // Runs the menu modally while the script plays.
+    int32_t Run(YMenuBase& menu)
+    {
+        system->SetNativeTimer(script.get(), 10);
+        const int32_t answer = menu.ShowModal(&owner);
+        system->SetNativeTimer(script.get(), 0);
+        Pump();
+        return answer;
+    }
+    // "Copy", "Paste", "More" (a sub-menu of "One" and "Two"), "Quit" with identifiers 1 to 4.
+    YMenu& Make()
+    {
+        menu = std::make_unique<YMenu>(nullptr, "menu");
+        int32_t id = 1;
+        for (const char* text : {"Copy", "Paste", "More", "Quit"})
+            menu->AddItem(new YMenuItem(text, -1, id++));
+        submenu = new YMenu(nullptr, "sub");
+        submenu->AddItem(new YMenuItem("One", -1, 21));
+        submenu->AddItem(new YMenuItem("Two", -1, 22));
+        menu->MenuItemAt(2).SetSubmenu(submenu, true);
+        menu->MenuItemAt(0).OnClick.Connect(&clicks, &Counter::On);
+        return *menu;
+    }
+    bool Visible(YWindow& window)
+    {
+        return window.GetNativeWindow() != nullptr && system->IsNativeWindowVisible(window.GetNativeWindow());
+    }
+
+    Headless* system = nullptr;
+    YTexturedStyle* style = nullptr;
+    YWindows* windows = nullptr;
+    YTestWindow owner;
+    std::unique_ptr<Script> script;
+    std::unique_ptr<YMenu> menu;
+    YMenu* submenu = nullptr;
+    Counter clicks;
+};
+
+TEST_F(MenuTest, KeysChooseOrCancelTheWholeChain)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> keys;
+        int32_t answer, result;
+    } cases[] = {
+        {"escape", {Escape}, 2, -1},
+        {"enter on the first", {YWidgetKeys::Enter}, 1, 1},
+        {"space on the second", {YWidgetKeys::Down, Space}, 1, 2},
+        {"right into the sub-menu", {YWidgetKeys::Down, YWidgetKeys::Down, YWidgetKeys::Right, YWidgetKeys::Down,
+                                     YWidgetKeys::Enter},
+         1, 22},
+        {"escape in the sub-menu", {YWidgetKeys::End, YWidgetKeys::Up, YWidgetKeys::Right, Escape}, 2, -1},
+        {"left back to the parent", {YWidgetKeys::Home, YWidgetKeys::Down, YWidgetKeys::Down, YWidgetKeys::Right,
+                                     YWidgetKeys::Left, YWidgetKeys::Down, YWidgetKeys::Enter},
+         1, 4},
+        // Enter on an item with a sub-menu only opens it: the keys stay here.
+        {"enter opens", {YWidgetKeys::Down, YWidgetKeys::Down, YWidgetKeys::Enter, YWidgetKeys::Down,
+                         YWidgetKeys::Enter},
+         1, 4},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        Make();
+        script = std::make_unique<Script>(*system, owner.GetNativeWindow());
+        for (uint32_t key : k.keys)
+            script->Key(key);
+        EXPECT_EQ(Run(*menu), k.answer);
+        EXPECT_EQ(menu->GetResult(), k.result);
+        EXPECT_EQ(menu->GetChosenItem() != nullptr, k.result != -1);
+        EXPECT_FALSE(Visible(*menu));
+        EXPECT_FALSE(Visible(*submenu));
+        EXPECT_EQ(menu->GetOpenSubmenu(), nullptr);
+    }
+}
+
+TEST_F(MenuTest, ChoosingPostsTheItemsClick)
+{
+    Make();
+    script->Key(YWidgetKeys::Enter);
+    system->SetNativeTimer(script.get(), 10);
+    EXPECT_EQ(menu->ShowAndGetValue(&owner), 1);
+    Pump();
+    windows->ProcessEvents();
+    ASSERT_EQ(clicks.senders.size(), 1u);
+    EXPECT_EQ(clicks.senders[0], reinterpret_cast<intptr_t>(&menu->MenuItemAt(0)));
+    EXPECT_EQ(menu->GetChosenItem(), &menu->MenuItemAt(0));
+}
+
+TEST_F(MenuTest, HighlightingOpensAndClosesSubmenusAtOnce)
+{
+    Make();
+    bool openAfterDown = false, closedAfterUp = false, keyboardStayed = false, linked = false;
+    script->Key(YWidgetKeys::Down);
+    script->Key(YWidgetKeys::Down);
+    script->Do([&](Headless& s, YWindowClient* focus) {
+        openAfterDown = Visible(*submenu) && menu->GetOpenSubmenu() == submenu;
+        linked = submenu->GetParentMenu() == menu.get();
+        keyboardStayed = focus == menu->GetNativeWindow();
+        s.InjectKey(focus, Headless::MsgKeyDown, YWidgetKeys::Up);
+    });
+    script->Do([&](Headless& s, YWindowClient* focus) {
+        closedAfterUp = !Visible(*submenu) && menu->GetOpenSubmenu() == nullptr;
+        s.InjectKey(focus, Headless::MsgKeyDown, Escape);
+    });
+    EXPECT_EQ(Run(*menu), 2);
+    EXPECT_TRUE(openAfterDown);
+    EXPECT_TRUE(keyboardStayed);
+    EXPECT_TRUE(closedAfterUp);
+    // The sub-menu opened to the right of the menu, level with its item.
+    EXPECT_EQ(submenu->GetPosX(), menu->GetPosX() + menu->GetCurrentWidth());
+    EXPECT_EQ(submenu->GetPosY(), menu->GetPosY() + 40);
+    EXPECT_TRUE(linked);
+    EXPECT_EQ(submenu->GetParentMenu(), nullptr);
+}
+
+TEST_F(MenuTest, DisabledItemsNeitherOpenNorChoose)
+{
+    Make();
+    menu->MenuItemAt(2).SetEnabled(false);
+    menu->MenuItemAt(3).SetEnabled(false);
+    bool opened = true;
+    // Moving onto the disabled "More" opens nothing; Enter on "Quit" chooses nothing.
+    script->Do([&](Headless& s, YWindowClient* focus) {
+        menu->List().SetSelectedIndex(2, true);
+        s.InjectKey(focus, Headless::MsgKeyDown, YWidgetKeys::Right);
+    });
+    script->Do([&](Headless& s, YWindowClient* focus) {
+        opened = Visible(*submenu);
+        menu->List().SetSelectedIndex(3, false);
+        s.InjectKey(focus, Headless::MsgKeyDown, YWidgetKeys::Enter);
+    });
+    script->Key(Escape);
+    EXPECT_EQ(Run(*menu), 2);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(menu->GetResult(), -1);
+}
+
+TEST_F(MenuTest, APressHighlightsAndTheReleaseChooses)
+{
+    Make();
+    int32_t currentAfterPress = -1, resultAfterPress = 0;
+    script->Mouse(Headless::MsgLeftButtonDown, 10, 65);
+    script->Do([&](Headless& s, YWindowClient* focus) {
+        currentAfterPress = menu->List().GetSelectedIndex();
+        resultAfterPress = menu->GetResult();
+        s.InjectMouse(focus, Headless::MsgLeftButtonUp, 10, 65);
+    });
+    EXPECT_EQ(Run(*menu), 1);
+    EXPECT_EQ(currentAfterPress, 3);
+    EXPECT_EQ(resultAfterPress, -1);
+    EXPECT_EQ(menu->GetResult(), 4);
+    YCursor* custom = nullptr;
+    EXPECT_EQ(menu->List().GetCursor(10, 65, custom), YStdCursorLink);
+    YMenu empty(nullptr, "empty");
+    EXPECT_EQ(empty.List().GetCursor(10, 5, custom), YStdCursorNo);
+}
+
+TEST_F(MenuTest, FocusLeavingTheChainCancelsIt)
+{
+    Make();
+    bool submenuKeepsIt = false;
+    script->Key(YWidgetKeys::Down);
+    script->Key(YWidgetKeys::Down);
+    script->Key(YWidgetKeys::Right);
+    // Focus moving inside the chain keeps it open.
+    script->Do([&](Headless& s, YWindowClient*) {
+        s.InjectFocus(menu->GetNativeWindow());
+        submenuKeepsIt = true;
+    });
+    script->Do([&](Headless& s, YWindowClient*) {
+        submenuKeepsIt = submenuKeepsIt && menu->GetResult() == -1 && Visible(*menu);
+        s.InjectFocus(owner.GetNativeWindow());
+    });
+    EXPECT_EQ(Run(*menu), 2);
+    EXPECT_TRUE(submenuKeepsIt);
+    EXPECT_FALSE(Visible(*submenu));
+}
+
+TEST_F(MenuTest, LongMenusSplitIntoColumnsAndStayOnTheWorkArea)
+{
+    YMenu long60(nullptr, "long");
+    for (int32_t i = 0; i < 60; ++i)
+        long60.AddItem(new YMenuItem(YString::FromInt64(i), -1, i));
+    int32_t width = 0, height = 0;
+    long60.GetContentSize(width, height);
+    // 50 rows of 20 fit on 1000 pixels: 2 columns of 30 rows.
+    EXPECT_EQ(long60.List().GetColumnCount(), 2);
+    EXPECT_EQ(height, 600);
+    EXPECT_EQ(long60.List().itemHeight, 20);
+    EXPECT_TRUE(long60.List().absoluteItemHeight);
+
+    // Near the bottom-right corner it is shifted left and up.
+    long60.PlaceAt(1900, 990);
+    EXPECT_EQ(long60.GetPosX(), 1920 - long60.GetCurrentWidth());
+    EXPECT_EQ(long60.GetPosY(), 1000 - 600);
+    long60.PlaceAt(-50, -50);
+    EXPECT_EQ(long60.GetPosX(), 0);
+    EXPECT_EQ(long60.GetPosY(), 0);
+
+    // A work area lower than one row still gives a menu.
+    system->SetWorkArea(YRect{0, 0, 1919, 9});
+    YMenu low(nullptr, "low");
+    for (int32_t i = 0; i < 3; ++i)
+        low.AddItem(new YMenuItem("x", -1, i));
+    low.GetContentSize(width, height);
+    EXPECT_GE(low.List().GetColumnCount(), 1);
+    EXPECT_GT(height, 0);
+}
+
+TEST_F(MenuTest, ItemTextsAreEscapedIntoTheRowMarkup)
+{
+    const YString markup = YMenuItem::RowMarkup("Preset <b>1</b> & \"2\"", -1);
+    const std::string text = Text(markup);
+    EXPECT_NE(text.find("Preset &lt;b&gt;1&lt;/b&gt; &amp; &quot;2&quot;"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<b>"), std::string::npos);
+    EXPECT_NE(Text(YMenuItem::RowMarkup("Copy", 0)).find("<img icon=left align=center valign=center>"),
+              std::string::npos);
+    EXPECT_EQ(Text(YMenuItem::RowMarkup("Copy", -1)).find("<img"), std::string::npos);
+    // A text that is no valid markup still makes a row.
+    YMenuItem odd("1 < 2 <", -1, 0);
+    ASSERT_NE(odd.content, nullptr);
+    EXPECT_EQ(Text(odd.GetText()), "1 < 2 <");
+}
+
+TEST_F(MenuTest, MenusLoadTheirItemsAndSubmenusFromTheDescription)
+{
+    YXmlItem element("menu");
+    YXmlItem* copy = element.AddSubItem("item");
+    copy->SetAttribute("text", "Copy");
+    copy->SetAttribute("id", "7");
+    copy->SetAttribute("icon", "clipboardcopy");
+    YXmlItem* odd = element.AddSubItem("item");
+    odd->SetAttribute("text", "Odd");
+    odd->SetAttribute("icon", "nosuchicon");
+    YXmlItem* more = element.AddSubItem("item");
+    more->SetAttribute("text", "More");
+    more->AddSubItem("item")->SetAttribute("text", "Deeper");
+    more->GetSubItem(0)->SetAttribute("id", "9");
+    YMenu loaded(nullptr, "loaded");
+    loaded.LoadProperties(element);
+    ASSERT_EQ(loaded.GetMenuItemCount(), 3);
+    EXPECT_EQ(loaded.MenuItemAt(0).identifier, 7);
+    EXPECT_EQ(loaded.MenuItemAt(1).identifier, 0);
+    EXPECT_EQ(Text(loaded.MenuItemAt(0).GetText()), "Copy");
+    EXPECT_FALSE(loaded.MenuItemAt(1).content->children.empty());
+    YMenuBase* deeper = loaded.MenuItemAt(2).GetSubmenu();
+    ASSERT_NE(deeper, nullptr);
+    ASSERT_EQ(deeper->GetMenuItemCount(), 1);
+    EXPECT_EQ(deeper->MenuItemAt(0).identifier, 9);
+    loaded.UpdateHasSubmenus();
+    EXPECT_TRUE(loaded.HasSubmenus());
+
+    loaded.AddSeparator();
+    EXPECT_FALSE(loaded.MenuItemAt(3).IsEnabled());
+    EXPECT_EQ(loaded.MenuItemAt(3).identifier, 0);
+    // Menus keep no item marks in their state.
+    loaded.List().SetItemCheck(0, 1, false);
+    YXmlItem state("s");
+    loaded.List().SaveState(state);
+    EXPECT_EQ(state.FindSubItem("item"), nullptr);
+    loaded.List().LoadState(state);
+    EXPECT_EQ(loaded.List().GetItemState(0) & 3, 0u);
+}
+
+TEST_F(MenuTest, TheSwitcherChoosesFromAPopupMenu)
+{
+    static const char* const names[] = {"A", "B", "C", "D", "E"};
+    YValueList value(YValueRef<int32_t>(0), names, 5);
+    auto* switcher = new YSwitcher(&owner, "sw", &value, false);
+    switcher->SetPosition(10, 10);
+    switcher->SetSizeX(120);
+    switcher->SetSizeY(20);
+    owner.PlaceTree();
+    Counter notified;
+    switcher->OnNotify.Connect(&notified, &Counter::On);
+    int32_t shownItems = 0;
+    script->Do([&](Headless& s, YWindowClient* focus) {
+        if (auto* shown = dynamic_cast<YMenuBase*>(owner.GetOwnedWindows().empty() ? nullptr
+                                                                                    : owner.GetOwnedWindows().back()))
+            shownItems = shown->GetMenuItemCount();
+        s.InjectKey(focus, Headless::MsgKeyDown, YWidgetKeys::Down);
+    });
+    script->Key(YWidgetKeys::Down);
+    script->Key(YWidgetKeys::Enter);
+    system->SetNativeTimer(script.get(), 10);
+    EXPECT_TRUE(switcher->ShowChoiceMenu());
+    system->SetNativeTimer(script.get(), 0);
+    windows->ProcessEvents();
+    EXPECT_EQ(shownItems, 5);
+    EXPECT_EQ(value.Index(), 2);
+    EXPECT_EQ(notified.senders.size(), 1u);
+
+    script = std::make_unique<Script>(*system, owner.GetNativeWindow());
+    script->Key(Escape);
+    system->SetNativeTimer(script.get(), 10);
+    EXPECT_FALSE(switcher->ShowChoiceMenu());
+    system->SetNativeTimer(script.get(), 0);
+    windows->ProcessEvents();
+    EXPECT_EQ(value.Index(), 2);
+    EXPECT_EQ(notified.senders.size(), 1u);
+}
+} // namespace
