@@ -1,6 +1,5 @@
+#include "bench/YBenchDefaultStyle.h"
 #include "framework/graphics/YBitmap.h"
-#include "framework/io/YStdFileStream.h"
-#include "framework/styles/YTexturedStyle.h"
 #include "tools/stylesheet/StyleSheet.h"
 
 #include <benchmark/benchmark.h>
@@ -20,14 +19,7 @@ constexpr int32_t AreaHeight = 520;
 
 YTexturedStyle& Style()
 {
-    static std::unique_ptr<YTexturedStyle> style = [] {
-        auto loaded = std::make_unique<YTexturedStyle>();
-        YStdFileStream package(Y_STYLE_DIR "/Default.yrf", YStdFileStream::ReadFlag);
-        loaded->LoadResources(package);
-        loaded->LoadDefinition(nullptr);
-        return loaded;
-    }();
-    return *style;
+    return YBenchDefaultStyle();
 }
 
 void PaintSheet(benchmark::State& state, int32_t width, int32_t height)

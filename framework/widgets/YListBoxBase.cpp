@@ -68,8 +68,6 @@ constexpr HelpLine HelpLines[] = {
 
 YListBoxBase::YListBoxBase(YControl* parent, const YString& identifier) : YControl(parent, identifier)
 {
-    YStyle* style = Style();
-    itemHeight = style != nullptr ? style->GetMetric(YMetricDefaultListBoxItemHeight) : 0;
     SetFlag(FlagShowPressed, false);
     SetControlType(YControlTypeListBox);
     scrollBar = new YScrollBar(this, "VScrollBar", YScrollBar::Vertical, 0, 100, 0, 10, 1);
@@ -140,9 +138,16 @@ void YListBoxBase::SetComputeColumnCount(bool compute)
 
 int32_t YListBoxBase::GetRowHeight() const
 {
-    YStyle* style = absoluteItemHeight ? nullptr : Style();
+    YStyle* style = Style();
+    int32_t height;
+    // The style's metric is in pixels already: scaling it again would
+    // double the rows at every size factor but 1.
+    if (itemHeight == StyleItemHeight)
+        height = style != nullptr ? style->GetMetric(YMetricDefaultListBoxItemHeight) : 0;
+    else
+        height = absoluteItemHeight || style == nullptr ? itemHeight : style->ScaleY(itemHeight);
     // A row of no height would divide every hit test by zero.
-    return std::max(1, style != nullptr ? style->ScaleY(itemHeight) : itemHeight);
+    return std::max(1, height);
 }
 
 int32_t YListBoxBase::GetCheckBoxSize() const

@@ -62,8 +62,10 @@ public:
 
     // ---- Geometry settings
     int32_t itemPadding = 4;
-    // 0: every item's height is measured.
-    int32_t itemHeight;
+    // Pixels before the style's vertical scale; StyleItemHeight: the style's
+    // default row height; 0: every item's height is measured.
+    static constexpr int32_t StyleItemHeight = -1;
+    int32_t itemHeight = StyleItemHeight;
     int32_t minVisibleRows = 2;
     int32_t GetColumnCount() const { return columnCount; }
     // Stored at least 1; the next Refresh applies it.

@@ -265,10 +265,10 @@ YPoint YMenuBase::MeasureItemContent(int32_t index, int32_t width) const
     if (style == nullptr || item.content == nullptr)
         return YPoint{0, 0};
     MeasuringDrawer drawer(&List(), *style, nullptr, false);
-    int32_t w = item.content->GetBestWidth(drawer, YControl::Unlimited, -1);
-    if (width > 0)
-        w = std::min(w, width);
-    return YPoint{w, item.content->GetHeightForWidth(drawer, w, nullptr, -1)};
+    // The natural width of the row within the width, then its height there.
+    int32_t used = 0;
+    item.content->GetHeightForWidth(drawer, width > 0 ? width : YControl::Unlimited, &used, -1);
+    return YPoint{used, item.content->GetHeightForWidth(drawer, std::max(1, used), nullptr, -1)};
 }
 
 void YMenuBase::GetContentSize(int32_t& width, int32_t& height)
@@ -306,8 +306,7 @@ void YMenuBase::GetContentSize(int32_t& width, int32_t& height)
         tallest = std::max(tallest, size.y);
     }
     widest += 4;
-    const int32_t base =
-        list.absoluteItemHeight || style == nullptr ? list.itemHeight : style->ScaleY(list.itemHeight);
+    const int32_t base = list.GetRowHeight();
     const int32_t row = base > tallest + 2 ? base : tallest + 2;
     list.itemHeight = row;
     list.absoluteItemHeight = true;

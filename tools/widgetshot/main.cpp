@@ -5,7 +5,9 @@
 // a progress bar, selectors, buttons, check boxes, a radio group, a focused
 // edit with a selection, a multi-line edit, a tab set and an expanded tree
 // with a current item), painted through the style as the window would paint
-// them. Page "content" shows statics, labelled rows and gradient panels instead.
+// them. Page "content" shows statics, labelled rows and gradient panels
+// instead; page "lists" list boxes with a selection, a scroll bar and an
+// open menu with its sub-menu.
 
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
@@ -30,6 +32,7 @@
 #include "framework/widgets/YWidgetSupport.h"
 #include "tools/stylesheet/StyleSheet.h"
 #include "tools/widgetshot/ContentPage.h"
+#include "tools/widgetshot/ListsPage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -49,19 +52,20 @@ std::unique_ptr<YValueDouble> Number(double number, double minimum, double maxim
     return value;
 }
 
-// Paints the control and its children as the window does, through the style.
-void PaintTree(YTexturedStyle& style, YControl& control, YBitmap& target)
+// Paints the control and its children as the window does, through the
+// style, with the window's origin at (x, y) of the target.
+void PaintTree(YTexturedStyle& style, YControl& control, YBitmap& target, int32_t x = 0, int32_t y = 0)
 {
     if (!control.IsVisible())
         return;
     StyleDrawer base(&control, style, &target);
-    YDrawer drawer(&base, control.GetWindowX(), control.GetWindowY());
+    YDrawer drawer(&base, x + control.GetWindowX(), y + control.GetWindowY());
     drawer.SetClipRect(YRect{0, 0, control.GetCurrentWidth() - 1, control.GetCurrentHeight() - 1});
     style.PaintControl(control, drawer);
     control.Paint(drawer);
     control.PaintContent(drawer);
     for (YControl* child : control.Children())
-        PaintTree(style, *child, target);
+        PaintTree(style, *child, target, x, y);
 }
 
 class Shot
@@ -209,14 +213,21 @@ int main(int argc, char** argv)
 
         Shot shot(style);
         ContentPage content(style);
+        ListsPage lists(style);
         YWindow window;
+        const bool listsPage = argc > 4 && std::strcmp(argv[4], "lists") == 0;
         if (argc > 4 && std::strcmp(argv[4], "content") == 0)
             content.Build(window);
+        else if (listsPage)
+            lists.Build(window);
         else
             shot.Build(window);
         YBitmap image(window.GetCurrentWidth(), window.GetCurrentHeight());
         image.Fill(0xFF000000u);
         PaintTree(style, window, image);
+        if (listsPage)
+            for (const auto& [overlay, at] : lists.Overlays())
+                PaintTree(style, *overlay, image, at.x, at.y);
         image.SetAlpha(255);
         image.SavePNGToFile(argv[2]);
     }

@@ -542,6 +542,30 @@ TEST_F(ListTest, PropertiesGuardTheDivisors)
     EXPECT_EQ(l.GetColumnCount(), 1);
 }
 
+// A style at twice the size: its metrics are already scaled pixels.
+class DoubleStyle : public YTexturedStyle
+{
+public:
+    int32_t ScaleY(int32_t length) override { return 2 * length; }
+};
+
+TEST_F(ListTest, TheStylesRowHeightIsScaledOnceAndDescribedHeightsAreScaled)
+{
+    DoubleStyle doubled;
+    doubled.metrics[YMetricDefaultListBoxItemHeight] = 40;
+    YSetWidgetStyle(window, &doubled);
+    auto& l = Make(10, 200, 100);
+    EXPECT_EQ(l.GetRowHeight(), 40);
+    EXPECT_EQ(l.GetPageCount(), 2);
+    YXmlItem element("listbox");
+    element.SetAttribute("itemheight", "10");
+    l.LoadProperties(element);
+    EXPECT_EQ(l.GetRowHeight(), 20);
+    l.absoluteItemHeight = true;
+    EXPECT_EQ(l.GetRowHeight(), 10);
+    YSetWidgetStyle(window, &style);
+}
+
 TEST_F(ListTest, ListBoxItemsComeFromTheDescription)
 {
     auto* l = new YListBox(&window, "xml");

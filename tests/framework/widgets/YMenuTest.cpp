@@ -1,4 +1,3 @@
-#include "framework/graphics/headless/YWindowSystemHeadless.h"
 #include "framework/io/YValueEnum.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YSTML.h"
@@ -12,6 +11,72 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace
+{
+// Menus without a window system: rows, markup and descriptions.
+using MenuItemTest = WidgetTest;
+
+TEST_F(MenuItemTest, TextsAreEscapedIntoTheRowMarkup)
+{
+    const YString markup = YMenuItem::RowMarkup("Preset <b>1</b> & \"2\"", -1);
+    const std::string text = Text(markup);
+    EXPECT_NE(text.find("Preset &lt;b&gt;1&lt;/b&gt; &amp; &quot;2&quot;"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<b>"), std::string::npos);
+    EXPECT_NE(Text(YMenuItem::RowMarkup("Copy", 0)).find("<img icon=left align=center valign=center>"),
+              std::string::npos);
+    EXPECT_EQ(Text(YMenuItem::RowMarkup("Copy", -1)).find("<img"), std::string::npos);
+    // A text that is no valid markup still makes a row.
+    YMenuItem odd("1 < 2 <", -1, 0);
+    ASSERT_NE(odd.content, nullptr);
+    EXPECT_EQ(Text(odd.GetText()), "1 < 2 <");
+}
+
+TEST_F(MenuItemTest, MenusLoadTheirItemsAndSubmenusFromTheDescription)
+{
+    YXmlItem element("menu");
+    YXmlItem* copy = element.AddSubItem("item");
+    copy->SetAttribute("text", "Copy");
+    copy->SetAttribute("id", "7");
+    copy->SetAttribute("icon", "clipboardcopy");
+    YXmlItem* odd = element.AddSubItem("item");
+    odd->SetAttribute("text", "Odd");
+    odd->SetAttribute("icon", "nosuchicon");
+    YXmlItem* more = element.AddSubItem("item");
+    more->SetAttribute("text", "More");
+    more->AddSubItem("item")->SetAttribute("text", "Deeper");
+    more->GetSubItem(0)->SetAttribute("id", "9");
+    YMenu loaded(nullptr, "loaded");
+    loaded.LoadProperties(element);
+    ASSERT_EQ(loaded.GetMenuItemCount(), 3);
+    EXPECT_EQ(loaded.MenuItemAt(0).identifier, 7);
+    EXPECT_EQ(loaded.MenuItemAt(1).identifier, 0);
+    EXPECT_EQ(Text(loaded.MenuItemAt(0).GetText()), "Copy");
+    EXPECT_FALSE(loaded.MenuItemAt(1).content->children.empty());
+    YMenuBase* deeper = loaded.MenuItemAt(2).GetSubmenu();
+    ASSERT_NE(deeper, nullptr);
+    ASSERT_EQ(deeper->GetMenuItemCount(), 1);
+    EXPECT_EQ(deeper->MenuItemAt(0).identifier, 9);
+    loaded.UpdateHasSubmenus();
+    EXPECT_TRUE(loaded.HasSubmenus());
+
+    loaded.AddSeparator();
+    EXPECT_FALSE(loaded.MenuItemAt(3).IsEnabled());
+    EXPECT_EQ(loaded.MenuItemAt(3).identifier, 0);
+    // Menus keep no item marks in their state.
+    loaded.List().SetItemCheck(0, 1, false);
+    YXmlItem state("s");
+    loaded.List().SaveState(state);
+    EXPECT_EQ(state.FindSubItem("item"), nullptr);
+    loaded.List().LoadState(state);
+    EXPECT_EQ(loaded.List().GetItemState(0) & 3, 0u);
+}
+
+} // namespace
+
+// Modal menus in windows of the headless window system (not built for Windows).
+#ifndef _WIN32
+#include "framework/graphics/headless/YWindowSystemHeadless.h"
 
 namespace
 {
@@ -303,61 +368,6 @@ TEST_F(MenuTest, LongMenusSplitIntoColumnsAndStayOnTheWorkArea)
     EXPECT_GT(height, 0);
 }
 
-TEST_F(MenuTest, ItemTextsAreEscapedIntoTheRowMarkup)
-{
-    const YString markup = YMenuItem::RowMarkup("Preset <b>1</b> & \"2\"", -1);
-    const std::string text = Text(markup);
-    EXPECT_NE(text.find("Preset &lt;b&gt;1&lt;/b&gt; &amp; &quot;2&quot;"), std::string::npos) << text;
-    EXPECT_EQ(text.find("<b>"), std::string::npos);
-    EXPECT_NE(Text(YMenuItem::RowMarkup("Copy", 0)).find("<img icon=left align=center valign=center>"),
-              std::string::npos);
-    EXPECT_EQ(Text(YMenuItem::RowMarkup("Copy", -1)).find("<img"), std::string::npos);
-    // A text that is no valid markup still makes a row.
-    YMenuItem odd("1 < 2 <", -1, 0);
-    ASSERT_NE(odd.content, nullptr);
-    EXPECT_EQ(Text(odd.GetText()), "1 < 2 <");
-}
-
-TEST_F(MenuTest, MenusLoadTheirItemsAndSubmenusFromTheDescription)
-{
-    YXmlItem element("menu");
-    YXmlItem* copy = element.AddSubItem("item");
-    copy->SetAttribute("text", "Copy");
-    copy->SetAttribute("id", "7");
-    copy->SetAttribute("icon", "clipboardcopy");
-    YXmlItem* odd = element.AddSubItem("item");
-    odd->SetAttribute("text", "Odd");
-    odd->SetAttribute("icon", "nosuchicon");
-    YXmlItem* more = element.AddSubItem("item");
-    more->SetAttribute("text", "More");
-    more->AddSubItem("item")->SetAttribute("text", "Deeper");
-    more->GetSubItem(0)->SetAttribute("id", "9");
-    YMenu loaded(nullptr, "loaded");
-    loaded.LoadProperties(element);
-    ASSERT_EQ(loaded.GetMenuItemCount(), 3);
-    EXPECT_EQ(loaded.MenuItemAt(0).identifier, 7);
-    EXPECT_EQ(loaded.MenuItemAt(1).identifier, 0);
-    EXPECT_EQ(Text(loaded.MenuItemAt(0).GetText()), "Copy");
-    EXPECT_FALSE(loaded.MenuItemAt(1).content->children.empty());
-    YMenuBase* deeper = loaded.MenuItemAt(2).GetSubmenu();
-    ASSERT_NE(deeper, nullptr);
-    ASSERT_EQ(deeper->GetMenuItemCount(), 1);
-    EXPECT_EQ(deeper->MenuItemAt(0).identifier, 9);
-    loaded.UpdateHasSubmenus();
-    EXPECT_TRUE(loaded.HasSubmenus());
-
-    loaded.AddSeparator();
-    EXPECT_FALSE(loaded.MenuItemAt(3).IsEnabled());
-    EXPECT_EQ(loaded.MenuItemAt(3).identifier, 0);
-    // Menus keep no item marks in their state.
-    loaded.List().SetItemCheck(0, 1, false);
-    YXmlItem state("s");
-    loaded.List().SaveState(state);
-    EXPECT_EQ(state.FindSubItem("item"), nullptr);
-    loaded.List().LoadState(state);
-    EXPECT_EQ(loaded.List().GetItemState(0) & 3, 0u);
-}
-
 TEST_F(MenuTest, TheSwitcherChoosesFromAPopupMenu)
 {
     static const char* const names[] = {"A", "B", "C", "D", "E"};
@@ -396,3 +406,4 @@ TEST_F(MenuTest, TheSwitcherChoosesFromAPopupMenu)
     EXPECT_EQ(notified.senders.size(), 1u);
 }
 } // namespace
+#endif

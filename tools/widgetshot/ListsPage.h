@@ -1,0 +1,29 @@
+#pragma once
+
+#include "framework/graphics/YBaseBitmap.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class YMenu;
+class YTexturedStyle;
+class YWindow;
+
+// The lists page of widgetshot: a multiple-selection list box with checks,
+// a single-selection list, a scroll bar, and an open popup menu with its
+// open sub-menu (separate windows, painted over the page at their places).
+class ListsPage
+{
+public:
+    explicit ListsPage(YTexturedStyle& style);
+    ~ListsPage();
+    void Build(YWindow& window);
+    // The menu windows and where they show on the page.
+    std::vector<std::pair<YWindow*, YPoint>> Overlays() const;
+
+private:
+    YTexturedStyle& style;
+    std::unique_ptr<YMenu> menu;
+    YMenu* submenu = nullptr;
+};
