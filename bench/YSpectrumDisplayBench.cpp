@@ -33,9 +33,7 @@ struct Display
     YLock lock;
     YObject editor;
     YGaussianKernel kernel;
-    bool normalize = true, maximized = false;
-    double slope = 3, gain = 0;
-    float reference = 0;
+    YSpectrumDisplayValues values;
     YSpectrumGraph average{a, &a.channel1, 0};
     YSpectrumGraph peak{a, &a.channel1, 2};
     YSonogram sonogram{a, 0};
@@ -53,14 +51,8 @@ struct Display
         a.SetGraphEditor(&editor);
         a.ApplySettings(kRate, true);
         YGaussianKernelSetWidth(kernel, a.smoothingWidth);
-        for (YSpectrumGraph* g : {&average, &peak}) {
-            g->settings.tilt = &slope;
-            g->settings.gain = &gain;
-            g->settings.smoothing = &kernel;
-            g->settings.maximizedSmoothing = &maximized;
-            g->settings.normalize = &normalize;
-            g->settings.reference = &reference;
-        }
+        values.smoothing = &kernel;
+        average.settings = peak.settings = values.Settings();
         peak.showPeaks = true;
         peak.showColorStrip = false;
         peak.colour = YColor(0xFF00AC00u);
@@ -92,8 +84,8 @@ struct Display
         {
             YScopedLock hold(&lock);
             sonogram.OnSpectrum(a.channel1);
-            reference = 0;
-            reference = std::max(average.Update(), peak.Update());
+            values.reference = 0;
+            values.reference = std::max(average.Update(), peak.Update());
         }
         bitmap.FillRectPlain(rect.left, rect.top, rect.right, rect.bottom, 0xFF15171Au);
         sonogram.Paint(bitmap, view, rect);

@@ -8,7 +8,28 @@ namespace {
 
 constexpr int32_t kMaxSteps = 32;
 
+// A flag bit no stored point carries, to find a point again after sorting.
+constexpr uint32_t kFollowed = 0x80000000u;
+
 } // namespace
+
+int32_t YNormalizeFollowing(YEnvelope& envelope, int32_t index)
+{
+    auto& points = envelope.points;
+    if (index < 0 || index >= envelope.PointCount()) {
+        envelope.Normalize();
+        return -1;
+    }
+    points[index].flags |= kFollowed;
+    envelope.Normalize();
+    int32_t found = -1;
+    for (int32_t i = 0; i < envelope.PointCount(); ++i)
+        if (points[i].flags & kFollowed) {
+            points[i].flags &= ~kFollowed;
+            found = i;
+        }
+    return found;
+}
 
 void YSharedEnvelope::Assign(const YEnvelope& other)
 {
@@ -20,21 +41,10 @@ int32_t YSharedEnvelope::InsertPoint(const YEnvelopePoint& point)
 {
     YScopedLock hold = YScopedLock::YScopedLockOptional(mLock);
     auto& points = mEnvelope.points;
-    // Insert where it belongs so that normalisation has no order to repair;
-    // mark it to find it again afterwards.
-    YEnvelopePoint marked = point;
-    constexpr uint32_t kProbe = 0x80000000u;
-    marked.flags |= kProbe;
-    const auto at = std::upper_bound(points.begin(), points.end(), marked.x,
+    const auto at = std::upper_bound(points.begin(), points.end(), point.x,
                                      [](double x, const YEnvelopePoint& p) { return x < p.x; });
-    points.insert(at, marked);
-    mEnvelope.Normalize();
-    for (int32_t i = 0; i < mEnvelope.PointCount(); ++i)
-        if (points[i].flags & kProbe) {
-            points[i].flags &= ~kProbe;
-            return i;
-        }
-    return -1;
+    const auto inserted = points.insert(at, point);
+    return YNormalizeFollowing(mEnvelope, static_cast<int32_t>(inserted - points.begin()));
 }
 
 void YSharedEnvelope::RemoveSelected()

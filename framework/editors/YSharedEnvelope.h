@@ -6,6 +6,10 @@
 
 class YSynchronizer;
 
+// Normalises the envelope and answers the new index of the point that was
+// at index before (-1 when normalisation removed it).
+int32_t YNormalizeFollowing(YEnvelope& envelope, int32_t index);
+
 // The editing side of an envelope that another thread may evaluate (a
 // generator's drawn cycle or transfer curves, a multiparameter shape): every
 // change to the point list runs under the owner's lock, so a reader that

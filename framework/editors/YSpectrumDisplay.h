@@ -38,6 +38,31 @@ struct YSpectrumPostSettings
     const float* reference = nullptr;
 };
 
+// The values the post-processing reads, kept in one place by an owner
+// without settings of its own (tools, benchmarks); the kernel is the
+// owner's.
+struct YSpectrumDisplayValues
+{
+    double tilt = 3;  // dB per octave
+    double gain = 0;
+    bool normalize = true;
+    bool maximizedSmoothing = false;
+    float reference = 0;
+    YGaussianKernel* smoothing = nullptr;
+
+    YSpectrumPostSettings Settings()
+    {
+        YSpectrumPostSettings s;
+        s.tilt = &tilt;
+        s.gain = &gain;
+        s.smoothing = smoothing;
+        s.maximizedSmoothing = &maximizedSmoothing;
+        s.normalize = &normalize;
+        s.reference = &reference;
+        return s;
+    }
+};
+
 // Tilt (factor 10^(t x octaves per point / 20) a point), gain and smoothing
 // (weighted sum, or with maximised smoothing the largest weighted
 // neighbour; edges extended with the first and last value).

@@ -1,6 +1,7 @@
 #include "framework/editors/YSpectrumGraph.h"
 
 #include "framework/core/YValueText.h"
+#include "framework/editors/YAxisRenderer.h"
 #include "framework/dsp/YSpectralAnalyzer.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YGlyphSource.h"
@@ -24,14 +25,6 @@ uint32_t WithAlpha(YColor colour, uint32_t alpha)
 int32_t Round(double v)
 {
     return static_cast<int32_t>(std::floor(v + 0.5));
-}
-
-int32_t TextWidth(YGlyphSource& font, const YString& line)
-{
-    int32_t width = 0;
-    for (int32_t i = 0; i < line.Length(); ++i)
-        width += font.GetGlyph(line.UnitAt(i)).advanceX + font.ExtraSpacing();
-    return width;
 }
 
 } // namespace
@@ -135,10 +128,9 @@ void YSpectrumGraph::PaintPeaks(YBitmap& bitmap, const YGraphView& view, const Y
             continue;
         const uint32_t fill = WithAlpha(colour, ((a + 1) * (255 - 31 * rank)) >> 8);
         const YString text = YSpectrumPeakText(p.frequency);
-        const int32_t split = text.Find(u'\n');
-        const int32_t width = std::max(TextWidth(font, text.Mid(0, split)),
-                                       TextWidth(font, text.Mid(split + 1, text.Length() - split - 1)));
-        const YRect box = YPlacePeakLabel(x, y, width + 2 * kLabelPadding, 2 * font.LineHeight() + 2 * kLabelPadding, rect);
+        int32_t width = 0, height = 0;
+        YMeasureText(font, text, width, height);
+        const YRect box = YPlacePeakLabel(x, y, width + 2 * kLabelPadding, height + 2 * kLabelPadding, rect);
         const int32_t bx = x < box.left ? box.left : box.right;
         const int32_t by = box.bottom;
         bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{x, y}, kDotRadius, fill);

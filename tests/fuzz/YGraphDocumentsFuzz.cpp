@@ -1,7 +1,8 @@
 // libFuzzer target for the stored forms of the graph editors: every byte
 // string parsed as XML and handed, as the root and as each of its first
 // children, to the loaders of envelopes, signal generators, step-sequence
-// presets, area sets and analyser settings. Each loads or throws
+// presets, area sets and analyser settings (the generator, whose load renders
+// its table, from the root only). Each loads or throws
 // YException without a crash or sanitizer report, and what it accepted lies
 // inside its ranges: envelope points inside the range and ascending, step
 // counts inside the 32 values, area rows and heights inside the editor's.
@@ -49,21 +50,23 @@ void Guarded(Body&& body)
     }
 }
 
-void LoadAll(YXmlItem& item)
+void LoadAll(YXmlItem& item, bool withGenerator)
 {
     Guarded([&] {
         YEnvelope envelope;
         YSerializeEnvelope(envelope, item, false);
         CheckEnvelope(envelope);
     });
-    Guarded([&] {
-        static YSignalGenerator generator;
-        generator.Load(item);
-        Require(generator.stepCount >= 1 && generator.stepCount <= YSignalGeneratorMaxSteps);
-        CheckEnvelope(generator.envelope);
-        for (int32_t i = 0; i <= YSignalGeneratorTableSize; i += 128)
-            Require(std::isfinite(generator.Table()[i]));
-    });
+    if (withGenerator) {
+        Guarded([&] {
+            static YSignalGenerator generator;
+            generator.Load(item);
+            Require(generator.stepCount >= 1 && generator.stepCount <= YSignalGeneratorMaxSteps);
+            CheckEnvelope(generator.envelope);
+            for (int32_t i = 0; i <= YSignalGeneratorTableSize; i += 128)
+                Require(std::isfinite(generator.Table()[i]));
+        });
+    }
     Guarded([&] {
         int32_t count = 8;
         float values[YStepSequenceMaxSteps] = {};
@@ -104,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const YException&) {
         return 0;
     }
-    LoadAll(root);
+    LoadAll(root, true);
     for (int32_t i = 0; i < root.GetSubItemCount() && i < 8; ++i)
-        LoadAll(*root.GetSubItem(i));
+        LoadAll(*root.GetSubItem(i), false);
     return 0;
 }

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "framework/core/YColor.h"
+#include "framework/core/YString.h"
+#include "framework/dsp/YEnvelope.h"
+#include "framework/dsp/YEnvelopeComputer.h"
+#include "framework/editors/YEnvelopeStorage.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class YBitmap;
+class YGlyphSource;
+class YGraphArea;
+class YSynchronizer;
+
+// Standard cursors an envelope graph asks for.
+enum class YEnvelopeCursor : int32_t
+{
+    None = -1,
+    Arrow,
+    Move,
+    Link,
+    ArrowUpDown,
+    ArrowLeftRight,
+    Pen,
+};
+
+// Modifier keys and buttons of an editing event.
+struct YEnvelopeMouse
+{
+    enum Type
+    {
+        LeftPress,
+        LeftRelease,
+        LeftDoubleClick,
+        RightPress,
+        RightRelease,
+        MiddlePress,
+        MiddleRelease,
+        Move,
+        Wheel,
+        KeyUp,
+    };
+    enum : uint32_t
+    {
+        Shift = 1,
+        Ctrl = 2,
+        Alt = 4,
+    };
+    enum : uint32_t
+    {
+        LeftHeld = 1,
+        MiddleHeld = 2,
+        RightHeld = 4,
+    };
+
+    Type type = Move;
+    int32_t x = 0;  // relative to the editor
+    int32_t y = 0;
+    uint32_t modifiers = 0;
+    uint32_t buttons = 0;  // held buttons of the editor
+    int32_t delta = 0;     // wheel, units of 120
+    int32_t key = 0;       // key up: 'A' or DeleteKey
+    static constexpr int32_t DeleteKey = 0x2E;
+};
+
+// The graph that shows and edits one envelope in a graph area. Every read
+// and change of the envelope takes the optional lock (the owner's, when
+// another thread evaluates the envelope); painting works on a snapshot
+// taken under it.
+class YEnvelopeGraph : public YEnvelopePresetBase
+{
+public:
+    enum : uint32_t
+    {
+        Enabled = 1,  // interactive: handles drawn, mouse handled
+        Visible = 2,
+        Dragging = 16,
+        Fill = 32,
+        Pending = 128,
+        PostEveryChange = 1024,
+    };
+
+    YEnvelopeGraph();
+    ~YEnvelopeGraph() override;
+
+    // Takes another envelope (owned or not); nothing is posted.
+    void SetPoints(YEnvelope* envelope, bool owned);
+
+    YEnvelope& GetEnvelope() override { return *mEnvelope; }
+    YSynchronizer* GetLock() override { return lock; }
+    void OnPresetLoaded() override { PostChange(); }
+
+    // The mapping for the area's graph rectangle and view.
+    void OnViewChanged(const YGraphArea& area);
+    double Column(double x) const { return (x + mXOffset) * mXScale + mXOrigin; }
+    double Row(double y) const { return (y + mYOffset) * mYScale + mYOrigin; }
+    double XAt(double column) const { return (column - mXOrigin) * mXInverse - mXOffset; }
+    double YAt(double row) const { return (row - mYOrigin) * mYInverse - mYOffset; }
+    double XFromPixel(YGraphArea& area, double column, bool snap) const;
+    double YFromPixel(YGraphArea& area, double row, bool snap) const;
+
+    // Hit tests in truncated pixels; -1 when nothing is there.
+    int32_t GetPointAt(int32_t column, int32_t row);
+    int32_t GetCurvatureHandleAt(int32_t column, int32_t row);
+    int32_t GetSegmentAt(int32_t column, int32_t row);
+    int32_t GetSmoothingHandleAt(int32_t column, int32_t row, bool& leftSide);
+    // The curvature handle of segment i (values): on the curve at the
+    // middle for the types that place it there, else at the weighted middle.
+    void ComputeCurvatureHandle(const YEnvelope& envelope, YEnvelopeComputer& computer, int32_t i, double& x,
+                                double& y) const;
+
+    YEnvelopeCursor GetCursor(int32_t column, int32_t row, uint32_t modifiers);
+
+    // Fill, curve, smoothing controllers, points and curvature handles,
+    // then the drag hint (set on the area).
+    void Paint(YBitmap& bitmap, YGraphArea& area, YColor colour);
+
+    // Mouse and keys; true when handled.
+    bool OnMouse(YGraphArea& area, const YEnvelopeMouse& event);
+    void InsertPoint(YGraphArea& area, int32_t column, int32_t row, int32_t direction);
+    void DrawStroke(YGraphArea& area, int32_t column, int32_t row, int32_t previousColumn);
+    void ErasePoints(YGraphArea& area, int32_t column, int32_t row, int32_t previousColumn);
+    bool DeletePointAt(YGraphArea& area, int32_t column, int32_t row);
+
+    // Posts the change event (the owner's handler, queued by the control);
+    // with pending and without posting at every change it only marks it.
+    void NotifyChange(bool pending);
+    void PostChange();
+
+    uint32_t flags = Enabled | Visible | Fill | PostEveryChange;
+    YSynchronizer* lock = nullptr;
+    double baseValue = 0;
+    int32_t minimumPoints = 0;
+    int32_t maximumPoints = 2147483647;
+    std::function<YString(const YEnvelopePoint&)> pointText;
+    // Stands for the queued change event of the control.
+    std::function<void()> onChange;
+    // What the context menu would act on (the menu itself is the
+    // control's): set by a right release.
+    std::function<void(const std::vector<int32_t>& targets, int32_t kind)> onMenu;
+
+    int32_t DragMode() const { return mDragMode; }
+    int32_t CurrentPoint() const { return mCurrent; }
+
+private:
+    bool IsFree(const YEnvelopePoint& p) const;
+    void Drag(YGraphArea& area, const YEnvelopeMouse& event);
+    void DragPoints(YGraphArea& area, const YEnvelopeMouse& event);
+    void DragCurvature(const YEnvelopeMouse& event);
+    void DragSegment(YGraphArea& area, const YEnvelopeMouse& event);
+    void DragSmoothing(const YEnvelopeMouse& event);
+    bool LeftPress(YGraphArea& area, const YEnvelopeMouse& event);
+    bool LeftDoubleClick(YGraphArea& area, const YEnvelopeMouse& event);
+    bool LeftRelease(const YEnvelopeMouse& event);
+    bool RightRelease(const YEnvelopeMouse& event);
+    // Posts a pending change; false when none is pending.
+    bool PostPending();
+    bool WheelOver(const YEnvelopeMouse& event);
+    bool KeyUp(const YEnvelopeMouse& event);
+    void PaintHandles(YBitmap& bitmap, YGraphArea& area, const YEnvelope& snapshot, uint32_t k78);
+    YString DragHint(YGraphArea& area, const YEnvelope& snapshot) const;
+
+    YEnvelope* mEnvelope;
+    std::unique_ptr<YEnvelope> mOwned;
+    YEnvelopeComputer mComputer;
+    double mXOffset = 0, mXScale = 1, mXInverse = 1, mXOrigin = 0;
+    double mYOffset = 0, mYScale = -1, mYInverse = -1, mYOrigin = 0;
+    double mXMin = 0, mXMax = 1, mYMin = 0, mYMax = 1;
+    int32_t mRight = 0;  // graph rectangle's right column
+    int32_t mDragMode = 0;
+    int32_t mCurrent = -1;
+    int32_t mLastX = 0, mLastY = 0;
+    double mSelection[4] = {};  // x0, y0, x1, y1
+};

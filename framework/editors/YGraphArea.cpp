@@ -1,0 +1,368 @@
+#include "framework/editors/YGraphArea.h"
+
+#include "framework/core/YFormat.h"
+#include "framework/editors/YAxisRenderer.h"
+#include "framework/editors/YGraphSorting.h"
+#include "framework/graphics/YBitmap.h"
+#include "framework/graphics/YGlyphSource.h"
+#include "framework/graphics/YTextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kLabelGap = 10;
+constexpr double kRendererMinimumView = 0.1;
+constexpr int32_t kLinearLabelWidth = 120;
+constexpr int32_t kLinearLabelHeight = 20;
+constexpr int32_t kAxisGap = 4;
+constexpr int32_t kHintOffset = 20;
+constexpr int32_t kHintPadding = 4;
+constexpr double kDigitZoom = 0.75;
+
+uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
+{
+    return (colour & 0x00FFFFFFu) | (std::min(alpha, 255u) << 24);
+}
+
+uint32_t Inverted(uint32_t colour)
+{
+    return colour ^ 0x00FFFFFFu;
+}
+
+int32_t RoundHalfUp(double v)
+{
+    return static_cast<int32_t>(std::floor(v + 0.5));
+}
+
+void VerticalLine(YBitmap& b, int32_t x, int32_t y0, int32_t y1, uint32_t colour)
+{
+    b.FillRectClipped<YColorOp::Alphablend>(x, y0, x, y1, colour);
+}
+
+void HorizontalLine(YBitmap& b, int32_t y, int32_t x0, int32_t x1, uint32_t colour)
+{
+    b.FillRectClipped<YColorOp::Alphablend>(x0, y, x1, y, colour);
+}
+
+void Text(YBitmap& b, const YRect& r, const YString& text, YGlyphSource& font, uint32_t flags, uint32_t colour)
+{
+    b.TextOut<YColorOp::Alphablend>(r.left, r.top, r.right, r.bottom, text, font, flags, colour);
+}
+
+// One zoomer: size halved or doubled around p, position kept inside 0 ... 1.
+void ZoomAxis(double& start, double& end, double p, double factor)
+{
+    double size = std::clamp((end - start) * factor, YGraphArea::MinimumZoom, 1.0);
+    double position = p - (p - start) * (size / (end - start));
+    position = std::clamp(position, 0.0, 1.0 - size);
+    start = position;
+    end = position + size;
+}
+
+} // namespace
+
+YString YGraphPercentText(double normalised)
+{
+    const double percent = normalised * 100;
+    return YFormat(std::fabs(normalised) < 0.01 ? "{0;.2}%" : "{0;.1}%").ArgDouble(percent).GetString();
+}
+
+void YGraphArea::Place(const YRect& content)
+{
+    mContent = content;
+    mGraph.left = content.left + ((flags & LeftAxis) ? MarginAxis : MarginPlain);
+    mGraph.top = content.top + MarginTop;
+    mGraph.right = content.right - ((flags & RightAxis) ? MarginAxis : MarginPlain);
+    mGraph.bottom = content.bottom - ((flags & BottomAxis) ? MarginBottomAxis : MarginPlain);
+    mFrame = YRect{mGraph.left - 1, mGraph.top - 1, mGraph.right + 1, mGraph.bottom + 1};
+    mOverlay = YRect{mGraph.left - 2, content.top, content.right, mGraph.bottom + 2};
+}
+
+double YGraphArea::PixelToX(double px) const
+{
+    return view.xStart + (view.xEnd - view.xStart) * (px - mGraph.left) / (mGraph.right - mGraph.left);
+}
+
+double YGraphArea::PixelToY(double py) const
+{
+    return view.yStart + (view.yEnd - view.yStart) * (mGraph.bottom - py) / (mGraph.bottom - mGraph.top);
+}
+
+void YGraphArea::Zoom(double factor, double px, double py)
+{
+    if (flags & ZoomX)
+        ZoomAxis(view.xStart, view.xEnd, PixelToX(px), factor);
+    if (flags & ZoomY)
+        ZoomAxis(view.yStart, view.yEnd, PixelToY(py), factor);
+}
+
+void YGraphArea::ZoomInAt(double px, double py)
+{
+    Zoom(0.5, px, py);
+}
+
+void YGraphArea::ZoomOutAt(double px, double py)
+{
+    Zoom(2.0, px, py);
+}
+
+void YGraphArea::Wheel(int32_t delta, double px, double py)
+{
+    if (delta / 120 < 0)
+        ZoomOutAt(px, py);
+    else
+        ZoomInAt(px, py);
+}
+
+bool YGraphArea::ZoomDigit(char16_t c)
+{
+    if (c < u'0' || c > u'9')
+        return false;
+    const int32_t n = c == u'0' ? 9 : c - u'1';
+    const double size = std::pow(kDigitZoom, n);
+    const auto apply = [size](double& start, double& end) {
+        const double centre = 0.5 * (start + end);
+        start = std::clamp(centre - size / 2, 0.0, 1.0 - size);
+        end = start + size;
+    };
+    if (flags & ZoomX)
+        apply(view.xStart, view.xEnd);
+    if (flags & ZoomY)
+        apply(view.yStart, view.yEnd);
+    return true;
+}
+
+double YGraphArea::Snap(std::vector<double>& grid, bool& sorted, double fraction)
+{
+    if (grid.empty())
+        return fraction;
+    if (!sorted) {
+        grid.push_back(0);
+        grid.push_back(1);
+        YSortGridValues(grid);
+        sorted = true;
+    }
+    const int32_t k = YFindGridSegment(grid.data(), static_cast<int32_t>(grid.size()), fraction);
+    const double lo = grid[k], hi = grid[k + 1];
+    return fraction - lo < hi - fraction ? lo : hi;
+}
+
+double YGraphArea::SnapX(double fraction)
+{
+    return Snap(mGridX, mSortedX, fraction);
+}
+
+double YGraphArea::SnapY(double fraction)
+{
+    return Snap(mGridY, mSortedY, fraction);
+}
+
+YString YGraphArea::TextX(double v) const
+{
+    return valueToTextX ? valueToTextX(v) : YGraphPercentText(v);
+}
+
+YString YGraphArea::TextY(double v) const
+{
+    return valueToTextY ? valueToTextY(v) : YGraphPercentText(v);
+}
+
+YString YGraphArea::TextRight(double v) const
+{
+    return valueToTextRight ? valueToTextRight(v) : YGraphPercentText(v);
+}
+
+void YGraphArea::PaintAxes(YBitmap& bitmap, YColor style, YGlyphSource& font)
+{
+    if (mGraph.IsEmpty())
+        return;
+    const uint32_t a = style.Alpha();
+    const uint32_t major = WithAlpha(Inverted(style.value), ((a + 1) * 5) / 16);
+    const uint32_t minor = WithAlpha(Inverted(style.value), ((a + 1) * 25) / 256);
+    const uint32_t c = WithAlpha(style.value, ((a + 1) * 150) / 256);
+    if (flags & FrameLines) {
+        VerticalLine(bitmap, mGraph.left, mGraph.top, mGraph.bottom, c);
+        HorizontalLine(bitmap, mGraph.bottom, mGraph.left, mGraph.right, c);
+    }
+    mGridX.clear();
+    mGridY.clear();
+    mSortedX = mSortedY = false;
+    PaintHorizontal(bitmap, font, c, major, minor);
+    PaintVertical(bitmap, font, c, major, minor);
+    PaintRight(bitmap, font, c);
+    hint = YString();
+}
+
+void YGraphArea::PaintRendererAxis(YBitmap& bitmap, YGlyphSource& font, YAxisRenderer& renderer, const YRect& labels,
+                                   const YRect& clip, int32_t orientation, bool drawLabels, uint32_t textFlags,
+                                   uint32_t c, uint32_t major, uint32_t minor)
+{
+    const bool horizontal = orientation == YAxisHorizontal;
+    std::vector<double>& grid = horizontal ? mGridX : mGridY;
+    const int32_t subdivisions = horizontal ? xSubdivisions : ySubdivisions;
+    const auto line = [&](double pixel, uint32_t colour) {
+        const int32_t at = RoundHalfUp(pixel);
+        if (horizontal)
+            VerticalLine(bitmap, at, mGraph.top, mGraph.bottom, colour);
+        else
+            HorizontalLine(bitmap, at, mGraph.left, mGraph.right, colour);
+    };
+    YAxisLabelList list;
+    renderer.Render(font, labels, orientation, list, kLabelGap, horizontal ? view.xStart : view.yStart,
+                    horizontal ? view.xEnd : view.yEnd);
+    bitmap.SetClipRect(clip);
+    const int32_t n = static_cast<int32_t>(list.labels.size());
+    for (int32_t i = 0; i < n; ++i) {
+        const YAxisLabel& label = *list.labels[i];
+        if (drawLabels)
+            Text(bitmap, label.box, label.text, font, textFlags, c);
+        if (i > 0 && i < n - 1) {
+            line(label.pixel, major);
+            grid.push_back(label.value);
+        }
+    }
+    if (list.minorTicksSupplied) {
+        for (const YAxisMinorTick& t : list.minorTicks) {
+            line(t.pixel, minor);
+            grid.push_back(t.value);
+        }
+    } else {
+        for (int32_t i = 0; i + 1 < n; ++i) {
+            const YAxisLabel& a = *list.labels[i];
+            const YAxisLabel& b = *list.labels[i + 1];
+            const int32_t p0 = RoundHalfUp(a.pixel);
+            const int32_t dp = RoundHalfUp(b.pixel - a.pixel);
+            for (int32_t k = 1; k < subdivisions; ++k) {
+                line(p0 + (k * dp) / subdivisions, minor);
+                grid.push_back(a.value + (b.value - a.value) * k / subdivisions);
+            }
+        }
+    }
+    bitmap.ResetClipRect();
+}
+
+void YGraphArea::PaintHorizontal(YBitmap& bitmap, YGlyphSource& font, uint32_t c, uint32_t major, uint32_t minor)
+{
+    const YRect labels{mGraph.left, mGraph.bottom + 1, mGraph.right, mContent.bottom};
+    if (horizontal && view.xEnd - view.xStart > kRendererMinimumView) {
+        PaintRendererAxis(bitmap, font, *horizontal, labels, YRect{mGraph.left, mGraph.top, mGraph.right, mContent.bottom},
+                          YAxisHorizontal, (flags & BottomAxis) != 0, YTextSingleLine | YTextVCenter, c, major, minor);
+        return;
+    }
+    const int32_t width = mGraph.right - mGraph.left + 1;
+    if (flags & BottomAxis) {
+        const double start = xMinimum + (xMaximum - xMinimum) * view.xStart;
+        const double end = xMinimum + (xMaximum - xMinimum) * view.xEnd;
+        Text(bitmap, labels, TextX(start), font, YTextSingleLine | YTextVCenter, c);
+        Text(bitmap, labels, TextX(end), font, YTextSingleLine | YTextVCenter | YTextRight, c);
+        const int32_t n = width / xLabelSpacing;
+        for (int32_t k = 1; k < n; ++k) {
+            const int32_t centre = mGraph.left + k * width / n;
+            const YRect box{centre - kLinearLabelWidth / 2, labels.top, centre + kLinearLabelWidth / 2, labels.bottom};
+            Text(bitmap, box, TextX(start + k * (end - start) / n), font,
+                 YTextSingleLine | YTextVCenter | YTextCenter, c);
+        }
+    }
+    const int32_t g = std::max(1, xLabelSpacing / yLabelSpacing);
+    const int32_t m = (width / xLabelSpacing) * g * xSubdivisions;
+    for (int32_t j = 1; m > 1 && j < m; ++j)
+        VerticalLine(bitmap, mGraph.left + j * width / m, mGraph.top, mGraph.bottom,
+                     j % xSubdivisions == 0 ? major : minor);
+}
+
+void YGraphArea::PaintVertical(YBitmap& bitmap, YGlyphSource& font, uint32_t c, uint32_t major, uint32_t minor)
+{
+    const YRect labels{mContent.left, mGraph.top, mGraph.left - kAxisGap, mGraph.bottom};
+    if (vertical && view.yEnd - view.yStart > kRendererMinimumView) {
+        PaintRendererAxis(bitmap, font, *vertical, labels, YRect{mContent.left, mGraph.top, mGraph.right, mGraph.bottom},
+                          YAxisVertical, true, YTextSingleLine | YTextVCenter | YTextRight, c, major, minor);
+        return;
+    }
+    const int32_t height = mGraph.bottom - mGraph.top + 1;
+    if (flags & LeftAxis) {
+        const double bottom = yMinimum + (yMaximum - yMinimum) * view.yStart;
+        const double top = yMinimum + (yMaximum - yMinimum) * view.yEnd;
+        Text(bitmap, labels, TextY(bottom), font, YTextSingleLine | YTextBottom | YTextRight, c);
+        Text(bitmap, labels, TextY(top), font, YTextSingleLine | YTextRight, c);
+        const int32_t n = height / yLabelSpacing;
+        for (int32_t k = 1; k < n; ++k) {
+            const int32_t centre = mGraph.bottom - k * height / n;
+            const YRect box{labels.left, centre - kLinearLabelHeight / 2, labels.right, centre + kLinearLabelHeight / 2};
+            Text(bitmap, box, TextY(bottom + k * (top - bottom) / n), font,
+                 YTextSingleLine | YTextVCenter | YTextRight, c);
+        }
+    }
+    const int32_t g = std::max(1, yLabelSpacing / xLabelSpacing);
+    const int32_t m = (height / yLabelSpacing) * g * ySubdivisions;
+    for (int32_t j = 1; m > 1 && j < m; ++j)
+        HorizontalLine(bitmap, mGraph.bottom - j * height / m, mGraph.left, mGraph.right,
+                       j % ySubdivisions == 0 ? major : minor);
+}
+
+void YGraphArea::PaintRight(YBitmap& bitmap, YGlyphSource& font, uint32_t c)
+{
+    const YRect labels{mGraph.right + kAxisGap, mGraph.top, mContent.right, mGraph.bottom};
+    if (right && view.yEnd - view.yStart > kRendererMinimumView) {
+        YAxisLabelList list;
+        right->Render(font, labels, YAxisVertical, list, kLabelGap, view.yStart, view.yEnd);
+        bitmap.SetClipRect(YRect{mGraph.right, mGraph.top, mContent.right, mGraph.bottom});
+        for (const YAxisLabel* label : list.labels)
+            Text(bitmap, label->box, label->text, font, YTextSingleLine | YTextVCenter, c);
+        bitmap.ResetClipRect();
+        return;
+    }
+    if (!(flags & RightAxis))
+        return;
+    const int32_t height = mGraph.bottom - mGraph.top + 1;
+    const double bottom = rightMinimum + (rightMaximum - rightMinimum) * view.yStart;
+    const double top = rightMinimum + (rightMaximum - rightMinimum) * view.yEnd;
+    Text(bitmap, labels, TextRight(bottom), font, YTextSingleLine | YTextBottom, c);
+    Text(bitmap, labels, TextRight(top), font, YTextSingleLine, c);
+    const int32_t n = height / yLabelSpacing;
+    for (int32_t k = 1; k < n; ++k) {
+        const int32_t centre = mGraph.bottom - k * height / n;
+        const YRect box{labels.left, centre - kLinearLabelHeight / 2, labels.right, centre + kLinearLabelHeight / 2};
+        Text(bitmap, box, TextRight(bottom + k * (top - bottom) / n), font, YTextSingleLine | YTextVCenter, c);
+    }
+}
+
+YRect YGraphArea::HintBox(int32_t mouseX, int32_t mouseY, int32_t w, int32_t h) const
+{
+    YRect box;
+    box.top = mouseY - h / 2;
+    if (box.top <= mGraph.top)
+        box.top = mGraph.top + 1;
+    box.bottom = box.top + h - 1;
+    if (box.bottom >= mGraph.bottom) {
+        box.bottom = mGraph.bottom - 1;
+        box.top = mGraph.bottom - h - 2;
+        if (box.top <= mGraph.top)
+            box.top = mGraph.top + 1;
+    }
+    box.left = std::max(mGraph.left, mouseX) + kHintOffset;
+    box.right = box.left + w - 1;
+    if (box.right >= mGraph.right) {
+        const int32_t m = std::min(mouseX, mGraph.right);
+        box.right = m - kHintOffset;
+        box.left = m - w - kHintOffset - 1;
+    }
+    return box;
+}
+
+void YGraphArea::DrawHint(YBitmap& bitmap, YGlyphSource& font, const YString& text, YColor colour, YColor style,
+                          int32_t mouseX, int32_t mouseY) const
+{
+    int32_t w = 0, h = 0;
+    YMeasureText(font, text, w, h);
+    const YRect box = HintBox(mouseX, mouseY, w + kHintPadding, h + kHintPadding);
+    const uint32_t ink = colour.Alpha() == 0 ? Inverted(style.value) : colour.value;
+    const uint32_t r = 255 - ((ink >> 16) & 0xFF), g = 255 - ((ink >> 8) & 0xFF), b = 255 - (ink & 0xFF);
+    const uint32_t grey = (r * 19595 + g * 38469 + b * 7471) >> 16;
+    const uint32_t boxColour = (ink & 0xFF000000u) | (grey << 16) | (grey << 8) | grey;
+    bitmap.FrameRect<YColorOp::Alphablend>(box, boxColour);
+    bitmap.FillRectClipped<YColorOp::Alphablend>(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1,
+                                                 WithAlpha(boxColour, (((boxColour >> 24) + 1) * 100) / 256));
+    Text(bitmap, YRect{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}, text, font, 0, ink);
+}

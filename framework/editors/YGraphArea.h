@@ -1,0 +1,129 @@
+#pragma once
+
+#include "framework/core/YColor.h"
+#include "framework/core/YString.h"
+#include "framework/editors/YGraphMapping.h"
+#include "framework/graphics/YBaseBitmap.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class YAxisRenderer;
+class YBitmap;
+class YGlyphSource;
+
+// The coordinate system of a graph editor: the margins that place the graph
+// rectangle in the control, the normalised view with its zoom gestures,
+// the axis labels and grid (linear, or from axis renderers), snapping to
+// the grid of the last paint, and the hint box beside the pointer.
+class YGraphArea
+{
+public:
+    enum : uint32_t
+    {
+        ZoomX = 1,
+        ZoomY = 2,
+        BottomAxis = 4,
+        LeftAxis = 8,
+        FrameLines = 16,
+        Readout = 32,
+        RightAxis = 256,
+    };
+    static constexpr int32_t MarginTop = 5;
+    static constexpr int32_t MarginAxis = 41;  // left or right with labels
+    static constexpr int32_t MarginBottomAxis = 17;
+    static constexpr int32_t MarginPlain = 5;
+    static constexpr double MinimumZoom = 1e-8;
+
+    using ValueText = std::function<YString(double)>;
+
+    // Places the rectangles inside the control's content rectangle.
+    void Place(const YRect& content);
+    const YRect& GraphRect() const { return mGraph; }
+    const YRect& FrameRect() const { return mFrame; }
+    const YRect& OverlayRect() const { return mOverlay; }
+    const YRect& ContentRect() const { return mContent; }
+
+    double PixelToX(double px) const;
+    double PixelToY(double py) const;
+
+    // Zooming halves (or doubles) the view around the point, keeping it in
+    // place and the view inside the full range; only on enabled axes.
+    void ZoomInAt(double px, double py);
+    void ZoomOutAt(double px, double py);
+    // Wheel: delta / 120 notches, truncated; below 0 zooms out, else in.
+    void Wheel(int32_t delta, double px, double py);
+    // Digit keys '1' ... '9', '0': 0.75^n of the full range around the
+    // view's centre (n = 0 for '1', 9 for '0'). False for other characters.
+    bool ZoomDigit(char16_t character);
+
+    // The nearest grid value of the last paint on that axis (0 and 1
+    // included, the upper one on a tie); unchanged when no grid line was
+    // drawn there.
+    double SnapX(double fraction);
+    double SnapY(double fraction);
+
+    // Frame, labels and grid in the style colour c (frame and labels in c at
+    // (a + 1) x 150 / 256, major lines inverted at (a + 1) x 5 / 16, minor
+    // inverted at (a + 1) x 25 / 256); refills the grid values.
+    void PaintAxes(YBitmap& bitmap, YColor style, YGlyphSource& font);
+    // The hint box for a text of w x h pixels (padding included) beside the
+    // pointer, kept inside the graph rectangle.
+    YRect HintBox(int32_t mouseX, int32_t mouseY, int32_t w, int32_t h) const;
+    // Text colour: the given one, or the style colour inverted when its
+    // alpha is 0; the box in the grey of the inverted text colour.
+    void DrawHint(YBitmap& bitmap, YGlyphSource& font, const YString& text, YColor colour, YColor style,
+                  int32_t mouseX, int32_t mouseY) const;
+
+    // Graphs set a hint while painting; the editor draws it after them.
+    void SetHint(const YString& text, YColor colour)
+    {
+        hint = text;
+        hintColour = colour;
+    }
+
+    YString TextX(double v) const;
+    YString TextY(double v) const;
+    YString TextRight(double v) const;
+
+    uint32_t flags = ZoomX | ZoomY | BottomAxis | LeftAxis | FrameLines;
+    int32_t xLabelSpacing = 60;
+    int32_t yLabelSpacing = 30;
+    int32_t xSubdivisions = 4;
+    int32_t ySubdivisions = 4;
+    double xMinimum = 0, xMaximum = 1;
+    double yMinimum = 0, yMaximum = 1;
+    double rightMinimum = 0, rightMaximum = 1;
+    YGraphView view;
+    YAxisRenderer* horizontal = nullptr;
+    YAxisRenderer* vertical = nullptr;
+    YAxisRenderer* right = nullptr;
+    ValueText valueToTextX, valueToTextY, valueToTextRight;
+    YString hint;
+    YColor hintColour;
+
+    const std::vector<double>& GridX() const { return mGridX; }
+    const std::vector<double>& GridY() const { return mGridY; }
+
+private:
+    double Snap(std::vector<double>& grid, bool& sorted, double fraction);
+    void Zoom(double factor, double px, double py);
+    // A renderer's labels, major lines at the inner labels and minor lines
+    // at its ticks (or subdivisions between labels); their values become
+    // the axis's grid values.
+    void PaintRendererAxis(YBitmap& bitmap, YGlyphSource& font, YAxisRenderer& renderer, const YRect& labels,
+                           const YRect& clip, int32_t orientation, bool drawLabels, uint32_t textFlags, uint32_t c,
+                           uint32_t major, uint32_t minor);
+    void PaintHorizontal(YBitmap& bitmap, YGlyphSource& font, uint32_t text, uint32_t major, uint32_t minor);
+    void PaintVertical(YBitmap& bitmap, YGlyphSource& font, uint32_t text, uint32_t major, uint32_t minor);
+    void PaintRight(YBitmap& bitmap, YGlyphSource& font, uint32_t text);
+
+    YRect mContent, mGraph, mFrame, mOverlay;
+    std::vector<double> mGridX, mGridY;
+    bool mSortedX = false, mSortedY = false;
+};
+
+// The default value text: the normalised value as a percentage, two
+// decimals below 0.01 in magnitude, else one.
+YString YGraphPercentText(double normalised);

@@ -1,0 +1,138 @@
+#include "framework/editors/YGraphArea.h"
+
+#include "framework/editors/YAxisRenderer.h"
+#include "framework/graphics/YBitmap.h"
+#include "tests/framework/editors/YEditorsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using FixedFont = YFixedTestFont;
+
+struct Quarters : YAxisRenderer
+{
+    Quarters()
+    {
+        for (int i = 0; i <= 4; ++i)
+            AddLabel("x", i / 4.0);
+    }
+};
+
+YGraphArea Placed()
+{
+    YGraphArea area;
+    area.Place(YRect{0, 0, 445, 221});
+    return area;
+}
+
+TEST(YGraphArea, PlacesTheGraphInsideItsMarginsAndMapsPixels)
+{
+    YGraphArea area = Placed();
+    EXPECT_EQ(area.GraphRect(), (YRect{41, 5, 440, 204}));
+    EXPECT_EQ(area.FrameRect(), (YRect{40, 4, 441, 205}));
+    EXPECT_EQ(area.OverlayRect(), (YRect{39, 0, 445, 206}));
+    EXPECT_DOUBLE_EQ(area.PixelToX(41), 0);
+    EXPECT_DOUBLE_EQ(area.PixelToX(440), 1);
+    EXPECT_DOUBLE_EQ(area.PixelToY(204), 0);
+    EXPECT_DOUBLE_EQ(area.PixelToY(5), 1);
+    area.flags = YGraphArea::RightAxis;  // no left or bottom labels
+    area.Place(YRect{0, 0, 445, 221});
+    EXPECT_EQ(area.GraphRect(), (YRect{5, 5, 404, 216}));
+}
+
+TEST(YGraphArea, SnapsToTheGridOfTheLastPaint)
+{
+    YGraphArea area = Placed();
+    EXPECT_DOUBLE_EQ(area.SnapX(0.49), 0.49);  // nothing painted yet
+    Quarters renderer;
+    area.horizontal = &renderer;
+    area.xSubdivisions = 1;
+    YBitmap bitmap(446, 222);
+    FixedFont font;
+    area.PaintAxes(bitmap, YColor(0xFFE6E8EBu), font);
+    EXPECT_EQ(area.GridX(), (std::vector<double>{0.25, 0.5, 0.75}));
+    const struct
+    {
+        double in, out;
+    } cases[] = {{0.49, 0.5}, {0.375, 0.5}, {0.1, 0}, {0.95, 1}, {-3, 0}, {7, 1}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(area.SnapX(c.in), c.out) << c.in;
+    EXPECT_DOUBLE_EQ(area.SnapY(0.3), 0.3);  // the linear y grid adds no values
+
+    // Zoomed to less than a tenth: linear labels, and no grid values.
+    area.view.xStart = 0.4;
+    area.view.xEnd = 0.45;
+    area.PaintAxes(bitmap, YColor(0xFFE6E8EBu), font);
+    EXPECT_TRUE(area.GridX().empty());
+    EXPECT_DOUBLE_EQ(area.SnapX(0.49), 0.49);
+}
+
+TEST(YGraphArea, PaintsFrameAndGridInTheStyleColours)
+{
+    YGraphArea area = Placed();
+    YBitmap bitmap(446, 222);
+    bitmap.Fill(0xFF000000u);
+    FixedFont font;
+    area.PaintAxes(bitmap, YColor(0xFF000000u), font);  // black: the grid is its inverse, white
+    // Frame line at the left edge: black at (255 + 1) x 150 / 256 = 150 alpha over black.
+    EXPECT_EQ(bitmap.GetPixel(41, 100) & 0xFFFFFF, 0u);
+    // 400 / 60 = 6 labels a row, g = 2, 4 subdivisions: 48 columns of lines.
+    const int32_t majorColumn = 41 + 4 * 400 / 48;
+    const int32_t minorColumn = 41 + 1 * 400 / 48;
+    const uint32_t major = bitmap.GetPixel(majorColumn, 100) & 0xFF;
+    const uint32_t minor = bitmap.GetPixel(minorColumn, 100) & 0xFF;
+    EXPECT_NEAR(major, 80, 2);   // (255 + 1) x 5 / 16 = 80
+    EXPECT_NEAR(minor, 25, 2);   // (255 + 1) x 25 / 256 = 25
+    EXPECT_EQ(bitmap.GetPixel(minorColumn + 1, 100), 0xFF000000u);
+}
+
+TEST(YGraphArea, ZoomGesturesKeepThePointerInPlace)
+{
+    YGraphArea area = Placed();
+    const double x = area.PixelToX(141), y = area.PixelToY(104);
+    area.ZoomInAt(141, 104);
+    EXPECT_NEAR(area.view.xEnd - area.view.xStart, 0.5, 1e-12);
+    EXPECT_NEAR(area.PixelToX(141), x, 1e-12);
+    EXPECT_NEAR(area.PixelToY(104), y, 1e-12);
+    area.ZoomOutAt(141, 104);
+    EXPECT_NEAR(area.view.xStart, 0, 1e-12);
+    EXPECT_NEAR(area.view.xEnd, 1, 1e-12);
+
+    area.Wheel(-60, 141, 104);  // -60 / 120 truncates to 0: zooms in
+    EXPECT_NEAR(area.view.xEnd - area.view.xStart, 0.5, 1e-12);
+    area.Wheel(-120, 141, 104);
+    EXPECT_NEAR(area.view.xEnd - area.view.xStart, 1, 1e-12);
+
+    area.flags &= ~YGraphArea::ZoomY;
+    EXPECT_TRUE(area.ZoomDigit(u'0'));
+    EXPECT_NEAR(area.view.xEnd - area.view.xStart, 0.0750847, 1e-6);  // 0.75^9
+    EXPECT_DOUBLE_EQ(area.view.yEnd - area.view.yStart, 1);  // y zoom off
+    EXPECT_TRUE(area.ZoomDigit(u'1'));
+    EXPECT_DOUBLE_EQ(area.view.xStart, 0);
+    EXPECT_DOUBLE_EQ(area.view.xEnd, 1);
+    EXPECT_FALSE(area.ZoomDigit(u'a'));
+}
+
+TEST(YGraphArea, HintBoxStaysInsideTheGraph)
+{
+    YGraphArea area = Placed();  // graph 41..440 x 5..204
+    struct Case
+    {
+        int32_t x, y, w, h;
+        YRect box;
+    } cases[] = {
+        {100, 100, 40, 24, YRect{120, 88, 159, 111}},   // right of the pointer
+        {420, 100, 40, 24, YRect{359, 88, 400, 111}},   // would reach the right edge: to the left
+        {100, 200, 40, 24, YRect{120, 178, 159, 203}},  // near the bottom: pushed up
+        {100, 6, 40, 24, YRect{120, 6, 159, 29}},       // at the top
+    };
+    for (const Case& c : cases) {
+        const YRect box = area.HintBox(c.x, c.y, c.w, c.h);
+        EXPECT_EQ(box, c.box) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(Utf8(YGraphPercentText(0.5)), "50.0%");
+    EXPECT_EQ(Utf8(YGraphPercentText(0.005)), "0.50%");
+}
+
+} // namespace
