@@ -9,6 +9,7 @@
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
+#include "tools/widgetshot/PagePlacing.h"
 
 namespace
 {
@@ -17,13 +18,6 @@ constexpr int32_t IconOk = 29;
 constexpr int32_t IconCancel = 28;
 constexpr int32_t IconUp = 2;
 constexpr int32_t IconDown = 3;
-
-void Put(YTexturedStyle& style, YControl* control, int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    control->SetPosition(style.ScaleX(x), style.ScaleY(y));
-    control->SetSizeX(style.ScaleX(width));
-    control->SetSizeY(style.ScaleY(height));
-}
 
 YContent Aligned(const char* text, const char* alignment)
 {

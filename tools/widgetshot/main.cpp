@@ -7,7 +7,8 @@
 // with a current item), painted through the style as the window would paint
 // them. Page "content" shows statics, labelled rows and gradient panels
 // instead; page "lists" list boxes with a selection, a scroll bar and an
-// open menu with its sub-menu.
+// open menu with its sub-menu; page "panes" a captioned window with its
+// caption buttons, a splitter, the colour field and their neighbours.
 
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
@@ -31,6 +32,7 @@
 #include "framework/widgets/YTreeControl.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "tools/stylesheet/StyleSheet.h"
+#include "tools/widgetshot/PanesPage.h"
 #include "tools/widgetshot/ContentPage.h"
 #include "tools/widgetshot/ListsPage.h"
 
@@ -214,12 +216,15 @@ int main(int argc, char** argv)
         Shot shot(style);
         ContentPage content(style);
         ListsPage lists(style);
+        PanesPage panes(style);
         YWindow window;
         const bool listsPage = argc > 4 && std::strcmp(argv[4], "lists") == 0;
         if (argc > 4 && std::strcmp(argv[4], "content") == 0)
             content.Build(window);
         else if (listsPage)
             lists.Build(window);
+        else if (argc > 4 && std::strcmp(argv[4], "panes") == 0)
+            panes.Build(window);
         else
             shot.Build(window);
         YBitmap image(window.GetCurrentWidth(), window.GetCurrentHeight());
