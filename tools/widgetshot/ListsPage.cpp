@@ -6,6 +6,7 @@
 #include "framework/widgets/YMenu.h"
 #include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
+#include "tools/widgetshot/PagePlacing.h"
 
 namespace
 {
@@ -13,13 +14,6 @@ namespace
 constexpr int32_t IconOk = 29;
 constexpr int32_t IconCancel = 28;
 constexpr int32_t IconDelete = 5;
-
-void Put(YTexturedStyle& style, YControl* control, int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    control->SetPosition(style.ScaleX(x), style.ScaleY(y));
-    control->SetSizeX(style.ScaleX(width));
-    control->SetSizeY(style.ScaleY(height));
-}
 
 // The style's thickness for a list's vertical bar.
 void SizeScrollBar(YTexturedStyle& style, YListBoxBase& list)
