@@ -1,7 +1,11 @@
 #include "framework/dsp/YADSR.h"
 
 #include "framework/core/YSynchronizer.h"
+#include "framework/core/YString.h"
+#include "framework/dsp/YEnvelopeXml.h"
+#include "framework/io/YXmlItem.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -9,6 +13,16 @@ namespace {
 constexpr double ReleaseGap = 0.05;   // time units between the decay's end and the release
 constexpr double ZeroLevel = 1e-20;
 constexpr double RealEpsilon = 1e-50;
+constexpr int32_t AttackSearchSteps = 20;
+
+void SerializeReal(YXmlItem& item, const char* key, double& field, bool store)
+{
+    const YString k(key);
+    if (store)
+        item.SetAttributeDouble(k, field);
+    else if (item.HasAttribute(k))
+        field = YString::ToDouble(item.GetCachedAttribute());
+}
 
 YEnvelopePoint CurvePoint(double x, double y, double c, double smoothX1 = 0, double smoothX2 = 0)
 {
@@ -92,4 +106,116 @@ void YADSR::BuildCustomCurve()
 
     curve.points.insert(curve.points.end(), release.points.begin(), release.points.end());
     curve.Normalize();
+}
+
+void YADSR::SetSampleRate(double rate)
+{
+    timeScale = rate;
+    Update();
+}
+
+void YADSR::Copy(const YADSR& other)
+{
+    Delay = other.Delay;
+    Attack = other.Attack;
+    Hold = other.Hold;
+    Decay = other.Decay;
+    Release = other.Release;
+    Sustain = other.Sustain;
+    Smoothing = other.Smoothing;
+    AttackShape = other.AttackShape;
+    DecayShape = other.DecayShape;
+    ReleaseShape = other.ReleaseShape;
+    timeScale = other.timeScale;
+    CustomShape = other.CustomShape;
+    EnvelopeAttack = other.EnvelopeAttack;
+    EnvelopeRelease = other.EnvelopeRelease;
+    Update();
+}
+
+void YADSR::Serialize(bool store, YXmlItem& item)
+{
+    SerializeReal(item, "Attack", Attack, store);
+    SerializeReal(item, "Release", Release, store);
+    const YString custom("CustomShape");
+    if (store) {
+        if (CustomShape)
+            item.SetAttributeInt(custom, 1);
+        else
+            item.RemoveAttribute(custom);
+    } else {
+        CustomShape = item.HasAttribute(custom) && YString::ToInt64(item.GetCachedAttribute()) != 0;
+    }
+    if (CustomShape) {
+        YSerializeEnvelope(EnvelopeAttack, *item.GetOrAddSubItem(YString("EnvelopeAttack")), store);
+        YSerializeEnvelope(EnvelopeRelease, *item.GetOrAddSubItem(YString("EnvelopeRelease")), store);
+    } else {
+        SerializeReal(item, "Delay", Delay, store);
+        SerializeReal(item, "Hold", Hold, store);
+        SerializeReal(item, "Decay", Decay, store);
+        SerializeReal(item, "AttackShape", AttackShape, store);
+        SerializeReal(item, "DecayShape", DecayShape, store);
+        SerializeReal(item, "ReleaseShape", ReleaseShape, store);
+        SerializeReal(item, "Sustain", Sustain, store);
+        SerializeReal(item, "Smoothing", Smoothing, store);
+    }
+    if (!store)
+        Update();
+}
+
+double YADSR::Advance(Voice& voice, int32_t frames)
+{
+    computer.Rewind(0);
+    const double value = computer.GetValue(voice.position);
+    if (voice.position < tDecayEnd) {
+        voice.position += frames;
+    } else if (voice.position < tReleaseStart) {
+        if (voice.release >= 1)
+            voice.release -= 1;
+        else
+            voice.position = tReleaseStart;
+    } else {
+        voice.position += frames;
+    }
+    return value;
+}
+
+void YADSR::TriggerVoice(Voice& voice, double offset)
+{
+    if (voice.position < tHoldEnd) {
+        voice.release = Voice::Idle;
+        return;
+    }
+    if (voice.position >= tReleaseEnd) {
+        voice.position = offset;
+        voice.release = Voice::Idle;
+        return;
+    }
+    computer.Rewind(0);
+    const double level = computer.GetValue(voice.position);
+    const double start = tDelayEnd;
+    const double end = tAttackEnd;
+    if (IsAttackLinear()) {
+        voice.position = start + level * (end - start);
+    } else {
+        // The attack rises: halve towards the position with that level.
+        double lo = start;
+        double hi = end;
+        for (int32_t i = 0; i < AttackSearchSteps; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            computer.Rewind(0);
+            if (computer.GetValue(mid) < level)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        voice.position = 0.5 * (lo + hi);
+    }
+    voice.release = Voice::Idle;
+}
+
+void YADSR::ReleaseVoice(Voice& voice, double offset)
+{
+    if (voice.position < tReleaseEnd)
+        voice.release = offset - std::max(tDecayEnd - voice.position, 0.0);
 }

@@ -4,6 +4,7 @@
 #include "framework/dsp/YEnvelopeComputer.h"
 
 class YSynchronizer;
+class YXmlItem;
 
 // Delay, attack, hold, decay, sustain and release settings (or a drawn
 // attack and release) turned into an envelope curve and its computer.
@@ -15,8 +16,36 @@ class YSynchronizer;
 class YADSR
 {
 public:
+    // One playing note of the envelope: a position in time units and the
+    // countdown of evaluations left in the sustain; idle is both at Idle.
+    struct Voice
+    {
+        static constexpr double Idle = 1e50;
+        double position = Idle;
+        double release = Idle;
+    };
+
     // Rebuilds curve and computer from the settings.
     void Update();
+    // Times in samples of rate from now on; rebuilds the curve.
+    void SetSampleRate(double rate);
+    // Stores (store true) or loads the settings as attributes of item, the
+    // drawn parts as its children "EnvelopeAttack" and "EnvelopeRelease"
+    // when CustomShape is on. Missing attributes keep their fields; a load
+    // ends with Update.
+    void Serialize(bool store, YXmlItem& item);
+    // The settings, the custom parts and the time scale; rebuilds the curve.
+    // The lock stays this object's own.
+    void Copy(const YADSR& other);
+
+    // The curve value at the voice's position, then moves it by frames; the
+    // sustain holds for the release countdown's evaluations.
+    double Advance(Voice& voice, int32_t frames);
+    // Starts a voice at offset, or re-enters the attack at the level it has.
+    void TriggerVoice(Voice& voice, double offset);
+    void ReleaseVoice(Voice& voice, double offset);
+    // The sustain ends at tReleaseStart; the attack is a straight line.
+    bool IsAttackLinear() const { return !CustomShape && AttackShape == 0; }
 
     double Delay = 0;
     double Attack = 0;

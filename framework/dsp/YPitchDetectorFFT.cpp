@@ -205,7 +205,10 @@ void YPitchDetectorFFT::SetSampleRate(double rate)
     candidateFrequency = 0.0;
     countdown = 0;
     UpdateHoldCount();
-    Setup(1.0 / (1.0 - overlap), sampleRate, frameLength);
+    // The phase advance is measured over the hop actually taken: with an
+    // overlap whose keep count is truncated, 1 / (1 - overlap) would put
+    // every frequency off by the ratio of the two hops.
+    Setup(double(frameLength) / double(frameLength - KeepCount()), sampleRate, frameLength);
     phasesPrimed = false;
 }
 

@@ -4,6 +4,7 @@
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YParameterTextConverters.h"
 #include "framework/plugin/YParameterRamp.h"
+#include "framework/plugin/YPlugin.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,6 +25,7 @@ constexpr double kSecondsPerWholeNoteAtOneBpm = 240.0;
 // The legacy length keys stored the index less these.
 constexpr int32_t kLegacyLengthOffset = 4;
 constexpr int32_t kLegacyLengthOffset2 = 3;
+constexpr double kSameReal = 1e-50;
 
 void MakeEnumeration(YParameterDescriptor& d, const char* name, const YString& id, const char* help,
                      const char* const* items, int32_t count, int32_t defaultIndex)
@@ -117,4 +119,64 @@ bool YAudioPluginHostSync::LoadLegacy(YXmlItem& item)
     if (found)
         UpdateFactor();
     return found;
+}
+
+void YAudioPluginHostSync::Store(bool store, YXmlItem& item)
+{
+    const YString enabledKey("Enabled");
+    const YString lengthKey("Length");
+    const YString typeKey("Type");
+    const YString phaseKey("Phase");
+    YParameterDescriptor& phase = *descriptors[3];
+    if (store) {
+        if (enabled != 0)
+            item.SetAttributeInt(enabledKey, 1);
+        else
+            item.RemoveAttribute(enabledKey);
+        item.SetAttributeInt(lengthKey, Length() - kWholeNote);
+        if (Type() != 0)
+            item.SetAttributeInt(typeKey, Type());
+        else
+            item.RemoveAttribute(typeKey);
+        if (std::fabs(phase.real.value - DefaultPhase) < kSameReal)
+            item.RemoveAttribute(phaseKey);
+        else
+            item.SetAttributeDouble(phaseKey, phase.real.value);
+        return;
+    }
+    enabled = item.HasAttribute(enabledKey) && YString::ToInt64(item.GetCachedAttribute()) != 0 ? 1 : 0;
+    const int64_t length = item.HasAttribute(lengthKey) ? YString::ToInt64(item.GetCachedAttribute()) : 0;
+    YStoreRelaxed(descriptors[1]->enumeration.value,
+                  static_cast<int32_t>(std::clamp<int64_t>(length + kWholeNote, 0, LengthCount - 1)));
+    const int64_t type = item.HasAttribute(typeKey) ? YString::ToInt64(item.GetCachedAttribute()) : 0;
+    YStoreRelaxed(descriptors[2]->enumeration.value, static_cast<int32_t>(std::clamp<int64_t>(type, 0, TypeCount - 1)));
+    double value = item.HasAttribute(phaseKey) ? YString::ToDouble(item.GetCachedAttribute()) : DefaultPhase;
+    if (!std::isfinite(value))
+        value = DefaultPhase;
+    value = std::clamp(value, 0.0, 1.0);
+    YStoreRelaxed(phase.real.value, value);
+    YStoreRelaxed(phase.real.rampValue, value);
+    UpdateFactor();
+}
+
+void YAudioPluginHostSync::Randomize()
+{
+    auto draw = [] { return YFrameworkRandom::NextState() >> 16; };
+    YStoreRelaxed(descriptors[1]->enumeration.value, static_cast<int32_t>(draw() % LengthCount));
+    YStoreRelaxed(descriptors[2]->enumeration.value, static_cast<int32_t>(draw() % TypeCount));
+    const double phase = double(draw() & 0x7FFF) / 32767.0;
+    YStoreRelaxed(descriptors[3]->real.value, phase);
+    YStoreRelaxed(descriptors[3]->real.rampValue, phase);
+    UpdateFactor();
+}
+
+void YAudioPluginHostSync::Assign(const YAudioPluginHostSync& other)
+{
+    for (int32_t i = 1; i < 3; ++i)
+        descriptors[i]->enumeration.value = other.descriptors[i]->enumeration.value;
+    descriptors[3]->real.value = other.descriptors[3]->real.value;
+    descriptors[3]->real.rampValue = other.descriptors[3]->real.rampValue;
+    descriptors[3]->flags = other.descriptors[3]->flags;
+    enabled = other.enabled;
+    factor = other.factor;
 }

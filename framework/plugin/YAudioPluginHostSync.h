@@ -49,6 +49,16 @@ public:
     // "parametersynclength_" (index - 3; wins when both are there). Answers
     // whether either was found.
     bool LoadLegacy(YXmlItem& item);
+    // Stores (store true) or loads "Enabled", "Length" (index - 7, always
+    // written), "Type" and "Phase"; a load holds the length and type inside
+    // their tables and ends with UpdateFactor.
+    void Store(bool store, YXmlItem& item);
+    // Random length, type and phase from the framework's random state;
+    // Enabled stays.
+    void Randomize();
+    // The settings, enabled and factor of other; the descriptors' names and
+    // this object's enable binding stay.
+    void Assign(const YAudioPluginHostSync& other);
 
     bool IsEnabled() const { return enabled != 0; }
     void SetEnabled(bool on) { enabled = on ? 1 : 0; }

@@ -25,19 +25,6 @@ constexpr double AcceptDistance = 1e-8;
 constexpr double MaximumSwitchTime = 60.0;
 constexpr int32_t BisectionLimit = 200;
 
-YString NameOf(const char* const* names, int32_t count, int32_t index)
-{
-    return index >= 0 && index < count ? YString(names[index]) : YString();
-}
-
-int32_t ParseName(const char* const* names, int32_t count, const YString& text)
-{
-    for (int32_t i = 0; i < count; ++i)
-        if (YStringUtil::Equal(YString(names[i]), text))
-            return i;
-    return 0;
-}
-
 void PercentConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
 {
     YPercentTextValue(output, d.real.value, input);
@@ -88,34 +75,47 @@ int64_t LoadInteger(YXmlItem& item, const char* key, int64_t defaultValue)
 
 } // namespace
 
+YString YNameOf(const char* const* names, int32_t count, int32_t index)
+{
+    return index >= 0 && index < count ? YString(names[index]) : YString();
+}
+
+int32_t YParseName(const char* const* names, int32_t count, const YString& text)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (YStringUtil::Equal(YString(names[i]), text))
+            return i;
+    return 0;
+}
+
 YString YRangeModeName(int32_t index)
 {
-    return NameOf(RangeModeNames, YRangeMode::Count, index);
+    return YNameOf(RangeModeNames, YRangeMode::Count, index);
 }
 
 YString YMultiParameterModeName(int32_t index)
 {
-    return NameOf(ModeNames, YMultiParameterMode::Count, index);
+    return YNameOf(ModeNames, YMultiParameterMode::Count, index);
 }
 
 YString YMultiParameterValueModeName(int32_t index)
 {
-    return NameOf(ValueModeNames, YMultiParameterValueMode::Count, index);
+    return YNameOf(ValueModeNames, YMultiParameterValueMode::Count, index);
 }
 
 int32_t YParseRangeMode(const YString& text)
 {
-    return ParseName(RangeModeNames, YRangeMode::Count, text);
+    return YParseName(RangeModeNames, YRangeMode::Count, text);
 }
 
 int32_t YParseMultiParameterMode(const YString& text)
 {
-    return ParseName(ModeNames, YMultiParameterMode::Count, text);
+    return YParseName(ModeNames, YMultiParameterMode::Count, text);
 }
 
 int32_t YParseMultiParameterValueMode(const YString& text)
 {
-    return ParseName(ValueModeNames, YMultiParameterValueMode::Count, text);
+    return YParseName(ValueModeNames, YMultiParameterValueMode::Count, text);
 }
 
 double YMultiParameterTransfer(double a, double value, double maximum, double range, int32_t mode, bool invert)

@@ -40,6 +40,12 @@ constexpr int32_t ByFirstParameter = 1;
 constexpr int32_t Count = 2;
 } // namespace YMultiParameterValueMode
 
+// The text of item index of a fixed table (empty outside it), and the index
+// of the item equal to a text (accents and ASCII case ignored; 0 when none
+// matches).
+YString YNameOf(const char* const* names, int32_t count, int32_t index);
+int32_t YParseName(const char* const* names, int32_t count, const YString& text);
+
 // Item texts ("Up and down" ..., "Normal" ..., "Percents" ...); empty
 // outside the range.
 YString YRangeModeName(int32_t index);

@@ -1,6 +1,8 @@
 #include "framework/dsp/YADSR.h"
 
 #include "framework/core/YSynchronizer.h"
+#include "framework/core/YString.h"
+#include "framework/io/YXmlItem.h"
 
 #include <gtest/gtest.h>
 
@@ -141,4 +143,108 @@ TEST(YADSR, UpdateHoldsAndReleasesTheOwnersLock)
     });
     other.join();
     EXPECT_EQ(result, 0);
+}
+
+namespace {
+
+// An ADSR in samples at 1 kHz: attack 10, decay 10 to 0.5, sustain end 60,
+// release 20.
+YADSR Voiced()
+{
+    YADSR a;
+    a.Attack = 0.01;
+    a.Decay = 0.01;
+    a.Sustain = 0.5;
+    a.Release = 0.02;
+    a.SetSampleRate(1000);
+    return a;
+}
+
+} // namespace
+
+TEST(YADSR, AVoiceRunsTheStagesAndHoldsTheSustainForItsCountdown)
+{
+    YADSR a = Voiced();
+    YADSR::Voice v;
+    EXPECT_DOUBLE_EQ(a.Advance(v, 1), 0.0);  // idle
+    a.TriggerVoice(v, 0);
+    std::vector<double> values;
+    for (int i = 0; i < 30; ++i)
+        values.push_back(a.Advance(v, 1));
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_NEAR(values[static_cast<size_t>(i)], i / 10.0, 1e-9) << i;
+    EXPECT_NEAR(values[15], 0.75, 1e-9);
+    EXPECT_NEAR(values[25], 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(v.position, a.tDecayEnd);  // held at the sustain start
+    // A release with offset 3 holds three more evaluations, then runs out.
+    a.ReleaseVoice(v, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(a.Advance(v, 1), 0.5, 1e-9);
+    EXPECT_NEAR(a.Advance(v, 1), 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(v.position, a.tReleaseStart);
+    a.Advance(v, 10);
+    EXPECT_NEAR(a.Advance(v, 1), 0.25, 1e-9);
+    // Re-triggered in the release, the voice re-enters the attack at the
+    // level of its position (one frame on: 0.5 x 9 / 20).
+    a.TriggerVoice(v, 0);
+    EXPECT_NEAR(v.position, a.tDelayEnd + 0.225 * (a.tAttackEnd - a.tDelayEnd), 1e-9);
+    // In the attack a trigger restarts nothing; a finished voice starts at the offset.
+    const double at = v.position;
+    a.TriggerVoice(v, 0);
+    EXPECT_DOUBLE_EQ(v.position, at);
+    v.position = a.tReleaseEnd + 1;
+    a.TriggerVoice(v, 4);
+    EXPECT_DOUBLE_EQ(v.position, 4);
+}
+
+TEST(YADSR, AShapedAttackIsReEnteredAtTheSameLevel)
+{
+    YADSR a = Voiced();
+    a.AttackShape = 0.7;
+    a.Update();
+    YADSR::Voice v;
+    v.position = a.tReleaseStart + 5;
+    v.release = YADSR::Voice::Idle;
+    a.computer.Rewind(0);
+    const double level = a.computer.GetValue(v.position);
+    a.TriggerVoice(v, 0);
+    ASSERT_LT(v.position, a.tAttackEnd);
+    a.computer.Rewind(0);
+    EXPECT_NEAR(a.computer.GetValue(v.position), level, 1e-4);
+}
+
+TEST(YADSR, SerializeWritesTheKeysOfItsForm)
+{
+    YADSR a = Voiced();
+    a.Hold = 0.2;
+    YXmlItem item(YString("MIDIEnvelope"));
+    a.Serialize(true, item);
+    for (const char* key : {"Attack", "Release", "Delay", "Hold", "Decay", "AttackShape", "DecayShape", "ReleaseShape",
+                            "Sustain", "Smoothing"})
+        EXPECT_TRUE(item.HasAttribute(YString(key))) << key;
+    EXPECT_FALSE(item.HasAttribute(YString("CustomShape")));
+    YADSR b;
+    b.timeScale = 1000;
+    b.Serialize(false, item);
+    EXPECT_DOUBLE_EQ(b.Hold, 0.2);
+    EXPECT_DOUBLE_EQ(b.Sustain, 0.5);
+    EXPECT_DOUBLE_EQ(b.tReleaseEnd, a.tReleaseEnd + 200);
+    // Custom: the two drawn parts only; the stage keys go.
+    a.CustomShape = true;
+    a.EnvelopeAttack.AddPointPair(0.0, 1.0);
+    a.EnvelopeRelease.AddPointPair(1.0, 0.0);
+    YXmlItem custom(YString("MIDIEnvelope"));
+    a.Serialize(true, custom);
+    EXPECT_TRUE(custom.HasAttribute(YString("CustomShape")));
+    EXPECT_FALSE(custom.HasAttribute(YString("Hold")));
+    EXPECT_TRUE(custom.HasSubItem(YString("EnvelopeAttack")));
+    EXPECT_TRUE(custom.HasSubItem(YString("EnvelopeRelease")));
+    // A missing attribute keeps its field.
+    YADSR c;
+    c.Hold = 0.3;
+    YXmlItem partial(YString("MIDIEnvelope"));
+    partial.SetAttribute(YString("Attack"), YString("0.5"));
+    c.Serialize(false, partial);
+    EXPECT_DOUBLE_EQ(c.Attack, 0.5);
+    EXPECT_DOUBLE_EQ(c.Hold, 0.3);
 }

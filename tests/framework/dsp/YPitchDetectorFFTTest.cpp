@@ -265,3 +265,18 @@ TEST(YNotePitch, ReferenceAndNames)
     EXPECT_EQ(YRoundHalfUp(2.5), 3);
     EXPECT_EQ(YRoundHalfUp(-2.5), -2);
 }
+
+// Overlaps whose keep count N x overlap is not whole: the phase advance is
+// measured over the hop actually taken.
+TEST(YPitchDetectorFFT, FractionalOverlapsMeasureOverTheRealHop)
+{
+    for (double overlap : {0.995, 0.9, 0.7, 0.75}) {
+        SCOPED_TRACE(overlap);
+        auto d = Detector(44100.0);
+        d->overlap = overlap;
+        d->Reconfigure();
+        const std::vector<float> x = Tone(220.0, 44100.0, 4096 * 4, {0.5});
+        d->Push(x.data(), static_cast<int32_t>(x.size()));
+        EXPECT_NEAR(Cents(d->detectedFrequency, 220.0), 0.0, 0.5);
+    }
+}

@@ -3,6 +3,9 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YAudioPluginHostSync.h"
+#include "framework/plugin/YPlugin.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -130,3 +133,77 @@ TEST(YAudioPluginHostSync, LegacyLengthKeys)
 }
 
 }  // namespace
+
+namespace {
+
+std::string Key(YXmlItem& item, const char* key)
+{
+    if (!item.HasAttribute(YString(key)))
+        return "(missing)";
+    YByteData bytes = YString::ToUTF8Buffer(item.GetCachedAttribute(), false);
+    return std::string(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
+}
+
+} // namespace
+
+TEST(YAudioPluginHostSync, StoreWritesTheLengthAlwaysAndTheRestUnlessDefault)
+{
+    YAudioPluginHostSync sync;
+    YXmlItem item(YString("Sync"));
+    item.SetAttribute(YString("Phase"), YString("0.5"));  // left from before
+    sync.Store(true, item);
+    EXPECT_EQ(Key(item, "Length"), "2");
+    EXPECT_EQ(Key(item, "Enabled"), "(missing)");
+    EXPECT_EQ(Key(item, "Type"), "(missing)");
+    EXPECT_EQ(Key(item, "Phase"), "(missing)");
+    struct Case
+    {
+        const char* length;
+        const char* type;
+        int32_t index;
+        int32_t loadedType;
+        double factor;
+    } cases[] = {
+        {"2", "0", 9, 0, 4.0},        {nullptr, nullptr, 7, 0, 1.0}, {"-7", "1", 0, 1, 1.5 / 128},
+        {"7", "2", 14, 2, 128 * 4.0 / 3}, {"40", "9", 14, 2, 128 * 4.0 / 3}, {"-40", "-1", 0, 0, 1.0 / 128},
+    };
+    for (const Case& c : cases) {
+        YXmlItem e(YString("Sync"));
+        if (c.length != nullptr)
+            e.SetAttribute(YString("Length"), YString(c.length));
+        if (c.type != nullptr)
+            e.SetAttribute(YString("Type"), YString(c.type));
+        e.SetAttribute(YString("Enabled"), YString("1"));
+        YAudioPluginHostSync loaded;
+        loaded.Store(false, e);
+        EXPECT_EQ(loaded.Length(), c.index) << (c.length ? c.length : "none");
+        EXPECT_EQ(loaded.Type(), c.loadedType);
+        EXPECT_DOUBLE_EQ(loaded.Factor(), c.factor);
+        EXPECT_TRUE(loaded.IsEnabled());
+    }
+}
+
+TEST(YAudioPluginHostSync, RandomizeDrawsLengthTypeAndPhaseButKeepsEnabled)
+{
+    YAudioPluginHostSync sync;
+    sync.SetEnabled(true);
+    YFrameworkRandom::SetSeed(12345);
+    uint32_t s = YFrameworkRandom::GetSeed();
+    auto step = [&] {
+        s = s * 214013u + 2531011u;
+        return s >> 16;
+    };
+    const int32_t length = static_cast<int32_t>(step() % 15);
+    const int32_t type = static_cast<int32_t>(step() % 3);
+    const double phase = double(step() & 0x7FFF) / 32767.0;
+    sync.Randomize();
+    EXPECT_EQ(sync.Length(), length);
+    EXPECT_EQ(sync.Type(), type);
+    EXPECT_DOUBLE_EQ(sync.Descriptor(3).real.value, phase);
+    EXPECT_TRUE(sync.IsEnabled());
+    YAudioPluginHostSync copy;
+    copy.Assign(sync);
+    EXPECT_EQ(copy.Length(), length);
+    EXPECT_DOUBLE_EQ(copy.Factor(), sync.Factor());
+    EXPECT_TRUE(copy.IsEnabled());
+}
