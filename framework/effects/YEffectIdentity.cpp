@@ -13,7 +13,7 @@ const YEffectIdentity YEffectIdentities[] = {
     {"Quindle", "YAe3", "nraTpaorYAe3YAe3", "Fx|EQ", {"7A87507C", "0A09E8FF", "EDA50BDC", "1277E3A6"}, nullptr,
      "/brackenfold/quindle.php", 450, 520},
     {"Tessari", "YOs+", "nraTpaorYOs+YOs+", kTools, {"8787507C", "F9A002FF", "E7DE81DC", "2CE312FF"}, nullptr,
-     "/brackenfold/tessari.php", 450, 100},
+     "/brackenfold/tessari.php", 450, 100, YEffectOption::Modulators},
     {"Brovask", "YAeb", "nraTpaorYAebYAeb", kTools, {"5072877C", "407392FF", "81B7E7DC", "E3B312FF"}, nullptr,
      "/brackenfold/brovask.php", 700, 560},
     {"Orvaine", "YAE&", "nraTpaorYAE&YAE&", kModulation, {"7550875D", "F9A002FF", "B481E7DC", "2CE312FF"}, nullptr,

@@ -14,6 +14,8 @@ namespace YEffectOption {
 constexpr uint32_t None = 0;
 // The standard setting "Sinc": high-quality interpolation of the delay lines.
 constexpr uint32_t SincSetting = 0x01;
+// The plug-in object carries the two parameter modulators.
+constexpr uint32_t Modulators = 0x02;
 }  // namespace YEffectOption
 
 struct YEffectIdentity

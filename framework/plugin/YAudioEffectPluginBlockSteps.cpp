@@ -29,6 +29,9 @@ bool TargetIsActive(const YMultiParameterTarget& t, bool placeholder)
 void YAudioEffectPluginToAudioPluginAdapter::ProcessBlockBegin(float** inputs, float**, int32_t frames, bool)
 {
     switchingMultiParameter = false;
+    for (auto& m : modulators)
+        if (m != nullptr && m->IsRunning())
+            switchingMultiParameter = true;
     for (YMultiParameter& mp : multiParameters) {
         if (mp.mode != YMultiParameterMode::Switch && mp.mode != YMultiParameterMode::Trigger)
             continue;

@@ -154,6 +154,7 @@ void YAudioEffectPluginToAudioPluginAdapter::StoreSettings(YStoreRecord& record)
 void YAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings(YStoreRecord& record)
 {
     YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings", [&] {
+        StoreLFO(record);
         StoreControllers(record);
         StoreMultiParameters(record);
         StoreActivePresets(record);

@@ -13,6 +13,7 @@
 #include "framework/plugin/YSpecialParameters.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -105,6 +106,7 @@ void YAudioEffectPluginToAudioPluginAdapter::Initialize(YPluginEntryFunction ent
     }
 
     CreateParameters();
+    CreateModulatorParameters();
     CreateMultiParameterParameters();
     BuildParameterIndex();
     UpdateProcessingBlockSize();
@@ -351,6 +353,9 @@ void YAudioEffectPluginToAudioPluginAdapter::RebuildParameters()
         BuildParameterIndex();
     });
     InvalidateParameterNameIndex();
+    for (auto& m : modulators)
+        if (m != nullptr)
+            YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::RebuildParameters", [&] { m->PruneTargets(); });
     for (YMultiParameter& mp : multiParameters)
         YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::RebuildParameters", [&] { PruneMultiParameterTargets(mp); });
     for (YMIDIController& c : controllers)
@@ -369,6 +374,10 @@ void YAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettings(double amoun
         YScopedLock holdProcessing(&processingLock);
         for (int32_t i = 0; i < GetAutomationAdapterCount(); ++i)
             GetAutomationAdapter(i)->Randomize(amount);
+        if (std::fabs(amount - 1.0) < 1e-50)
+            for (auto& m : modulators)
+                if (m != nullptr)
+                    RandomizeModulator(*m);
         InitProcessing();
         interpolationFresh = true;
     });
@@ -422,6 +431,9 @@ void YAudioEffectPluginToAudioPluginAdapter::InitProcessing()
                 effect->Update();
                 effect->SnapParameters();
             }
+            for (auto& m : modulators)
+                if (m != nullptr)
+                    m->SetSampleRate(rate);
             for (YMultiParameter& mp : multiParameters)
                 mp.sampleRate = rate;
         }
@@ -446,17 +458,18 @@ void YAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** out
     YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::Process", [&] {
         if (effect == nullptr)
             return;
-        PrepareForProcessing(frames);
+        PrepareForProcessing(inputs, frames);
         effect->ProcessPendingUpdate();
         effect->Process(&timeInfo, inputs, outputs, frames);
         BlockProcessed(outputs, frames);
     });
 }
 
-void YAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int32_t frames)
+void YAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float** inputs, int32_t frames)
 {
     YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing", [&] {
-        if (timeInfoWanted) {
+        // Tempo synchronisation of the modulators needs the host's time too.
+        if (timeInfoWanted || HasModulators()) {
             timeInfo.tempo = tempo;
             if (transportPlaying != 0) {
                 timeInfo.position = musicalPosition;
@@ -469,6 +482,23 @@ void YAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int32_t frames
                 timeInfo.numerator = -1;
                 timeInfo.denominator = -1;
             }
+        }
+        if (HasModulators()) {
+            // The main bus and, when the host has one, the side chain; the
+            // modulators read a missing channel as silence.
+            float* channels[YModulator::SideChainOffset + YModulator::MaxChannels] = {};
+            const int32_t count = std::clamp(GetEffectInputChannels(), 1, YModulator::MaxChannels);
+            if (inputs != nullptr) {
+                const int32_t given = std::min(count, groupStride);
+                for (int32_t c = 0; c < given; ++c)
+                    channels[c] = inputs[c];
+                if (GetInputGroups() > 1)
+                    for (int32_t c = 0; c < given; ++c)
+                        channels[YModulator::SideChainOffset + c] = inputs[groupStride + c];
+            }
+            for (auto& m : modulators)
+                if (m->IsRunning())
+                    m->Process(&timeInfo, channels, frames, count);
         }
         for (YMultiParameter& mp : multiParameters) {
             if (mp.mode == YMultiParameterMode::Normal)
@@ -492,11 +522,14 @@ void YAudioEffectPluginToAudioPluginAdapter::ProcessNote(int32_t offset, double 
                                                          double velocity, int32_t on)
 {
     YMIDIProcessor::ProcessNote(offset, beat, channel, note, velocity, on);
-    if (on == 0)
-        return;
-    for (YNoteController& c : noteControllers)
-        if (c.Matches(channel))
-            SetParameter(c.target, YNoteToParameterValue(note, pitchBend, c.logarithmic), false);
+    if (on != 0)
+        for (YNoteController& c : noteControllers)
+            if (c.Matches(channel))
+                SetParameter(c.target, YNoteToParameterValue(note, pitchBend, c.logarithmic), false);
+    // Every note event, note-offs too, whether the modulators run or not.
+    for (auto& m : modulators)
+        if (m != nullptr)
+            m->OnNote(channel + 1, note, velocity, on != 0);
 }
 
 void YAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch(int32_t offset, double beat, int32_t channel,
@@ -533,5 +566,8 @@ bool YAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(int32_t offse
 void YAudioEffectPluginToAudioPluginAdapter::SendAutomation(int32_t index, double value)
 {
     YAudioPlugin::SendAutomation(index, value);
+    for (auto& m : modulators)
+        if (m != nullptr)
+            m->Learn(index, value);
     LearnMultiParameterTarget(index, value);
 }

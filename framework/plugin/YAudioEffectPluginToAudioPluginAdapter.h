@@ -4,6 +4,7 @@
 #include "framework/core/YString.h"
 #include "framework/plugin/YAudioPlugin.h"
 #include "framework/plugin/YMIDIController.h"
+#include "framework/plugin/YModulator.h"
 #include "framework/plugin/YMultiParameter.h"
 #include "framework/plugin/YPluginHost.h"
 
@@ -44,6 +45,8 @@ public:
     static constexpr int32_t DefaultMaxLFOBlockSize = 256;  // when missing from a document
     static constexpr int32_t InitialMaxLFOBlockSize = 32;
     static constexpr int32_t IndexBuckets = 8;
+    static constexpr int32_t ModulatorCount = 2;
+    using Modulator = YModulator;
 
     YAudioEffectPluginToAudioPluginAdapter();
     ~YAudioEffectPluginToAudioPluginAdapter() override;
@@ -69,6 +72,28 @@ public:
     virtual void GenerateRandomSettings(double amount);
 
     void CreateMultiParameterParameters();
+    // The modulator build (the deliverables that carry parameter
+    // modulators): makes the two modulators; before Initialize.
+    void EnableModulators();
+    bool HasModulators() const { return modulators[0] != nullptr; }
+    Modulator* GetModulator(int32_t index) const
+    {
+        return index >= 0 && index < ModulatorCount ? modulators[index].get() : nullptr;
+    }
+    // The modulators' host parameters (42 adapters each), after the
+    // effect's and before the multiparameters'.
+    void CreateModulatorParameters();
+    // The modulation step of the standard settings ("LFOs").
+    void StoreLFO(YStoreRecord& record);
+    void StoreModulatorArray(YXmlItem& group, bool store, const YString& prefix, int32_t firstIndex);
+    // The modulator part of the random settings (amount 1).
+    void RandomizeModulator(Modulator& modulator);
+    // Change handlers of the modulators' host parameters: the panel state
+    // follows Enabled; a follower setting prepares both modulators again
+    // (under the processing lock).
+    void OnModulatorEnabledChanged();
+    void OnFollowerParameterChanged();
+    void OnModulatorParameterChanged();
     void BuildPinNames(int32_t busCount, bool surround);
     // The effect rebuilt its dynamic parameter lists (host call 5).
     void RebuildParameters();
@@ -135,7 +160,7 @@ protected:
     static void OnUpdateBlockLimit(YPluginHost* host, intptr_t value);
     static YAudioEffectPluginToAudioPluginAdapter* FromHost(YPluginHost* host);
 
-    void PrepareForProcessing(int32_t frames);
+    void PrepareForProcessing(float** inputs, int32_t frames);
     void ClearParameterIndex();
     // Keeps targets whose parameter still exists; never fails half way.
     void PruneMultiParameterTargets(YMultiParameter& multiParameter);
@@ -147,6 +172,7 @@ protected:
     void StoreMultiParameter(YMultiParameter& multiParameter, YXmlItem& item, bool store);
     void StoreActivePresets(YStoreRecord& record);
 
+    std::unique_ptr<Modulator> modulators[ModulatorCount];
     std::vector<std::pair<int32_t, AutomationAdapter*>> indexBuckets[IndexBuckets];
     int32_t indexCount = 0;
     std::unique_ptr<YPluginHost> effectHost;

@@ -272,3 +272,5 @@ void ParameterADSRT<Base>::Randomize(double)
 
 template class ParameterSignalGeneratorT<ParameterSpecialBase<YSignalGenerator, YSignalGeneratorEditor>>;
 template class ParameterADSRT<ParameterSpecialBase<YADSR, YADSREditor>>;
+template class ParameterSignalGeneratorT<ParameterSpecialBaseCustom<YSignalGenerator, YSignalGeneratorEditor>>;
+template class ParameterADSRT<ParameterSpecialBaseCustom<YADSR, YADSREditor>>;

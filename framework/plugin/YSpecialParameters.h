@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/YCallback.h"
+#include "framework/core/YEvent.h"
 #include "framework/plugin/YAudioPlugin.h"
 
 #include <cstdint>
@@ -36,6 +38,27 @@ public:
     Editor* GetEditor() const
     {
         return editorHolder != nullptr ? static_cast<Editor*>(*editorHolder) : nullptr;
+    }
+};
+
+// Over an object the plug-in object owns (a modulator's shape or envelope):
+// effect only names the lock to take (the processing lock); a change is not
+// the effect's, it refreshes a bound editor when asked to and calls the
+// callbacks.
+template <class Object, class Editor>
+class ParameterSpecialBaseCustom : public ParameterSpecialBase<Object, Editor>
+{
+public:
+    YCallback<YOnNotifyParams> callbacks;
+    int32_t refreshEditor = 0;
+
+protected:
+    void Changed()
+    {
+        if (refreshEditor != 0 && this->editorHolder != nullptr && *this->editorHolder != nullptr &&
+            this->owner != nullptr)
+            this->owner->NeedUpdateEditor(this);
+        callbacks.Call(YOnNotifyParams{nullptr, reinterpret_cast<intptr_t>(this)});
     }
 };
 
@@ -84,6 +107,12 @@ using ParameterSignalGenerator =
     ParameterSignalGeneratorT<ParameterSpecialBase<YSignalGenerator, YSignalGeneratorEditor>>;
 using ParameterADSR = ParameterADSRT<ParameterSpecialBase<YADSR, YADSREditor>>;
 
-// The two instantiations are compiled once, in YSpecialParameters.cpp.
+using ParameterSignalGeneratorCustom =
+    ParameterSignalGeneratorT<ParameterSpecialBaseCustom<YSignalGenerator, YSignalGeneratorEditor>>;
+using ParameterADSRCustom = ParameterADSRT<ParameterSpecialBaseCustom<YADSR, YADSREditor>>;
+
+// The instantiations are compiled once, in YSpecialParameters.cpp.
 extern template class ParameterSignalGeneratorT<ParameterSpecialBase<YSignalGenerator, YSignalGeneratorEditor>>;
 extern template class ParameterADSRT<ParameterSpecialBase<YADSR, YADSREditor>>;
+extern template class ParameterSignalGeneratorT<ParameterSpecialBaseCustom<YSignalGenerator, YSignalGeneratorEditor>>;
+extern template class ParameterADSRT<ParameterSpecialBaseCustom<YADSR, YADSREditor>>;
