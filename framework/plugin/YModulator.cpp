@@ -1015,5 +1015,12 @@ void YModulator::PasteFromClipboard()
     const uint32_t format = YRegisterClipboardFormat(YString(ClipboardFormat));
     YXmlItem root;
     YXmlItem::PasteFromClipboard(format, root);
+    // Tried on a scratch modulator first, so that a document that fails half
+    // way (a drawn shape the generator refuses) changes nothing here.
+    {
+        auto trial = std::make_unique<YModulator>();
+        trial->owner = owner;
+        trial->Store(false, root);
+    }
     Store(false, root);
 }

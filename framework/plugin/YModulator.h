@@ -191,7 +191,8 @@ public:
     // The clipboard document (root "Modulator") under the format
     // "TarnwellModulator", taken under the owner's processing lock and then
     // the modulator lock. A paste loads whatever the root's name; without
-    // data it raises before anything changes.
+    // data, or with a document that cannot be loaded, it raises before
+    // anything changes.
     void CopyToClipboard();
     void PasteFromClipboard();
     static const char* const ClipboardFormat;
