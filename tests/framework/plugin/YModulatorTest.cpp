@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -358,7 +359,7 @@ TEST_F(ModulatorTest, ThePitchModeTracksASineAndHoldsInSilence)
     m->pitch.accuracy.real.value = 1.0;
     std::vector<float> tone(44100);
     for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 220.0 * double(i) / rate));
+        tone[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 220.0 * double(i) / rate));
     auto feed = [&](const std::vector<float>& samples) {
         for (size_t i = 0; i + 441 <= samples.size(); i += 441) {
             float* inputs[16] = {const_cast<float*>(samples.data() + i)};
