@@ -80,6 +80,11 @@ void YViewer::SizeToScreen()
         const int32_t height = content.GetHeightForWidth(drawer, target, &used);
         size = YPoint{used, height};
     }
-    text->SetMinimalClientSize(size.x, size.y);
-    SetMinimalClientSize(size.x, size.y);
+    // Minimal client sizes are kept in style units.
+    const auto units = [](int32_t pixels, int32_t scaledThousand) {
+        return scaledThousand > 0 ? static_cast<int32_t>(std::ceil(pixels * 1000.0 / scaledThousand)) : pixels;
+    };
+    const int32_t width = units(size.x, style->ScaleX(1000)), height = units(size.y, style->ScaleY(1000));
+    text->SetMinimalClientSize(width, height);
+    SetMinimalClientSize(width, height);
 }

@@ -105,4 +105,14 @@ TEST_F(ViewerTest, AutomaticSizeTakesTheProportionsOfHalfTheScreen)
     EXPECT_EQ(middle->GetMinimalClientHeight(), boxHeight);
     EXPECT_LT(boxWidth, hw);
 }
+TEST_F(ViewerTest, TheMeasuredPixelsBecomeStyleUnits)
+{
+    // At twice the size the same 74 x 12 pixels are 37 x 6 units.
+    style.scaleX = 2.0;
+    style.scaleY = 2.0;
+    auto* viewer = new YViewer(&window, "viewer", YContent(Words(3)), true);
+    EXPECT_EQ(viewer->GetMinimalClientWidth(), 37);
+    EXPECT_EQ(viewer->GetMinimalClientHeight(), 6);
+    EXPECT_EQ(viewer->GetStatic()->GetMinimalClientWidth(), 37);
+}
 } // namespace
