@@ -24,16 +24,6 @@ YEdit::ErrorDisplay& Display()
     return display;
 }
 
-bool SameUnits(const YString& a, const YString& b)
-{
-    if (a.Length() != b.Length())
-        return false;
-    for (int32_t i = 0; i < a.Length(); ++i)
-        if (a.UnitAt(i) != b.UnitAt(i))
-            return false;
-    return true;
-}
-
 bool ReadFlag(YXmlItem& element, const char* key, bool& flag)
 {
     if (!element.HasAttribute(key))
@@ -78,7 +68,7 @@ void YEdit::SetText(const YString& newText)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     // Exact comparison: a text recased by the program must show.
-    if (SameUnits(newText, text))
+    if (YSameUnits(newText, text))
         return;
     text = newText;
     SetCursorPos(cursor);

@@ -105,3 +105,13 @@ void YDrawWidgetMarkup(YDrawer& drawer, YSTML& document, const YRect& rect)
     placed.bottom = std::min(rect.bottom, placed.top + height - 1);
     document.Paint(drawer, placed, false, -1, drawer.GetStdColor(YStdColorText));
 }
+
+bool YSameUnits(const YString& a, const YString& b)
+{
+    if (a.Length() != b.Length())
+        return false;
+    for (int32_t i = 0; i < a.Length(); ++i)
+        if (a.UnitAt(i) != b.UnitAt(i))
+            return false;
+    return true;
+}

@@ -47,6 +47,10 @@ int32_t YLoadSelectedIndex(YXmlItem& element, int32_t current, int32_t count);
 // content size.
 void YSizeToContent(YControl& control);
 
+// Whether two texts are equal code unit for code unit (no folding of case
+// or accents).
+bool YSameUnits(const YString& a, const YString& b);
+
 // Text format 25: one line, centred both ways.
 constexpr uint32_t YWidgetCenteredText = 1 | 8 | 16;
 // Text format 8: vertically centred, left-aligned.
