@@ -5,12 +5,15 @@
 #include "framework/core/YCharFilter.h"
 #include "framework/core/YException.h"
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/core/YTranslate.h"
 #include "framework/graphics/YClipboardTransfer.h"
 #include "framework/graphics/YFont.h"
+#include "framework/graphics/YWindows.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/controls/YLayoutSide.h"
+#include "framework/widgets/YMenu.h"
 #include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
 
@@ -18,6 +21,12 @@
 
 namespace
 {
+// Standard icons of the context menu.
+constexpr int32_t IconDelete = 5;
+constexpr int32_t IconCancel = 28;
+constexpr int32_t IconClipboardCopy = 36;
+constexpr int32_t IconClipboardPaste = 37;
+
 YEdit::ErrorDisplay& Display()
 {
     static YEdit::ErrorDisplay display;
@@ -493,5 +502,27 @@ void YEdit::ApplyMenuChoice(int32_t choice)
 
 int32_t YEdit::RunContextMenu()
 {
-    return -1;
+    // Without a window system there is no pointer to pop up at.
+    if (YWindows::Get() == nullptr || YWindows::Get()->WindowSystem() == nullptr)
+        return -1;
+    struct Entry
+    {
+        const char* text;
+        int32_t icon;
+        int32_t identifier;
+    };
+    static constexpr Entry Entries[] = {
+        {"Copy", IconClipboardCopy, MenuCopy},
+        {"Paste", IconClipboardPaste, MenuPaste},
+        {"Cut", IconDelete, MenuCut},
+        {"Clear", IconCancel, MenuClear},
+    };
+    YMenu menu(this, YString());
+    for (const Entry& entry : Entries)
+    {
+        auto* item = new YMenuItem(YTranslate(entry.text), entry.icon, entry.identifier);
+        item->SetEnabled(MenuEntryEnabled(entry.identifier));
+        menu.AddItem(item);
+    }
+    return menu.ShowAndGetValue(this);
 }

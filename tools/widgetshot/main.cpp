@@ -3,9 +3,9 @@
 // Loads a style package at a scale (1 when absent) and writes a picture of
 // one window holding the standard widgets (trackers, rotators, a switcher,
 // a progress bar, selectors, buttons, check boxes, a radio group, a focused
-// edit with a selection, a multi-line edit, a tab set and an expanded tree
-// with a current item), painted through the style as the window would paint
-// them. Page "content" shows statics, labelled rows and gradient panels
+// edit with a selection, a combo edit, a multi-line edit, a tab set and an
+// expanded tree with a current item), painted through the style as the window
+// would paint them. Page "content" shows statics, labelled rows and gradient panels
 // instead; page "lists" list boxes with a selection, a scroll bar and an
 // open menu with its sub-menu; page "panes" a captioned window with its
 // caption buttons, a splitter, the colour field and their neighbours.
@@ -21,6 +21,7 @@
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YCheckBox.h"
+#include "framework/widgets/YComboEdit.h"
 #include "framework/widgets/YEdit.h"
 #include "framework/widgets/YMultiLineEdit.h"
 #include "framework/widgets/YProgressBar.h"
@@ -142,6 +143,12 @@ public:
             16, 268, 428, 44);
         auto* name = new YEdit(&window, "name", YString("Warm pad with slow attack"));
         Put(name, 16, 384, 200, 0);
+        auto* preset = new YComboEdit(&window, "preset", YString("Default"));
+        YStringList presets;
+        for (const char* text : {"Default", "Bright", "Dark"})
+            presets.Append(YString(text));
+        preset->SetItems(presets);
+        Put(preset, 16, 424, 200, 0);
         auto* notes = new YMultiLineEdit(&window, "notes",
                                          YString("Recorded at 48 kHz.\nThe second take has the long release "
                                                  "tail that the mix needed, so keep it.\nRemember the dither."));

@@ -1,0 +1,99 @@
+#include "framework/widgets/YComboEdit.h"
+
+#include "framework/controls/YLayoutSide.h"
+#include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/widgets/YButton.h"
+#include "framework/widgets/YMenu.h"
+#include "framework/widgets/YWidgetSupport.h"
+
+YComboEdit::YComboEdit(YControl* parent, const YString& identifier, const YString& text)
+    : YEdit(parent, identifier, text)
+{
+    menuButton = new YButton(this, "Menu", YString());
+    menuButton->SetIcon(IconDown);
+    menuButton->SetFlag(FlagUseParentHelp, true);
+    menuButton->SetFlag(FlagTabStop, false);
+    menuButton->OnButtonClick.Connect(this, &YComboEdit::OnMenuButton);
+    (new YLayoutRight(this))->AddControl(menuButton);
+}
+
+int32_t YComboEdit::SetItems(const YStringList& texts)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    items = texts.Copy();
+    return items.Count();
+}
+
+void YComboEdit::OpenMenu()
+{
+    const int32_t chosen = ChooseItem();
+    YString text;
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+        if (chosen < 0 || chosen >= items.Count())
+            return;
+        text = items[chosen];
+    }
+    SetText(text);
+}
+
+void YComboEdit::OnMenuButton(const YOnClickParams&)
+{
+    OpenMenu();
+}
+
+intptr_t YComboEdit::OnEvent(const YSystemEvent& event)
+{
+    const bool vertical = event.keyCode == YWidgetKeys::Up || event.keyCode == YWidgetKeys::Down;
+    if (event.type == YSystemEvent::KeyDown && vertical)
+    {
+        OpenMenu();
+        return 1;
+    }
+    if (event.type == YSystemEvent::KeyUp && vertical)
+        return 1;
+    return YEdit::OnEvent(event);
+}
+
+void YComboEdit::OnPlaced()
+{
+    // A button made before the window had a style takes its content size.
+    if (menuButton->GetSizeX() <= 0 || menuButton->GetSizeY() <= 0)
+    {
+        int32_t width = 0, height = 0;
+        menuButton->GetContentSize(width, height);
+        menuButton->SetSizeX(width);
+        menuButton->SetSizeY(height);
+    }
+    YEdit::OnPlaced();
+}
+
+void YComboEdit::LoadProperties(YXmlItem& element)
+{
+    YEdit::LoadProperties(element);
+    YStringList texts;
+    if (YXmlItem* list = element.FindSubItem("items"))
+    {
+        YXmlItemIterator each(list, "item");
+        while (YXmlItem* item = each.Next())
+            texts.Append(item->GetRequiredAttribute("text"));
+    }
+    SetItems(texts);
+}
+
+int32_t YComboEdit::ChooseItem()
+{
+    // Without a window system there is no pointer to pop up at.
+    if (YWindows::Get() == nullptr || YWindows::Get()->WindowSystem() == nullptr)
+        return -1;
+    YMenu menu(this, YString());
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+        // Each proposal's identifier is its index.
+        for (int32_t i = 0; i < items.Count(); ++i)
+            menu.AddItem(new YMenuItem(items[i], -1, i));
+    }
+    return menu.ShowAndGetValue(this);
+}
