@@ -35,7 +35,8 @@ bool IsZLibHeader(const uint8_t* header)
     throw YException(YString(), format.GetString(), YException::DataError);
 }
 
-void CheckTree(YXmlItem& item, int32_t folderDepth, int32_t& presets, const YPresetTreeLimits& limits)
+void CheckTree(YXmlItem& item, int32_t folderDepth, int32_t& presets, int64_t& decodedBytes,
+               const YPresetTreeLimits& limits)
 {
     for (int32_t i = 0; i < item.GetSubItemCount(); ++i) {
         YXmlItem& child = *item.GetSubItem(i);
@@ -43,13 +44,17 @@ void CheckTree(YXmlItem& item, int32_t folderDepth, int32_t& presets, const YPre
             if (++presets > limits.maxPresets)
                 Refuse("The preset collection holds more than {0} presets.", limits.maxPresets);
             if (child.HasAttribute(YString(kCompressed))) {
+                // Each preset within its own bound and all of them within the
+                // document's, so that many small bombs cannot add up.
                 YXmlItem decoded;
-                YPresetManagerBase::DecodePreset(child, decoded, limits.maxPresetBytes);
+                decodedBytes += YPresetManagerBase::DecodePreset(child, decoded, limits.maxPresetBytes);
+                if (decodedBytes > limits.maxDocumentBytes)
+                    Refuse("The presets take more than {0} bytes.", limits.maxDocumentBytes);
             }
         } else if (IsFolder(child)) {
             if (folderDepth + 1 > limits.maxFolderDepth)
                 Refuse("The preset collection nests folders deeper than {0} levels.", limits.maxFolderDepth);
-            CheckTree(child, folderDepth + 1, presets, limits);
+            CheckTree(child, folderDepth + 1, presets, decodedBytes, limits);
         }
     }
 }
@@ -121,17 +126,17 @@ int32_t YPresetManagerBase::CompressPresets(YXmlItem& element)
     return count;
 }
 
-void YPresetManagerBase::DecodePreset(YXmlItem& preset, YXmlItem& decoded, int64_t maxBytes)
+int64_t YPresetManagerBase::DecodePreset(YXmlItem& preset, YXmlItem& decoded, int64_t maxBytes)
 {
     if (!preset.HasAttribute(YString(kCompressed))) {
         decoded.Assign(preset);
-        return;
+        return 0;
     }
     if (preset.text.Length() / 2 > maxBytes)
         Refuse("A compressed preset is larger than {0} bytes.", maxBytes);
     YMemoryStream bytes;
     preset.DecodeTextToStream(bytes, false);
-    LoadBoundedDocument(bytes, decoded, maxBytes);
+    return LoadBoundedDocument(bytes, decoded, maxBytes);
 }
 
 bool YPresetManagerBase::IsPresetElement(const YXmlItem& item)
@@ -144,7 +149,7 @@ bool YPresetManagerBase::IsFolderElement(const YXmlItem& item)
     return YXmlItem::SameName(item.name, YString(kDirectory));
 }
 
-void YPresetManagerBase::LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& document, int64_t maxBytes)
+int64_t YPresetManagerBase::LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& document, int64_t maxBytes)
 {
     bytes.Seek(0, YStream::FromStart);
     uint8_t header[2] = {};
@@ -168,10 +173,13 @@ void YPresetManagerBase::LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& doc
         inflater.Close();
         text.Seek(0, YStream::FromStart);
     } else {
+        if (bytes.Size() > maxBytes)
+            Refuse("The presets take more than {0} bytes.", maxBytes);
         text.Assign(bytes);
     }
     if (!document.LoadComplete(text))
         YThrow("The XML does not contain any elements.", YException::General);
+    return text.Size();
 }
 
 bool YPresetManagerBase::LoadPreset(YXmlItem& preset)
@@ -230,7 +238,8 @@ void YPresetManagerBase::RepairFolders(YXmlItem& root)
 void YPresetManagerBase::ValidatePresetTree(YXmlItem& root, const YPresetTreeLimits& limits)
 {
     int32_t presets = 0;
-    CheckTree(root, 0, presets, limits);
+    int64_t decodedBytes = 0;
+    CheckTree(root, 0, presets, decodedBytes, limits);
 }
 
 void YPresetManagerBase::ExportPresetDirectory(YXmlItem& folder, const YString& path)

@@ -102,17 +102,20 @@ public:
     // compressed form; stops with 0 at the first preset without "name".
     static int32_t CompressPresets(YXmlItem& element);
     // The attribute form of a preset: its compressed text decoded, bounded
-    // by maxBytes, or a copy of the element itself.
-    static void DecodePreset(YXmlItem& preset, YXmlItem& decoded, int64_t maxBytes);
+    // by maxBytes, or a copy of the element itself. Returns the bytes of
+    // XML decoded (0 for the attribute form).
+    static int64_t DecodePreset(YXmlItem& preset, YXmlItem& decoded, int64_t maxBytes);
     // A document from bytes of zlib data or plain XML, inflated to at most
-    // maxBytes (more is refused with a message naming the bound).
-    static void LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& document, int64_t maxBytes);
+    // maxBytes (more is refused with a message naming the bound). Returns
+    // the bytes of XML read.
+    static int64_t LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& document, int64_t maxBytes);
     // Names are matched with case ignored.
     static bool IsPresetElement(const YXmlItem& item);
     static bool IsFolderElement(const YXmlItem& item);
     // Gives every "Directory" without "Name" an empty one.
     static void RepairFolders(YXmlItem& root);
-    // Throws a clear message when the tree exceeds the limits or holds a
+    // Throws a clear message when the tree exceeds the limits (the decoded
+    // presets together count against maxDocumentBytes) or holds a
     // compressed preset that does not decode.
     static void ValidatePresetTree(YXmlItem& root, const YPresetTreeLimits& limits);
 

@@ -476,6 +476,29 @@ TEST_F(YPresetExchangeTest, TheExchangeIsOffUntilTheUserTurnsItOn)
     YDestroyModuleInstance();
 }
 
+TEST_F(YPresetExchangeTest, ManyCompressedPresetsCannotAddUpBeyondTheBound)
+{
+    // Each preset inflates to some 20 kB: within the bound of one preset,
+    // but ten of them exceed the 100 kB of the whole document.
+    YXmlItem inner(YString("preset"));
+    inner.SetAttribute(YString("v"), YString::YStringCopy8Bit(std::string(20000, 'z').c_str()));
+    YXmlItem document(YString("r"));
+    for (int i = 0; i < 10; ++i) {
+        YXmlItem* p = document.AddSubItem(YString("preset"));
+        p->SetAttribute(YString("name"), YString("p"));
+        p->SetAttribute(YString("compressed"), YString("1"));
+        p->SetTextFromItem(inner, true);
+    }
+    YPresetTreeLimits limits;
+    limits.maxDocumentBytes = 100000;
+    limits.maxPresetBytes = 50000;
+    EXPECT_LT(ToXml(document).size(), 10000u);
+    ExpectError(CatchYException([&] { YPresetManagerBase::ValidatePresetTree(document, limits); }),
+                "The presets take more than 100000 bytes.", YException::DataError);
+    limits.maxDocumentBytes = 1000000;
+    EXPECT_NO_THROW(YPresetManagerBase::ValidatePresetTree(document, limits));
+}
+
 TEST_F(YPresetExchangeTest, ReplyReaderRefusesHostileDocuments)
 {
     YPresetTreeLimits limits;
