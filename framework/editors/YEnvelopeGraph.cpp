@@ -3,6 +3,7 @@
 #include "framework/core/YFormat.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YValueText.h"
+#include "framework/dsp/YEnvelopeXml.h"
 #include "framework/editors/YGraphArea.h"
 #include "framework/graphics/YBitmap.h"
 
@@ -67,6 +68,18 @@ uint32_t Mix(uint32_t a, uint32_t b, uint32_t w)
 YEnvelopeGraph::YEnvelopeGraph() : mOwned(std::make_unique<YEnvelope>())
 {
     mEnvelope = mOwned.get();
+    flags |= Fill | PostEveryChange;
+}
+
+bool YEnvelopeGraph::Store(YXmlItem& item)
+{
+    YSerializeEnvelope(*mEnvelope, item, true);
+    return true;
+}
+
+void YEnvelopeGraph::Load(YXmlItem& item)
+{
+    YSerializeEnvelope(*mEnvelope, item, false);
 }
 
 YEnvelopeGraph::~YEnvelopeGraph() = default;
@@ -225,34 +238,39 @@ int32_t YEnvelopeGraph::GetSmoothingHandleAt(int32_t column, int32_t row, bool& 
     return -1;
 }
 
-YEnvelopeCursor YEnvelopeGraph::GetCursor(int32_t column, int32_t row, uint32_t modifiers)
+int32_t YEnvelopeGraph::GetCursor(int32_t column, int32_t row, uint32_t modifiers)
+{
+    return static_cast<int32_t>(CursorAt(column, row, modifiers));
+}
+
+YGraphCursor YEnvelopeGraph::CursorAt(int32_t column, int32_t row, uint32_t modifiers)
 {
     if (flags & Dragging) {
-        static constexpr YEnvelopeCursor kByMode[7] = {
-            YEnvelopeCursor::Arrow, YEnvelopeCursor::Move, YEnvelopeCursor::Move, YEnvelopeCursor::Link,
-            YEnvelopeCursor::ArrowUpDown, YEnvelopeCursor::ArrowLeftRight, YEnvelopeCursor::ArrowLeftRight};
+        static constexpr YGraphCursor kByMode[7] = {
+            YGraphCursor::Arrow, YGraphCursor::Move, YGraphCursor::Move, YGraphCursor::Link,
+            YGraphCursor::ArrowUpDown, YGraphCursor::ArrowLeftRight, YGraphCursor::ArrowLeftRight};
         return kByMode[std::clamp(mDragMode, 0, 6)];
     }
-    if (modifiers & YEnvelopeMouse::Alt)
-        return YEnvelopeCursor::None;
+    if (modifiers & YGraphMouse::Alt)
+        return YGraphCursor::None;
     if (mEnvelope->DrawingMode)
-        return YEnvelopeCursor::Pen;
+        return YGraphCursor::Pen;
     YScopedLock hold = YScopedLock::YScopedLockOptional(lock);
     const auto& points = mEnvelope->points;
     const int32_t p = GetPointAt(column, row);
     if (p >= 0 && (points[p].flags & (kFixedX | kFixedY)) != (kFixedX | kFixedY) && !points[p].Has(kLocked))
-        return YEnvelopeCursor::Move;
+        return YGraphCursor::Move;
     const int32_t h = GetCurvatureHandleAt(column, row);
     if (h >= 0 && !points[h].Has(kLocked))
-        return YEnvelopeCursor::Link;
+        return YGraphCursor::Link;
     bool left = false;
     const int32_t s = GetSmoothingHandleAt(column, row, left);
     if (s >= 0 && !points[s].Has(kLocked))
-        return YEnvelopeCursor::ArrowLeftRight;
+        return YGraphCursor::ArrowLeftRight;
     const int32_t g = GetSegmentAt(column, row);
     if (g >= 0 && !points[g].Has(kLocked) && !points[g + 1].Has(kLocked))
-        return YEnvelopeCursor::ArrowUpDown;
-    return (modifiers & YEnvelopeMouse::Ctrl) ? YEnvelopeCursor::Pen : YEnvelopeCursor::Arrow;
+        return YGraphCursor::ArrowUpDown;
+    return (modifiers & YGraphMouse::Ctrl) ? YGraphCursor::Pen : YGraphCursor::Arrow;
 }
 
 void YEnvelopeGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)

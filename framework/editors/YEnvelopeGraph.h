@@ -5,6 +5,7 @@
 #include "framework/dsp/YEnvelope.h"
 #include "framework/dsp/YEnvelopeComputer.h"
 #include "framework/editors/YEnvelopeStorage.h"
+#include "framework/editors/YGraph.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,68 +16,17 @@ class YGlyphSource;
 class YGraphArea;
 class YSynchronizer;
 
-// Standard cursors an envelope graph asks for.
-enum class YEnvelopeCursor : int32_t
-{
-    None = -1,
-    Arrow,
-    Move,
-    Link,
-    ArrowUpDown,
-    ArrowLeftRight,
-    Pen,
-};
-
-// Modifier keys and buttons of an editing event.
-struct YEnvelopeMouse
-{
-    enum Type
-    {
-        LeftPress,
-        LeftRelease,
-        LeftDoubleClick,
-        RightPress,
-        RightRelease,
-        MiddlePress,
-        MiddleRelease,
-        Move,
-        Wheel,
-        KeyUp,
-    };
-    enum : uint32_t
-    {
-        Shift = 1,
-        Ctrl = 2,
-        Alt = 4,
-    };
-    enum : uint32_t
-    {
-        LeftHeld = 1,
-        MiddleHeld = 2,
-        RightHeld = 4,
-    };
-
-    Type type = Move;
-    int32_t x = 0;  // relative to the editor
-    int32_t y = 0;
-    uint32_t modifiers = 0;
-    uint32_t buttons = 0;  // held buttons of the editor
-    int32_t delta = 0;     // wheel, units of 120
-    int32_t key = 0;       // key up: 'A' or DeleteKey
-    static constexpr int32_t DeleteKey = 0x2E;
-};
-
 // The graph that shows and edits one envelope in a graph area. Every read
 // and change of the envelope takes the optional lock (the owner's, when
 // another thread evaluates the envelope); painting works on a snapshot
 // taken under it.
-class YEnvelopeGraph : public YEnvelopePresetBase
+class YEnvelopeGraph : public YGraph, public YEnvelopePresetBase
 {
 public:
+    // Beside the graph flags (enabled also means interactive: handles
+    // drawn and every segment drawn through its points).
     enum : uint32_t
     {
-        Enabled = 1,  // interactive: handles drawn, mouse handled
-        Visible = 2,
         Dragging = 16,
         Fill = 32,
         Pending = 128,
@@ -94,7 +44,7 @@ public:
     void OnPresetLoaded() override { PostChange(); }
 
     // The mapping for the area's graph rectangle and view.
-    void OnViewChanged(const YGraphArea& area);
+    void OnViewChanged(const YGraphArea& area) override;
     double Column(double x) const { return (x + mXOffset) * mXScale + mXOrigin; }
     double Row(double y) const { return (y + mYOffset) * mYScale + mYOrigin; }
     double XAt(double column) const { return (column - mXOrigin) * mXInverse - mXOffset; }
@@ -112,14 +62,18 @@ public:
     void ComputeCurvatureHandle(const YEnvelope& envelope, YEnvelopeComputer& computer, int32_t i, double& x,
                                 double& y) const;
 
-    YEnvelopeCursor GetCursor(int32_t column, int32_t row, uint32_t modifiers);
+    int32_t GetCursor(int32_t column, int32_t row, uint32_t modifiers) override;
+    YGraphCursor CursorAt(int32_t column, int32_t row, uint32_t modifiers);
 
     // Fill, curve, smoothing controllers, points and curvature handles,
     // then the drag hint (set on the area).
-    void Paint(YBitmap& bitmap, YGraphArea& area, YColor colour);
+    void Paint(YBitmap& bitmap, YGraphArea& area, YColor colour) override;
 
     // Mouse and keys; true when handled.
-    bool OnMouse(YGraphArea& area, const YEnvelopeMouse& event);
+    bool OnMouse(YGraphArea& area, const YGraphMouse& event) override;
+    // The envelope in its XML form (neither locked nor posted).
+    bool Store(YXmlItem& item) override;
+    void Load(YXmlItem& item) override;
     void InsertPoint(YGraphArea& area, int32_t column, int32_t row, int32_t direction);
     void DrawStroke(YGraphArea& area, int32_t column, int32_t row, int32_t previousColumn);
     void ErasePoints(YGraphArea& area, int32_t column, int32_t row, int32_t previousColumn);
@@ -130,7 +84,6 @@ public:
     void NotifyChange(bool pending);
     void PostChange();
 
-    uint32_t flags = Enabled | Visible | Fill | PostEveryChange;
     YSynchronizer* lock = nullptr;
     double baseValue = 0;
     int32_t minimumPoints = 0;
@@ -147,19 +100,19 @@ public:
 
 private:
     bool IsFree(const YEnvelopePoint& p) const;
-    void Drag(YGraphArea& area, const YEnvelopeMouse& event);
-    void DragPoints(YGraphArea& area, const YEnvelopeMouse& event);
-    void DragCurvature(const YEnvelopeMouse& event);
-    void DragSegment(YGraphArea& area, const YEnvelopeMouse& event);
-    void DragSmoothing(const YEnvelopeMouse& event);
-    bool LeftPress(YGraphArea& area, const YEnvelopeMouse& event);
-    bool LeftDoubleClick(YGraphArea& area, const YEnvelopeMouse& event);
-    bool LeftRelease(const YEnvelopeMouse& event);
-    bool RightRelease(const YEnvelopeMouse& event);
+    void Drag(YGraphArea& area, const YGraphMouse& event);
+    void DragPoints(YGraphArea& area, const YGraphMouse& event);
+    void DragCurvature(const YGraphMouse& event);
+    void DragSegment(YGraphArea& area, const YGraphMouse& event);
+    void DragSmoothing(const YGraphMouse& event);
+    bool LeftPress(YGraphArea& area, const YGraphMouse& event);
+    bool LeftDoubleClick(YGraphArea& area, const YGraphMouse& event);
+    bool LeftRelease(const YGraphMouse& event);
+    bool RightRelease(const YGraphMouse& event);
     // Posts a pending change; false when none is pending.
     bool PostPending();
-    bool WheelOver(const YEnvelopeMouse& event);
-    bool KeyUp(const YEnvelopeMouse& event);
+    bool WheelOver(const YGraphMouse& event);
+    bool KeyUp(const YGraphMouse& event);
     void PaintHandles(YBitmap& bitmap, YGraphArea& area, const YEnvelope& snapshot, uint32_t k78);
     YString DragHint(YGraphArea& area, const YEnvelope& snapshot) const;
 

@@ -34,58 +34,62 @@ double ClampCurvature(double value, double fallback)
 
 } // namespace
 
-bool YEnvelopeGraph::OnMouse(YGraphArea& area, const YEnvelopeMouse& e)
+bool YEnvelopeGraph::OnMouse(YGraphArea& area, const YGraphMouse& e)
 {
     switch (e.type) {
-    case YEnvelopeMouse::LeftPress:
+    case YGraphMouse::LeftPress:
         return LeftPress(area, e);
-    case YEnvelopeMouse::RightPress:
-        if (!(e.modifiers & YEnvelopeMouse::Ctrl))
+    case YGraphMouse::RightPress:
+        if (!(e.modifiers & YGraphMouse::Ctrl))
             return false;
         ErasePoints(area, e.x, e.y, e.x);
         mLastX = e.x;
         mLastY = e.y;
         return true;
-    case YEnvelopeMouse::MiddlePress:
+    case YGraphMouse::MiddlePress:
         DrawStroke(area, e.x, e.y, e.x);
         mLastX = e.x;
         mLastY = e.y;
         return true;
-    case YEnvelopeMouse::LeftDoubleClick:
+    case YGraphMouse::LeftDoubleClick:
         return LeftDoubleClick(area, e);
-    case YEnvelopeMouse::Move:
+    case YGraphMouse::Move:
         if (flags & Dragging)
             Drag(area, e);
-        else if ((e.buttons & YEnvelopeMouse::MiddleHeld) ||
-                 ((e.buttons & YEnvelopeMouse::LeftHeld) &&
-                  (mEnvelope->DrawingMode || (e.modifiers & YEnvelopeMouse::Ctrl))))
+        else if ((e.buttons & YGraphMouse::MiddleHeld) ||
+                 ((e.buttons & YGraphMouse::LeftHeld) &&
+                  (mEnvelope->DrawingMode || (e.modifiers & YGraphMouse::Ctrl))))
             DrawStroke(area, e.x, e.y, mLastX);
-        else if ((e.modifiers & YEnvelopeMouse::Ctrl) && (e.buttons & YEnvelopeMouse::RightHeld))
+        else if ((e.modifiers & YGraphMouse::Ctrl) && (e.buttons & YGraphMouse::RightHeld))
             ErasePoints(area, e.x, e.y, mLastX);
         mLastX = e.x;
         mLastY = e.y;
         return true;
-    case YEnvelopeMouse::LeftRelease:
+    case YGraphMouse::LeftRelease:
         return LeftRelease(e);
-    case YEnvelopeMouse::MiddleRelease:
+    case YGraphMouse::MiddleRelease:
         return PostPending();
-    case YEnvelopeMouse::RightRelease:
+    case YGraphMouse::RightRelease:
         return RightRelease(e);
-    case YEnvelopeMouse::Wheel:
+    case YGraphMouse::Wheel:
         return WheelOver(e);
-    case YEnvelopeMouse::KeyUp:
+    case YGraphMouse::KeyUp:
         return KeyUp(e);
+    case YGraphMouse::RightDoubleClick:
+    case YGraphMouse::KeyDown:
+    case YGraphMouse::Character:
+        return false;
     }
     return false;
 }
 
-bool YEnvelopeGraph::LeftPress(YGraphArea& area, const YEnvelopeMouse& e)
+bool YEnvelopeGraph::LeftPress(YGraphArea& area, const YGraphMouse& e)
 {
     NotifyChange(false);
     flags &= ~Dragging;
     if (!Inside(area.ContentRect(), e.x, e.y))
         return false;
-    if ((e.modifiers & YEnvelopeMouse::Ctrl) || mEnvelope->DrawingMode) {
+    if ((e.modifiers & YGraphMouse::Ctrl) || mEnvelope->DrawingMode) {
         DrawStroke(area, e.x, e.y, e.x);
         mLastX = e.x;
         mLastY = e.y;
@@ -125,12 +129,12 @@ bool YEnvelopeGraph::LeftPress(YGraphArea& area, const YEnvelopeMouse& e)
     mCurrent = -1;
     mSelection[0] = mSelection[2] = XAt(e.x);
     mSelection[1] = mSelection[3] = YAt(e.y);
-    if (!(e.modifiers & YEnvelopeMouse::Shift))
+    if (!(e.modifiers & YGraphMouse::Shift))
         mEnvelope->DeselectAll();
     return true;
 }
 
-bool YEnvelopeGraph::LeftDoubleClick(YGraphArea& area, const YEnvelopeMouse& e)
+bool YEnvelopeGraph::LeftDoubleClick(YGraphArea& area, const YGraphMouse& e)
 {
     if (!Inside(area.ContentRect(), e.x, e.y))
         return false;
@@ -164,7 +168,7 @@ bool YEnvelopeGraph::LeftDoubleClick(YGraphArea& area, const YEnvelopeMouse& e)
     return true;
 }
 
-void YEnvelopeGraph::Drag(YGraphArea& area, const YEnvelopeMouse& e)
+void YEnvelopeGraph::Drag(YGraphArea& area, const YGraphMouse& e)
 {
     if (mDragMode == 0) {
         mSelection[2] = XAt(e.x);
@@ -194,7 +198,7 @@ void YEnvelopeGraph::Drag(YGraphArea& area, const YEnvelopeMouse& e)
     NotifyChange(true);
 }
 
-void YEnvelopeGraph::DragPoints(YGraphArea& area, const YEnvelopeMouse& e)
+void YEnvelopeGraph::DragPoints(YGraphArea& area, const YGraphMouse& e)
 {
     auto& points = mEnvelope->points;
     YEnvelopePoint& p = points[mCurrent];
@@ -208,7 +212,7 @@ void YEnvelopeGraph::DragPoints(YGraphArea& area, const YEnvelopeMouse& e)
                 (xAxis ? t.x : t.y) += d;
     };
     const double rx = mEnvelope->xMax - mEnvelope->xMin, ry = mEnvelope->yMax - mEnvelope->yMin;
-    if (e.modifiers & YEnvelopeMouse::Shift) {
+    if (e.modifiers & YGraphMouse::Shift) {
         if (!p.Has(kFixedX))
             shift(limited(p.x, (e.x - mLastX) * kFineStep * rx, mEnvelope->xMin, mEnvelope->xMax), true);
         if (!p.Has(kFixedY))
@@ -232,7 +236,7 @@ void YEnvelopeGraph::DragPoints(YGraphArea& area, const YEnvelopeMouse& e)
     mCurrent = YNormalizeFollowing(*mEnvelope, mCurrent);
 }
 
-void YEnvelopeGraph::DragCurvature(const YEnvelopeMouse& e)
+void YEnvelopeGraph::DragCurvature(const YGraphMouse& e)
 {
     if (mCurrent + 1 >= mEnvelope->PointCount())
         return;
@@ -256,12 +260,12 @@ void YEnvelopeGraph::DragCurvature(const YEnvelopeMouse& e)
         p.c = ClampCurvature(2 * (YAt(e.y) - p.y) / (q.y - p.y) - 1, p.c);
 }
 
-void YEnvelopeGraph::DragSegment(YGraphArea& area, const YEnvelopeMouse& e)
+void YEnvelopeGraph::DragSegment(YGraphArea& area, const YGraphMouse& e)
 {
     if (mCurrent + 1 >= mEnvelope->PointCount())
         return;
     double dy = 0;
-    if (e.modifiers & YEnvelopeMouse::Ctrl)
+    if (e.modifiers & YGraphMouse::Ctrl)
         dy = (mLastY - e.y) * kFineStep * (mEnvelope->yMax - mEnvelope->yMin);
     else
         dy = YFromPixel(area, e.y, mEnvelope->SnapToGridY) -
@@ -274,7 +278,7 @@ void YEnvelopeGraph::DragSegment(YGraphArea& area, const YEnvelopeMouse& e)
     mEnvelope->Normalize();
 }
 
-void YEnvelopeGraph::DragSmoothing(const YEnvelopeMouse& e)
+void YEnvelopeGraph::DragSmoothing(const YGraphMouse& e)
 {
     YEnvelopePoint& p = mEnvelope->points[mCurrent];
     const double x = XAt(e.x);
@@ -289,14 +293,14 @@ void YEnvelopeGraph::DragSmoothing(const YEnvelopeMouse& e)
         p.SmoothX2 = k;
 }
 
-bool YEnvelopeGraph::LeftRelease(const YEnvelopeMouse& e)
+bool YEnvelopeGraph::LeftRelease(const YGraphMouse& e)
 {
     const bool dragged = (flags & Dragging) != 0;
     if (dragged) {
         flags &= ~Dragging;
         if (mDragMode == 0) {
             YScopedLock hold = YScopedLock::YScopedLockOptional(lock);
-            if (!(e.modifiers & YEnvelopeMouse::Shift))
+            if (!(e.modifiers & YGraphMouse::Shift))
                 mEnvelope->DeselectAll();
             const double x0 = std::min(mSelection[0], mSelection[2]), x1 = std::max(mSelection[0], mSelection[2]);
             const double y0 = std::min(mSelection[1], mSelection[3]), y1 = std::max(mSelection[1], mSelection[3]);
@@ -316,9 +320,9 @@ bool YEnvelopeGraph::PostPending()
     return true;
 }
 
-bool YEnvelopeGraph::RightRelease(const YEnvelopeMouse& e)
+bool YEnvelopeGraph::RightRelease(const YGraphMouse& e)
 {
-    if (e.modifiers & (YEnvelopeMouse::Shift | YEnvelopeMouse::Ctrl))
+    if (e.modifiers & (YGraphMouse::Shift | YGraphMouse::Ctrl))
         return PostPending();
     std::vector<int32_t> targets;
     int32_t kind = 1;
@@ -354,7 +358,7 @@ bool YEnvelopeGraph::RightRelease(const YEnvelopeMouse& e)
     return true;
 }
 
-bool YEnvelopeGraph::WheelOver(const YEnvelopeMouse& e)
+bool YEnvelopeGraph::WheelOver(const YGraphMouse& e)
 {
     if (mEnvelope->DrawingMode)
         return false;
@@ -383,9 +387,9 @@ bool YEnvelopeGraph::WheelOver(const YEnvelopeMouse& e)
     return true;
 }
 
-bool YEnvelopeGraph::KeyUp(const YEnvelopeMouse& e)
+bool YEnvelopeGraph::KeyUp(const YGraphMouse& e)
 {
-    if (e.key == YEnvelopeMouse::DeleteKey) {
+    if (e.key == YGraphMouse::DeleteKey) {
         {
             YScopedLock hold = YScopedLock::YScopedLockOptional(lock);
             if (mEnvelope->CountSelected() == 0)
@@ -395,7 +399,7 @@ bool YEnvelopeGraph::KeyUp(const YEnvelopeMouse& e)
         PostChange();
         return true;
     }
-    if (e.key == 'A' && (e.modifiers & YEnvelopeMouse::Ctrl)) {
+    if (e.key == 'A' && (e.modifiers & YGraphMouse::Ctrl)) {
         YScopedLock hold = YScopedLock::YScopedLockOptional(lock);
         mEnvelope->SelectAll();
         return true;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using M = YEnvelopeMouse;
+using M = YGraphMouse;
 
 // A 446 x 222 editor: graph rectangle 41 ... 440 by 5 ... 204, so x maps to
 // column 41 + 399 x and y to row 204 - 199 y.
@@ -84,16 +84,16 @@ TEST(YEnvelopeGraph, CursorFollowsWhatLiesUnderThePointer)
     Fixture f;
     f.E().points = {YEnvelopePoint(0, 0.5), YEnvelopePoint(1, 0.5)};
     const int32_t r = Fixture::Row(0.5);
-    EXPECT_EQ(f.graph.GetCursor(Fixture::Col(0), r, 0), YEnvelopeCursor::Move);
-    EXPECT_EQ(f.graph.GetCursor(Fixture::Col(0.5), r, 0), YEnvelopeCursor::Link);  // "Mode 2" handle on the curve
-    EXPECT_EQ(f.graph.GetCursor(Fixture::Col(0.3), r, 0), YEnvelopeCursor::ArrowUpDown);
-    EXPECT_EQ(f.graph.GetCursor(Fixture::Col(0.3), 20, 0), YEnvelopeCursor::Arrow);
-    EXPECT_EQ(f.graph.GetCursor(Fixture::Col(0.3), 20, M::Ctrl), YEnvelopeCursor::Pen);
-    EXPECT_EQ(f.graph.GetCursor(Fixture::Col(0), r, M::Alt), YEnvelopeCursor::None);
+    EXPECT_EQ(f.graph.CursorAt(Fixture::Col(0), r, 0), YGraphCursor::Move);
+    EXPECT_EQ(f.graph.CursorAt(Fixture::Col(0.5), r, 0), YGraphCursor::Link);  // "Mode 2" handle on the curve
+    EXPECT_EQ(f.graph.CursorAt(Fixture::Col(0.3), r, 0), YGraphCursor::ArrowUpDown);
+    EXPECT_EQ(f.graph.CursorAt(Fixture::Col(0.3), 20, 0), YGraphCursor::Arrow);
+    EXPECT_EQ(f.graph.CursorAt(Fixture::Col(0.3), 20, M::Ctrl), YGraphCursor::Pen);
+    EXPECT_EQ(f.graph.CursorAt(Fixture::Col(0), r, M::Alt), YGraphCursor::None);
     f.E().points[0].flags |= YEnvelopePoint::FixedXFlag;  // locked
-    EXPECT_NE(f.graph.GetCursor(Fixture::Col(0), r, 0), YEnvelopeCursor::Move);
+    EXPECT_NE(f.graph.CursorAt(Fixture::Col(0), r, 0), YGraphCursor::Move);
     f.E().DrawingMode = true;
-    EXPECT_EQ(f.graph.GetCursor(Fixture::Col(0.3), 20, 0), YEnvelopeCursor::Pen);
+    EXPECT_EQ(f.graph.CursorAt(Fixture::Col(0.3), 20, 0), YGraphCursor::Pen);
 }
 
 TEST(YEnvelopeGraph, DragsPointsFinelyAndAsASelection)

@@ -1,0 +1,287 @@
+#include "framework/editors/YGraphEditor.h"
+
+#include "framework/graphics/YDrawer.h"
+#include "framework/graphics/YFont.h"
+#include "framework/graphics/YSystemEvent.h"
+#include "framework/io/YXmlItem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kStyleShape = 1;
+constexpr int32_t kLabelFont = 3;
+constexpr int32_t kSelectionFill = 60;  // alpha of the zoom rectangle's fill
+constexpr int32_t kDefaultExtraWidth = 96;
+constexpr int32_t kDefaultExtraHeight = 126;
+
+bool InRect(const YRect& r, int32_t x, int32_t y)
+{
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+} // namespace
+
+YGraphEditor::YGraphEditor(YControl* parent, const YString& identifier) : YControl(parent, identifier)
+{
+}
+
+void YGraphEditor::AddGraph(YGraph* graph, bool)
+{
+    mGraphs.push_back(graph);
+    graph->OnViewChanged(mArea);
+    Invalidate();
+}
+
+void YGraphEditor::ApplyView()
+{
+    for (YGraph* g : mGraphs)
+        g->OnViewChanged(mArea);
+    Invalidate();
+}
+
+void YGraphEditor::GetContentSize(int32_t& width, int32_t& height)
+{
+    const YGraphArea probe = mArea;
+    const int32_t left = (probe.flags & YGraphArea::LeftAxis) ? YGraphArea::MarginAxis : YGraphArea::MarginPlain;
+    const int32_t right = (probe.flags & YGraphArea::RightAxis) ? YGraphArea::MarginAxis : YGraphArea::MarginPlain;
+    const int32_t bottom =
+        (probe.flags & YGraphArea::BottomAxis) ? YGraphArea::MarginBottomAxis : YGraphArea::MarginPlain;
+    width = probe.xLabelSpacing + left + right;
+    height = YGraphArea::MarginTop + bottom + 30;
+}
+
+void YGraphEditor::GetDefaultSize(int32_t& width, int32_t& height)
+{
+    GetContentSize(width, height);
+    width += kDefaultExtraWidth;
+    height += kDefaultExtraHeight;
+}
+
+void YGraphEditor::OnPlaced()
+{
+    YControl::OnPlaced();
+    mArea.Place(YRect{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1});
+    ApplyView();
+}
+
+void YGraphEditor::PaintTo(YBitmap& picture, YColor style, YGlyphSource* font)
+{
+    if (mArea.GraphRect().IsEmpty())
+        return;
+    if (font)
+        mArea.PaintAxes(picture, style, *font);
+    mArea.hint = YString();
+    for (bool foreground : {false, true})
+        for (auto it = mGraphs.rbegin(); it != mGraphs.rend(); ++it) {
+            YGraph& g = **it;
+            if ((g.flags & YGraph::Visible) && !(g.flags & YGraph::Overlay) &&
+                ((g.flags & YGraph::Foreground) != 0) == foreground)
+                g.Paint(picture, mArea, g.ColourFor(style));
+        }
+    if (font && mArea.hint.Length() > 0) {
+        mArea.DrawHint(picture, *font, mArea.hint, mArea.hintColour, style, mouseX, mouseY);
+    } else if (font && (mArea.flags & YGraphArea::Readout) && InRect(mArea.GraphRect(), mouseX, mouseY)) {
+        const double x = mArea.xMinimum + (mArea.xMaximum - mArea.xMinimum) * mArea.PixelToX(mouseX);
+        const double y = mArea.yMinimum + (mArea.yMaximum - mArea.yMinimum) * mArea.PixelToY(mouseY);
+        mArea.DrawHint(picture, *font, mArea.TextX(x) + YString("\n") + mArea.TextY(y), style, style, mouseX, mouseY);
+    }
+    if (mRectangleDrag) {
+        const YRect& g = mArea.GraphRect();
+        const auto px = [&](double v) {
+            return static_cast<int32_t>(std::floor(g.left + (v - mArea.view.xStart) / (mArea.view.xEnd - mArea.view.xStart) *
+                                                                (g.right - g.left) + 0.5));
+        };
+        const auto py = [&](double v) {
+            return static_cast<int32_t>(std::floor(g.bottom - (v - mArea.view.yStart) / (mArea.view.yEnd - mArea.view.yStart) *
+                                                                  (g.bottom - g.top) + 0.5));
+        };
+        const YRect r{std::min(px(mDrag[0]), px(mDrag[2])), std::min(py(mDrag[1]), py(mDrag[3])),
+                      std::max(px(mDrag[0]), px(mDrag[2])), std::max(py(mDrag[1]), py(mDrag[3]))};
+        picture.FillRectClipped<YColorOp::Alphablend>(r.left, r.top, r.right, r.bottom,
+                                                      (style.value & 0x00FFFFFFu) | (uint32_t(kSelectionFill) << 24));
+        picture.FrameRect<YColorOp::Alphablend>(r, style.value);
+    }
+}
+
+void YGraphEditor::PaintContent(YDrawer& drawer)
+{
+    const int32_t w = GetCurrentWidth(), h = GetCurrentHeight();
+    if (w < 1 || h < 1)
+        return;
+    if (mPicture.Width() != w || mPicture.Height() != h) {
+        YBitmap fresh(w, h);
+        mPicture.TakeOver(fresh);
+    }
+    mPicture.FillRectPlain(0, 0, w - 1, h - 1, 0);
+    PaintTo(mPicture, YColor(drawer.GetStdColor(kStyleShape)), drawer.GetStdFont(kLabelFont));
+    drawer.BitBlt(YRect{0, 0, w - 1, h - 1}, mPicture, 0, 0, 255, YColorOp::Alphablend);
+}
+
+YGraphMouse YGraphEditor::Translate(const YSystemEvent& e) const
+{
+    YGraphMouse m;
+    switch (e.type) {
+    case YSystemEvent::LeftButtonDown: m.type = YGraphMouse::LeftPress; break;
+    case YSystemEvent::LeftButtonUp: m.type = YGraphMouse::LeftRelease; break;
+    case YSystemEvent::LeftDoubleClick: m.type = YGraphMouse::LeftDoubleClick; break;
+    case YSystemEvent::RightButtonDown: m.type = YGraphMouse::RightPress; break;
+    case YSystemEvent::RightButtonUp: m.type = YGraphMouse::RightRelease; break;
+    case YSystemEvent::RightDoubleClick: m.type = YGraphMouse::RightDoubleClick; break;
+    case YSystemEvent::MiddleButtonDown: m.type = YGraphMouse::MiddlePress; break;
+    case YSystemEvent::MiddleButtonUp: m.type = YGraphMouse::MiddleRelease; break;
+    case YSystemEvent::MouseWheel: m.type = YGraphMouse::Wheel; break;
+    case YSystemEvent::KeyDown: m.type = YGraphMouse::KeyDown; break;
+    case YSystemEvent::KeyUp: m.type = YGraphMouse::KeyUp; break;
+    case YSystemEvent::Character: m.type = YGraphMouse::Character; break;
+    default: m.type = YGraphMouse::Move; break;
+    }
+    m.x = e.x - GetWindowX();
+    m.y = e.y - GetWindowY();
+    const uint8_t s = e.inputState;
+    m.modifiers = ((s & YSystemEvent::ShiftBit) ? YGraphMouse::Shift : 0u) |
+                  ((s & YSystemEvent::ControlBit) ? YGraphMouse::Ctrl : 0u) |
+                  ((s & YSystemEvent::AltBit) ? YGraphMouse::Alt : 0u);
+    m.buttons = ((s & YSystemEvent::LeftButtonBit) ? YGraphMouse::LeftHeld : 0u) |
+                ((s & YSystemEvent::MiddleButtonBit) ? YGraphMouse::MiddleHeld : 0u) |
+                ((s & YSystemEvent::RightButtonBit) ? YGraphMouse::RightHeld : 0u);
+    m.delta = e.wheelDelta;
+    m.key = m.type == YGraphMouse::Character ? e.character : static_cast<int32_t>(e.keyCode);
+    return m;
+}
+
+bool YGraphEditor::AltGesture(const YGraphMouse& m)
+{
+    const bool alt = (m.modifiers & YGraphMouse::Alt) != 0;
+    const bool inside = InRect(mArea.GraphRect(), m.x, m.y);
+    switch (m.type) {
+    case YGraphMouse::LeftPress:
+        if (!alt || !inside)
+            return false;
+        mDrag[0] = mDrag[2] = mArea.PixelToX(m.x);
+        mDrag[1] = mDrag[3] = mArea.PixelToY(m.y);
+        ((m.modifiers & YGraphMouse::Ctrl) ? mPanDrag : mRectangleDrag) = true;
+        Invalidate();
+        return true;
+    case YGraphMouse::LeftRelease: {
+        mPanDrag = false;
+        if (!mRectangleDrag)
+            return false;
+        mRectangleDrag = false;
+        const double x1 = std::min(mDrag[0], mDrag[2]), x2 = std::max(mDrag[0], mDrag[2]);
+        const double y1 = std::min(mDrag[1], mDrag[3]), y2 = std::max(mDrag[1], mDrag[3]);
+        if (x2 - x1 >= 1e-50 && y2 - y1 >= 1e-50) {
+            mArea.view = YGraphView{std::clamp(x1, 0.0, 1.0), std::clamp(x2, 0.0, 1.0), std::clamp(y1, 0.0, 1.0),
+                                    std::clamp(y2, 0.0, 1.0)};
+            ApplyView();
+        }
+        Invalidate();
+        return true;
+    }
+    case YGraphMouse::LeftDoubleClick:
+        if (alt && inside) {
+            mArea.ZoomOutAt(m.x, m.y);
+            ApplyView();
+        }
+        return false;
+    case YGraphMouse::RightDoubleClick:
+        if (alt && inside) {
+            mArea.ZoomInAt(m.x, m.y);
+            ApplyView();
+        }
+        return false;
+    case YGraphMouse::Move:
+        if (mPanDrag) {
+            const double dx = mDrag[0] - mArea.PixelToX(m.x), dy = mDrag[1] - mArea.PixelToY(m.y);
+            YGraphView& v = mArea.view;
+            const double w = v.xEnd - v.xStart, h = v.yEnd - v.yStart;
+            v.xStart = std::clamp(v.xStart + dx, 0.0, 1.0 - w);
+            v.xEnd = v.xStart + w;
+            v.yStart = std::clamp(v.yStart + dy, 0.0, 1.0 - h);
+            v.yEnd = v.yStart + h;
+            ApplyView();
+            mDrag[0] = mArea.PixelToX(m.x);
+            mDrag[1] = mArea.PixelToY(m.y);
+            return true;
+        }
+        if (mRectangleDrag) {
+            mDrag[2] = mArea.PixelToX(m.x);
+            mDrag[3] = mArea.PixelToY(m.y);
+            Invalidate();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+intptr_t YGraphEditor::OnEvent(const YSystemEvent& event)
+{
+    const YGraphMouse m = Translate(event);
+    if (m.type != YGraphMouse::KeyDown && m.type != YGraphMouse::KeyUp && m.type != YGraphMouse::Character) {
+        mouseX = m.x;
+        mouseY = m.y;
+        if (m.type == YGraphMouse::Move && (mArea.flags & YGraphArea::Readout))
+            Invalidate();
+    }
+    const bool zoomBoth = (mArea.flags & YGraphArea::ZoomX) && (mArea.flags & YGraphArea::ZoomY);
+    if (zoomBoth && AltGesture(m))
+        return 1;
+    if (!mArea.GraphRect().IsEmpty())
+        for (YGraph* g : mGraphs)
+            if ((g->flags & (YGraph::Visible | YGraph::Enabled)) == (YGraph::Visible | YGraph::Enabled) &&
+                g->OnMouse(mArea, m)) {
+                Invalidate();
+                if (m.type != YGraphMouse::KeyDown && m.type != YGraphMouse::KeyUp && m.type != YGraphMouse::Character)
+                    YControl::OnEvent(event);
+                return 1;
+            }
+    if (m.type == YGraphMouse::Wheel) {
+        mArea.Wheel(m.delta, m.x, m.y);
+        ApplyView();
+        return 1;
+    }
+    if (m.type == YGraphMouse::Character) {
+        if (!mArea.ZoomDigit(static_cast<char16_t>(m.key)))
+            return 0;
+        ApplyView();
+        return 1;
+    }
+    return YControl::OnEvent(event);
+}
+
+int32_t YGraphEditor::GetCursor(int32_t x, int32_t y, YCursor*& custom)
+{
+    if (mPanDrag)
+        return static_cast<int32_t>(YGraphCursor::Move);
+    if (mRectangleDrag)
+        return static_cast<int32_t>(YGraphCursor::Cross);
+    const int32_t cx = x - GetWindowX(), cy = y - GetWindowY();
+    for (YGraph* g : mGraphs)
+        if ((g->flags & (YGraph::Visible | YGraph::Enabled)) == (YGraph::Visible | YGraph::Enabled)) {
+            const int32_t cursor = g->GetCursor(cx, cy, 0);
+            if (cursor != -1)
+                return cursor;
+        }
+    return YControl::GetCursor(x, y, custom);
+}
+
+bool YGraphEditor::SaveState(YXmlItem& element)
+{
+    bool stored = YControl::SaveState(element);
+    for (size_t i = 0; i < mGraphs.size(); ++i)
+        stored = mGraphs[i]->Store(*element.GetOrAddSubItem(YString("graph") + YString::FromInt64(int64_t(i)))) ||
+                 stored;
+    return stored;
+}
+
+void YGraphEditor::LoadState(YXmlItem& element)
+{
+    YControl::LoadState(element);
+    for (size_t i = 0; i < mGraphs.size(); ++i)
+        if (YXmlItem* item = element.FindSubItem(YString("graph") + YString::FromInt64(int64_t(i))))
+            mGraphs[i]->Load(*item);
+    ApplyView();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "framework/controls/YControl.h"
+#include "framework/editors/YGraph.h"
+#include "framework/editors/YGraphArea.h"
+#include "framework/graphics/YBitmap.h"
+
+#include <cstdint>
+#include <vector>
+
+class YGlyphSource;
+
+// The control that shows graphs over one value area: the area's axes and
+// grid, the graphs (later-added ones below earlier ones, foreground graphs
+// above all), the hint a graph set or the readout, and the zoom rectangle.
+// Mouse and keys go to the graphs first (Alt gestures zoom and pan when
+// both axes zoom); what they leave zooms with the wheel and the digit keys.
+// The graphs are not owned.
+class YGraphEditor : public YControl
+{
+public:
+    YGraphEditor(YControl* parent, const YString& identifier);
+
+    void AddGraph(YGraph* graph, bool takeRanges = false);
+    const std::vector<YGraph*>& Graphs() const { return mGraphs; }
+    YGraphArea& Area() { return mArea; }
+    // Tells every graph that the view changed and repaints.
+    void ApplyView();
+
+    void GetContentSize(int32_t& width, int32_t& height) override;
+    void GetDefaultSize(int32_t& width, int32_t& height) override;
+    void OnPlaced() override;
+    void PaintContent(YDrawer& drawer) override;
+    intptr_t OnEvent(const YSystemEvent& event) override;
+    int32_t GetCursor(int32_t x, int32_t y, YCursor*& custom) override;
+    // "graph0", "graph1" ... per graph.
+    bool SaveState(YXmlItem& element) override;
+    void LoadState(YXmlItem& element) override;
+
+    // Paints into a picture of the control's size (the control's paint blits
+    // it); the style colour and the label font come from the drawer.
+    void PaintTo(YBitmap& picture, YColor style, YGlyphSource* font);
+
+    // Pointer position for the readout (relative to the control).
+    int32_t mouseX = -1, mouseY = -1;
+
+private:
+    bool AltGesture(const YGraphMouse& m);
+    YGraphMouse Translate(const YSystemEvent& event) const;
+
+    YGraphArea mArea;
+    std::vector<YGraph*> mGraphs;
+    YBitmap mPicture;
+    bool mRectangleDrag = false;
+    bool mPanDrag = false;
+    double mDrag[4] = {};  // start x, y, end x, y in view units
+};

@@ -1,0 +1,164 @@
+#include "framework/editors/YGraphEditor.h"
+
+#include "framework/editors/YEnvelopeGraph.h"
+#include "tests/framework/editors/YEditorsTestSupport.h"
+#include "tests/framework/widgets/YWidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using E = YSystemEvent;
+
+// A graph that fills the whole graph rectangle in its colour and records
+// what reached it.
+struct Solid : YGraph
+{
+    explicit Solid(uint32_t c) { ownColour = YColor(c); }
+    void Paint(YBitmap& b, YGraphArea& area, YColor colour) override
+    {
+        const YRect& r = area.GraphRect();
+        b.FillRectPlain(r.left, r.top, r.right, r.bottom, colour.value);
+    }
+    bool OnMouse(YGraphArea&, const YGraphMouse& m) override
+    {
+        ++events;
+        lastType = m.type;
+        return takes && m.type == YGraphMouse::LeftPress;
+    }
+    int32_t GetCursor(int32_t, int32_t, uint32_t) override { return cursor; }
+    bool Store(YXmlItem& item) override
+    {
+        item.SetAttributeInt("v", value);
+        return true;
+    }
+    void Load(YXmlItem& item) override { value = static_cast<int32_t>(YString::ToInt64(item.GetAttribute("v"))); }
+    int events = 0;
+    YGraphMouse::Type lastType = YGraphMouse::Move;
+    bool takes = false;
+    int32_t cursor = -1;
+    int32_t value = 0;
+};
+
+class GraphEditorTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        window.SetSizeX(460);
+        window.SetSizeY(260);
+        editor = new YGraphEditor(&window, "graph");
+        Place(*editor, 10, 10, 446, 222);  // graph rectangle 41 ... 440 x 5 ... 204 inside
+    }
+    // Window coordinates of a point inside the editor.
+    E At(uint32_t type, int32_t x, int32_t y, uint8_t state = 0) { return WidgetMouse(type, x + 10, y + 10, state); }
+    YGraphEditor* editor = nullptr;
+};
+
+TEST_F(GraphEditorTest, DragsAnEnvelopePointThroughTheWindowSystem)
+{
+    YEnvelopeGraph graph;
+    graph.GetEnvelope().points = {YEnvelopePoint(0, 0), YEnvelopePoint(0.5, 0.5), YEnvelopePoint(1, 1)};
+    int changes = 0;
+    graph.onChange = [&] { ++changes; };
+    editor->AddGraph(&graph);
+    const int32_t x = static_cast<int32_t>(41 + 399 * 0.5), y = static_cast<int32_t>(204 - 199 * 0.5);
+    EXPECT_EQ(editor->GetCursor(x + 10, y + 10, *std::make_unique<YCursor*>(nullptr)),
+              static_cast<int32_t>(YGraphCursor::Move));
+    EXPECT_NE(window.DispatchEvent(At(E::LeftButtonDown, x, y, E::LeftButtonBit)), 0);
+    window.DispatchEvent(At(E::MouseMove, x + 40, y - 20, E::LeftButtonBit));
+    window.DispatchEvent(At(E::LeftButtonUp, x + 40, y - 20));
+    const YEnvelopePoint& p = graph.GetEnvelope().points[1];
+    EXPECT_NEAR(p.x, graph.XAt(x + 40), 1e-12);
+    EXPECT_NEAR(p.y, graph.YAt(y - 20), 1e-12);
+    EXPECT_GT(changes, 0);
+
+    // Painted: the fill below the moved point, the ground above the curve.
+    YBitmap picture(446, 222);
+    YFixedTestFont font;
+    editor->PaintTo(picture, YColor(0xFFE6E8EBu), &font);
+    EXPECT_NE(picture.GetPixel(x + 40, 200), 0u);
+    EXPECT_EQ(picture.GetPixel(x + 40, 8) >> 24, 0u);
+}
+
+TEST_F(GraphEditorTest, LaterGraphsPaintBelowEarlierOnesAndForegroundAboveAll)
+{
+    Solid first(0xFF0000FFu), second(0xFFFF0000u), top(0xFF00FF00u);
+    editor->AddGraph(&first);
+    editor->AddGraph(&second);
+    YBitmap picture(446, 222);
+    YFixedTestFont font;
+    editor->PaintTo(picture, YColor(0xFFFFFFFFu), &font);
+    EXPECT_EQ(picture.GetPixel(100, 100), 0xFF0000FFu);
+    top.flags |= YGraph::Foreground;
+    editor->AddGraph(&top);
+    editor->PaintTo(picture, YColor(0xFFFFFFFFu), &font);
+    EXPECT_EQ(picture.GetPixel(100, 100), 0xFF00FF00u);
+    first.ownColour = YColor(0);  // no own colour: the style's
+    top.flags &= ~YGraph::Visible;
+    editor->PaintTo(picture, YColor(0xFF123456u), &font);
+    EXPECT_EQ(picture.GetPixel(100, 100), 0xFF123456u);
+}
+
+TEST_F(GraphEditorTest, GraphsTakeEventsFirstThenWheelDigitsAndAltZoom)
+{
+    Solid graph(0xFF0000FFu);
+    graph.cursor = static_cast<int32_t>(YGraphCursor::Pen);
+    editor->AddGraph(&graph);
+    YCursor* custom = nullptr;
+    EXPECT_EQ(editor->GetCursor(110, 110, custom), static_cast<int32_t>(YGraphCursor::Pen));
+    graph.takes = true;
+    EXPECT_NE(window.DispatchEvent(At(E::LeftButtonDown, 100, 100)), 0);
+    EXPECT_EQ(graph.lastType, YGraphMouse::LeftPress);
+    graph.takes = false;
+
+    YSystemEvent wheel = WidgetWheel(-60);  // truncates to 0 notches: zooms in
+    wheel.x = 251;
+    wheel.y = 115;
+    editor->OnEvent(wheel);
+    EXPECT_NEAR(editor->Area().view.xEnd - editor->Area().view.xStart, 0.5, 1e-12);
+    YSystemEvent zero;
+    zero.type = E::Character;
+    zero.character = u'1';
+    EXPECT_EQ(editor->OnEvent(zero), 1);
+    EXPECT_DOUBLE_EQ(editor->Area().view.xStart, 0);
+    EXPECT_DOUBLE_EQ(editor->Area().view.xEnd, 1);
+
+    // Alt-drag a rectangle: the view becomes it.
+    window.DispatchEvent(At(E::LeftButtonDown, 41 + 100, 204 - 50, E::AltBit | E::LeftButtonBit));
+    window.DispatchEvent(At(E::MouseMove, 41 + 200, 204 - 150, E::AltBit | E::LeftButtonBit));
+    window.DispatchEvent(At(E::LeftButtonUp, 41 + 200, 204 - 150, E::AltBit));
+    EXPECT_NEAR(editor->Area().view.xStart, 100.0 / 399, 1e-12);
+    EXPECT_NEAR(editor->Area().view.xEnd, 200.0 / 399, 1e-12);
+    EXPECT_NEAR(editor->Area().view.yStart, 50.0 / 199, 1e-12);
+    EXPECT_NEAR(editor->Area().view.yEnd, 150.0 / 199, 1e-12);
+
+    // With y zoom off Alt gestures are the graphs' events.
+    editor->Area().flags &= ~YGraphArea::ZoomY;
+    graph.lastType = YGraphMouse::Move;
+    window.DispatchEvent(At(E::LeftButtonDown, 141, 154, E::AltBit));
+    EXPECT_EQ(graph.lastType, YGraphMouse::LeftPress);
+    EXPECT_NEAR(editor->Area().view.xStart, 100.0 / 399, 1e-12);  // no zoom
+}
+
+TEST_F(GraphEditorTest, StateHoldsOneElementPerGraph)
+{
+    Solid a(0xFF0000FFu), b(0xFF00FF00u), c(0xFFFF0000u);
+    a.value = 1;
+    b.value = 2;
+    c.value = 3;
+    for (Solid* g : {&a, &b, &c})
+        editor->AddGraph(g);
+    YXmlItem state("state");
+    EXPECT_TRUE(editor->SaveState(state));
+    ASSERT_NE(state.FindSubItem("graph2"), nullptr);
+    YXmlItem::Delete(state.FindSubItem("graph1"));
+    a.value = b.value = c.value = 0;
+    editor->LoadState(state);
+    EXPECT_EQ(a.value, 1);
+    EXPECT_EQ(b.value, 0);  // no element: unchanged
+    EXPECT_EQ(c.value, 3);
+}
+
+} // namespace
