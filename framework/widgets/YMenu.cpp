@@ -13,6 +13,7 @@
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
+#include "framework/widgets/YWindowMenu.h"
 
 #include <algorithm>
 
@@ -97,24 +98,7 @@ void YMenuBase::PlaceAt(int32_t x, int32_t y)
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     SetSizeX(width);
     SetSizeY(height);
-    // Shifted to stay on the work area, never flipped.
-    if (YWindowSystem* system = System())
-    {
-        YRect area;
-        const YPoint point{x, y};
-        system->GetWorkArea(area, &point);
-        if (x + width - 1 > area.right)
-            x = area.right - width + 1;
-        if (y + height - 1 > area.bottom)
-            y = area.bottom - height + 1;
-        x = std::max(x, area.left);
-        y = std::max(y, area.top);
-        YControl::SetPosition(x, y);
-        if (GetNativeWindow() != nullptr)
-            system->SetNativePosition(GetNativeWindow(), YPoint{x, y});
-    }
-    else
-        YControl::SetPosition(x, y);
+    YMoveWindowOnScreen(*this, x, y);
     if (IsTreePlaced())
         UpdateLayout();
 }

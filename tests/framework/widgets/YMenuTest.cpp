@@ -6,6 +6,7 @@
 #include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YSwitcher.h"
 #include "framework/widgets/YWidgetSupport.h"
+#include "framework/widgets/YWindowMenu.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
 
 #include <functional>
@@ -404,6 +405,27 @@ TEST_F(MenuTest, TheSwitcherChoosesFromAPopupMenu)
     windows->ProcessEvents();
     EXPECT_EQ(value.Index(), 2);
     EXPECT_EQ(notified.senders.size(), 1u);
+}
+TEST_F(MenuTest, AWindowMenuEndsWhenTheFocusLeavesIt)
+{
+    YWindowMenu popup("popup");
+    EXPECT_FALSE(popup.GetFlag(YControl::FlagAutoSaveState));
+    EXPECT_FALSE(popup.GetFlag(YControl::FlagMoveToScreenCenter));
+    EXPECT_TRUE(popup.GetFlag(YControl::FlagCloseOnDeactivate));
+    EXPECT_EQ(popup.GetControlType(), YControlTypeMenu);
+    EXPECT_EQ(popup.GetCaptionType(), 0);
+    popup.SetFlag(YControl::FlagAutoMinimalSize, false);
+    popup.SetSizeX(100);
+    popup.SetSizeY(60);
+    // Near the corner it is shifted into the work area.
+    YMoveWindowOnScreen(popup, 1900, 990);
+    EXPECT_EQ(popup.GetPosX(), 1820);
+    EXPECT_EQ(popup.GetPosY(), 940);
+    popup.SetOwner(&owner);
+    script->Do([&](Headless& s, YWindowClient*) { s.InjectFocus(owner.GetNativeWindow()); });
+    system->SetNativeTimer(script.get(), 10);
+    EXPECT_EQ(popup.ShowModal(), 2);
+    EXPECT_FALSE(Visible(popup));
 }
 } // namespace
 #endif
