@@ -11,6 +11,7 @@
 #include "framework/styles/YSTML.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YMenuBar.h"
 #include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "framework/widgets/YWindowMenu.h"
@@ -89,6 +90,7 @@ void YMenuBase::ResetChain()
     result = -1;
     openSubmenu = nullptr;
     parentMenu = nullptr;
+    menuBar = nullptr;
 }
 
 void YMenuBase::PlaceAt(int32_t x, int32_t y)
@@ -117,6 +119,18 @@ int32_t YMenuBase::ShowModal(YControl* owner)
     PlaceAt(pointer.x, pointer.y);
     YWindow::ShowModal();
     return result != -1 ? 1 : 2;
+}
+
+void YMenuBase::PopupAt(int32_t x, int32_t y, YControl* owner, YMenuBar* bar)
+{
+    if (owner != nullptr)
+        TakeStyleOf(*owner);
+    ResetChain();
+    menuBar = bar;
+    PlaceAt(x, y);
+    ShowWindow();
+    Activate(*this);
+    Update();
 }
 
 int32_t YMenuBase::ShowAndGetValue(YControl* owner)
@@ -195,6 +209,12 @@ void YMenuBase::Cancel()
 void YMenuBase::Close(int32_t modalResult)
 {
     OpenSubmenu(nullptr, 0);
+    // The bar closes its pull-down menus itself.
+    if (menuBar != nullptr)
+    {
+        menuBar->OnMenuClosed(this, modalResult);
+        return;
+    }
     if (GetFlag(FlagModalLoop))
         EndModal(modalResult);
     else
@@ -203,6 +223,8 @@ void YMenuBase::Close(int32_t modalResult)
 
 void YMenuBase::OnDeactivated(YWindowClient* other)
 {
+    if (GetTopMenu()->menuBar != nullptr)
+        return;
     for (YMenuBase* menu = openSubmenu; menu != nullptr; menu = menu->openSubmenu)
         if (other != nullptr && menu->GetNativeWindow() == other)
             return;
@@ -338,7 +360,7 @@ intptr_t YMenuBase::PreviewEvent(YControl* child, const YSystemEvent& event)
     case KeySpace: ChooseCurrent(); break;
     case KeyEscape: Cancel(); break;
     case YWidgetKeys::Left:
-        // Back into the parent; a top menu has no bar to pass the key to.
+        // Back into the parent, or to the bar's previous title.
         if (YMenuBase* parent = parentMenu)
         {
             Activate(*parent);
@@ -346,6 +368,8 @@ intptr_t YMenuBase::PreviewEvent(YControl* child, const YSystemEvent& event)
             parentMenu = nullptr;
             CloseChain();
         }
+        else if (YMenuBar* bar = GetTopMenu()->menuBar)
+            bar->DispatchEvent(event);
         break;
     case YWidgetKeys::Right:
     {
@@ -356,6 +380,8 @@ intptr_t YMenuBase::PreviewEvent(YControl* child, const YSystemEvent& event)
             if (openSubmenu != nullptr)
                 Activate(*openSubmenu);
         }
+        else if (YMenuBar* bar = GetTopMenu()->menuBar)
+            bar->DispatchEvent(event);
         break;
     }
     default: break;

@@ -5,6 +5,7 @@
 #include "framework/widgets/YListBoxT.h"
 #include "framework/widgets/YMenuItem.h"
 
+class YMenuBar;
 class YXmlItem;
 
 // A popup menu: a window of its own without caption or border whose list
@@ -34,6 +35,10 @@ public:
     int32_t ShowModal() override { return ShowModal(nullptr); }
     // ShowModal, then the chosen identifier (-1 for none).
     int32_t ShowAndGetValue(YControl* owner);
+    // Shows the menu without a modal loop at a screen point for a menu bar,
+    // which then hears of its end and closes it.
+    void PopupAt(int32_t x, int32_t y, YControl* owner, YMenuBar* bar);
+    YMenuBar* GetMenuBar() const { return menuBar; }
 
     void OpenSubmenu(YMenuBase* submenu, int32_t index);
     // Opens the enabled item's sub-menu (or closes the open one).
@@ -86,6 +91,7 @@ private:
     bool hasSubmenus = false;
     YMenuBase* openSubmenu = nullptr;
     YMenuBase* parentMenu = nullptr;
+    YMenuBar* menuBar = nullptr;
 };
 
 // The list box inside a menu: rows chosen on release, drawn with the
