@@ -1,9 +1,16 @@
 #include "framework/widgets/YListBox.h"
 
+#include "framework/graphics/YDrawerToYBitmap.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/styles/YDrawerUsingStyle.h"
+#include "framework/styles/YStyle.h"
+#include "framework/widgets/YWidgetSupport.h"
 
 namespace
 {
+// One line, vertically centred.
+constexpr uint32_t YTextSingleLineCentred = 16 | 8;
+
 void SetBit(uint32_t& state, uint32_t bit, bool on)
 {
     state = on ? state | bit : state & ~bit;
@@ -15,10 +22,14 @@ bool Nonzero(YXmlItem& element)
 }
 } // namespace
 
+YListBoxItem::YListBoxItem(const YString& text, uint32_t state) : state(state), content(text, YTextSingleLineCentred)
+{
+    content.Private().alignment = static_cast<uint8_t>(YControl::AlignLeftCenter);
+}
+
 void YListBoxItem::LoadFromXml(YXmlItem& element)
 {
-    if (element.HasAttribute("text"))
-        text = element.GetCachedAttribute();
+    content.LoadProperties(element);
     if (element.HasAttribute("check"))
         state = (state & ~YListItemState::CheckMask) |
                 (static_cast<uint32_t>(YString::ToInt64(element.GetCachedAttribute())) & YListItemState::CheckMask);
@@ -46,6 +57,24 @@ void YListBox::LoadProperties(YXmlItem& element)
     }
     if (element.HasAttribute("selected"))
         SetSelectedIndex(static_cast<int32_t>(YString::ToInt64(element.GetCachedAttribute())), false);
+}
+
+int32_t YListBox::MeasureItem(int32_t index, int32_t width)
+{
+    YStyle* style = YWidgetStyleOf(*this);
+    if (style == nullptr)
+        return 0;
+    YDrawerUsingStyle<YDrawerToYBitmap> drawer(this, *style, nullptr, false);
+    const YContent& content = GetItem(index)->content;
+    return width > 0 ? content.GetHeightForWidth(drawer, width) : content.GetNaturalHeight(drawer);
+}
+
+void YListBox::DrawItem(YDrawer& drawer, int32_t index, const YRect& rect, uint32_t drawState)
+{
+    const uint32_t saved = drawer.GetDrawState();
+    drawer.SetDrawState(drawState);
+    GetItem(index)->content.Draw(drawer, YRect{rect.left + 2, rect.top, rect.right - 2, rect.bottom});
+    drawer.SetDrawState(saved);
 }
 
 void YStringListBoxItem::ReleaseData()

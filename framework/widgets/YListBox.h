@@ -2,28 +2,29 @@
 
 #include "framework/core/YList.h"
 #include "framework/core/YObject.h"
+#include "framework/widgets/YContent.h"
 #include "framework/widgets/YListBoxT.h"
 
 class YXmlItem;
 
-// An item of YListBox: its state word and its text.
+// An item of YListBox: its state word and a shared content block.
 class YListBoxItem
 {
 public:
-    explicit YListBoxItem(const YString& text = YString(), uint32_t state = YListItemState::Default)
-        : state(state), text(text)
-    {
-    }
-    YString GetText() const { return text; }
-    // The text ("text"), then "check" (two low bits), "hascheckbox",
+    // A single-line text placed "left,center".
+    explicit YListBoxItem(const YString& text = YString(), uint32_t state = YListItemState::Default);
+    YString GetText() const { return content.GetText(); }
+    // The content keys, then "check" (two low bits), "hascheckbox",
     // "enabled" and "selected", each when present.
     void LoadFromXml(YXmlItem& element);
 
     uint32_t state;
-    YString text;
+    YContent content;
+    uint32_t words[2] = {0, 0};
 };
 
-// The list box that reads its items from the window description.
+// The list box that reads its items from the window description; rows
+// show and measure the items' contents.
 class YListBox : public YListBoxT<YList<YListBoxItem, 2>>
 {
 public:
@@ -31,6 +32,10 @@ public:
     // The list box keys, then an item per "item" child, then "selected" again
     // (only now can it find an item).
     void LoadProperties(YXmlItem& element) override;
+    void DrawItem(YDrawer& drawer, int32_t index, const YRect& rect, uint32_t drawState) override;
+
+protected:
+    int32_t MeasureItem(int32_t index, int32_t width) override;
 };
 
 // An item of the string lists: a text, a state and a data word that is
