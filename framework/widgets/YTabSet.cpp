@@ -9,6 +9,7 @@
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YMenu.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
@@ -324,12 +325,27 @@ intptr_t YTabSet::OnEvent(const YSystemEvent& event)
     }
     case YSystemEvent::RightButtonDown: return 1;
     case YSystemEvent::RightButtonUp:
-        // The menu of all tabs (scrolling mode) needs the popup menu,
-        // which the framework does not have yet.
+        if (!fitAllButtons)
+            ShowTabMenu();
         return 1;
     default: break;
     }
     return YControl::OnEvent(event);
+}
+
+void YTabSet::ShowTabMenu()
+{
+    YMenu menu(this, YString());
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+        for (int32_t i = 0; i < GetTabCount(); ++i)
+            menu.AddItem(new YMenuItem(tabs[static_cast<size_t>(i)].text, -1, i));
+    }
+    const int32_t chosen = menu.ShowAndGetValue(this);
+    if (chosen < 0 || chosen >= GetTabCount())
+        return;
+    SetSelected(chosen, false);
+    PostNotify();
 }
 
 intptr_t YTabSet::PreviewEvent(YControl* child, const YSystemEvent& event)

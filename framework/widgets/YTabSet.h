@@ -54,6 +54,10 @@ public:
     void UpdateScrollButtons();
     void ScrollLeft(const YOnClickParams&);
     void ScrollRight(const YOnClickParams&);
+    // A popup menu of every tab (scrolling mode, on the right button's
+    // release); a chosen tab is selected and notified, also the one that
+    // was selected already.
+    virtual void ShowTabMenu();
     YRepeaterButton* GetLeftButton() const { return leftButton; }
     YRepeaterButton* GetRightButton() const { return rightButton; }
 

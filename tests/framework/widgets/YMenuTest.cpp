@@ -5,6 +5,7 @@
 #include "framework/widgets/YMenu.h"
 #include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YSwitcher.h"
+#include "framework/widgets/YTabSet.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "framework/widgets/YWindowMenu.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
@@ -180,6 +181,19 @@ protected:
         menu->MenuItemAt(2).SetSubmenu(submenu, true);
         menu->MenuItemAt(0).OnClick.Connect(&clicks, &Counter::On);
         return *menu;
+    }
+    // Script: the menu that popped up over the owner counts its rows, then
+    // Down, Down and Enter choose its third row.
+    void ChooseThirdCounting(int32_t& shownItems)
+    {
+        script->Do([this, &shownItems](Headless& s, YWindowClient* focus) {
+            if (auto* shown = dynamic_cast<YMenuBase*>(owner.GetOwnedWindows().empty() ? nullptr
+                                                                                        : owner.GetOwnedWindows().back()))
+                shownItems = shown->GetMenuItemCount();
+            s.InjectKey(focus, Headless::MsgKeyDown, YWidgetKeys::Down);
+        });
+        script->Key(YWidgetKeys::Down);
+        script->Key(YWidgetKeys::Enter);
     }
     bool Visible(YWindow& window)
     {
@@ -381,14 +395,7 @@ TEST_F(MenuTest, TheSwitcherChoosesFromAPopupMenu)
     Counter notified;
     switcher->OnNotify.Connect(&notified, &Counter::On);
     int32_t shownItems = 0;
-    script->Do([&](Headless& s, YWindowClient* focus) {
-        if (auto* shown = dynamic_cast<YMenuBase*>(owner.GetOwnedWindows().empty() ? nullptr
-                                                                                    : owner.GetOwnedWindows().back()))
-            shownItems = shown->GetMenuItemCount();
-        s.InjectKey(focus, Headless::MsgKeyDown, YWidgetKeys::Down);
-    });
-    script->Key(YWidgetKeys::Down);
-    script->Key(YWidgetKeys::Enter);
+    ChooseThirdCounting(shownItems);
     system->SetNativeTimer(script.get(), 10);
     EXPECT_TRUE(switcher->ShowChoiceMenu());
     system->SetNativeTimer(script.get(), 0);
@@ -426,6 +433,66 @@ TEST_F(MenuTest, AWindowMenuEndsWhenTheFocusLeavesIt)
     system->SetNativeTimer(script.get(), 10);
     EXPECT_EQ(popup.ShowModal(), 2);
     EXPECT_FALSE(Visible(popup));
+}
+
+TEST_F(MenuTest, TheTabSetChoosesATabFromAPopupMenuOfAllTabs)
+{
+    auto* tabs = new YTabSet(&owner, "tabs", false);
+    for (const char* name : {"In", "Filter", "Out"})
+        tabs->AddTab(name, nullptr, 30);
+    tabs->SetPosition(10, 10);
+    tabs->SetSizeX(200);
+    tabs->SetSizeY(20);
+    owner.PlaceTree();
+    Counter notified;
+    tabs->OnNotify.Connect(&notified, &Counter::On);
+    int32_t shownItems = 0;
+    ChooseThirdCounting(shownItems);
+    // The right button's release opens the menu in scrolling mode.
+    system->SetNativeTimer(script.get(), 10);
+    YSystemEvent release;
+    release.type = YSystemEvent::RightButtonUp;
+    release.x = 20;
+    release.y = 15;
+    EXPECT_NE(tabs->OnEvent(release), 0);
+    system->SetNativeTimer(script.get(), 0);
+    windows->ProcessEvents();
+    EXPECT_EQ(shownItems, 3);
+    EXPECT_EQ(tabs->GetSelected(), 2);
+    EXPECT_EQ(notified.senders.size(), 1u);
+
+    // Choosing the tab already selected still notifies; cancelling does not.
+    script = std::make_unique<Script>(*system, owner.GetNativeWindow());
+    script->Key(YWidgetKeys::Down);
+    script->Key(YWidgetKeys::Down);
+    script->Key(YWidgetKeys::Enter);
+    system->SetNativeTimer(script.get(), 10);
+    tabs->ShowTabMenu();
+    system->SetNativeTimer(script.get(), 0);
+    windows->ProcessEvents();
+    EXPECT_EQ(tabs->GetSelected(), 2);
+    EXPECT_EQ(notified.senders.size(), 2u);
+    script = std::make_unique<Script>(*system, owner.GetNativeWindow());
+    script->Key(Escape);
+    system->SetNativeTimer(script.get(), 10);
+    tabs->ShowTabMenu();
+    system->SetNativeTimer(script.get(), 0);
+    windows->ProcessEvents();
+    EXPECT_EQ(notified.senders.size(), 2u);
+
+    // Fit-all mode: the release is consumed and opens no menu (a menu
+    // would run the script, which cancels it).
+    tabs->SetFitAllButtons(true);
+    bool opened = false;
+    script = std::make_unique<Script>(*system, owner.GetNativeWindow());
+    script->Do([&](Headless& s, YWindowClient* focus) {
+        opened = true;
+        s.InjectKey(focus, Headless::MsgKeyDown, Escape);
+    });
+    system->SetNativeTimer(script.get(), 10);
+    EXPECT_NE(tabs->OnEvent(release), 0);
+    system->SetNativeTimer(script.get(), 0);
+    EXPECT_FALSE(opened);
 }
 } // namespace
 #endif

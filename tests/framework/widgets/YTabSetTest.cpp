@@ -227,7 +227,7 @@ TEST_F(TabSetTest, PressesAndArrowsSelectAndNotify)
     EXPECT_NE(tabs->OnEvent(WidgetKey(E::KeyDown, YWidgetKeys::Left)), 0);
     EXPECT_NE(tabs->OnEvent(WidgetKey(E::KeyUp, YWidgetKeys::Right)), 0);
     EXPECT_TRUE(tabs->HasFocus());
-    EXPECT_NE(tabs->OnEvent(WidgetMouse(E::RightButtonUp, 70, 10)), 0);
+    // (The right button's release and its tab menu: MenuTest, which runs modal loops.)
     // Hover follows the pointer and stays when it leaves.
     window.DispatchEvent(WidgetMouse(E::MouseMove, 120, 10));
     EXPECT_EQ(tabs->GetHoverIndex(), 2);
