@@ -24,7 +24,10 @@ bool Nonzero(YXmlItem& element)
 
 YListBoxItem::YListBoxItem(const YString& text, uint32_t state) : state(state), content(text, YTextSingleLineCentred)
 {
-    content.Private().alignment = static_cast<uint8_t>(YControl::AlignLeftCenter);
+    YContentData& data = content.Private();
+    data.alignment = static_cast<uint8_t>(YControl::AlignLeftCenter);
+    // The row's own padding stands for the content's borders.
+    data.SetBorders(0, 0);
 }
 
 void YListBoxItem::LoadFromXml(YXmlItem& element)
