@@ -221,11 +221,12 @@ int32_t YFont::GetTextWidth(const YString& text)
     return width;
 }
 
-int32_t YFont::GetFittingLength(const YString& text, int32_t width, int32_t& usedWidth)
+int32_t YFont::GetFittingLength(const YString& text, int32_t width, int32_t& usedWidth, int32_t start)
 {
     int32_t used = 0;
     int32_t breakAt = -1, breakWidth = 0;
-    int32_t i = 0;
+    start = std::clamp(start, 0, text.Length());
+    int32_t i = start;
     const int32_t length = text.Length();
     for (; i < length; ++i) {
         const char16_t code = text.UnitAt(i);
@@ -246,10 +247,10 @@ int32_t YFont::GetFittingLength(const YString& text, int32_t width, int32_t& use
     }
     if (i >= length || breakAt < 0) {
         usedWidth = used;
-        return i;
+        return i - start;
     }
     usedWidth = breakWidth;
-    return breakAt;
+    return breakAt - start;
 }
 
 int32_t YFont::GetFittingCharCount(const YString& text, int32_t width, int32_t& usedWidth)

@@ -75,10 +75,10 @@ public:
     // The sum over all characters (control characters included) of the
     // advance plus the character spacing.
     int32_t GetTextWidth(const YString& text);
-    // Characters of the text that go on a line of the width, breaking after
-    // the last character of code 32 or less; a line feed ends the line and
-    // is counted.
-    int32_t GetFittingLength(const YString& text, int32_t width, int32_t& usedWidth);
+    // Characters of the text from start on that go on a line of the width,
+    // breaking after the last character of code 32 or less; a line feed ends
+    // the line and is counted.
+    int32_t GetFittingLength(const YString& text, int32_t width, int32_t& usedWidth, int32_t start = 0);
     // Characters from the start that fit into the width; a line feed ends
     // the walk and is not counted.
     int32_t GetFittingCharCount(const YString& text, int32_t width, int32_t& usedWidth);

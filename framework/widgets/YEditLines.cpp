@@ -124,8 +124,7 @@ void YEdit::WrapLines(YFont& font, int32_t width)
     while (p < length)
     {
         int32_t used = 0;
-        const YString rest = text.Mid(p, length - p);
-        int32_t n = font.GetFittingLength(rest, width, used);
+        int32_t n = font.GetFittingLength(text, width, used, p);
         // A line always advances, even in an area narrower than one character.
         n = std::max(n, 1);
         const int32_t start = p;
@@ -319,8 +318,10 @@ void YEdit::AdjustSingleLineScroll(YFont& font, const YString& display, int32_t 
         scroll = cursor;
         return;
     }
-    while (scroll < display.Length() && Width(&font, display, scroll, cursor - scroll) > width)
-        ++scroll;
+    // One measure, then the advance of each character scrolled out.
+    int32_t shown = Width(&font, display, scroll, cursor - scroll);
+    while (scroll < display.Length() && shown > width)
+        shown -= font.GetGlyph(display.UnitAt(scroll++)).advanceX + font.ExtraSpacing();
 }
 
 void YEdit::PaintContent(YDrawer& drawer)

@@ -367,6 +367,11 @@ TEST(YFont, TextWidthAndFitting)
     // A line feed ends the line and is counted.
     EXPECT_EQ(font.GetFittingLength("ab\ncd", 1000, used), 3);
     EXPECT_EQ(used, a + b);
+    // From a start on: counted from there, the break after the blank.
+    EXPECT_EQ(font.GetFittingLength("ab cd", a + b + blank + c, used, 3), 2);
+    EXPECT_EQ(used, c + font.GetGlyph(u'd').advanceX + 2);
+    EXPECT_EQ(font.GetFittingLength("xab cd", a + b + blank + c, used, 1), 3);
+    EXPECT_EQ(used, a + b);
 
     int32_t width = 0, height = 0;
     YFont::MeasureText("ab\nabc", font, width, height);
