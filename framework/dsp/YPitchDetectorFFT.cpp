@@ -103,21 +103,33 @@ void YPitchFFTBase<MaxN>::Analyse(int32_t n, const float* spectrum, int32_t lo, 
         phase[k] = std::atan2(spectrum[2 * k + 1], spectrum[2 * k]);
     hi = std::min(hi, count);
     for (int32_t k = std::max(lo, 0); k < hi; ++k) {
-        double delta = static_cast<double>(phase[k]) - previousPhase[k];
+        const double delta = static_cast<double>(phase[k]) - previousPhase[k];
         previousPhase[k] = phase[k];
-        delta -= k * phaseStep;
-        if (delta != 0.0) {
-            const int64_t m = (1 + static_cast<int64_t>(std::fabs(delta) / std::numbers::pi)) / 2;
-            delta -= (delta > 0.0 ? 1.0 : -1.0) * kTwoPi * static_cast<double>(m);
-        }
-        binFrequency[k] = (k + delta * overlapFactor / kTwoPi) * binWidth;
+        binFrequency[k] = BinFrequency(k, delta);
     }
+    Magnitudes(n, spectrum);
+}
+
+template <int32_t MaxN>
+double YPitchFFTBase<MaxN>::BinFrequency(int32_t k, double advance) const
+{
+    double delta = advance - k * phaseStep;
+    if (delta != 0.0) {
+        const int64_t m = (1 + static_cast<int64_t>(std::fabs(delta) / std::numbers::pi)) / 2;
+        delta -= (delta > 0.0 ? 1.0 : -1.0) * kTwoPi * static_cast<double>(m);
+    }
+    return (k + delta * overlapFactor / kTwoPi) * binWidth;
+}
+
+template <int32_t MaxN>
+void YPitchFFTBase<MaxN>::Magnitudes(int32_t n, const float* spectrum)
+{
+    const int32_t count = std::min(n / 2, kBins);
+    if (count <= 0)
+        return;
     magnitude[0] = std::sqrt(spectrum[0] * spectrum[0] + spectrum[1] * spectrum[1]);
-    for (int32_t k = 1; k < count; ++k) {
-        const float re = spectrum[2 * k];
-        const float im = spectrum[2 * k + 1];
-        magnitude[k] = std::sqrt(re * re + im * im);
-    }
+    if (count > 1)
+        ippsMagnitude_32fc(reinterpret_cast<const Ipp32fc*>(spectrum + 2), magnitude + 1, count - 1);
 }
 
 template <int32_t MaxN>
@@ -127,12 +139,30 @@ int32_t YPitchFFTBase<MaxN>::FindPeakBin(int32_t n, double)
     if (count <= 0)
         return -1;
     std::copy(magnitude, magnitude + count, work);
-    const auto [minimumIt, maximumIt] = std::minmax_element(work, work + count);
-    const float minimum = *minimumIt;
-    if (*maximumIt < 1.0f)
+    // Four running extremes at a time (the comparisons map onto vector
+    // minimum and maximum instructions).
+    float low[4] = {work[0], work[0], work[0], work[0]};
+    float high[4] = {work[0], work[0], work[0], work[0]};
+    int32_t k = 0;
+    for (; k + 4 <= count; k += 4)
+        for (int32_t j = 0; j < 4; ++j) {
+            const float v = work[k + j];
+            low[j] = v < low[j] ? v : low[j];
+            high[j] = v > high[j] ? v : high[j];
+        }
+    for (; k < count; ++k) {
+        low[0] = work[k] < low[0] ? work[k] : low[0];
+        high[0] = work[k] > high[0] ? work[k] : high[0];
+    }
+    const float minimum = std::min({low[0], low[1], low[2], low[3]});
+    if (std::max({high[0], high[1], high[2], high[3]}) < 1.0f)
         return -1;
 
-    // Lower both flanks of every peak to the floor.
+    // Lower both flanks of every peak to the floor. Only bins below hi are
+    // read afterwards, and a peak's flanks never reach past the next peak:
+    // the scan ends with the left flank of the first peak at hi or above.
+    const int32_t lo = std::clamp(lowestBin, 0, count);
+    const int32_t hi = std::clamp(highestBin, 0, count);
     int32_t i = 1;
     while (i <= count - 2) {
         if (!(work[i] > work[i - 1] && work[i] > work[i + 1])) {
@@ -144,6 +174,8 @@ int32_t YPitchFFTBase<MaxN>::FindPeakBin(int32_t n, double)
             last = work[j];
             work[j] = minimum;
         }
+        if (i >= hi)
+            break;
         last = work[i];
         int32_t j = i + 1;
         for (; j <= count - 1 && work[j] < last; ++j) {
@@ -153,8 +185,6 @@ int32_t YPitchFFTBase<MaxN>::FindPeakBin(int32_t n, double)
         i = j;
     }
 
-    const int32_t lo = std::clamp(lowestBin, 0, count);
-    const int32_t hi = std::clamp(highestBin, 0, count);
     const int32_t p1 = lo + FirstMaximumOffset(work, lo, hi);
     // Only a peak above the silence level in the band itself counts: a tone
     // beyond the band leaves nothing there but the floor's tiny tops.
@@ -166,7 +196,7 @@ int32_t YPitchFFTBase<MaxN>::FindPeakBin(int32_t n, double)
             below = std::max(below, work[k]);
         if (below >= 0.1f * work[p1])
             for (int32_t h = 2; h <= 3; ++h)
-                for (int32_t k = 0; h * k < count; ++k)
+                for (int32_t k = 0; k < hi && h * k < count; ++k)
                     work[k] *= magnitude[h * k];
     }
     const int32_t p2 = lo + FirstMaximumOffset(work, lo, hi);
@@ -209,6 +239,12 @@ void YPitchDetectorFFT::SetSampleRate(double rate)
     // overlap whose keep count is truncated, 1 / (1 - overlap) would put
     // every frequency off by the ratio of the two hops.
     Setup(double(frameLength) / double(frameLength - KeepCount()), sampleRate, frameLength);
+    // A previous frame of angle 0 everywhere, as the phases of the reset.
+    for (auto& frame : bandSpectrum)
+        for (int32_t k = 0; k < kBins; ++k) {
+            frame[2 * k] = 1.0f;
+            frame[2 * k + 1] = 0.0f;
+        }
     phasesPrimed = false;
 }
 
@@ -231,7 +267,14 @@ void YPitchDetectorFFT::OnSpectrum(int32_t n, float* spectrum)
 {
     if (n > 4096)
         return;  // beyond the per-bin arrays
-    Analyse(n, spectrum, lowestBin, highestBin);
+    // Only the chosen bin's frequency is measured: the band's bins are kept
+    // from frame to frame, and the phase advance of one bin is the angle of
+    // its value times the conjugate of its previous one.
+    current ^= 1;
+    const int32_t lo = std::clamp(lowestBin, 0, n / 2);
+    const int32_t hi = std::clamp(highestBin, lo, n / 2);
+    std::copy(spectrum + 2 * lo, spectrum + 2 * hi, bandSpectrum[current] + 2 * lo);
+    Magnitudes(n, spectrum);
     // The first frame after a reset has no earlier phases to measure its bin
     // frequencies against: it only primes them.
     if (!phasesPrimed) {
@@ -247,9 +290,14 @@ void YPitchDetectorFFT::OnSpectrum(int32_t n, float* spectrum)
             return;
     }
     const int32_t index = FindPeakBin(n, sampleRate);
-    if (index < 1)
+    // A sub-octave candidate below the band has no measured frequency.
+    if (index < 1 || index < lo || index >= hi)
         return;
-    const double f = binFrequency[index];
+    const float* x = bandSpectrum[current] + 2 * index;
+    const float* p = bandSpectrum[current ^ 1] + 2 * index;
+    const double re = double(x[0]) * p[0] + double(x[1]) * p[1];
+    const double im = double(x[1]) * p[0] - double(x[0]) * p[1];
+    const double f = binFrequency[index] = BinFrequency(index, std::atan2(im, re));
     if (!(minimumFrequency <= f && f <= maximumFrequency))
         return;
     if (holdCount <= 0) {

@@ -52,6 +52,10 @@ public:
     // Phases, bin frequencies of bins lo .. hi - 1 and magnitudes of the
     // N/2 complex values of spectrum.
     void Analyse(int32_t n, const float* spectrum, int32_t lo, int32_t hi);
+    // The magnitudes alone.
+    void Magnitudes(int32_t n, const float* spectrum);
+    // The frequency of bin k from its phase advance over one hop.
+    double BinFrequency(int32_t k, double advance) const;
     // The fundamental's bin, or -1.
     int32_t FindPeakBin(int32_t n, double rate);
 
@@ -94,6 +98,9 @@ public:
     int32_t holdCount = 0;
     int32_t countdown = 0;
     bool phasesPrimed = false;  // a frame since the reset gave the phases
+    // The search band's bins of this frame and the one before (packed pairs).
+    float bandSpectrum[2][2 * kBins] = {};
+    int32_t current = 0;
 };
 
 // Pulls a pitch (note number) towards the nearest allowed pitch class:

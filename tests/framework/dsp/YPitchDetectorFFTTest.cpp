@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -278,5 +279,187 @@ TEST(YPitchDetectorFFT, FractionalOverlapsMeasureOverTheRealHop)
         const std::vector<float> x = Tone(220.0, 44100.0, 4096 * 4, {0.5});
         d->Push(x.data(), static_cast<int32_t>(x.size()));
         EXPECT_NEAR(Cents(d->detectedFrequency, 220.0), 0.0, 0.5);
+    }
+}
+
+namespace {
+
+// The peak search as a plain scan, bin by bin: the flattened magnitudes and
+// the chosen bin.
+int32_t ReferencePeakBin(std::vector<float>& w, const std::vector<float>& m, int32_t lo, int32_t hi)
+{
+    const int32_t count = static_cast<int32_t>(m.size());
+    w = m;
+    const float minimum = *std::min_element(w.begin(), w.end());
+    if (*std::max_element(w.begin(), w.end()) < 1.0f)
+        return -1;
+    int32_t i = 1;
+    while (i <= count - 2) {
+        if (!(w[i] > w[i - 1] && w[i] > w[i + 1])) {
+            ++i;
+            continue;
+        }
+        float last = w[i];
+        for (int32_t j = i - 1; j >= 1 && w[j] < last; --j) {
+            last = w[j];
+            w[j] = minimum;
+        }
+        last = w[i];
+        int32_t j = i + 1;
+        for (; j <= count - 1 && w[j] < last; ++j) {
+            last = w[j];
+            w[j] = minimum;
+        }
+        i = j;
+    }
+    auto first = [&](int32_t a, int32_t b) {
+        int32_t best = a;
+        for (int32_t k = a + 1; k < b; ++k)
+            if (w[k] > w[best])
+                best = k;
+        return best;
+    };
+    if (hi <= lo || w[first(lo, hi)] < 1.0f)
+        return -1;
+    const int32_t p1 = first(lo, hi);
+    if (p1 > lo) {
+        float below = 0.0f;
+        for (int32_t k = lo; k <= p1 - 2; ++k)
+            below = std::max(below, w[k]);
+        if (below >= 0.1f * w[p1])
+            for (int32_t h = 2; h <= 3; ++h)
+                for (int32_t k = 0; h * k < count; ++k)
+                    w[k] *= m[h * k];
+    }
+    const int32_t p2 = first(lo, hi);
+    if (p2 < 2 * lo)
+        return p2;
+    double sum = 0.0;
+    for (int32_t k = lo; k < hi; ++k)
+        sum += w[k];
+    const double mean = sum / (hi - lo);
+    const int32_t half = p2 / 2;
+    if (w[half] >= mean)
+        return half;
+    if (half + 1 < count && w[half + 1] >= mean)
+        return half + 1;
+    if (half >= 1 && w[half - 1] >= mean)
+        return half - 1;
+    return p2;
+}
+
+}  // namespace
+
+// The search flattens only up to the band's top: on every kind of spectrum
+// (noise, plateaus of equal values, sparse peaks, harmonic combs) it
+// flattens the bins it reads and chooses exactly as the full scan.
+TEST(YPitchDetectorFFT, PeakSearchMatchesThePlainScan)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+    auto d = Detector(44100.0);
+    const int32_t n = 4096;
+    const int32_t count = n / 2;
+    for (int trial = 0; trial < 400; ++trial) {
+        SCOPED_TRACE(trial);
+        std::vector<float> m(static_cast<size_t>(count));
+        const int kind = trial % 4;
+        for (int32_t k = 0; k < count; ++k) {
+            float v = 50.0f * uniform(random);
+            if (kind == 1)
+                v = std::floor(v / 10.0f) * 10.0f;  // plateaus
+            if (kind == 2)
+                v = uniform(random) < 0.05f ? v * 20.0f : 0.5f * uniform(random);
+            if (kind == 3)
+                v = (k % 20 == 0 ? 400.0f / (1 + k / 20) : 0.0f) + uniform(random);
+            m[static_cast<size_t>(k)] = v;
+        }
+        if (trial % 10 == 9)
+            for (float& v : m)
+                v *= 0.01f;  // below 1: nothing
+        std::copy(m.begin(), m.end(), d->magnitude);
+        std::vector<float> w;
+        const int32_t expected = ReferencePeakBin(w, m, d->lowestBin, d->highestBin);
+        ASSERT_EQ(d->FindPeakBin(n, 44100.0), expected);
+        // The bins the choice reads (below the band's top) are the same.
+        if (expected >= 0)
+            for (int32_t k = 0; k < d->highestBin; ++k)
+                ASSERT_EQ(d->work[k], w[static_cast<size_t>(k)]) << k;
+    }
+}
+
+namespace {
+
+// The detection by the phases of every band bin, frame by frame: the chosen
+// bin's frequency (0 when none), without gate, range or hold.
+class PhaseReference : public YAudioFFTReader, public YPitchFFTBase<4096>
+{
+public:
+    explicit PhaseReference(double rate, double keep) : rate(rate)
+    {
+        overlap = keep;
+        Reconfigure();
+        Setup(double(frameLength) / double(frameLength - KeepCount()), rate, frameLength);
+    }
+    void OnSpectrum(int32_t n, float* spectrum) override
+    {
+        Analyse(n, spectrum, lowestBin, highestBin);
+        const int32_t index = FindPeakBin(n, rate);
+        frames.push_back(primed && index >= lowestBin && index < highestBin ? binFrequency[index] : 0.0);
+        primed = true;
+    }
+    double rate;
+    bool primed = false;
+    std::vector<double> frames;
+};
+
+class FrameRecorder : public YPitchDetectorFFT
+{
+public:
+    void OnSpectrum(int32_t n, float* spectrum) override
+    {
+        const bool primed = phasesPrimed;
+        detectedFrequency = 0.0;
+        YPitchDetectorFFT::OnSpectrum(n, spectrum);
+        frames.push_back(primed ? detectedFrequency : 0.0);
+    }
+    std::vector<double> frames;
+};
+
+}  // namespace
+
+// The detector measures only the chosen bin's phase advance, from the
+// band's values of two frames: every frame chooses as the phases of all
+// bins would, within 5e-6 of the frequency (a hundredth of a cent; the
+// bins' single-precision phases alone differ by about 1e-6 at the densest
+// overlap).
+TEST(YPitchDetectorFFT, ChosenBinFrequencyMatchesThePhaseOfEveryBin)
+{
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 0.05);
+    for (double keep : {0.5, 0.995, 0.9}) {
+        for (double f0 : {82.41, 220.0, 440.0, 1046.5}) {
+            SCOPED_TRACE(keep);
+            SCOPED_TRACE(f0);
+            std::vector<float> x = Tone(f0, 44100.0, 4096 * 3, {0.4, 0.2, 0.1});
+            for (float& v : x)
+                v += static_cast<float>(noise(random));
+            FrameRecorder d;
+            d.overlap = keep;
+            d.minimumFrequency = 0.0;
+            d.maximumFrequency = 1e9;
+            d.Reconfigure();
+            d.SetSampleRate(44100.0);
+            PhaseReference r(44100.0, keep);
+            for (size_t i = 0; i < x.size(); i += 441) {
+                const int32_t count = static_cast<int32_t>(std::min<size_t>(441, x.size() - i));
+                d.Push(x.data() + i, count);
+                r.Push(x.data() + i, count);
+            }
+            ASSERT_EQ(d.frames.size(), r.frames.size());
+            ASSERT_GT(d.frames.size(), 2u);
+            for (size_t k = 0; k < d.frames.size(); ++k)
+                EXPECT_NEAR(d.frames[k], r.frames[k], 5e-6 * std::max(r.frames[k], 1.0)) << k;
+        }
     }
 }
