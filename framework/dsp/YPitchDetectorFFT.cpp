@@ -43,6 +43,10 @@ int32_t YAudioFFTReader::KeepCount() const
 
 void YAudioFFTReader::Reconfigure()
 {
+    // The buffered samples in order from the start again, for the new N.
+    if (head != 0 && ring > 0)
+        std::rotate(mSamples, mSamples + head, mSamples + ring);
+    head = 0;
     frameLength = std::clamp(frameLength, 1, kMaximumFrame);
     fill = std::clamp(fill, 0, frameLength);
     if (mWindow.type != YSignalWindowHann || mWindow.size != frameLength)
@@ -56,22 +60,37 @@ void YAudioFFTReader::Push(const float* samples, int32_t count)
     const int32_t n = frameLength;
     const int32_t keep = KeepCount();
     mFFT.SetOrder(n);
+    if (ring != n) {
+        // A new N: the buffered samples were kept in order.
+        if (head != 0 && ring > 0)
+            std::rotate(mSamples, mSamples + head, mSamples + ring);
+        head = 0;
+        ring = n;
+    }
     const float* w = mWindow.values.Items();
+    // The frame is the ring of n samples from head on: no sample moves when
+    // a frame is taken.
     while (count > 0) {
         const int32_t take = std::min(count, n - fill);
-        std::memcpy(mSamples + fill, samples, sizeof(float) * static_cast<size_t>(take));
+        const int32_t at = (head + fill) % n;
+        const int32_t first = std::min(take, n - at);
+        std::memcpy(mSamples + at, samples, sizeof(float) * static_cast<size_t>(first));
+        std::memcpy(mSamples, samples + first, sizeof(float) * static_cast<size_t>(take - first));
         fill += take;
         samples += take;
         count -= take;
         if (fill < n)
             break;
-        for (int32_t i = 0; i < n; ++i)
-            mWork[i] = mSamples[i] * w[i];
+        const int32_t tail = n - head;
+        for (int32_t i = 0; i < tail; ++i)
+            mWork[i] = mSamples[head + i] * w[i];
+        for (int32_t i = tail; i < n; ++i)
+            mWork[i] = mSamples[i - tail] * w[i];
         mFFT.Forward(mWork);
         for (int32_t i = 0; i < n; ++i)
             mWork[i] += 1e-15f;
         OnSpectrum(n, mWork);
-        std::memmove(mSamples, mSamples + (n - keep), sizeof(float) * static_cast<size_t>(keep));
+        head = (head + n - keep) % n;
         fill = keep;
     }
 }

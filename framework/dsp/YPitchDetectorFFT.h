@@ -30,6 +30,9 @@ public:
     int32_t frameLength = 4096;  // N, 1 .. kMaximumFrame
     double overlap = 0.0;        // 0 <= overlap < 1
     int32_t fill = 0;
+    // The buffer is a ring of ring samples whose oldest is at head.
+    int32_t head = 0;
+    int32_t ring = 0;
 
 protected:
     YSignalWindow mWindow;

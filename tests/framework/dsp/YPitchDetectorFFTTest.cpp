@@ -463,3 +463,40 @@ TEST(YPitchDetectorFFT, ChosenBinFrequencyMatchesThePhaseOfEveryBin)
         }
     }
 }
+
+namespace {
+
+class SpectrumRecorder : public YAudioFFTReader
+{
+public:
+    void OnSpectrum(int32_t n, float* spectrum) override { frames.emplace_back(spectrum, spectrum + n); }
+    std::vector<std::vector<float>> frames;
+};
+
+}  // namespace
+
+// The frame buffer is a ring: a change of the overlap in the middle of the
+// stream keeps the buffered samples in order, so the following frames are
+// those of a fresh reader given the same samples.
+TEST(YPitchDetectorFFT, ReconfiguringKeepsTheBufferedSamplesInOrder)
+{
+    const std::vector<float> x = Tone(330.0, 44100.0, 9000, {0.5, 0.25});
+    SpectrumRecorder a;
+    a.overlap = 0.75;
+    a.Reconfigure();
+    a.Push(x.data(), 5000);  // one frame at 4096; the ring then starts at 1024
+    ASSERT_EQ(a.frames.size(), 1u);
+    const int32_t buffered = a.fill;
+    a.overlap = 0.5;
+    a.Reconfigure();
+    a.frames.clear();
+    a.Push(x.data() + 5000, 4000);
+    SpectrumRecorder b;
+    b.overlap = 0.5;
+    b.Reconfigure();
+    b.Push(x.data() + 5000 - buffered, buffered + 4000);
+    ASSERT_EQ(a.frames.size(), b.frames.size());
+    ASSERT_GT(a.frames.size(), 1u);
+    for (size_t f = 0; f < a.frames.size(); ++f)
+        EXPECT_EQ(a.frames[f], b.frames[f]) << f;
+}
