@@ -168,6 +168,11 @@ TEST_F(MenuBarTest, LeftAndRightStopAtTheEnds)
     EXPECT_EQ(bar->GetCurrentItem(), 1);
     EXPECT_TRUE(Shows(*edit));
     EXPECT_FALSE(Shows(*file));
+    // Left in the top menu moves to the previous title.
+    EXPECT_EQ(Key(*edit, YWidgetKeys::Left), 1);
+    EXPECT_EQ(bar->GetCurrentItem(), 0);
+    EXPECT_TRUE(Shows(*file));
+    EXPECT_FALSE(Shows(*edit));
 }
 
 TEST_F(MenuBarTest, EscapeKeepsTheHighlightAndChoosingReportsTheItem)
