@@ -14,9 +14,7 @@ YControlContent::YControlContent(YControl* parent, const YString& identifier, co
 
 std::unique_ptr<YDrawer> YControlContent::MeasuringDrawer()
 {
-    if (YStyle* style = YWidgetStyleOf(*this))
-        return std::make_unique<YDrawerUsingStyle<YDrawerToYBitmap>>(this, *style, nullptr, false);
-    return std::make_unique<YDrawer>();
+    return YMeasuringDrawer(*this);
 }
 
 void YControlContent::SetContent(const YContent& content)

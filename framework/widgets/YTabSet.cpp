@@ -74,9 +74,22 @@ int32_t YTabSet::GetSelected() const
 
 void YTabSet::AddTab(const YString& text, YControl* page, int32_t width)
 {
+    YContent content(text, YWidgetCenteredText);
+    // The tab's own borders surround the text.
+    content.Private().SetBorders(0, 0);
+    AddTab(content, page, width);
+}
+
+void YTabSet::AddTab(const YContent& content, YControl* page, int32_t width)
+{
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
-        tabs.push_back(Item{page, text, width != 0 ? width : YMeasureWidgetText(*this, text).x});
+        if (width == 0)
+        {
+            int32_t height = 0;
+            content.Measure(*YMeasuringDrawer(*this), width, height);
+        }
+        tabs.push_back(Item{page, content, width});
     }
     if (GetTabCount() == 1 || IsTreePlaced())
         Refresh();
@@ -280,13 +293,20 @@ void YTabSet::GetContentSize(int32_t& width, int32_t& height)
         height = 0;
         return;
     }
-    // Tab texts are single lines: none narrows by wrapping.
+    const std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(*this);
     int32_t widest = 0, tallest = 0;
     for (const Item& tab : tabs)
     {
-        const YPoint size = YMeasureWidgetText(*this, tab.text);
-        widest = std::max(widest, size.x);
-        tallest = std::max(tallest, size.y);
+        int32_t w = tab.content.GetNaturalWidth(*drawer), h = tab.content.GetNaturalHeight(*drawer);
+        // A content that wraps may take the whole height for a narrower width.
+        if (h < height && tab.content->WrapsText(0))
+            if (const int32_t narrower = tab.content.GetWidthForHeight(*drawer, height); narrower < w)
+            {
+                w = narrower;
+                h = height;
+            }
+        widest = std::max(widest, w);
+        tallest = std::max(tallest, h);
     }
     const Sizes s = TabSizes();
     height = std::max(height, tallest);
@@ -339,7 +359,7 @@ void YTabSet::ShowTabMenu()
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
         for (int32_t i = 0; i < GetTabCount(); ++i)
-            menu.AddItem(new YMenuItem(tabs[static_cast<size_t>(i)].text, -1, i));
+            menu.AddItem(new YMenuItem(tabs[static_cast<size_t>(i)].content.GetText(), -1, i));
     }
     const int32_t chosen = menu.ShowAndGetValue(this);
     if (chosen < 0 || chosen >= GetTabCount())
@@ -379,7 +399,7 @@ void YTabSet::DrawItem(YDrawer& drawer, int32_t index, const YRect& rect, uint32
 {
     const uint32_t saved = drawer.GetDrawState();
     drawer.SetDrawState(drawState);
-    YDrawWidgetText(drawer, rect, tabs[static_cast<size_t>(index)].text, YWidgetCenteredText);
+    tabs[static_cast<size_t>(index)].content.Draw(drawer, rect);
     drawer.SetDrawState(saved);
 }
 
@@ -441,8 +461,11 @@ void YTabSet::LoadProperties(YXmlItem& element)
     for (int32_t k = 0; k < items->GetSubItemCount(); ++k)
     {
         YXmlItem* item = items->GetSubItem(k);
-        if (YXmlItem::SameName(item->GetName(), "item"))
-            AddTab(item->GetAttribute("text"), nullptr, LenientInteger(item->GetAttribute("size", "0")));
+        if (!YXmlItem::SameName(item->GetName(), "item"))
+            continue;
+        YContent content;
+        content.LoadProperties(*item);
+        AddTab(content, nullptr, LenientInteger(item->GetAttribute("size", "0")));
     }
 }
 

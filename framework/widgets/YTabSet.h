@@ -2,13 +2,14 @@
 
 #include "framework/controls/YControl.h"
 #include "framework/io/YValue.h"
+#include "framework/widgets/YContent.h"
 
 #include <vector>
 
 class YRepeaterButton;
 class YXmlItem;
 
-// A row of tabs, each with a text and optionally a page control shown only
+// A row of tabs, each with a content and optionally a page control shown only
 // while its tab is selected; one tab is always selected when there is one.
 // In scrolling mode tabs keep their widths and the row scrolls tab by tab
 // with two repeater buttons at its ends; in fit-all mode the tabs share the
@@ -21,13 +22,15 @@ public:
     struct Item
     {
         YControl* page; // not owned
-        YString text;
+        YContent content;
         int32_t width; // of the content area, pixels
     };
 
     YTabSet(YControl* parent, const YString& identifier, bool fitAll);
 
-    // A width of 0 measures the text.
+    // A width of 0 measures the content.
+    void AddTab(const YContent& content, YControl* page, int32_t width = 0);
+    // A one-line text centred in its tab.
     void AddTab(const YString& text, YControl* page, int32_t width = 0);
     int32_t GetTabCount() const { return static_cast<int32_t>(tabs.size()); }
     const Item& GetTab(int32_t index) const { return tabs[static_cast<size_t>(index)]; }

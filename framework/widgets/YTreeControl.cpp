@@ -2,6 +2,20 @@
 
 template class YTreeControlT<YTreeControlItem>;
 
+namespace
+{
+// Single line, no wrapping, centred vertically in the row.
+constexpr uint32_t ItemTextFormat = 16 | 8;
+} // namespace
+
+YTreeControlItem::YTreeControlItem() : content(YString(), ItemTextFormat)
+{
+    YContentData& data = content.Private();
+    data.alignment = static_cast<uint8_t>(YControl::AlignLeftCenter);
+    // The row geometry places the content: no borders of the style's around it.
+    data.SetBorders(0, 0);
+}
+
 YTreeControlItem::~YTreeControlItem()
 {
     for (YTreeControlItem* child : children)
@@ -13,7 +27,8 @@ YTreeControlItem* YTreeControlItem::AddChild(const YString& childText)
     auto* child = new YTreeControlItem();
     child->parent = this;
     child->level = level + 1;
-    child->text = childText;
+    if (!childText.IsEmpty())
+        child->SetText(childText);
     if (!children.empty())
     {
         child->previousSibling = children.back();
@@ -25,7 +40,7 @@ YTreeControlItem* YTreeControlItem::AddChild(const YString& childText)
 
 YTreeControlItem* YTreeControlItem::LoadFromXml(YXmlItem& element)
 {
-    text = element.GetAttribute("text");
+    content.LoadProperties(element);
     if (element.HasAttribute("check"))
         flags = static_cast<uint8_t>((flags & ~YTreeItemFlags::CheckMask) |
                                      (YControl::LenientInteger(element.GetAttribute("check")) & 3));

@@ -1,25 +1,27 @@
 #pragma once
 
+#include "framework/widgets/YContent.h"
 #include "framework/widgets/YTreeControlT.h"
 
 #include <vector>
 
-// One item of the general tree: its text (the identifier in saved state)
-// and the links, level and flags the tree template needs. Owns its
-// children.
+// One item of the general tree: a shared content block (whose text is the
+// identifier in saved state) and the links, level and flags the tree
+// template needs. Owns its children.
 class YTreeControlItem
 {
 public:
-    YTreeControlItem() = default;
+    // An empty single-line text placed "left,center".
+    YTreeControlItem();
     YTreeControlItem(const YTreeControlItem&) = delete;
     YTreeControlItem& operator=(const YTreeControlItem&) = delete;
     ~YTreeControlItem();
 
-    YString GetText() const { return text; }
-    void SetText(const YString& newText) { text = newText; }
+    YString GetText() const { return content.GetText(); }
+    void SetText(const YString& text) { content.Private().SetText(text); }
     // A new last child (flags YTreeItemFlags::New, level + 1).
     YTreeControlItem* AddChild(const YString& childText = YString());
-    // Fills the item and its subtree from an element: "text", "check",
+    // Fills the item and its subtree from an element: the content keys, "check",
     // "hascheckbox", "enabled", "open" and nested "item" elements. The
     // answer is the last item marked "selected" in document order, or null.
     YTreeControlItem* LoadFromXml(YXmlItem& element);
@@ -30,9 +32,7 @@ public:
     int32_t level = 0;
     std::vector<YTreeControlItem*> children;
     uint8_t flags = YTreeItemFlags::New;
-
-private:
-    YString text;
+    YContent content;
 };
 
 extern template class YTreeControlT<YTreeControlItem>;

@@ -147,6 +147,8 @@ public:
     bool SaveState(YXmlItem& element) override;
     void LoadState(YXmlItem& element) override;
     virtual void DrawItem(YDrawer& drawer, const YRect& row, const YRect& control, Item* item);
+    // Draws an item's content: its content block when it has one, else its text.
+    virtual void DrawItemContent(YDrawer& drawer, const YRect& rect, Item* item);
     virtual bool SaveItemState(Item* item, YXmlItem& element);
     virtual void LoadItemState(Item* item, YXmlItem& element);
 
@@ -981,10 +983,19 @@ void YTreeControlT<Item>::DrawItem(YDrawer& drawer, const YRect& rect, const YRe
                 style->DrawTreeLine(*this, drawer, lx, rect.top, lx, rect.bottom);
         }
     }
-    YDrawWidgetText(drawer, YRect{start, rect.top, rect.right, rect.bottom}, item->GetText(), YWidgetLeftText);
+    DrawItemContent(drawer, YRect{start, rect.top, rect.right, rect.bottom}, item);
     if (checkBox && style != nullptr)
         style->DrawCheckIcon(this, drawer, f & YTreeItemFlags::CheckMask, cb);
     drawer.SetDrawState(savedState);
+}
+
+template <class Item>
+void YTreeControlT<Item>::DrawItemContent(YDrawer& drawer, const YRect& rect, Item* item)
+{
+    if constexpr (requires { item->content.Draw(drawer, rect); })
+        item->content.Draw(drawer, rect);
+    else
+        YDrawWidgetText(drawer, rect, item->GetText(), YWidgetLeftText);
 }
 
 // ---- Properties and sizes

@@ -66,6 +66,13 @@ int32_t YLoadSelectedIndex(YXmlItem& element, int32_t current, int32_t count)
     return static_cast<int32_t>(std::clamp<int64_t>(restored, 0, std::max(count - 1, 0)));
 }
 
+std::unique_ptr<YDrawer> YMeasuringDrawer(YControl& control)
+{
+    if (YStyle* style = YWidgetStyleOf(control))
+        return std::make_unique<YDrawerUsingStyle<YDrawerToYBitmap>>(&control, *style, nullptr, false);
+    return std::make_unique<YDrawer>();
+}
+
 void YSizeToContent(YControl& control)
 {
     if (control.GetSizeX() > 0 && control.GetSizeY() > 0)

@@ -3,6 +3,7 @@
 #include "framework/graphics/YBaseBitmap.h"
 
 #include <cstdint>
+#include <memory>
 
 class YControl;
 class YDrawer;
@@ -42,6 +43,10 @@ bool YArrowSelectsNeighbour(const YSystemEvent& event, int32_t current, int32_t 
 // The saved "selected" index of a row of count entries (the current index
 // when absent), held inside the entries.
 int32_t YLoadSelectedIndex(YXmlItem& element, int32_t current, int32_t count);
+
+// A drawer that measures for a control: the style of its window or the
+// manager's; a plain drawer (no fonts, metrics 0) without either.
+std::unique_ptr<YDrawer> YMeasuringDrawer(YControl& control);
 
 // A control without a size (arrow buttons of a bigger control) takes its
 // content size.

@@ -316,7 +316,7 @@ TEST_F(TabSetTest, TabsComeFromTheDescription)
     tabs->LoadProperties(element);
     EXPECT_TRUE(tabs->GetFitAllButtons());
     ASSERT_EQ(tabs->GetTabCount(), 2);
-    EXPECT_EQ(Text(tabs->GetTab(0).text), "Input");
+    EXPECT_EQ(Text(tabs->GetTab(0).content.GetText()), "Input");
     EXPECT_EQ(tabs->GetTab(0).page, nullptr);
     EXPECT_EQ(tabs->GetTab(1).width, 70);
     // Without an "items" element there are no tabs, and an empty one is added.
