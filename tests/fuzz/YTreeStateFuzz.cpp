@@ -7,7 +7,6 @@
 // links: YWidgets
 // corpus: treestate
 #include "framework/controls/YWindow.h"
-#include "framework/core/YException.h"
 #include "framework/core/YGlobalWindows.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawerToYBitmap.h"
@@ -16,20 +15,13 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YTreeControl.h"
+#include "tests/fuzz/YWidgetFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
 
 std::string Compact(YXmlItem& item)
 {
@@ -41,18 +33,7 @@ std::string Compact(YXmlItem& item)
 void CheckCurrent(YTreeControl& tree)
 {
     if (tree.GetCurrentItem() != nullptr && tree.GetCurrentItem() == tree.GetRoot() && !tree.showRoot)
-        Fail("the hidden root became the current item");
-}
-
-YSystemEvent Event(uint32_t type, uint32_t key, int32_t x, int32_t y, int32_t wheel)
-{
-    YSystemEvent event;
-    event.type = type;
-    event.keyCode = key;
-    event.x = x;
-    event.y = y;
-    event.wheelDelta = wheel;
-    return event;
+        YFuzzFail("the hidden root became the current item");
 }
 
 } // namespace
@@ -60,32 +41,11 @@ YSystemEvent Event(uint32_t type, uint32_t key, int32_t x, int32_t y, int32_t wh
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static YWindows* windows = YWindows::Create(nullptr, new YTexturedStyle(), nullptr);
-    if (size > (1u << 16))
-        return 0;
-    YMemoryStream stream;
-    stream.AttachData(data, static_cast<int32_t>(size));
     YXmlItem element;
-    try {
-        if (!element.Load(stream))
-            return 0;
-    } catch (const YException&) {
+    if (!YFuzzLoadXml(data, size, element))
         return 0;
-    }
     YWindow window;
-    window.SetSizeX(160);
-    window.SetSizeY(90);
-    window.SetFlag(YControl::FlagAutoMinimalSize, false);
-    auto* tree = new YTreeControl(&window, "tree");
-    try {
-        tree->LoadProperties(element);
-    } catch (const YException&) {
-        // A bad base key (caption type, placement) stops the description
-        // where it stood; the tree goes on with what it read.
-    }
-    tree->SetPosition(0, 0);
-    tree->SetSizeX(160);
-    tree->SetSizeY(90);
-    window.PlaceTree();
+    YTreeControl* tree = &YFuzzDescribedControl(window, new YTreeControl(&window, "tree"), element, 160, 90);
     tree->LoadState(element);
     CheckCurrent(*tree);
 
@@ -94,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t b = data[i];
         YSystemEvent event;
         switch (b % 4) {
-        case 0: event = Event(YSystemEvent::KeyDown, keys[(b >> 2) % 8], 0, 0, 0); break;
-        case 1: event = Event(YSystemEvent::MouseWheel, 0, 0, 0, (b & 0x80) != 0 ? -120 : 240); break;
-        case 2: event = Event(YSystemEvent::LeftButtonDown, 0, (b >> 2) % 64, (b >> 3) % 90, 0); break;
-        default: event = Event(YSystemEvent::LeftDoubleClick, 0, (b >> 2) % 64, (b >> 1) % 90, 0); break;
+        case 0: event = YFuzzEvent(YSystemEvent::KeyDown, keys[(b >> 2) % 8], 0, 0, 0); break;
+        case 1: event = YFuzzEvent(YSystemEvent::MouseWheel, 0, 0, 0, (b & 0x80) != 0 ? -120 : 240); break;
+        case 2: event = YFuzzEvent(YSystemEvent::LeftButtonDown, 0, (b >> 2) % 64, (b >> 3) % 90, 0); break;
+        default: event = YFuzzEvent(YSystemEvent::LeftDoubleClick, 0, (b >> 2) % 64, (b >> 1) % 90, 0); break;
         }
         tree->OnEvent(event);
         CheckCurrent(*tree);
@@ -123,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     YXmlItem again("tree");
     tree->SaveState(again);
     if (Compact(again) != first)
-        Fail("a state the tree wrote loads back to another state");
+        YFuzzFail("a state the tree wrote loads back to another state");
     windows->ProcessEvents();
     return 0;
 }
