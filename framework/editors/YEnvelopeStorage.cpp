@@ -1,11 +1,15 @@
 #include "framework/editors/YEnvelopeStorage.h"
 
+#include "framework/core/YColor.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/dsp/YEnvelope.h"
+#include "framework/dsp/YEnvelopeComputer.h"
 #include "framework/dsp/YEnvelopeXml.h"
+#include "framework/graphics/YBitmap.h"
 #include "framework/io/YXmlItem.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -79,4 +83,47 @@ bool YEnvelopePresetBase::PresetRangesMatch(YXmlItem& item)
             return false;
     }
     return true;
+}
+
+bool YEnvelopePresetBase::MakePresetImage(YXmlItem& item, YBitmap& picture, YColor colour)
+{
+    if (!PresetRangesMatch(item))
+        return false;
+    YEnvelope stored;
+    {
+        YScopedLock hold = YScopedLock::YScopedLockOptional(GetLock());
+        const YEnvelope& own = GetEnvelope();
+        stored.xMin = own.xMin;
+        stored.xMax = own.xMax;
+        stored.yMin = own.yMin;
+        stored.yMax = own.yMax;
+    }
+    YSerializeEnvelope(stored, item, false);
+    const uint32_t a = colour.Alpha();
+    picture.FillRectPlain(0, 0, picture.Width() - 1, picture.Height() - 1, colour.value & 0x00FFFFFFu);
+    picture.FrameRect<YColorOp::Copy>(YRect{0, 0, picture.Width() - 1, picture.Height() - 1},
+                                      (colour.value & 0x00FFFFFFu) | ((((a + 1) * 32) / 256) << 24));
+    YDrawEnvelopeThumbnail(stored, picture, colour, true);
+    return true;
+}
+
+void YDrawEnvelopeThumbnail(const YEnvelope& envelope, YBitmap& picture, YColor colour, bool overlay)
+{
+    const int32_t w = picture.Width() - 2, h = picture.Height() - 2;
+    if (w < 1 || h < 1 || envelope.PointCount() == 0 || !(envelope.yMax > envelope.yMin))
+        return;
+    YEnvelopeComputer computer(envelope);
+    std::vector<double> samples(static_cast<size_t>(w));
+    computer.FillDouble(samples.data(), envelope.xMin, (envelope.xMax - envelope.xMin) / w, w);
+    const auto row = [&](double v) { return h - (v - envelope.yMin) * h / (envelope.yMax - envelope.yMin); };
+    double px = 1, py = row(samples[0]);
+    for (int32_t i = 0; i < w; ++i) {
+        const double y = row(samples[i]);
+        if (overlay)
+            picture.DrawLineSubpixel<YColorOp::Overlay>(px, py, i + 1, y, colour.value);
+        else
+            picture.DrawLineSubpixel<YColorOp::Alphablend>(px, py, i + 1, y, colour.value);
+        px = i + 1;
+        py = y;
+    }
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "framework/core/YColor.h"
 #include "framework/core/YString.h"
 
 #include <cstdint>
 
+class YBitmap;
 class YEnvelope;
+
 class YSynchronizer;
 class YXmlItem;
 
@@ -39,4 +42,14 @@ public:
     // thumbnail of the preset shows what loading it gives. Absent ranges
     // count as the envelope's own.
     bool PresetRangesMatch(YXmlItem& item);
+    // The picture of a preset in the preset tree: nothing (false) when its
+    // ranges differ from the envelope's; else the bitmap is cleared to the
+    // colour at alpha 0, framed in it at (a + 1) x 32 / 256 and the stored
+    // curve drawn over it in overlay mode.
+    bool MakePresetImage(YXmlItem& item, YBitmap& picture, YColor colour);
 };
+
+// The curve of an envelope across a picture, one pixel inside its edges:
+// anti-aliased lines through one sample per column, blended (alpha blend)
+// or overlaid.
+void YDrawEnvelopeThumbnail(const YEnvelope& envelope, YBitmap& picture, YColor colour, bool overlay);

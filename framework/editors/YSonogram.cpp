@@ -1,6 +1,7 @@
 #include "framework/editors/YSonogram.h"
 
 #include "framework/dsp/YDSPUtilities.h"
+#include "framework/editors/YGraphArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,9 +83,14 @@ void YSonogram::RenderRow(int32_t row, const YGraphView& view)
         pixels[i] = YColorMapAt(mAnalyzer.sonogramColourMap, reader.At(mDisplay, view.xStart + i * step)).value;
 }
 
+void YSonogram::Paint(YBitmap& bitmap, YGraphArea& area, YColor)
+{
+    Paint(bitmap, area.view, area.GraphRect());
+}
+
 void YSonogram::Paint(YBitmap& bitmap, const YGraphView& view, const YRect& rect)
 {
-    if (!visible || rect.IsEmpty())
+    if (!(flags & Visible) || rect.IsEmpty())
         return;
     const int32_t rows = rect.bottom - rect.top + 1;
     const int32_t width = rect.right - rect.left + 1;

@@ -2,6 +2,7 @@
 
 #include "framework/core/YSynchronizer.h"
 #include "framework/dsp/YSpectralAnalyzer.h"
+#include "framework/editors/YGraph.h"
 #include "framework/editors/YGraphMapping.h"
 #include "framework/editors/YSpectrumDisplay.h"
 #include "framework/graphics/YBitmap.h"
@@ -14,7 +15,7 @@
 // spectra (at most 256 between two paints, the rest are dropped); the
 // user-interface thread renders only the new rows unless the height or a
 // setting that changes the rows' look changed, which rebuilds them all.
-class YSonogram : public YSpectralAnalyzerListener
+class YSonogram : public YSpectralAnalyzerListener, public YGraph
 {
 public:
     static constexpr int32_t MaximumPending = 256;
@@ -29,6 +30,8 @@ public:
 
     // User-interface thread.
     void Paint(YBitmap& bitmap, const YGraphView& view, const YRect& rect);
+    // In a graph editor: over its whole graph rectangle.
+    void Paint(YBitmap& bitmap, YGraphArea& area, YColor colour) override;
 
     int32_t RowCount() const { return mRows; }
     int32_t PendingCount();
@@ -38,7 +41,6 @@ public:
     YSpectrumPostSettings settings;
     double deharmonize = 0;
     double opacity = 1;
-    bool visible = true;
 
 private:
     struct Look

@@ -2,6 +2,7 @@
 
 #include "framework/core/YValueText.h"
 #include "framework/editors/YAxisRenderer.h"
+#include "framework/editors/YGraphArea.h"
 #include "framework/dsp/YSpectralAnalyzer.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YGlyphSource.h"
@@ -62,7 +63,7 @@ void YSpectrumGraph::Prepare(const YGraphView& view, int32_t width)
 void YSpectrumGraph::Paint(YBitmap& bitmap, const YGraphView& view, const YRect& rect, int32_t stripHeight,
                            YGlyphSource* font)
 {
-    if (!visible || rect.IsEmpty())
+    if (!(flags & Visible) || rect.IsEmpty())
         return;
     Prepare(view, rect.right - rect.left + 1);
     YGraphMapping mapping;
@@ -75,6 +76,12 @@ void YSpectrumGraph::Paint(YBitmap& bitmap, const YGraphView& view, const YRect&
     if (showPeaks && font)
         PaintPeaks(bitmap, view, rect, *font);
     bitmap.ResetClipRect();
+}
+
+void YSpectrumGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor paintColour)
+{
+    colour = paintColour;
+    Paint(bitmap, area.view, area.GraphRect(), stripHeight, font);
 }
 
 void YSpectrumGraph::PaintColorStrip(YBitmap& bitmap, const YGraphMapping& mapping, const YRect& rect, int32_t h)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/YColor.h"
+#include "framework/editors/YGraph.h"
 #include "framework/editors/YGraphMapping.h"
 #include "framework/editors/YSpectrumDisplay.h"
 
@@ -15,7 +16,7 @@ class YSpectralChannelState;
 // calls Update for every live curve under the analyser's lock before the
 // editor paints (the audio thread's analysis takes the same lock), takes
 // the largest answer as the shared normalisation reference, then Paint.
-class YSpectrumGraph
+class YSpectrumGraph : public YGraph
 {
 public:
     YSpectrumGraph(YSpectralAnalyzer& analyzer, YSpectralChannelState* state, int32_t kind);
@@ -31,6 +32,9 @@ public:
     // pixels, drawn when shown) and the peak labels (with a font). Prepares
     // first.
     void Paint(YBitmap& bitmap, const YGraphView& view, const YRect& rect, int32_t stripHeight, YGlyphSource* font);
+    // In a graph editor: its view and graph rectangle, the strip height and
+    // label font below, the colour the editor gives.
+    void Paint(YBitmap& bitmap, YGraphArea& area, YColor colour) override;
 
     const float* Linear() const { return mLinear; }
     const float* Display() const { return mDisplay; }
@@ -40,7 +44,8 @@ public:
     YSpectrumPostSettings settings;
     YFunctionGraphStyle style;
     YColor colour{0xFF0000ACu};
-    bool visible = true;
+    int32_t stripHeight = 6;
+    YGlyphSource* font = nullptr;
     bool showPeaks = false;
     bool showColorStrip = true;
     int32_t colorStripIndex = 0;

@@ -3,6 +3,7 @@
 #include "framework/core/YSynchronizer.h"
 #include "framework/dsp/YEnvelope.h"
 #include "framework/dsp/YSignalGenerator.h"
+#include "framework/graphics/YBitmap.h"
 #include "tests/framework/editors/YEditorsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,34 @@ TEST(YSignalGeneratorStorage, StoringTwiceIntoOneElementKeepsOneCopyOfTheTransfe
     h.Load(item);
     EXPECT_EQ(h.operations.Transform.PointCount(), 3);
     EXPECT_EQ(h.operations.AmplitudeTransform.PointCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(YEnvelopeThumbnail, DrawsTheCurveInsideTheEdgesAndOnlyForMatchingRanges)
+{
+    YEnvelope ramp;
+    ramp.points = {YEnvelopePoint(0, 0), YEnvelopePoint(1, 1)};
+    ramp.points[0].type = YEnvelopePointMode1;
+    YBitmap picture(34, 34);
+    picture.Fill(0xFF000000u);
+    YDrawEnvelopeThumbnail(ramp, picture, YColor(0xFFFFFFFFu), false);
+    // A rising line from (1, 32) to (32, 0): lit near the diagonal, dark off it.
+    EXPECT_GT(picture.GetPixel(16, 17) & 0xFF, 60u);
+    EXPECT_EQ(picture.GetPixel(5, 5), 0xFF000000u);
+    EXPECT_EQ(picture.GetPixel(30, 30), 0xFF000000u);
+
+    Presets presets;
+    presets.envelope = ramp;
+    YXmlItem item("preset");
+    presets.StorePreset(item);
+    YBitmap image(20, 20);
+    EXPECT_TRUE(presets.MakePresetImage(item, image, YColor(0xFF808080u)));
+    EXPECT_EQ(image.GetPixel(0, 0) >> 24, ((255 + 1) * 32) / 256);  // the frame
+    presets.envelope.yMax = 2;  // other ranges: no picture
+    EXPECT_FALSE(presets.MakePresetImage(item, image, YColor(0xFF808080u)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "framework/core/YObject.h"
 #include "framework/dsp/YDSPUtilities.h"
 #include "framework/dsp/YSpectralAnalyzerAdvanced.h"
+#include "framework/editors/YGraphArea.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/plugin/YPluginSupport.h"
 
@@ -81,6 +82,28 @@ TEST(YSpectrumGraph, AMeasuredSineIsPaintedAndLabelledAtItsFrequency)
     ASSERT_GE(YFindSpectrumPeaks(graph.Linear(), graph.Display(), m.a.mainMap.centres, peaks), 1);
     // Within a fifth of a grid step (0.7 %) of the sine.
     EXPECT_NEAR(peaks[0].frequency, 1000.0, 1000.0 * 0.0014);
+}
+
+TEST(YSpectrumGraph, InAGraphAreaItPaintsItsGraphRectangleOnly)
+{
+    Measured m;
+    m.Sine(1000, 0.5, 44100);
+    YSpectrumGraph graph(m.a, &m.a.channel1, 0);
+    graph.Update();
+    YGraphArea area;
+    area.Place(YRect{0, 0, 445, 221});  // graph rectangle 41 ... 440 x 5 ... 204
+    YBitmap bitmap(446, 222);
+    bitmap.Fill(0xFF000000u);
+    graph.Paint(bitmap, area, YColor(0xFF00FF00u));
+    const int32_t column = static_cast<int32_t>(std::lround(41 + (std::log10(1000.0) - std::log10(20.0)) / 3 * 399));
+    EXPECT_GT((bitmap.GetPixel(column, 200) >> 8) & 0xFF, 0u);
+    for (int32_t y = 0; y < 222; y += 7)
+        EXPECT_EQ(bitmap.GetPixel(20, y), 0xFF000000u) << y;  // the left margin stays
+    EXPECT_EQ(bitmap.GetPixel(column, 215), 0xFF000000u);     // so does the bottom one
+    graph.flags &= ~YGraph::Visible;
+    bitmap.Fill(0xFF000000u);
+    graph.Paint(bitmap, area, YColor(0xFF00FF00u));
+    EXPECT_EQ(bitmap.GetPixel(column, 200), 0xFF000000u);
 }
 
 TEST(YSpectrumGraph, AStoredSpectrumIsShownAsGiven)
