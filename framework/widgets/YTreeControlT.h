@@ -78,6 +78,15 @@ public:
     // Unlinks and deletes an item; the current item moves to the row above.
     void RemoveItem(Item* item, bool notify);
     Item* GetCurrentItem() const { return current; }
+    // The root shows another reference to the given content block (item
+    // types with a content).
+    template <class Content>
+    void SetRootContent(const Content& content)
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        if (root != nullptr)
+            root->content = content;
+    }
 
     // ---- Display order
     Item* GetFirstItem() const;

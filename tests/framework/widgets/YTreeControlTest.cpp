@@ -673,6 +673,12 @@ TEST_F(TreeTest, ItemsComeFromTheDescription)
     tree->GetHelp(plain);
     EXPECT_NE(Text(plain.GetSubItem(6)->GetText()).find("opens or closes"), std::string::npos);
 
+    // The root takes another reference to a content block.
+    YContent shared(YString("Library"));
+    tree->SetRootContent(shared);
+    EXPECT_TRUE(tree->GetRoot()->content.SharesBlockWith(shared));
+    EXPECT_EQ(Text(tree->GetRoot()->GetText()), "Library");
+
     // Without an "item" element the root is an empty item.
     YXmlItem empty("treecontrol");
     tree->LoadProperties(empty);
