@@ -177,3 +177,25 @@ bool YTarnwellAudioEffectPlugin::StorePresetSettings(YXmlItem& preset)
     StoreSettings(store);
     return true;
 }
+
+void YTarnwellAudioEffectPlugin::OnRandomClicked(bool shift, bool control)
+{
+    constexpr double Slight = 0.1;
+    YEntryGuard("YTarnwellAudioEffectPlugin::OnRandomClicked", [&] {
+        if (shift) {
+            if (!randomUndoSaved)
+                return;
+            randomUndoSaved = false;
+            YStoreRecord restore{false, &randomUndo};
+            StoreSettings(restore);
+            return;
+        }
+        randomUndo.ClearChildren();
+        randomUndo.ClearAttributes();
+        YStoreRecord keep{true, &randomUndo};
+        StoreSettings(keep);
+        randomUndoSaved = true;
+        GenerateRandomSettings(control ? Slight : 1.0);
+        InvalidateEditor();
+    });
+}

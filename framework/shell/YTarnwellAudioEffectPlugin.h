@@ -82,6 +82,14 @@ public:
     int32_t GetUpsampling() const { return upsampling; }
     const YEditorSize& GetDefaultEditorSize() const { return defaultEditorSize; }
 
+    // The "Random" button of the editor frame, with the window system's
+    // modifiers at the click: with Shift the settings before the last
+    // randomisation come back (once); otherwise the current settings are
+    // kept for that and new ones drawn, only slightly (amount 0.1) with
+    // Ctrl. User-interface thread.
+    void OnRandomClicked(bool shift, bool control);
+    bool HasRandomUndo() const { return randomUndoSaved; }
+
 private:
     // The slot 0..7 whose settings are live; apart from the adapter's index
     // into its own active-preset list ("CurrentActivePreset").
@@ -94,6 +102,9 @@ private:
     YString productName;
     YPresetManagerBase presetManager;
     std::vector<ActivePresetEntry> activePresetList;
+    // The settings before the last randomisation.
+    YXmlItem randomUndo;
+    bool randomUndoSaved = false;
     // The slot of the last program change not yet applied; -1 for none.
     std::atomic<int32_t> pendingProgramSlot{-1};
 };

@@ -5,11 +5,13 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YPlugin.h"
+#include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "plugins/tessari/TessariDeliverable.h"
 #include "tests/plugins/YPluginTextSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +245,63 @@ TEST(TessariModulators, FullRandomSettingsDrawEachModulatorsStateAndFirstTarget)
     m.targets.push_back(m.MakeTarget(2));
     plugin->GenerateRandomSettings(0.1);
     EXPECT_EQ(m.targets.size(), 2u);
+}
+
+TEST(TessariModulators, TheRandomButtonUndoesTheLastRandomisationOnce)
+{
+    std::unique_ptr<YAudioPlugin> made(Tessari::YCreatePluginObject());
+    auto* plugin = dynamic_cast<YTarnwellAudioEffectPlugin*>(made.get());
+    ASSERT_NE(plugin, nullptr);
+    auto settings = [&] {
+        YXmlItem item(YString("settings"));
+        YStoreRecord record{true, &item};
+        plugin->StoreSettings(record);
+        return Xml(item);
+    };
+    auto values = [&] {
+        std::vector<double> v;
+        for (int32_t i = 0; i < plugin->GetTotalParameterCount(); ++i)
+            v.push_back(plugin->GetParameter(i));
+        return v;
+    };
+    YFrameworkRandom::SetSeed(2024);
+    const std::string initial = settings();
+    plugin->OnRandomClicked(true, false);  // nothing to undo yet
+    EXPECT_EQ(settings(), initial);
+    EXPECT_FALSE(plugin->HasRandomUndo());
+
+    plugin->OnRandomClicked(false, false);
+    const std::string first = settings();
+    EXPECT_NE(first, initial);
+    plugin->OnRandomClicked(false, false);
+    EXPECT_NE(settings(), first);
+    plugin->OnRandomClicked(true, true);  // Shift wins over Ctrl: back to before the second click
+    EXPECT_EQ(settings(), first);
+    plugin->OnRandomClicked(true, false);  // once only
+    EXPECT_EQ(settings(), first);
+
+    // Ctrl: every randomisable single value moves by at most 0.1 (the shape
+    // and envelope groups draw some values afresh whatever the amount) and
+    // the modulators stay.
+    const std::vector<double> before = values();
+    Adapter::Modulator& m = *plugin->GetModulator(0);
+    const size_t targetCount = m.targets.size();
+    const std::string targetName = YNarrowText(m.FirstTarget()->targetName);
+    const int32_t mode = m.mode;
+    plugin->OnRandomClicked(false, true);
+    const std::vector<double> after = values();
+    for (size_t i = 0; i < before.size(); ++i) {
+        YAudioPlugin::AutomationAdapter* adapter = nullptr;
+        int32_t local = 0;
+        ASSERT_TRUE(plugin->ResolveParameter(int32_t(i), adapter, local));
+        if (adapter->parameterCount > 1)
+            continue;
+        EXPECT_LE(std::fabs(after[i] - before[i]), 0.1 + 1e-9) << YNarrowText(plugin->GetParameterID(int32_t(i)));
+    }
+    // The target list and the mode are not drawn at a slight amount.
+    EXPECT_EQ(m.targets.size(), targetCount);
+    EXPECT_EQ(YNarrowText(m.FirstTarget()->targetName), targetName);
+    EXPECT_EQ(m.mode, mode);
 }
 
 }  // namespace
