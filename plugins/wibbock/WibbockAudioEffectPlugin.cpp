@@ -122,6 +122,11 @@ WibbockAudioEffectPlugin::WibbockAudioEffectPlugin()
     info.parameters = parameters;
     info.parameterCount = ParameterCount;
     info.flags.fetch_or(0x04);
+    scaleParameter.kind = YSpecialParameterDescriptor::Custom;
+    scaleParameter.name = "Scale";
+    scaleParameter.values[0] = reinterpret_cast<intptr_t>(static_cast<YAudioPlugin::AutomationAdapter*>(&scaleAdapter));
+    info.specialParameters = &scaleParameter;
+    info.specialParameterCount = 1;
     for (int32_t i = 0; i < MaximumChannels; ++i) {
         processors[i] = std::make_unique<FFTProcessor>();
         processors[i]->owner = this;
@@ -274,9 +279,62 @@ void WibbockAudioEffectPlugin::SetKey(int32_t k, bool on)
 
 void WibbockAudioEffectPlugin::ReportKeys()
 {
-    for (int32_t k = 0; k < 12; ++k)
+    for (int32_t k = 0; k < 12; ++k) {
+        if (reportedKeys[k] == snapper.allowed[k])
+            continue;
         reportedKeys[k] = snapper.allowed[k];
+        if (YAudioPlugin* host = scaleAdapter.owner) {
+            const double value = reportedKeys[k] ? 1.0 : 0.0;
+            host->SendAutomation(scaleAdapter.firstIndex + k, 1.0 - value);
+            host->SendAutomation(scaleAdapter.firstIndex + k, value);
+        }
+    }
     Update();
+}
+
+WibbockAudioEffectPlugin::AutomationAdapterType::AutomationAdapterType(WibbockAudioEffectPlugin* owner)
+    : effect(owner)
+{
+    parameterCount = 12;
+}
+
+void WibbockAudioEffectPlugin::AutomationAdapterType::SetValue(int32_t local, double value, bool quiet)
+{
+    if (local < 0 || local >= 12)
+        return;
+    effect->snapper.allowed[local] = value > 0.5;
+    if (quiet)
+        return;
+    effect->Update();
+    if (owner != nullptr)
+        owner->NeedUpdateEditor(this);
+}
+
+double WibbockAudioEffectPlugin::AutomationAdapterType::GetValue(int32_t local)
+{
+    return local >= 0 && local < 12 && effect->snapper.allowed[local] ? 1.0 : 0.0;
+}
+
+YString WibbockAudioEffectPlugin::AutomationAdapterType::GetName(int32_t local)
+{
+    return local >= 0 && local < 12 ? YString(YNoteName(local)) : YString();
+}
+
+YString WibbockAudioEffectPlugin::AutomationAdapterType::GetValueName(int32_t local)
+{
+    return GetValueNameFrom01(local, GetValue(local));
+}
+
+YString WibbockAudioEffectPlugin::AutomationAdapterType::GetValueNameFrom01(int32_t local, double value)
+{
+    if (local < 0 || local >= 12)
+        return YString();
+    return YString(value > 0.5 ? "On" : "Off");
+}
+
+double WibbockAudioEffectPlugin::AutomationAdapterType::ParseValueName(int32_t, const YString& text)
+{
+    return YString::ToInt64(text) != 0 ? 1.0 : 0.0;
 }
 
 bool WibbockAudioEffectPlugin::StoreParameters(YXmlItem& item)

@@ -13,6 +13,7 @@
 #include "framework/dsp/YAudioFFTProcessor.h"
 #include "framework/dsp/YPitchDetectorFFT.h"
 #include "framework/dsp/YPitchFFTPeak.h"
+#include "framework/plugin/YAudioPlugin.h"
 #include "framework/plugin/YPlugin.h"
 #include "framework/plugin/YPluginInfo.h"
 
@@ -66,6 +67,23 @@ public:
         void ShiftToTarget(int32_t n, float* spectrum);
     };
 
+    // The 12 semitone keys C .. B as host parameters: 1 on, 0 off.
+    class AutomationAdapterType : public YAudioPlugin::AutomationAdapter
+    {
+    public:
+        explicit AutomationAdapterType(WibbockAudioEffectPlugin* effect);
+
+        void SetValue(int32_t local, double value, bool quiet) override;
+        double GetValue(int32_t local) override;
+        YString GetName(int32_t local) override;
+        YString GetValueName(int32_t local) override;
+        YString GetValueNameFrom01(int32_t local, double value) override;
+        double ParseValueName(int32_t local, const YString& text) override;
+
+    private:
+        WibbockAudioEffectPlugin* effect;
+    };
+
     WibbockAudioEffectPlugin();
     ~WibbockAudioEffectPlugin() override;
 
@@ -91,7 +109,9 @@ public:
     // Key k changed on the piano or by automation.
     void SetKey(int32_t k, bool on);
     bool Key(int32_t k) const { return snapper.allowed[k]; }
-    // Takes every changed key as reported, then runs Update.
+    // Every key that differs from the last reported state is sent to a
+    // connected host twice (the opposite value, then the new one), then
+    // Update runs.
     void ReportKeys();
 
     // The indicator's rich text (note name, input and output cents).
@@ -128,4 +148,6 @@ private:
     YArray<float> mid, side;
     YNoteSnapper snapper;
     bool reportedKeys[12] = {true, true, true, true, true, true, true, true, true, true, true, true};
+    AutomationAdapterType scaleAdapter{this};
+    YSpecialParameterDescriptor scaleParameter;
 };
