@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/YCallback.h"
 #include "framework/core/YEvent.h"
 #include "framework/core/YEventTarget.h"
 #include "framework/core/YString.h"
@@ -680,6 +681,9 @@ public:
     YClickEvent OnRightDoubleClick;
     YClickEvent OnMiddleDoubleClick;
     YNotifyEvent OnNotify;
+    // Called at once in the window's paint pass, after the control and all
+    // its children were painted; the record's data is the control.
+    YCallback<YOnNotifyParams> OnPainted;
     YControlShortcuts shortcuts;
     // Root: called with the control for which help is asked (F1, ShowHelp).
     std::function<void(YControl* control, int32_t kind)> onHelpRequest;

@@ -255,6 +255,7 @@ void YWindow::PaintTree(YBitmap& target)
                 control.PaintContent(view);
             for (YControl* child : control.Children())
                 Paint(*child);
+            control.OnPainted.Call(YOnNotifyParams{nullptr, reinterpret_cast<intptr_t>(&control)});
         }
     } pass{*this, target};
     pass.Paint(*this);

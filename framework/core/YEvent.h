@@ -90,8 +90,10 @@ struct YKeyboardShortcut
     bool Accept(YOnKeyboardShortcutParams& params) const;
 };
 
+// YEventTarget comes first: an event is the target of another event's
+// Forward without a this-adjusting member pointer.
 template <class Params, class Handler = YHandlerNoAdditionals>
-class YEvent : public YEventBase, public YEventTarget
+class YEvent : public YEventTarget, public YEventBase
 {
 public:
     using Member = void (YEventTarget::*)(const Params&);
@@ -174,6 +176,18 @@ public:
             if (entry.handler.Accept(delivered))
                 (entry.target->*entry.member)(delivered);
         }
+    }
+
+    // The handler that makes this event the target of another of the same
+    // record: a record that came through a processor is posted through it
+    // again, one delivered at once is delivered at once, the sender kept.
+    // Connect it with other.Connect(&thisEvent, &YEvent::Forward).
+    void Forward(const Params& params)
+    {
+        if (params.windows != nullptr)
+            Post(params.windows, params);
+        else
+            Call(params);
     }
 
     // Synchronous delivery on the calling thread, without the queue and

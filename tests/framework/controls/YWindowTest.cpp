@@ -104,10 +104,24 @@ protected:
     Clickable* right = nullptr;
 };
 
+// Notes the controls whose paint callback ran, in order.
+struct PaintedOrder
+{
+    void Painted(const YOnNotifyParams& p) { controls.push_back(reinterpret_cast<YControl*>(p.data)); }
+    std::vector<YControl*> controls;
+};
+
 TEST_F(WindowTest, AShownTreePaintsEachControlIntoTheWindow)
 {
+    PaintedOrder order;
+    for (YControl* c : std::vector<YControl*>{panel, left, right})
+        c->OnPainted.AddMember<PaintedOrder, &PaintedOrder::Painted>(&order);
     window.ShowWindow();
     Pump();
+    // Each control's callback runs after its children were painted.
+    ASSERT_GE(order.controls.size(), 3u);
+    EXPECT_EQ(std::vector<YControl*>(order.controls.begin(), order.controls.begin() + 3),
+              (std::vector<YControl*>{left, right, panel}));
     ASSERT_NE(Native(), nullptr);
     EXPECT_EQ(Text(system->GetNativeCaption(Native())), "Tree");
     window.SetCaption("Other tree", window.GetCaptionType());

@@ -179,6 +179,52 @@ TEST(YEvent, CallDeliversAtOnceWithoutTheQueue)
 
 namespace
 {
+// Notes how many records another target had received when it was called.
+class Witness : public YEventTarget
+{
+public:
+    void OnNotify(const YOnNotifyParams&) { seen.push_back(watched->received.size()); }
+    const Target* watched = nullptr;
+    std::vector<size_t> seen;
+};
+}
+
+TEST(YEvent, ForwardReRaisesARecordInTheModeItCameIn)
+{
+    Processor processor;
+    NotifyEvent child, container;
+    Target target;
+    Witness witness;
+    witness.watched = &target;
+    child.Connect(&container, &NotifyEvent::Forward);
+    child.Connect(&witness, &Witness::OnNotify);
+    container.Connect(&target, &Target::OnNotify);
+
+    // Posted: the container's record is queued through the same processor
+    // behind the child's delivery, with the child's word.
+    EXPECT_TRUE(child.Post(&processor, intptr_t(7)));
+    processor.ProcessPendingEvents();
+    EXPECT_EQ((std::vector<size_t>{0}), witness.seen);
+    EXPECT_EQ((std::vector<intptr_t>{7}), target.received);
+    EXPECT_EQ(0, processor.PendingCount());
+
+    // Delivered at once: forwarded at once, nothing queued.
+    EXPECT_TRUE(child.Call(YOnNotifyParams{nullptr, 8}));
+    EXPECT_EQ((std::vector<size_t>{0, 2}), witness.seen);
+    EXPECT_EQ((std::vector<intptr_t>{7, 8}), target.received);
+    EXPECT_EQ(0, processor.PendingCount());
+
+    // A forwarding container that dies first is disconnected from the child.
+    {
+        NotifyEvent shortLived;
+        child.Connect(&shortLived, &NotifyEvent::Forward);
+        EXPECT_EQ(3, child.HandlerCount());
+    }
+    EXPECT_EQ(2, child.HandlerCount());
+}
+
+namespace
+{
 // Disconnects a later handler while an event is being delivered.
 class Disconnector : public YEventTarget
 {
