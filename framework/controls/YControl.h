@@ -421,6 +421,13 @@ public:
     const YControlGeometry& GetGeometry() const;
     // Windows: the geometry that sizes the tree (not owned; null = default).
     void SetGeometry(YControlGeometry* geometry) { mGeometry = geometry; }
+    // Style units to pixels through the geometry (truncated).
+    int32_t ScaleX(int32_t length) const;
+    int32_t ScaleY(int32_t length) const;
+    // The plastic size in outer units: axis 0 the height at an outer width,
+    // axis 1 the width at an outer height (the frame taken off the given
+    // length, ComputePlasticSize, the frame of the other axis added).
+    int32_t GetOuterPlasticSize(int32_t axis, int32_t outer);
 
     // ---- Sizing and placing
     // Slot 2: size of the control's own content. Base 0 x 0.

@@ -14,18 +14,30 @@
 
 int32_t PlasticHeight(YControl& control, int32_t width)
 {
-    const YControlGeometry& geometry = control.GetGeometry();
-    int32_t content = geometry.OuterToContent(control, YControlGeometry::AxisX, width);
-    int32_t height = control.ComputePlasticSize(YControlGeometry::AxisX, content);
-    return geometry.ContentToOuter(control, YControlGeometry::AxisY, height);
+    return control.GetOuterPlasticSize(YControlGeometry::AxisX, width);
 }
 
 int32_t PlasticWidth(YControl& control, int32_t height)
 {
-    const YControlGeometry& geometry = control.GetGeometry();
-    int32_t content = geometry.OuterToContent(control, YControlGeometry::AxisY, height);
-    int32_t width = control.ComputePlasticSize(YControlGeometry::AxisY, content);
-    return geometry.ContentToOuter(control, YControlGeometry::AxisX, width);
+    return control.GetOuterPlasticSize(YControlGeometry::AxisY, height);
+}
+
+int32_t YControl::ScaleX(int32_t length) const
+{
+    return GetGeometry().ScaleX(length);
+}
+
+int32_t YControl::ScaleY(int32_t length) const
+{
+    return GetGeometry().ScaleY(length);
+}
+
+int32_t YControl::GetOuterPlasticSize(int32_t axis, int32_t outer)
+{
+    const YControlGeometry& geometry = GetGeometry();
+    const int32_t other = axis == YControlGeometry::AxisX ? YControlGeometry::AxisY : YControlGeometry::AxisX;
+    const int32_t content = geometry.OuterToContent(*this, axis, outer);
+    return geometry.ContentToOuter(*this, other, ComputePlasticSize(axis, content));
 }
 
 void YControl::GetContentSize(int32_t& width, int32_t& height)

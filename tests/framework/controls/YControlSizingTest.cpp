@@ -401,3 +401,45 @@ TEST(YControlSizing, APlasticClientControlGrowsTheCheaperWay)
     EXPECT_EQ(window.GetMinimalHeight(), 30);
     EXPECT_EQ(text.GetSizeX(), 40);
 }
+
+namespace
+{
+// A frame of 3 on the left and right, 5 on top and bottom, and scale 2 x 3.
+class FramedGeometry : public YControlGeometry
+{
+public:
+    int32_t ScaleX(int32_t length) const override { return length * 2; }
+    int32_t ScaleY(int32_t length) const override { return length * 3; }
+    int32_t OuterToContent(const YControl&, int32_t axis, int32_t outer) const override
+    {
+        return outer - (axis == AxisX ? 6 : 10);
+    }
+    int32_t ContentToOuter(const YControl&, int32_t axis, int32_t content) const override
+    {
+        return content + (axis == AxisX ? 6 : 10);
+    }
+};
+} // namespace
+
+TEST(YControlSizing, OuterPlasticSizesTakeTheFrameOffAndPutTheOtherAxisOn)
+{
+    FramedGeometry framed;
+    YWindow window;
+    window.SetGeometry(&framed);
+    YTestControl text(&window);
+    text.plasticArea = 1200;
+    struct Case
+    {
+        int32_t axis, outer, expected;
+    } cases[] = {
+        {YControlGeometry::AxisX, 106, 1200 / 100 + 10}, // width 106: content 100 wide, 12 high
+        {YControlGeometry::AxisY, 50, 1200 / 40 + 6},    // height 50: content 40 high, 30 wide
+        {YControlGeometry::AxisX, 56, 24 + 10},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text.GetOuterPlasticSize(c.axis, c.outer), c.expected) << c.axis << " " << c.outer;
+    EXPECT_EQ(PlasticHeight(text, 106), 22);
+    EXPECT_EQ(PlasticWidth(text, 50), 36);
+    EXPECT_EQ(text.ScaleX(7), 14);
+    EXPECT_EQ(text.ScaleY(7), 21);
+}
