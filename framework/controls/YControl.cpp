@@ -92,8 +92,10 @@ YControl::~YControl()
             mParent->mClientControl = nullptr;
         if (mRoot->mFocusControl == this)
             mRoot->mFocusControl = nullptr;
-        if (mParent != nullptr)
+        if (mParent != nullptr) {
             mRoot->ForgetPartner(this);
+            std::erase(mRoot->mFrameEventReceivers, this);
+        }
         for (YControl* c = this; c->mParent != nullptr; c = c->mParent) {
             YControl* p = c->mParent;
             if (p->mFocusChild == this)
@@ -222,6 +224,13 @@ void YControl::RemoveLayout(YLayout* layout)
     auto found = std::find(mLayouts.begin(), mLayouts.end(), layout);
     if (found != mLayouts.end())
         mLayouts.erase(found);
+}
+
+void YControl::MoveLayoutToFront(YLayout* layout)
+{
+    auto found = std::find(mLayouts.begin(), mLayouts.end(), layout);
+    if (found != mLayouts.end())
+        std::rotate(mLayouts.begin(), found, found + 1);
 }
 
 void YControl::DeleteLayouts()
@@ -411,6 +420,20 @@ void YControl::ForgetPartner(const YControl* partner)
         mEnabledPartner = nullptr;
     for (YControl* child : mChildren)
         child->ForgetPartner(partner);
+}
+
+void YControl::AddFrameEventReceiver()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    std::vector<YControl*>& receivers = mRoot->mFrameEventReceivers;
+    if (std::find(receivers.begin(), receivers.end(), this) == receivers.end())
+        receivers.push_back(this);
+}
+
+void YControl::RemoveFrameEventReceiver()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    std::erase(mRoot->mFrameEventReceivers, this);
 }
 
 void YControl::SetEnabledPartner(YControl* partner)

@@ -348,6 +348,9 @@ public:
     // Called by the YLayout constructor and destructor.
     void AddLayout(YLayout* layout);
     void RemoveLayout(YLayout* layout);
+    // Moves one of the control's layouts to the front of its list, so that
+    // it takes its part of the client area before the others.
+    void MoveLayoutToFront(YLayout* layout);
     void DeleteLayouts();
 
     // Places the control into an inclusive rectangle of the parent's outer
@@ -491,6 +494,12 @@ public:
     // A control of the same tree (a label) that follows this control's
     // enabled and visible state, forgotten when it is deleted. Null for none.
     void SetEnabledPartner(YControl* partner);
+    // Offers the control every event its window left unhandled (after the
+    // window's own frame handling, in the order of adding, while it is
+    // showing and enabled); forgotten when it is deleted. Adding twice
+    // adds once.
+    void AddFrameEventReceiver();
+    void RemoveFrameEventReceiver();
     YControl* GetEnabledPartner() const { return mEnabledPartner; }
     static void EnableAll(const std::vector<YControl*>& controls, bool enabled);
 
@@ -604,6 +613,19 @@ public:
     // height in the parent's or screen coordinates).
     YRect DragRectangle(int32_t x, int32_t y) const;
     int32_t GetResizeBorder() const { return mRoot->mResizeBorder; }
+    // The control's window moves to a screen point (its native window too).
+    void MoveWindowTo(int32_t x, int32_t y);
+    // The window moves to the point, shifted into the work area of the
+    // monitor that holds the point (never flipped): menus and pop-ups.
+    void MoveOnScreen(YPoint point);
+    // The window moves to the centre of the work area under its owner's
+    // centre (the primary work area without owner). Placing a window with
+    // "movetoscreencenter" does it once, unless its state file restored
+    // the position. Nothing without a window system.
+    void CenterWindow();
+    // Moves the mouse pointer to a point of the control (own coordinates);
+    // false when the window system cannot (or there is none).
+    bool MovePointerTo(int32_t x, int32_t y);
     // Windows resizable in some direction maximise onto the work area and
     // restore; a window not embedded (nor modally over an embedded one)
     // minimises, with the owners it runs modally over.
@@ -781,6 +803,8 @@ private:
     YControl* mHoverChild = nullptr;
     YControl* mCaptureChild = nullptr;
     YControl* mEnabledPartner = nullptr;
+    // Root only.
+    std::vector<YControl*> mFrameEventReceivers;
     // Root only.
     bool mCapturedByRoot = false;
     int32_t mCursorNumber = -1;

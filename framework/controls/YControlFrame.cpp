@@ -19,6 +19,18 @@ YWindowSystem* NativeFor(const YControl& control, YWindowClient*& client)
     return client != nullptr && windows != nullptr ? windows->WindowSystem() : nullptr;
 }
 
+// The work area of the monitor at a point (the primary one for null);
+// false without a window system or for an empty area.
+bool WorkAreaAt(const YPoint* point, YRect& area)
+{
+    YWindows* windows = YWindows::Get();
+    YWindowSystem* system = windows != nullptr ? windows->WindowSystem() : nullptr;
+    if (system == nullptr)
+        return false;
+    system->GetWorkArea(area, point);
+    return area.right >= area.left && area.bottom >= area.top;
+}
+
 // One axis of the drag rectangle: start and length for a pointer coordinate.
 void DragAxis(int32_t pointer, int32_t position, int32_t size, int32_t minimal, int32_t limit, bool fromStart,
               bool toEnd, int32_t& start, int32_t& length)
@@ -238,4 +250,59 @@ void YControl::ToggleMaximize()
         Restore();
     else
         Maximize();
+}
+
+void YControl::MoveWindowTo(int32_t x, int32_t y)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    YControl& window = *mRoot;
+    window.mPosX = x;
+    window.mPosY = y;
+    YWindowClient* client = nullptr;
+    if (YWindowSystem* system = NativeFor(window, client))
+        system->SetNativePosition(client, YPoint{x, y});
+}
+
+void YControl::MoveOnScreen(YPoint point)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    const YControl& window = *mRoot;
+    YRect area;
+    if (!WorkAreaAt(&point, area)) {
+        MoveWindowTo(point.x, point.y);
+        return;
+    }
+    const int32_t w = window.GetCurrentWidth(), h = window.GetCurrentHeight();
+    int32_t x = point.x, y = point.y;
+    if (x + w - 1 > area.right)
+        x = area.right - w + 1;
+    if (y + h - 1 > area.bottom)
+        y = area.bottom - h + 1;
+    MoveWindowTo(std::max(x, area.left), std::max(y, area.top));
+}
+
+void YControl::CenterWindow()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    const YControl& window = *mRoot;
+    YPoint centre;
+    const YPoint* at = nullptr;
+    if (const auto* own = dynamic_cast<const YWindow*>(&window); own != nullptr && own->GetOwner() != nullptr) {
+        const YWindow& owner = *own->GetOwner();
+        centre = YPoint{owner.GetPosX() + owner.GetCurrentWidth() / 2, owner.GetPosY() + owner.GetCurrentHeight() / 2};
+        at = &centre;
+    }
+    YRect area;
+    if (!WorkAreaAt(at, area))
+        return;
+    MoveWindowTo((area.left + area.right) / 2 - window.GetCurrentWidth() / 2,
+                 (area.top + area.bottom) / 2 - window.GetCurrentHeight() / 2);
+}
+
+bool YControl::MovePointerTo(int32_t x, int32_t y)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YWindowClient* client = nullptr;
+    YWindowSystem* system = NativeFor(*mRoot, client);
+    return system != nullptr && system->SetMousePosition(client, GetWindowX() + x, GetWindowY() + y);
 }

@@ -153,8 +153,15 @@ intptr_t YControl::DispatchTail(const YSystemEvent& event, intptr_t result)
         if (shortcuts.Matches(key, event.inputState, YControlShortcuts::Plain))
             result = 1;
     }
-    if (result == 0 && mParent == nullptr)
+    if (result == 0 && mParent == nullptr) {
         result = OnFrameEvent(event);
+        for (YControl* receiver : std::vector<YControl*>(mFrameEventReceivers)) {
+            if (result != 0)
+                break;
+            if (receiver != this && receiver->IsShowing() && receiver->IsEnabled())
+                result = receiver->OnFrameEvent(event);
+        }
+    }
     if (result == 0 && mParent == nullptr) {
         if (event.type == YSystemEvent::KeyDown && event.keyCode == KeyF1 && GetFlag(FlagF1Help)) {
             YControl* under = DeepestChildAt(mPointer.x, mPointer.y);

@@ -453,6 +453,11 @@ void YControl::PlaceTree()
     }
     SetFlag(FlagTreePlaced, true);
     MarkPlaced();
+    if (mParent == nullptr && GetFlag(FlagMoveToScreenCenter)) {
+        if (!GetFlag(FlagPositionRestored))
+            CenterWindow();
+        SetFlag(FlagMoveToScreenCenter, false);
+    }
     Invalidate();
 }
 

@@ -143,7 +143,19 @@ bool YWindow::OpenNativeWindow()
                                GetCurrentHeight(), 0);
     YSetRendererWindowClient(*this, mNative.get());
     SetFlag(FlagHasNativeWindow, true);
+    if (mHost != nullptr)
+        system->SetNativeParent(mNative.get(), mHost);
     return true;
+}
+
+void YWindow::SetParentWindow(void* host)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    const bool change = host != mHost;
+    mHost = host;
+    SetFlag(FlagEmbedded, host != nullptr);
+    if (YWindowSystem* system = System(); change && system != nullptr && mNative != nullptr)
+        system->SetNativeParent(mNative.get(), host);
 }
 
 void YWindow::ShowWindow()

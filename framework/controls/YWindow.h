@@ -51,6 +51,12 @@ public:
     // its own: this window takes no activation or dropped files meanwhile.
     bool IsBlockedByModal() const;
 
+    // Embeds the window into a foreign native window (a host's editor
+    // area) or, with null, makes it a top-level window again; the embedded
+    // flag follows. Applied to the native window now or when it is made.
+    void SetParentWindow(void* host);
+    void* GetParentWindow() const { return mHost; }
+
     // The native window, or null before the first show.
     YWindowClient* GetNativeWindow() const;
     // Paints the whole tree into a window-sized bitmap (the native paint):
@@ -74,4 +80,5 @@ private:
     YWindow* mOwner = nullptr;
     std::vector<YWindow*> mOwned;
     YRenderer_YBitmap::DrawerFactory mDrawerFactory;
+    void* mHost = nullptr;
 };

@@ -147,6 +147,95 @@ TEST_F(WindowTest, AShownTreePaintsEachControlIntoTheWindow)
     system->SaveWindowPNG(Native(), YString::YStringCopy8Bit((folder / "YWindowTest-boxes.png").string().c_str()));
 }
 
+TEST_F(WindowTest, WindowsMoveIntoTheWorkAreaCentreAndEmbed)
+{
+    // A 1280 x 800 work area away from the origin; the window is 160 x 100.
+    system->SetWorkArea(YRect{100, 50, 1379, 849});
+    window.ShowWindow();
+    Pump();
+    auto nativeTopLeft = [&] {
+        YRect r;
+        system->GetNativeRect(r, Native());
+        return YPoint{r.left, r.top};
+    };
+    struct Move
+    {
+        YPoint to, expected;
+    } moves[] = {
+        {{200, 100}, {200, 100}},
+        {{1300, 100}, {1220, 100}}, // shifted left, not flipped
+        {{1300, 800}, {1220, 750}},
+        {{0, 0}, {100, 50}},
+    };
+    for (const Move& m : moves) {
+        window.MoveOnScreen(m.to);
+        EXPECT_EQ(window.GetPosX(), m.expected.x) << m.to.x << "," << m.to.y;
+        EXPECT_EQ(window.GetPosY(), m.expected.y) << m.to.x << "," << m.to.y;
+        EXPECT_EQ(nativeTopLeft().x, m.expected.x);
+        EXPECT_EQ(nativeTopLeft().y, m.expected.y);
+    }
+    // Centre: (100 + 1379) / 2 - 80, (50 + 849) / 2 - 50.
+    left->CenterWindow();
+    EXPECT_EQ(window.GetPosX(), 659);
+    EXPECT_EQ(window.GetPosY(), 399);
+
+    // "movetoscreencenter" centres once when placed, unless a position was restored.
+    for (bool restored : {false, true}) {
+        YTestWindow dialog;
+        dialog.SetFlag(YControl::FlagAutoMinimalSize, false);
+        dialog.SetSizeX(200);
+        dialog.SetSizeY(100);
+        dialog.SetPosition(5, 6);
+        dialog.SetFlag(YControl::FlagMoveToScreenCenter, true);
+        dialog.SetFlag(YControl::FlagPositionRestored, restored);
+        dialog.PlaceTree();
+        EXPECT_EQ(dialog.GetPosX(), restored ? 5 : 639);
+        EXPECT_EQ(dialog.GetPosY(), restored ? 6 : 399);
+        EXPECT_FALSE(dialog.GetFlag(YControl::FlagMoveToScreenCenter));
+        dialog.SetPosition(7, 8);
+        dialog.PlaceTree();
+        EXPECT_EQ(dialog.GetPosX(), 7);
+    }
+
+    // The pointer moves to a point of a control.
+    EXPECT_TRUE(right->MovePointerTo(3, 4));
+    YPoint pointer;
+    system->GetScreenMousePosition(pointer);
+    EXPECT_EQ(pointer.x, nativeTopLeft().x + right->GetWindowX() + 3);
+    EXPECT_EQ(pointer.y, nativeTopLeft().y + right->GetWindowY() + 4);
+
+    // Embedding into a host window and back; a window embedded before its
+    // first show is embedded when its native window is made.
+    int host = 0;
+    window.SetParentWindow(&host);
+    EXPECT_EQ(system->GetNativeParent(Native()), &host);
+    EXPECT_TRUE(window.GetFlag(YControl::FlagEmbedded));
+    window.SetParentWindow(nullptr);
+    EXPECT_EQ(system->GetNativeParent(Native()), nullptr);
+    EXPECT_FALSE(window.GetFlag(YControl::FlagEmbedded));
+    YTestWindow editor;
+    editor.SetFlag(YControl::FlagAutoMinimalSize, false);
+    editor.SetSizeX(50);
+    editor.SetSizeY(40);
+    editor.SetParentWindow(&host);
+    editor.ShowWindow();
+    ASSERT_NE(editor.GetNativeWindow(), nullptr);
+    EXPECT_EQ(system->GetNativeParent(editor.GetNativeWindow()), &host);
+}
+
+TEST(YControlWithoutWindows, FrameOperationsKeepThePlainPosition)
+{
+    YTestWindow window;
+    window.SetSizeX(100);
+    window.SetSizeY(50);
+    window.MoveOnScreen(YPoint{3000, -20});
+    EXPECT_EQ(window.GetPosX(), 3000);
+    EXPECT_EQ(window.GetPosY(), -20);
+    window.CenterWindow();
+    EXPECT_EQ(window.GetPosX(), 3000);
+    EXPECT_FALSE(window.MovePointerTo(1, 1));
+}
+
 TEST_F(WindowTest, ClicksAndKeysArriveAsNativeMessages)
 {
     window.ShowWindow();
