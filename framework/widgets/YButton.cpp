@@ -164,6 +164,7 @@ void YButton::SetDefault()
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     defaultButton = true;
     SetFont(YStdFontBold);
+    AddFrameEventReceiver();
 }
 
 void YButton::JoinRing(int32_t* newRing, YButton* member)

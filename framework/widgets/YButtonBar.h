@@ -1,0 +1,23 @@
+#pragma once
+
+class YButton;
+class YControl;
+class YLayoutBottom;
+
+// A standard button bar at the bottom of a window: its layout and button,
+// both owned by the window.
+struct YButtonBar
+{
+    YLayoutBottom* layout = nullptr;
+    YButton* button = nullptr;
+
+    // A bottom layout with the default "Close" button "closebutton" (modal
+    // value cancel), so that Enter anywhere that does not take it closes.
+    static YButtonBar AddCloseButton(YControl& window);
+    // A bottom layout put first in the window's layouts (the bar spans the
+    // whole bottom edge) with the icon buttons "buttonok" (modal value ok)
+    // and "buttoncancel" (cancel); both are default buttons unless
+    // noDefault, OK first, so Enter clicks OK. Answers the bar with the OK
+    // button.
+    static YButtonBar AddOkCancelIcons(YControl& window, bool noDefault);
+};
