@@ -14,6 +14,7 @@
 #include <vector>
 
 class YCaptionButton;
+class YBitmap;
 class YControl;
 class YControlGeometry;
 class YCursor;
@@ -687,6 +688,17 @@ public:
     void LoadStateFile();
     // The identifier was numbered by the constructor (none was given).
     bool HasNumberedIdentifier() const { return mNumberedIdentifier; }
+
+    // ---- Pictures
+    // The ids of the control and its parents, root first, joined with "_";
+    // each cut to the maximal length when that is 0 or more.
+    YString GetPathName(int32_t maximalIdLength) const;
+    // Saves the control's part of its window's picture (alpha made opaque
+    // as far as the window drew) in the folder as "<path name>.png", or as
+    // the first free name with a number 0 to 999 before ".png"; path
+    // separators are left out of the name. Answers the file name; empty,
+    // and nothing written, for an empty picture or control.
+    YString SaveScreenshot(const YBitmap& windowPicture, const YString& folder) const;
 
     // ---- Timers: the control itself is the native timer's identifier, on
     // its window's native window.
