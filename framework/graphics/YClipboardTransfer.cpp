@@ -1,8 +1,10 @@
 #include "framework/graphics/YClipboardTransfer.h"
 
 #include "framework/core/YCodePage.h"
+#include "framework/core/YColor.h"
 #include "framework/core/YException.h"
 #include "framework/io/YMemoryStream.h"
+#include "framework/io/YXmlItem.h"
 
 #include <cstring>
 #include <vector>
@@ -101,4 +103,14 @@ void YClipboardGetStream(uint32_t format, YMemoryStream& stream)
     YByteData block;
     YClipboardGetData(format, block);
     stream.TakeData(block);
+}
+
+void YClipboardSetColor(const YColor& colour)
+{
+    const uint32_t format = YRegisterClipboardFormat(YString("Tarnwell Color"));
+    if (format == 0)
+        YThrow("Error accessing clipboard. ", YException::General);
+    YXmlItem item(YString("YColor"));
+    item.text = colour.ToText();
+    YXmlItem::CopyToClipboard(format, item);
 }

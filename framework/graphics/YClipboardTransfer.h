@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class YColor;
 class YMemoryStream;
 
 // Texts and memory streams on the clipboard, built on the byte-block
@@ -32,6 +33,11 @@ YString YClipboardGetText();
 // The stream's contents become the clipboard's bytes of the format
 // (position 0).
 void YClipboardGetStream(uint32_t format, YMemoryStream& stream);
+
+// The clipboard format of a colour, "Tarnwell Color": a UTF-8 XML document
+// whose root element "YColor" holds the colour as eight hexadecimal digits
+// (red, green, blue, alpha). The colour editor copies with it.
+void YClipboardSetColor(const YColor& colour);
 
 namespace YClipboardText
 {

@@ -1,6 +1,8 @@
 #include "framework/core/YException.h"
 #include "framework/graphics/YClipboardTransfer.h"
+#include "framework/core/YColor.h"
 #include "framework/io/YMemoryStream.h"
+#include "framework/io/YXmlItem.h"
 
 #include <gtest/gtest.h>
 
@@ -126,3 +128,18 @@ TEST(YClipboardTransferTest, AFormatWithoutDataRaisesAndKeepsTheStream)
 }
 
 } // namespace
+
+TEST(YClipboardTransferTest, AColourGoesOnTheClipboardAsAnXmlDocumentOfItsOwnFormat)
+{
+    YClipboardSetColor(YColor(0x80C86432u)); // alpha 80, red C8, green 64, blue 32
+    const uint32_t format = YRegisterClipboardFormat(YString("tarnwell color"));
+    ASSERT_NE(format, 0u);
+    YXmlItem item;
+    YXmlItem::PasteFromClipboard(format, item);
+    EXPECT_EQ(Units(item.name), u"YColor");
+    EXPECT_EQ(Units(item.text), u"C8643280");
+    YByteData bytes;
+    YClipboardGetData(format, bytes);
+    const std::string document(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
+    EXPECT_NE(document.find("utf-8"), std::string::npos);
+}
