@@ -2,6 +2,7 @@
 #include "framework/graphics/YAlphaMask.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawerToYBitmap.h"
+#include "framework/graphics/YSelectionRectangle.h"
 #include "tests/framework/graphics/YRasterTestSupport.h"
 #include "tests/framework/graphics/YWindowTestSupport.h"
 
@@ -829,4 +830,33 @@ TEST(YClipRectScopeTest, SetsOrNarrowsTheClipRectangleForItsScope)
     EXPECT_EQ(target.GetPixel(12, 12), 0xFFFFFFFFu);
     EXPECT_EQ(target.GetPixel(13, 12), 0xFF000000u);
     EXPECT_EQ(target.GetPixel(9, 10), 0xFF000000u);
+}
+
+TEST(YDrawerViewTest, SelectionRectanglesAreAFaintFillAndAnOpaqueOutline)
+{
+    struct Colours : RecordingDrawer
+    {
+        uint32_t GetStdColor(int32_t index) override { return index == 6 ? 0x80336699u : 0u; }
+        void Rectangle(const YRect& rect, uint32_t colour, YColorOp mode) override
+        {
+            calls.push_back({"Rectangle", rect, YRect{}, static_cast<int32_t>(colour), 0, mode});
+        }
+    };
+    struct Case
+    {
+        YPoint first, second;
+    } cases[] = {{{5, 7}, {20, 30}}, {{20, 30}, {5, 7}}, {{20, 7}, {5, 30}}};
+    for (const Case& c : cases) {
+        Colours drawer;
+        YDrawSelectionRectangle(drawer, c.first, c.second, 6);
+        ASSERT_EQ(drawer.calls.size(), 2u);
+        EXPECT_EQ(drawer.calls[0].name, "FillRectangle");
+        EXPECT_EQ(drawer.calls[0].rect, (YRect{5, 7, 20, 30}));
+        // (0x80 + 1) x 50 >> 8 = 25
+        EXPECT_EQ(static_cast<uint32_t>(drawer.calls[0].a), 0x19336699u);
+        EXPECT_EQ(drawer.calls[1].name, "Rectangle");
+        EXPECT_EQ(drawer.calls[1].rect, (YRect{5, 7, 20, 30}));
+        EXPECT_EQ(static_cast<uint32_t>(drawer.calls[1].a), 0xFF336699u);
+        EXPECT_EQ(drawer.calls[1].mode, YColorOp::Alphablend);
+    }
 }
