@@ -27,7 +27,7 @@ YContent Aligned(const char* text, const char* alignment)
 }
 } // namespace
 
-void ContentPage::Build(YWindow& window)
+void ContentPage::Build(YControl& window)
 {
     YSetWidgetStyle(window, &style);
     window.SetSizeX(style.ScaleX(460));

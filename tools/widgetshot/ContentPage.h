@@ -6,7 +6,7 @@
 #include <vector>
 
 class YTexturedStyle;
-class YWindow;
+class YControl;
 
 // The second page of widgetshot: statics with texts, icons and wrapped
 // text, labelled rows in a grid and gradient panels.
@@ -14,7 +14,8 @@ class ContentPage
 {
 public:
     explicit ContentPage(YTexturedStyle& style) : style(style) {}
-    void Build(YWindow& window);
+    // Fills a window, or a panel of a larger page, and sizes it.
+    void Build(YControl& window);
 
 private:
     YTexturedStyle& style;

@@ -28,7 +28,7 @@ ListsPage::ListsPage(YTexturedStyle& style) : style(style) {}
 
 ListsPage::~ListsPage() = default;
 
-void ListsPage::Build(YWindow& window)
+void ListsPage::Build(YControl& window)
 {
     YSetWidgetStyle(window, &style);
     window.SetFlag(YControl::FlagAutoMinimalSize, false);

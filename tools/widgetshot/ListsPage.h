@@ -8,6 +8,7 @@
 
 class YMenu;
 class YTexturedStyle;
+class YControl;
 class YWindow;
 
 // The lists page of widgetshot: a multiple-selection list box with checks,
@@ -18,7 +19,8 @@ class ListsPage
 public:
     explicit ListsPage(YTexturedStyle& style);
     ~ListsPage();
-    void Build(YWindow& window);
+    // Fills a window, or a panel of a larger page, and sizes it.
+    void Build(YControl& window);
     // The menu windows and where they show on the page.
     std::vector<std::pair<YWindow*, YPoint>> Overlays() const;
 

@@ -33,18 +33,23 @@ YControl* Pane(YControl* splitter, const char* name, const char* text)
 
 void PanesPage::Build(YWindow& window)
 {
-    YSetWidgetStyle(window, &style);
-    window.SetSizeX(style.ScaleX(500));
-    window.SetSizeY(style.ScaleY(300) + 256 + style.GetCaptionHeight(YControlTypeWindow, YCaptionNormal, false));
     window.SetCaption(YString("Panes"), YCaptionNormal);
     window.SetHelp(YString("The panes page of the widget picture."));
     window.SetFlag(YControl::FlagResizableX, true);
     window.SetFlag(YControl::FlagResizableY, true);
-    window.SetFlag(YControl::FlagAutoMinimalSize, false);
     // The controls start below the caption band.
     top = style.GetCaptionHeight(YControlTypeWindow, YCaptionNormal, false);
     auto* pin = new YCaptionButton(YString("pin"), YString(), IconUp, true, YValueRef<bool>::At(&pinned));
     window.AddCaptionButton(pin);
+    Fill(window);
+}
+
+void PanesPage::Fill(YControl& window)
+{
+    YSetWidgetStyle(window, &style);
+    window.SetSizeX(style.ScaleX(500));
+    window.SetSizeY(style.ScaleY(300) + 256 + top);
+    window.SetFlag(YControl::FlagAutoMinimalSize, false);
 
     // Two panes side by side, 1:2.
     auto* splitter = new YSplitter(&window, "split", true);

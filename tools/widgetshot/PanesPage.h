@@ -4,6 +4,7 @@
 #include "framework/dsp/YDSPUtilities.h"
 
 class YTexturedStyle;
+class YControl;
 class YWindow;
 
 // The third page of widgetshot: a captioned window with its caption buttons
@@ -15,6 +16,8 @@ class PanesPage
 public:
     explicit PanesPage(YTexturedStyle& style) : style(style) {}
     void Build(YWindow& window);
+    // The same controls without the caption, in a panel of a larger page.
+    void Fill(YControl& page);
 
 private:
     YTexturedStyle& style;

@@ -8,8 +8,10 @@
 // would paint them. Page "content" shows statics, labelled rows and gradient panels
 // instead; page "lists" list boxes with a selection, a scroll bar and an
 // open menu with its sub-menu; page "panes" a captioned window with its
-// caption buttons, a splitter, the colour field and their neighbours.
+// caption buttons, a splitter, the colour field and their neighbours; page
+// "all" the four pages' controls together in one window.
 
+#include "framework/controls/YPanel.h"
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
 #include "framework/graphics/YBitmap.h"
@@ -37,6 +39,7 @@
 #include "tools/widgetshot/ContentPage.h"
 #include "tools/widgetshot/ListsPage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -76,7 +79,7 @@ class Shot
 public:
     explicit Shot(YTexturedStyle& style) : style(style) {}
 
-    void Build(YWindow& window)
+    void Build(YControl& window)
     {
         YSetWidgetStyle(window, &style);
         window.SetSizeX(X(700));
@@ -206,6 +209,35 @@ private:
     std::unique_ptr<YValueList> mode, shape, curve;
     YRadioGroup group;
 };
+// One window holding the controls of every page, each page in a panel of
+// its own: the standard widgets and the lists on top, the panes and the
+// content below, the panels aligned in two columns with even gaps.
+void BuildAll(YTexturedStyle& style, YWindow& window, Shot& shot, ListsPage& lists, PanesPage& panes,
+              ContentPage& content)
+{
+    YSetWidgetStyle(window, &style);
+    window.SetFlag(YControl::FlagAutoMinimalSize, false);
+    const int32_t gapX = style.ScaleX(16), gapY = style.ScaleY(16);
+    auto page = [&window](const char* name) { return new YPanel(&window, YString(name), false); };
+    YControl* widgets = page("widgets");
+    shot.Build(*widgets);
+    YControl* listed = page("lists");
+    lists.Build(*listed);
+    YControl* paned = page("panes");
+    panes.Fill(*paned);
+    YControl* contents = page("content");
+    content.Build(*contents);
+
+    const int32_t left = std::max(widgets->GetCurrentWidth(), paned->GetCurrentWidth());
+    const int32_t upper = std::max(widgets->GetCurrentHeight(), listed->GetCurrentHeight());
+    widgets->SetPosition(0, 0);
+    listed->SetPosition(left + gapX, 0);
+    paned->SetPosition(0, upper + gapY);
+    contents->SetPosition(left + gapX, upper + gapY);
+    window.SetSizeX(left + gapX + std::max(listed->GetCurrentWidth(), contents->GetCurrentWidth()));
+    window.SetSizeY(upper + gapY + std::max(paned->GetCurrentHeight(), contents->GetCurrentHeight()));
+    window.PlaceTree();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -226,7 +258,16 @@ int main(int argc, char** argv)
         PanesPage panes(style);
         YWindow window;
         const bool listsPage = argc > 4 && std::strcmp(argv[4], "lists") == 0;
-        if (argc > 4 && std::strcmp(argv[4], "content") == 0)
+        const bool allPage = argc > 4 && std::strcmp(argv[4], "all") == 0;
+        // The menus show where the lists page lies in the window.
+        YPoint listsAt{0, 0};
+        if (allPage)
+        {
+            BuildAll(style, window, shot, lists, panes, content);
+            const YControl* listed = window.Children()[1];
+            listsAt = YPoint{listed->GetPosX(), listed->GetPosY()};
+        }
+        else if (argc > 4 && std::strcmp(argv[4], "content") == 0)
             content.Build(window);
         else if (listsPage)
             lists.Build(window);
@@ -237,9 +278,9 @@ int main(int argc, char** argv)
         YBitmap image(window.GetCurrentWidth(), window.GetCurrentHeight());
         image.Fill(0xFF000000u);
         PaintTree(style, window, image);
-        if (listsPage)
+        if (listsPage || allPage)
             for (const auto& [overlay, at] : lists.Overlays())
-                PaintTree(style, *overlay, image, at.x, at.y);
+                PaintTree(style, *overlay, image, listsAt.x + at.x, listsAt.y + at.y);
         image.SetAlpha(255);
         image.SavePNGToFile(argv[2]);
     }
