@@ -29,6 +29,7 @@ YAudioPlugin* YCreateEffectPluginObject(const YEffectIdentity& identity, YPlugin
     return YEntryGuard("YCreatePluginObject", static_cast<YAudioPlugin*>(nullptr), [&]() -> YAudioPlugin* {
         auto plugin = std::make_unique<YTarnwellAudioEffectPlugin>();
         plugin->offersSinc = (identity.options & YEffectOption::SincSetting) != 0;
+        plugin->offersUpsampling = (identity.options & YEffectOption::NoUpsampling) == 0;
         if ((identity.options & YEffectOption::Modulators) != 0)
             plugin->EnableModulators();
         plugin->Initialize(YString(identity.product), YString(YEffectVendorName), entry, identity.editorWidth,

@@ -15,7 +15,7 @@ const YEffectIdentity YEffectIdentities[] = {
     {"Tessari", "YOs+", "nraTpaorYOs+YOs+", kTools, {"8787507C", "F9A002FF", "E7DE81DC", "2CE312FF"}, nullptr,
      "/brackenfold/tessari.php", 450, 100, YEffectOption::Modulators},
     {"Brovask", "YAeb", "nraTpaorYAebYAeb", kTools, {"5072877C", "407392FF", "81B7E7DC", "E3B312FF"}, nullptr,
-     "/brackenfold/brovask.php", 700, 560},
+     "/brackenfold/brovask.php", 700, 560, YEffectOption::NoUpsampling},
     {"Orvaine", "YAE&", "nraTpaorYAE&YAE&", kModulation, {"7550875D", "F9A002FF", "B481E7DC", "2CE312FF"}, nullptr,
      "/brackenfold/orvaine.php", 440, 100, YEffectOption::SincSetting},
     {"Kelvora", "YAe1", "nraTpaorYAe1YAe1", "Fx|Dynamics", {"8750517C", "0A09E8FF", "EDA50BDC", "1277E3A6"},

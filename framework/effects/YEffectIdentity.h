@@ -16,6 +16,8 @@ constexpr uint32_t None = 0;
 constexpr uint32_t SincSetting = 0x01;
 // The plug-in object carries the two parameter modulators.
 constexpr uint32_t Modulators = 0x02;
+// The plug-in object offers no up-sampling: no factor, no stored keys.
+constexpr uint32_t NoUpsampling = 0x04;
 }  // namespace YEffectOption
 
 struct YEffectIdentity

@@ -49,8 +49,10 @@ void YTarnwellAudioEffectPlugin::Store(YStoreRecord& record)
             return;
         YXmlItem& item = *record.item;
         if (record.store) {
-            item.SetAttributeInt(kUpsamplingKey, upsampling);
-            item.SetAttributeInt(kHighQualityKey, highQualityOversampling ? 1 : 0);
+            if (offersUpsampling) {
+                item.SetAttributeInt(kUpsamplingKey, upsampling);
+                item.SetAttributeInt(kHighQualityKey, highQualityOversampling ? 1 : 0);
+            }
             item.SetAttributeInt(kPresetIndexKey, currentSlot);
             for (int32_t slot = 0; slot < ActivePresetCount; ++slot) {
                 if (slot == currentSlot)
@@ -59,23 +61,25 @@ void YTarnwellAudioEffectPlugin::Store(YStoreRecord& record)
             }
             return;
         }
-        if (item.HasAttribute(kUpsamplingKey)) {
-            const int64_t factor = YString::ToInt64(item.GetCachedAttribute());
-            if (factor >= MinimumUpsampling && factor <= MaximumUpsampling)
-                upsampling = static_cast<int32_t>(factor);
-        }
-        int64_t quality = 1;
-        if (item.HasAttribute(kHighQualityKey))
-            quality = YString::ToInt64(item.GetCachedAttribute());
-        const bool highQuality = (quality & 0xFF) != 0;
-        // The adapter's part has initialised processing with the previous
-        // factor and flag; either one changing needs it again.
-        if (oversampling != upsampling || highQualityOversampling != highQuality) {
-            YScopedLock holdEditor(&editorLock);
-            YScopedLock holdProcessing(&processingLock);
-            oversampling = upsampling;
-            highQualityOversampling = highQuality;
-            InitProcessing();
+        if (offersUpsampling) {
+            if (item.HasAttribute(kUpsamplingKey)) {
+                const int64_t factor = YString::ToInt64(item.GetCachedAttribute());
+                if (factor >= MinimumUpsampling && factor <= MaximumUpsampling)
+                    upsampling = static_cast<int32_t>(factor);
+            }
+            int64_t quality = 1;
+            if (item.HasAttribute(kHighQualityKey))
+                quality = YString::ToInt64(item.GetCachedAttribute());
+            const bool highQuality = (quality & 0xFF) != 0;
+            // The adapter's part has initialised processing with the previous
+            // factor and flag; either one changing needs it again.
+            if (oversampling != upsampling || highQualityOversampling != highQuality) {
+                YScopedLock holdEditor(&editorLock);
+                YScopedLock holdProcessing(&processingLock);
+                oversampling = upsampling;
+                highQualityOversampling = highQuality;
+                InitProcessing();
+            }
         }
         if (item.HasAttribute(kPresetIndexKey)) {
             const int64_t slot = YString::ToInt64(item.GetCachedAttribute());

@@ -37,6 +37,7 @@ public:
     // "hqupsampling", "PresetIndex" and the other slots as "Preset0" ..
     // "Preset7". Loading takes only values in range: an up-sampling factor
     // outside 1..16 and a slot index outside 0..7 leave the current ones.
+    // Without up-sampling on offer neither key is stored nor read.
     void Store(YStoreRecord& record) override;
 
     // Switches to the selected slot when it differs from the current one:
@@ -80,6 +81,8 @@ public:
     int32_t GetPreviousActivePreset() const { return previousActivePreset; }
     YXmlItem& GetActivePreset(int32_t slot) { return activePresets[slot]; }
     int32_t GetUpsampling() const { return upsampling; }
+    // False where the deliverable has no up-sampling; set before Initialize.
+    bool offersUpsampling = true;
     const YEditorSize& GetDefaultEditorSize() const { return defaultEditorSize; }
 
     // The "Random" button of the editor frame, with the window system's

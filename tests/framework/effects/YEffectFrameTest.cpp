@@ -186,6 +186,38 @@ TEST(YEffectDeliverable, SincSettingOnlyWhereTheRowOffersIt)
     }
 }
 
+// The analyser's object has no up-sampling: its state carries neither key
+// and a stored factor is not taken; the others keep both.
+TEST(YEffectDeliverable, UpsamplingOnlyWhereTheRowOffersIt)
+{
+    for (size_t i = 0; i < YEffectIdentityCount; ++i) {
+        const YEffectIdentity& row = YEffectIdentities[i];
+        EXPECT_EQ((row.options & YEffectOption::NoUpsampling) != 0, std::string(row.product) == "Brovask")
+            << row.product;
+    }
+    for (const char* product : {"Brovask", "Kelvora"}) {
+        SCOPED_TRACE(product);
+        const bool offered = std::string(product) != "Brovask";
+        std::unique_ptr<YAudioPlugin> plugin(YCreateEffectPluginObject(YRequireEffectIdentity(product), &CountingEntry));
+        auto* maker = dynamic_cast<YTarnwellAudioEffectPlugin*>(plugin.get());
+        ASSERT_NE(maker, nullptr);
+        EXPECT_EQ(maker->offersUpsampling, offered);
+        YXmlItem stored("settings");
+        YStoreRecord store{true, &stored};
+        maker->Store(store);
+        EXPECT_EQ(stored.HasAttribute("upsampling"), offered);
+        EXPECT_EQ(stored.HasAttribute("hqupsampling"), offered);
+        EXPECT_TRUE(stored.HasAttribute("PresetIndex"));
+
+        stored.SetAttribute("upsampling", "4");
+        stored.SetAttribute("PresetIndex", "2");
+        YStoreRecord load{false, &stored};
+        maker->Store(load);
+        EXPECT_EQ(maker->GetUpsampling(), offered ? 4 : 1);
+        EXPECT_EQ(maker->GetCurrentActivePreset(), 2);
+    }
+}
+
 TEST(YEffectDeliverable, CreationFailureAnswersNull)
 {
     auto failing = [](YPlugin*, int32_t, YPluginCallRecord*) -> intptr_t { return 0; };
