@@ -17,13 +17,17 @@ std::shared_ptr<YSTML> Parsed(const YString& markup)
 
 YString YMenuItem::RowMarkup(const YString& text, int32_t icon)
 {
-    YString iconMarkup;
+    // Without an icon the cell stays empty and unshaded, keeping the text column.
+    YString iconMarkup, shade;
     if (icon >= 0)
         if (const char* name = YStdIconToName(icon))
+        {
             iconMarkup = YString("<img icon=") + YString(name) + YString(" align=center valign=center>");
-    return YString("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
-                   "padding=3>") +
-           iconMarkup + YString("</td><td valign=center>") + YXmlEntities::Encode(text) + YString("</td></tr>");
+            shade = YString(" fillalpha=50");
+        }
+    return YString("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX") + shade +
+           YString(" padding=3>") + iconMarkup + YString("</td><td valign=center>") + YXmlEntities::Encode(text) +
+           YString("</td></tr>");
 }
 
 YMenuItem::YMenuItem(std::shared_ptr<YSTML> content, int32_t identifier)

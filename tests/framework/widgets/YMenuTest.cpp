@@ -34,6 +34,23 @@ TEST_F(MenuItemTest, TextsAreEscapedIntoTheRowMarkup)
     EXPECT_EQ(Text(odd.GetText()), "1 < 2 <");
 }
 
+TEST_F(MenuItemTest, OnlyRowsWithAnIconShadeTheIconCell)
+{
+    struct Case
+    {
+        int32_t icon;
+        bool shaded;
+    };
+    for (const Case& c : {Case{0, true}, Case{29, true}, Case{-1, false}})
+    {
+        const std::string text = Text(YMenuItem::RowMarkup("Copy", c.icon));
+        // Every row keeps the icon column's width so the texts line up.
+        EXPECT_NE(text.find("<td valign=center width=MaxStdIconSizeX"), std::string::npos) << text;
+        EXPECT_EQ(text.find("fillalpha") != std::string::npos, c.shaded) << text;
+        EXPECT_EQ(text.find("<img") != std::string::npos, c.shaded) << text;
+    }
+}
+
 TEST_F(MenuItemTest, MenusLoadTheirItemsAndSubmenusFromTheDescription)
 {
     YXmlItem element("menu");
