@@ -208,6 +208,27 @@ void YWindow::Close()
     SetFlag(FlagShown, false);
 }
 
+namespace
+{
+std::function<bool(YWindow&)>& CloseQuestion()
+{
+    static std::function<bool(YWindow&)> question;
+    return question;
+}
+} // namespace
+
+bool YWindow::QueryClose()
+{
+    if (!GetFlag(FlagQueryClose) || !CloseQuestion())
+        return true;
+    return CloseQuestion()(*this);
+}
+
+void YWindow::SetCloseQuestion(std::function<bool(YWindow& window)> question)
+{
+    CloseQuestion() = std::move(question);
+}
+
 int32_t YWindow::ShowModal()
 {
     const bool closesOnDeactivate = GetFlag(FlagCloseOnDeactivate);

@@ -3,6 +3,7 @@
 #include "framework/controls/YControl.h"
 #include "framework/controls/YRenderer_YBitmap.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
     // Ends a running modal loop with 2; otherwise hides the window and
     // clears the shown flag.
     void Close() override;
+    // With the confirm-close flag (FlagQueryClose) set, asks the installed
+    // close question; true (close) when the flag is clear or none is installed.
+    bool QueryClose() override;
+    // The process's close question (the dialogs library installs its yes/no
+    // question); empty removes it.
+    static void SetCloseQuestion(std::function<bool(YWindow& window)> question);
     // Slot 29: shows the window and runs the window system's modal loop
     // (without holding the tree lock) until EndModal; hides it again and
     // answers the modal result. Raises "No window system to run a modal

@@ -4,7 +4,6 @@
 #include "framework/io/YValue.h"
 #include "framework/io/YValueFactory.h"
 #include "framework/io/YXmlItem.h"
-#include "framework/widgets/YTextPromptWindow.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
@@ -14,8 +13,8 @@ namespace
 {
 YControlValue::TextPrompt& Prompt()
 {
-    // The minimal modal prompt until an application installs its own.
-    static YControlValue::TextPrompt prompt = &YTextPromptWindow::Ask;
+    // None until the application installs one (the stock text-entry dialog).
+    static YControlValue::TextPrompt prompt;
     return prompt;
 }
 

@@ -52,8 +52,8 @@ public:
     double GetValueFraction() override;
     void GetValueRange(double& low, double& high) override;
 
-    // The process's text prompt (YTextPromptWindow::Ask until one is set);
-    // without one the typed entry is cancelled.
+    // The process's text prompt (none until one is set: the dialogs library
+    // installs its text-entry dialog); without one the typed entry is cancelled.
     static void SetTextPrompt(TextPrompt prompt);
 
     // Called at once after LoadState (the notify event is not posted).

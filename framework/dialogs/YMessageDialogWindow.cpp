@@ -1,0 +1,117 @@
+#include "framework/dialogs/YMessageDialogWindow.h"
+
+#include "framework/controls/YLayoutSide.h"
+#include "framework/core/YTranslate.h"
+#include "framework/io/YEnumNames.h"
+#include "framework/widgets/YButton.h"
+#include "framework/widgets/YStatic.h"
+
+#include <algorithm>
+
+namespace
+{
+struct ButtonSpec
+{
+    const char* text; // null: no text
+    const char* icon;
+    int32_t modalValue;
+};
+
+struct KindSpec
+{
+    const char* bitmap;
+    const char* caption;
+    int32_t buttonCount;
+    ButtonSpec buttons[2];
+};
+
+constexpr KindSpec Kinds[] = {
+    {"notice", "Information", 1, {{nullptr, "ok", YButton::ModalOk}, {}}},
+    {"exclamation", "Error", 1, {{"Close", "close", YButton::ModalOk}, {}}},
+    {"question", "Question", 2, {{"Yes", "ok", YButton::ModalYes}, {"No", "close", YButton::ModalNo}}},
+};
+
+const KindSpec& SpecOf(YMessageDialogWindow::Kind kind)
+{
+    return Kinds[static_cast<size_t>(kind)];
+}
+} // namespace
+
+YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& caption, const YContent& messageContent,
+                                           const YContent& imageContent, int32_t count, int32_t defaultIndex)
+    : YDialogWindow(YString()), buttonCount(std::clamp(count, 1, MaxButtons))
+{
+    SetOwner(owner);
+    SetCaption(caption, CaptionNormal);
+    SetSizeX(QuarterScreenWidth());
+    SetSizeY(1);
+    SetFlag(FlagAutoSaveState, false);
+    SetFlag(FlagEnableSaveState, false);
+
+    image = new YStatic(this, "Image", imageContent);
+    YContent centred(messageContent);
+    centred.Private().alignment = 0; // "center,center"
+    message = new YStatic(this, "Info", centred);
+    message->SetFlag(FlagPlasticAdaptSize, true);
+    message->SetLayoutRatio(100, 100);
+    message->SetLayoutBorder(10, 10);
+    SetClientControl(message);
+
+    auto* row = new YLayoutBottom(this);
+    for (int32_t i = 0; i < buttonCount; ++i) {
+        buttons[static_cast<size_t>(i)] = new YButton(this, YString("Button") + YString::FromInt64(i), YString());
+        buttons[static_cast<size_t>(i)]->modalValue = YButton::ModalOk;
+        row->AddControl(buttons[static_cast<size_t>(i)]);
+    }
+    // Only an index naming one of the buttons makes a default.
+    if (defaultIndex >= 0 && defaultIndex < buttonCount) {
+        SetDefaultButton(buttons[static_cast<size_t>(defaultIndex)]);
+        buttons[static_cast<size_t>(defaultIndex)]->SetFocus();
+    }
+    (new YLayoutLeft(this))->AddControl(image);
+}
+
+std::unique_ptr<YMessageDialogWindow> YMessageDialogWindow::Make(Kind kind, const YContent& message, YControl* owner,
+                                                                 const YString& caption, bool yesIsDefault)
+{
+    const KindSpec& spec = SpecOf(kind);
+    const int32_t defaultIndex = kind == Kind::Question && !yesIsDefault ? 1 : 0;
+    const YString shown = caption.IsEmpty() ? YTranslate(YString(spec.caption)) : caption;
+    auto window = std::make_unique<YMessageDialogWindow>(
+        owner, shown, message, YContent::WithStdBitmap(YString(), YParseStdBitmap(spec.bitmap), YContentData::ImageLeft),
+        spec.buttonCount, defaultIndex);
+    for (int32_t i = 0; i < spec.buttonCount; ++i) {
+        const ButtonSpec& b = spec.buttons[i];
+        YButton& button = window->GetButton(i);
+        button.SetText(b.text != nullptr ? YTranslate(YString(b.text)) : YString());
+        button.SetIcon(YParseStdIcon(b.icon));
+        button.modalValue = b.modalValue;
+    }
+    if (kind == Kind::Question)
+        window->SetFlag(FlagCloseOnEscape, false);
+    return window;
+}
+
+int32_t YMessageDialogWindow::Run(Kind kind, const YContent& message, YControl* owner, const YString& caption,
+                                  bool yesIsDefault)
+{
+    YDialogCursorScope cursor(owner);
+    std::unique_ptr<YMessageDialogWindow> window = Make(kind, message, owner, caption, yesIsDefault);
+    return window->ShowModal();
+}
+
+void YMessageDialogWindow::ShowInformation(const YContent& message, YControl* owner, const YString& caption)
+{
+    Run(Kind::Information, message, owner, caption, true);
+}
+
+void YMessageDialogWindow::ShowError(const YContent& message, YControl* owner, const YString& caption)
+{
+    Run(Kind::Error, message, owner, caption, true);
+}
+
+bool YMessageDialogWindow::AskQuestion(const YContent& message, YControl* owner, bool yesIsDefault,
+                                       const YString& caption)
+{
+    return Run(Kind::Question, message, owner, caption, yesIsDefault) == YButton::ModalYes;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "framework/core/YEvent.h"
+#include "framework/core/YGlobalWindows.h"
+#include "framework/graphics/YWindowSystem.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/styles/YTexturedStyle.h"
+#include "tests/framework/controls/YControlTestSupport.h"
+#include "tests/framework/widgets/YContentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include "framework/graphics/headless/YWindowSystemHeadless.h"
+#endif
+
+
+// The code units of a text, for comparisons of non-ASCII texts.
+inline std::u16string Units(const YString& text)
+{
+    std::u16string units;
+    for (int32_t i = 0; i < text.Length(); ++i)
+        units.push_back(text.UnitAt(i));
+    return units;
+}
+
+// Runs a function when its posted event is delivered.
+class DialogStepTarget : public YEventTarget
+{
+public:
+    void Run(const YOnNotifyParams&)
+    {
+        if (run)
+            run();
+    }
+    std::function<void()> run;
+};
+
+// A style with a fixed-width font and small bitmaps, so that texts and
+// images measure and the layouts give the dialogs' controls an area.
+using DialogTestStyle = YContentTestStyle;
+
+// A window manager over the target's back end and an owner window.
+class DialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        windows = YWindows::Create(nullptr, new DialogTestStyle(), nullptr);
+        ASSERT_NE(windows, nullptr);
+        owner.SetSizeX(400);
+        owner.SetSizeY(300);
+        stepTarget.run = [this] { RunStep(); };
+        step.Connect(&stepTarget, &DialogStepTarget::Run);
+    }
+    void TearDown() override
+    {
+        step.CancelPending();
+        YSetGlobalWindows(nullptr);
+        delete windows;
+    }
+
+#ifndef _WIN32
+    using Headless = YWindowSystemHeadless;
+    static constexpr uint32_t Enter = 13, Escape = 27, Tab = 9, Left = 37, Right = 39;
+    Headless& System() { return *static_cast<Headless*>(windows->WindowSystem()); }
+
+    // Runs the actions one after another inside the next modal loop, each
+    // with the newest native window (the dialog): the first when the loop starts.
+    void WhileModal(std::vector<std::function<void(YWindowClient*)>> actions)
+    {
+        steps = std::move(actions);
+        next = 0;
+        Continue();
+    }
+    void Continue()
+    {
+        step.Post(windows, intptr_t{0});
+        System().WakeUp();
+    }
+    void RunStep()
+    {
+        if (next >= steps.size())
+            return;
+        steps[next++](windows->Windows().empty() ? nullptr : windows->Windows().back());
+    }
+    void Key(YWindowClient* window, uint32_t key)
+    {
+        System().InjectKey(window, Headless::MsgKeyDown, key);
+        System().InjectKey(window, Headless::MsgKeyUp, key);
+    }
+    void Type(YWindowClient* window, const std::u16string& text)
+    {
+        for (char16_t c : text)
+            System().InjectCharacter(window, c);
+    }
+#else
+    void RunStep() {}
+#endif
+
+    YWindows* windows = nullptr;
+    YTestWindow owner;
+    DialogStepTarget stepTarget;
+    YNotifyEvent step;
+    std::vector<std::function<void(YWindowClient*)>> steps;
+    size_t next = 0;
+};
