@@ -19,6 +19,8 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& promptContent,
     SetCaption(caption, caption.IsEmpty() ? CaptionNone : CaptionNormal);
     SetSizeX(QuarterScreenWidth());
     SetSizeY(1);
+    // The width stays; the height grows to the minimal sizes.
+    SetFlag(FlagKeepSize, true);
     SetFlag(FlagSaveSubControlState, false);
 
     auto* buttons = new YLayoutBottom(this);

@@ -45,6 +45,8 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& capti
     SetCaption(caption, CaptionNormal);
     SetSizeX(QuarterScreenWidth());
     SetSizeY(1);
+    // The width stays; the height grows to the minimal sizes.
+    SetFlag(FlagKeepSize, true);
     SetFlag(FlagAutoSaveState, false);
     SetFlag(FlagEnableSaveState, false);
 

@@ -80,6 +80,8 @@ YProgressWindow::YProgressWindow(const YContent& message, YControl* owner, doubl
         row.info->SetMinimalClientSize(row.info->GetMinimalClientWidth(), 40);
         row.bar = new YProgressBar(this, "progress", minimum, maximum);
         row.bar->SetLayoutBorder(3, 3);
+        // The style's height for a bar.
+        row.bar->SetFlag(FlagAutoSize, true);
         row.value = minimum;
         column->AddControl(row.info);
         column->AddControl(row.bar);

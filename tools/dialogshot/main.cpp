@@ -1,0 +1,101 @@
+// dialogshot <package.yrf> <output.png> [<scale> [<page>]]
+//
+// Loads a style package at a scale (1 when absent) and writes a picture of
+// one stock dialog laid out and painted through the style: page "message"
+// (the default) a yes/no question, "progress" a progress window with two
+// rows, its statistics and Cancel, "text" a text-entry dialog with its
+// whole text selected.
+
+#include "framework/controls/YWindow.h"
+#include "framework/core/YException.h"
+#include "framework/dialogs/YEditTextDialog.h"
+#include "framework/dialogs/YMessageDialogWindow.h"
+#include "framework/dialogs/YProgressWindow.h"
+#include "framework/core/YGlobalWindows.h"
+#include "framework/graphics/YBitmap.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/styles/YDrawerUsingStyle.h"
+#include "framework/styles/YTexturedStyle.h"
+#include "framework/widgets/YWidgetSupport.h"
+#include "tools/stylesheet/StyleSheet.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+using StyleDrawer = YDrawerUsingStyle<YDrawerToYBitmap>;
+
+void PaintTree(YTexturedStyle& style, YControl& control, YBitmap& target)
+{
+    if (!control.IsVisible())
+        return;
+    StyleDrawer base(&control, style, &target);
+    YDrawer drawer(&base, control.GetWindowX(), control.GetWindowY());
+    drawer.SetClipRect(YRect{0, 0, control.GetCurrentWidth() - 1, control.GetCurrentHeight() - 1});
+    style.PaintControl(control, drawer);
+    control.Paint(drawer);
+    control.PaintContent(drawer);
+    for (YControl* child : control.Children())
+        PaintTree(style, *child, target);
+}
+
+std::unique_ptr<YWindow> Build(const char* page)
+{
+    if (std::strcmp(page, "progress") == 0) {
+        auto window = std::make_unique<YProgressWindow>(YContent(YString("Exporting presets")), nullptr, 0.0, 1.0,
+                                                        0.0, true, 2, YString());
+        int64_t seconds = 1000;
+        window->secondClock = [&seconds] { return seconds; };
+        window->SetProgress(0);
+        window->SetText(YContent(YString("Warm pad with slow attack.xml")), 1);
+        window->SetRowScale(0, 0.25);
+        window->SetProgress(0.5, 0);
+        window->SetProgress(0.4, 1);
+        seconds += 83;
+        window->UpdateStatistics();
+        window->secondClock = [] { return int64_t{1083}; };
+        return window;
+    }
+    if (std::strcmp(page, "text") == 0)
+        return std::make_unique<YEditTextDialog>(nullptr, YContent(YString("Name of the new preset:")),
+                                                 YString("Warm pad"), true, YString("New preset"), nullptr, false,
+                                                 false);
+    return YMessageDialogWindow::Make(YMessageDialogWindow::Kind::Question,
+                                      YContent(YString("The preset \"Warm pad\" exists. Replace it?")), nullptr,
+                                      YString(), false);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: dialogshot <package.yrf> <output.png> [<scale> [<page>]]\n");
+        return 2;
+    }
+    try {
+        // The window manager over the target's back end owns the style; the
+        // dialogs measure against its work area.
+        auto* owned = new YTexturedStyle();
+        YTexturedStyle& style = *owned;
+        StyleSheet::LoadPackage(style, argv[1], argc > 3 ? argv[3] : "1.0");
+        std::unique_ptr<YWindows> windows(YWindows::Create(nullptr, owned, nullptr));
+        std::unique_ptr<YWindow> window = Build(argc > 4 ? argv[4] : "message");
+        YSetWidgetStyle(*window, &style);
+        window->InvalidateSizes();
+        window->PlaceTree();
+        YBitmap image(window->GetCurrentWidth(), window->GetCurrentHeight());
+        image.Fill(0xFF000000u);
+        PaintTree(style, *window, image);
+        image.SetAlpha(255);
+        image.SavePNGToFile(argv[2]);
+        window.reset();
+        YSetGlobalWindows(nullptr);
+    } catch (const YException& error) {
+        std::fprintf(stderr, "dialogshot: %s\n",
+                     reinterpret_cast<const char*>(YString::ToUTF8Buffer(error.Message(), true).Bytes()));
+        return 1;
+    }
+    return 0;
+}
