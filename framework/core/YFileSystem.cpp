@@ -242,7 +242,29 @@ void YForEachFile(const YString& path, YFileCallback callback, void* user, bool 
 
 void YDeleteTree(const YString& path, bool keepRoot)
 {
-    YForEachFile(path, DeleteEntry, nullptr, keepRoot);
+    // A link is removed itself: the walk never enters what it points to.
+    if (YFileSystemPlatform::IsLink(path))
+    {
+        if (!keepRoot && !YFileSystemPlatform::RemoveLink(path))
+            YDeleteFile(path);
+        return;
+    }
+    if (!YFileSystemPlatform::IsDirectory(path))
+    {
+        YDeleteFile(path);
+        return;
+    }
+    std::vector<YDirectoryEntry> entries;
+    {
+        YDirectoryLister lister(path, true, true);
+        YDirectoryEntry entry;
+        while (lister.Next(entry))
+            entries.push_back(entry);
+    }
+    for (const YDirectoryEntry& child : entries)
+        YDeleteTree(YJoinPath(path, child.name), false);
+    if (!keepRoot)
+        YRemoveDirectory(path);
 }
 
 YString YRelativePath(const YString& target, const YString& base)

@@ -38,7 +38,9 @@ using YFileCallback = void (*)(const YString& path, void* user, bool isFolder);
 // Visits a folder's tree (the folder itself last unless skipRoot is set), or
 // only the path itself when it is not a folder.
 void YForEachFile(const YString& path, YFileCallback callback, void* user, bool skipRoot);
-// Deletes a tree; keepRoot leaves the emptied folder in place.
+// Deletes a tree; keepRoot leaves the emptied folder in place. Symbolic
+// links and junctions inside are removed themselves, never followed; a link
+// given as the tree is removed (with keepRoot nothing is deleted).
 void YDeleteTree(const YString& path, bool keepRoot);
 
 // The target relative to the base ("../" for every base component left), the

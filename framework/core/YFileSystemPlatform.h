@@ -15,6 +15,10 @@ bool Move(const YString& from, const YString& to);
 // Clears read-only attributes first.
 bool Delete(const YString& path);
 bool RemoveEmptyDirectory(const YString& path);
+// A symbolic link or junction (any reparse point), whatever it points to.
+bool IsLink(const YString& path);
+// Removes the link itself, never what it points to.
+bool RemoveLink(const YString& path);
 // The system's description of the calling thread's last error.
 YString LastErrorText();
 

@@ -113,6 +113,17 @@ bool YFileSystemPlatform::RemoveEmptyDirectory(const YString& path)
     return rmdir(Native(path).c_str()) == 0;
 }
 
+bool YFileSystemPlatform::IsLink(const YString& path)
+{
+    struct stat status{};
+    return lstat(Native(path).c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool YFileSystemPlatform::RemoveLink(const YString& path)
+{
+    return unlink(Native(path).c_str()) == 0;
+}
+
 YString YFileSystemPlatform::LastErrorText()
 {
     const int error = errno;

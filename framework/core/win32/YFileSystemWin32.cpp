@@ -68,6 +68,23 @@ bool YFileSystemPlatform::RemoveEmptyDirectory(const YString& path)
     return RemoveDirectoryW(YWin32Path(path).c_str()) != 0;
 }
 
+bool YFileSystemPlatform::IsLink(const YString& path)
+{
+    const DWORD attributes = GetFileAttributesW(YWin32Path(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool YFileSystemPlatform::RemoveLink(const YString& path)
+{
+    // A folder link or junction goes with RemoveDirectory, which leaves its
+    // target alone; a file link with DeleteFile.
+    const std::wstring native = YWin32Path(path);
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return RemoveDirectoryW(native.c_str()) != 0;
+    return DeleteFileW(native.c_str()) != 0;
+}
+
 YString YFileSystemPlatform::LastErrorText()
 {
     return YWin32LastErrorText();

@@ -157,6 +157,36 @@ TEST_F(YFileSystemFolder, CopyAndDeleteTrees)
     }
 }
 
+#ifndef _WIN32
+TEST_F(YFileSystemFolder, DeleteTreeRemovesLinksWithoutFollowingThem)
+{
+    Write("outside/keep.txt", "precious");
+    Write("outside/sub/deep.txt", "deep");
+    Write("tree/own.txt", "own");
+    std::filesystem::create_directory_symlink(root / "outside", root / "tree" / "folder-link");
+    std::filesystem::create_symlink(root / "outside" / "keep.txt", root / "tree" / "file-link");
+    std::filesystem::create_directory_symlink(root / "outside", root / "root-link");
+    std::filesystem::create_symlink(root / "nowhere", root / "tree" / "dangling");
+
+    YDeleteTree(Path("root-link"), true);
+    EXPECT_TRUE(std::filesystem::is_symlink(root / "root-link")) << "keepRoot keeps a linked root";
+    YDeleteTree(Path("root-link"), false);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(root / "root-link")));
+    YDeleteTree(Path("tree"), false);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(root / "tree")));
+    EXPECT_EQ("precious", Read("outside/keep.txt"));
+    EXPECT_EQ("deep", Read("outside/sub/deep.txt"));
+}
+#endif
+
+TEST_F(YFileSystemFolder, DeleteTreeTakesReadOnlyFiles)
+{
+    Write("tree/sub/locked.txt", "x");
+    std::filesystem::permissions(root / "tree" / "sub" / "locked.txt", std::filesystem::perms::owner_read);
+    YDeleteTree(Path("tree"), false);
+    EXPECT_FALSE(YFileExists(Path("tree")));
+}
+
 TEST_F(YFileSystemFolder, ForEachFileVisitsChildrenBeforeTheirFolder)
 {
     Write("t/a", "a");
