@@ -80,13 +80,17 @@ struct FileCloser
 };
 using FileHandle = std::unique_ptr<void, FileCloser>;
 
-void DeleteEntry(const YString& path, void*, bool isFolder)
+// Every entry of a folder, read before any is changed.
+std::vector<YDirectoryEntry> ListEntries(const YString& path)
 {
-    if (isFolder)
-        YRemoveDirectory(path);
-    else
-        YDeleteFile(path);
+    std::vector<YDirectoryEntry> entries;
+    YDirectoryLister lister(path, true, true);
+    YDirectoryEntry entry;
+    while (lister.Next(entry))
+        entries.push_back(entry);
+    return entries;
 }
+
 }
 
 YString YJoinPath(const YString& folder, const YString& name)
@@ -222,12 +226,7 @@ void YForEachFile(const YString& path, YFileCallback callback, void* user, bool 
     }
     {
         // Entries are gathered first, so the callback may remove them.
-        std::vector<YDirectoryEntry> entries;
-        YDirectoryLister lister(path, true, true);
-        YDirectoryEntry entry;
-        while (lister.Next(entry))
-            entries.push_back(entry);
-        for (const YDirectoryEntry& child : entries)
+        for (const YDirectoryEntry& child : ListEntries(path))
         {
             const YString full = YJoinPath(path, child.name);
             if (child.isDirectory)
@@ -254,14 +253,7 @@ void YDeleteTree(const YString& path, bool keepRoot)
         YDeleteFile(path);
         return;
     }
-    std::vector<YDirectoryEntry> entries;
-    {
-        YDirectoryLister lister(path, true, true);
-        YDirectoryEntry entry;
-        while (lister.Next(entry))
-            entries.push_back(entry);
-    }
-    for (const YDirectoryEntry& child : entries)
+    for (const YDirectoryEntry& child : ListEntries(path))
         YDeleteTree(YJoinPath(path, child.name), false);
     if (!keepRoot)
         YRemoveDirectory(path);
