@@ -2,15 +2,13 @@
 //
 // Loads a style package at a scale (1 when absent) and writes a picture of
 // one stock dialog laid out and painted through the style: page "message"
-// (the default) a yes/no question, "progress" a progress window with two
-// rows, its statistics and Cancel, "text" a text-entry dialog with its
+// (the default) a yes/no question, "text" a text-entry dialog with its
 // whole text selected.
 
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
 #include "framework/dialogs/YEditTextDialog.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
-#include "framework/dialogs/YProgressWindow.h"
 #include "framework/core/YGlobalWindows.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YWindows.h"
@@ -43,21 +41,6 @@ void PaintTree(YTexturedStyle& style, YControl& control, YBitmap& target)
 
 std::unique_ptr<YWindow> Build(const char* page)
 {
-    if (std::strcmp(page, "progress") == 0) {
-        auto window = std::make_unique<YProgressWindow>(YContent(YString("Exporting presets")), nullptr, 0.0, 1.0,
-                                                        0.0, true, 2, YString());
-        int64_t seconds = 1000;
-        window->secondClock = [&seconds] { return seconds; };
-        window->SetProgress(0);
-        window->SetText(YContent(YString("Warm pad with slow attack.xml")), 1);
-        window->SetRowScale(0, 0.25);
-        window->SetProgress(0.5, 0);
-        window->SetProgress(0.4, 1);
-        seconds += 83;
-        window->UpdateStatistics();
-        window->secondClock = [] { return int64_t{1083}; };
-        return window;
-    }
     if (std::strcmp(page, "text") == 0)
         return std::make_unique<YEditTextDialog>(nullptr, YContent(YString("Name of the new preset:")),
                                                  YString("Warm pad"), true, YString("New preset"), nullptr, false,
