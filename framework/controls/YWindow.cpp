@@ -1,6 +1,7 @@
 #include "framework/controls/YWindow.h"
 
 #include "framework/controls/YControlTreeLock.h"
+#include "framework/controls/YStylePainter.h"
 #include "framework/core/YException.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawerToYBitmap.h"
@@ -51,6 +52,12 @@ public:
     }
     void PaintDirty(YBitmap& backBuffer) override { window.PaintTree(backBuffer); }
     void MarkAllDirty() override { window.MarkDirty(YRect{0, 0, window.GetSizeX() - 1, window.GetSizeY() - 1}); }
+    // A deferred invalidation (YWindow::Update) arrives here: repaint now.
+    void Invalidate() override
+    {
+        if (YWindowSystem* system = System())
+            system->InvalidateNativeRect(this, YRect{0, 0, window.GetCurrentWidth(), window.GetCurrentHeight()}, true);
+    }
     YString GetCaption() override { return window.GetCaption(); }
     YPoint GetEffectiveSize() override { return window.GetEffectiveSize(); }
     void SetPosition(int32_t x, int32_t y) override { window.SetPosition(x, y); }
@@ -275,14 +282,20 @@ void YWindow::PaintTree(YBitmap& target)
             if (!control.IsShowing() || control.GetVisibleRect().IsEmpty())
                 return;
             std::unique_ptr<YDrawerToYBitmap> drawer;
+            YStylePainter* styled = nullptr;
             if (window.mDrawerFactory)
                 drawer = window.mDrawerFactory(control, &target, false);
+            else if (YStylePainter* painter = YGetStylePainter())
+                if ((drawer = painter->CreateDrawer(control, &target, false)) != nullptr)
+                    styled = painter;
             if (drawer == nullptr)
                 drawer = std::make_unique<YDrawerToYBitmap>(&target);
             const YRect& v = control.GetVisibleRect();
             const int32_t x = control.GetWindowX(), y = control.GetWindowY();
             drawer->SetClipRect(YRect{v.left + x, v.top + y, v.right + x, v.bottom + y});
             YDrawer view(drawer.get(), x, y);
+            if (styled != nullptr)
+                styled->PaintControl(control, view);
             control.Paint(view);
             if (!control.GetFlag(FlagNoContent))
                 control.PaintContent(view);

@@ -69,12 +69,14 @@ public:
     // Paints the whole tree into a window-sized bitmap (the native paint):
     // opaque black, then every showing control's Paint and PaintContent in
     // tree order, each clipped to its visible rectangle, and clears every
-    // dirty rectangle.
+    // dirty rectangle. Without a drawer factory, a tree with a style (as the
+    // installed style painter finds it) paints with the style's drawers and
+    // each control through the style first.
     void PaintTree(YBitmap& target);
     // Asks the native window to repaint now when some control is dirty.
     void Update();
-    // The drawers of the paint pass (a style installs its own); empty gives
-    // plain drawers.
+    // The drawers of the paint pass, before the style painter's; empty gives
+    // the style painter's or plain drawers.
     void SetDrawerFactory(YRenderer_YBitmap::DrawerFactory factory);
 
 private:

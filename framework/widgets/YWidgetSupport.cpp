@@ -1,6 +1,7 @@
 #include "framework/widgets/YWidgetSupport.h"
 
 #include "framework/controls/YControl.h"
+#include "framework/controls/YStylePainter.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
 #include "framework/graphics/YSystemEvent.h"
@@ -16,7 +17,31 @@
 namespace
 {
 constexpr uint32_t StyleTag = YPropertyTag("WSTY");
-}
+
+// Paints the trees of the control library through the style the widgets find.
+class WidgetStylePainter : public YStylePainter
+{
+public:
+    std::unique_ptr<YDrawerToYBitmap> CreateDrawer(YControl& control, YBitmap* target, bool gdiShapes) override
+    {
+        YStyle* style = YWidgetStyleOf(control);
+        if (style == nullptr)
+            return nullptr;
+        return std::make_unique<YDrawerUsingStyle<YDrawerToYBitmap>>(&control, *style, target, gdiShapes);
+    }
+    void PaintControl(YControl& control, YDrawer& drawer) override
+    {
+        if (YStyle* style = YWidgetStyleOf(control))
+            style->PaintControl(control, drawer);
+    }
+};
+
+const bool StylePainterInstalled = [] {
+    static WidgetStylePainter painter;
+    YSetStylePainter(&painter);
+    return true;
+}();
+} // namespace
 
 void YSetWidgetStyle(YControl& window, YStyle* style)
 {
