@@ -8,6 +8,7 @@
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/controls/YLayout.h"
 #include "framework/io/YIOSupport.h"
+#include "framework/io/YXmlItem.h"
 #include "framework/controls/YRenderer_YBitmap.h"
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"
@@ -24,7 +25,7 @@ std::atomic<int64_t> anonymousControls{0};
 // carry no meaning of the base but start set.
 constexpr uint8_t DefaultFlagBits[] = {
     1 * 8 + 1, 1 * 8 + 2, 1 * 8 + 7, 2 * 8 + 0, 2 * 8 + 5, 2 * 8 + 6, 2 * 8 + 7, 3 * 8 + 0, 3 * 8 + 2,
-    3 * 8 + 7, 4 * 8 + 0, 4 * 8 + 6, 4 * 8 + 7, 5 * 8 + 1, 5 * 8 + 2, 5 * 8 + 4, 5 * 8 + 5, 6 * 8 + 4,
+    3 * 8 + 4, 3 * 8 + 7, 4 * 8 + 0, 4 * 8 + 6, 4 * 8 + 7, 5 * 8 + 1, 5 * 8 + 2, 5 * 8 + 4, 5 * 8 + 5, 6 * 8 + 4,
     6 * 8 + 6, 6 * 8 + 7, 7 * 8 + 2, 7 * 8 + 4, 8 * 8 + 2, 8 * 8 + 6, 9 * 8 + 0, 9 * 8 + 2,
 };
 
@@ -499,6 +500,13 @@ void YControl::SetHelp(const YString& text)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     mHelp = text;
+}
+
+void YControl::GetHelp(YXmlItem& document)
+{
+    const YString text = GetHelpText();
+    if (!text.IsEmpty())
+        document.SetAttribute("info", text);
 }
 
 bool YControl::HasItemHelp() const

@@ -87,6 +87,11 @@ private:
     Entry mEntries[Size];
 };
 
+// The process's answer to a help request that reaches a window without a
+// request callback (the widgets install the help window). Null: none.
+using YHelpRequestHandler = void (*)(int32_t kind, YControl* control);
+void YSetHelpRequestHandler(YHelpRequestHandler handler);
+
 // The record of the seven mouse events of a control: the control and the
 // pointer position of the input event, in its root window's coordinates.
 struct YOnClickParams
@@ -156,6 +161,9 @@ public:
         FlagEmbedded = 3 * 8 + 1,
         FlagMoveByCaption = 3 * 8 + 2,
         FlagDragIsMove = 3 * 8 + 3,
+        // Help collection gathers this control's caption buttons and children
+        // (set by default).
+        FlagIncludeChildHelp = 3 * 8 + 4,
         FlagNativeFocus = 3 * 8 + 6,
         FlagAutoMinimalSize = 3 * 8 + 7,
         // Takes part in automatic size computation.
@@ -408,7 +416,12 @@ public:
     // The STML help text ("help"); setting it does not repaint.
     YString GetHelpText() const;
     void SetHelp(const YString& text);
-    // Slot 16: the control has help for its items. Base: false.
+    // Slot 15: fills a help document ("info" = the help text when there is
+    // one; classes add "controlname", "control" and "controlitem" usage
+    // hints after their base).
+    virtual void GetHelp(YXmlItem& document);
+    // Slot 16: the class brings help of its own (it overrides GetHelp).
+    // Base: false.
     virtual bool HasItemHelp() const;
     // Whether the control counts as having help for its help button: its
     // text, its item help, or (without the help-button rule) a visible child

@@ -9,9 +9,12 @@
 #include "framework/graphics/YWindows.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
+std::atomic<YHelpRequestHandler> helpRequestHandler{nullptr};
+
 constexpr uint32_t KeyTab = 9;
 constexpr uint32_t KeyEscape = 27;
 constexpr uint32_t KeyLeft = 37;
@@ -462,6 +465,13 @@ void YControl::ShowHelp(int32_t kind, YControl* control)
     }
     if (onHelpRequest)
         onHelpRequest(control, kind);
+    else if (YHelpRequestHandler handler = helpRequestHandler.load())
+        handler(kind, control);
+}
+
+void YSetHelpRequestHandler(YHelpRequestHandler handler)
+{
+    helpRequestHandler.store(handler);
 }
 
 void YControl::PostNotify()

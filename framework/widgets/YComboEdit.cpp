@@ -5,6 +5,7 @@
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YMenu.h"
 #include "framework/widgets/YWidgetSupport.h"
 
@@ -96,4 +97,16 @@ int32_t YComboEdit::ChooseItem()
             menu.AddItem(new YMenuItem(items[i], -1, i));
     }
     return menu.ShowAndGetValue(this);
+}
+
+void YComboEdit::GetHelp(YXmlItem& document)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YEdit::GetHelp(document);
+    YSetControlKind(document, "Combo-edit",
+                    "Combo-edit control is editable like normal editor, however you can use button located on the "
+                    "right side to show a menu containing predefined values ",
+                    {
+                        "<control>Up, Down or Space key</control> or a click on the button shows the menu.",
+                    });
 }

@@ -26,6 +26,9 @@ public:
 
     intptr_t OnEvent(const YSystemEvent& event) override;
     void OnPlaced() override;
+    // Help: the base's, then the kind and its usage hints.
+    void GetHelp(YXmlItem& document) override;
+    bool HasItemHelp() const override { return true; }
     // The edit's keys, then the texts of the "item" elements of "items"
     // (each "text" required; a failure keeps the previous proposals).
     void LoadProperties(YXmlItem& element) override;

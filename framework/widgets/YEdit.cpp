@@ -13,6 +13,7 @@
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/controls/YLayoutSide.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YMenu.h"
 #include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
@@ -525,4 +526,22 @@ int32_t YEdit::RunContextMenu()
         menu.AddItem(item);
     }
     return menu.ShowAndGetValue(this);
+}
+
+void YEdit::GetHelp(YXmlItem& document)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YControl::GetHelp(document);
+    YSetControlKind(document, "Edit",
+                    "Edit control provides standard way to specify any kind of text string. It can have limited "
+                    "length or limited set of allowed characters. ",
+                    {
+                        "<control>Shift+arrows/home/end</control> modifies selection.",
+                        "<control>Ctrl+C</control> copies selected text to clipboard.",
+                        "<control>Ctrl+V</control> pastes text from clipboard replacing selected text or inserting "
+                        "it into current cursor position.",
+                        "<control>Ctrl+A</control> selects the whole text.",
+                        "<control>Ctrl+Tab</control> inserts a tabulator character. This combination is provided "
+                        "because tab key alone moves keyboard focus to the next control.",
+                    });
 }

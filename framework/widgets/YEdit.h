@@ -146,6 +146,8 @@ public:
     void OnPlaced() override;
     void PaintContent(YDrawer& drawer) override;
     bool HasItemHelp() const override { return true; }
+    // Help: the base's, then the kind and its usage hints.
+    void GetHelp(YXmlItem& document) override;
     intptr_t OnEvent(const YSystemEvent& event) override;
     int32_t GetCursor(int32_t x, int32_t y, YCursor*& custom) override;
     void OnTimer() override;

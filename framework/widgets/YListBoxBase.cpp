@@ -10,6 +10,7 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
 
@@ -900,16 +901,14 @@ int32_t YListBoxBase::GetCursor(int32_t x, int32_t y, YCursor*& custom)
 void YListBoxBase::GetHelp(YXmlItem& element)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-    const YString info = GetHelpText();
-    if (!info.IsEmpty())
-        element.SetAttribute("info", info);
+    YControl::GetHelp(element);
     element.SetAttribute("controlname", YTranslate(multiSelect ? "Multi-selection listbox" : "Listbox"));
     for (const HelpLine& line : HelpLines)
     {
         if ((line.condition == HelpCondition::Movable && !itemMovable) ||
             (line.condition == HelpCondition::MultiSelect && !multiSelect))
             continue;
-        element.AddSubItem("controlitem")->text = YTranslate(line.text);
+        YAddUsageHint(element, line.text);
     }
 }
 

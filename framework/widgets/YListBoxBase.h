@@ -119,7 +119,7 @@ public:
     virtual void Refresh();
     bool HasItemHelp() const override { return true; }
     // Adds "info", "controlname" and the "controlitem" help lines.
-    virtual void GetHelp(YXmlItem& element);
+    void GetHelp(YXmlItem& element) override;
     intptr_t OnEvent(const YSystemEvent& event) override;
     int32_t GetCursor(int32_t x, int32_t y, YCursor*& custom) override;
     // "multiselect", "selectonmove", "itemchecks", "itemmovable",

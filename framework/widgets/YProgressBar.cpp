@@ -3,6 +3,7 @@
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
@@ -75,4 +76,13 @@ void YProgressBar::LoadProperties(YXmlItem& element)
 void YProgressBar::PaintContent(YDrawer& drawer)
 {
     YDrawWidgetText(drawer, GetActiveRect(), GetPercentText(), YWidgetCenteredText);
+}
+
+void YProgressBar::GetHelp(YXmlItem& document)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YControl::GetHelp(document);
+    YSetControlKind(document, "Progress-bar",
+                    "Progressbar shows state during a time consuming operation. The operation shall finish when the "
+                    "percentage reaches 100%.");
 }

@@ -26,6 +26,9 @@ public:
     void LoadProperties(YXmlItem& element);
     int32_t GetResizeFlags() override { return ResizeX; }
     void PaintContent(YDrawer& drawer) override;
+    // Help: the base's, then the kind and its usage hints.
+    void GetHelp(YXmlItem& document) override;
+    bool HasItemHelp() const override { return true; }
     double GetValueFraction() override { return GetValue(); }
 
     // Rounds half up (floor, plus one from .5 on).

@@ -1,6 +1,8 @@
 #include "framework/widgets/YRotator.h"
 
+#include "framework/core/YSynchronizationObject.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 YRotator::YRotator(YControl* parent, const YString& identifier, YValue* value, bool ownsValue)
@@ -71,4 +73,12 @@ void YRotator::PaintContent(YDrawer& drawer)
 {
     YDrawWidgetText(drawer, YRect{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1}, GetText(),
                     YWidgetCenteredText);
+}
+
+void YRotator::GetHelp(YXmlItem& document)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YControlValue::GetHelp(document);
+    YSetControlKind(document, "Knob", "Knob is an alternative to trackers, which simulates physical knobs.");
+    YAddValueUsageHints(document, false, editable);
 }

@@ -15,6 +15,10 @@ public:
 
     intptr_t OnEvent(const YSystemEvent& event) override;
     int32_t GetCursor(int32_t x, int32_t y, YCursor*& custom) override;
+    // Help: the kind and the usage hints of its value (typed-entry hints
+    // only while editable).
+    void GetHelp(YXmlItem& document) override;
+    bool HasItemHelp() const override { return true; }
     void PaintContent(YDrawer& drawer) override;
 
     bool editable = true;

@@ -7,6 +7,7 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
@@ -370,4 +371,16 @@ void YSplitter::LoadState(YXmlItem& element)
     YPanel::LoadState(element);
     LoadSizes(element, "row{0}", rowSizes);
     LoadSizes(element, "columns{0}", columnSizes);
+}
+
+void YSplitter::GetHelp(YXmlItem& document)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YPanel::GetHelp(document);
+    YSetControlKind(document, "Splitter",
+                    "Splitter is typically used to subdivide an area between multiple editors. ",
+                    {
+                        "<control>Drag a separator</control> to resize a row or column.",
+                        "<control>Drag a crossing of two separators</control> to resize all affected rows and columns.",
+                    });
 }

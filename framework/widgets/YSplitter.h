@@ -64,6 +64,9 @@ public:
     void LoadProperties(YXmlItem& element) override;
     void GetContentSize(int32_t& width, int32_t& height) override;
     int32_t GetResizeFlags() override;
+    // Help: the base's, then the kind and its usage hints.
+    void GetHelp(YXmlItem& document) override;
+    bool HasItemHelp() const override { return true; }
     void OnPlaced() override;
     void PaintContent(YDrawer& drawer) override;
     intptr_t OnEvent(const YSystemEvent& event) override;

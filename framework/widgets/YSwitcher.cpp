@@ -6,6 +6,7 @@
 #include "framework/io/YValue.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YMenu.h"
 #include "framework/widgets/YWidgetSupport.h"
 
@@ -167,4 +168,19 @@ void YSwitcher::PaintContent(YDrawer& drawer)
         if (button->IsVisible() && button->GetCurrentWidth() > 0)
             rect.right = std::min(rect.right, button->GetPositionInParentX() - 1);
     YDrawWidgetText(drawer, rect, GetText(), YWidgetCenteredText);
+}
+
+void YSwitcher::GetHelp(YXmlItem& document)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YControlValue::GetHelp(document);
+    YSetControlKind(document, "Switcher",
+                    "Switcher is an alternative to tracker or knob controls, but it has only a limited set of values.",
+                    {
+                        "<control>Left mouse button</control> shows a menu with list of all possible values. This "
+                        "function might be unavailable in certain cases when the number of possible values is too "
+                        "high.",
+                        "<control>Up</control> and <control>down</control> arrow keys, <control>buttons</control> in "
+                        "the control and <control>mouse-wheel</control> increase or decrease the value.",
+                    });
 }

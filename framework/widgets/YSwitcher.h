@@ -29,6 +29,9 @@ public:
     int32_t GetResizeFlags() override { return HorizontalOnly; }
     // Arrows without a size take their icon's.
     void OnPlaced() override;
+    // Help: the base's, then the kind and its usage hints.
+    void GetHelp(YXmlItem& document) override;
+    bool HasItemHelp() const override { return true; }
     intptr_t OnEvent(const YSystemEvent& event) override;
     int32_t GetCursor(int32_t x, int32_t y, YCursor*& custom) override;
     void PaintContent(YDrawer& drawer) override;

@@ -9,6 +9,7 @@
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YMenu.h"
 #include "framework/widgets/YWidgetSupport.h"
 
@@ -482,4 +483,21 @@ void YTabSet::LoadState(YXmlItem& element)
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     YControl::LoadState(element);
     SetSelected(YLoadSelectedIndex(element, GetSelected(), GetTabCount()), false);
+}
+
+void YTabSet::GetHelp(YXmlItem& document)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YControl::GetHelp(document);
+    YSetControlKind(document, "Tab-set",
+                    "Tab-set is typically used whereever there is too much to edit, but not enough space to fit. It "
+                    "can be also used to switch between possible alternatives.",
+                    {
+                        "<control>Left mouse button</control> selects a tab.",
+                        "<control>Right mouse button</control> shows a menu containing all of the tabs. This can be "
+                        "useful when there are too many of them and cannot fit in the control.",
+                        "<control>Left and right arrows</control> select neighboring tab.",
+                        "Click on one of the buttons on the border to scroll in the control and show currently "
+                        "invisible tabs.",
+                    });
 }

@@ -1,7 +1,9 @@
 #include "framework/widgets/YTracker.h"
 
+#include "framework/core/YSynchronizationObject.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
@@ -156,4 +158,17 @@ void YTracker::PaintContent(YDrawer& drawer)
     const YRect box = GetValueBox();
     YDrawWidgetText(drawer, box.IsEmpty() ? YRect{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1} : box,
                     GetText(), YWidgetCenteredText);
+}
+
+void YTracker::GetHelp(YXmlItem& document)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YControlValue::GetHelp(document);
+    const bool interval = GetMaxValue() != nullptr;
+    // Description T.
+    YSetControlKind(document, interval ? "Interval tracker" : "Tracker",
+                    "Tracker, also called slider, is an alternative to the common knob. It is typically small, easy "
+                    "to use and capable of high precision, and in most cases it shows the edited value as text or "
+                    "in a similar form.");
+    YAddValueUsageHints(document, interval, editable);
 }

@@ -9,6 +9,7 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
 
@@ -150,7 +151,7 @@ public:
     bool HasItemHelp() const override { return true; }
     // Adds "info", "controlname" ("Tree-control") and one "controlitem"
     // help line per way of using the tree.
-    virtual void GetHelp(YXmlItem& element);
+    void GetHelp(YXmlItem& element) override;
     intptr_t OnEvent(const YSystemEvent& event) override;
     int32_t GetCursor(int32_t x, int32_t y, YCursor*& custom) override;
     bool SaveState(YXmlItem& element) override;
@@ -1036,24 +1037,10 @@ template <class Item>
 void YTreeControlT<Item>::GetHelp(YXmlItem& element)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-    const YString info = GetHelpText();
-    if (!info.IsEmpty())
-        element.SetAttribute("info", info);
+    YControl::GetHelp(element);
     element.SetAttribute("controlname", YTranslate("Tree-control"));
-    const char* const lines[] = {
-        "<control>Left mouse button</control> selects an item. A click on a check-box checks or unchecks the "
-        "item, a click on the expander of an item opens or closes it.",
-        "<control>Double click</control> opens or closes an item.",
-        "<control>Mouse-wheel</control> moves the selection.",
-        "<control>Up</control> and <control>Down</control> arrow keys, <control>page-up</control> and "
-        "<control>page-down</control> move the selection.",
-        "<control>Home</control> key selects the first item, <control>End</control> selects the last one.",
-        "<control>Enter</control> opens or closes the selected item.",
-        itemChecks ? "<control>Space</control> checks or unchecks the selected item."
-                   : "<control>Space</control> opens or closes the selected item.",
-    };
-    for (const char* line : lines)
-        element.AddSubItem("controlitem")->text = YTranslate(line);
+    for (const char* hint : YTreeHelpHints)
+        YAddUsageHint(element, hint);
 }
 
 // ---- Saved state

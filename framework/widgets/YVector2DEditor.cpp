@@ -6,6 +6,7 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
@@ -162,4 +163,15 @@ void YVector2DEditor::LoadState(YXmlItem& element)
     read("x", value.x);
     read("y", value.y);
     SetVector(YValueRef<YVector2D>(value));
+}
+
+void YVector2DEditor::GetHelp(YXmlItem& document)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YControl::GetHelp(document);
+    YSetControlKind(document, "Vector editor",
+                    "Vector editor is a simple control used to specify a 2D vector.",
+                    {
+                        "<control>Click/drag using left mouse button</control> to set the vector direction.",
+                    });
 }

@@ -34,6 +34,8 @@ public:
     void GetContentSize(int32_t& width, int32_t& height) override;
     void PaintContent(YDrawer& drawer) override;
     bool HasItemHelp() const override { return true; }
+    // Help: the base's, then the kind and its usage hints.
+    void GetHelp(YXmlItem& document) override;
     intptr_t OnEvent(const YSystemEvent& event) override;
     bool SaveState(YXmlItem& element) override;
     void LoadState(YXmlItem& element) override;

@@ -6,6 +6,7 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YScrollBar.h"
 
 #include <algorithm>
@@ -253,4 +254,18 @@ void YZoomer::LoadState(YXmlItem& element)
     const double maximum = Real(element, "mmax", rangeMaximum);
     const double minimum = Real(element, "mmin", rangeMinimum);
     SetRangeAndView(minimum, maximum, start, size, false);
+}
+
+void YZoomer::GetHelp(YXmlItem& document)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YControl::GetHelp(document);
+    YSetControlKind(document, "Zoomer",
+                    "Zoomer provides a simple way to zoom and move in an enlargeable view. ",
+                    {
+                        "<control>Plus (+) button</control> zooms-in.",
+                        "<control>Minus (-) button</control> zooms-out.",
+                        "<control>Slash (/) button</control> zooms to default ratio, which typically means full "
+                        "zoom-out.",
+                    });
 }

@@ -58,6 +58,9 @@ public:
     // "vertical" (absent: vertical), "mmin", "mmax", "minpagesize",
     // "pagesize", "position"; then the bar and all three buttons.
     void LoadProperties(YXmlItem& element) override;
+    // Help: the base's, then the kind and its usage hints.
+    void GetHelp(YXmlItem& document) override;
+    bool HasItemHelp() const override { return true; }
     // "mmin", "mmax", "pos", "pagesize".
     bool SaveState(YXmlItem& element) override;
     void LoadState(YXmlItem& element) override;

@@ -660,18 +660,19 @@ TEST_F(TreeTest, ItemsComeFromTheDescription)
     EXPECT_EQ(Find(*tree, "A1")->level, 2);
     EXPECT_EQ(tree->GetResizeFlags(), 3);
     EXPECT_TRUE(tree->HasItemHelp());
-    // Help: the control's name and a line per way of use; Space follows the checks.
+    // Help: the control's name and its five usage lines, with or without checks.
     tree->SetHelp("Folders of presets");
     YXmlItem help("help");
     tree->GetHelp(help);
     EXPECT_EQ(Text(help.GetAttribute("controlname")), "Tree-control");
     EXPECT_EQ(Text(help.GetAttribute("info")), "Folders of presets");
-    ASSERT_EQ(help.GetSubItemCount(), 7);
-    EXPECT_NE(Text(help.GetSubItem(6)->GetText()).find("checks or unchecks"), std::string::npos);
+    ASSERT_EQ(help.GetSubItemCount(), 5);
+    EXPECT_EQ(Text(help.GetSubItem(2)->GetText()), "<control>Enter</control> opens/closes selected item.");
+    EXPECT_EQ(Text(help.GetSubItem(3)->GetText()), "<control>Space</control> checks or unchecks selected item.");
     tree->itemChecks = false;
     YXmlItem plain("help");
     tree->GetHelp(plain);
-    EXPECT_NE(Text(plain.GetSubItem(6)->GetText()).find("opens or closes"), std::string::npos);
+    EXPECT_EQ(plain.GetSubItemCount(), 5);
 
     // The root takes another reference to a content block.
     YContent shared(YString("Library"));

@@ -1,0 +1,33 @@
+#include "framework/widgets/YHelpViewerWindow.h"
+
+#include "framework/controls/YLayoutSide.h"
+#include "framework/core/YTranslate.h"
+#include "framework/widgets/YButton.h"
+#include "framework/widgets/YContent.h"
+#include "framework/widgets/YViewer.h"
+
+YHelpViewerWindow::YHelpViewerWindow(YControl* owner, const YString& identifier, const YContent& content,
+                                     const YString& title)
+    : YWindow(identifier)
+{
+    SetOwner(owner);
+    SetCaption(title.IsEmpty() ? YTranslate("Information") : title, GetCaptionType());
+    SetCaptionOptions(static_cast<uint8_t>(GetCaptionOptions() & ~CaptionHelpButton));
+    SetFlag(FlagCloseOnEscape, true);
+    SetFlag(FlagMoveToScreenCenter, true);
+    SetFlag(FlagAutoSaveState, false);
+    auto* buttons = new YLayoutBottom(this);
+    ok = new YButton(this, "ok", YButton::KindOk);
+    ok->SetDefault();
+    buttons->AddControl(ok);
+    viewer = new YViewer(this, "viewer", content, true);
+    SetClientControl(viewer);
+    SetMinimalClientSize(GetMinimalClientWidth(), MinimalClientHeight);
+}
+
+intptr_t YHelpViewerWindow::OnFrameEvent(const YSystemEvent& event)
+{
+    if (intptr_t taken = ok->OnFrameEvent(event))
+        return taken;
+    return YWindow::OnFrameEvent(event);
+}
