@@ -6,6 +6,13 @@
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YViewer.h"
 
+namespace
+{
+// Style units.
+constexpr int32_t ButtonWidth = 84;
+constexpr int32_t ButtonHeight = 28;
+} // namespace
+
 YHelpViewerWindow::YHelpViewerWindow(YControl* owner, const YString& identifier, const YContent& content,
                                      const YString& title)
     : YWindow(identifier)
@@ -19,6 +26,7 @@ YHelpViewerWindow::YHelpViewerWindow(YControl* owner, const YString& identifier,
     auto* buttons = new YLayoutBottom(this);
     ok = new YButton(this, "ok", YButton::KindOk);
     ok->SetDefault();
+    ok->SetMinimalClientSize(ButtonWidth, ButtonHeight);
     buttons->AddControl(ok);
     viewer = new YViewer(this, "viewer", content, true);
     SetClientControl(viewer);

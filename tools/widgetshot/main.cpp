@@ -9,7 +9,8 @@
 // instead; page "lists" list boxes with a selection, a scroll bar and an
 // open menu with its sub-menu; page "panes" a captioned window with its
 // caption buttons, a splitter, the colour field and their neighbours; page
-// "all" the four pages' controls together in one window.
+// "all" the four pages' controls together in one window; page "help" the
+// help viewer with the page of a tracker.
 
 #include "framework/controls/YPanel.h"
 #include "framework/controls/YWindow.h"
@@ -37,6 +38,7 @@
 #include "tools/stylesheet/StyleSheet.h"
 #include "tools/widgetshot/PanesPage.h"
 #include "tools/widgetshot/ContentPage.h"
+#include "tools/widgetshot/HelpPage.h"
 #include "tools/widgetshot/ListsPage.h"
 
 #include <algorithm>
@@ -256,7 +258,9 @@ int main(int argc, char** argv)
         ContentPage content(style);
         ListsPage lists(style);
         PanesPage panes(style);
+        HelpPage help(style);
         YWindow window;
+        YWindow* shown = &window;
         const bool listsPage = argc > 4 && std::strcmp(argv[4], "lists") == 0;
         const bool allPage = argc > 4 && std::strcmp(argv[4], "all") == 0;
         // The menus show where the lists page lies in the window.
@@ -273,11 +277,13 @@ int main(int argc, char** argv)
             lists.Build(window);
         else if (argc > 4 && std::strcmp(argv[4], "panes") == 0)
             panes.Build(window);
+        else if (argc > 4 && std::strcmp(argv[4], "help") == 0)
+            shown = &help.Build();
         else
             shot.Build(window);
-        YBitmap image(window.GetCurrentWidth(), window.GetCurrentHeight());
+        YBitmap image(shown->GetCurrentWidth(), shown->GetCurrentHeight());
         image.Fill(0xFF000000u);
-        PaintTree(style, window, image);
+        PaintTree(style, *shown, image);
         if (listsPage || allPage)
             for (const auto& [overlay, at] : lists.Overlays())
                 PaintTree(style, *overlay, image, listsAt.x + at.x, listsAt.y + at.y);
