@@ -24,7 +24,7 @@ YHelpViewerWindow::YHelpViewerWindow(YControl* owner, const YString& identifier,
     SetFlag(FlagMoveToScreenCenter, true);
     SetFlag(FlagAutoSaveState, false);
     auto* buttons = new YLayoutBottom(this);
-    ok = new YButton(this, "ok", YButton::KindOk);
+    auto* ok = new YButton(this, "ok", YButton::KindOk);
     ok->SetDefault();
     ok->SetMinimalClientSize(ButtonWidth, ButtonHeight);
     buttons->AddControl(ok);
@@ -33,9 +33,3 @@ YHelpViewerWindow::YHelpViewerWindow(YControl* owner, const YString& identifier,
     SetMinimalClientSize(GetMinimalClientWidth(), MinimalClientHeight);
 }
 
-intptr_t YHelpViewerWindow::OnFrameEvent(const YSystemEvent& event)
-{
-    if (intptr_t taken = ok->OnFrameEvent(event))
-        return taken;
-    return YWindow::OnFrameEvent(event);
-}

@@ -2,13 +2,13 @@
 
 #include "framework/controls/YWindow.h"
 
-class YButton;
 class YContent;
 class YViewer;
 
 // The window of the help viewer: a content in a scrolling viewer above an
 // OK button; an empty title shows the translated "Information". Keeps no
-// state file and is at least 400 pixels high inside its frame.
+// state file and is at least 400 pixels high inside its frame; OK is the
+// default button (Enter).
 class YHelpViewerWindow : public YWindow
 {
 public:
@@ -17,10 +17,7 @@ public:
     YHelpViewerWindow(YControl* owner, const YString& identifier, const YContent& content, const YString& title);
 
     YViewer* GetViewer() const { return viewer; }
-    // Enter that no control takes closes the window as OK.
-    intptr_t OnFrameEvent(const YSystemEvent& event) override;
 
 private:
     YViewer* viewer;
-    YButton* ok;
 };
