@@ -10,28 +10,28 @@
 
 namespace
 {
-struct ButtonSpec
+struct ButtonFace
 {
     const char* text; // null: no text
     const char* icon;
     int32_t modalValue;
 };
 
-struct KindSpec
+struct KindFace
 {
     const char* bitmap;
     const char* caption;
     int32_t buttonCount;
-    ButtonSpec buttons[2];
+    ButtonFace buttons[2];
 };
 
-constexpr KindSpec Kinds[] = {
+constexpr KindFace Kinds[] = {
     {"notice", "Information", 1, {{nullptr, "ok", YButton::ModalOk}, {}}},
     {"exclamation", "Error", 1, {{"Close", "close", YButton::ModalOk}, {}}},
     {"question", "Question", 2, {{"Yes", "ok", YButton::ModalYes}, {"No", "close", YButton::ModalNo}}},
 };
 
-const KindSpec& SpecOf(YMessageDialogWindow::Kind kind)
+const KindFace& FaceOf(YMessageDialogWindow::Kind kind)
 {
     return Kinds[static_cast<size_t>(kind)];
 }
@@ -76,14 +76,14 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& capti
 std::unique_ptr<YMessageDialogWindow> YMessageDialogWindow::Make(Kind kind, const YContent& message, YControl* owner,
                                                                  const YString& caption, bool yesIsDefault)
 {
-    const KindSpec& spec = SpecOf(kind);
+    const KindFace& face = FaceOf(kind);
     const int32_t defaultIndex = kind == Kind::Question && !yesIsDefault ? 1 : 0;
-    const YString shown = caption.IsEmpty() ? YTranslate(YString(spec.caption)) : caption;
+    const YString shown = caption.IsEmpty() ? YTranslate(YString(face.caption)) : caption;
     auto window = std::make_unique<YMessageDialogWindow>(
-        owner, shown, message, YContent::WithStdBitmap(YString(), YParseStdBitmap(spec.bitmap), YContentData::ImageLeft),
-        spec.buttonCount, defaultIndex);
-    for (int32_t i = 0; i < spec.buttonCount; ++i) {
-        const ButtonSpec& b = spec.buttons[i];
+        owner, shown, message, YContent::WithStdBitmap(YString(), YParseStdBitmap(face.bitmap), YContentData::ImageLeft),
+        face.buttonCount, defaultIndex);
+    for (int32_t i = 0; i < face.buttonCount; ++i) {
+        const ButtonFace& b = face.buttons[i];
         YButton& button = window->GetButton(i);
         button.SetText(b.text != nullptr ? YTranslate(YString(b.text)) : YString());
         button.SetIcon(YParseStdIcon(b.icon));
