@@ -430,6 +430,12 @@ void YAudioEffectPluginToAudioPluginAdapter::InitProcessing()
                 effect->SetFormat(GetEffectOutputChannels(), rate);
                 effect->Update();
                 effect->SnapParameters();
+                // The effect's latency may depend on what the update set; a
+                // host that is not about to read it again is asked to.
+                if (HostLatency() != latency) {
+                    ApplyLatency();
+                    MarkLatencyReport();
+                }
             }
             for (auto& m : modulators)
                 if (m != nullptr)

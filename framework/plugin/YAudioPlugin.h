@@ -40,6 +40,10 @@ public:
     // thread; must not allocate.
     virtual void GenerateMIDIEvent(int32_t offset, const uint8_t* message) = 0;
     virtual void LatencyChanged() {}
+    // The latency changed while the host runs the plug-in: asks the host to
+    // read it again when it differs from what the host last read.
+    // User-interface thread.
+    virtual void LatencyMoved() {}
     // True when the host resized its window.
     virtual bool ChangeEditorSize(const YEditorSize& /*size*/) { return false; }
 };
@@ -149,6 +153,20 @@ public:
     virtual int32_t GetTailSize() { return -1; }
     // Tells the registered host adapter (none: nothing happens).
     virtual void LatencyChanged();
+    // The latency in host frames: the effect's latency at the processing
+    // rate divided by the oversampling factor, plus the up-sampler's delay.
+    int32_t HostLatency();
+    // Takes HostLatency as the latency (pass-through delay and bypass
+    // queues follow) and tells the host adapter. Not on the audio thread.
+    void ApplyLatency();
+    // Audio thread, after a block: when the latency moved (an update changed
+    // it), marks a report for the user-interface thread. Allocation-free.
+    void NoteLatency();
+    // User-interface thread: applies a latency that NoteLatency marked and
+    // asks the host to read it again; answers whether there was one.
+    bool ReportPendingLatency();
+    // Marks a report for the user-interface thread (any thread).
+    void MarkLatencyReport();
     // Largest output magnitude, -1 for no limit.
     virtual double GetOutputLimit() { return -1.0; }
     virtual void ProcessPassThrough(float** /*inputs*/, float** /*outputs*/, int32_t /*frames*/) {}
@@ -198,10 +216,12 @@ public:
     // Marks the adapter for an editor refresh. Lock-free and allocation-free,
     // so any thread (audio included) may call it; an adapter is marked once.
     int32_t NeedUpdateEditor(AutomationAdapter* adapter);
-    // User-interface thread: calls UpdateEditor on every marked adapter and
-    // clears the marks; answers how many were refreshed.
+    // User-interface thread: reports a pending latency change, calls
+    // UpdateEditor on every marked adapter and clears the marks; answers how
+    // many adapters were refreshed.
     int32_t ProcessEditorRefreshes();
     bool HasEditorRefreshes() const { return refreshRequested.load(std::memory_order_acquire); }
+    bool HasPendingLatencyReport() const { return latencyReportPending.load(std::memory_order_acquire); }
     // Drops the adapters of temporary parameter tables (user-interface thread).
     void DestroyTemporaryAutomationAdapters();
 
@@ -334,6 +354,7 @@ protected:
 private:
     YList<AutomationAdapter> adapters;
     std::atomic<bool> refreshRequested{false};
+    std::atomic<bool> latencyReportPending{false};
 
     static constexpr int32_t NameBuckets = 32;
     struct NameEntry

@@ -232,6 +232,7 @@ int32_t YAudioPlugin::ProcessEditorRefreshes()
 {
     if (!refreshRequested.exchange(false, std::memory_order_acq_rel))
         return 0;
+    ReportPendingLatency();
     int32_t refreshed = 0;
     for (AutomationAdapter* adapter : adapters) {
         if (adapter->refreshPending.exchange(false, std::memory_order_acq_rel)) {

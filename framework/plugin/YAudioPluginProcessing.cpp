@@ -252,6 +252,9 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
                 }
         }
         ProcessBlockEnd(used, outputs, frames, replacing);
+        // An update applied in this block may have moved the latency; the
+        // host is told on the user-interface thread.
+        NoteLatency();
     });
 }
 
@@ -278,21 +281,55 @@ void YAudioPlugin::InitProcessing()
                 }
         }
 
-        // The latency is computed before the host adapter is told, so the
-        // host never reads the previous configuration's value.
-        UpdatePassThroughDelay();
-        int32_t frames = GetLatency() / factor;
-        if (factor > 1 && !upsamplers.empty() && upsamplers[0])
-            frames += upsamplers[0]->LatencyInHostFrames();
-        latency = frames;
-        LatencyChanged();
-
-        if (latency > 0) {
-            int32_t both = std::min(GetInputGroups(), GetOutputGroups());
-            both = std::min(both, MaxChannels / groupStride);
-            for (int32_t g = 0; g < both; ++g)
-                for (int32_t c = 0; c < channels; ++c)
-                    TrimQueue(bypassQueues[g * groupStride + c], latency);
-        }
+        ApplyLatency();
     });
+}
+
+int32_t YAudioPlugin::HostLatency()
+{
+    int32_t factor = std::max<int32_t>(oversampling, 1);
+    int32_t frames = std::max(0, GetLatency()) / factor;
+    if (factor > 1 && !upsamplers.empty() && upsamplers[0])
+        frames += upsamplers[0]->LatencyInHostFrames();
+    return frames;
+}
+
+void YAudioPlugin::ApplyLatency()
+{
+    YScopedLock holdProcessing(&processingLock);
+    // The latency is computed before the host adapter is told, so the host
+    // never reads the previous configuration's value.
+    UpdatePassThroughDelay();
+    latency = HostLatency();
+    LatencyChanged();
+    if (latency > 0) {
+        int32_t channels = YAudioBlock::ChannelsTouched(*this);
+        int32_t both = std::min(GetInputGroups(), GetOutputGroups());
+        both = std::min(both, MaxChannels / groupStride);
+        for (int32_t g = 0; g < both; ++g)
+            for (int32_t c = 0; c < channels; ++c)
+                TrimQueue(bypassQueues[g * groupStride + c], latency);
+    }
+}
+
+void YAudioPlugin::NoteLatency()
+{
+    if (HostLatency() != latency)
+        MarkLatencyReport();
+}
+
+void YAudioPlugin::MarkLatencyReport()
+{
+    if (!latencyReportPending.exchange(true, std::memory_order_acq_rel))
+        refreshRequested.store(true, std::memory_order_release);
+}
+
+bool YAudioPlugin::ReportPendingLatency()
+{
+    if (!latencyReportPending.exchange(false, std::memory_order_acq_rel))
+        return false;
+    ApplyLatency();
+    if (hostAdapter != nullptr)
+        hostAdapter->LatencyMoved();
+    return true;
 }

@@ -63,6 +63,11 @@ public:
     {
         return audioMaster != nullptr && audioMaster(&cEffect, audioMasterProcessEvents, 0, 0, events, 0.0f) == 1;
     }
+    // Asks the host to read pins and initial delay again.
+    virtual bool ioChanged()
+    {
+        return audioMaster != nullptr && audioMaster(&cEffect, audioMasterIOChanged, 0, 0, nullptr, 0.0f) != 0;
+    }
     virtual bool sizeWindow(VstInt32 width, VstInt32 height)
     {
         return audioMaster != nullptr && audioMaster(&cEffect, audioMasterSizeWindow, width, height, nullptr, 0.0f) != 0;

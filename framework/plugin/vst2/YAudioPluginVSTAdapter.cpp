@@ -77,6 +77,7 @@ YAudioPluginVSTAdapter::YAudioPluginVSTAdapter(audioMasterCallback audioMaster, 
     }
     setEditor(new YEditor(this));
     plugin->InitProcessing();
+    hostLatency = plugin->latency;
 }
 
 YAudioPluginVSTAdapter::~YAudioPluginVSTAdapter()
@@ -96,8 +97,11 @@ void YAudioPluginVSTAdapter::resume()
         char receive[] = "receiveVstMidiEvent";
         if ((cEffect.flags & effFlagsIsSynth) != 0 || canDo(receive) == 1)
             wantEvents(1);
-        if (plugin != nullptr)
+        if (plugin != nullptr) {
             plugin->InitProcessing();
+            // The host reads the delay after resuming.
+            hostLatency = plugin->latency;
+        }
     });
 }
 
@@ -267,6 +271,16 @@ void YAudioPluginVSTAdapter::LatencyChanged()
 {
     if (plugin != nullptr)
         setInitialDelay(plugin->latency);
+}
+
+void YAudioPluginVSTAdapter::LatencyMoved()
+{
+    YEntryGuard("YAudioPluginVSTAdapter::LatencyMoved", [&] {
+        if (plugin == nullptr || plugin->latency == hostLatency)
+            return;
+        hostLatency = plugin->latency;
+        ioChanged();
+    });
 }
 
 AEffect* YCreateVSTPlugin(audioMasterCallback audioMaster, YAudioPlugin* (*create)(), VstInt32 uniqueID)

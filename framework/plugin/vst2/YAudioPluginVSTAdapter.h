@@ -63,6 +63,7 @@ public:
     void SendAutomation(int32_t index, double value) override;
     void GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
     void LatencyChanged() override;
+    void LatencyMoved() override;
     // Asks the host to size its window (audioMasterSizeWindow); a host that
     // does not is resized directly where the platform allows it.
     bool ChangeEditorSize(const YEditorSize& size) override;
@@ -81,6 +82,9 @@ private:
     YAudioPlugin* plugin;
     YByteData chunk;  // the last state handed out, alive until the next getChunk
     double lastSongPosition = 0.0;
+    // The initial delay the host last read (after opening or resuming, or
+    // after being told of a change).
+    int32_t hostLatency = 0;
     YString lastStateError;
     YAutomationEcho echo;
 

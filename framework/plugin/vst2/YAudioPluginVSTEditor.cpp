@@ -72,6 +72,7 @@ void YAudioPluginVSTAdapter::YEditor::idle()
         return;
     try {
         plugin->ProcessUpdate();
+        plugin->ReportPendingLatency();
     } catch (const YException&) {
         return;
     } catch (...) {

@@ -32,6 +32,14 @@ struct ParameterInfo {
     int32 flags;
 };
 
+// What restartComponent asks the host to read again.
+enum RestartFlags : int32 {
+    kReloadComponent = 1 << 0,
+    kIoChanged = 1 << 1,
+    kParamValuesChanged = 1 << 2,
+    kLatencyChanged = 1 << 3,
+};
+
 class IComponentHandler : public FUnknown {
 public:
     virtual tresult Y_VST3_API beginEdit(ParamID id) = 0;

@@ -159,6 +159,17 @@ void YAudioPluginVST3Adapter::SendBypassAutomation(bool bypass)
     });
 }
 
+void YAudioPluginVST3Adapter::LatencyMoved()
+{
+    YEntryGuard("YAudioPluginVST3Adapter::LatencyMoved", [&] {
+        IComponentHandler* handler = getComponentHandler();
+        if (plugin == nullptr || handler == nullptr || std::max(plugin->latency, 0) == reportedLatency)
+            return;
+        // The host asks getLatencySamples, which records what it read.
+        handler->restartComponent(Steinberg::Vst::kLatencyChanged);
+    });
+}
+
 // Note on for 0x9n with a velocity, note off for 0x8n and 0x9n with velocity
 // 0; other messages have no event in this interface and are dropped.
 void YAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t offset, const uint8_t* message)

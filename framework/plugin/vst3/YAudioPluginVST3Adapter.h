@@ -94,6 +94,7 @@ public:
     // YAudioPluginAdapter
     void SendAutomation(int32_t index, double value) override;
     void SendBypassAutomation(bool bypass) override;
+    void LatencyMoved() override;
     void GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
     bool ChangeEditorSize(const YEditorSize& size) override;
 

@@ -156,6 +156,9 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::setParamNormalized(ParamID id, Param
         if (result != kResultTrue)
             return result;
         ApplyParameter(id, value, false);
+        // A latency an earlier block moved is reported from this thread.
+        if (plugin != nullptr)
+            plugin->ReportPendingLatency();
         return result;
     });
 }

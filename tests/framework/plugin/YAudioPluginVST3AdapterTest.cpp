@@ -35,7 +35,13 @@ public:
             echoInto->setParamNormalized(id, 1.0 - value);
         return kResultOk;
     }
+    tresult Y_VST3_API restartComponent(int32 flags) override
+    {
+        restarts.push_back(flags);
+        return kResultOk;
+    }
     std::vector<std::pair<ParamID, ParamValue>> edits;
+    std::vector<int32> restarts;
     IEditController* echoInto = nullptr;
 };
 
@@ -241,6 +247,28 @@ TEST_F(Vst3AdapterTest, ProcessesWithTheGainAlsoInPlace)
 
 // A host's parameter flush without frames is applied; only the last point of
 // a queue counts.
+// The test effect's latency grows with its steps. A change applied in a
+// block is reported from the next user-interface call, once, and the host
+// then reads the new value.
+TEST_F(Vst3AdapterTest, ALatencyMovedInABlockIsReportedOnceFromTheUserInterfaceThread)
+{
+    EXPECT_EQ(processor->getLatencySamples(), 0u);
+    YHostParameterChanges changes;
+    int32 index = 0, point = 0;
+    changes.addParameterData(YTestEffect::StepsIndex, index)->addPoint(0, 1.0, point);
+    ASSERT_EQ(Process(64, false, &changes), kResultOk);
+    EXPECT_TRUE(handler.restarts.empty());
+    EXPECT_TRUE(Plugin().HasPendingLatencyReport());
+
+    controller->setParamNormalized(YTestEffect::GainIndex, 0.5);
+    EXPECT_EQ(handler.restarts, std::vector<int32>{kLatencyChanged});
+    EXPECT_EQ(processor->getLatencySamples(), 4u * YTestEffect::LatencyPerStep);
+
+    ASSERT_EQ(Process(64), kResultOk);
+    controller->setParamNormalized(YTestEffect::GainIndex, 0.25);
+    EXPECT_EQ(handler.restarts.size(), 1u);
+}
+
 TEST_F(Vst3AdapterTest, ParameterChangesWithoutFramesAreApplied)
 {
     YHostParameterChanges changes;

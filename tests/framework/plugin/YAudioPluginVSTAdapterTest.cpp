@@ -26,6 +26,7 @@ struct FakeHost {
     std::vector<std::pair<VstInt32, float>> automated;
     std::vector<std::vector<unsigned char>> midiOut;
     std::vector<VstInt32> midiFrames;
+    int ioChanges = 0;
 };
 
 FakeHost* host = nullptr;
@@ -36,6 +37,9 @@ VstIntPtr Y_VST2_CALL HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 in
     case audioMasterVersion:
         return host->version;
     case audioMasterWantMidi:
+        return 1;
+    case audioMasterIOChanged:
+        ++host->ioChanges;
         return 1;
     case audioMasterGetTime:
         ++host->timeRequests;
@@ -313,6 +317,33 @@ TEST_F(Vst2AdapterTest, IgnoresOnlyTheEchoOfItsOwnAutomation)
     EXPECT_FLOAT_EQ(effect->getParameter(effect, YTestEffect::GainIndex), 0.125f);
     Plugin().SendAutomation(effect->numParams + 1, 0.5);
     EXPECT_EQ(fake.automated.size(), 1u);
+}
+
+// The test effect's latency grows with its steps. A change applied in a
+// block reaches the initial delay and the host (once) at the next editor
+// idle; a change the host reads on resuming is not announced again.
+TEST_F(Vst2AdapterTest, ALatencyMovedInABlockIsAnnouncedOnceAtTheNextIdle)
+{
+    ASSERT_EQ(effect->initialDelay, 0);
+    effect->setParameter(effect, YTestEffect::StepsIndex, 1.0f);
+    Process(64, false);
+    EXPECT_EQ(effect->initialDelay, 0);
+    EXPECT_EQ(fake.ioChanges, 0);
+    Dispatch(effEditIdle);
+    EXPECT_EQ(effect->initialDelay, 4 * YTestEffect::LatencyPerStep);
+    EXPECT_EQ(fake.ioChanges, 1);
+    Process(64, false);
+    Dispatch(effEditIdle);
+    EXPECT_EQ(fake.ioChanges, 1);
+
+    Dispatch(effMainsChanged, 0, 0);
+    effect->setParameter(effect, YTestEffect::StepsIndex, 0.75f);
+    Dispatch(effMainsChanged, 0, 1);
+    EXPECT_EQ(effect->initialDelay, 2 * YTestEffect::LatencyPerStep);
+    Dispatch(effEditIdle);
+    Process(64, false);
+    Dispatch(effEditIdle);
+    EXPECT_EQ(fake.ioChanges, 1);
 }
 
 TEST_F(Vst2AdapterTest, ChunkRoundTripRestoresEveryParameterType)

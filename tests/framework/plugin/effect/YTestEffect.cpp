@@ -95,6 +95,7 @@ void YTestAudioEffect::Update()
     }
     gain = static_cast<float>(g);
     swap = YLoadRelaxed(descriptors[Swap].boolean.value) != 0;
+    latency.store(std::max(0, YLoadRelaxed(descriptors[Steps].integer.value) - 4) * LatencyPerStep);
 }
 
 // In place safe: each frame reads both inputs before writing.

@@ -23,7 +23,7 @@ inline constexpr Steinberg::FUID ClassId{0x59546678, 0x59546678, 0x59546678, 0x5
 // Effect descriptor indices (all descriptors, host-visible or not).
 enum Descriptor : int32_t {
     Gain = 0,       // real 0..2, default 1: output = input x gain
-    Steps,          // integer 0..8, default 4 (stored only)
+    Steps,          // integer 0..8, default 4: each step above 4 adds LatencyPerStep frames of latency
     Mode,           // enumeration "Normal", "Invert", "Mute"
     Swap,           // boolean: exchange left and right
     Tone,           // group with an enable switch (stored only)
@@ -32,6 +32,7 @@ enum Descriptor : int32_t {
     DescriptorCount,
 };
 constexpr double GainMaximum = 2.0;
+constexpr int32_t LatencyPerStep = 16;
 // Host parameter indices of the effect's own parameters.
 constexpr int32_t GainIndex = 0;
 constexpr int32_t StepsIndex = 1;
@@ -62,6 +63,7 @@ public:
     void Process(void* timeInfo, float** inputs, float** outputs, int32_t frames) override;
     void ParametersHook(YStoreRecord* record) override;
     int32_t GetTailSize() override { return 0; }
+    int32_t GetLatency() override { return latency.load(); }
     // The display refresh while the editor is shown.
     void ProcessUpdate() override { displayRefreshes.fetch_add(1); }
 
@@ -80,6 +82,7 @@ private:
     float gain = 1.0f;
     bool swap = false;
     std::atomic<int32_t> updates{0};
+    std::atomic<int32_t> latency{0};
     std::atomic<int32_t> displayRefreshes{0};
 };
 
