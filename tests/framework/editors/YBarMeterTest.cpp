@@ -1,7 +1,10 @@
 #include "framework/editors/YBarMeter.h"
 
-#include "framework/editors/YMeterBallistics.h"
 #include "framework/graphics/YBitmap.h"
+#include "framework/graphics/YDrawerToYBitmap.h"
+#include "framework/widgets/YButton.h"
+#include "tests/framework/styles/YStyleTestSupport.h"
+#include "tests/framework/widgets/YWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,73 +12,160 @@
 
 namespace {
 
-TEST(YBarMeterScale, SpansBecomeSegmentsOfTheMeter)
+constexpr uint32_t kGreen = 0xFF00FF00u, kRed = 0xFFFF0000u;
+
+// Style colours: 1 "shape" green, 5 "red" red.
+class RecordingDrawer : public YCallDrawer
 {
-    YBarMeterScale scale;
-    const YRect vertical{0, 0, 9, 100};  // 50 segments from the bottom
+public:
+    uint32_t GetStdColor(int32_t index) override { return index == 5 ? kRed : kGreen; }
+};
+
+class PixelDrawer : public YDrawerToYBitmap
+{
+public:
+    using YDrawerToYBitmap::YDrawerToYBitmap;
+    uint32_t GetStdColor(int32_t index) override { return index == 5 ? kRed : kGreen; }
+};
+
+class BarMeterTest : public WidgetTest
+{
+protected:
+    YBarMeter& Make(int32_t w, int32_t h)
+    {
+        meter = new YBarMeter(&window, "meter");
+        Place(*meter, 0, 0, w, h);
+        return *meter;
+    }
+    YBarMeter* meter = nullptr;
+};
+
+TEST_F(BarMeterTest, SpansBecomeSegmentsOfTheMeter)
+{
+    YBarMeter& m = Make(10, 101);
+    const YRect r = m.GetClientRect();
+    ASSERT_EQ(r.bottom - r.top, 100);  // 50 segments of 2 pixels
     struct Case
     {
         double a, b;
-        bool shown;
-        int32_t first, last;
+        int32_t first, last;  // segment indices; first > last: nothing drawn
     } cases[] = {
-        {0, 1, true, 0, 50},      {0, 0.5, true, 0, 25},  {0.5, 2, true, 25, 50},
-        {0.3, 0.2, false, 0, 0},  // reversed
-        {1.5, 2, false, 0, 0},    // above the scale
-        {-1, 0, false, 0, 0},     // ends at the bottom
-        {0, NAN, false, 0, 0},    // not a number: nothing
+        {0, 1, 0, 50},   {0, 0.5, 0, 25}, {0.5, 2, 25, 50}, {0.31, 0.5, 16, 25},  // 15.5 rounds up
+        {0.3, 0.2, 1, 0},                                                      // reversed
+        {1.5, 2, 1, 0},                                                        // above the scale
+        {-1, 0, 1, 0},                                                         // ends at the bottom
+        {0, NAN, 1, 0},                                                        // not a number
     };
     for (const Case& c : cases) {
-        int32_t first = -1, last = -1;
-        bool horizontal = true;
-        EXPECT_EQ(scale.Segments(vertical, c.a, c.b, first, last, horizontal), c.shown) << c.a << " " << c.b;
-        if (c.shown) {
-            EXPECT_FALSE(horizontal);
-            EXPECT_EQ(first, c.first) << c.a;
-            EXPECT_EQ(last, c.last) << c.b;
-        }
+        RecordingDrawer drawer;
+        m.DrawRange(drawer, c.a, c.b, kGreen);
+        const int32_t expected = c.first > c.last ? 0 : c.last - c.first + 1;
+        ASSERT_EQ(static_cast<int32_t>(drawer.calls.size()), expected) << c.a << " " << c.b;
+        if (expected == 0)
+            continue;
+        // Rows from the top end down, one pixel high, across the meter.
+        EXPECT_EQ(drawer.calls.front().rect, (YRect{r.left, r.bottom - 2 * c.last, r.right, r.bottom - 2 * c.last}));
+        EXPECT_EQ(drawer.calls.back().rect, (YRect{r.left, r.bottom - 2 * c.first, r.right, r.bottom - 2 * c.first}));
+        EXPECT_EQ(drawer.calls.front().mode, YColorOp::Alphablend);
     }
-    int32_t first = 0, last = 0;
-    bool horizontal = false;
-    ASSERT_TRUE(scale.Segments(YRect{0, 0, 100, 9}, 0, 1, first, last, horizontal));
-    EXPECT_TRUE(horizontal);
 }
 
-bool Green(uint32_t p)
+TEST_F(BarMeterTest, WideMetersDrawColumnsAndOtherPitchesBlocks)
 {
-    return ((p >> 8) & 0xFF) > 240 && ((p >> 16) & 0xFF) < 16;
+    YBarMeter& m = Make(101, 10);
+    const YRect r = m.GetClientRect();
+    RecordingDrawer columns;
+    m.DrawRange(columns, 0, 1, kGreen);
+    ASSERT_EQ(columns.calls.size(), 51u);
+    EXPECT_EQ(columns.calls[3].rect, (YRect{r.left + 6, r.top, r.left + 6, r.bottom}));
+
+    m.pitch = 5;  // 20 blocks of 4 pixels with a gradient, left to right
+    RecordingDrawer blocks;
+    m.DrawRange(blocks, 0, 0.5, kGreen);
+    ASSERT_EQ(blocks.Count("gradient"), 11);
+    EXPECT_EQ(blocks.calls[1].rect, (YRect{r.left + 5, r.top, r.left + 8, r.bottom}));
+
+    // Pitch 4 on a vertical meter: three rows per segment, the outer two in
+    // the shifted colour.
+    YBarMeter& v = Make(10, 41);
+    v.pitch = 4;
+    const YRect rv = v.GetClientRect();
+    RecordingDrawer rows;
+    v.DrawRange(rows, 0, 0.1, kGreen);
+    ASSERT_EQ(rows.calls.size(), 6u);  // segments 0 and 1
+    EXPECT_EQ(rows.calls[0].rect.top, rv.bottom - 4 - 2);
+    EXPECT_EQ(rows.calls[0].value, YBarMeter::ShiftedColour(kGreen));
+    EXPECT_EQ(rows.calls[1].value, kGreen);
 }
 
-bool Red(uint32_t p)
+TEST(YBarMeterColours, ShiftedColoursMoveTheBrightestComponentToTheMiddle)
 {
-    return ((p >> 16) & 0xFF) > 240 && ((p >> 8) & 0xFF) < 16;
+    struct Case
+    {
+        uint32_t in, out;
+    } cases[] = {
+        {0xFF00FF00u, 0xFF00BF00u},  // bright: 255 -> 191
+        {0x80102030u, 0x80254A70u},  // dark: 48 -> 112, the others in proportion
+        {0xFF000000u, 0xFF404040u},  // black: all 64
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(YBarMeter::ShiftedColour(c.in), c.out) << std::hex << c.in;
 }
 
-TEST(YBarMeterScale, APeakAboveTheSplitShowsItsTopInTheSecondColour)
+TEST_F(BarMeterTest, RangesPaintOverTheFaintScaleWithTheTopAboveTheSplitInRed)
 {
-    YBarMeterScale scale;
-    const YRect r{0, 0, 9, 100};
-    YBitmap bitmap(10, 101);
-    bitmap.Fill(0xFF000000u);
-    // A full-scale peak: the level bar on the square-root scale reaches the top.
-    YMeterBallistics channel;
-    channel.FeedPeak(1.0, 64);
-    scale.DrawPeakChannel(bitmap, r, YMeterScale::PeakLevel(channel.Level()), YMeterScale::PeakHold(channel.Held()),
-                          0.9, YColor(0xFF00FF00u), YColor(0xFFFF0000u));
-    EXPECT_TRUE(Green(bitmap.GetPixel(5, 100)));           // bottom segment: the first colour
-    EXPECT_TRUE(Green(bitmap.GetPixel(5, 100 - 2 * 40)));  // 0.8 of the scale
-    EXPECT_TRUE(Red(bitmap.GetPixel(5, 100 - 2 * 48)));    // above 0.9: the second
-    EXPECT_EQ(bitmap.GetPixel(5, 99), 0xFF000000u);             // between segments
+    YBarMeter& m = Make(10, 101);
+    YBarMeter::Range2Colors level;
+    level.split = 0.9;
+    level.ownTo.store(1.0);
+    YBarMeter::RangeColor hold;
+    hold.colour = YColor(0xFF0000FFu);  // a fixed colour wins over the style's
+    hold.ownFrom.store(0.5);
+    hold.ownTo.store(0.5);
+    m.AddRange(&level);
+    m.AddRange(&hold);
 
-    // A peak of 0.81 ends exactly at the split.
-    bitmap.Fill(0xFF000000u);
-    YMeterBallistics quieter;
-    quieter.FeedPeak(0.81, 64);
-    scale.DrawPeakChannel(bitmap, r, 0, YMeterScale::PeakHold(quieter.Held()), 0.9, YColor(0xFF00FF00u),
-                          YColor(0xFFFF0000u));
-    EXPECT_TRUE(Green(bitmap.GetPixel(5, 100 - 2 * 45)));  // the hold at 0.9
-    EXPECT_FALSE(Red(bitmap.GetPixel(5, 100 - 2 * 45)));
-    EXPECT_FALSE(Green(bitmap.GetPixel(5, 100 - 2 * 46)));
+    YBitmap picture(10, 101);
+    picture.Fill(0xFF000000u);
+    PixelDrawer drawer(&picture);
+    m.PaintContent(drawer);
+    const YRect r = m.GetClientRect();
+    const auto at = [&](int32_t k) { return picture.GetPixel(5, r.bottom - 2 * k); };
+    EXPECT_EQ(at(10), kGreen);          // 0.2 of the scale
+    EXPECT_EQ(at(44), kGreen);          // just under the split
+    EXPECT_EQ(at(48), kRed);            // above it
+    EXPECT_EQ(at(25), 0xFF0000FFu);     // the hold segment
+    EXPECT_EQ(picture.GetPixel(5, r.bottom - 1), 0xFF000000u);  // between segments
+    EXPECT_EQ(level.to, 1.0);           // refreshed from its source
+
+    // Without ranges only the scale shows, at alpha (255 + 1) >> 3 = 32.
+    YBarMeter& empty = Make(10, 101);
+    picture.Fill(0xFF000000u);
+    PixelDrawer faint(&picture);
+    empty.PaintContent(faint);
+    const uint32_t p = picture.GetPixel(5, empty.GetClientRect().bottom);
+    EXPECT_NEAR(static_cast<int32_t>((p >> 8) & 0xFF), 32, 1);
+    EXPECT_EQ((p >> 16) & 0xFF, 0u);
+}
+
+TEST_F(BarMeterTest, TheValueButtonRaisesTheMetersNotifyEvent)
+{
+    auto* m = new YBarMeter(&window, "withbox", true, false);
+    m->ComputeMinimalSizes();
+    Place(*m, 0, 0, 40, 120);
+    ASSERT_NE(m->ValueButton(), nullptr);
+    EXPECT_EQ(Text(m->ValueButton()->GetID()), "text");
+    // Under the bar; the bar's rectangle ends above it.
+    EXPECT_GT(m->ValueButton()->GetPosY(), 60);
+    EXPECT_LT(m->GetClientRect().bottom, m->ValueButton()->GetPosY());
+    Notified();
+    m->ValueButton()->OnClick(5, m->ValueButton()->GetWindowY() + 2);
+    windows->ProcessEvents();
+    EXPECT_EQ(Notified(), 1);
+    int32_t w = 0, h = 0;
+    m->GetContentSize(w, h);
+    EXPECT_EQ(w, 10);
+    EXPECT_EQ(h, 10);
 }
 
 } // namespace
