@@ -169,10 +169,24 @@ bool YTarnwellAudioEffectPlugin::LoadPresetSettings(YXmlItem& preset)
 {
     YStoreRecord load{false, &preset};
     StoreSettings(load);
+    SendAllParameters();
+    return true;
+}
+
+void YTarnwellAudioEffectPlugin::SendAllParameters()
+{
     const int32_t count = GetNumberOfParameters();
     for (int32_t index = 0; index < count; ++index)
         YAudioPlugin::SendAutomation(index, GetParameter(index));
-    return true;
+}
+
+void YTarnwellAudioEffectPlugin::AdoptActivePreset(int32_t slot)
+{
+    if (slot < 0 || slot >= ActivePresetCount)
+        return;
+    currentSlot = slot;
+    selectedActivePreset = slot;
+    InvalidateEditor();
 }
 
 bool YTarnwellAudioEffectPlugin::StorePresetSettings(YXmlItem& preset)

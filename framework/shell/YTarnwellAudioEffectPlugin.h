@@ -46,6 +46,18 @@ public:
     void OnChangePreset();
     // Selects slot 0..7 (others are ignored) and switches to it.
     void SelectActivePreset(int32_t slot);
+    // Makes slot 0..7 the current and selected one without storing or
+    // loading anything: the live settings become that slot's.
+    void AdoptActivePreset(int32_t slot);
+    // Reports the value of every parameter to the host.
+    void SendAllParameters();
+
+    // The frame's "Morph" button: blends slots A to D in the modal morphing
+    // window over the editor. OK keeps the morphed settings live (from slot
+    // A to D it offers to continue in slot E, so the four corners stay);
+    // anything else restores the settings from before and reports every
+    // parameter to the host again. User-interface thread.
+    void OnPresetMorph();
 
     // Audio thread: notes the slot of the program number (modulo 8).
     void ProcessProgramChange(int32_t offset, double beat, int32_t channel, int32_t program) override;

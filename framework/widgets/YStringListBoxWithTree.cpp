@@ -8,6 +8,8 @@
 #include "framework/widgets/YTreeControl.h"
 #include "framework/widgets/YWidgetSupport.h"
 
+#include <algorithm>
+
 namespace
 {
 int32_t BucketOf(const YString& path, int32_t buckets)
@@ -16,6 +18,23 @@ int32_t BucketOf(const YString& path, int32_t buckets)
     for (int32_t i = 0; i < path.Length(); ++i)
         hash = hash * 31 + path.UnitAt(i);
     return static_cast<int32_t>(hash % static_cast<uint32_t>(buckets));
+}
+// The first exact occurrence of the separator from start; the path's
+// length when there is none (or the separator is empty).
+int32_t FindSeparator(const YString& path, const YString& separator, int32_t start)
+{
+    const int32_t n = separator.Length();
+    if (n == 0)
+        return path.Length();
+    for (int32_t at = start; at + n <= path.Length(); ++at)
+    {
+        int32_t i = 0;
+        while (i < n && path.UnitAt(at + i) == separator.UnitAt(i))
+            ++i;
+        if (i == n)
+            return at;
+    }
+    return path.Length();
 }
 } // namespace
 
@@ -47,18 +66,29 @@ YStringListBoxWithTree::~YStringListBoxWithTree()
         shown->SetList(nullptr, false);
 }
 
+int32_t YStringListBoxWithTree::BucketOfPath(const YString& path) const
+{
+    if (groupsIgnoreCase)
+        return static_cast<int32_t>(path.HashNoCase() % static_cast<uint32_t>(Buckets));
+    return BucketOf(path, Buckets);
+}
+
 YTreeControlItem* YStringListBoxWithTree::FindGroup(const YString& path) const
 {
-    for (const auto& [name, item] : groups[BucketOf(path, Buckets)])
-        // Group paths are told apart code unit for code unit.
-        if (YSameUnits(name, path))
+    for (const auto& [name, item] : groups[BucketOfPath(path)])
+    {
+        // Group paths are told apart code unit for code unit unless case is ignored.
+        const bool same = groupsIgnoreCase ? name.Length() == path.Length() && YString::CompareRegion(name, 0, path, 0) == 0
+                                           : YSameUnits(name, path);
+        if (same)
             return item;
+    }
     return nullptr;
 }
 
 void YStringListBoxWithTree::AddGroup(const YString& path, YTreeControlItem* item)
 {
-    Bucket& bucket = groups[BucketOf(path, Buckets)];
+    Bucket& bucket = groups[BucketOfPath(path)];
     auto at = bucket.begin();
     while (at != bucket.end() && YString::CompareRegionCase(at->first, 0, path, 0) < 0)
         ++at;
@@ -67,6 +97,12 @@ void YStringListBoxWithTree::AddGroup(const YString& path, YTreeControlItem* ite
 }
 
 void YStringListBoxWithTree::AddString(const YString& groupPath, char16_t separator, const YString& text,
+                                       int32_t value)
+{
+    AddString(groupPath, YString::FromChar(separator), text, value);
+}
+
+void YStringListBoxWithTree::AddString(const YString& groupPath, const YString& separator, const YString& text,
                                        int32_t value)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
@@ -81,9 +117,7 @@ void YStringListBoxWithTree::AddString(const YString& groupPath, char16_t separa
             int32_t start = 0;
             while (start <= groupPath.Length())
             {
-                int32_t end = groupPath.Find(separator, start);
-                if (end < 0)
-                    end = groupPath.Length();
+                const int32_t end = FindSeparator(groupPath, separator, start);
                 const YString prefix = groupPath.Mid(0, end);
                 YTreeControlItem* known = FindGroup(prefix);
                 if (known == nullptr)
@@ -92,7 +126,7 @@ void YStringListBoxWithTree::AddString(const YString& groupPath, char16_t separa
                     AddGroup(prefix, known);
                 }
                 group = known;
-                start = end + 1;
+                start = end + std::max<int32_t>(separator.Length(), 1);
             }
         }
     }

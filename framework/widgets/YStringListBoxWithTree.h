@@ -29,6 +29,11 @@ public:
     // Adds an entry; a path (parts split at the separator) creates its
     // missing groups as last children. An empty path is the root's.
     void AddString(const YString& groupPath, char16_t separator, const YString& text, int32_t value);
+    // The same with a separator of any length (an empty one splits nothing).
+    void AddString(const YString& groupPath, const YString& separator, const YString& text, int32_t value);
+    // Group paths that differ only in letter case (and accents) share their
+    // tree items. Set before the first entry is added.
+    void SetGroupsIgnoreCase(bool ignore) { groupsIgnoreCase = ignore; }
     // Makes the group of the first entry with the value current and that
     // entry's text current in both lists; "Unknown item to set." when no
     // entry has the value.
@@ -57,6 +62,7 @@ private:
     static constexpr int32_t Buckets = 32;
     using Bucket = std::vector<std::pair<YString, YTreeControlItem*>>;
 
+    int32_t BucketOfPath(const YString& path) const;
     YTreeControlItem* FindGroup(const YString& path) const;
     void AddGroup(const YString& path, YTreeControlItem* item);
     void OnTreeSelection(const YOnNotifyParams& params);
@@ -69,6 +75,7 @@ private:
     std::vector<std::unique_ptr<Entry>> entries;
     std::array<Bucket, Buckets> groups;
     int32_t groupCount = 0;
+    bool groupsIgnoreCase = false;
 };
 
 // A modal window holding the chooser with OK and Cancel; a double click on

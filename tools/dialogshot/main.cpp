@@ -23,22 +23,6 @@
 
 namespace
 {
-using StyleDrawer = YDrawerUsingStyle<YDrawerToYBitmap>;
-
-void PaintTree(YTexturedStyle& style, YControl& control, YBitmap& target)
-{
-    if (!control.IsVisible())
-        return;
-    StyleDrawer base(&control, style, &target);
-    YDrawer drawer(&base, control.GetWindowX(), control.GetWindowY());
-    drawer.SetClipRect(YRect{0, 0, control.GetCurrentWidth() - 1, control.GetCurrentHeight() - 1});
-    style.PaintControl(control, drawer);
-    control.Paint(drawer);
-    control.PaintContent(drawer);
-    for (YControl* child : control.Children())
-        PaintTree(style, *child, target);
-}
-
 std::unique_ptr<YWindow> Build(const char* page)
 {
     if (std::strcmp(page, "text") == 0)
@@ -66,13 +50,7 @@ int main(int argc, char** argv)
         std::unique_ptr<YWindows> windows(YWindows::Create(nullptr, owned, nullptr));
         std::unique_ptr<YWindow> window = Build(argc > 4 ? argv[4] : "message");
         YSetWidgetStyle(*window, &style);
-        window->InvalidateSizes();
-        window->PlaceTree();
-        YBitmap image(window->GetCurrentWidth(), window->GetCurrentHeight());
-        image.Fill(0xFF000000u);
-        PaintTree(style, *window, image);
-        image.SetAlpha(255);
-        image.SavePNGToFile(argv[2]);
+        StyleSheet::SaveWindowPicture(style, *window, argv[2]);
         window.reset();
         YSetGlobalWindows(nullptr);
     } catch (const YException& error) {

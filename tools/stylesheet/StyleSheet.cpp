@@ -319,3 +319,28 @@ void StyleSheet::PaintHelpPage(YTexturedStyle& style, YBitmap& target)
     const int32_t margin = style.ScaleX(12);
     page.Paint(drawer, YRect{margin, margin, target.Width() - 1 - margin, target.Height() - 1 - margin}, false, -1, 0);
 }
+
+void StyleSheet::PaintControlTree(YTexturedStyle& style, YControl& control, YBitmap& target, int32_t x, int32_t y)
+{
+    if (!control.IsVisible())
+        return;
+    YDrawerUsingStyle<YDrawerToYBitmap> base(&control, style, &target);
+    YDrawer drawer(&base, x + control.GetWindowX(), y + control.GetWindowY());
+    drawer.SetClipRect(YRect{0, 0, control.GetCurrentWidth() - 1, control.GetCurrentHeight() - 1});
+    style.PaintControl(control, drawer);
+    control.Paint(drawer);
+    control.PaintContent(drawer);
+    for (YControl* child : control.Children())
+        PaintControlTree(style, *child, target, x, y);
+}
+
+void StyleSheet::SaveWindowPicture(YTexturedStyle& style, YControl& window, const char* path)
+{
+    window.InvalidateSizes();
+    window.PlaceTree();
+    YBitmap image(window.GetCurrentWidth(), window.GetCurrentHeight());
+    image.Fill(0xFF000000u);
+    PaintControlTree(style, window, image);
+    image.SetAlpha(255);
+    image.SavePNGToFile(path);
+}

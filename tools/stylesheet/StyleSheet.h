@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class YControl;
 class YTexturedStyle;
 
 // The test sheet of a loaded style: one row per element kind, one column
@@ -33,6 +34,14 @@ public:
     // window ground.
     static void PaintHelpPage(YTexturedStyle& style, YBitmap& target);
     static const char* HelpPageMarkup();
+
+    // Paints every visible control of a placed tree through the style, in
+    // tree order, each clipped to itself, offset by (x, y).
+    static void PaintControlTree(YTexturedStyle& style, YControl& control, YBitmap& target, int32_t x = 0,
+                                 int32_t y = 0);
+    // Places a window's tree at its own sizes and writes its picture (over
+    // opaque black) as PNG. The window carries the style already.
+    static void SaveWindowPicture(YTexturedStyle& style, YControl& window, const char* path);
 
 private:
     YTexturedStyle& style;

@@ -49,8 +49,6 @@
 
 namespace
 {
-using StyleDrawer = YDrawerUsingStyle<YDrawerToYBitmap>;
-
 std::unique_ptr<YValueDouble> Number(double number, double minimum, double maximum, const char* format)
 {
     auto value = std::make_unique<YValueDouble>(YValueRef<double>(number), minimum, maximum);
@@ -62,20 +60,6 @@ std::unique_ptr<YValueDouble> Number(double number, double minimum, double maxim
 
 // Paints the control and its children as the window does, through the
 // style, with the window's origin at (x, y) of the target.
-void PaintTree(YTexturedStyle& style, YControl& control, YBitmap& target, int32_t x = 0, int32_t y = 0)
-{
-    if (!control.IsVisible())
-        return;
-    StyleDrawer base(&control, style, &target);
-    YDrawer drawer(&base, x + control.GetWindowX(), y + control.GetWindowY());
-    drawer.SetClipRect(YRect{0, 0, control.GetCurrentWidth() - 1, control.GetCurrentHeight() - 1});
-    style.PaintControl(control, drawer);
-    control.Paint(drawer);
-    control.PaintContent(drawer);
-    for (YControl* child : control.Children())
-        PaintTree(style, *child, target, x, y);
-}
-
 class Shot
 {
 public:
@@ -283,10 +267,10 @@ int main(int argc, char** argv)
             shot.Build(window);
         YBitmap image(shown->GetCurrentWidth(), shown->GetCurrentHeight());
         image.Fill(0xFF000000u);
-        PaintTree(style, *shown, image);
+        StyleSheet::PaintControlTree(style, *shown, image);
         if (listsPage || allPage)
             for (const auto& [overlay, at] : lists.Overlays())
-                PaintTree(style, *overlay, image, listsAt.x + at.x, listsAt.y + at.y);
+                StyleSheet::PaintControlTree(style, *overlay, image, listsAt.x + at.x, listsAt.y + at.y);
         image.SetAlpha(255);
         image.SavePNGToFile(argv[2]);
     }

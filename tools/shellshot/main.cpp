@@ -1,0 +1,67 @@
+// shellshot <package.yrf> <output.png> [<scale> [<page>]]
+//
+// Loads a style package at a scale (1 when absent) and writes a picture of
+// one window of the plug-in shell over the equalizer, laid out and painted
+// through the style: page "selector" (the default) the parameter selector,
+// "morph" the morphing pad with its handle off the centre.
+
+#include "framework/controls/YWindow.h"
+#include "framework/core/YException.h"
+#include "framework/core/YGlobalWindows.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/shell/YABCDEditor.h"
+#include "framework/shell/YParameterSelector.h"
+#include "framework/shell/YTarnwellAudioEffectPlugin.h"
+#include "framework/styles/YTexturedStyle.h"
+#include "framework/widgets/YStringListBoxWithTree.h"
+#include "framework/widgets/YWidgetSupport.h"
+#include "plugins/quindle/QuindleDeliverable.h"
+#include "tools/stylesheet/StyleSheet.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+std::unique_ptr<YWindow> Build(YTarnwellAudioEffectPlugin& plugin, const char* page)
+{
+    if (std::strcmp(page, "morph") == 0) {
+        auto editor = std::make_unique<YABCDEditor>(nullptr, plugin);
+        editor->morphX = 0.3;
+        editor->morphY = 0.65;
+        return editor;
+    }
+    return YMakeParameterSelector(plugin, 3);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: shellshot <package.yrf> <output.png> [<scale> [<page>]]\n");
+        return 2;
+    }
+    try {
+        // The window manager takes the style once the package loaded.
+        auto loading = std::make_unique<YTexturedStyle>();
+        YTexturedStyle& style = *loading;
+        StyleSheet::LoadPackage(style, argv[1], argc > 3 ? argv[3] : "1.0");
+        std::unique_ptr<YWindows> windows(YWindows::Create(nullptr, loading.release(), nullptr));
+        std::unique_ptr<YTarnwellAudioEffectPlugin> plugin(
+            dynamic_cast<YTarnwellAudioEffectPlugin*>(Quindle::YCreatePluginObject()));
+        if (plugin == nullptr)
+            throw YException(YString(), YString("The equalizer could not be created."), 0);
+        std::unique_ptr<YWindow> window = Build(*plugin, argc > 4 ? argv[4] : "selector");
+        YSetWidgetStyle(*window, &style);
+        StyleSheet::SaveWindowPicture(style, *window, argv[2]);
+        window.reset();
+        plugin.reset();
+        YSetGlobalWindows(nullptr);
+    } catch (const YException& error) {
+        std::fprintf(stderr, "shellshot: %s\n",
+                     reinterpret_cast<const char*>(YString::ToUTF8Buffer(error.Message(), true).Bytes()));
+        return 1;
+    }
+    return 0;
+}
