@@ -117,7 +117,11 @@ public:
     void SetCurrentItem(Item* item, bool notify);
     void SetFirstVisibleItem(Item* item);
     void EnsureVisible(Item* item);
-    void ToggleOpen(Item* item);
+    // Clicks on the expander, double clicks and Enter come here.
+    virtual void ToggleOpen(Item* item);
+    // Before an item's children go: a current or first visible item below
+    // it moves to the item itself.
+    void ReleaseDescendants(Item* item);
     void ToggleCheck(Item* item);
     void SetAncestorsOpen(Item* item, bool open);
     void InvalidateItem(Item* item);
@@ -702,6 +706,16 @@ void YTreeControlT<Item>::ToggleOpen(Item* item)
         Refresh();
     }
     PostItem(OnItemOpen, item);
+}
+
+template <class Item>
+void YTreeControlT<Item>::ReleaseDescendants(Item* item)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (Below(current, item))
+        current = item;
+    if (Below(top, item))
+        top = IsHiddenRoot(item) ? nullptr : item;
 }
 
 template <class Item>

@@ -1,0 +1,58 @@
+#include "framework/dialogs/YFileOperations.h"
+
+#include "framework/controls/YLayoutSide.h"
+#include "framework/core/YException.h"
+#include "framework/core/YFileSystem.h"
+#include "framework/core/YFormat.h"
+#include "framework/core/YStringUtilities.h"
+#include "framework/core/YTranslate.h"
+#include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YButton.h"
+
+YButton* YFileOperations::AddButton(YControl& parent, YLayout& row, const char* identifier, const char* caption,
+                                    bool flat)
+{
+    auto* button = new YButton(&parent, identifier, YTranslate(YString(caption)));
+    button->SetFlag(YControl::FlagTabStop, false);
+    button->SetControlType(flat ? YControlTypeNoBackground : YControlTypeButton);
+    row.AddControl(button);
+    return button;
+}
+
+YLayout& YFileOperations::ButtonRow(YControl& parent, YLayout* layout)
+{
+    if (layout != nullptr)
+        return *layout;
+    return *new YLayoutBottom(&parent);
+}
+
+YString YFileOperations::TrimName(const YString& typed)
+{
+    YString name = typed;
+    YString::Trim(name);
+    return name;
+}
+
+bool YFileOperations::IsPlainName(const YString& name)
+{
+    if (name.IsEmpty())
+        return false;
+    for (int32_t i = 0; i < name.Length(); ++i)
+        if (name.UnitAt(i) == u'/' || name.UnitAt(i) == u'\\')
+            return false;
+    const bool dots = name.Length() <= 2 && name.UnitAt(0) == u'.' && name.UnitAt(name.Length() - 1) == u'.';
+    return !dots;
+}
+
+void YFileOperations::RenameInFolder(const YString& oldPath, const YString& name)
+{
+    const YString newPath = YJoinPath(YExtractDirectory(oldPath), name);
+    if (!IsPlainName(name))
+        throw YException(YString(),
+                         YFormat(YTranslate(YString("Could not rename file \"{0}\" to \"{1}\".")))
+                             .ArgString(oldPath)
+                             .ArgString(newPath)
+                             .GetString(),
+                         YException::General);
+    YRenameFile(oldPath, newPath);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "framework/core/YException.h"
+#include "framework/core/YString.h"
+#include "framework/dialogs/YFileBrowserPrompts.h"
+
+class YButton;
+class YControl;
+class YLayout;
+
+// Pieces shared by the operation buttons of the directory tree and the file
+// list.
+namespace YFileOperations
+{
+// A button left out of the tab order, drawn as "button" or, flat, as
+// "nobackground"; its caption translated.
+YButton* AddButton(YControl& parent, YLayout& row, const char* identifier, const char* caption, bool flat);
+// The layout to put a button row into: the given one, or a new bottom row.
+YLayout& ButtonRow(YControl& parent, YLayout* layout);
+// The typed name without leading and trailing blanks and control characters.
+YString TrimName(const YString& typed);
+// A name for an entry of one folder: not empty and without separators.
+bool IsPlainName(const YString& name);
+// Renames an entry within its folder; a name that is not plain would move
+// it elsewhere and is refused with the rename error, as the file system's
+// refusals are.
+void RenameInFolder(const YString& oldPath, const YString& name);
+// Runs a file system step; its failure is shown over the owner with the
+// step's own message and answers false.
+template <class Step>
+bool Attempt(YControl* owner, Step&& step)
+{
+    try
+    {
+        step();
+        return true;
+    }
+    catch (const YException& e)
+    {
+        YFileBrowserPrompts::Get().ShowError(e.Message(), owner);
+        return false;
+    }
+}
+} // namespace YFileOperations
