@@ -114,3 +114,13 @@ void YClipboardSetColor(const YColor& colour)
     item.text = colour.ToText();
     YXmlItem::CopyToClipboard(format, item);
 }
+
+void YClipboardGetColor(YColor& colour)
+{
+    const uint32_t format = YRegisterClipboardFormat(YString("Tarnwell Color"));
+    if (format == 0)
+        YThrow("Error accessing clipboard. ", YException::General);
+    YXmlItem item;
+    YXmlItem::PasteFromClipboard(format, item);
+    colour = YColor::ParseHex(item.text);
+}

@@ -46,3 +46,8 @@ YString FromUnicodeBlock(const YByteData& block);
 // A block read as 8-bit Windows-1252 text up to the first zero byte.
 YString FromAnsiBlock(const YByteData& block);
 } // namespace YClipboardText
+
+// The colour of a "Tarnwell Color" document on the clipboard (the text of
+// its root element, parsed). Errors (no data of the format, a malformed
+// document) are YException; the colour then stays.
+void YClipboardGetColor(YColor& colour);

@@ -48,6 +48,14 @@ void YColorEditorField::SetColor(const YColor& colour)
     Invalidate();
 }
 
+void YColorEditorField::SetHSV(uint8_t h, uint8_t s, uint8_t v)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    hue = h;
+    saturation = s;
+    value = v;
+}
+
 void YColorEditorField::SetSliderMode(int32_t mode)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);

@@ -26,6 +26,9 @@ public:
     // Takes the colour's value; its saturation unless it is black; its hue
     // unless it is black or grey. Renders and repaints; raises no event.
     void SetColor(const YColor& colour);
+    // Stores the three components; renders nothing (SetColor or the mode
+    // renders afterwards).
+    void SetHSV(uint8_t h, uint8_t s, uint8_t v);
     uint8_t GetHue() const { return hue; }
     uint8_t GetSaturation() const { return saturation; }
     uint8_t GetValue() const { return value; }

@@ -3,7 +3,7 @@
 // Loads a style package at a scale (1 when absent) and writes a picture of
 // one stock dialog laid out and painted through the style: page "message"
 // (the default) a yes/no question, "text" a text-entry dialog with its
-// whole text selected.
+// whole text selected, "color" the colour select window.
 
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
@@ -14,6 +14,8 @@
 #include "framework/graphics/YWindows.h"
 #include "framework/styles/YDrawerUsingStyle.h"
 #include "framework/styles/YTexturedStyle.h"
+#include "framework/widgets/YColorEditor.h"
+#include "framework/widgets/YColorSelectButton.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "tools/stylesheet/StyleSheet.h"
 
@@ -25,6 +27,11 @@ namespace
 {
 std::unique_ptr<YWindow> Build(const char* page)
 {
+    if (std::strcmp(page, "color") == 0) {
+        auto window = std::make_unique<YColorSelectWindow>(nullptr, YString("colorEditor"));
+        window->GetEditor().SetColor(YValueRef<YColor>(YColor(0xE0, 0x7A, 0x2E, 0xC0)));
+        return window;
+    }
     if (std::strcmp(page, "text") == 0)
         return std::make_unique<YEditTextDialog>(nullptr, YContent(YString("Name of the new preset:")),
                                                  YString("Warm pad"), true, YString("New preset"), nullptr, false,

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "framework/core/YString.h"
+
+#include <functional>
+
+class YControl;
+class YXmlItem;
+
+// What a control that keeps presets of its own hands to the preset bar: the
+// preset key (the preset file is named after it) and how its settings go
+// into and come out of a preset element.
+struct YPresetBarOwner
+{
+    YString key;
+    // Takes the settings of a preset element; false when nothing was taken.
+    std::function<bool(YXmlItem& preset)> load;
+    // Writes the current settings into a preset element.
+    std::function<bool(YXmlItem& preset)> store;
+    // Runs after a preset was loaded.
+    std::function<void()> loaded;
+};
+
+// The preset library lives above the widgets: it installs the maker that
+// puts a preset bar (preset menu, previous and next) into a control's
+// caption. An empty maker removes it.
+using YPresetBarMaker = std::function<void(YControl& control, const YPresetBarOwner& owner)>;
+void YSetPresetBarMaker(YPresetBarMaker maker);
+// Adds the bar through the installed maker; false, and nothing added,
+// without one.
+bool YAddPresetBar(YControl& control, const YPresetBarOwner& owner);
