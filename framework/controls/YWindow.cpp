@@ -133,6 +133,12 @@ bool YWindow::IsBlockedByModal() const
     return false;
 }
 
+YWindow* YWindow::FromNativeWindow(YWindowClient* client)
+{
+    auto* native = dynamic_cast<Native*>(client);
+    return native != nullptr ? &native->window : nullptr;
+}
+
 YWindowClient* YWindow::GetNativeWindow() const
 {
     return mNative.get();

@@ -66,6 +66,8 @@ public:
 
     // The native window, or null before the first show.
     YWindowClient* GetNativeWindow() const;
+    // The window whose native window this is; null for any other client.
+    static YWindow* FromNativeWindow(YWindowClient* client);
     // Paints the whole tree into a window-sized bitmap (the native paint):
     // opaque black, then every showing control's Paint and PaintContent in
     // tree order, each clipped to its visible rectangle, and clears every

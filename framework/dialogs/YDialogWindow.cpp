@@ -4,6 +4,7 @@
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/core/YTranslate.h"
+#include "framework/dialogs/YBaseStyleConfiguration.h"
 #include "framework/dialogs/YEditTextDialog.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/widgets/YButton.h"
@@ -49,6 +50,7 @@ void YDialogWindow::InstallStockDialogs()
 {
     YControlValue::SetTextPrompt(&YEditTextDialog::AskValue);
     YWindow::SetCloseQuestion(&YDialogWindow::AskBeforeClosing);
+    YBaseStyleConfiguration::Install();
 }
 
 bool YDialogWindow::AskBeforeClosing(YWindow& window)

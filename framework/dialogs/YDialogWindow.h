@@ -27,8 +27,9 @@ public:
     intptr_t OnFrameEvent(const YSystemEvent& event) override;
 
     // Makes the stock dialogs the framework's: the text-entry dialog is the
-    // value controls' typed-value prompt and the yes/no question asks before
-    // a window with the confirm-close flag closes. The application calls it
+    // value controls' typed-value prompt, the yes/no question asks before
+    // a window with the confirm-close flag closes and the styles show their
+    // configuration window. The application calls it
     // once when its user interface starts.
     static void InstallStockDialogs();
     // The close question: "Are you sure you want to close the application?"

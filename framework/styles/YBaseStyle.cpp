@@ -65,6 +65,26 @@ void YBaseStyle::LoadResources(YStream& input)
     resources = std::move(package);
 }
 
+namespace
+{
+YBaseStyle::ConfigurationWindow& InstalledConfigurationWindow()
+{
+    static YBaseStyle::ConfigurationWindow window = nullptr;
+    return window;
+}
+} // namespace
+
+void YBaseStyle::SetConfigurationWindow(ConfigurationWindow window)
+{
+    InstalledConfigurationWindow() = window;
+}
+
+bool YBaseStyle::ShowConfigurationWindow(YControl* owner)
+{
+    ConfigurationWindow window = InstalledConfigurationWindow();
+    return window != nullptr && window(*this, owner);
+}
+
 void YBaseStyle::SaveResources(YStream& output)
 {
     GetResources().Write(output);

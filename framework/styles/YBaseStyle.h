@@ -87,6 +87,12 @@ public:
     void ApplyConfiguration(YXmlItem& configuration) override;
     // Writes the package's main colours (each required) and the scales.
     void GetConfiguration(YXmlItem& configuration) override;
+    // Runs the installed configuration window (the windows library installs
+    // it); false without one.
+    bool ShowConfigurationWindow(YControl* owner) override;
+    using ConfigurationWindow = bool (*)(YBaseStyle& style, YControl* owner);
+    // Null removes it.
+    static void SetConfigurationWindow(ConfigurationWindow window);
     YBitmap* GetIcon(int32_t icon, YControl* control, uint32_t drawState) override;
     YBitmap* GetBitmap(int32_t bitmap, YControl* control, uint32_t drawState) override;
     YFont* GetFont(int32_t font, YControl* control, uint32_t drawState) override;

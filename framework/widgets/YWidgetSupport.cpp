@@ -2,6 +2,7 @@
 
 #include "framework/controls/YControl.h"
 #include "framework/controls/YStylePainter.h"
+#include "framework/controls/YWindow.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
 #include "framework/graphics/YSystemEvent.h"
@@ -58,6 +59,23 @@ YStyle* YWidgetStyleOf(const YControl& control)
         return reinterpret_cast<YStyle*>(own);
     YWindows* windows = YWindows::Get();
     return windows != nullptr ? dynamic_cast<YStyle*>(windows->Style()) : nullptr;
+}
+
+void YRestyleWindows(YStyle& style)
+{
+    YWindows* windows = YWindows::Get();
+    if (windows == nullptr)
+        return;
+    // A copy: placing may open or close native windows.
+    const std::vector<YWindowClient*> clients = windows->Windows();
+    for (YWindowClient* client : clients) {
+        YWindow* window = YWindow::FromNativeWindow(client);
+        if (window == nullptr || YWidgetStyleOf(*window) != &style)
+            continue;
+        window->InvalidateSizes();
+        window->PlaceTree();
+        window->Invalidate();
+    }
 }
 
 void YDrawWidgetText(YDrawer& drawer, const YRect& rect, const YString& text, uint32_t flags)

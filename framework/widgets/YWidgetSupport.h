@@ -34,6 +34,9 @@ constexpr uint32_t Down = 40;
 // geometry (no value box, no margins).
 void YSetWidgetStyle(YControl& window, YStyle* style);
 YStyle* YWidgetStyleOf(const YControl& control);
+// Every open window that uses the style (its own, or the window manager's
+// when it has none) computes its sizes, places its tree and repaints.
+void YRestyleWindows(YStyle& style);
 
 // Left and Right select the neighbouring entry of a row of count entries:
 // true for their key-downs and key-ups, which are consumed even at the ends;

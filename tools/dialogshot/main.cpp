@@ -3,13 +3,16 @@
 // Loads a style package at a scale (1 when absent) and writes a picture of
 // one stock dialog laid out and painted through the style: page "message"
 // (the default) a yes/no question, "text" a text-entry dialog with its
-// whole text selected, "color" the colour select window.
+// whole text selected, "color" the colour select window, "style" the
+// style configuration window over the packages beside the given one.
 
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
 #include "framework/dialogs/YEditTextDialog.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
+#include "framework/dialogs/YTexturedStyleConfiguration.h"
 #include "framework/core/YGlobalWindows.h"
+#include "framework/core/YStringUtilities.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/styles/YDrawerUsingStyle.h"
@@ -25,8 +28,10 @@
 
 namespace
 {
-std::unique_ptr<YWindow> Build(const char* page)
+std::unique_ptr<YWindow> Build(const char* page, YTexturedStyle& style)
 {
+    if (std::strcmp(page, "style") == 0)
+        return std::make_unique<YTexturedStyleConfiguration>(style);
     if (std::strcmp(page, "color") == 0) {
         auto window = std::make_unique<YColorSelectWindow>(nullptr, YString("colorEditor"));
         window->GetEditor().SetColor(YValueRef<YColor>(YColor(0xE0, 0x7A, 0x2E, 0xC0)));
@@ -55,7 +60,9 @@ int main(int argc, char** argv)
         YTexturedStyle& style = *owned;
         StyleSheet::LoadPackage(style, argv[1], argc > 3 ? argv[3] : "1.0");
         std::unique_ptr<YWindows> windows(YWindows::Create(nullptr, owned, nullptr));
-        std::unique_ptr<YWindow> window = Build(argc > 4 ? argv[4] : "message");
+        style.SetStylesFolder(YExtractDirectory(YString::YStringCopy8Bit(argv[1])));
+        style.styleName = YRemoveExtension(YExtractFileName(YString::YStringCopy8Bit(argv[1])));
+        std::unique_ptr<YWindow> window = Build(argc > 4 ? argv[4] : "message", style);
         YSetWidgetStyle(*window, &style);
         StyleSheet::SaveWindowPicture(style, *window, argv[2]);
         window.reset();
