@@ -7,6 +7,7 @@
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YStdFileStream.h"
 #include "framework/io/YZLibStream.h"
+#include "framework/widgets/YContent.h"
 
 #include <algorithm>
 
@@ -187,9 +188,15 @@ bool YPresetManagerBase::LoadPreset(YXmlItem& preset)
     YXmlItem decoded;
     DecodePreset(preset, decoded, YXmlItem::GetLimits().maxDocumentBytes);
     const bool taken = owner != nullptr && owner->LoadPresetSettings(decoded);
-    if (taken && onPresetLoaded)
-        onPresetLoaded();
+    if (taken)
+        OnPresetApplied();
     return taken;
+}
+
+void YPresetManagerBase::OnPresetApplied()
+{
+    if (onPresetLoaded)
+        onPresetLoaded();
 }
 
 bool YPresetManagerBase::SelectAdjacentPreset(int32_t step)
@@ -247,71 +254,147 @@ void YPresetManagerBase::ExportPresetDirectory(YXmlItem& folder, const YString& 
     folder.SaveToFile(path, false, YString(kEncoding));
 }
 
+namespace {
+
+// The position of an element below root as child indices, outermost first.
+std::vector<int32_t> PathOf(const YXmlItem& root, const YXmlItem* item)
+{
+    std::vector<int32_t> path;
+    for (; item != nullptr && item != &root; item = item->GetParent()) {
+        int32_t index = 0;
+        for (const YXmlItem* p = item->GetPreviousSibling(); p != nullptr; p = p->GetPreviousSibling())
+            ++index;
+        path.push_back(index);
+    }
+    if (item != &root)
+        YThrow("The preset is not part of the preset document.", YException::General);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+YXmlItem* Follow(YXmlItem& root, const std::vector<int32_t>& path)
+{
+    YXmlItem* item = &root;
+    for (int32_t index : path)
+        item = item->GetSubItem(index);
+    return item;
+}
+
+} // namespace
+
+void YPresetManagerBase::SaveWithout(YXmlItem& document, YXmlItem* element) const
+{
+    // The file is written from a copy without the element; only once it is
+    // written does the element leave the document.
+    const std::vector<int32_t> path = PathOf(document, element);
+    YXmlItem copy;
+    copy.Assign(document);
+    YXmlItem::Delete(Follow(copy, path));
+    SavePresetFile(copy);
+    YXmlItem::Delete(element);
+    CompressPresets(document);
+}
+
 YXmlItem* YPresetManagerBase::AddFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const
 {
     YXmlItem* added = folder.AddSubItem(YString(kDirectory));
     added->SetAttribute(YString(kFolderName), name);
-    SavePresetFile(document);
+    try {
+        SavePresetFile(document);
+    } catch (...) {
+        YXmlItem::Delete(added);
+        throw;
+    }
     return added;
 }
 
 void YPresetManagerBase::RenameFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const
 {
+    const bool had = folder.HasAttribute(YString(kFolderName));
+    const YString old = had ? folder.GetCachedAttribute() : YString();
     folder.SetAttribute(YString(kFolderName), name);
-    SavePresetFile(document);
+    try {
+        SavePresetFile(document);
+    } catch (...) {
+        if (had)
+            folder.SetAttribute(YString(kFolderName), old);
+        else
+            folder.RemoveAttribute(YString(kFolderName));
+        throw;
+    }
 }
 
 void YPresetManagerBase::DeleteFolder(YXmlItem& document, YXmlItem* folder) const
 {
     if (folder == &document)
         YThrow("The root folder cannot be deleted.", YException::General);
-    YXmlItem::Delete(folder);
-    SavePresetFile(document);
+    SaveWithout(document, folder);
 }
 
 YXmlItem* YPresetManagerBase::AddPreset(YXmlItem& document, YXmlItem& folder, const YString& name)
 {
     YXmlItem* preset = folder.AddSubItem(YString(kPreset));
-    preset->SetAttribute(YString(kName), name);
-    bool stored = false;
     try {
-        stored = owner != nullptr && owner->StorePresetSettings(*preset);
+        if (owner != nullptr && owner->NamesPresets())
+            preset->SetAttribute(YString(kName), name);
+        if (owner == nullptr || !owner->StorePresetSettings(*preset)) {
+            YXmlItem::Delete(preset);
+            return nullptr;
+        }
+        SavePresetFile(document);
     } catch (...) {
         YXmlItem::Delete(preset);
         throw;
     }
-    if (!stored) {
-        YXmlItem::Delete(preset);
-        return nullptr;
-    }
     SetCurrentPreset(document, preset);
-    SavePresetFile(document);
     return preset;
 }
 
-void YPresetManagerBase::ReplacePreset(YXmlItem& document, YXmlItem& preset)
+bool YPresetManagerBase::ReplacePreset(YXmlItem& document, YXmlItem& preset)
 {
     // The attributes stay ("name" and a stamp among them), the stored
-    // settings go.
-    preset.ClearChildren();
-    preset.text = YString();
-    preset.RemoveAttribute(YString(kCompressed));
-    if (owner != nullptr)
-        owner->StorePresetSettings(preset);
+    // settings go; until the new ones are saved the old ones are kept.
+    YXmlItem old;
+    old.Assign(preset);
+    try {
+        preset.ClearChildren();
+        preset.text = YString();
+        preset.RemoveAttribute(YString(kCompressed));
+        if (owner == nullptr || !owner->StorePresetSettings(preset)) {
+            preset.Assign(old);
+            return false;
+        }
+        SavePresetFile(document);
+    } catch (...) {
+        preset.Assign(old);
+        throw;
+    }
     SetCurrentPreset(document, &preset);
-    SavePresetFile(document);
+    return true;
 }
 
 void YPresetManagerBase::DeletePreset(YXmlItem& document, YXmlItem* preset) const
 {
-    YXmlItem::Delete(preset);
-    SavePresetFile(document);
+    SaveWithout(document, preset);
 }
 
-void YPresetManagerBase::ImportPresetDirectory(YXmlItem& document, YXmlItem& folder, const YString& path,
-                                               const YPresetTreeLimits& limits) const
+bool YPresetManagerBase::MakePresetNameContent(YXmlItem& preset, YContent& content)
 {
-    YXmlItem imported;
+    if (!preset.HasAttribute(YString(kName)))
+        return false;
+    const YString name = preset.GetCachedAttribute();
+    content = YContent(name.IsEmpty() ? YString("Unnamed preset") : name);
+    return true;
+}
+
+bool YPresetOwner::MakePresetContent(YXmlItem& preset, YContent& content, YControl*)
+{
+    return YPresetManagerBase::MakePresetNameContent(preset, content);
+}
+
+void YPresetManagerBase::ReadPresetDirectory(const YString& path, YXmlItem& imported,
+                                             const YPresetTreeLimits& limits)
+{
     {
         YStdFileStream file(path, YStdFileStream::ReadFlag);
         if (!imported.LoadComplete(file))
@@ -320,8 +403,28 @@ void YPresetManagerBase::ImportPresetDirectory(YXmlItem& document, YXmlItem& fol
     }
     ValidatePresetTree(imported, limits);
     RepairFolders(imported);
-    // The document in memory changes only once the file was taken.
+}
+
+void YPresetManagerBase::ReplaceFolderContents(YXmlItem& document, YXmlItem& folder, YXmlItem& imported) const
+{
+    // Saved from a copy first: the document changes only once the file holds
+    // the new contents.
+    const std::vector<int32_t> path = PathOf(document, &folder);
+    YXmlItem copy;
+    copy.Assign(document);
+    YXmlItem* target = Follow(copy, path);
+    target->ClearChildren();
+    target->CopySubItems(imported);
+    SavePresetFile(copy);
     folder.ClearChildren();
     folder.CopySubItems(imported);
-    SavePresetFile(document);
+    CompressPresets(document);
+}
+
+void YPresetManagerBase::ImportPresetDirectory(YXmlItem& document, YXmlItem& folder, const YString& path,
+                                               const YPresetTreeLimits& limits) const
+{
+    YXmlItem imported;
+    ReadPresetDirectory(path, imported, limits);
+    ReplaceFolderContents(document, folder, imported);
 }

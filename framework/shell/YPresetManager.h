@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+class YContent;
+class YControl;
 class YMemoryStream;
 
 // What a preset manager loads presets into.
@@ -26,6 +28,12 @@ public:
     // Writes the current settings into a preset element (its "name", when
     // it has one, stays); false when nothing was stored.
     virtual bool StorePresetSettings(YXmlItem& preset) = 0;
+    // Whether presets carry a "name" that the user gives when adding one.
+    virtual bool NamesPresets() const { return true; }
+    // What represents a preset in lists and menus (host gives the style);
+    // false leaves it out of the preset window's list. The default shows
+    // the name (MakePresetNameContent).
+    virtual bool MakePresetContent(YXmlItem& preset, YContent& content, YControl* host);
 };
 
 // Bounds of preset trees that come from outside (imported preset directory
@@ -63,7 +71,7 @@ public:
     void SavePresetFile(YXmlItem& document) const;
 
     // Loads one preset element into the owner (decoding the compressed
-    // form); on success runs onPresetLoaded. Decoding errors throw.
+    // form); on success runs OnPresetApplied. Decoding errors throw.
     bool LoadPreset(YXmlItem& preset);
     // Reads the file and loads the preset step places from the current one,
     // wrapping at both ends; false without a file or presets.
@@ -73,28 +81,42 @@ public:
     void SetCurrentPreset(YXmlItem& document, const YXmlItem* preset);
 
     // Changes of a preset document (folder within document), each saved to
-    // the preset file at once; a failed save leaves the old file and the
-    // change in memory, and reaches the caller.
+    // the preset file at once. A failed save leaves the old file, takes the
+    // change back out of the document (every other element stays where it
+    // is) and reaches the caller, so document and file always agree.
     YXmlItem* AddFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const;
     void RenameFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const;
+    // The folder (not the root) with everything in it.
     void DeleteFolder(YXmlItem& document, YXmlItem* folder) const;
-    // A new preset named name at the end of the folder, with the owner's
-    // current settings; null (and nothing saved) when the owner stored
-    // nothing. The current preset becomes the new one.
+    // A new preset at the end of the folder with the owner's current
+    // settings, named name when the owner names presets; null (and nothing
+    // saved) when the owner stored nothing. The current preset becomes the
+    // new one.
     YXmlItem* AddPreset(YXmlItem& document, YXmlItem& folder, const YString& name);
     // The owner's current settings replace the preset's stored ones; its
-    // attributes ("name" among them) stay.
-    void ReplacePreset(YXmlItem& document, YXmlItem& preset);
+    // attributes ("name" among them) stay. An owner that stores nothing
+    // leaves the preset as it was and nothing is saved (false).
+    bool ReplacePreset(YXmlItem& document, YXmlItem& preset);
+    // Removes the preset from its own folder.
     void DeletePreset(YXmlItem& document, YXmlItem* preset) const;
+
+    // The content of owners that show names: false without "name", else
+    // its text ("Unnamed preset" for an empty one).
+    static bool MakePresetNameContent(YXmlItem& preset, YContent& content);
 
     // A preset directory file ("ypresets"): the folder element as a document.
     static void ExportPresetDirectory(YXmlItem& folder, const YString& path);
     // Reads a preset directory file, checks it against the limits, replaces
     // the folder's sub-items (folder within document) by the file root's and
-    // saves the preset file. A file that cannot be read or is refused
-    // changes nothing.
+    // saves the preset file. A file that cannot be read or is refused, and a
+    // save that fails, change nothing (neither the document nor the file).
     void ImportPresetDirectory(YXmlItem& document, YXmlItem& folder, const YString& path,
                                const YPresetTreeLimits& limits = YPresetTreeLimits()) const;
+    // The two halves of an import: reading and checking the file (throws
+    // with the reason), then the replacement and the save.
+    static void ReadPresetDirectory(const YString& path, YXmlItem& imported,
+                                    const YPresetTreeLimits& limits = YPresetTreeLimits());
+    void ReplaceFolderContents(YXmlItem& document, YXmlItem& folder, YXmlItem& imported) const;
 
     // Every "preset" below root, in pre-order (the preset order).
     static void CollectPresets(YXmlItem& root, std::vector<YXmlItem*>& presets);
@@ -130,4 +152,12 @@ public:
     int32_t currentPreset = 0;
     // Runs after a preset was loaded (the editor lays its window out again).
     std::function<void()> onPresetLoaded;
+
+protected:
+    // After the owner took a preset: runs onPresetLoaded.
+    virtual void OnPresetApplied();
+
+private:
+    // Saves the document without the element, then removes it.
+    void SaveWithout(YXmlItem& document, YXmlItem* element) const;
 };

@@ -30,7 +30,7 @@ void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YS
     YAudioEffectPluginToAudioPluginAdapter::Initialize(entry, productName, vendorName);
     this->productName = productName;
     presetManager.key = productName;
-    presetManager.owner = this;
+    presetManager.SetOwner(this);
     defaultEditorSize = {editorWidth, editorHeight};
     currentSlot = 0;
     selectedActivePreset = 0;

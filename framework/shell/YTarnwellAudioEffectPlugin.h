@@ -11,7 +11,7 @@
 
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
-#include "framework/shell/YPresetManager.h"
+#include "framework/shell/YPresetManagerT.h"
 
 #include <atomic>
 #include <cstdint>
@@ -85,7 +85,7 @@ public:
     // live ones and every parameter is reported to the host.
     bool LoadPresetSettings(YXmlItem& preset) override;
     bool StorePresetSettings(YXmlItem& preset) override;
-    YPresetManagerBase& GetPresetManager() { return presetManager; }
+    YPresetManagerT<YTarnwellAudioEffectPlugin>& GetPresetManager() { return presetManager; }
     const YString& GetProductName() const { return productName; }
 
     int32_t GetCurrentActivePreset() const { return currentSlot; }
@@ -115,7 +115,7 @@ private:
     int32_t upsampling = MinimumUpsampling;
     YEditorSize defaultEditorSize;
     YString productName;
-    YPresetManagerBase presetManager;
+    YPresetManagerT<YTarnwellAudioEffectPlugin> presetManager;
     std::vector<ActivePresetEntry> activePresetList;
     // The settings before the last randomisation.
     YXmlItem randomUndo;

@@ -1,0 +1,166 @@
+#include "framework/shell/YPresetManagerT.h"
+
+#include "framework/controls/YCaptionButton.h"
+#include "framework/core/YException.h"
+#include "framework/core/YTranslate.h"
+#include "framework/dialogs/YEditTextDialog.h"
+#include "framework/dialogs/YMessageDialogWindow.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/io/YEnumNames.h"
+#include "framework/io/YXmlParser.h"
+#include "framework/shell/YNetworkJob.h"
+#include "framework/shell/YPresetExchange.h"
+#include "framework/shell/YPresetWindow.h"
+#include "framework/styles/YSTML.h"
+#include "framework/widgets/YContent.h"
+#include "framework/widgets/YMenu.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+YString T(const char* text) { return YTranslate(YString(text), YString()); }
+
+YControl* HostOf(const YOnItemParams<YCaptionButton*>& params) { return reinterpret_cast<YControl*>(params.data); }
+
+// The exchange on a thread of its own; the window system goes on meanwhile.
+bool RunExchangeInBackground(YPresetManagerBase& manager, YXmlItem& document)
+{
+    bool saved = false;
+    YNetworkJob job([&] { saved = YPresetExchange::RunAutomatic(manager, document, YExchangeCallbacks()); });
+    job.Start();
+    while (!job.IsFinished()) {
+        if (YWindows* windows = YWindows::Get())
+            windows->ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return saved;
+}
+
+// The "Edit" entry: the icon beside the bold title and the description.
+std::shared_ptr<YSTML> EditEntryContent(const YString& description)
+{
+    auto content = std::make_shared<YSTML>();
+    content->SetText(YString("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
+                             "fillalpha=50 padding=3><img icon=process align=center valign=center></td>"
+                             "<td valign=center padding=3><p><b>Edit</b></p><p>") +
+                     YXmlEntities::Encode(description) + YString("</p></td></tr>"));
+    return content;
+}
+
+} // namespace
+
+YPresetPrompts YPresetPrompts::Stock()
+{
+    YPresetPrompts prompts;
+    prompts.askText = [](YControl& over, const YString& prompt, YString& text) {
+        return YEditTextDialog::AskText(YContent(prompt), text, true, &over);
+    };
+    prompts.askQuestion = [](YControl& over, const YString& question) {
+        return YMessageDialogWindow::AskQuestion(YContent(question), &over, true);
+    };
+    prompts.showError = [](YControl& over, const YString& message) {
+        YMessageDialogWindow::ShowError(YContent(message), &over);
+    };
+    prompts.choosePath = [](YControl& over, bool save, YString& path) {
+        const YString title = save ? T("Export preset directory") : T("Import preset directory");
+        return YEditTextDialog::AskText(YContent(T("Path of the preset directory file (.ypresets):")), path, true,
+                                        &over, title) &&
+               !path.IsEmpty();
+    };
+    return prompts;
+}
+
+YPresetManager::YPresetManager() : prompts(YPresetPrompts::Stock()), automaticExchange(RunExchangeInBackground) {}
+
+YPresetManager::~YPresetManager() = default;
+
+void YPresetManager::OnPresetApplied()
+{
+    YPresetManagerBase::OnPresetApplied();
+    OnPresetChanged.Post(YWindows::Get(), YOnNotifyParams{nullptr, reinterpret_cast<intptr_t>(owner)});
+    if (refreshControl != nullptr)
+        refreshControl->UpdateLayout();
+}
+
+bool YPresetManager::ShowPresetWindow(YControl* parent)
+{
+    YPresetWindow window(*this, parent);
+    window.ShowModal();
+    return window.IsPresetLoaded();
+}
+
+bool YPresetManager::ShowPresetMenu(YControl& host, const YString& description)
+{
+    YXmlItem document(key + YString("presets"));
+    try {
+        ReadPresetFile(document);
+    } catch (const YException&) {
+        return true;
+    }
+    YMenu menu(&host, YString("presetmenu"));
+    std::vector<YXmlItem*> entries;
+    for (int32_t i = 0; i < document.GetSubItemCount(); ++i) {
+        YXmlItem* element = document.GetSubItem(i);
+        if (!IsPresetElement(*element))
+            continue;
+        YContent content;
+        if (owner != nullptr)
+            owner->MakePresetContent(*element, content, &host);
+        menu.AddItem(new YMenuItem(content.GetText(), -1, static_cast<int32_t>(entries.size())));
+        entries.push_back(element);
+    }
+    menu.AddItem(new YMenuItem(EditEntryContent(description), EditEntry));
+    const int32_t chosen = menu.ShowAndGetValue(nullptr);
+    if (chosen == EditEntry)
+        return true;
+    if (chosen >= 0 && chosen < static_cast<int32_t>(entries.size()))
+        ApplyPreset(*entries[static_cast<size_t>(chosen)]);
+    return false;
+}
+
+void YPresetManager::CreatePresetBar(YControl& host, bool menu)
+{
+    auto* presets = new YCaptionButton(YString("presetbutton"), T("Presets"), YParseStdIcon(YString("process")), false);
+    presets->OnClick.Connect(this, menu ? &YPresetManager::OnPresetMenuButton : &YPresetManager::OnPresetButton);
+    presets->help = T("<name>Presets button</name> displays a window where you can load and manage available presets.");
+    host.AddCaptionButton(presets);
+
+    auto* previous = new YCaptionButton(YString("presetprevious"), YString(), YParseStdIcon(YString("left")), false);
+    previous->OnClick.Connect(this, &YPresetManager::OnPreviousPreset);
+    previous->help = T("<name><img icon=left> button</name> loads previous preset.");
+    host.AddCaptionButton(previous);
+
+    auto* next = new YCaptionButton(YString("presetnext"), YString(), YParseStdIcon(YString("right")), false);
+    next->OnClick.Connect(this, &YPresetManager::OnNextPreset);
+    next->help = T("<name><img icon=right> button</name> loads next preset.");
+    next->Set(YCaptionButton::GapBefore, true);
+    host.AddCaptionButton(next);
+}
+
+void YPresetManager::OnPresetButton(const YOnItemParams<YCaptionButton*>& params)
+{
+    ShowPresetWindow(HostOf(params));
+}
+
+void YPresetManager::OnPresetMenuButton(const YOnItemParams<YCaptionButton*>& params)
+{
+    YControl* host = HostOf(params);
+    if (host == nullptr)
+        return;
+    if (ShowPresetMenu(*host, T("Shows a preset editor providing additional features.")))
+        ShowPresetWindow(host);
+}
+
+void YPresetManager::OnPreviousPreset(const YOnItemParams<YCaptionButton*>&)
+{
+    SelectAdjacentPreset(-1);
+}
+
+void YPresetManager::OnNextPreset(const YOnItemParams<YCaptionButton*>&)
+{
+    SelectAdjacentPreset(+1);
+}

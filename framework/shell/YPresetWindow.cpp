@@ -1,0 +1,474 @@
+#include "framework/shell/YPresetWindow.h"
+
+#include "framework/controls/YControlTreeLock.h"
+#include "framework/controls/YLayoutSide.h"
+#include "framework/core/YException.h"
+#include "framework/core/YSynchronizationObject.h"
+#include "framework/core/YTranslate.h"
+#include "framework/io/YEnumNames.h"
+#include "framework/shell/YPresetManagerT.h"
+#include "framework/shell/YPresetTree.h"
+#include "framework/widgets/YButton.h"
+#include "framework/widgets/YButtonBar.h"
+#include "framework/widgets/YSplitter.h"
+#include "framework/widgets/YWidgetSupport.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The modal result of a window that closes after storing a preset.
+constexpr int32_t StoredResult = 2;
+
+YString T(const char* text) { return YTranslate(YString(text), YString()); }
+
+enum ButtonIndex : int32_t
+{
+    FolderAdd,
+    FolderRename,
+    FolderDelete,
+    FolderExport,
+    FolderImport,
+    PresetLoad,
+    PresetAdd,
+    PresetReplace,
+    PresetDelete,
+};
+
+struct ButtonSpec
+{
+    const char* identifier;
+    const char* caption;
+    const char* icon;
+    void (YPresetWindow::*handler)(const YOnClickParams&);
+};
+
+const ButtonSpec kButtons[YPresetWindow::ButtonCount] = {
+    {"add", "Add", "add", &YPresetWindow::OnNewFolder},
+    {"rename", "Rename", "process", &YPresetWindow::OnRenameFolder},
+    {"delete", "Delete", "delete", &YPresetWindow::OnDeleteFolder},
+    {"export", "Export", "save", &YPresetWindow::OnExportFolder},
+    {"import", "Import", "load", &YPresetWindow::OnImportFolder},
+    {"load", "Load", "load", &YPresetWindow::OnLoadPreset},
+    {"add", "Add", "add", &YPresetWindow::OnAddPreset},
+    {"replace", "Replace", "process", &YPresetWindow::OnReplacePreset},
+    {"delete", "Delete", "delete", &YPresetWindow::OnDeletePreset},
+};
+
+// The names of the folders from the root down to item, root excluded.
+std::vector<YString> FolderPath(const YPresetTreeItem* item)
+{
+    std::vector<YString> names;
+    for (; item != nullptr && item->parent != nullptr; item = item->parent)
+        names.push_back(item->name);
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+YPresetWindow::YPresetWindow(YPresetManager& manager, YControl* parent)
+    : YWindow(manager.key + YString("presets")), manager(manager), document(manager.key + YString("presetspresets"))
+{
+    SetOwner(parent);
+    SetCaption(T("Presets"), GetCaptionType());
+    ReadDocument();
+    SetHelp(T("<name>Preset management window</name> provides management for your presets."));
+    if (!manager.exchangeAddress.IsEmpty() && manager.automaticExchange) {
+        try {
+            if (manager.automaticExchange(manager, document))
+                ReadDocument();
+        } catch (const YException&) {
+        }
+    }
+
+    auto* splitter = new YSplitter(this, "splitter", false);
+    SetClientControl(splitter);
+    splitter->SetGridSize(2, 1);
+
+    tree = new YPresetTreeControl(splitter, "tree");
+    tree->SetCaption(T("Folders"), 1);
+    tree->showRoot = true;
+    tree->SetHelp(T("<name>Folders tree</name> lets you organize your presets into any number of folders. Use the "
+                    "buttons in the bottom to create, rename or delete subfolders."));
+    rootItem = tree->Rebuild(document);
+    tree->OnSelectionChange.Connect(this, &YPresetWindow::OnTreeSelection);
+    tree->OnItemOpen.Connect(this, &YPresetWindow::OnTreeItemOpened);
+
+    list = new YListBox(splitter, "listbox");
+    list->SetCaption(T("Presets"), 1);
+    list->itemHeight = 0;
+    list->CreateList();
+    list->SetMinimalClientSize(150, 300);
+    list->OnLeftDoubleClick.Connect(this, &YPresetWindow::OnLoadPreset);
+    list->OnItemActivate.Connect(this, &YPresetWindow::OnListActivate);
+    list->SetHelp(T("<name>Presets list</name> contains all presets available in selected folder. "
+                    "<control>Double-click</control> or a preset or use <control>Load</control> button to load a "
+                    "preset. Use buttons in the bottom of the list to perform additional changes."));
+
+    auto* treeButtons = new YLayoutBottom(tree);
+    auto* listButtons = new YLayoutBottom(list);
+    for (int32_t i = 0; i < ButtonCount; ++i) {
+        const ButtonSpec& spec = kButtons[i];
+        YControl* host = i < PresetLoad ? static_cast<YControl*>(tree) : list;
+        auto* button = new YButton(host, YString(spec.identifier), T(spec.caption));
+        button->SetIcon(YParseStdIcon(YString(spec.icon)));
+        button->SetFlag(FlagTabStop, false);
+        button->OnButtonClick.Connect(this, spec.handler);
+        (i < PresetLoad ? treeButtons : listButtons)->AddControl(button);
+        buttons[i] = button;
+    }
+    splitter->SetPaneControl(0, 0, tree);
+    splitter->SetPaneControl(1, 0, list);
+    list->SetFocus();
+
+    std::vector<YXmlItem*> presets;
+    YPresetManagerBase::CollectPresets(document, presets);
+    if (manager.currentPreset >= 0 && manager.currentPreset < static_cast<int32_t>(presets.size())) {
+        pendingPreset = presets[static_cast<size_t>(manager.currentPreset)];
+        SelectPreset(pendingPreset);
+    }
+    YButtonBar::AddCloseButton(*this);
+    presetLoaded = false;
+}
+
+YPresetWindow::~YPresetWindow() = default;
+
+void YPresetWindow::ReadDocument()
+{
+    // A missing or unreadable file opens the window on what could be read;
+    // nothing is written then.
+    try {
+        manager.ReadPresetFile(document);
+        if (YPresetManagerBase::CompressPresets(document) > 0)
+            manager.SavePresetFile(document);
+    } catch (const YException&) {
+    }
+}
+
+void YPresetWindow::RebuildTree()
+{
+    // The selected folder is found again by its path of names.
+    const std::vector<YString> path = FolderPath(tree->GetCurrentItem());
+    listedFolder = nullptr;
+    rows.clear();
+    list->ClearItems();
+    rootItem = tree->Rebuild(document);
+    YPresetTreeItem* item = rootItem;
+    for (const YString& name : path) {
+        const int32_t i = tree->FindChildById(item, name);
+        if (i < 0)
+            break;
+        item = item->children[static_cast<size_t>(i)];
+    }
+    tree->SetAncestorsOpen(item, true);
+    tree->SetCurrentItem(item, false);
+    tree->Refresh();
+    Refresh();
+}
+
+YPresetTreeItem* YPresetWindow::SelectedFolder()
+{
+    YPresetTreeItem* folder = tree->GetCurrentItem();
+    if (folder == nullptr && rootItem != nullptr) {
+        tree->SetCurrentItem(rootItem, false);
+        folder = rootItem;
+    }
+    return folder;
+}
+
+YXmlItem* YPresetWindow::SelectedPreset() const
+{
+    const int32_t index = list->GetSelectedIndex();
+    if (!list->IsValidIndex(index) || index >= static_cast<int32_t>(rows.size()))
+        return nullptr;
+    return rows[static_cast<size_t>(index)];
+}
+
+void YPresetWindow::Refresh()
+{
+    Invalidate();
+    const int32_t remembered = list->GetSelectedIndex();
+    YPresetTreeItem* folder = SelectedFolder();
+    int32_t widest = 0;
+    {
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        rows.clear();
+        auto& items = list->CreateList();
+        items.Clear();
+        listedFolder = folder;
+        std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(*this);
+        if (folder != nullptr && folder->element != nullptr) {
+            for (int32_t i = 0; i < folder->element->GetSubItemCount(); ++i) {
+                YXmlItem* element = folder->element->GetSubItem(i);
+                if (!YPresetManagerBase::IsPresetElement(*element))
+                    continue;
+                YContent content;
+                if (manager.owner == nullptr || !manager.owner->MakePresetContent(*element, content, this))
+                    continue;
+                if (drawer != nullptr)
+                    widest = std::max(widest, content.GetNaturalWidth(*drawer));
+                auto* row = new YListBoxItem();
+                row->state = 0x24;
+                row->content = content;
+                items.Append(row);
+                rows.push_back(element);
+            }
+        }
+    }
+    list->SetColumnWidth(widest + 10);
+    list->SetComputeColumnCount(true);
+    if (list->IsValidIndex(remembered))
+        list->SetSelectedIndex(remembered, false);
+    list->Refresh();
+    const bool below = folder != nullptr && folder != rootItem;
+    buttons[FolderRename]->SetEnabled(below);
+    buttons[FolderDelete]->SetEnabled(below);
+    const bool any = !rows.empty();
+    buttons[PresetLoad]->SetEnabled(any);
+    buttons[PresetReplace]->SetEnabled(any);
+    buttons[PresetDelete]->SetEnabled(any);
+}
+
+void YPresetWindow::OnPlaced()
+{
+    YWindow::OnPlaced();
+    Refresh();
+}
+
+void YPresetWindow::LoadState(YXmlItem& element)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    list->SetFlag(FlagEnableSaveState, false);
+    YWindow::LoadState(element);
+    list->SetFlag(FlagEnableSaveState, true);
+    Refresh();
+    tree->SetFlag(FlagEnableSaveState, false);
+    YControl::LoadState(element);
+    tree->SetFlag(FlagEnableSaveState, true);
+    if (pendingPreset != nullptr) {
+        SelectPreset(pendingPreset);
+        pendingPreset = nullptr;
+    }
+}
+
+bool YPresetWindow::Confirm(const YString& question)
+{
+    return manager.prompts.askQuestion && manager.prompts.askQuestion(*this, question);
+}
+
+bool YPresetWindow::AskText(const YString& prompt, YString& text)
+{
+    return manager.prompts.askText && manager.prompts.askText(*this, prompt, text);
+}
+
+template <class Body>
+void YPresetWindow::Guard(Body&& body)
+{
+    try {
+        body();
+    } catch (const YException& e) {
+        if (manager.prompts.showError)
+            manager.prompts.showError(*this, e.Message());
+    }
+}
+
+void YPresetWindow::OnTreeItemOpened(const YOnItemParams<YPresetTreeItem*>&)
+{
+    if (tree->GetCurrentItem() != listedFolder)
+        Refresh();
+}
+
+void YPresetWindow::OnListActivate(const YOnNotifyParams&)
+{
+    OnLoadPreset(YOnClickParams{});
+}
+
+void YPresetWindow::SelectPreset(YXmlItem* preset)
+{
+    if (preset == nullptr)
+        return;
+    YXmlItem* folder = preset;
+    while (folder->GetParent() != nullptr && !YPresetManagerBase::IsFolderElement(*folder))
+        folder = folder->GetParent();
+    YPresetTreeItem* item = YPresetTreeItem::FindFolderItem(rootItem, folder);
+    if (item == nullptr)
+        return;
+    tree->SetAncestorsOpen(item, true);
+    tree->SetCurrentItem(item, false);
+    tree->EnsureVisible(item);
+    Refresh();
+    // The row is the one that shows the element: presets the owner does not
+    // list have no row.
+    const auto row = std::find(rows.begin(), rows.end(), preset);
+    if (row != rows.end()) {
+        const int32_t index = static_cast<int32_t>(row - rows.begin());
+        list->SetSelectedIndex(index, false);
+        list->EnsureVisible(index);
+    }
+}
+
+void YPresetWindow::SetCurrentPresetIndex(YXmlItem* preset)
+{
+    manager.SetCurrentPreset(document, preset);
+}
+
+void YPresetWindow::OnNewFolder(const YOnClickParams&)
+{
+    Guard([&] {
+        YPresetTreeItem* folder = SelectedFolder();
+        if (folder == nullptr)
+            return;
+        YString name = T("New folder ");
+        if (!AskText(T("Enter name of the new folder"), name))
+            return;
+        YXmlItem* element = manager.AddFolder(document, *folder->element, name);
+        YPresetTreeItem* item = folder->AddChild(name, element);
+        tree->SetAncestorsOpen(item, true);
+        tree->SetCurrentItem(item, false);
+        tree->Refresh();
+        Refresh();
+    });
+}
+
+void YPresetWindow::OnRenameFolder(const YOnClickParams&)
+{
+    Guard([&] {
+        YPresetTreeItem* folder = SelectedFolder();
+        if (folder == nullptr || folder == rootItem)
+            return;
+        YString name = folder->name;
+        if (!AskText(T("Enter new name of the folder"), name))
+            return;
+        manager.RenameFolder(document, *folder->element, name);
+        folder->SetName(name);
+        tree->Refresh();
+        Refresh();
+    });
+}
+
+void YPresetWindow::OnDeleteFolder(const YOnClickParams&)
+{
+    Guard([&] {
+        YPresetTreeItem* folder = SelectedFolder();
+        if (folder == nullptr || folder == rootItem)
+            return;
+        if (!Confirm(T("Are you sure you want to delete selected folder including all presets and subfolders?")))
+            return;
+        YPresetTreeItem* parentItem = folder->parent;
+        manager.DeleteFolder(document, folder->element);
+        // The list may show presets of the removed folder: it goes first.
+        rows.clear();
+        list->ClearItems();
+        listedFolder = nullptr;
+        tree->RemoveItem(folder, false);
+        tree->SetCurrentItem(parentItem, false);
+        tree->Refresh();
+        Refresh();
+    });
+}
+
+void YPresetWindow::OnExportFolder(const YOnClickParams&)
+{
+    Guard([&] {
+        YPresetTreeItem* folder = SelectedFolder();
+        if (folder == nullptr)
+            return;
+        YString path;
+        if (!manager.prompts.choosePath || !manager.prompts.choosePath(*this, true, path))
+            return;
+        YPresetManagerBase::ExportPresetDirectory(*folder->element, path);
+    });
+}
+
+void YPresetWindow::OnImportFolder(const YOnClickParams&)
+{
+    Guard([&] {
+        YPresetTreeItem* folder = SelectedFolder();
+        if (folder == nullptr)
+            return;
+        YString path;
+        if (!manager.prompts.choosePath || !manager.prompts.choosePath(*this, false, path))
+            return;
+        YXmlItem imported;
+        YPresetManagerBase::ReadPresetDirectory(path, imported);
+        if (!Confirm(T("This function will replace remove all presets in selected "
+                                                  "directory and replace them with presets loaded from the file. "
+                                                  "Are you sure you want to continue?")))
+            return;
+        manager.ReplaceFolderContents(document, *folder->element, imported);
+        // The folder's old sub-folders are gone: the tree is built anew and
+        // shows the root.
+        rows.clear();
+        list->ClearItems();
+        listedFolder = nullptr;
+        tree->SetCurrentItem(nullptr, false);
+        rootItem = tree->Rebuild(document);
+        tree->SetCurrentItem(rootItem, false);
+        tree->Refresh();
+        Refresh();
+    });
+}
+
+void YPresetWindow::OnLoadPreset(const YOnClickParams&)
+{
+    Guard([&] {
+        YXmlItem* preset = SelectedPreset();
+        if (preset == nullptr)
+            return;
+        manager.ApplyPreset(*preset);
+        presetLoaded = true;
+        SetCurrentPresetIndex(preset);
+    });
+}
+
+void YPresetWindow::OnAddPreset(const YOnClickParams&)
+{
+    Guard([&] {
+        YPresetTreeItem* folder = SelectedFolder();
+        if (folder == nullptr)
+            return;
+        YString name;
+        if (manager.owner != nullptr && manager.owner->NamesPresets()) {
+            name = T("Preset ") + YString::FromInt64(static_cast<int64_t>(rows.size()) + 1);
+            do {
+                if (!AskText(T("Enter name of the new preset"), name))
+                    return;
+            } while (name.IsEmpty());
+        }
+        if (manager.AddPreset(document, *folder->element, name) == nullptr)
+            return;
+        EndModal(StoredResult);
+    });
+}
+
+void YPresetWindow::OnReplacePreset(const YOnClickParams&)
+{
+    Guard([&] {
+        YXmlItem* preset = SelectedPreset();
+        if (preset == nullptr)
+            return;
+        if (!Confirm(T("Are you sure you want to replace selected preset?")))
+            return;
+        if (!manager.ReplacePreset(document, *preset))
+            return;
+        EndModal(StoredResult);
+    });
+}
+
+void YPresetWindow::OnDeletePreset(const YOnClickParams&)
+{
+    Guard([&] {
+        if (SelectedFolder() == nullptr)
+            return;
+        YXmlItem* preset = SelectedPreset();
+        if (preset == nullptr)
+            return;
+        if (!Confirm(T("Are you sure you want to delete selected preset?")))
+            return;
+        // From the folder that holds it, whichever folder the tree shows now.
+        manager.DeletePreset(document, preset);
+        Refresh();
+    });
+}

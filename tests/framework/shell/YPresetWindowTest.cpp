@@ -1,0 +1,642 @@
+// The preset window over real preset files: opening, the folder and preset
+// operations with their saves, failed saves, import and export, the saved
+// window state and the preset bar.
+#include "framework/controls/YCaptionButton.h"
+#include "framework/core/YException.h"
+#include "framework/core/YGlobalWindows.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/io/YEnumNames.h"
+#include "framework/shell/YPresetManagerT.h"
+#include "framework/shell/YPresetTree.h"
+#include "framework/shell/YPresetWindow.h"
+#include "framework/widgets/YButton.h"
+#include "tests/framework/controls/YControlTestSupport.h"
+#include "tests/framework/shell/YShellTestSupport.h"
+#include "tests/framework/widgets/YContentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string Declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+
+// Index of each button in YPresetWindow::GetButton.
+enum : int32_t { FolderAdd, FolderRename, FolderDelete, FolderExport, FolderImport, Load, Add, Replace, Delete };
+
+class PresetWindowTest : public YAppDataTest
+{
+protected:
+    void SetUp() override
+    {
+        YAppDataTest::SetUp();
+        windows = YWindows::Create(nullptr, new YContentTestStyle(), nullptr);
+        ASSERT_NE(windows, nullptr);
+        parent.SetSizeX(400);
+        parent.SetSizeY(300);
+        manager.key = YString("Quindle");
+        manager.owner = &owner;
+        manager.automaticExchange = [this](YPresetManagerBase&, YXmlItem&) {
+            ++exchanges;
+            return exchangeWrites;
+        };
+        manager.prompts.askText = [this](YControl&, const YString& prompt, YString& text) {
+            prompts.push_back(Utf8(prompt) + "|" + Utf8(text));
+            if (texts.empty())
+                return false;
+            const std::string answer = texts.front();
+            texts.pop_front();
+            if (answer == "<cancel>")
+                return false;
+            text = FromUtf8(answer);
+            return true;
+        };
+        manager.prompts.askQuestion = [this](YControl&, const YString& question) {
+            prompts.push_back(Utf8(question));
+            return yes;
+        };
+        manager.prompts.showError = [this](YControl&, const YString& message) { errors.push_back(Utf8(message)); };
+        manager.prompts.choosePath = [this](YControl&, bool, YString& path) {
+            if (chosenPath.empty())
+                return false;
+            path = FromUtf8(chosenPath);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(TempFile(), ignored);
+        YSetGlobalWindows(nullptr);
+        delete windows;
+        YAppDataTest::TearDown();
+    }
+
+    std::filesystem::path PresetFile() const { return dataFolder / "Quindlepresets.xml"; }
+    std::filesystem::path TempFile() const { return dataFolder / "Quindlepresets.xml.tmp"; }
+    void WriteFile(const std::string& body) { WriteBytes(PresetFile(), Declaration + body); }
+    // A folder where the save writes its temporary file: every save fails.
+    void BlockSaves() { std::filesystem::create_directories(TempFile() / "blocked"); }
+    void AllowSaves() { std::filesystem::remove_all(TempFile()); }
+
+    std::unique_ptr<YPresetWindow> Open()
+    {
+        auto window = std::make_unique<YPresetWindow>(manager, &parent);
+        window->SetSizeX(500);
+        window->SetSizeY(400);
+        window->PlaceTree();
+        // As inside its modal run, so that ending it leaves the result.
+        window->SetFlag(YControl::FlagModalLoop, true);
+        return window;
+    }
+    void Click(YPresetWindow& window, int32_t button)
+    {
+        window.GetButton(button).OnClick(0, 0);
+        Pump();
+    }
+    void Pump() { windows->ProcessEvents(); }
+
+    // The folder names of the tree in display order, indented by level.
+    static std::string TreeText(YPresetWindow& window)
+    {
+        std::string text;
+        auto& tree = window.GetTree();
+        for (YPresetTreeItem* item = tree.GetFirstItem(); item != nullptr; item = tree.GetNextItem(item))
+            text += std::string(static_cast<size_t>(item->level), ' ') +
+                    (item->parent == nullptr ? Utf8(item->content.GetText()) : Utf8(item->name)) + ";";
+        return text;
+    }
+    static std::string ListText(YPresetWindow& window)
+    {
+        std::string text;
+        YListBox& list = window.GetList();
+        for (int32_t i = 0; i < list.GetItemCount(); ++i)
+            text += Utf8(list.GetItem(i)->GetText()) + ";";
+        return text;
+    }
+    static YPresetTreeItem* Folder(YPresetWindow& window, const std::vector<std::string>& path)
+    {
+        YPresetTreeItem* item = window.GetRootItem();
+        for (const std::string& name : path) {
+            YPresetTreeItem* found = nullptr;
+            for (YPresetTreeItem* child : item->children)
+                if (Utf8(child->name) == name)
+                    found = child;
+            if (found == nullptr)
+                return nullptr;
+            item = found;
+        }
+        return item;
+    }
+    static void SelectFolder(YPresetWindow& window, const std::vector<std::string>& path)
+    {
+        YPresetTreeItem* item = Folder(window, path);
+        ASSERT_NE(item, nullptr);
+        window.GetTree().SetCurrentItem(item, false);
+        window.Refresh();
+    }
+    static std::string Enabled(YPresetWindow& window)
+    {
+        std::string flags;
+        for (int32_t i = 0; i < YPresetWindow::ButtonCount; ++i)
+            flags += window.GetButton(i).IsEnabled() ? '1' : '0';
+        return flags;
+    }
+    // The saved file's presets in preset order.
+    std::vector<std::string> SavedPresets()
+    {
+        YXmlItem read;
+        manager.ReadPresetFile(read);
+        return PresetNames(read);
+    }
+
+    YWindows* windows = nullptr;
+    YTestWindow parent;
+    YRecordingPresetOwner owner;
+    YPresetManager manager;
+    int32_t exchanges = 0;
+    bool exchangeWrites = false;
+    std::deque<std::string> texts;
+    bool yes = true;
+    std::string chosenPath;
+    std::vector<std::string> prompts;
+    std::vector<std::string> errors;
+};
+
+const char* const Library =
+    "<Quindlepresetspresets>"
+    "<preset name=\"Init\" v=\"0\"/>"
+    "<Directory Name=\"Bässe\"><preset name=\"Sub\" v=\"1\"/><preset name=\"Reese\" v=\"2\"/>"
+    "<Directory Name=\"Tief\"><preset name=\"Deep\" v=\"3\"/></Directory></Directory>"
+    "<Directory Name=\"Leads\"><preset v=\"hidden\"/><preset name=\"\" v=\"4\"/><preset name=\"Saw\" v=\"5\"/>"
+    "</Directory>"
+    "<preset name=\"Last\" v=\"6\"/>"
+    "</Quindlepresetspresets>";
+
+TEST_F(PresetWindowTest, WithoutAFileOnlyTheRootShowsAndNothingIsWritten)
+{
+    auto window = Open();
+    EXPECT_EQ(TreeText(*window), "Default;");
+    EXPECT_EQ(window->GetTree().GetCurrentItem(), window->GetRootItem());
+    EXPECT_EQ(ListText(*window), "");
+    // Folder add, export and import and preset add only.
+    EXPECT_EQ(Enabled(*window), "100110100");
+    EXPECT_EQ(Utf8(window->GetID()), "Quindlepresets");
+    EXPECT_EQ(Utf8(window->GetDocument().GetName()), "Quindlepresetspresets");
+    window.reset();
+    EXPECT_FALSE(std::filesystem::exists(PresetFile()));
+    EXPECT_EQ(exchanges, 0);
+}
+
+TEST_F(PresetWindowTest, OpensOnTheFoldersAndTheCurrentPresetAndCompressesOnce)
+{
+    WriteFile(Library);
+    manager.currentPreset = 3; // Deep
+    auto window = Open();
+    EXPECT_EQ(TreeText(*window), "Default; Bässe;  Tief; Leads;");
+    EXPECT_EQ(window->GetTree().GetCurrentItem(), Folder(*window, {"Bässe", "Tief"}));
+    EXPECT_EQ(ListText(*window), "Deep;");
+    EXPECT_EQ(window->GetList().GetSelectedIndex(), 0);
+    EXPECT_EQ(Enabled(*window), "111111111");
+
+    // The first nameless preset stops the compression: nothing to write.
+    const std::string once = ReadBytes(PresetFile());
+    EXPECT_NE(once.find("v=\"0\""), std::string::npos);
+
+    // A preset without a name gets no row; an empty name shows as such.
+    SelectFolder(*window, {"Leads"});
+    EXPECT_EQ(ListText(*window), "Unnamed preset;Saw;");
+    SelectFolder(*window, {});
+    EXPECT_EQ(ListText(*window), "Init;Last;");
+    EXPECT_EQ(Enabled(*window), "100111111");
+}
+
+TEST_F(PresetWindowTest, NamedPresetsAreCompressedAtOpening)
+{
+    WriteFile("<r><preset name=\"a\" v=\"1\"/><Directory Name=\"F\"><preset name=\"b\" v=\"2\"/></Directory></r>");
+    Open();
+    const std::string first = ReadBytes(PresetFile());
+    EXPECT_EQ(first.find("v=\"1\""), std::string::npos);
+    EXPECT_NE(first.find("compressed=\"1\""), std::string::npos);
+    EXPECT_EQ(SavedPresets(), (std::vector<std::string>{"a", "b"}));
+    auto again = Open();
+    EXPECT_EQ(ReadBytes(PresetFile()), first);
+}
+
+TEST_F(PresetWindowTest, CurrentPresetOutsideTheOrderSelectsNothing)
+{
+    WriteFile(Library);
+    for (int32_t index : {-1, 7, 100}) {
+        SCOPED_TRACE(index);
+        manager.currentPreset = index;
+        auto window = Open();
+        EXPECT_EQ(window->GetTree().GetCurrentItem(), window->GetRootItem());
+    }
+}
+
+TEST_F(PresetWindowTest, BadFilesNeverStopTheWindowFromOpening)
+{
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        bool address;
+        int32_t exchanges;
+        const char* tree;
+    } cases[] = {
+        {"nameless folder", Declaration + "<r><Directory><preset name=\"x\"/></Directory></r>", false, 0,
+         "Default; ;"},
+        {"bad date, exchange on", Declaration + "<r LastOnlineExchange=\"yesterday-ish\"><Directory Name=\"A\"/></r>",
+         true, 1, "Default; A;"},
+        {"bad date, exchange off", Declaration + "<r LastOnlineExchange=\"99.99.99\"/>", false, 0, "Default;"},
+        {"not XML", "this is no preset file", true, 1, "Default;"},
+        {"empty", "", false, 0, "Default;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(PresetFile(), c.file);
+        exchanges = 0;
+        manager.exchangeAddress = c.address ? YString("http://127.0.0.1:1/x.php") : YString();
+        std::unique_ptr<YPresetWindow> window;
+        ASSERT_NO_THROW(window = Open());
+        EXPECT_EQ(TreeText(*window), c.tree);
+        EXPECT_EQ(exchanges, c.exchanges);
+    }
+}
+
+TEST_F(PresetWindowTest, AnExchangeThatWroteTheFileIsReadBack)
+{
+    WriteFile("<r><preset name=\"mine\"/></r>");
+    manager.exchangeAddress = YString("http://127.0.0.1:1/x.php");
+    manager.automaticExchange = [this](YPresetManagerBase&, YXmlItem& document) {
+        EXPECT_EQ(PresetNames(document), std::vector<std::string>{"mine"});
+        WriteFile("<r LastOnlineExchange=\"2026-12-19 10:00:00\"><preset name=\"mine\"/>"
+                  "<Directory Name=\"Maker\"><preset name=\"theirs\" ExchangeIndex=\"3\"/></Directory></r>");
+        return true;
+    };
+    auto window = Open();
+    EXPECT_EQ(TreeText(*window), "Default; Maker;");
+    EXPECT_EQ(PresetNames(window->GetDocument()), (std::vector<std::string>{"mine", "theirs"}));
+    EXPECT_EQ(Utf8(window->GetDocument().GetAttribute(YString("LastOnlineExchange"))), "2026-12-19 10:00:00");
+}
+
+TEST_F(PresetWindowTest, FolderOperationsChangeTreeDocumentAndFileTogether)
+{
+    WriteFile(Library);
+    auto window = Open();
+    SelectFolder(*window, {"Leads"});
+
+    texts = {"Pads"};
+    Click(*window, FolderAdd);
+    EXPECT_EQ(prompts.back(), "Enter name of the new folder|New folder ");
+    EXPECT_EQ(TreeText(*window), "Default; Bässe;  Tief; Leads;  Pads;");
+    EXPECT_EQ(window->GetTree().GetCurrentItem(), Folder(*window, {"Leads", "Pads"}));
+    EXPECT_EQ(ListText(*window), "");
+
+    texts = {"Flächen"};
+    Click(*window, FolderRename);
+    EXPECT_EQ(prompts.back(), "Enter new name of the folder|Pads");
+    EXPECT_EQ(TreeText(*window), "Default; Bässe;  Tief; Leads;  Flächen;");
+    {
+        YXmlItem read;
+        manager.ReadPresetFile(read);
+        EXPECT_EQ(Utf8(read.GetSubItem(2)->GetSubItem(3)->GetAttribute(YString("Name"))), "Flächen");
+    }
+
+    // Cancelled prompts and a No change nothing.
+    const std::string before = ReadBytes(PresetFile());
+    texts = {"<cancel>"};
+    Click(*window, FolderAdd);
+    Click(*window, FolderRename);
+    yes = false;
+    SelectFolder(*window, {"Bässe"});
+    Click(*window, FolderDelete);
+    EXPECT_EQ(ReadBytes(PresetFile()), before);
+    EXPECT_EQ(TreeText(*window), "Default; Bässe;  Tief; Leads;  Flächen;");
+
+    yes = true;
+    Click(*window, FolderDelete);
+    EXPECT_EQ(TreeText(*window), "Default; Leads;  Flächen;");
+    EXPECT_EQ(window->GetTree().GetCurrentItem(), window->GetRootItem());
+    EXPECT_EQ(ListText(*window), "Init;Last;");
+    EXPECT_EQ(SavedPresets(), (std::vector<std::string>{"Init", "", "", "Saw", "Last"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PresetWindowTest, PresetOperationsSaveAndEndTheWindowAsTheyShould)
+{
+    WriteFile(Library);
+    auto window = Open();
+    SelectFolder(*window, {"Bässe"});
+
+    // Add: the name asked (again while empty), stored, saved, window ended.
+    owner.settings = "added";
+    texts = {"", "Wobble"};
+    Click(*window, Add);
+    EXPECT_EQ(prompts[0], "Enter name of the new preset|Preset 3");
+    EXPECT_EQ(prompts[1], "Enter name of the new preset|");
+    EXPECT_EQ(window->GetModalResult(), 2);
+    // Appended after the sub-folder: later in the preset order than "Deep".
+    EXPECT_EQ(SavedPresets(), (std::vector<std::string>{"Init", "Sub", "Reese", "Deep", "Wobble", "", "", "Saw", "Last"}));
+    EXPECT_EQ(manager.currentPreset, 4);
+
+    // Load: applied, flagged, current; the window stays.
+    window = Open();
+    SelectFolder(*window, {"Bässe"});
+    window->GetList().SetSelectedIndex(1, false);
+    Click(*window, Load);
+    EXPECT_TRUE(window->IsPresetLoaded());
+    EXPECT_EQ(owner.names.back(), "Reese");
+    EXPECT_EQ(manager.currentPreset, 2);
+
+    // Replace keeps the name and the place and stores the new settings.
+    owner.settings = "replaced";
+    Click(*window, Replace);
+    EXPECT_EQ(prompts.back(), "Are you sure you want to replace selected preset?");
+    {
+        YXmlItem read;
+        manager.ReadPresetFile(read);
+        YXmlItem decoded;
+        YPresetManagerBase::DecodePreset(*read.GetSubItem(1)->GetSubItem(1), decoded, 1 << 20);
+        EXPECT_EQ(Utf8(decoded.GetAttribute(YString("name"))), "Reese");
+        EXPECT_EQ(Utf8(decoded.GetAttribute(YString("v"))), "replaced");
+    }
+
+    // Delete removes the selected row's preset only.
+    window = Open();
+    SelectFolder(*window, {"Bässe"});
+    window->GetList().SetSelectedIndex(0, false);
+    Click(*window, Delete);
+    EXPECT_EQ(ListText(*window), "Reese;Wobble;");
+    EXPECT_EQ(SavedPresets(), (std::vector<std::string>{"Init", "Reese", "Deep", "Wobble", "", "", "Saw", "Last"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PresetWindowTest, AnOwnerThatStoresNothingLeavesEverythingAsItWas)
+{
+    WriteFile(Library);
+    auto window = Open();
+    const std::string before = ReadBytes(PresetFile());
+    SelectFolder(*window, {"Leads"});
+    window->GetList().SetSelectedIndex(1, false);
+    owner.accept = false;
+    Click(*window, Replace);
+    texts = {"New"};
+    Click(*window, Add);
+    EXPECT_EQ(ReadBytes(PresetFile()), before);
+    EXPECT_EQ(window->GetModalResult(), 0);
+    EXPECT_EQ(ListText(*window), "Unnamed preset;Saw;");
+    // The replaced preset still holds its settings.
+    owner.accept = true;
+    Click(*window, Load);
+    EXPECT_NE(owner.loaded.back().find("v=\"5\""), std::string::npos) << owner.loaded.back();
+}
+
+TEST_F(PresetWindowTest, AFailedSaveTakesTheChangeBackAndSaysWhy)
+{
+    WriteFile(Library);
+    auto window = Open();
+    const std::string before = ReadBytes(PresetFile());
+    const std::string tree = TreeText(*window);
+    struct Step
+    {
+        const char* name;
+        std::vector<std::string> path;
+        int32_t row;
+        int32_t button;
+        std::vector<std::string> texts;
+    } steps[] = {
+        {"new folder", {"Bässe"}, -1, FolderAdd, {"X"}},
+        {"rename folder", {"Bässe", "Tief"}, -1, FolderRename, {"Y"}},
+        {"delete folder", {"Bässe"}, -1, FolderDelete, {}},
+        {"add preset", {"Leads"}, -1, Add, {"Z"}},
+        {"replace preset", {"Leads"}, 1, Replace, {}},
+        {"delete preset", {}, 1, Delete, {}},
+    };
+    BlockSaves();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        SelectFolder(*window, step.path);
+        if (step.row >= 0)
+            window->GetList().SetSelectedIndex(step.row, false);
+        const std::string list = ListText(*window);
+        texts.assign(step.texts.begin(), step.texts.end());
+        errors.clear();
+        Click(*window, step.button);
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_EQ(ReadBytes(PresetFile()), before);
+        EXPECT_EQ(TreeText(*window), tree);
+        EXPECT_EQ(ListText(*window), list);
+        EXPECT_EQ(window->GetModalResult(), 0);
+    }
+    // Document and file still agree: the next change saves exactly it.
+    AllowSaves();
+    SelectFolder(*window, {"Leads"});
+    window->GetList().SetSelectedIndex(1, false);
+    Click(*window, Delete);
+    EXPECT_EQ(SavedPresets(), (std::vector<std::string>{"Init", "Sub", "Reese", "Deep", "", "", "Last"}));
+}
+
+TEST_F(PresetWindowTest, DeletingAfterAFolderClosedOverTheSelectionTakesTheListedPreset)
+{
+    WriteFile(Library);
+    auto window = Open();
+    SelectFolder(*window, {"Bässe", "Tief"});
+    window->GetList().SetSelectedIndex(0, false);
+    // Closing "Bässe" moves the tree's selection to it without a notification.
+    window->GetTree().ToggleOpen(Folder(*window, {"Bässe"}));
+    Pump();
+    EXPECT_EQ(window->GetListedFolder(), window->GetTree().GetCurrentItem());
+    EXPECT_EQ(ListText(*window), "Sub;Reese;");
+    window->GetList().SetSelectedIndex(1, false);
+    Click(*window, Delete);
+    EXPECT_EQ(SavedPresets(), (std::vector<std::string>{"Init", "Sub", "Deep", "", "", "Saw", "Last"}));
+}
+
+TEST_F(PresetWindowTest, ExportWritesTheFolderAndImportReplacesAFolderWithIt)
+{
+    WriteFile(Library);
+    auto window = Open();
+    SelectFolder(*window, {"Bässe"});
+    chosenPath = (folder / "bässe.ypresets").string();
+    Click(*window, FolderExport);
+    const std::string exported = ReadBytes(folder / "bässe.ypresets");
+    EXPECT_EQ(exported.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u);
+    EXPECT_NE(exported.find("<Directory Name=\"Bässe\">"), std::string::npos);
+
+    // Answering No reads the file and changes nothing.
+    SelectFolder(*window, {"Leads"});
+    const std::string before = ReadBytes(PresetFile());
+    yes = false;
+    Click(*window, FolderImport);
+    EXPECT_EQ(ReadBytes(PresetFile()), before);
+
+    yes = true;
+    Click(*window, FolderImport);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(TreeText(*window), "Default; Bässe;  Tief; Leads;  Tief;");
+    EXPECT_EQ(window->GetTree().GetCurrentItem(), window->GetRootItem());
+    EXPECT_EQ(SavedPresets(), (std::vector<std::string>{"Init", "Sub", "Reese", "Deep", "Sub", "Reese", "Deep", "Last"}));
+}
+
+TEST_F(PresetWindowTest, HostileImportsAreRefusedAndTheUsersPresetsStay)
+{
+    WriteFile(Library);
+    auto window = Open();
+    const std::string before = ReadBytes(PresetFile());
+    std::string deep, huge = "<r>";
+    for (int i = 0; i < 40; ++i)
+        deep += "<Directory Name=\"d\">";
+    for (int i = 0; i < 40; ++i)
+        deep += "</Directory>";
+    for (int i = 0; i < 20001; ++i)
+        huge += "<preset name=\"p\"/>";
+    huge += "</r>";
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        const char* message;
+    } cases[] = {
+        {"deep", "<r>" + deep + "</r>", "nests folders deeper than"},
+        {"huge", huge, "more than 20000 presets"},
+        {"broken preset", "<r><preset name=\"x\" compressed=\"1\">ZZ</preset></r>", ""},
+        {"no element", "just text", "element"},
+    };
+    SelectFolder(*window, {"Leads"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(folder / "in.ypresets", c.body);
+        chosenPath = (folder / "in.ypresets").string();
+        errors.clear();
+        prompts.clear();
+        Click(*window, FolderImport);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+        EXPECT_TRUE(prompts.empty()) << "asked before the file was checked";
+        EXPECT_EQ(ReadBytes(PresetFile()), before);
+        EXPECT_EQ(ListText(*window), "Unnamed preset;Saw;");
+    }
+
+    // Nameless folders are repaired, bad dates and foreign elements copied.
+    WriteBytes(folder / "in.ypresets",
+               "<x LastOnlineExchange=\"never\"><Directory><preset name=\"n\"/></Directory><other/></x>");
+    Click(*window, FolderImport);
+    EXPECT_EQ(TreeText(*window), "Default; Bässe;  Tief; Leads;  ;");
+    auto reopened = Open();
+    EXPECT_EQ(TreeText(*reopened), "Default; Bässe;  Tief; Leads;  ;");
+}
+
+TEST_F(PresetWindowTest, AnImportWhoseSaveFailsLeavesFolderTreeAndFile)
+{
+    WriteFile(Library);
+    auto window = Open();
+    WriteBytes(folder / "in.ypresets", "<r><preset name=\"new\"/></r>");
+    chosenPath = (folder / "in.ypresets").string();
+    SelectFolder(*window, {"Bässe"});
+    const std::string before = ReadBytes(PresetFile());
+    BlockSaves();
+    Click(*window, FolderImport);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(ReadBytes(PresetFile()), before);
+    EXPECT_EQ(TreeText(*window), "Default; Bässe;  Tief; Leads;");
+    EXPECT_EQ(ListText(*window), "Sub;Reese;");
+    // The tree's items still point at live folders.
+    SelectFolder(*window, {"Bässe", "Tief"});
+    EXPECT_EQ(ListText(*window), "Deep;");
+}
+
+TEST_F(PresetWindowTest, SavedStateRestoresFolderAndRowUnlessACurrentPresetWins)
+{
+    WriteFile(Library);
+    YXmlItem state(YString("state"));
+    {
+        manager.currentPreset = -1;
+        auto window = Open();
+        SelectFolder(*window, {"Leads"});
+        window->GetList().SetSelectedIndex(1, false);
+        // A closed folder is not recorded: it stays closed.
+        window->GetTree().ToggleOpen(Folder(*window, {"Bässe"}));
+        window->SaveState(state);
+    }
+    // Folder names in the state match without case or accents.
+    std::string renamed = Library;
+    renamed.replace(renamed.find("Leads"), 5, "LÉADS");
+    WriteFile(renamed);
+    {
+        auto window = Open();
+        window->LoadState(state);
+        Pump();
+        EXPECT_EQ(window->GetTree().GetCurrentItem(), Folder(*window, {"LÉADS"}));
+        EXPECT_EQ(ListText(*window), "Unnamed preset;Saw;");
+        EXPECT_EQ(window->GetList().GetSelectedIndex(), 1);
+        EXPECT_FALSE(Folder(*window, {"Bässe"})->flags & YTreeItemFlags::Open);
+    }
+    manager.currentPreset = 3; // Deep
+    {
+        auto window = Open();
+        window->LoadState(state);
+        Pump();
+        EXPECT_EQ(window->GetTree().GetCurrentItem(), Folder(*window, {"Bässe", "Tief"}));
+        EXPECT_EQ(ListText(*window), "Deep;");
+        EXPECT_EQ(window->GetList().GetSelectedIndex(), 0);
+    }
+}
+
+TEST_F(PresetWindowTest, ThousandsOfPresetsInDeepFoldersOpenAndStep)
+{
+    std::string body = "<r>";
+    for (int f = 0; f < 50; ++f) {
+        body += "<Directory Name=\"Ordner " + std::to_string(f) + " é\">";
+        for (int p = 0; p < 60; ++p)
+            body += "<preset name=\"P" + std::to_string(f * 60 + p) + "\" v=\"" + std::to_string(p) + "\"/>";
+        body += "<Directory Name=\"tiefer\"><Directory Name=\"noch tiefer\"><preset name=\"D" + std::to_string(f) +
+                "\"/></Directory></Directory></Directory>";
+    }
+    body += "</r>";
+    WriteFile(body);
+    manager.currentPreset = 61 * 3 + 60; // D3
+    auto window = Open();
+    EXPECT_EQ(Utf8(window->GetTree().GetCurrentItem()->name), "noch tiefer");
+    EXPECT_EQ(ListText(*window), "D3;");
+    window.reset();
+    EXPECT_TRUE(manager.SelectAdjacentPreset(+1));
+    EXPECT_EQ(owner.names.back(), "P240");
+    manager.currentPreset = 0;
+    EXPECT_TRUE(manager.SelectAdjacentPreset(-1));
+    EXPECT_EQ(owner.names.back(), "D49");
+}
+
+TEST_F(PresetWindowTest, ThePresetBarPutsThreeButtonsIntoTheHostsCaption)
+{
+    WriteFile("<r><preset name=\"P1\"/><Directory Name=\"A\"><preset name=\"P2\"/></Directory><preset name=\"P3\"/></r>");
+    YTestWindow host;
+    manager.CreatePresetBar(host, false);
+    const auto& buttons = host.GetCaptionButtons();
+    ASSERT_EQ(buttons.size(), 3u);
+    const char* ids[] = {"presetbutton", "presetprevious", "presetnext"};
+    const char* icons[] = {"process", "left", "right"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Utf8(buttons[i]->identifier), ids[i]);
+        EXPECT_EQ(buttons[i]->icon, YParseStdIcon(YString(icons[i])));
+        EXPECT_FALSE(buttons[i]->Has(YCaptionButton::Switchable));
+        EXPECT_EQ(buttons[i]->Has(YCaptionButton::GapBefore), i == 2);
+        EXPECT_FALSE(buttons[i]->help.IsEmpty());
+    }
+    EXPECT_EQ(Utf8(buttons[0]->text), "Presets");
+
+    // Next from a fresh manager is the second preset; previous wraps.
+    const std::vector<std::pair<int32_t, std::string>> steps = {{2, "P2"}, {2, "P3"}, {2, "P1"}, {1, "P3"}, {1, "P2"}};
+    for (const auto& [button, expected] : steps) {
+        YCaptionButton& b = *buttons[static_cast<size_t>(button)];
+        b.OnClick.Post(windows, YOnItemParams<YCaptionButton*>{windows, reinterpret_cast<intptr_t>(&host), &b});
+        Pump();
+        EXPECT_EQ(owner.names.back(), expected);
+    }
+}
+
+} // namespace
