@@ -7,6 +7,7 @@
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YStdFileStream.h"
 #include "framework/io/YZLibStream.h"
+#include "framework/controls/YControl.h"
 #include "framework/widgets/YContent.h"
 
 #include <algorithm>
@@ -378,12 +379,23 @@ void YPresetManagerBase::DeletePreset(YXmlItem& document, YXmlItem* preset) cons
     SaveWithout(document, preset);
 }
 
+YContent YPresetRowText(const YString& text)
+{
+    // One line, vertically centred at the left; the row gives the padding.
+    constexpr uint32_t SingleLineCentred = 16 | 8;
+    YContent content(text, SingleLineCentred);
+    YContentData& data = content.Private();
+    data.alignment = static_cast<uint8_t>(YControl::AlignLeftCenter);
+    data.SetBorders(0, 0);
+    return content;
+}
+
 bool YPresetManagerBase::MakePresetNameContent(YXmlItem& preset, YContent& content)
 {
     if (!preset.HasAttribute(YString(kName)))
         return false;
     const YString name = preset.GetCachedAttribute();
-    content = YContent(name.IsEmpty() ? YString("Unnamed preset") : name);
+    content = YPresetRowText(name.IsEmpty() ? YString("Unnamed preset") : name);
     return true;
 }
 

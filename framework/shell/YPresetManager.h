@@ -49,6 +49,10 @@ struct YPresetTreeLimits
     int64_t maxDocumentBytes = 32 * 1024 * 1024;
 };
 
+// A preset's text as the preset list and the folder tree show it: one line
+// at the left, vertically centred.
+YContent YPresetRowText(const YString& text);
+
 class YPresetManagerBase
 {
 public:

@@ -22,7 +22,7 @@ YPresetTreeItem::~YPresetTreeItem()
 void YPresetTreeItem::SetName(const YString& text)
 {
     name = text;
-    content = YContent(text);
+    content = YPresetRowText(text);
 }
 
 YPresetTreeItem* YPresetTreeItem::AddChild(const YString& childName, YXmlItem* folder)
@@ -44,7 +44,7 @@ void YPresetTreeItem::LoadDirectories(YPresetTreeItem& item, YXmlItem& element)
 {
     item.element = &element;
     if (item.parent == nullptr) {
-        item.content = YContent(YTranslate(YString("Default"), YString()));
+        item.content = YPresetRowText(YTranslate(YString("Default"), YString()));
         item.content.Private().fontIndex = RootFont;
     }
     // Iterative, so that no depth of folders can exhaust the stack.

@@ -8,6 +8,7 @@
 #include "framework/io/YEnumNames.h"
 #include "framework/shell/YPresetManagerT.h"
 #include "framework/shell/YPresetTree.h"
+#include "framework/styles/YStyle.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YButtonBar.h"
 #include "framework/widgets/YSplitter.h"
@@ -17,6 +18,9 @@
 #include <vector>
 
 namespace {
+
+// Style units above and below a row's content in the preset list.
+constexpr int32_t RowGap = 3;
 
 // The modal result of a window that closes after storing a preset.
 constexpr int32_t StoredResult = 2;
@@ -100,7 +104,9 @@ YPresetWindow::YPresetWindow(YPresetManager& manager, YControl* parent)
     list->SetCaption(T("Presets"), 1);
     list->itemHeight = 0;
     list->CreateList();
-    list->SetMinimalClientSize(150, 300);
+    // In style units, so that the list keeps its room at every size factor.
+    YStyle* style = YWidgetStyleOf(*this);
+    list->SetMinimalClientSize(style != nullptr ? style->ScaleX(150) : 150, style != nullptr ? style->ScaleY(300) : 300);
     list->OnLeftDoubleClick.Connect(this, &YPresetWindow::OnLoadPreset);
     list->OnItemActivate.Connect(this, &YPresetWindow::OnListActivate);
     list->SetHelp(T("<name>Presets list</name> contains all presets available in selected folder. "
@@ -198,7 +204,10 @@ void YPresetWindow::Refresh()
         auto& items = list->CreateList();
         items.Clear();
         listedFolder = folder;
-        std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(*this);
+        // Measured as the list draws its rows: with its own font.
+        std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(*list);
+        YStyle* style = YWidgetStyleOf(*this);
+        const int32_t rowGap = style != nullptr ? style->ScaleY(RowGap) : RowGap;
         if (folder != nullptr && folder->element != nullptr) {
             for (int32_t i = 0; i < folder->element->GetSubItemCount(); ++i) {
                 YXmlItem* element = folder->element->GetSubItem(i);
@@ -207,8 +216,12 @@ void YPresetWindow::Refresh()
                 YContent content;
                 if (manager.owner == nullptr || !manager.owner->MakePresetContent(*element, content, this))
                     continue;
-                if (drawer != nullptr)
-                    widest = std::max(widest, content.GetNaturalWidth(*drawer));
+                // Rows as high as the folder tree's.
+                YContentData& data = content.Private();
+                data.borderY = static_cast<int16_t>(data.borderY + rowGap);
+                int32_t width = 0, height = 0;
+                content.Measure(*drawer, width, height);
+                widest = std::max(widest, width);
                 auto* row = new YListBoxItem();
                 row->state = 0x24;
                 row->content = content;

@@ -718,6 +718,35 @@ void SkinWriter::Icons()
         FillLine(b, {3, 3}, {9, 9}, 1.5, ink);
         FillLine(b, {9, 3}, {3, 9}, 1.5, ink);
     });
+    // The preset window's buttons: add, delete (a bin), save (down into a
+    // tray), load (up out of it) and process (a cog).
+    icon("add", [&](YBitmap& b) {
+        FillLine(b, {6, 1.5}, {6, 10.5}, 1.8, ink);
+        FillLine(b, {1.5, 6}, {10.5, 6}, 1.8, ink);
+    });
+    icon("delete", [&](YBitmap& b) {
+        FillLine(b, {2, 3}, {10, 3}, 1.3, ink);
+        FillLine(b, {4.8, 1.6}, {7.2, 1.6}, 1.2, ink);
+        FillShape(b, {{3, 4.2}, {9, 4.2}, {8.3, 11}, {3.7, 11}}, ink);
+    });
+    icon("save", [&](YBitmap& b) {
+        FillLine(b, {6, 1}, {6, 6}, 1.5, ink);
+        FillShape(b, {{3, 5}, {9, 5}, {6, 8.5}}, ink);
+        FillLine(b, {1.5, 10.5}, {10.5, 10.5}, 1.4, ink);
+    });
+    icon("load", [&](YBitmap& b) {
+        FillLine(b, {6, 4.5}, {6, 9}, 1.5, ink);
+        FillShape(b, {{3, 5}, {9, 5}, {6, 1.5}}, ink);
+        FillLine(b, {1.5, 10.5}, {10.5, 10.5}, 1.4, ink);
+    });
+    icon("process", [&](YBitmap& b) {
+        FillArc(b, 6, 6, 1.6, 3.8, 0.0, 6.2832, ink);
+        for (int32_t tooth = 0; tooth < 8; ++tooth) {
+            const double a = tooth * 0.7854;
+            FillLine(b, {6 + 3.2 * std::cos(a), 6 + 3.2 * std::sin(a)}, {6 + 5.3 * std::cos(a), 6 + 5.3 * std::sin(a)},
+                     1.7, ink);
+        }
+    });
     // List bullets: a dot, a ring and a dash, in the dim text colour.
     icon("bullet1", [&](YBitmap& b) { FillDisc(b, 6, 6, 2.2, p.dim); });
     icon("bullet2", [&](YBitmap& b) { FillArc(b, 6, 6, 1.4, 2.6, 0.0, 6.2832, p.dim); });
