@@ -31,6 +31,8 @@ void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YS
     this->productName = productName;
     presetManager.key = productName;
     presetManager.SetOwner(this);
+    controllerPresetManager.key = productName + YString("Controllers");
+    controllerPresetManager.SetOwner(&controllerPresets);
     defaultEditorSize = {editorWidth, editorHeight};
     currentSlot = 0;
     selectedActivePreset = 0;
@@ -193,6 +195,20 @@ bool YTarnwellAudioEffectPlugin::StorePresetSettings(YXmlItem& preset)
 {
     YStoreRecord store{true, &preset};
     StoreSettings(store);
+    return true;
+}
+
+bool YTarnwellAudioEffectPlugin::ControllerPresets::LoadPresetSettings(YXmlItem& preset)
+{
+    YStoreRecord load{false, &preset};
+    plugin.StoreControllers(load);
+    return true;
+}
+
+bool YTarnwellAudioEffectPlugin::ControllerPresets::StorePresetSettings(YXmlItem& preset)
+{
+    YStoreRecord store{true, &preset};
+    plugin.StoreControllers(store);
     return true;
 }
 

@@ -86,6 +86,22 @@ public:
     bool LoadPresetSettings(YXmlItem& preset) override;
     bool StorePresetSettings(YXmlItem& preset) override;
     YPresetManagerT<YTarnwellAudioEffectPlugin>& GetPresetManager() { return presetManager; }
+
+    // The owner of the MIDI controller assignment presets: the live
+    // "Controllers" and "NoteControllers" of the plug-in, named presets.
+    class ControllerPresets : public YPresetOwner
+    {
+    public:
+        explicit ControllerPresets(YTarnwellAudioEffectPlugin& plugin) : plugin(plugin) {}
+        bool LoadPresetSettings(YXmlItem& preset) override;
+        bool StorePresetSettings(YXmlItem& preset) override;
+
+    private:
+        YTarnwellAudioEffectPlugin& plugin;
+    };
+    // Key: the product name followed by "Controllers". The controller
+    // editor puts its bar up and makes itself the refresh control.
+    YPresetManagerT<ControllerPresets>& GetControllerPresetManager() { return controllerPresetManager; }
     const YString& GetProductName() const { return productName; }
 
     int32_t GetCurrentActivePreset() const { return currentSlot; }
@@ -116,6 +132,8 @@ private:
     YEditorSize defaultEditorSize;
     YString productName;
     YPresetManagerT<YTarnwellAudioEffectPlugin> presetManager;
+    ControllerPresets controllerPresets{*this};
+    YPresetManagerT<ControllerPresets> controllerPresetManager;
     std::vector<ActivePresetEntry> activePresetList;
     // The settings before the last randomisation.
     YXmlItem randomUndo;

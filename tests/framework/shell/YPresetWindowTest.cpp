@@ -6,6 +6,11 @@
 #include "framework/core/YGlobalWindows.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YEnumNames.h"
+#include "framework/editors/YAreaSet.h"
+#include "framework/editors/YEnvelopeGraph.h"
+#include "framework/editors/YStepSequence.h"
+#include "framework/graphics/YBitmap.h"
+#include "framework/shell/YEditorPresetOwners.h"
 #include "framework/shell/YPresetManagerT.h"
 #include "framework/shell/YPresetTree.h"
 #include "framework/shell/YPresetWindow.h"
@@ -636,6 +641,61 @@ TEST_F(PresetWindowTest, ThePresetBarPutsThreeButtonsIntoTheHostsCaption)
         b.OnClick.Post(windows, YOnItemParams<YCaptionButton*>{windows, reinterpret_cast<intptr_t>(&host), &b});
         Pump();
         EXPECT_EQ(owner.names.back(), expected);
+    }
+}
+
+// The editors' owners: what Add stores comes back with Load, named or not.
+TEST_F(PresetWindowTest, EditorOwnersStoreAndLoadTheirOwnSettings)
+{
+    int32_t count = 8;
+    float steps[32] = {};
+    YStepSequence sequence(&count, steps);
+    YStepSequencePresetOwner sequenceOwner(sequence);
+    YAreaSet areas;
+    YEnvelopeGraph graph;
+    YEnvelopePresetOwner envelopeOwner(graph);
+    YAreasPresetOwner areasOwner(areas);
+    struct Case
+    {
+        const char* name;
+        YPresetOwner* owner;
+        bool named;
+        std::function<void(double)> set;
+        std::function<double()> get;
+    } cases[] = {
+        {"step sequence", &sequenceOwner, true, [&](double v) { steps[3] = static_cast<float>(v); },
+         [&] { return static_cast<double>(steps[3]); }},
+        {"areas", &areasOwner, true, [&](double v) { areas.opacity = v; }, [&] { return areas.opacity; }},
+        {"envelope", &envelopeOwner, false,
+         [&](double v) {
+             YEnvelope& e = graph.GetEnvelope();
+             e.points.clear();
+             e.AddPointPair(v, 1 - v);
+         },
+         [&] { return graph.GetEnvelope().points.front().y; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(PresetFile());
+        manager.owner = c.owner;
+        c.set(0.25);
+        prompts.clear();
+        texts = {"Stored"};
+        auto window = Open();
+        Click(*window, Add);
+        EXPECT_EQ(prompts.size(), c.named ? 1u : 0u);
+        EXPECT_EQ(window->GetModalResult(), 2);
+        c.set(0.75);
+        window = Open();
+        ASSERT_EQ(window->GetList().GetItemCount(), 1);
+        if (!c.named) {
+            // A picture, saved as a plain element.
+            EXPECT_NE((*window->GetList().GetItem(0)->content).OwnedBitmap(), nullptr);
+            EXPECT_EQ(ReadBytes(PresetFile()).find("compressed"), std::string::npos);
+        }
+        window->GetList().SetSelectedIndex(0, false);
+        Click(*window, Load);
+        EXPECT_NEAR(c.get(), 0.25, 1e-6);
     }
 }
 
