@@ -14,7 +14,6 @@
 #include "framework/shell/YPresetManagerT.h"
 #include "framework/shell/YPresetTree.h"
 #include "framework/shell/YPresetWindow.h"
-#include "framework/styles/YDrawerUsingStyle.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "tools/stylesheet/StyleSheet.h"
@@ -27,22 +26,6 @@
 
 namespace
 {
-using StyleDrawer = YDrawerUsingStyle<YDrawerToYBitmap>;
-
-void PaintTree(YTexturedStyle& style, YControl& control, YBitmap& target)
-{
-    if (!control.IsVisible())
-        return;
-    StyleDrawer base(&control, style, &target);
-    YDrawer drawer(&base, control.GetWindowX(), control.GetWindowY());
-    drawer.SetClipRect(YRect{0, 0, control.GetCurrentWidth() - 1, control.GetCurrentHeight() - 1});
-    style.PaintControl(control, drawer);
-    control.Paint(drawer);
-    control.PaintContent(drawer);
-    for (YControl* child : control.Children())
-        PaintTree(style, *child, target);
-}
-
 class NamedOwner : public YPresetOwner
 {
 public:
@@ -108,7 +91,7 @@ int main(int argc, char** argv)
         window->Refresh();
         YBitmap image(window->GetCurrentWidth(), window->GetCurrentHeight());
         image.Fill(0xFF000000u);
-        PaintTree(style, *window, image);
+        StyleSheet::PaintControlTree(style, *window, image);
         image.SetAlpha(255);
         image.SavePNGToFile(argv[2]);
         window.reset();
