@@ -708,7 +708,7 @@ public:
     YString GetPathName(int32_t maximalIdLength) const;
     // Saves the control's part of its window's picture (alpha made opaque
     // as far as the window drew) in the folder as "<path name>.png", or as
-    // the first free name with a number 0 to 999 before ".png"; path
+    // the first free name with a number (0, 1, ...) before ".png"; path
     // separators are left out of the name. Answers the file name; empty,
     // and nothing written, for an empty picture or control.
     YString SaveScreenshot(const YBitmap& windowPicture, const YString& folder) const;

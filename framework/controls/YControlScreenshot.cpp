@@ -9,8 +9,6 @@
 
 namespace
 {
-// Numbered names tried when the plain one exists.
-constexpr int32_t NumberedNames = 1000;
 constexpr int32_t ScreenshotIdLength = 56;
 
 // The id with the path separators removed, so that the name stays inside
@@ -66,7 +64,8 @@ YString YControl::SaveScreenshot(const YBitmap& source, const YString& folder) c
     }
     const YString stem = WithoutSeparators(GetPathName(ScreenshotIdLength));
     YString name = stem + YString(".png");
-    for (int32_t n = 0; n < NumberedNames && YFileExists(YJoinPath(folder, name)); ++n)
+    // Never an existing picture: the numbers go on until a name is free.
+    for (int64_t n = 0; YFileExists(YJoinPath(folder, name)); ++n)
         name = stem + YString::FromInt64(n) + YString(".png");
     picture.SavePNGToFile(YJoinPath(folder, name));
     return name;

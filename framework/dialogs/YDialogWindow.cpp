@@ -5,6 +5,7 @@
 #include "framework/graphics/YWindows.h"
 #include "framework/core/YTranslate.h"
 #include "framework/dialogs/YBaseStyleConfiguration.h"
+#include "framework/dialogs/YDocumentationExport.h"
 #include "framework/dialogs/YEditTextDialog.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/widgets/YButton.h"
@@ -51,6 +52,7 @@ void YDialogWindow::InstallStockDialogs()
     YControlValue::SetTextPrompt(&YEditTextDialog::AskValue);
     YWindow::SetCloseQuestion(&YDialogWindow::AskBeforeClosing);
     YBaseStyleConfiguration::Install();
+    YInstallDocumentationExport();
 }
 
 bool YDialogWindow::AskBeforeClosing(YWindow& window)

@@ -28,8 +28,9 @@ public:
 
     // Makes the stock dialogs the framework's: the text-entry dialog is the
     // value controls' typed-value prompt, the yes/no question asks before
-    // a window with the confirm-close flag closes and the styles show their
-    // configuration window. The application calls it
+    // a window with the confirm-close flag closes, the styles show their
+    // configuration window and the Help caption buttons write the manual
+    // with Ctrl, Alt and Shift held. The application calls it
     // once when its user interface starts.
     static void InstallStockDialogs();
     // The close question: "Are you sure you want to close the application?"

@@ -121,8 +121,27 @@ void YCaptionButtonRelay::OnCollapse(const YOnClickParams& params)
         owner->SetCollapsed(!owner->IsCollapsed());
 }
 
+namespace
+{
+YCaptionButtonRelay::HelpButtonHandler& InstalledHelpHandler()
+{
+    static YCaptionButtonRelay::HelpButtonHandler handler = nullptr;
+    return handler;
+}
+} // namespace
+
+void YCaptionButtonRelay::SetHelpButtonHandler(HelpButtonHandler handler)
+{
+    InstalledHelpHandler() = handler;
+}
+
 void YCaptionButtonRelay::OnHelp(const YOnClickParams& params)
 {
-    if (YControl* owner = OwnerOf(params))
+    YControl* owner = OwnerOf(params);
+    if (owner == nullptr)
+        return;
+    if (HelpButtonHandler handler = InstalledHelpHandler())
+        handler(*owner);
+    else
         owner->ShowHelp(0, owner);
 }

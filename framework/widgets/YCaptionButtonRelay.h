@@ -23,6 +23,11 @@ public:
     // caption button's click event is raised at once with the owning control.
     void RelayClick(const YOnClickParams& params);
 
+    // What the Help button does for the control that owns the caption;
+    // null (the default) shows the control's help.
+    using HelpButtonHandler = void (*)(YControl& owner);
+    static void SetHelpButtonHandler(HelpButtonHandler handler);
+
 private:
     void OnClose(const YOnClickParams& params);
     void OnMaximize(const YOnClickParams& params);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 TEST(YControlScreenshot, PathNamesJoinTheIdsRootFirst)
 {
@@ -58,6 +60,13 @@ TEST(YControlScreenshot, SavesTheControlsPartOfTheWindowUnderAFreeName)
     // Pixel (1, 2) of the control is window pixel (6, 4); alpha 127 becomes
     // (255 x 128) >> 8 = 127.
     EXPECT_EQ(saved.GetPixel(1, 2), 0x7F060400u);
+
+    // With every number up to 999 taken the next one is used; no picture is overwritten.
+    for (int32_t n = 2; n <= 999; ++n)
+        std::ofstream(folder / (stem + std::to_string(n) + ".png")) << "taken";
+    EXPECT_EQ(Text(knob.SaveScreenshot(picture, where)), stem + "1000.png");
+    std::ifstream kept(folder / (stem + "999.png"));
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "taken");
 
     // Path separators in ids never leave the folder.
     YControl bus(&window, "mix/bus\\left");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,24 @@ inline std::u16string Units(const YString& text)
     for (int32_t i = 0; i < text.Length(); ++i)
         units.push_back(text.UnitAt(i));
     return units;
+}
+
+// A path as the framework writes it ("/" separators).
+inline YString PathText(const std::filesystem::path& path)
+{
+    return YString::YStringCopy8Bit(path.generic_string().c_str());
+}
+
+// An empty folder of the running test's own under the temporary folder.
+inline std::filesystem::path ScratchFolder(const char* prefix)
+{
+    const auto* test = ::testing::UnitTest::GetInstance();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        (std::string(prefix) + std::to_string(test->random_seed()) + "-" + test->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 // Runs a function when its posted event is delivered.

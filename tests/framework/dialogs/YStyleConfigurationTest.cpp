@@ -22,11 +22,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-YString Y(const fs::path& path)
-{
-    return YString::YStringCopy8Bit(path.generic_string().c_str());
-}
-
 std::string Hex(const YColor& colour)
 {
     return Text(colour.ToText());
@@ -40,16 +35,12 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
-        folder = fs::temp_directory_path() /
-                 ("ystyleconfig-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = ScratchFolder("ystyleconfig-");
         Package("Default", "10203040");
         Package("black", "01010101");
         Package("Zinc", "0A0A0AFF");
         fs::create_directories(folder / "notastyle.yrf.d");
-        style.SetStylesFolder(Y(folder));
+        style.SetStylesFolder(PathText(folder));
         YXmlItem configuration("StyleConfiguration");
         configuration.SetAttribute("Style", "Default");
         style.ApplyConfiguration(configuration);
@@ -67,7 +58,7 @@ protected:
         for (const char* attribute : {"maincolor1", "maincolor2", "maincolor3"})
             document.Root().SetAttribute(attribute, "FFFFFFFF");
         document.Root().SetAttribute("maincolor0", marker);
-        document.WriteFile(Y(folder / (name + ".yrf")));
+        document.WriteFile(PathText(folder / (name + ".yrf")));
     }
     struct Snapshot
     {
@@ -191,7 +182,7 @@ TEST_F(StyleConfigurationTest, BaseWindowTreeAndPresetBarKey)
 
 TEST_F(StyleConfigurationTest, SaveAndLoadDefinitionThroughTheChosenFile)
 {
-    const YString saved = Y(folder / "copy.yrf");
+    const YString saved = PathText(folder / "copy.yrf");
     YFileRequest asked;
     YSetFileChooser([&](YControl*, const YFileRequest& request, YString& path) {
         asked = request;
@@ -260,12 +251,12 @@ TEST_F(StyleConfigurationTest, ABrokenDefinitionFileIsReportedAndTheStyleStays)
         YStyleDocumentBuilder document;
         document.Root().SetAttribute("maincolor0", "99999999");
         YXmlItem::Delete(document.Root().FindSubItem("colors"));
-        document.WriteFile(Y(undefined));
+        document.WriteFile(PathText(undefined));
     }
     for (const fs::path& file : {garbage, undefined}) {
         SCOPED_TRACE(file.filename().string());
         YSetFileChooser([&](YControl*, const YFileRequest&, YString& path) {
-            path = Y(file);
+            path = PathText(file);
             return true;
         });
         const Snapshot before = Now();

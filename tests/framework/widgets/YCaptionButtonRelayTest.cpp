@@ -105,8 +105,17 @@ TEST_F(CaptionRelayTest, StandardActionsWorkOnTheCaptionsOwner)
 
     YControl* asked = nullptr;
     window.onHelpRequest = [&asked](YControl* control, int32_t) { asked = control; };
-    Click(*Make(Maker::Help));
+    YButton* help = Make(Maker::Help);
+    Click(*help);
     EXPECT_EQ(asked, owner);
+    // An installed Help handler takes the click instead.
+    static YControl* handled = nullptr;
+    YCaptionButtonRelay::SetHelpButtonHandler([](YControl& control) { handled = &control; });
+    asked = nullptr;
+    Click(*help);
+    YCaptionButtonRelay::SetHelpButtonHandler(nullptr);
+    EXPECT_EQ(handled, owner);
+    EXPECT_EQ(asked, nullptr);
 
     // The maximize button turns switchable with the window's state.
     YButton* maximize = Make(Maker::Maximize);
