@@ -65,8 +65,10 @@ TEST(YControlScreenshot, SavesTheControlsPartOfTheWindowUnderAFreeName)
     for (int32_t n = 2; n <= 999; ++n)
         std::ofstream(folder / (stem + std::to_string(n) + ".png")) << "taken";
     EXPECT_EQ(Text(knob.SaveScreenshot(picture, where)), stem + "1000.png");
-    std::ifstream kept(folder / (stem + "999.png"));
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "taken");
+    {
+        std::ifstream kept(folder / (stem + "999.png"));
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "taken");
+    }
 
     // Path separators in ids never leave the folder.
     YControl bus(&window, "mix/bus\\left");
