@@ -192,6 +192,16 @@ bool YDirectoryTreeDynamic::IsLeaf()
     return probeEmpty;
 }
 
+int32_t YDirectoryTreeDynamic::FindChild(const YString& childName)
+{
+    const YDirectoryChildren::Nodes& nodes = children.Loaded();
+    EnsureChildren();
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (YString::CompareRegion(nodes[i]->name, 0, childName, 0) == 0)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
 YContent YDirectoryTreeDynamic::GetContent() const
 {
     YContent content = icon.Width() > 0 ? YContent(name, const_cast<YBitmap*>(&icon), YContentData::ImageLeft)

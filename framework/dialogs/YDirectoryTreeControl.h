@@ -72,6 +72,9 @@ public:
     // No expander: no children when read, else the cached probe for at
     // least one sub-folder (a drive that does not answer keeps the expander).
     bool IsLeaf();
+    // The index of the first child of that name (accents and ASCII case
+    // ignored), reading the children first; -1 when none.
+    int32_t FindChild(const YString& childName);
     bool ChildrenRead() const { return childrenRead; }
     void ForgetProbe() { probed = probeEmpty = false; }
 

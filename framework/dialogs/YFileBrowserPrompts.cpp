@@ -4,6 +4,7 @@
 #include "framework/core/YTranslate.h"
 #include "framework/dialogs/YEditTextDialog.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
+#include "framework/widgets/YMenu.h"
 
 namespace
 {
@@ -29,6 +30,15 @@ void YFileBrowserPrompts::ShowError(const YString& message, YControl* owner)
 void YFileBrowserPrompts::ShowInformation(const YString& message, YControl* owner)
 {
     YMessageDialogWindow::ShowInformation(YContent(message), owner);
+}
+
+int32_t YFileBrowserPrompts::ChooseItem(const YStringList& texts, YControl* owner)
+{
+    YMenu menu(owner, YString());
+    for (int32_t i = 0; i < texts.Count(); ++i)
+        menu.AddItem(new YMenuItem(texts[i], -1, i));
+    const int32_t chosen = menu.ShowAndGetValue(owner);
+    return chosen >= 0 && chosen < texts.Count() ? chosen : -1;
 }
 
 YFileBrowserPrompts& YFileBrowserPrompts::Get()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/YString.h"
+#include "framework/core/YStringList.h"
 
 class YControl;
 
@@ -18,6 +19,8 @@ public:
     virtual bool AskQuestion(const YString& message, YControl* owner);
     virtual void ShowError(const YString& message, YControl* owner);
     virtual void ShowInformation(const YString& message, YControl* owner);
+    // A popup menu of the texts at the pointer: the chosen index, -1 for none.
+    virtual int32_t ChooseItem(const YStringList& texts, YControl* owner);
 
     static YFileBrowserPrompts& Get();
     // Not owned; null for the stock dialogs.

@@ -141,6 +141,13 @@ YString YFileListBox::GetCurrentPath() const
     return item != nullptr ? YJoinPath(folder, item->fileName) : YString();
 }
 
+YString YFileListBox::GetCurrentFilePath() const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    const YString name = GetSelectedFileName();
+    return name.IsEmpty() ? YString() : YJoinPath(folder, name);
+}
+
 YString YFileListBox::GetSelectedShownName() const
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);

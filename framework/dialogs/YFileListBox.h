@@ -77,6 +77,16 @@ public:
     // hold exactly one pattern in total.
     YString MakeShownName(const YFileListBoxItem& item) const;
 
+    // The same reads under the names the dialog side uses.
+    YString GetFolder() const { return GetDirectory(); }
+    YString GetCurrentFileName() const { return GetSelectedFileName(); }
+    YString GetCurrentItemText() const { return GetSelectedShownName(); }
+    YString GetDisplayName(const YFileListBoxItem& item) const { return MakeShownName(item); }
+    int32_t IndexOf(const YString& name) const { return FindFile(name); }
+    // The folder joined with the current file's name; empty for a folder
+    // entry or an empty list.
+    YString GetCurrentFilePath() const;
+
     // Files before folders, then by shown name.
     static int32_t CompareItems(const YFileListBoxItem& a, const YFileListBoxItem& b);
 

@@ -104,6 +104,8 @@ TEST_F(DirectoryTreeTest, PathsOfNodesAndFindingThem)
     EXPECT_EQ(Units(tree.GetItemPath(snare)), Units(Path(u"Kit/Snare \u00e9t\u00e9")));
     EXPECT_EQ(Units(tree.GetRelativeItemPath(snare)), u"Kit/Snare \u00e9t\u00e9");
     EXPECT_EQ(tree.FindPath("", false), root);
+    EXPECT_EQ(root->FindChild("KIT"), 0);
+    EXPECT_EQ(root->FindChild("Snare"), -1);
     EXPECT_EQ(tree.FindPath("/Kit//", false), snare->parent);
     EXPECT_EQ(tree.FindPath("Kit/missing", false), nullptr);
     EXPECT_EQ(tree.FindPath("Kit/missing/deeper", true), snare->parent);

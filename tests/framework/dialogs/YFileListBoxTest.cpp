@@ -94,6 +94,17 @@ TEST_F(FileListBoxTest, AccessorsFollowTheCurrentEntry)
     EXPECT_EQ(Units(list.GetSelectedShownName()), u"Drums");
     EXPECT_EQ(Units(list.GetCurrentPath()), Units(Path(u"Drums")));
 
+    // The dialog side's names: a folder entry has no file path.
+    EXPECT_EQ(Units(list.GetCurrentFileName()), u"");
+    EXPECT_EQ(Units(list.GetCurrentFilePath()), u"");
+    EXPECT_EQ(Units(list.GetCurrentItemText()), u"Drums");
+    EXPECT_EQ(Units(list.GetFolder()), Units(Path()));
+    list.SetSelectedIndex(0, false);
+    EXPECT_EQ(Units(list.GetCurrentFilePath()), Units(Path(u"Preset One.xml")));
+    EXPECT_EQ(Units(list.GetCurrentFileName()), u"Preset One.xml");
+    EXPECT_EQ(list.IndexOf("preset one.xml"), 0);
+    EXPECT_EQ(Units(list.GetDisplayName(*list.GetList()->Get(0))), u"Preset One");
+
     EXPECT_EQ(list.FindFile("PRESET ONE.XML"), 0);
     EXPECT_EQ(list.FindFile("drums"), 1);
     EXPECT_EQ(list.FindFile("Preset One"), -1);
