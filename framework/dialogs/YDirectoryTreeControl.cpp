@@ -204,8 +204,8 @@ int32_t YDirectoryTreeDynamic::FindChild(const YString& childName)
 
 YContent YDirectoryTreeDynamic::GetContent() const
 {
-    YContent content = icon.Width() > 0 ? YContent(name, const_cast<YBitmap*>(&icon), YContentData::ImageLeft)
-                                        : YContent(name);
+    YContent content = YFileOperations::RowContent(
+        icon.Width() > 0 ? YContent(name, const_cast<YBitmap*>(&icon), YContentData::ImageLeft) : YContent(name));
     if (font >= 0)
         content.Private().fontIndex = font;
     return content;
@@ -220,7 +220,7 @@ YDirectoryTreeControl::YDirectoryTreeControl(YControl* parent, const YString& id
 {
     if (useFolderSettings)
         itemHeight = std::max(itemHeight, IconRowHeight);
-    rootContent = YContent(YTranslate(YString("Root")));
+    rootContent = YFileOperations::RowContent(YContent(YTranslate(YString("Root"))));
     rootContent.Private().fontIndex = std::max(0, YStdFontTable().Find(YString("italic")));
     InstallRoot();
 }

@@ -15,15 +15,18 @@
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/styles/YStyle.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YEdit.h"
 #include "framework/widgets/YStatic.h"
+#include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
 
 namespace
 {
 constexpr int32_t DialogRows = 16;
+constexpr int32_t RowHeight = 20;
 
 void SelectAllText(YEdit& field)
 {
@@ -107,6 +110,12 @@ void YFileDialog::CreateControls(const YString& title, const YString& rootPath, 
     cancel->SetIcon(YParseStdIcon("cancel"));
     cancel->modalValue = YButton::ModalCancel;
 
+    // Buttons and fields of at least 20 pixels, as in the stock dialogs' bar.
+    YStyle* style = YWidgetStyleOf(*this);
+    const int32_t rowHeight = style != nullptr ? style->ScaleY(RowHeight) : RowHeight;
+    for (YControl* control : std::initializer_list<YControl*>{ok, cancel, filterButton, pathField, fileNameField})
+        if (control != nullptr)
+            control->SetMinimalClientSize(control->GetMinimalClientWidth(), rowHeight);
     auto* buttons = new YLayoutBottom(this);
     buttons->AddControl(ok);
     buttons->AddControl(cancel);

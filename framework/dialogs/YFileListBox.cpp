@@ -39,10 +39,11 @@ void YFileListBoxItem::SetShownName(const YString& name)
 YContent YFileListBoxItem::GetContent() const
 {
     if (icon.Width() > 0)
-        return YContent(shownName, const_cast<YBitmap*>(&icon), YContentData::ImageLeft);
+        return YFileOperations::RowContent(YContent(shownName, const_cast<YBitmap*>(&icon), YContentData::ImageLeft));
     if (isFolder)
-        return YContent::WithIcon(shownName, YParseStdIcon("directory"), YContentData::ImageLeft);
-    return YContent(shownName);
+        return YFileOperations::RowContent(
+            YContent::WithIcon(shownName, YParseStdIcon("directory"), YContentData::ImageLeft));
+    return YFileOperations::RowContent(YContent(shownName));
 }
 
 YFileListBox::YFileListBox(YControl* parent, const YString& identifier, bool listFolders, bool showIcons)

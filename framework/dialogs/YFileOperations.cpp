@@ -6,8 +6,16 @@
 #include "framework/core/YFormat.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YTranslate.h"
+#include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YContent.h"
+#include "framework/widgets/YWidgetSupport.h"
+
+namespace
+{
+constexpr int32_t ButtonHeight = 20;
+} // namespace
 
 YButton* YFileOperations::AddButton(YControl& parent, YLayout& row, const char* identifier, const char* caption,
                                     bool flat)
@@ -15,6 +23,9 @@ YButton* YFileOperations::AddButton(YControl& parent, YLayout& row, const char* 
     auto* button = new YButton(&parent, identifier, YTranslate(YString(caption)));
     button->SetFlag(YControl::FlagTabStop, false);
     button->SetControlType(flat ? YControlTypeNoBackground : YControlTypeButton);
+    YStyle* style = YWidgetStyleOf(parent);
+    button->SetMinimalClientSize(button->GetMinimalClientWidth(),
+                                 style != nullptr ? style->ScaleY(ButtonHeight) : ButtonHeight);
     row.AddControl(button);
     return button;
 }
@@ -55,4 +66,13 @@ void YFileOperations::RenameInFolder(const YString& oldPath, const YString& name
                              .GetString(),
                          YException::General);
     YRenameFile(oldPath, newPath);
+}
+
+YContent YFileOperations::RowContent(YContent content)
+{
+    YContentData& data = content.Private();
+    data.textFormat = 16 | 8;
+    data.alignment = static_cast<uint8_t>(YControl::AlignLeftCenter);
+    data.SetBorders(0, 0);
+    return content;
 }

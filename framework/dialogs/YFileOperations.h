@@ -5,6 +5,7 @@
 #include "framework/dialogs/YFileBrowserPrompts.h"
 
 class YButton;
+class YContent;
 class YControl;
 class YLayout;
 
@@ -17,6 +18,9 @@ namespace YFileOperations
 YButton* AddButton(YControl& parent, YLayout& row, const char* identifier, const char* caption, bool flat);
 // The layout to put a button row into: the given one, or a new bottom row.
 YLayout& ButtonRow(YControl& parent, YLayout* layout);
+// A row's content as the list and tree rows place it: one line, left and
+// centred, no borders of its own (the row's padding stands for them).
+YContent RowContent(YContent content);
 // The typed name without leading and trailing blanks and control characters.
 YString TrimName(const YString& typed);
 // A name for an entry of one folder: not empty and without separators.

@@ -4,11 +4,17 @@
 // one stock dialog laid out and painted through the style: page "message"
 // (the default) a yes/no question, "text" a text-entry dialog with its
 // whole text selected, "color" the colour select window, "style" the
-// style configuration window over the packages beside the given one.
+// style configuration window over the packages beside the given one,
+// "fileopen" and "filesave" the file dialog over a folder of presets made
+// beside the picture.
 
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
+#include "framework/core/YFileSystem.h"
+#include "framework/dialogs/YDirectoryTreeControl.h"
 #include "framework/dialogs/YEditTextDialog.h"
+#include "framework/dialogs/YFileDialog.h"
+#include "framework/dialogs/YFileSelector.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/dialogs/YTexturedStyleConfiguration.h"
 #include "framework/core/YGlobalWindows.h"
@@ -28,8 +34,59 @@
 
 namespace
 {
-std::unique_ptr<YWindow> Build(const char* page, YTexturedStyle& style)
+// A folder of presets: banks with sub-folders, presets, a text file and a
+// name that needs more than ASCII.
+YString MakePresetFolder(const YString& picture)
 {
+    const YString root = YJoinPath(YExtractDirectory(picture), YString("filedialog-presets"));
+    if (YDirectoryExists(root))
+        YDeleteTree(root, false);
+    for (const char* folder : {"Bass", "Drums/Kicks", "Drums/Snares", "Keys", "Pads"})
+        YCreatePath(YJoinPath(root, YString(folder)));
+    for (const char* file : {"Pads/Warm pad.xml", "Pads/Glass choir.xml", "Pads/Slow strings.xml", "Pads/Readme.txt",
+                             "Pads/Evening drone.xml", "Pads/Wide air.xml"})
+    {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> made(
+            std::fopen(reinterpret_cast<const char*>(
+                           YString::ToUTF8Buffer(YJoinPath(root, YString(file)), true).Bytes()),
+                       "wb"),
+            &std::fclose);
+    }
+    const YString unicode = YJoinPath(root, YString::YStringWide(u"Pads/Été ♫.xml"));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> made(
+        std::fopen(reinterpret_cast<const char*>(YString::ToUTF8Buffer(unicode, true).Bytes()), "wb"), &std::fclose);
+    return root;
+}
+
+YFileFilters& PresetFilters()
+{
+    static YFileFilters filters = [] {
+        YFileFilters made;
+        auto* presets = new YNamedStringList{YString("Presets"), {}};
+        presets->list.Append(YString("xml"));
+        made.Append(presets);
+        made.Append(new YNamedStringList{YString("All files"), {}});
+        return made;
+    }();
+    return filters;
+}
+
+std::unique_ptr<YWindow> BuildFileDialog(bool save, const YString& picture)
+{
+    auto dialog = std::make_unique<YFileDialog>(save ? "ExportPresets" : "ImportPresets", save,
+                                                save ? "Save preset" : "Open preset", &PresetFilters(),
+                                                MakePresetFolder(picture), YFileSelector::DefaultFlags);
+    YDirectoryTreeControl& tree = dialog->GetSelector().GetTree();
+    tree.ToggleNode(tree.FindPath("Drums", false));
+    dialog->SetPath("Pads", false);
+    dialog->SetFileName("Warm pad.xml", false);
+    return dialog;
+}
+
+std::unique_ptr<YWindow> Build(const char* page, YTexturedStyle& style, const YString& picture)
+{
+    if (std::strcmp(page, "fileopen") == 0 || std::strcmp(page, "filesave") == 0)
+        return BuildFileDialog(std::strcmp(page, "filesave") == 0, picture);
     if (std::strcmp(page, "style") == 0)
         return std::make_unique<YTexturedStyleConfiguration>(style);
     if (std::strcmp(page, "color") == 0) {
@@ -62,7 +119,8 @@ int main(int argc, char** argv)
         std::unique_ptr<YWindows> windows(YWindows::Create(nullptr, owned, nullptr));
         style.SetStylesFolder(YExtractDirectory(YString::YStringCopy8Bit(argv[1])));
         style.styleName = YRemoveExtension(YExtractFileName(YString::YStringCopy8Bit(argv[1])));
-        std::unique_ptr<YWindow> window = Build(argc > 4 ? argv[4] : "message", style);
+        std::unique_ptr<YWindow> window =
+            Build(argc > 4 ? argv[4] : "message", style, YString::YStringCopy8Bit(argv[2]));
         YSetWidgetStyle(*window, &style);
         StyleSheet::SaveWindowPicture(style, *window, argv[2]);
         window.reset();
