@@ -7,6 +7,7 @@
 #include "framework/dialogs/YBaseStyleConfiguration.h"
 #include "framework/dialogs/YDocumentationExport.h"
 #include "framework/dialogs/YEditTextDialog.h"
+#include "framework/dialogs/YFileDialog.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YControlValue.h"
@@ -53,6 +54,7 @@ void YDialogWindow::InstallStockDialogs()
     YWindow::SetCloseQuestion(&YDialogWindow::AskBeforeClosing);
     YBaseStyleConfiguration::Install();
     YInstallDocumentationExport();
+    YFileDialog::Install();
 }
 
 bool YDialogWindow::AskBeforeClosing(YWindow& window)

@@ -8,6 +8,7 @@
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/core/YTranslate.h"
 #include "framework/dialogs/YFileBrowserPrompts.h"
+#include "framework/dialogs/YFileChoice.h"
 #include "framework/dialogs/YFileListBox.h"
 #include "framework/dialogs/YFileOperations.h"
 #include "framework/dialogs/YFileSelector.h"
@@ -346,4 +347,35 @@ void YFileDialog::LoadState(YXmlItem& element)
         SetPath(element.GetAttribute("Path"), false);
     if (selector->GetFlag(FlagEnableSaveState) && element.HasAttribute("FileName"))
         SetFileName(element.GetAttribute("FileName"), true);
+}
+
+bool YFileDialog::Choose(YControl* over, const YFileRequest& request, YString& path)
+{
+    YFileFilters filters;
+    if (!request.extension.IsEmpty())
+    {
+        auto* filter = new YNamedStringList();
+        filter->name = request.filterName;
+        filter->list.Append(request.extension);
+        filters.Append(filter);
+    }
+    YString root;
+    {
+        YDirectoryLister drives(root, true, false);
+        YDirectoryEntry entry;
+        if (!drives.Next(entry))
+            root = YString("/");
+    }
+    YDialogCursorScope cursor(over);
+    YFileDialog dialog(request.identifier, request.save, request.caption, &filters, root, YFileSelector::DefaultFlags);
+    dialog.SetOwner(over);
+    if (dialog.ShowModal() != YButton::ModalOk)
+        return false;
+    path = dialog.GetFileName();
+    return true;
+}
+
+void YFileDialog::Install()
+{
+    YSetFileChooser(&YFileDialog::Choose);
 }

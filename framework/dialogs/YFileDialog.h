@@ -8,6 +8,7 @@ class YContainer;
 class YEdit;
 class YFileSelector;
 class YStatic;
+struct YFileRequest;
 
 // The framework's window for choosing a file to open or a name to save to:
 // the path field, a file selector below the root path, in save mode the file
@@ -59,6 +60,13 @@ public:
     void OnFileClicked();
     void OnFileChosen();
     void OnFilterButton();
+
+    // The file chooser of the framework's windows: the dialog over every
+    // drive (the file system's root where there are no drives) with the
+    // request's one filter; true with the chosen full path.
+    static bool Choose(YControl* over, const YFileRequest& request, YString& path);
+    // Makes Choose the installed file chooser.
+    static void Install();
 
     bool SaveState(YXmlItem& element) override;
     void LoadState(YXmlItem& element) override;

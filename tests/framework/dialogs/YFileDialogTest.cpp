@@ -1,4 +1,5 @@
 #include "framework/dialogs/YDirectoryTreeControl.h"
+#include "framework/dialogs/YFileChoice.h"
 #include "framework/dialogs/YFileDialog.h"
 #include "framework/dialogs/YFileListBox.h"
 #include "framework/dialogs/YFileSelector.h"
@@ -320,6 +321,38 @@ TEST_F(FileDialogModalTest, EnterWithoutANameStaysOpenUntilOneIsTyped)
     }});
     EXPECT_EQ(dialog->ShowModal(), 1);
     EXPECT_EQ(Units(dialog->GetName()), u"later.htm");
+}
+
+TEST_F(FileDialogModalTest, TheStockDialogsChooseFilesThroughTheDialog)
+{
+    YDialogWindow::InstallStockDialogs();
+    YFileRequest request;
+    request.identifier = "generatedocumentation";
+    request.caption = "Generate documentation";
+    request.save = true;
+    request.filterName = "HTM files";
+    request.extension = "htm";
+    for (uint32_t key : {Enter, Escape})
+    {
+        SCOPED_TRACE(key == Enter ? "confirmed" : "cancelled");
+        YString path("unchanged");
+        WhileModal({[&](YWindowClient* window) {
+            Type(window, u"manual");
+            Key(window, key);
+        }});
+        EXPECT_EQ(YChooseFile(&owner, request, path), key == Enter);
+        const std::u16string chosen = Units(path);
+        if (key == Enter)
+        {
+            // The root of the file system: nothing was selected below it.
+            EXPECT_EQ(chosen.substr(chosen.size() - 11), u"/manual.htm");
+        }
+        else
+        {
+            EXPECT_EQ(chosen, u"unchanged");
+        }
+    }
+    YSetFileChooser(YFileChooser());
 }
 
 TEST_F(FileDialogModalTest, DoubleClicksOpenFoldersInTheTreeAndChooseFiles)
