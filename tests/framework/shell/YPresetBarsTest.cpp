@@ -1,0 +1,114 @@
+#include "framework/controls/YCaptionButton.h"
+#include "framework/core/YGlobalWindows.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/shell/YPresetBars.h"
+#include "framework/shell/YPresetManagerT.h"
+#include "framework/widgets/YColorEditor.h"
+#include "framework/widgets/YPresetBarHook.h"
+#include "tests/framework/controls/YControlTestSupport.h"
+#include "tests/framework/shell/YShellTestSupport.h"
+#include "tests/framework/widgets/YContentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class PresetBarsTest : public YAppDataTest
+{
+protected:
+    void SetUp() override
+    {
+        YAppDataTest::SetUp();
+        windows = YWindows::Create(nullptr, new YContentTestStyle(), nullptr);
+        ASSERT_NE(windows, nullptr);
+        YInstallPresetBars();
+    }
+    void TearDown() override
+    {
+        YSetPresetBarMaker(YPresetBarMaker());
+        YSetGlobalWindows(nullptr);
+        delete windows;
+        YAppDataTest::TearDown();
+    }
+    void Click(YControl& host, YCaptionButton& button)
+    {
+        button.OnClick.Post(windows, YOnItemParams<YCaptionButton*>{windows, reinterpret_cast<intptr_t>(&host), &button});
+        windows->ProcessEvents();
+    }
+
+    YWindows* windows = nullptr;
+};
+
+// Counts the notify events of a control.
+class Counter : public YEventTarget
+{
+public:
+    void Count(const YOnNotifyParams&) { ++count; }
+    int32_t count = 0;
+};
+
+TEST_F(PresetBarsTest, TheColourEditorsPresetsLoadThroughItsBarAndLookLikeAUserChange)
+{
+    YPresetManagerBase file;
+    file.key = YString("ycolor");
+    WriteBytes(std::filesystem::path(Utf8(file.GetPresetFilePath())),
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><presets><preset name=\"Red\" value=\"FF0000FF\"/>"
+               "<preset name=\"Sea\" value=\"00669980\"/><preset name=\"Empty\"/></presets>");
+    YTestWindow window;
+    auto* editor = new YColorEditor(&window, "editor");
+    window.PlaceTree();
+    Counter changes;
+    editor->OnNotify.Connect(&changes, &Counter::Count);
+    std::vector<std::string> ids;
+    for (const auto& button : editor->GetCaptionButtons())
+        ids.push_back(Utf8(button->identifier));
+    ASSERT_EQ(ids, (std::vector<std::string>{"copy", "paste", "presetbutton", "presetprevious", "presetnext"}));
+    YCaptionButton& next = *editor->GetCaptionButtons()[4];
+    YCaptionButton& previous = *editor->GetCaptionButtons()[3];
+    const std::filesystem::path written(Utf8(file.GetPresetFilePath()));
+    const std::vector<std::pair<YCaptionButton*, std::string>> steps = {
+        {&next, "00669980"}, {&next, "000000FF"}, {&next, "FF0000FF"}, {&previous, "000000FF"}};
+    for (const auto& [button, colour] : steps) {
+        const int32_t before = changes.count;
+        Click(*editor, *button);
+        EXPECT_EQ(Utf8(editor->GetColor().ToText()), colour);
+        EXPECT_EQ(changes.count, before + 1);
+    }
+    std::filesystem::remove(written);
+}
+
+TEST_F(PresetBarsTest, EachControlHasAManagerOfItsOwnKey)
+{
+    YTestWindow window;
+    std::vector<std::string> stored;
+    YPresetBarOwner hooks;
+    // The key whose file the fixture removes.
+    hooks.key = YString("Quindle");
+    hooks.store = [&](YXmlItem& preset) {
+        preset.SetAttribute("v", "1");
+        stored.push_back("stored");
+        return true;
+    };
+    auto* first = new YControl(&window, "first");
+    auto* second = new YControl(&window, "second");
+    EXPECT_TRUE(YAddPresetBar(*first, hooks));
+    hooks.key = YString("otherkey");
+    EXPECT_TRUE(YAddPresetBar(*second, hooks));
+    auto* a = dynamic_cast<YPresetManager*>(first->Properties().GetObject(YPropertyTag("PBAR")));
+    auto* b = dynamic_cast<YPresetManager*>(second->Properties().GetObject(YPropertyTag("PBAR")));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(Utf8(a->key), "Quindle");
+    EXPECT_EQ(Utf8(b->key), "otherkey");
+    EXPECT_EQ(first->GetCaptionButtons().size(), 3u);
+    // Storing goes to the control's own hook.
+    YXmlItem document(YString("presets"));
+    YXmlItem* preset = a->AddPreset(document, document, YString("P"));
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(stored.size(), 1u);
+}
+} // namespace
