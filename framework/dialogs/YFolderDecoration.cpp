@@ -1,4 +1,5 @@
 #include "framework/dialogs/YFolderDecoration.h"
+#include "framework/dialogs/YShellIcon.h"
 
 #include "framework/core/YByteData.h"
 #include "framework/core/YException.h"
@@ -102,11 +103,17 @@ int32_t YFolderDecoration::ReadFolderFont(const YString& folder)
     return font < 0 ? 0 : font;
 }
 
-void YLoadPathIcon(const YString& path, YBitmap& bitmap, int32_t)
+void YLoadPathIcon(const YString& path, YBitmap& bitmap, int32_t size)
 {
     bitmap.Free();
-    if (path.IsEmpty() || !YDirectoryExists(path) || !YDriveReady(path))
+    if (path.IsEmpty())
         return;
+    const bool isFolder = YDirectoryExists(path);
+    if (!isFolder || !YDriveReady(path))
+    {
+        YLoadShellIcon(path, isFolder, bitmap, size);
+        return;
+    }
     YString folder = path;
     while (!folder.IsEmpty())
     {
@@ -118,10 +125,11 @@ void YLoadPathIcon(const YString& path, YBitmap& bitmap, int32_t)
         }
         // A drive's own folder ("C:") is the last one looked at.
         if (folder.Length() == 2 && folder.UnitAt(1) == u':')
-            return;
+            break;
         const YString up = YExtractDirectory(folder);
         if (up.Length() >= folder.Length())
-            return;
+            break;
         folder = up;
     }
+    YLoadShellIcon(path, true, bitmap, size);
 }

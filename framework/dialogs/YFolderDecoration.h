@@ -30,6 +30,6 @@ int32_t ReadFolderFont(const YString& folder);
 
 // The icon of a folder or file: for an existing folder the nearest
 // ".directoryicon" of it or a folder above it (a broken one ends the search
-// with no icon); otherwise the platform's icon, where it has one. The
+// with no icon); otherwise the system shell's icon, where there is one. The
 // bitmap stays empty without an answer.
 void YLoadPathIcon(const YString& path, YBitmap& bitmap, int32_t size);

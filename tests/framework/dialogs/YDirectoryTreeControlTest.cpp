@@ -1,5 +1,6 @@
 #include "framework/dialogs/YDirectoryTreeControl.h"
 #include "framework/dialogs/YFolderDecoration.h"
+#include "framework/dialogs/YShellIcon.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/io/YXmlItem.h"
@@ -134,7 +135,7 @@ TEST_F(DirectoryTreeTest, TheNearestDirectoryIconServesTheFoldersBelowIt)
         const char* path;
         uint32_t colour;
     } cases[] = {{"Lib", red},           {"Lib/Sub", red},   {"Lib/Sub/Deeper", red},
-                 {"Lib/Own", blue},      {"Lib/Own/Below", blue}, {"Plain", 0}};
+                 {"Lib/Own", blue},      {"Lib/Own/Below", blue}};
     for (const auto& k : cases)
     {
         SCOPED_TRACE(k.path);
@@ -142,6 +143,13 @@ TEST_F(DirectoryTreeTest, TheNearestDirectoryIconServesTheFoldersBelowIt)
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(IconColour(node), k.colour);
     }
+    // No picture above it: the shell's folder icon where the system has one.
+    YBitmap shell;
+    const bool hasShellIcon = YLoadShellIcon(Path(u"Plain"), true, shell, 16);
+    YDirectoryTreeDynamic* plain = tree.FindPath("Plain", false);
+    EXPECT_EQ(plain->icon.Width() > 0, hasShellIcon);
+    EXPECT_NE(IconColour(plain), red);
+    EXPECT_NE(IconColour(plain), blue);
     EXPECT_EQ(tree.itemHeight, YDirectoryTreeControl::IconRowHeight);
 }
 

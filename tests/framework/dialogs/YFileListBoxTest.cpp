@@ -1,5 +1,6 @@
 #include "framework/core/YException.h"
 #include "framework/dialogs/YFileListBox.h"
+#include "framework/dialogs/YShellIcon.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
@@ -145,12 +146,20 @@ TEST_F(FileListBoxTest, IconsRaiseTheRowsAndFoldersShowTheirPicture)
     EXPECT_EQ(withIcons.itemHeight, YFileListBox::IconRowHeight);
     withIcons.SetDirectory(Path(), nullptr);
     ASSERT_EQ(withIcons.GetItemCount(), 2);
-    // No picture for the folder: the standard folder icon is drawn beside its name.
+    // A folder always shows a picture: the shell's or the standard folder icon.
     const YContent folder = withIcons.GetList()->Get(1)->GetContent();
     EXPECT_EQ(Units(folder.GetText()), u"kit");
     EXPECT_NE(folder->flags & YContentData::HasImage, 0);
+    // A file shows the shell's icon where the system has one, else its name alone.
+    YBitmap shell;
+    const bool hasShellIcon = YLoadShellIcon(Path(u"kit.txt"), false, shell, 16);
+    RecordProperty("shell_icon_width", shell.Width());
     const YContent file = withIcons.GetList()->Get(0)->GetContent();
-    EXPECT_EQ(file->flags & YContentData::HasImage, 0);
+    EXPECT_EQ((file->flags & YContentData::HasImage) != 0, hasShellIcon);
+    EXPECT_EQ(withIcons.GetList()->Get(0)->icon.Width(), shell.Width());
+    // Without icons no picture is looked up.
+    plain.SetDirectory(Path(), nullptr);
+    EXPECT_EQ(plain.GetList()->Get(0)->icon.Width(), 0);
 }
 
 TEST_F(FileListBoxTest, SavedSelectionFindsItsFileAfterARefill)
