@@ -124,7 +124,8 @@ void YCheckBox::SetMarkup(const YString& markup)
 void YCheckBox::GetContentSize(int32_t& width, int32_t& height)
 {
     const YPoint size = document != nullptr ? YMeasureWidgetMarkup(*this, *document) : YMeasureWidgetText(*this, text);
-    width = size.x + MarkSize();
+    // The text starts TextGap pixels right of the mark (PaintContent).
+    width = size.x + MarkSize() + TextGap;
     height = size.y;
 }
 
@@ -138,7 +139,7 @@ void YCheckBox::AdjustClientRects(YRect& active, YRect& client)
 void YCheckBox::PaintContent(YDrawer& drawer)
 {
     YRect rect = GetClientRect();
-    rect.left += 4;
+    rect.left += TextGap;
     if (document != nullptr)
         YDrawWidgetMarkup(drawer, *document, rect);
     else

@@ -21,6 +21,8 @@ public:
     static constexpr int32_t Off = 0;
     static constexpr int32_t On = 1;
     static constexpr int32_t Grayed = 2;
+    // Pixels between the mark and the text.
+    static constexpr int32_t TextGap = 4;
 
     YCheckBox(YControl* parent, const YString& identifier, const YString& text,
               const YValueRef<int8_t>& binding = YValueRef<int8_t>());

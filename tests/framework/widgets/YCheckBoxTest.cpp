@@ -1,6 +1,7 @@
 #include "framework/core/YException.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YCheckBox.h"
+#include "framework/widgets/YWidgetSupport.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
 
 #include <memory>
@@ -177,6 +178,17 @@ std::vector<std::string> ParagraphTexts(const YSTMLContainer& document)
             texts.push_back(text);
         }
     return texts;
+}
+
+TEST_F(CheckBoxTest, TheContentHoldsTheMarkTheGapAndTheWholeText)
+{
+    YCheckBox* box = Make("Saturation");
+    int32_t width = 0, height = 0;
+    box->GetContentSize(width, height);
+    YRect active{0, 0, 99, 19}, client = active;
+    box->AdjustClientRects(active, client);
+    const int32_t mark = client.left;
+    EXPECT_EQ(width, mark + YCheckBox::TextGap + YMeasureWidgetText(*box, YString("Saturation")).x);
 }
 
 TEST_F(CheckBoxTest, InfoBoxesShowTheirTextsLiterally)
