@@ -27,14 +27,17 @@ def add_arguments(parser, gain_help):
     expect.add_argument("--expect-gain", type=float, help=gain_help)
     expect.add_argument("--expect-peak", metavar="CENTRE:GAIN_DB:Q",
                         help="the set plug-in is one peak band with this design")
-    expect.add_argument("--expect-mix", metavar="SELF:OTHER",
-                        help="each output channel is SELF x its own input plus OTHER x the other channel's")
+    expect.add_argument("--expect-mix", metavar="SELF:OTHER[:RIGHT_SELF:RIGHT_OTHER]",
+                        help="each output channel is SELF x its own input plus OTHER x the other channel's (with "
+                             "four values, the first two are the left output's and the last two the right's)")
     expect.add_argument("--expect-flanger", metavar="DEPTH:FEEDBACK:RANGE_S",
                         help="the set plug-in is the flanger of flanger_model with these settings, its LFO "
                              "synchronised to the host")
     expect.add_argument("--expect-vibrato", metavar="DEPTH",
                         help="the set plug-in is the vibrato of flanger_model at this depth, its LFO synchronised "
                              "to the host")
+    expect.add_argument("--expect-phaser", metavar="MIX:HZ:STAGES:FEEDBACK",
+                        help="the set plug-in is the phaser of phaser_model, its all-pass chain held at HZ")
     expect.add_argument("--expect-delay", type=int, metavar="FRAMES",
                         help="the output is the input delayed by FRAMES (LMMS driver)")
     expect.add_argument("--expect-unchanged", action="store_true",
@@ -52,12 +55,12 @@ def expectation(args):
     plain gain, which must tell processing from a bypass. Raises Failure on
     bad arguments."""
     if any(getattr(args, name, None) is not None
-           for name in ("expect_flanger", "expect_vibrato", "expect_delay", "expect_tone")):
+           for name in ("expect_flanger", "expect_vibrato", "expect_phaser", "expect_delay", "expect_tone")):
         return None, ()
     if args.expect_peak is None:
-        own, other = mix(args)
-        if other == 0.0 and not getattr(args, "expect_unchanged", False):
-            hostutil.check_gain_argument(own)
+        for own, other in mix(args):
+            if other == 0.0 and not getattr(args, "expect_unchanged", False):
+                hostutil.check_gain_argument(own)
         return None, ()
     try:
         return parse_peak(args.expect_peak), tuple(float(f) for f in args.tones.split(","))
@@ -68,16 +71,22 @@ def expectation(args):
 
 
 def mix(args):
-    """(own factor, other channel's factor) of --expect-gain or --expect-mix."""
+    """[(own factor, other channel's factor)] of each output channel, from
+    --expect-gain or --expect-mix."""
     if getattr(args, "expect_unchanged", False):
-        return 1.0, 0.0
+        return [(1.0, 0.0)] * 2
     if getattr(args, "expect_mix", None) is None:
-        return args.expect_gain, 0.0
+        return [(args.expect_gain, 0.0)] * 2
     try:
-        own, other = (float(v) for v in args.expect_mix.split(":"))
+        values = [float(v) for v in args.expect_mix.split(":")]
     except ValueError:
-        raise hostutil.Failure("bad --expect-mix %r (want SELF:OTHER)" % args.expect_mix)
-    return own, other
+        values = []
+    if len(values) == 2:
+        return [tuple(values)] * 2
+    if len(values) == 4:
+        return [tuple(values[:2]), tuple(values[2:])]
+    raise hostutil.Failure("bad --expect-mix %r (want SELF:OTHER or LEFT_SELF:LEFT_OTHER:RIGHT_SELF:RIGHT_OTHER)"
+                           % args.expect_mix)
 
 
 def compare_model(name, output, expected, first, last, tolerance):

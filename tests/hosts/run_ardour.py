@@ -35,6 +35,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostutil  # noqa: E402
 from hostutil import Failure, log  # noqa: E402
 import flanger_model  # noqa: E402
+import phaser_model  # noqa: E402
 import response  # noqa: E402
 import wavfile  # noqa: E402
 
@@ -403,8 +404,19 @@ def check_export(path, sources, args, peak, tones):
             response.compare_model("%s channel %d" % (os.path.basename(path), c), wav.channel(c), expected,
                                    SETTLE_FRAMES, len(source) - TAIL_FRAMES, MODEL_TOLERANCE)
         return wav
-    (gain, other_gain), tolerance = response.mix(args), args.tolerance
+    if args.expect_phaser is not None:
+        # Only the input's fade-in before the plug-in differs from the
+        # model's input; it has left the filters' memory long before
+        # SETTLE_FRAMES.
+        settings = phaser_model.parse(args.expect_phaser)
+        for c, source in enumerate(sources):
+            expected = phaser_model.render(source, RATE, *settings)
+            response.compare_model("%s channel %d" % (os.path.basename(path), c), wav.channel(c), expected,
+                                   SETTLE_FRAMES, len(source) - TAIL_FRAMES, args.tolerance)
+        return wav
+    tolerance = args.tolerance
     for c, source in enumerate(sources):
+        gain, other_gain = response.mix(args)[c]
         hostutil.compare_gain("%s channel %d" % (os.path.basename(path), c), wav.channel(c), source, gain, tolerance,
                               SETTLE_FRAMES, len(source) - TAIL_FRAMES, sources[1 - c], other_gain)
     return wav
@@ -496,8 +508,9 @@ def main():
         % (args.format, args.name, ("as the peak band %s" % args.expect_peak) if peak
            else ("as the flanger %s" % args.expect_flanger) if args.expect_flanger is not None
            else ("as the vibrato at depth %s" % args.expect_vibrato) if args.expect_vibrato is not None
+           else ("as the phaser %s" % args.expect_phaser) if args.expect_phaser is not None
            else ("as the tone %s" % args.expect_tone) if args.expect_tone is not None
-           else ("with gain %g, %g of the other channel" % response.mix(args)),
+           else ("with gains %s of each output's own and the other channel" % response.mix(args)),
            "restoring the tone" if args.expect_tone is not None else "bit-identical", frames))
     return hostutil.EXIT_PASS
 

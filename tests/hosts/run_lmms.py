@@ -128,17 +128,18 @@ def check_log(output, unique_id):
         raise Failure("the LMMS log does not show the effect %r loaded" % unique_id)
 
 
-def check_levels(out, source, gain, other_gain, tolerance):
-    """Per channel, the least-squares factors between the inputs and the
+def check_levels(out, source, gains, tolerance):
+    """Per channel c, the least-squares factors between the inputs and the
     output (which keep the sign, unlike a level ratio) must be the expected
-    ones: gain of the channel's own input and, when other_gain is not 0,
-    other_gain of the other channel's."""
+    ones of gains[c] = (gain, other_gain): gain of the channel's own input
+    and, when other_gain is not 0, other_gain of the other channel's."""
     if out.channels != 2 or out.rate != RATE:
         raise Failure("the render has %d channels at %d Hz" % (out.channels, out.rate))
     first, last = (int(t * RATE) for t in WINDOW)
     if out.frames < last:
         raise Failure("the render is %d frames long, shorter than the clip" % out.frames)
     for c in range(2):
+        gain, other_gain = gains[c]
         x = source.channel(c)[first:last]
         o = source.channel(1 - c)[first:last]
         y = out.channel(c)[first:last]
@@ -203,6 +204,9 @@ def main():
     hostutil.need_programs(LMMS, "xvfb-run", "wine", "sox")
     hostutil.need_files(VST_SERVER)
     peak, tones = response.expectation(args)
+    models = [name for name in ("flanger", "vibrato", "phaser") if getattr(args, "expect_" + name) is not None]
+    if models:
+        raise Failure("--expect-%s is a check of the Ardour driver" % models[0])
     plugin = os.path.abspath(args.plugin)
     if not os.path.isfile(plugin):
         raise Failure("no plug-in at %s" % plugin)
@@ -248,10 +252,10 @@ def main():
         check_delay(wavfile.read(out_path), source, args.expect_delay)
         log("PASS: %s rendered by LMMS as a delay of %d frames" % (os.path.basename(plugin), args.expect_delay))
     else:
-        gain, other_gain = response.mix(args)
-        check_levels(wavfile.read(out_path), source, gain, other_gain, args.tolerance)
-        log("PASS: %s rendered by LMMS with gain %g, %g of the other channel" % (os.path.basename(plugin), gain,
-                                                                              other_gain))
+        gains = response.mix(args)
+        check_levels(wavfile.read(out_path), source, gains, args.tolerance)
+        log("PASS: %s rendered by LMMS with gains %s of each output's own and the other channel"
+            % (os.path.basename(plugin), gains))
     return hostutil.EXIT_PASS
 
 
