@@ -23,6 +23,18 @@ def need_peer(uri):
         hostutil.skip("the LV2 plug-in %s is not installed" % uri)
 
 
+def add_pair_arguments(parser):
+    """The options render_pair and the drivers' own renders read: the peer
+    with its controls, our host and plug-in with its parameters."""
+    parser.add_argument("--uri", required=True, help="the peer's LV2 URI")
+    parser.add_argument("--peer-param", action="append", default=[], metavar="SYMBOL:VALUE",
+                        help="a control of the peer, in its own units")
+    parser.add_argument("--host", required=True, help="our command-line host")
+    parser.add_argument("--plugin", required=True, help="our plug-in library")
+    parser.add_argument("--param", action="append", default=[], metavar="NAME|INDEX=VALUE",
+                        help="a parameter of our plug-in (normalized)")
+
+
 def render(command, out_path, scratch, label):
     """Runs command, which writes out_path, and reads what it wrote."""
     code, output = hostutil.run(command, os.environ, TIMEOUT, log_path=os.path.join(scratch, label + ".log"))

@@ -31,7 +31,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostutil  # noqa: E402
-from lv2peer import LV2FILE, LV2INFO, need_peer, render  # noqa: E402
+from lv2peer import LV2FILE, LV2INFO, add_pair_arguments, need_peer, render  # noqa: E402
 from hostutil import Failure, log  # noqa: E402
 import wavfile  # noqa: E402
 
@@ -44,12 +44,7 @@ LIMITER_STEPS = list(range(-24, 13, 3))    # peak dBFS, a quarter second each
 def parse_args():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--mode", choices=["compressor", "limiter"], required=True)
-    parser.add_argument("--uri", required=True, help="the peer's LV2 URI")
-    parser.add_argument("--peer-param", action="append", default=[], metavar="SYMBOL:VALUE")
-    parser.add_argument("--host", required=True, help="our command-line host")
-    parser.add_argument("--plugin", required=True, help="our plug-in library")
-    parser.add_argument("--param", action="append", default=[], metavar="INDEX=VALUE",
-                        help="a parameter of our plug-in (normalized)")
+    add_pair_arguments(parser)
     parser.add_argument("--threshold", type=float, required=True,
                         help="our threshold parameter (the knee amplitude is its square)")
     parser.add_argument("--ratio", type=float, help="compressor: our ratio and the peer's")

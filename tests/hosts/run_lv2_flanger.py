@@ -19,7 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostutil  # noqa: E402
-from lv2peer import LV2FILE, LV2INFO, need_peer, render_pair  # noqa: E402
+from lv2peer import LV2FILE, LV2INFO, add_pair_arguments, need_peer, render_pair  # noqa: E402
 from hostutil import Failure, log  # noqa: E402
 import wavfile  # noqa: E402
 
@@ -32,11 +32,7 @@ NOISE = 0.25
 
 def parse_args():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--uri", required=True, help="the peer's LV2 URI")
-    parser.add_argument("--peer-param", action="append", default=[], metavar="SYMBOL:VALUE")
-    parser.add_argument("--host", required=True, help="our command-line host")
-    parser.add_argument("--plugin", required=True, help="our plug-in library")
-    parser.add_argument("--param", action="append", default=[], metavar="INDEX=VALUE")
+    add_pair_arguments(parser)
     parser.add_argument("--range", default="1.15:1.45", metavar="LOW:HIGH", help="of the rms ratio out / in")
     parser.add_argument("--tolerance", type=float, default=0.05)
     parser.add_argument("--scratch", required=True, help="scratch folder (emptied first)")

@@ -18,7 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostutil  # noqa: E402
-from lv2peer import LV2FILE, LV2INFO, need_peer, render  # noqa: E402
+from lv2peer import LV2FILE, LV2INFO, add_pair_arguments, need_peer, render  # noqa: E402
 from hostutil import Failure, log  # noqa: E402
 import response  # noqa: E402
 import wavfile  # noqa: E402
@@ -31,13 +31,7 @@ RIGHT_TONES = (230.0, 1900.0, 7700.0)
 
 def parse_args():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--uri", required=True, help="the peer's LV2 URI")
-    parser.add_argument("--peer-param", action="append", default=[], metavar="SYMBOL:VALUE",
-                        help="a control of the peer, in its own units")
-    parser.add_argument("--host", required=True, help="our command-line host")
-    parser.add_argument("--plugin", required=True, help="our plug-in library")
-    parser.add_argument("--param", action="append", default=[], metavar="NAME=VALUE",
-                        help="a parameter of our plug-in (normalized)")
+    add_pair_arguments(parser)
     parser.add_argument("--skip", type=int, default=0, help="frames left out of the comparison (settling)")
     parser.add_argument("--tolerance", type=float, default=1e-5)
     parser.add_argument("--mono-sum", action="store_true", help="our L + R must equal the input's L + R")

@@ -16,7 +16,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostutil  # noqa: E402
-from lv2peer import LV2FILE, LV2INFO, need_peer, render_pair  # noqa: E402
+from lv2peer import LV2FILE, LV2INFO, add_pair_arguments, need_peer, render_pair  # noqa: E402
 from hostutil import Failure, log  # noqa: E402
 import response  # noqa: E402
 import wavfile  # noqa: E402
@@ -29,13 +29,7 @@ FIRST = RATE // 2
 
 def parse_args():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--uri", required=True, help="the peer's LV2 URI")
-    parser.add_argument("--peer-param", action="append", default=[], metavar="SYMBOL:VALUE",
-                        help="a control of the peer, in its own units")
-    parser.add_argument("--host", required=True, help="our command-line host")
-    parser.add_argument("--plugin", required=True, help="our plug-in library")
-    parser.add_argument("--param", action="append", default=[], metavar="INDEX=VALUE",
-                        help="a parameter of our plug-in (normalized)")
+    add_pair_arguments(parser)
     parser.add_argument("--expect-centre", required=True, metavar="HZ:GAIN_DB")
     parser.add_argument("--tolerance-db", type=float, default=0.1)
     parser.add_argument("--scratch", required=True, help="scratch folder (emptied first)")
