@@ -105,8 +105,8 @@ void YAudioEffectPluginToAudioPluginAdapter::FinishMultiParameterLearn(int32_t n
     auto& targets = mp.targets;
     size_t i = 0;
     while (i < targets.size()) {
-        // The first target of a replacing learn is a placeholder.
-        bool active = TargetIsActive(*targets[i], false);
+        // The target kept by a replacing learn must have been moved.
+        bool active = TargetIsActive(*targets[i], targets[i]->mustLearn);
         if (active) {
             targets[i]->enabled = true;
             ++i;

@@ -7,6 +7,7 @@
 #include "framework/core/YException.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YSynchronizer.h"
+#include "framework/graphics/YWindows.h"
 #include "framework/plugin/YAudioBlockProcessing.h"
 #include "framework/plugin/YParameterClasses.h"
 #include "framework/plugin/YPlugin.h"
@@ -545,6 +546,7 @@ void YAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch(int32_t offset, d
     for (YMIDIController& c : controllers)
         if (c.Matches(channel, YMIDIController::Aftertouch))
             SetParameter(c.target, c.Transfer(pressure), false);
+    NoteMIDILearn(channel, YMIDIController::Aftertouch);
 }
 
 void YAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend(int32_t offset, double beat, int32_t channel,
@@ -555,6 +557,7 @@ void YAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend(int32_t offset, do
     for (YMIDIController& c : controllers)
         if (c.Matches(channel, YMIDIController::PitchBend))
             SetParameter(c.target, c.Transfer((value + 1.0) * 0.5), false);
+    NoteMIDILearn(channel, YMIDIController::PitchBend);
 }
 
 bool YAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(int32_t offset, double beat, int32_t channel,
@@ -566,7 +569,34 @@ bool YAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(int32_t offse
             SetParameter(c.target, c.Transfer(value), false);
             taken = true;
         }
+    NoteMIDILearn(channel, controller);
     return taken;
+}
+
+void YAudioEffectPluginToAudioPluginAdapter::NoteMIDILearn(int32_t channel, int32_t controller)
+{
+    if (channel < 0 || channel > 15 || controller < 0 || controller > YMIDIController::PitchBend)
+        return;
+    const int32_t noted = (channel + 1) << 8 | controller;
+    if (pendingMIDILearn.exchange(noted, std::memory_order_acq_rel) >= 0)
+        return;
+    // The first note since the last take posts; without a listener (or a
+    // window manager) nothing waits for it.
+    YWindows* windows = YWindows::Get();
+    if (windows != nullptr && OnMIDILearn.Post(windows, YOnNotifyParams{windows, 0}))
+        windows->SetPendingFlag();
+    else
+        pendingMIDILearn.store(-1, std::memory_order_release);
+}
+
+bool YAudioEffectPluginToAudioPluginAdapter::TakeMIDILearn(int32_t& channel, int32_t& controller)
+{
+    const int32_t noted = pendingMIDILearn.exchange(-1, std::memory_order_acq_rel);
+    if (noted < 0)
+        return false;
+    channel = noted >> 8;
+    controller = noted & 0xFF;
+    return true;
 }
 
 void YAudioEffectPluginToAudioPluginAdapter::SendAutomation(int32_t index, double value)

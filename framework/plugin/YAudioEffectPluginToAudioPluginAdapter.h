@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/YEvent.h"
 #include "framework/core/YEventTarget.h"
 #include "framework/core/YString.h"
 #include "framework/plugin/YAudioPlugin.h"
@@ -8,6 +9,7 @@
 #include "framework/plugin/YMultiParameter.h"
 #include "framework/plugin/YPluginHost.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -101,6 +103,17 @@ public:
     void LearnMultiParameterTarget(int32_t index, double value);
     void FinishMultiParameterLearn(int32_t multiParameter);
 
+    // MIDI learn: every controller, aftertouch and pitch-bend message notes
+    // its channel (1..16) and number (0..129, 128 aftertouch, 129 pitch
+    // bend). While no earlier note waits, the audio thread posts OnMIDILearn
+    // (nothing without a handler); handlers on the user-interface thread
+    // take the last noted pair with TakeMIDILearn (false when none waits).
+    YEvent<YOnNotifyParams, YHandlerNoAdditionals> OnMIDILearn;
+    bool TakeMIDILearn(int32_t& channel, int32_t& controller);
+    // One multiparameter as its element (the host state's and the
+    // clipboard's form): store true writes it, false loads it.
+    void StoreMultiParameter(YMultiParameter& multiParameter, YXmlItem& item, bool store);
+
     // YAudioPlugin
     void ProcessNote(int32_t offset, double beat, int32_t channel, int32_t note, double velocity, int32_t on) override;
     void ProcessAftertouch(int32_t offset, double beat, int32_t channel, int32_t note, double pressure) override;
@@ -169,10 +182,14 @@ protected:
     void StoreSincSetting(YStoreRecord& record);
     void StoreControllers(YStoreRecord& record);
     void StoreMultiParameters(YStoreRecord& record);
-    void StoreMultiParameter(YMultiParameter& multiParameter, YXmlItem& item, bool store);
     void StoreActivePresets(YStoreRecord& record);
 
+    // Audio thread: notes a learn pair (channel 0..15 as received).
+    void NoteMIDILearn(int32_t channel, int32_t controller);
+
     std::unique_ptr<Modulator> modulators[ModulatorCount];
+    // channel << 8 | controller of the last learn note; -1 when none waits.
+    std::atomic<int32_t> pendingMIDILearn{-1};
     std::vector<std::pair<int32_t, AutomationAdapter*>> indexBuckets[IndexBuckets];
     int32_t indexCount = 0;
     std::unique_ptr<YPluginHost> effectHost;

@@ -182,6 +182,7 @@ YMultiParameterTarget& YMultiParameterTarget::operator=(const YMultiParameterTar
     shapeEvaluator.Build(shape);
     learnedMinimum = other.learnedMinimum;
     learnedMaximum = other.learnedMaximum;
+    mustLearn = other.mustLearn;
     return *this;
 }
 
@@ -255,6 +256,49 @@ YMultiParameter::YMultiParameter(int32_t index) : number(index)
 }
 
 YMultiParameter::~YMultiParameter() = default;
+
+void YMultiParameter::CopyFrom(const YMultiParameter& other)
+{
+    if (this == &other)
+        return;
+    YScopedLock hold(&YMultiParameterLock());
+    // The first target object stays: its parts may back host parameters.
+    *targets.front() = *other.targets.front();
+    targets.resize(1);
+    for (size_t i = 1; i < other.targets.size(); ++i)
+        targets.push_back(std::make_unique<YMultiParameterTarget>(*other.targets[i]));
+    name = other.name;
+    group = other.group;
+    enableSwitch.boolean.value = other.enableSwitch.boolean.value;
+    value.real.value = other.value.real.value;
+    value.real.defaultValue = other.value.real.defaultValue;
+    switchTime.real.value = other.switchTime.real.value;
+    info = other.info;
+    mode = other.mode;
+    valueMode = other.valueMode;
+    switching = other.switching;
+    switchPosition = other.switchPosition;
+    switchDirection = other.switchDirection;
+}
+
+void YMultiParameter::StartLearning(bool replace)
+{
+    YScopedLock hold(&YMultiParameterLock());
+    learning = true;
+    clearOnLearn = replace;
+    if (replace) {
+        targets.resize(1);
+        targets.front()->learnedMinimum = -1.0;
+        targets.front()->learnedMaximum = -1.0;
+        targets.front()->mustLearn = true;
+        return;
+    }
+    for (auto& t : targets) {
+        t->learnedMinimum = -1.0;
+        t->learnedMaximum = -1.0;
+        t->mustLearn = false;
+    }
+}
 
 double YMultiParameter::CurrentValue() const
 {
@@ -428,8 +472,9 @@ void YMultiParameter::AdvanceSwitch(int32_t samples)
         YScopedLock hold(&YMultiParameterLock());
         if (!switching)
             return;
+        // A glide shorter than one sample is a switch at once.
         double span = switchTime.real.value * sampleRate;
-        if (span > 0)
+        if (span >= 1)
             switchPosition += switchDirection * samples / span;
         else
             switchPosition = switchDirection > 0 ? 2.0 : -1.0;

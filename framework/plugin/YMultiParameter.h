@@ -96,6 +96,8 @@ public:
     YEnvelopeComputer shapeEvaluator;
     double learnedMinimum = 0;
     double learnedMaximum = 0;
+    // Smart learn keeps this target only when it was moved.
+    bool mustLearn = false;
 };
 
 // One host-automatable value that drives other parameters of the plug-in.
@@ -127,6 +129,16 @@ public:
     void AdvanceSwitch(int32_t samples);
     void SyncSwitch();
 
+    // Makes this record an exact copy of another: every target copied, the
+    // name, group, info, modes, the enable, value and switch-time parts and
+    // the switch state (under YMultiParameterLock).
+    void CopyFrom(const YMultiParameter& other);
+    // Smart learn: the multiparameter drives nothing and every reported
+    // parameter change is recorded. With replace the list is cut to its
+    // first target, which must then be moved to stay; without it every
+    // target's record starts again (under YMultiParameterLock).
+    void StartLearning(bool replace);
+
     YMultiParameterTarget* FirstTarget() const { return targets.front().get(); }
     // The plain value the multiparameter applies in mode Normal.
     double CurrentValue() const;
@@ -134,6 +146,8 @@ public:
     std::vector<std::unique_ptr<YMultiParameterTarget>> targets;
     YAudioPlugin* owner = nullptr;
     bool learning = false;
+    // The running smart learn began by clearing the targets.
+    bool clearOnLearn = false;
     YString name;
     YString group;
     YParameterDescriptor enableSwitch;   // "Enabled"

@@ -3,13 +3,15 @@
 // Loads a style package at a scale (1 when absent) and writes a picture of
 // one window of the plug-in shell over the equalizer, laid out and painted
 // through the style: page "selector" (the default) the parameter selector,
-// "morph" the morphing pad with its handle off the centre.
+// "morph" the morphing pad with its handle off the centre, "controllers" the
+// MIDI controller editor with one assignment learning.
 
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
 #include "framework/core/YGlobalWindows.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/shell/YABCDEditor.h"
+#include "framework/shell/YControllerEditor.h"
 #include "framework/shell/YParameterSelector.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YTexturedStyle.h"
@@ -30,6 +32,19 @@ std::unique_ptr<YWindow> Build(YTarnwellAudioEffectPlugin& plugin, const char* p
         auto editor = std::make_unique<YABCDEditor>(nullptr, plugin);
         editor->morphX = 0.3;
         editor->morphY = 0.65;
+        return editor;
+    }
+    if (std::strcmp(page, "controllers") == 0) {
+        YMIDIController& modulation = plugin.controllers[1];
+        modulation.enabled = true;
+        modulation.target = 3;
+        modulation.controller = 74;
+        modulation.channel = 2;
+        modulation.rangeMode = YRangeMode::Interval;
+        modulation.value = 0.2;
+        modulation.maximum = 0.8;
+        auto editor = std::make_unique<YControllerEditor>(plugin);
+        editor->learn[1] = true;
         return editor;
     }
     return YMakeParameterSelector(plugin, 3);

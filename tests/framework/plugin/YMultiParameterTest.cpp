@@ -176,6 +176,73 @@ TEST(YMultiParameterSwitchTest, SwitchAndTriggerMovement)
     EXPECT_EQ(t.switchPosition, 0.0);
 }
 
+TEST(YMultiParameterSwitchTest, ASwitchTimeBelowOneSampleSwitchesAtOnce)
+{
+    YTestAudioPlugin plugin;
+    YTestAdapter* target = new YTestAdapter(1);
+    plugin.AddAutomationAdapter(target);
+    plugin.BuildParameterIndex();
+    for (double seconds : {0.0, 1e-9, 0.5 / 48000}) {
+        for (int32_t samples : {0, 1, 64}) {
+            YMultiParameter m(1);
+            m.owner = &plugin;
+            m.mode = YMultiParameterMode::Switch;
+            m.sampleRate = 48000;
+            m.switchTime.real.value = seconds;
+            m.FirstTarget()->rangeMode = YRangeMode::Interval;
+            m.FirstTarget()->value.real.value = 0.0;
+            m.FirstTarget()->maximum.real.value = 1.0;
+            m.Press();
+            m.AdvanceSwitch(samples);
+            EXPECT_FALSE(m.switching) << seconds << " " << samples;
+            EXPECT_EQ(m.switchPosition, 1.0) << seconds << " " << samples;
+            EXPECT_EQ(target->values[0], 1.0) << seconds << " " << samples;
+        }
+    }
+}
+
+TEST(YMultiParameterCopyTest, CopyFromMakesAnExactCopyAndKeepsTheFirstTargetObject)
+{
+    YMultiParameter source(0), copy(1);
+    source.name = "Sweep";
+    source.group = "Filter";
+    source.info = "Moves the cutoff";
+    source.mode = YMultiParameterMode::Trigger;
+    source.valueMode = YMultiParameterValueMode::ByFirstParameter;
+    source.value.real.value = 0.3;
+    source.value.real.defaultValue = 0.7;
+    source.switchTime.real.value = 2.5;
+    source.enableSwitch.boolean.value = 1;
+    source.FirstTarget()->target = 4;
+    source.FirstTarget()->rangeMode = YRangeMode::DownOnly;
+    source.targets.push_back(std::make_unique<YMultiParameterTarget>());
+    source.targets.back()->target = 7;
+    source.targets.back()->invert = true;
+    YMultiParameterTarget* first = copy.FirstTarget();
+    copy.targets.push_back(std::make_unique<YMultiParameterTarget>());
+    copy.targets.push_back(std::make_unique<YMultiParameterTarget>());
+    copy.CopyFrom(source);
+    EXPECT_EQ(copy.FirstTarget(), first);
+    ASSERT_EQ(copy.targets.size(), 2u);
+    EXPECT_NE(copy.targets[1].get(), source.targets[1].get());
+    EXPECT_EQ(copy.FirstTarget()->target, 4);
+    EXPECT_EQ(copy.FirstTarget()->rangeMode, YRangeMode::DownOnly);
+    EXPECT_EQ(copy.targets[1]->target, 7);
+    EXPECT_TRUE(copy.targets[1]->invert);
+    EXPECT_EQ(Text(copy.name), "Sweep");
+    EXPECT_EQ(Text(copy.group), "Filter");
+    EXPECT_EQ(Text(copy.info), "Moves the cutoff");
+    EXPECT_EQ(copy.mode, YMultiParameterMode::Trigger);
+    EXPECT_EQ(copy.valueMode, YMultiParameterValueMode::ByFirstParameter);
+    EXPECT_EQ(copy.value.real.value, 0.3);
+    EXPECT_EQ(copy.value.real.defaultValue, 0.7);
+    EXPECT_EQ(copy.switchTime.real.value, 2.5);
+    EXPECT_EQ(copy.enableSwitch.boolean.value, 1);
+    // The copy's number and host parameter name stay its own.
+    EXPECT_EQ(copy.number, 1);
+    EXPECT_EQ(Text(copy.value.name), "MultiParameter 2");
+}
+
 // A host types a multiparameter's value on its user-interface thread while
 // the audio thread, holding the processing lock for a block, moves a switch.
 // The target parameter takes the processing lock itself, as the equalizer's
