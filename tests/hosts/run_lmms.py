@@ -120,7 +120,14 @@ def make_source(path, tones):
     return wavfile.read(path)
 
 
+# LMMS's scan of the system's LADSPA folder reports each library it cannot
+# load (the 64-bit ones in this 32-bit LMMS); those lines are not about the
+# effect.
+OTHER_LIBRARY = re.compile(r'^"?Cannot load library /usr/lib/ladspa/[^:]*:.*$', re.I | re.M)
+
+
 def check_log(output, unique_id):
+    output = OTHER_LIBRARY.sub("", output)
     if re.search(r"could not be loaded|failed to load|cannot load", output, re.I):
         raise Failure("LMMS reports that the effect did not load")
     # (?!\S) rather than \b: an id may end in a character such as "&".
