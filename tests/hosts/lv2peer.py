@@ -46,18 +46,22 @@ def render(command, out_path, scratch, label):
     return wavfile.read(out_path)
 
 
+def render_ours(args, source_path, scratch):
+    """Our plug-in (args.plugin with args.param, through args.host) on
+    source_path, as read back."""
+    out_path = os.path.join(scratch, "ours.wav")
+    command = [os.path.abspath(args.host), os.path.abspath(args.plugin), "--in", source_path, "--out", out_path]
+    for setting in args.param:
+        command += ["--param", setting]
+    return render(command, out_path, scratch, "ours")
+
+
 def render_pair(args, source_path, scratch):
     """The peer (args.uri with args.peer_param, through lv2file) and our
-    plug-in (args.plugin with args.param, through args.host) on the same
-    file: (peer, ours) as read back."""
+    plug-in (render_ours) on the same file: (peer, ours) as read back."""
     peer_path = os.path.join(scratch, "peer.wav")
     command = [LV2FILE, "-i", source_path, "-o", peer_path]
     for setting in args.peer_param:
         command += ["-p", setting]
     peer = render(command + [args.uri], peer_path, scratch, "peer")
-    ours_path = os.path.join(scratch, "ours.wav")
-    command = [os.path.abspath(args.host), os.path.abspath(args.plugin), "--in", source_path, "--out", ours_path]
-    for setting in args.param:
-        command += ["--param", setting]
-    return peer, render(command, ours_path, scratch, "ours")
-
+    return peer, render_ours(args, source_path, scratch)

@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Compares a modulation effect of ours with a peer on the same tone.
+
+The input is 48 kHz float, a sine at --tone-hz at amplitude 0.25 (mono for
+a one-input peer, else stereo). The peer runs through lv2file (--uri with
+--peer-param) or, with --sox-ladspa, as a LADSPA plug-in through sox; our
+plug-in runs through our host with its normalized --param settings. Each
+output is measured after --settle seconds, by --measure:
+
+- shift: the spectral peak between --low-hz and --high-hz (a Hann-windowed
+  DFT over consecutive quarter-second windows) must sit at tone + --shift-hz
+  within --tolerance-hz on every window, and the mirror image at
+  tone - --shift-hz must lie --rejection-db below the peak.
+- envelope: the amplitude per cycle of the tone; its depth 1 - min / max
+  must be --depth within --tolerance, and the strongest frequency of the
+  envelope (between 0.2 and 25 Hz) --rate-hz within --tolerance-hz.
+- sidebands: the levels at tone +- --mod-hz relative to the input tone must
+  be --sideband-db within --tolerance-db, and the tone itself must be
+  --rejection-db below the input.
+
+Which peer channels to measure is given by --peer-channels (default all).
+Exit code 77 means that a tool or the peer is not installed.
+"""
+
+import argparse
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hostutil  # noqa: E402
+import lv2peer  # noqa: E402
+from lv2peer import LV2FILE, LV2INFO, add_pair_arguments, need_peer  # noqa: E402
+from hostutil import Failure, log  # noqa: E402
+from run_lv2_pitch import RATE, WINDOW, fundamental, magnitude  # noqa: E402
+import wavfile  # noqa: E402
+
+SOX = "sox"
+SECONDS = 3
+AMPLITUDE = 0.25
+WINDOWS = 4
+
+
+def parse_args():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    add_pair_arguments(parser)
+    parser.add_argument("--sox-ladspa", metavar="MODULE:LABEL", help="run the peer through sox's ladspa effect")
+    parser.add_argument("--peer-value", action="append", default=[], help="a LADSPA control value, in port order")
+    parser.add_argument("--peer-inputs", type=int, default=2, choices=(1, 2))
+    parser.add_argument("--peer-channels", help="comma-separated peer output channels to measure")
+    parser.add_argument("--measure", required=True, choices=("shift", "envelope", "sidebands"))
+    parser.add_argument("--tone-hz", type=float, default=1000.0)
+    parser.add_argument("--settle", type=float, default=0.5, help="seconds before the first window")
+    parser.add_argument("--shift-hz", type=float)
+    parser.add_argument("--low-hz", type=float)
+    parser.add_argument("--high-hz", type=float)
+    parser.add_argument("--depth", type=float)
+    parser.add_argument("--rate-hz", type=float)
+    parser.add_argument("--mod-hz", type=float)
+    parser.add_argument("--sideband-db", type=float)
+    parser.add_argument("--tolerance", type=float, default=0.02, help="of the envelope depth")
+    parser.add_argument("--tolerance-hz", type=float, default=0.5)
+    parser.add_argument("--tolerance-db", type=float, default=0.5)
+    parser.add_argument("--rejection-db", type=float, default=30.0)
+    parser.add_argument("--scratch", required=True, help="scratch folder (emptied first)")
+    args = parser.parse_args()
+    needed = {"shift": ("shift_hz", "low_hz", "high_hz"), "envelope": ("depth", "rate_hz"),
+              "sidebands": ("mod_hz", "sideband_db")}[args.measure]
+    for name in needed:
+        if getattr(args, name) is None:
+            parser.error("--measure %s needs --%s" % (args.measure, name.replace("_", "-")))
+    if int(args.settle * RATE) + WINDOWS * WINDOW > SECONDS * RATE:
+        parser.error("--settle leaves no room for %d windows of %d frames" % (WINDOWS, WINDOW))
+    return args
+
+
+def render_peer(args, source_path, scratch):
+    out_path = os.path.join(scratch, "peer.wav")
+    if args.sox_ladspa:
+        module, label = args.sox_ladspa.split(":", 1)
+        os.environ.setdefault("LADSPA_PATH", "/usr/lib/ladspa")
+        command = [SOX, source_path, out_path, "ladspa", "-r", module, label] + args.peer_value
+    else:
+        command = [LV2FILE, "-i", source_path, "-o", out_path]
+        for setting in args.peer_param:
+            command += ["-p", setting]
+        if args.peer_inputs == 1:
+            command += ["-c", "1:input"]
+        command.append(args.uri)
+    return lv2peer.render(command, out_path, scratch, "peer")
+
+
+def hann(samples, first):
+    return [samples[first + n] * (0.5 - 0.5 * math.cos(2.0 * math.pi * n / WINDOW)) for n in range(WINDOW)]
+
+
+def amplitude(samples, first, frequency):
+    """A sine's amplitude at frequency over one Hann window (the window's
+    gain is a quarter of its length)."""
+    return magnitude(hann(samples, first), frequency) * 4.0 / WINDOW
+
+
+def db(ratio):
+    return 20.0 * math.log10(ratio) if ratio > 0.0 else float("-inf")
+
+
+def check_shift(name, samples, args):
+    first = int(args.settle * RATE)
+    target = args.tone_hz + args.shift_hz
+    image = args.tone_hz - args.shift_hz
+    for w in range(WINDOWS):
+        start = first + w * WINDOW
+        peak = fundamental(samples, start, args.low_hz, args.high_hz)
+        rejection = db(amplitude(samples, start, target) / max(amplitude(samples, start, image), 1e-30))
+        log("  %s window %d: peak %.3f Hz (moved %+.3f Hz, set %+g Hz), image at %g Hz %.1f dB below"
+            % (name, w, peak, peak - args.tone_hz, args.shift_hz, image, rejection))
+        if not abs(peak - target) <= args.tolerance_hz:
+            raise Failure("%s window %d: the peak is at %.3f Hz, not %g Hz (tolerance %g Hz)"
+                          % (name, w, peak, target, args.tolerance_hz))
+        if not rejection >= args.rejection_db:
+            raise Failure("%s window %d: the image at %g Hz is only %.1f dB below the shifted tone (want %g dB)"
+                          % (name, w, image, rejection, args.rejection_db))
+
+
+def envelope(samples, first, tone_hz):
+    """The amplitude of each whole cycle of the tone from first on (the rms
+    of one period times sqrt(2)) and how many of them there are per second."""
+    period = int(round(RATE / tone_hz))
+    result = []
+    for start in range(first, len(samples) - period + 1, period):
+        result.append(math.sqrt(2.0) * hostutil.rms(samples[start:start + period]))
+    return result, RATE / period
+
+
+def strongest(values, step_rate, low, high):
+    """The frequency in [low, high] with the largest DFT magnitude of values
+    less their mean: a grid of 0.05 Hz, then one of 0.001 Hz around it."""
+    mean = sum(values) / len(values)
+    centred = [v - mean for v in values]
+
+    def power(f):
+        w = 2.0 * math.pi * f / step_rate
+        re = sum(v * math.cos(w * n) for n, v in enumerate(centred))
+        im = sum(v * math.sin(w * n) for n, v in enumerate(centred))
+        return re * re + im * im
+
+    best = max((low + 0.05 * i for i in range(int((high - low) / 0.05) + 1)), key=power)
+    return max((best - 0.05 + 0.001 * i for i in range(101)), key=power)
+
+
+def check_envelope(name, samples, args):
+    env, env_rate = envelope(samples, int(args.settle * RATE), args.tone_hz)
+    top, bottom = max(env), min(env)
+    depth = 1.0 - bottom / top if top > 0.0 else 0.0
+    rate = strongest(env, env_rate, 0.2, 25.0)
+    log("  %s: envelope %.4f .. %.4f, depth %.4f (set %g), rate %.3f Hz (set %g Hz)"
+        % (name, bottom, top, depth, args.depth, rate, args.rate_hz))
+    if not abs(depth - args.depth) <= args.tolerance:
+        raise Failure("%s: envelope depth %.4f, not %g (tolerance %g)" % (name, depth, args.depth, args.tolerance))
+    if not abs(rate - args.rate_hz) <= args.tolerance_hz:
+        raise Failure("%s: envelope rate %.3f Hz, not %g Hz (tolerance %g Hz)"
+                      % (name, rate, args.rate_hz, args.tolerance_hz))
+
+
+def check_sidebands(name, samples, args):
+    first = int(args.settle * RATE)
+    for w in range(WINDOWS):
+        start = first + w * WINDOW
+        levels = [db(amplitude(samples, start, f) / AMPLITUDE)
+                  for f in (args.tone_hz - args.mod_hz, args.tone_hz, args.tone_hz + args.mod_hz)]
+        log("  %s window %d: %g Hz %.2f dB, %g Hz %.2f dB, %g Hz %.2f dB of the input tone"
+            % (name, w, args.tone_hz - args.mod_hz, levels[0], args.tone_hz, levels[1],
+               args.tone_hz + args.mod_hz, levels[2]))
+        for f, level in ((args.tone_hz - args.mod_hz, levels[0]), (args.tone_hz + args.mod_hz, levels[2])):
+            if not abs(level - args.sideband_db) <= args.tolerance_db:
+                raise Failure("%s window %d: the sideband at %g Hz is %.2f dB, not %g dB (tolerance %g dB)"
+                              % (name, w, f, level, args.sideband_db, args.tolerance_db))
+        if not levels[1] <= -args.rejection_db:
+            raise Failure("%s window %d: the tone at %g Hz is left at %.2f dB (want %g dB or less)"
+                          % (name, w, args.tone_hz, levels[1], -args.rejection_db))
+
+
+def main():
+    args = parse_args()
+    if args.sox_ladspa:
+        hostutil.need_programs(SOX)
+        module = args.sox_ladspa.split(":", 1)[0]
+        path = os.path.join(os.environ.get("LADSPA_PATH", "/usr/lib/ladspa"), module)
+        if not os.path.exists(path):
+            hostutil.skip("the LADSPA module %s is not installed" % path)
+    else:
+        hostutil.need_programs(LV2FILE, LV2INFO)
+        need_peer(args.uri)
+    scratch = hostutil.fresh_dir(args.scratch)
+    tone = [AMPLITUDE * math.sin(2.0 * math.pi * args.tone_hz * n / RATE) for n in range(SECONDS * RATE)]
+    check = {"shift": check_shift, "envelope": check_envelope, "sidebands": check_sidebands}[args.measure]
+
+    peer_source = os.path.join(scratch, "in-peer.wav")
+    wavfile.write(peer_source, RATE, [tone] * args.peer_inputs)
+    our_source = os.path.join(scratch, "in.wav")
+    wavfile.write(our_source, RATE, [tone, tone])
+    peer = render_peer(args, peer_source, scratch)
+    ours = lv2peer.render_ours(args, our_source, scratch)
+    channels = range(peer.channels)
+    if args.peer_channels:
+        channels = [int(c) for c in args.peer_channels.split(",")]
+    for name, wav, which in (("peer", peer, channels), ("ours", ours, range(2))):
+        if wav.rate != RATE or wav.frames < SECONDS * RATE or max(which) >= wav.channels:
+            raise Failure("%s: %d channels at %d Hz, %d frames" % (name, wav.channels, wav.rate, wav.frames))
+        for c in which:
+            check("%s channel %d" % (name, c), wav.channel(c), args)
+    log("PASS: our plug-in and the peer agree on the %s measure" % args.measure)
+    return hostutil.EXIT_PASS
+
+
+if __name__ == "__main__":
+    hostutil.run_main(main, wavfile.WavError)
