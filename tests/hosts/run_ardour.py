@@ -25,6 +25,7 @@ means that a program of the host is not installed.
 
 import argparse
 import glob
+import math
 import os
 import re
 import shutil
@@ -73,6 +74,9 @@ TONE_TOLERANCE = 1e-3
 # are followed exactly only to a few samples. A wrong depth, feedback, range
 # or free-running LFO differs by 0.05 and more.
 MODEL_TOLERANCE = 5e-3
+# Of each ring-modulated component's amplitude: the oscillator's drawn table
+# stays well inside this; a carrier 1 Hz off reads far less over a second.
+RING_TOLERANCE = 1e-3
 
 PRESET = """<?xml version="1.0" encoding="UTF-8"?>
 <ExportPreset id="%s" name="hosttest-f32">
@@ -360,6 +364,38 @@ def check_initial(settings, output, after):
                           % (key, initial[key], after.get(key)))
 
 
+def check_ring_modulation(path, wav, sources, expect):
+    """Each channel's tone f of amplitude A times 1 - d + d sin(2 pi h t + p)
+    is A (1 - d) at f and A d / 2 at h - f and at h + f, whatever the
+    oscillator's phase p, and nothing else (the output's rms beyond those
+    three); read over one second (whole periods of every tone)."""
+    try:
+        carrier, depth = (float(v) for v in expect.split(":"))
+    except ValueError:
+        raise Failure("bad --expect-ringmod %r (want HZ:DEPTH)" % expect)
+    count = RATE
+    if SETTLE_FRAMES + count > len(sources[0]) - TAIL_FRAMES:
+        raise Failure("the take is too short to measure %d frames" % count)
+    for c, (source, (_, tone, _)) in enumerate(zip(sources, SIGNALS)):
+        f = float(tone.split()[1])
+        level = response.amplitude(source, f, RATE, SETTLE_FRAMES, count)
+        output = wav.channel(c)
+        power = hostutil.rms(output[SETTLE_FRAMES:SETTLE_FRAMES + count]) ** 2
+        for frequency, want in ((f, level * (1 - depth)), (carrier - f, level * depth / 2),
+                                (carrier + f, level * depth / 2)):
+            got = response.amplitude(output, frequency, RATE, SETTLE_FRAMES, count)
+            power -= got * got / 2
+            log("  %s channel %d: %.6f at %g Hz (want %.6f)" % (os.path.basename(path), c, got, frequency, want))
+            if abs(got - want) > RING_TOLERANCE:
+                raise Failure("%s channel %d: amplitude %.6f at %g Hz, want %.6f (tolerance %g)"
+                              % (os.path.basename(path), c, got, frequency, want, RING_TOLERANCE))
+        residual = math.sqrt(max(power, 0.0))
+        log("  %s channel %d: rms %.3g beside the three tones" % (os.path.basename(path), c, residual))
+        if residual > RING_TOLERANCE:
+            raise Failure("%s channel %d: rms %.3g beside the three tones (tolerance %g)"
+                          % (os.path.basename(path), c, residual, RING_TOLERANCE))
+
+
 def check_export(path, sources, args, peak, tones):
     if not os.path.exists(path):
         raise Failure("no export at %s" % path)
@@ -413,6 +449,9 @@ def check_export(path, sources, args, peak, tones):
             expected = phaser_model.render(source, RATE, *settings)
             response.compare_model("%s channel %d" % (os.path.basename(path), c), wav.channel(c), expected,
                                    SETTLE_FRAMES, len(source) - TAIL_FRAMES, args.tolerance)
+        return wav
+    if args.expect_ringmod is not None:
+        check_ring_modulation(path, wav, sources, args.expect_ringmod)
         return wav
     tolerance = args.tolerance
     for c, source in enumerate(sources):
@@ -493,7 +532,7 @@ def main():
         same = [max(abs(a - b) for c in range(2)
                     for a, b in zip(e.channel(c)[SETTLE_FRAMES:], exports[0].channel(c)[SETTLE_FRAMES:])) <= 1e-7
                 for e in exports]
-    elif args.expect_tone is not None:
+    elif args.expect_tone is not None or args.expect_ringmod is not None:
         # A free-running oscillator: its phase at the export's start depends
         # on how long the host ran it before, so every export is held to the
         # tone (the restored state's pitch and level) instead of to the first.
@@ -509,9 +548,11 @@ def main():
            else ("as the flanger %s" % args.expect_flanger) if args.expect_flanger is not None
            else ("as the vibrato at depth %s" % args.expect_vibrato) if args.expect_vibrato is not None
            else ("as the phaser %s" % args.expect_phaser) if args.expect_phaser is not None
+           else ("as the ring modulator %s" % args.expect_ringmod) if args.expect_ringmod is not None
            else ("as the tone %s" % args.expect_tone) if args.expect_tone is not None
            else ("with gains %s of each output's own and the other channel" % response.mix(args)),
-           "restoring the tone" if args.expect_tone is not None else "bit-identical", frames))
+           "restoring the tone" if args.expect_tone is not None
+           else "restoring the modulation" if args.expect_ringmod is not None else "bit-identical", frames))
     return hostutil.EXIT_PASS
 
 
