@@ -40,6 +40,8 @@ def add_arguments(parser, gain_help):
                         help="the set plug-in is the phaser of phaser_model, its all-pass chain held at HZ")
     expect.add_argument("--expect-ringmod", metavar="HZ:DEPTH",
                         help="each output channel is its input x (1 - DEPTH + DEPTH x a sine of HZ), at any phase")
+    expect.add_argument("--expect-shift", metavar="HZ",
+                        help="each output channel is its input tone moved up by HZ, at any phase")
     expect.add_argument("--expect-delay", type=int, metavar="FRAMES",
                         help="the output is the input delayed by FRAMES (LMMS driver)")
     expect.add_argument("--expect-unchanged", action="store_true",
@@ -57,7 +59,7 @@ def expectation(args):
     plain gain, which must tell processing from a bypass. Raises Failure on
     bad arguments."""
     if any(getattr(args, name, None) is not None
-           for name in ("expect_flanger", "expect_vibrato", "expect_phaser", "expect_ringmod", "expect_delay",
+           for name in ("expect_flanger", "expect_vibrato", "expect_phaser", "expect_ringmod", "expect_shift", "expect_delay",
                        "expect_tone")):
         return None, ()
     if args.expect_peak is None:

@@ -77,6 +77,10 @@ MODEL_TOLERANCE = 5e-3
 # Of each ring-modulated component's amplitude: the oscillator's drawn table
 # stays well inside this; a carrier 1 Hz off reads far less over a second.
 RING_TOLERANCE = 1e-3
+# Of the shifted tone, the tone left at its old place, its image and the rest,
+# relative to the input tone: the quadrature all-pass pair leaves the image
+# well below this; no shift, or the wrong one, leaves a whole tone there.
+SHIFT_TOLERANCE = 0.02
 
 PRESET = """<?xml version="1.0" encoding="UTF-8"?>
 <ExportPreset id="%s" name="hosttest-f32">
@@ -396,6 +400,35 @@ def check_ring_modulation(path, wav, sources, expect):
                           % (os.path.basename(path), c, residual, RING_TOLERANCE))
 
 
+def check_shift(path, wav, sources, expect):
+    """Each channel's tone f of amplitude A comes out as one tone of
+    amplitude A at f + h: read over one second, within SHIFT_TOLERANCE x A
+    at f + h, below it at f and at the image |f - h|, and the output's rms
+    beyond the shifted tone below it too."""
+    try:
+        shift = float(expect)
+    except ValueError:
+        raise Failure("bad --expect-shift %r (want HZ)" % expect)
+    count = RATE
+    if SETTLE_FRAMES + count > len(sources[0]) - TAIL_FRAMES:
+        raise Failure("the take is too short to measure %d frames" % count)
+    name = os.path.basename(path)
+    for c, (source, (_, tone, _)) in enumerate(zip(sources, SIGNALS)):
+        f = float(tone.split()[1])
+        level = response.amplitude(source, f, RATE, SETTLE_FRAMES, count)
+        output = wav.channel(c)
+        readings = [(frequency, response.amplitude(output, frequency, RATE, SETTLE_FRAMES, count), want)
+                    for frequency, want in ((f + shift, level), (f, 0.0), (abs(f - shift), 0.0))]
+        beside = hostutil.rms(output[SETTLE_FRAMES:SETTLE_FRAMES + count]) ** 2 - readings[0][1] ** 2 / 2
+        readings.append(("the rest", math.sqrt(max(beside, 0.0)), 0.0))
+        for frequency, got, want in readings:
+            where = frequency if isinstance(frequency, str) else "%g Hz" % frequency
+            log("  %s channel %d: %.6f at %s (want %.6f)" % (name, c, got, where, want))
+            if abs(got - want) > SHIFT_TOLERANCE * level:
+                raise Failure("%s channel %d: %.6f at %s, want %.6f (tolerance %g of the input's %.6f)"
+                              % (name, c, got, where, want, SHIFT_TOLERANCE, level))
+
+
 def check_export(path, sources, args, peak, tones):
     if not os.path.exists(path):
         raise Failure("no export at %s" % path)
@@ -452,6 +485,9 @@ def check_export(path, sources, args, peak, tones):
         return wav
     if args.expect_ringmod is not None:
         check_ring_modulation(path, wav, sources, args.expect_ringmod)
+        return wav
+    if args.expect_shift is not None:
+        check_shift(path, wav, sources, args.expect_shift)
         return wav
     tolerance = args.tolerance
     for c, source in enumerate(sources):
@@ -532,7 +568,7 @@ def main():
         same = [max(abs(a - b) for c in range(2)
                     for a, b in zip(e.channel(c)[SETTLE_FRAMES:], exports[0].channel(c)[SETTLE_FRAMES:])) <= 1e-7
                 for e in exports]
-    elif args.expect_tone is not None or args.expect_ringmod is not None:
+    elif args.expect_tone is not None or args.expect_ringmod is not None or args.expect_shift is not None:
         # A free-running oscillator: its phase at the export's start depends
         # on how long the host ran it before, so every export is held to the
         # tone (the restored state's pitch and level) instead of to the first.
@@ -549,10 +585,12 @@ def main():
            else ("as the vibrato at depth %s" % args.expect_vibrato) if args.expect_vibrato is not None
            else ("as the phaser %s" % args.expect_phaser) if args.expect_phaser is not None
            else ("as the ring modulator %s" % args.expect_ringmod) if args.expect_ringmod is not None
+           else ("as a shift of %s Hz" % args.expect_shift) if args.expect_shift is not None
            else ("as the tone %s" % args.expect_tone) if args.expect_tone is not None
            else ("with gains %s of each output's own and the other channel" % response.mix(args)),
            "restoring the tone" if args.expect_tone is not None
-           else "restoring the modulation" if args.expect_ringmod is not None else "bit-identical", frames))
+           else "restoring the modulation" if args.expect_ringmod is not None or args.expect_shift is not None
+           else "bit-identical", frames))
     return hostutil.EXIT_PASS
 
 
