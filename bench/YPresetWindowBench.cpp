@@ -16,7 +16,7 @@
 // opened on it (file read, folder tree built, the 100 presets of the current
 // preset's folder listed and measured with the default style, window placed),
 // and one step of next through the whole file (read again at every press, as
-// the preset bar does). Budgets: opening 250 ms, a step 100 ms, on one core
+// the preset bar does). Budgets: opening 100 ms, a step 50 ms, on one core
 // of the CI machine (see the counters "budget_ms"). Y_STYLE_DIR is the
 // build's folder of rendered style packages.
 
@@ -90,7 +90,7 @@ void BM_OpenWindow10k(benchmark::State& state)
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = rows;
-    state.counters["budget_ms"] = 250;
+    state.counters["budget_ms"] = 100;
 }
 
 void BM_StepNext10k(benchmark::State& state)
@@ -99,7 +99,7 @@ void BM_StepNext10k(benchmark::State& state)
     library.manager.currentPreset = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(library.manager.SelectAdjacentPreset(+1));
-    state.counters["budget_ms"] = 100;
+    state.counters["budget_ms"] = 50;
 }
 
 } // namespace

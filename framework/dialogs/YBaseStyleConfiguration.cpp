@@ -81,6 +81,16 @@ void YBaseStyleConfiguration::AddPresets(YControl& control)
     presets.load = [this](YXmlItem& preset) { return LoadPreset(preset); };
     presets.store = [this](YXmlItem& preset) { return StorePreset(preset); };
     presets.loaded = [this] { PostNotify(); };
+    presets.content = [this](YXmlItem& preset, YContent& content, YControl* host) {
+        std::vector<YColor> colours;
+        for (int32_t i = 0; i < MainColorCount; ++i) {
+            const YString name = AttributeName("value", i);
+            colours.push_back(preset.HasAttribute(name) ? YColor::ParseHex(preset.GetAttribute(name, YString()))
+                                                        : style.mainColors[i]);
+        }
+        content = YColorSwatches(colours, SwatchSize, SwatchSize, host);
+        return true;
+    };
     YAddPresetBar(control, presets);
 }
 

@@ -20,6 +20,8 @@ class YBaseStyleConfiguration : public YDialogWindow
 public:
     static constexpr const char* PresetKey = "ybasestyleconfiguration";
     static constexpr int32_t MainColorCount = 4;
+    // Each main colour's swatch in the preset list, style units.
+    static constexpr int32_t SwatchSize = 24;
 
     // With buildTree false the window stays empty for a derived window's tree.
     YBaseStyleConfiguration(YControl* owner, YBaseStyle& style, bool buildTree = true);

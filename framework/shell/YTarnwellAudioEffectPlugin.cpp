@@ -4,6 +4,7 @@
 #include "framework/core/YFileSystem.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YSynchronizer.h"
+#include "framework/shell/YPresetExchange.h"
 
 namespace {
 
@@ -31,8 +32,12 @@ void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YS
     this->productName = productName;
     presetManager.key = productName;
     presetManager.SetOwner(this);
+    // The preset window exchanges presets only once the user turned it on.
+    presetManager.exchangeAddress = YPresetExchange::IsEnabled() ? YPresetExchange::DefaultAddress() : YString();
     controllerPresetManager.key = productName + YString("Controllers");
     controllerPresetManager.SetOwner(&controllerPresets);
+    // The editors of the lower libraries get their preset bars from here.
+    YPresetManager::InstallPresetBars();
     defaultEditorSize = {editorWidth, editorHeight};
     currentSlot = 0;
     selectedActivePreset = 0;

@@ -63,6 +63,11 @@ YColorEditor::YColorEditor(YControl* parent, const YString& identifier, const YV
     presets.load = [this](YXmlItem& preset) { return LoadPreset(preset); };
     presets.store = [this](YXmlItem& preset) { return StorePreset(preset); };
     presets.loaded = [this] { PostNotify(); };
+    presets.content = [](YXmlItem& preset, YContent& content, YControl* host) {
+        content = YColorSwatches({YColor::ParseHex(preset.GetAttribute(YString("value"), YString()))}, SwatchWidth,
+                                 SwatchHeight, host);
+        return true;
+    };
     YAddPresetBar(*this, presets);
 
     auto* paletteGrid = new YLayoutGrid(this, 8);

@@ -42,6 +42,9 @@ public:
     };
     static constexpr int32_t PaletteSize = 16;
     static constexpr const char* PresetKey = "ycolor";
+    // A preset's swatch in the preset list, style units.
+    static constexpr int32_t SwatchWidth = 48;
+    static constexpr int32_t SwatchHeight = 24;
 
     // The colour of an unset reference until SetColor: opaque white.
     static constexpr uint32_t DefaultColor = 0xFFFFFFFFu;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "framework/core/YColor.h"
 #include "framework/core/YString.h"
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
+class YContent;
 class YControl;
 class YXmlItem;
 
@@ -19,6 +23,11 @@ struct YPresetBarOwner
     std::function<bool(YXmlItem& preset)> store;
     // Runs after a preset was loaded.
     std::function<void()> loaded;
+    // Whether presets carry a name the user gives them.
+    bool named = false;
+    // What shows a preset in the preset list and menu (host gives the
+    // style); false leaves it out. Without it a preset shows its name.
+    std::function<bool(YXmlItem& preset, YContent& content, YControl* host)> content;
 };
 
 // The preset library lives above the widgets: it installs the maker that
@@ -29,3 +38,7 @@ void YSetPresetBarMaker(YPresetBarMaker maker);
 // Adds the bar through the installed maker; false, and nothing added,
 // without one.
 bool YAddPresetBar(YControl& control, const YPresetBarOwner& owner);
+
+// The picture of colour presets: the colours side by side (opaque), each
+// width by height style units, scaled by the host's style.
+YContent YColorSwatches(const std::vector<YColor>& colours, int32_t width, int32_t height, YControl* host);

@@ -15,11 +15,17 @@
 #include "framework/shell/YPresetTree.h"
 #include "framework/shell/YPresetWindow.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YColorEditor.h"
+#include "framework/widgets/YPresetBarHook.h"
 #include "tests/framework/controls/YControlTestSupport.h"
 #include "tests/framework/shell/YShellTestSupport.h"
 #include "tests/framework/widgets/YContentTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include "framework/graphics/headless/YWindowSystemHeadless.h"
+#endif
 
 #include <deque>
 #include <memory>
@@ -74,6 +80,8 @@ protected:
     }
     void TearDown() override
     {
+        step.CancelPending();
+        YSetPresetBarMaker(YPresetBarMaker());
         std::error_code ignored;
         std::filesystem::remove_all(TempFile(), ignored);
         YSetGlobalWindows(nullptr);
@@ -104,6 +112,33 @@ protected:
         Pump();
     }
     void Pump() { windows->ProcessEvents(); }
+
+#ifndef _WIN32
+    // Runs the actions one after another inside the next modal loops, each
+    // with the newest native window; every action posts the next one.
+    void WhileModal(std::vector<std::function<void(YWindowClient*)>> actions)
+    {
+        steps = std::move(actions);
+        next = 0;
+        stepTarget.run = [this] {
+            if (next < steps.size())
+                steps[next++](windows->Windows().empty() ? nullptr : windows->Windows().back());
+        };
+        step.Connect(&stepTarget, &StepTarget::Run);
+        Continue();
+    }
+    void Continue()
+    {
+        step.Post(windows, intptr_t{0});
+        Headless().WakeUp();
+    }
+    YWindowSystemHeadless& Headless() { return *static_cast<YWindowSystemHeadless*>(windows->WindowSystem()); }
+    void Key(YWindowClient* window, uint32_t key)
+    {
+        Headless().InjectKey(window, YWindowSystemHeadless::MsgKeyDown, key);
+        Headless().InjectKey(window, YWindowSystemHeadless::MsgKeyUp, key);
+    }
+#endif
 
     // The folder names of the tree in display order, indented by level.
     static std::string TreeText(YPresetWindow& window)
@@ -158,6 +193,17 @@ protected:
         manager.ReadPresetFile(read);
         return PresetNames(read);
     }
+
+    class StepTarget : public YEventTarget
+    {
+    public:
+        void Run(const YOnNotifyParams&) { run(); }
+        std::function<void()> run;
+    };
+    StepTarget stepTarget;
+    YNotifyEvent step;
+    std::vector<std::function<void(YWindowClient*)>> steps;
+    size_t next = 0;
 
     YWindows* windows = nullptr;
     YTestWindow parent;
@@ -698,5 +744,86 @@ TEST_F(PresetWindowTest, EditorOwnersStoreAndLoadTheirOwnSettings)
         EXPECT_NEAR(c.get(), 0.25, 1e-6);
     }
 }
+
+// A control of a lower library asks for a bar through the hook: it gets the
+// three buttons and a manager of its own over its functions.
+TEST_F(PresetWindowTest, HookedBarsServeTheColourEditorWithUnnamedSwatches)
+{
+    YPresetManager::InstallPresetBars();
+    YColor colour(0xFF336699u);
+    YColorEditor editor(&parent, YString("colors"), YValueRef<YColor>::At(&colour));
+    ASSERT_GE(editor.GetCaptionButtons().size(), 3u);
+    const auto& buttons = editor.GetCaptionButtons();
+    EXPECT_EQ(Utf8(buttons[buttons.size() - 3]->identifier), "presetbutton");
+    // Previous/next over "ycolorpresets.xml".
+    WriteBytes(dataFolder / "ycolorpresets.xml",
+               Declaration + "<r><preset value=\"FF0000FF\"/><preset value=\"00FF00FF\"/></r>");
+    YCaptionButton& nextButton = *buttons.back();
+    nextButton.OnClick.Post(windows,
+                            YOnItemParams<YCaptionButton*>{windows, reinterpret_cast<intptr_t>(&editor), &nextButton});
+    Pump();
+    EXPECT_EQ(Utf8(editor.GetColor().ToText()), "00FF00FF");
+}
+
+#ifndef _WIN32
+// The whole modal run through the window system: Enter on the list loads
+// the selected preset, the window's close request ends the run.
+TEST_F(PresetWindowTest, TheModalWindowReportsWhetherAPresetWasLoaded)
+{
+    WriteFile(Library);
+    manager.currentPreset = 1; // Sub
+    WhileModal({[&](YWindowClient* window) {
+                    Key(window, 13);
+                    Continue();
+                },
+                [&](YWindowClient* window) { Headless().InjectClose(window); }});
+    EXPECT_TRUE(manager.ShowPresetWindow(&parent));
+    EXPECT_EQ(owner.names, std::vector<std::string>{"Sub"});
+
+    WhileModal({[&](YWindowClient* window) { Headless().InjectClose(window); }});
+    EXPECT_FALSE(manager.ShowPresetWindow(&parent));
+    EXPECT_EQ(owner.names.size(), 1u);
+}
+
+TEST_F(PresetWindowTest, TheMenuAppliesATopLevelPresetOrAsksForTheWindow)
+{
+    WriteFile("<r><preset name=\"P1\"/><Directory Name=\"A\"><preset name=\"P2\"/></Directory>"
+              "<preset name=\"\"/></r>");
+    YTestWindow host;
+    host.SetSizeX(200);
+    host.SetSizeY(100);
+    host.ShowWindow();
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> keys;
+        bool answer;
+        const char* loaded;
+    } cases[] = {
+        // The menu opens on its first entry.
+        {"first entry", {13}, false, "P1"},
+        {"unnamed second entry", {40, 13}, false, ""},
+        {"edit", {40, 40, 13}, true, nullptr},
+        {"dismissed", {27}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.names.clear();
+        WhileModal({[&](YWindowClient* menu) {
+            for (uint32_t key : c.keys)
+                Key(menu, key);
+        }});
+        EXPECT_EQ(manager.ShowPresetMenu(host, YString("More")), c.answer);
+        if (c.loaded == nullptr)
+            EXPECT_TRUE(owner.names.empty());
+        else
+            EXPECT_EQ(owner.names, std::vector<std::string>{c.loaded});
+        EXPECT_EQ(manager.currentPreset, 0);
+    }
+    host.HideWindow();
+    std::filesystem::remove(PresetFile());
+    EXPECT_TRUE(manager.ShowPresetMenu(host, YString("More")));
+}
+#endif
 
 } // namespace
