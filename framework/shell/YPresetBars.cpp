@@ -15,6 +15,12 @@ public:
     explicit HookOwner(const YPresetBarOwner& hooks) : hooks(hooks) {}
     bool LoadPresetSettings(YXmlItem& preset) override { return hooks.load && hooks.load(preset); }
     bool StorePresetSettings(YXmlItem& preset) override { return hooks.store && hooks.store(preset); }
+    bool NamesPresets() const override { return hooks.named; }
+    bool MakePresetContent(YXmlItem& preset, YContent& content, YControl* host) override
+    {
+        return hooks.content ? hooks.content(preset, content, host)
+                             : YPresetOwner::MakePresetContent(preset, content, host);
+    }
 
     YPresetBarOwner hooks;
 };

@@ -15,7 +15,6 @@
 #include "framework/widgets/YContent.h"
 #include "framework/dialogs/YFileChoice.h"
 #include "framework/widgets/YMenu.h"
-#include "framework/widgets/YPresetBarHook.h"
 
 #include <chrono>
 #include <memory>
@@ -53,54 +52,7 @@ std::shared_ptr<YSTML> EditEntryContent(const YString& description)
     return content;
 }
 
-// The owner behind a preset bar that a control asked for through the hook.
-class YHookedPresetOwner : public YPresetOwner
-{
-public:
-    explicit YHookedPresetOwner(const YPresetBarOwner& functions) : functions(functions) {}
-    bool LoadPresetSettings(YXmlItem& preset) override { return functions.load && functions.load(preset); }
-    bool StorePresetSettings(YXmlItem& preset) override { return functions.store && functions.store(preset); }
-    bool NamesPresets() const override { return functions.named; }
-    bool MakePresetContent(YXmlItem& preset, YContent& content, YControl* host) override
-    {
-        return functions.content ? functions.content(preset, content, host)
-                                 : YPresetOwner::MakePresetContent(preset, content, host);
-    }
-
-private:
-    YPresetBarOwner functions;
-};
-
-// Owned by the control whose caption holds its bar.
-class YHookedPresetManager : public YPresetManager
-{
-public:
-    static constexpr uint32_t Tag = YPropertyTag("PMGR");
-
-    explicit YHookedPresetManager(const YPresetBarOwner& functions) : hooked(functions)
-    {
-        key = functions.key;
-        owner = &hooked;
-        onPresetLoaded = functions.loaded;
-    }
-
-private:
-    YHookedPresetOwner hooked;
-};
-
 } // namespace
-
-void YPresetManager::InstallPresetBars()
-{
-    YSetPresetBarMaker([](YControl& control, const YPresetBarOwner& functions) {
-        auto* manager = new YHookedPresetManager(functions);
-        if (!control.Properties().SetOwned(YHookedPresetManager::Tag, manager)) {
-            delete manager;
-            return;
-        }
-        manager->CreatePresetBar(control, false);
-    });
-}
 
 YPresetPrompts YPresetPrompts::Stock()
 {

@@ -59,11 +59,6 @@ public:
     // host's caption buttons; with menu the first shows the preset menu.
     void CreatePresetBar(YControl& host, bool menu);
 
-    // Makes this manager's bar the one that controls of the lower libraries
-    // get through YAddPresetBar: each gets a manager of its own, owned by the
-    // control, over the functions it hands in.
-    static void InstallPresetBars();
-
     void OnPresetButton(const YOnItemParams<YCaptionButton*>& params);
     void OnPresetMenuButton(const YOnItemParams<YCaptionButton*>& params);
     void OnPreviousPreset(const YOnItemParams<YCaptionButton*>& params);

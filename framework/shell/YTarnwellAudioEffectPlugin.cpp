@@ -4,6 +4,7 @@
 #include "framework/core/YFileSystem.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YSynchronizer.h"
+#include "framework/shell/YPresetBars.h"
 #include "framework/shell/YPresetExchange.h"
 
 namespace {
@@ -37,7 +38,7 @@ void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YS
     controllerPresetManager.key = productName + YString("Controllers");
     controllerPresetManager.SetOwner(&controllerPresets);
     // The editors of the lower libraries get their preset bars from here.
-    YPresetManager::InstallPresetBars();
+    YInstallPresetBars();
     defaultEditorSize = {editorWidth, editorHeight};
     currentSlot = 0;
     selectedActivePreset = 0;

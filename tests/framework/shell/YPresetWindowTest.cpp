@@ -11,6 +11,7 @@
 #include "framework/editors/YStepSequence.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/shell/YEditorPresetOwners.h"
+#include "framework/shell/YPresetBars.h"
 #include "framework/shell/YPresetManagerT.h"
 #include "framework/shell/YPresetTree.h"
 #include "framework/shell/YPresetWindow.h"
@@ -745,24 +746,42 @@ TEST_F(PresetWindowTest, EditorOwnersStoreAndLoadTheirOwnSettings)
     }
 }
 
-// A control of a lower library asks for a bar through the hook: it gets the
-// three buttons and a manager of its own over its functions.
-TEST_F(PresetWindowTest, HookedBarsServeTheColourEditorWithUnnamedSwatches)
+// The colour editor's presets have no names: the window lists them as
+// swatches and adds new ones without asking for a name.
+TEST_F(PresetWindowTest, HookedColourPresetsAreUnnamedSwatches)
 {
-    YPresetManager::InstallPresetBars();
+    YInstallPresetBars();
     YColor colour(0xFF336699u);
-    YColorEditor editor(&parent, YString("colors"), YValueRef<YColor>::At(&colour));
-    ASSERT_GE(editor.GetCaptionButtons().size(), 3u);
-    const auto& buttons = editor.GetCaptionButtons();
-    EXPECT_EQ(Utf8(buttons[buttons.size() - 3]->identifier), "presetbutton");
-    // Previous/next over "ycolorpresets.xml".
+    auto* editor = new YColorEditor(&parent, YString("colors"), YValueRef<YColor>::At(&colour));
+    auto* colours = dynamic_cast<YPresetManager*>(editor->Properties().GetObject(YPropertyTag("PBAR")));
+    ASSERT_NE(colours, nullptr);
+    colours->prompts = manager.prompts;
     WriteBytes(dataFolder / "ycolorpresets.xml",
                Declaration + "<r><preset value=\"FF0000FF\"/><preset value=\"00FF00FF\"/></r>");
-    YCaptionButton& nextButton = *buttons.back();
-    nextButton.OnClick.Post(windows,
-                            YOnItemParams<YCaptionButton*>{windows, reinterpret_cast<intptr_t>(&editor), &nextButton});
-    Pump();
-    EXPECT_EQ(Utf8(editor.GetColor().ToText()), "00FF00FF");
+    {
+        YPresetWindow window(*colours, &parent);
+        window.SetSizeX(500);
+        window.SetSizeY(400);
+        window.PlaceTree();
+        window.SetFlag(YControl::FlagModalLoop, true);
+        ASSERT_EQ(window.GetList().GetItemCount(), 2);
+        for (int32_t row = 0; row < 2; ++row) {
+            const auto& picture = (*window.GetList().GetItem(row)->content).OwnedBitmap();
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->Width(), YColorEditor::SwatchWidth);
+            EXPECT_EQ(picture->Height(), YColorEditor::SwatchHeight);
+        }
+        prompts.clear();
+        window.GetButton(Add).OnClick(0, 0);
+        Pump();
+        EXPECT_TRUE(prompts.empty());
+    }
+    YXmlItem read;
+    read.LoadFromFile(FromUtf8((dataFolder / "ycolorpresets.xml").string()));
+    ASSERT_EQ(read.GetSubItemCount(), 3);
+    EXPECT_EQ(Utf8(read.GetSubItem(2)->GetAttribute(YString("value"))), Utf8(YColor(0xFF336699u).ToText()));
+    EXPECT_FALSE(read.GetSubItem(2)->HasAttribute(YString("name")));
+    delete editor;
 }
 
 #ifndef _WIN32
