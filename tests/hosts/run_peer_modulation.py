@@ -14,6 +14,11 @@ output is measured after --settle seconds, by --measure:
 - envelope: the amplitude per cycle of the tone; its depth 1 - min / max
   must be --depth within --tolerance, and the strongest frequency of the
   envelope (between 0.2 and 25 Hz) --rate-hz within --tolerance-hz.
+- pan: the envelope of each of the first two channels as for envelope, and
+  the two envelopes must move in opposition: their correlation must be
+  -1 within --tolerance-correlation.
+For envelope and pan, --peer-depth is the depth the peer's settings give
+(default --depth).
 - sidebands: the levels at tone +- --mod-hz relative to the input tone must
   be --sideband-db within --tolerance-db, and the tone itself must be
   --rejection-db below the input.
@@ -48,23 +53,26 @@ def parse_args():
     parser.add_argument("--peer-value", action="append", default=[], help="a LADSPA control value, in port order")
     parser.add_argument("--peer-inputs", type=int, default=2, choices=(1, 2))
     parser.add_argument("--peer-channels", help="comma-separated peer output channels to measure")
-    parser.add_argument("--measure", required=True, choices=("shift", "envelope", "sidebands"))
+    parser.add_argument("--measure", required=True, choices=("shift", "envelope", "sidebands", "pan"))
     parser.add_argument("--tone-hz", type=float, default=1000.0)
     parser.add_argument("--settle", type=float, default=0.5, help="seconds before the first window")
     parser.add_argument("--shift-hz", type=float)
     parser.add_argument("--low-hz", type=float)
     parser.add_argument("--high-hz", type=float)
     parser.add_argument("--depth", type=float)
+    parser.add_argument("--peer-depth", type=float)
     parser.add_argument("--rate-hz", type=float)
     parser.add_argument("--mod-hz", type=float)
     parser.add_argument("--sideband-db", type=float)
     parser.add_argument("--tolerance", type=float, default=0.02, help="of the envelope depth")
     parser.add_argument("--tolerance-hz", type=float, default=0.5)
     parser.add_argument("--tolerance-db", type=float, default=0.5)
+    parser.add_argument("--tolerance-correlation", type=float, default=0.05)
     parser.add_argument("--rejection-db", type=float, default=30.0)
     parser.add_argument("--scratch", required=True, help="scratch folder (emptied first)")
     args = parser.parse_args()
     needed = {"shift": ("shift_hz", "low_hz", "high_hz"), "envelope": ("depth", "rate_hz"),
+              "pan": ("depth", "rate_hz"),
               "sidebands": ("mod_hz", "sideband_db")}[args.measure]
     for name in needed:
         if getattr(args, name) is None:
@@ -148,18 +156,41 @@ def strongest(values, step_rate, low, high):
     return max((best - 0.05 + 0.001 * i for i in range(101)), key=power)
 
 
-def check_envelope(name, samples, args):
+def check_envelope(name, samples, args, want_depth=None):
+    """Checks the envelope's depth and rate and returns the envelope."""
+    want_depth = args.depth if want_depth is None else want_depth
     env, env_rate = envelope(samples, int(args.settle * RATE), args.tone_hz)
     top, bottom = max(env), min(env)
     depth = 1.0 - bottom / top if top > 0.0 else 0.0
     rate = strongest(env, env_rate, 0.2, 25.0)
-    log("  %s: envelope %.4f .. %.4f, depth %.4f (set %g), rate %.3f Hz (set %g Hz)"
-        % (name, bottom, top, depth, args.depth, rate, args.rate_hz))
-    if not abs(depth - args.depth) <= args.tolerance:
-        raise Failure("%s: envelope depth %.4f, not %g (tolerance %g)" % (name, depth, args.depth, args.tolerance))
+    log("  %s: envelope %.4f .. %.4f, depth %.4f (want %g), rate %.3f Hz (set %g Hz)"
+        % (name, bottom, top, depth, want_depth, rate, args.rate_hz))
+    if not abs(depth - want_depth) <= args.tolerance:
+        raise Failure("%s: envelope depth %.4f, not %g (tolerance %g)" % (name, depth, want_depth, args.tolerance))
     if not abs(rate - args.rate_hz) <= args.tolerance_hz:
         raise Failure("%s: envelope rate %.3f Hz, not %g Hz (tolerance %g Hz)"
                       % (name, rate, args.rate_hz, args.tolerance_hz))
+    return env
+
+
+def correlation(a, b):
+    n = min(len(a), len(b))
+    a, b = a[:n], b[:n]
+    ma, mb = sum(a) / n, sum(b) / n
+    cov = sum((x - ma) * (y - mb) for x, y in zip(a, b))
+    va = sum((x - ma) ** 2 for x in a)
+    vb = sum((y - mb) ** 2 for y in b)
+    return cov / math.sqrt(va * vb) if va > 0.0 and vb > 0.0 else 0.0
+
+
+def check_pan(name, wav, args, want_depth):
+    """Each of the first two channels swings as an envelope; they must move
+    against each other."""
+    envs = [check_envelope("%s channel %d" % (name, c), wav.channel(c), args, want_depth) for c in range(2)]
+    r = correlation(envs[0], envs[1])
+    log("  %s: correlation of the two envelopes %.4f (want -1 within %g)" % (name, r, args.tolerance_correlation))
+    if not r <= -1.0 + args.tolerance_correlation:
+        raise Failure("%s: the channels do not move in opposition (envelope correlation %.4f)" % (name, r))
 
 
 def check_sidebands(name, samples, args):
@@ -193,7 +224,7 @@ def main():
         need_peer(args.uri)
     scratch = hostutil.fresh_dir(args.scratch)
     tone = [AMPLITUDE * math.sin(2.0 * math.pi * args.tone_hz * n / RATE) for n in range(SECONDS * RATE)]
-    check = {"shift": check_shift, "envelope": check_envelope, "sidebands": check_sidebands}[args.measure]
+    check = {"shift": check_shift, "envelope": check_envelope, "sidebands": check_sidebands}.get(args.measure)
 
     peer_source = os.path.join(scratch, "in-peer.wav")
     wavfile.write(peer_source, RATE, [tone] * args.peer_inputs)
@@ -207,8 +238,15 @@ def main():
     for name, wav, which in (("peer", peer, channels), ("ours", ours, range(2))):
         if wav.rate != RATE or wav.frames < SECONDS * RATE or max(which) >= wav.channels:
             raise Failure("%s: %d channels at %d Hz, %d frames" % (name, wav.channels, wav.rate, wav.frames))
-        for c in which:
-            check("%s channel %d" % (name, c), wav.channel(c), args)
+        want_depth = args.peer_depth if name == "peer" and args.peer_depth is not None else args.depth
+        if args.measure == "pan":
+            check_pan(name, wav, args, want_depth)
+        elif args.measure == "envelope":
+            for c in which:
+                check_envelope("%s channel %d" % (name, c), wav.channel(c), args, want_depth)
+        else:
+            for c in which:
+                check("%s channel %d" % (name, c), wav.channel(c), args)
     log("PASS: our plug-in and the peer agree on the %s measure" % args.measure)
     return hostutil.EXIT_PASS
 
