@@ -35,10 +35,12 @@
 namespace
 {
 // A folder of presets: banks with sub-folders, presets, a text file and a
-// name that needs more than ASCII.
+// name that needs more than ASCII. Each picture has its own, so pictures
+// made at the same time never share one.
 YString MakePresetFolder(const YString& picture)
 {
-    const YString root = YJoinPath(YExtractDirectory(picture), YString("filedialog-presets"));
+    const YString root =
+        YJoinPath(YExtractDirectory(picture), YString("filedialog-presets-") + YExtractFileName(picture));
     if (YDirectoryExists(root))
         YDeleteTree(root, false);
     for (const char* folder : {"Bass", "Drums/Kicks", "Drums/Snares", "Keys", "Pads"})
