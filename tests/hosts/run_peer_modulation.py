@@ -17,6 +17,13 @@ output is measured after --settle seconds, by --measure:
 - pan: the envelope of each of the first two channels as for envelope, and
   the two envelopes must move in opposition: their correlation must be
   -1 within --tolerance-correlation.
+- vibrato: the instantaneous frequency of the tone, one value per cycle
+  (between rising zero crossings, the median of each nine to pass over a
+  stray click), must swing at --rate-hz within --tolerance-hz; its
+  deviation (sqrt 2 times its standard
+  deviation, the peak of a sine swing) is printed in Hz and cents and must
+  be --deviation-hz within --tolerance (a fraction) where given; for the
+  peer only where --peer-deviation-hz is given.
 For envelope and pan, --peer-depth is the depth the peer's settings give
 (default --depth).
 - sidebands: the levels at tone +- --mod-hz relative to the input tone must
@@ -53,7 +60,7 @@ def parse_args():
     parser.add_argument("--peer-value", action="append", default=[], help="a LADSPA control value, in port order")
     parser.add_argument("--peer-inputs", type=int, default=2, choices=(1, 2))
     parser.add_argument("--peer-channels", help="comma-separated peer output channels to measure")
-    parser.add_argument("--measure", required=True, choices=("shift", "envelope", "sidebands", "pan"))
+    parser.add_argument("--measure", required=True, choices=("shift", "envelope", "sidebands", "pan", "vibrato"))
     parser.add_argument("--tone-hz", type=float, default=1000.0)
     parser.add_argument("--settle", type=float, default=0.5, help="seconds before the first window")
     parser.add_argument("--shift-hz", type=float)
@@ -62,6 +69,8 @@ def parse_args():
     parser.add_argument("--depth", type=float)
     parser.add_argument("--peer-depth", type=float)
     parser.add_argument("--rate-hz", type=float)
+    parser.add_argument("--deviation-hz", type=float)
+    parser.add_argument("--peer-deviation-hz", type=float)
     parser.add_argument("--mod-hz", type=float)
     parser.add_argument("--sideband-db", type=float)
     parser.add_argument("--tolerance", type=float, default=0.02, help="of the envelope depth")
@@ -73,6 +82,7 @@ def parse_args():
     args = parser.parse_args()
     needed = {"shift": ("shift_hz", "low_hz", "high_hz"), "envelope": ("depth", "rate_hz"),
               "pan": ("depth", "rate_hz"),
+              "vibrato": ("rate_hz", "deviation_hz"),
               "sidebands": ("mod_hz", "sideband_db")}[args.measure]
     for name in needed:
         if getattr(args, name) is None:
@@ -173,6 +183,37 @@ def check_envelope(name, samples, args, want_depth=None):
     return env
 
 
+def frequency_track(samples, first):
+    """The frequency of each cycle from first on, between rising zero
+    crossings placed by linear interpolation, as medians of nine cycles;
+    and how many cycles there are per second."""
+    ups = []
+    for n in range(first, len(samples) - 1):
+        if samples[n] <= 0.0 < samples[n + 1]:
+            ups.append(n + samples[n] / (samples[n] - samples[n + 1]))
+    if len(ups) < 20:
+        raise Failure("the output holds no tone (%d rising zero crossings)" % len(ups))
+    cycles = [RATE / (b - a) for a, b in zip(ups, ups[1:])]
+    return [sorted(cycles[i:i + 9])[4] for i in range(len(cycles) - 8)], (len(ups) - 1) * RATE / (ups[-1] - ups[0])
+
+
+def check_vibrato(name, samples, args, want_deviation):
+    track, track_rate = frequency_track(samples, int(args.settle * RATE))
+    mean = sum(track) / len(track)
+    deviation = math.sqrt(2.0 * sum((f - mean) ** 2 for f in track) / len(track))
+    cents = 1200.0 * math.log2(1.0 + deviation / args.tone_hz)
+    rate = strongest(track, track_rate, 0.2, 25.0)
+    wanted = "want %.3f Hz" % want_deviation if want_deviation is not None else "not checked"
+    log("  %s: frequency %.3f Hz on average per cycle, %.3f .. %.3f Hz, deviation %.3f Hz = %.2f cents (%s), rate %.3f Hz (set %g Hz)"
+        % (name, mean, min(track), max(track), deviation, cents, wanted, rate, args.rate_hz))
+    if not abs(rate - args.rate_hz) <= args.tolerance_hz:
+        raise Failure("%s: the frequency swings at %.3f Hz, not %g Hz (tolerance %g Hz)"
+                      % (name, rate, args.rate_hz, args.tolerance_hz))
+    if want_deviation is not None and not abs(deviation - want_deviation) <= args.tolerance * want_deviation:
+        raise Failure("%s: frequency deviation %.3f Hz, not %.3f Hz (tolerance %g of it)"
+                      % (name, deviation, want_deviation, args.tolerance))
+
+
 def correlation(a, b):
     n = min(len(a), len(b))
     a, b = a[:n], b[:n]
@@ -241,6 +282,10 @@ def main():
         want_depth = args.peer_depth if name == "peer" and args.peer_depth is not None else args.depth
         if args.measure == "pan":
             check_pan(name, wav, args, want_depth)
+        elif args.measure == "vibrato":
+            want = args.peer_deviation_hz if name == "peer" else args.deviation_hz
+            for c in which:
+                check_vibrato("%s channel %d" % (name, c), wav.channel(c), args, want)
         elif args.measure == "envelope":
             for c in which:
                 check_envelope("%s channel %d" % (name, c), wav.channel(c), args, want_depth)
