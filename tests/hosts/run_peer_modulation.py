@@ -24,6 +24,16 @@ output is measured after --settle seconds, by --measure:
   deviation, the peak of a sine swing) is printed in Hz and cents and must
   be --deviation-hz within --tolerance (a fraction) where given; for the
   peer only where --peer-deviation-hz is given.
+- notches: the input is an impulse of AMPLITUDE at --settle instead of the
+  tone (for an effect whose sweep is held, so it acts as a fixed filter);
+  the notches of the response over IMPULSE frames (its local minima between
+  --low-hz and --high-hz at least --rejection-db below the response's
+  largest value there) are printed; there must be --notch-count of them,
+  and where --allpass-hz and --stages are given (a dry/wet mix, 1 : 1, of
+  --stages first-order all-passes y = m - a u, m = u + a y with
+  a = (1 - w) / (1 + w), w = 2 x --allpass-hz / rate) each must sit where
+  that chain's phase is an odd multiple of pi, within --tolerance-hz, for
+  our plug-in (the peer's are printed beside them).
 For envelope and pan, --peer-depth is the depth the peer's settings give
 (default --depth).
 - sidebands: the levels at tone +- --mod-hz relative to the input tone must
@@ -60,7 +70,7 @@ def parse_args():
     parser.add_argument("--peer-value", action="append", default=[], help="a LADSPA control value, in port order")
     parser.add_argument("--peer-inputs", type=int, default=2, choices=(1, 2))
     parser.add_argument("--peer-channels", help="comma-separated peer output channels to measure")
-    parser.add_argument("--measure", required=True, choices=("shift", "envelope", "sidebands", "pan", "vibrato"))
+    parser.add_argument("--measure", required=True, choices=("shift", "envelope", "sidebands", "pan", "vibrato", "notches"))
     parser.add_argument("--tone-hz", type=float, default=1000.0)
     parser.add_argument("--settle", type=float, default=0.5, help="seconds before the first window")
     parser.add_argument("--shift-hz", type=float)
@@ -71,6 +81,9 @@ def parse_args():
     parser.add_argument("--rate-hz", type=float)
     parser.add_argument("--deviation-hz", type=float)
     parser.add_argument("--peer-deviation-hz", type=float)
+    parser.add_argument("--notch-count", type=int)
+    parser.add_argument("--allpass-hz", type=float)
+    parser.add_argument("--stages", type=int)
     parser.add_argument("--mod-hz", type=float)
     parser.add_argument("--sideband-db", type=float)
     parser.add_argument("--tolerance", type=float, default=0.02, help="of the envelope depth")
@@ -83,6 +96,7 @@ def parse_args():
     needed = {"shift": ("shift_hz", "low_hz", "high_hz"), "envelope": ("depth", "rate_hz"),
               "pan": ("depth", "rate_hz"),
               "vibrato": ("rate_hz", "deviation_hz"),
+              "notches": ("low_hz", "high_hz", "notch_count"),
               "sidebands": ("mod_hz", "sideband_db")}[args.measure]
     for name in needed:
         if getattr(args, name) is None:
@@ -214,6 +228,85 @@ def check_vibrato(name, samples, args, want_deviation):
                       % (name, deviation, want_deviation, args.tolerance))
 
 
+IMPULSE = 4096
+
+
+def response(impulse, frequency):
+    w = 2.0 * math.pi * frequency / RATE
+    re = sum(v * math.cos(w * n) for n, v in enumerate(impulse))
+    im = sum(v * math.sin(w * n) for n, v in enumerate(impulse))
+    return math.sqrt(re * re + im * im) / AMPLITUDE
+
+
+def find_notches(impulse, low, high):
+    """The local minima of the magnitude response between low and high
+    (a grid of 1/48 octave, each refined by a ternary search) and the
+    response's largest value on that grid."""
+    steps = int(math.log2(high / low) * 48)
+    grid = [low * 2.0 ** (i / 48.0) for i in range(steps + 1)]
+    levels = [response(impulse, f) for f in grid]
+    notches = []
+    for i in range(1, len(grid) - 1):
+        if levels[i] < levels[i - 1] and levels[i] <= levels[i + 1]:
+            a, b = grid[i - 1], grid[i + 1]
+            for _ in range(40):
+                m1, m2 = a + (b - a) / 3.0, b - (b - a) / 3.0
+                if response(impulse, m1) < response(impulse, m2):
+                    b = m2
+                else:
+                    a = m1
+            f = (a + b) / 2.0
+            notches.append((f, response(impulse, f)))
+    return notches, max(levels)
+
+
+def allpass_notches(corner_hz, stages, low, high):
+    """Where the 1 : 1 mix of the dry signal with a chain of stages
+    first-order all-passes of corner coefficient w = 2 corner / rate is
+    silent: the chain's phase an odd multiple of pi."""
+    w = 2.0 * corner_hz / RATE
+    a = (1.0 - w) / (1.0 + w)
+
+    def chain_phase(omega):  # of (z^-1 - a) / (1 - a z^-1), falling from 0 to -pi per stage
+        return stages * (-omega - 2.0 * math.atan2(a * math.sin(omega), 1.0 - a * math.cos(omega)))
+
+    result = []
+    for k in range(stages):
+        target = -(2 * k + 1) * math.pi
+        if target <= -stages * math.pi:
+            break
+        lo, hi = 1e-9, math.pi - 1e-9
+        for _ in range(100):
+            mid = (lo + hi) / 2.0
+            if chain_phase(mid) > target:
+                lo = mid
+            else:
+                hi = mid
+        f = lo * RATE / (2.0 * math.pi)
+        if low <= f <= high:
+            result.append(f)
+    return result
+
+
+def check_notches(name, samples, args, expected):
+    first = int(args.settle * RATE)
+    notches, top = find_notches(samples[first:first + IMPULSE], args.low_hz, args.high_hz)
+    deep = [(f, level) for f, level in notches if db(level / top) <= -args.rejection_db]
+    log("  %s: notches %s (response peak %.2f dB)"
+        % (name, ", ".join("%.1f Hz at %.1f dB" % (f, db(level / top)) for f, level in deep) or "none", db(top)))
+    if expected is not None:
+        log("  %s: expected notches %s" % (name, ", ".join("%.1f Hz" % f for f in expected)))
+    if len(deep) != args.notch_count:
+        raise Failure("%s: %d notches %g dB deep between %g and %g Hz, not %d"
+                      % (name, len(deep), args.rejection_db, args.low_hz, args.high_hz, args.notch_count))
+    if expected is not None:
+        if len(expected) != len(deep):
+            raise Failure("%s: the all-pass chain gives %d notches in range, the output %d" % (name, len(expected), len(deep)))
+        for (f, _), want in zip(deep, expected):
+            if not abs(f - want) <= args.tolerance_hz:
+                raise Failure("%s: a notch at %.2f Hz, not %.2f Hz (tolerance %g Hz)" % (name, f, want, args.tolerance_hz))
+
+
 def correlation(a, b):
     n = min(len(a), len(b))
     a, b = a[:n], b[:n]
@@ -264,7 +357,11 @@ def main():
         hostutil.need_programs(LV2FILE, LV2INFO)
         need_peer(args.uri)
     scratch = hostutil.fresh_dir(args.scratch)
-    tone = [AMPLITUDE * math.sin(2.0 * math.pi * args.tone_hz * n / RATE) for n in range(SECONDS * RATE)]
+    if args.measure == "notches":
+        tone = [0.0] * (SECONDS * RATE)
+        tone[int(args.settle * RATE)] = AMPLITUDE
+    else:
+        tone = [AMPLITUDE * math.sin(2.0 * math.pi * args.tone_hz * n / RATE) for n in range(SECONDS * RATE)]
     check = {"shift": check_shift, "envelope": check_envelope, "sidebands": check_sidebands}.get(args.measure)
 
     peer_source = os.path.join(scratch, "in-peer.wav")
@@ -282,6 +379,12 @@ def main():
         want_depth = args.peer_depth if name == "peer" and args.peer_depth is not None else args.depth
         if args.measure == "pan":
             check_pan(name, wav, args, want_depth)
+        elif args.measure == "notches":
+            expected = None
+            if name == "ours" and args.allpass_hz is not None and args.stages is not None:
+                expected = allpass_notches(args.allpass_hz, args.stages, args.low_hz, args.high_hz)
+            for c in which:
+                check_notches("%s channel %d" % (name, c), wav.channel(c), args, expected)
         elif args.measure == "vibrato":
             want = args.peer_deviation_hz if name == "peer" else args.deviation_hz
             for c in which:
