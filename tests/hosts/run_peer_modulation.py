@@ -14,16 +14,18 @@ output is measured after --settle seconds, by --measure:
 - envelope: the amplitude per cycle of the tone; its depth 1 - min / max
   must be --depth within --tolerance, and the strongest frequency of the
   envelope (between 0.2 and 25 Hz) --rate-hz within --tolerance-hz.
+- sidebands: the levels at tone +- --mod-hz relative to the input tone must
+  be --sideband-db within --tolerance-db, and the tone itself must be
+  --rejection-db below the input.
 - pan: the envelope of each of the first two channels as for envelope, and
   the two envelopes must move in opposition: their correlation must be
   -1 within --tolerance-correlation.
 - vibrato: the instantaneous frequency of the tone, one value per cycle
   (between rising zero crossings, the median of each nine to pass over a
   stray click), must swing at --rate-hz within --tolerance-hz; its
-  deviation (sqrt 2 times its standard
-  deviation, the peak of a sine swing) is printed in Hz and cents and must
-  be --deviation-hz within --tolerance (a fraction) where given; for the
-  peer only where --peer-deviation-hz is given.
+  deviation (sqrt 2 times its standard deviation, the peak of a sine
+  swing) is printed in Hz and cents and must be --deviation-hz within
+  --tolerance (a fraction); the peer's only --peer-deviation-hz where given.
 - notches: the input is an impulse of AMPLITUDE at --settle instead of the
   tone (for an effect whose sweep is held, so it acts as a fixed filter);
   the notches of the response over IMPULSE frames (its local minima between
@@ -34,13 +36,10 @@ output is measured after --settle seconds, by --measure:
   a = (1 - w) / (1 + w), w = 2 x --allpass-hz / rate) each must sit where
   that chain's phase is an odd multiple of pi, within --tolerance-hz, for
   our plug-in (the peer's are printed beside them).
-For envelope and pan, --peer-depth is the depth the peer's settings give
-(default --depth).
-- sidebands: the levels at tone +- --mod-hz relative to the input tone must
-  be --sideband-db within --tolerance-db, and the tone itself must be
-  --rejection-db below the input.
 
-Which peer channels to measure is given by --peer-channels (default all).
+For envelope and pan, --peer-depth is the depth the peer's settings give
+(default --depth). Which peer channels to measure is given by
+--peer-channels (default all).
 Exit code 77 means that a tool or the peer is not installed.
 """
 
