@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -109,6 +110,14 @@ public:
     // (nothing without a handler); handlers on the user-interface thread
     // take the last noted pair with TakeMIDILearn (false when none waits).
     YEvent<YOnNotifyParams, YHandlerNoAdditionals> OnMIDILearn;
+    // A multiparameter's name or default changed: the editor's buttons
+    // show it (through the hook the editor frame installs).
+    virtual void UpdateMultiParameterNames()
+    {
+        if (multiParameterNamesChanged)
+            multiParameterNamesChanged();
+    }
+    std::function<void()> multiParameterNamesChanged;
     bool TakeMIDILearn(int32_t& channel, int32_t& controller);
     // One multiparameter as its element (the host state's and the
     // clipboard's form): store true writes it, false loads it.

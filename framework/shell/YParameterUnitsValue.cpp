@@ -29,3 +29,9 @@ bool YParameterUnitsValue::ParseText(const YString& text)
 {
     return Assign(std::clamp(plugin.ParseParameterValueName(*parameter, text), 0.0, 1.0));
 }
+
+void YParameterUnitsValue::Bind(double* number, const int32_t* target)
+{
+    value = YValueRef<double>::At(number);
+    parameter = target;
+}

@@ -15,6 +15,9 @@ class YParameterUnitsValue : public YValueDouble
 public:
     YParameterUnitsValue(double* number, YAudioPlugin& plugin, const int32_t* parameter);
 
+    // Points the value at another number and target.
+    void Bind(double* number, const int32_t* target);
+
     YString FormatValue() override;
     YString GetTextAt(double position) override;
     // Read by the parameter and clamped to 0..1.

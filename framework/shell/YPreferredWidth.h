@@ -3,11 +3,12 @@
 #include "framework/styles/YStyle.h"
 #include "framework/widgets/YWidgetSupport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
-// A control of a preferred width (at 100 %, scaled by the style) and the
-// style's default height for its kind, for the rows of the shell's
+// A control of a preferred width (at 100 %, scaled by the style) and at
+// least the style's default height for its kind, for the rows of the shell's
 // assignment windows.
 template <class Base>
 class YPreferredWidth : public Base
@@ -19,15 +20,18 @@ public:
     {
     }
 
+    // The control's own content height unless the style's default for its
+    // kind is taller.
     void GetContentSize(int32_t& width, int32_t& height) override
     {
+        Base::GetContentSize(width, height);
         width = preferredWidth;
-        height = 0;
         YStyle* style = YWidgetStyleOf(*this);
         if (style == nullptr)
             return;
-        int32_t defaultWidth = 0;
-        style->GetDefaultSize(*this, defaultWidth, height);
+        int32_t defaultWidth = 0, defaultHeight = 0;
+        style->GetDefaultSize(*this, defaultWidth, defaultHeight);
+        height = std::max(height, defaultHeight);
         width = style->ScaleX(preferredWidth);
     }
 

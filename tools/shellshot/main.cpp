@@ -4,7 +4,8 @@
 // one window of the plug-in shell over the equalizer, laid out and painted
 // through the style: page "selector" (the default) the parameter selector,
 // "morph" the morphing pad with its handle off the centre, "controllers" the
-// MIDI controller editor with one assignment learning.
+// MIDI controller editor with one assignment learning, "multiparameter" the
+// editor of a multiparameter with two targets.
 
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
@@ -12,6 +13,7 @@
 #include "framework/graphics/YWindows.h"
 #include "framework/shell/YABCDEditor.h"
 #include "framework/shell/YControllerEditor.h"
+#include "framework/shell/YMultiParameterEditor.h"
 #include "framework/shell/YParameterSelector.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YTexturedStyle.h"
@@ -46,6 +48,22 @@ std::unique_ptr<YWindow> Build(YTarnwellAudioEffectPlugin& plugin, const char* p
         auto editor = std::make_unique<YControllerEditor>(plugin);
         editor->learn[1] = true;
         return editor;
+    }
+    if (std::strcmp(page, "multiparameter") == 0) {
+        YMultiParameter& sweep = plugin.multiParameters[0];
+        sweep.name = "Sweep";
+        sweep.group = "Tone";
+        sweep.info = "Opens the first band while it lowers the second.";
+        sweep.FirstTarget()->target = 4;
+        sweep.FirstTarget()->targetName = YString();
+        sweep.FirstTarget()->shapeEnabled = true;
+        sweep.FirstTarget()->shape.AddPointPair(0.4, 0.8);
+        auto second = std::make_unique<YMultiParameterTarget>();
+        second->target = 10;
+        second->invert = true;
+        second->rangeMode = YRangeMode::Interval;
+        sweep.targets.push_back(std::move(second));
+        return std::make_unique<YMultiParameterEditor>(0, plugin);
     }
     return YMakeParameterSelector(plugin, 3);
 }

@@ -147,10 +147,7 @@ TEST_F(ControllerEditorTest, TheParameterButtonChoosesThroughTheSelector)
                  ClickControl(*Owned<YControllerEditor>().GetParameterButton(4));
              }},
             {"Select parameter", [&](YWindowClient*) {
-                 auto& editor = Owned<YControllerEditor>();
-                 auto& selector = *static_cast<YStringListBoxWithTreeWindow*>(editor.GetOwnedWindows().back());
-                 selector.GetChooser()->SelectValue(Amount);
-                 ClickControl(*FindControl(selector, "ok"));
+                 ChooseInSelector(Owned<YControllerEditor>(), Amount);
              }},
             {"Controllers", [&](YWindowClient*) {
                  auto& editor = Owned<YControllerEditor>();

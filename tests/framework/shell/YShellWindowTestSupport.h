@@ -7,6 +7,7 @@
 #include "framework/plugin/YPlugin.h"
 #include "framework/plugin/YPluginInfo.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
+#include "framework/widgets/YStringListBoxWithTree.h"
 #include "tests/framework/dialogs/YDialogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,13 @@ protected:
     Window& Owned()
     {
         return *static_cast<Window*>(owner.GetOwnedWindows().back());
+    }
+    // Picks the parameter in the selector that the window opened, with OK.
+    void ChooseInSelector(YWindow& window, int32_t parameter)
+    {
+        auto& selector = *static_cast<YStringListBoxWithTreeWindow*>(window.GetOwnedWindows().back());
+        selector.GetChooser()->SelectValue(parameter);
+        ClickControl(*FindControl(selector, "ok"));
     }
     // Clicks the middle of a control of a shown window.
     void ClickControl(YControl& control)
