@@ -13,11 +13,9 @@
 
 namespace {
 
+using namespace YEnvelopeEditFlags;
+
 // Point flags by their meaning in the graph.
-constexpr uint32_t kFixedX = YEnvelopePoint::EdgeFlag;
-constexpr uint32_t kFixedY = YEnvelopePoint::LockedFlag;
-constexpr uint32_t kLocked = YEnvelopePoint::FixedXFlag;
-constexpr uint32_t kSelected = YEnvelopePoint::SelectedFlag;
 
 constexpr int32_t kPointReach = 5;
 constexpr int32_t kHandleReach = 4;
@@ -86,8 +84,16 @@ YEnvelopeGraph::~YEnvelopeGraph() = default;
 
 void YEnvelopeGraph::SetPoints(YEnvelope* envelope, bool owned)
 {
-    mOwned.reset(owned ? envelope : nullptr);
+    if (envelope == mOwned.get() && !owned)
+        mOwned.release();
+    else
+        mOwned.reset(owned ? envelope : nullptr);
     mEnvelope = envelope;
+}
+
+void YEnvelopeGraph::ResetPoints()
+{
+    SetPoints(new YEnvelope(), true);
 }
 
 void YEnvelopeGraph::NotifyChange(bool pending)
@@ -146,7 +152,7 @@ double YEnvelopeGraph::YFromPixel(YGraphArea& area, double row, bool snap) const
 
 bool YEnvelopeGraph::IsFree(const YEnvelopePoint& p) const
 {
-    return (p.flags & (kFixedX | kFixedY | kLocked)) == 0;
+    return (p.flags & (FixedX | FixedY | Locked)) == 0;
 }
 
 int32_t YEnvelopeGraph::GetPointAt(int32_t column, int32_t row)
@@ -258,17 +264,17 @@ YGraphCursor YEnvelopeGraph::CursorAt(int32_t column, int32_t row, uint32_t modi
     YScopedLock hold = YScopedLock::YScopedLockOptional(lock);
     const auto& points = mEnvelope->points;
     const int32_t p = GetPointAt(column, row);
-    if (p >= 0 && (points[p].flags & (kFixedX | kFixedY)) != (kFixedX | kFixedY) && !points[p].Has(kLocked))
+    if (p >= 0 && (points[p].flags & (FixedX | FixedY)) != (FixedX | FixedY) && !points[p].Has(Locked))
         return YGraphCursor::Move;
     const int32_t h = GetCurvatureHandleAt(column, row);
-    if (h >= 0 && !points[h].Has(kLocked))
+    if (h >= 0 && !points[h].Has(Locked))
         return YGraphCursor::Link;
     bool left = false;
     const int32_t s = GetSmoothingHandleAt(column, row, left);
-    if (s >= 0 && !points[s].Has(kLocked))
+    if (s >= 0 && !points[s].Has(Locked))
         return YGraphCursor::ArrowLeftRight;
     const int32_t g = GetSegmentAt(column, row);
-    if (g >= 0 && !points[g].Has(kLocked) && !points[g + 1].Has(kLocked))
+    if (g >= 0 && !points[g].Has(Locked) && !points[g + 1].Has(Locked))
         return YGraphCursor::ArrowUpDown;
     return (modifiers & YGraphMouse::Ctrl) ? YGraphCursor::Pen : YGraphCursor::Arrow;
 }
@@ -370,7 +376,7 @@ void YEnvelopeGraph::PaintHandles(YBitmap& bitmap, YGraphArea& area, const YEnve
         }
         const bool inBand = band && p.x >= sx0 - 1e-50 && p.x <= sx1 + 1e-50 && p.y >= sy0 - 1e-50 &&
                             p.y <= sy1 + 1e-50;
-        const uint32_t dot = p.Has(kSelected) || inBand ? 0xFF00FF00u : p.Has(kLocked) ? 0xFFFF0000u : k78;
+        const uint32_t dot = p.Has(Selected) || inBand ? 0xFF00FF00u : p.Has(Locked) ? 0xFFFF0000u : k78;
         bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{px, py}, 2, dot);
     }
     bitmap.SetClipRect(area.FrameRect());

@@ -16,6 +16,14 @@ class YGlyphSource;
 class YGraphArea;
 class YSynchronizer;
 
+// The point flags by what the editing makes of them.
+namespace YEnvelopeEditFlags {
+constexpr uint32_t FixedX = YEnvelopePoint::EdgeFlag;
+constexpr uint32_t FixedY = YEnvelopePoint::LockedFlag;
+constexpr uint32_t Locked = YEnvelopePoint::FixedXFlag;
+constexpr uint32_t Selected = YEnvelopePoint::SelectedFlag;
+} // namespace YEnvelopeEditFlags
+
 // The graph that shows and edits one envelope in a graph area. Every read
 // and change of the envelope takes the optional lock (the owner's, when
 // another thread evaluates the envelope); painting works on a snapshot
@@ -38,6 +46,8 @@ public:
 
     // Takes another envelope (owned or not); nothing is posted.
     void SetPoints(YEnvelope* envelope, bool owned);
+    // A new empty envelope of its own (ranges 0 ... 1); nothing is posted.
+    void ResetPoints();
 
     YEnvelope& GetEnvelope() override { return *mEnvelope; }
     YSynchronizer* GetLock() override { return lock; }
@@ -91,9 +101,13 @@ public:
     std::function<YString(const YEnvelopePoint&)> pointText;
     // Stands for the queued change event of the control.
     std::function<void()> onChange;
-    // What the context menu would act on (the menu itself is the
-    // control's): set by a right release.
-    std::function<void(const std::vector<int32_t>& targets, int32_t kind)> onMenu;
+    // The context menu for its targets (point indices), its kind (0 on a
+    // point) and the position of the right release.
+    std::function<void(const std::vector<int32_t>& targets, int32_t kind, int32_t x, int32_t y)> onMenu;
+    // The step sequence the menu builds stairs from: a negative count until
+    // it is first used.
+    int32_t stepCount = -1;
+    float stepValues[32] = {};
 
     int32_t DragMode() const { return mDragMode; }
     int32_t CurrentPoint() const { return mCurrent; }

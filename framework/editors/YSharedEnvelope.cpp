@@ -53,14 +53,50 @@ void YSharedEnvelope::RemoveSelected()
     mEnvelope.RemoveSelected();
 }
 
-void YSharedEnvelope::DistributeSelected()
+std::vector<int32_t> YSharedEnvelope::Selected(const YEnvelope& envelope)
+{
+    std::vector<int32_t> selected;
+    for (int32_t i = 0; i < envelope.PointCount(); ++i)
+        if (envelope.points[i].Has(YEnvelopePoint::SelectedFlag))
+            selected.push_back(i);
+    return selected;
+}
+
+namespace {
+
+// Normalises the envelope; the indices then name the points they named
+// before, in ascending order (one whose point normalisation removed is
+// dropped).
+void NormalizeFollowingAll(YEnvelope& envelope, std::vector<int32_t>& indices)
+{
+    auto& points = envelope.points;
+    for (int32_t i : indices)
+        points[i].flags |= kFollowed;
+    envelope.Normalize();
+    indices.clear();
+    for (int32_t i = 0; i < envelope.PointCount(); ++i)
+        if (points[i].flags & kFollowed) {
+            points[i].flags &= ~kFollowed;
+            indices.push_back(i);
+        }
+}
+
+std::vector<int32_t> ValidTargets(const YEnvelope& envelope, const std::vector<int32_t>& targets)
+{
+    std::vector<int32_t> valid;
+    for (int32_t i : targets)
+        if (i >= 0 && i < envelope.PointCount() && std::find(valid.begin(), valid.end(), i) == valid.end())
+            valid.push_back(i);
+    return valid;
+}
+
+} // namespace
+
+void YSharedEnvelope::Distribute(std::vector<int32_t>& targets)
 {
     YScopedLock hold = YScopedLock::YScopedLockOptional(mLock);
+    targets = ValidTargets(mEnvelope, targets);
     auto& points = mEnvelope.points;
-    std::vector<int32_t> targets;
-    for (int32_t i = 0; i < mEnvelope.PointCount(); ++i)
-        if (points[i].Has(YEnvelopePoint::SelectedFlag))
-            targets.push_back(i);
     const int32_t n = static_cast<int32_t>(targets.size());
     if (n < 3)
         return;
@@ -68,21 +104,20 @@ void YSharedEnvelope::DistributeSelected()
     const double b = points[targets.back()].x;
     for (int32_t i = 1; i < n - 1; ++i)
         points[targets[i]].x = a + (b - a) / (n - 1) * i;
-    mEnvelope.Normalize();
+    NormalizeFollowingAll(mEnvelope, targets);
 }
 
-void YSharedEnvelope::RandomizeSelected(uint32_t& state)
+void YSharedEnvelope::Randomize(std::vector<int32_t>& targets, uint32_t& state)
 {
     YScopedLock hold = YScopedLock::YScopedLockOptional(mLock);
+    targets = ValidTargets(mEnvelope, targets);
     const double span = mEnvelope.yMax - mEnvelope.yMin;
-    for (YEnvelopePoint& p : mEnvelope.points) {
-        if (!p.Has(YEnvelopePoint::SelectedFlag))
-            continue;
+    for (int32_t i : targets) {
         state = state * 214013u + 2531011u;
         const int32_t e = static_cast<int32_t>((state >> 16) & 32767) - 16383;
-        p.y += span * 0.1 * e / 16384.0;
+        mEnvelope.points[i].y += span * 0.1 * e / 16384.0;
     }
-    mEnvelope.Normalize();
+    NormalizeFollowingAll(mEnvelope, targets);
 }
 
 void YSharedEnvelope::SetFromSteps(int32_t count, const float* values)

@@ -3,6 +3,7 @@
 #include "framework/dsp/YEnvelope.h"
 
 #include <cstdint>
+#include <vector>
 
 class YSynchronizer;
 
@@ -31,14 +32,18 @@ public:
     int32_t InsertPoint(const YEnvelopePoint& point);
     // Removes the selected points that are fixed neither in x nor in y.
     void RemoveSelected();
-    // Spaces the selected points evenly between the first and the last
-    // selected one (at least three), then sorts, so that points between the
-    // selected ones that were not selected keep the list ascending in x.
-    void DistributeSelected();
-    // Moves the selected points' y by a tenth of the y range times e / 16384,
+    // The indices of the selected points.
+    static std::vector<int32_t> Selected(const YEnvelope& envelope);
+    // Spaces the target points (indices, in their order; at least three)
+    // evenly between the first and the last target's x, then sorts, so that
+    // points between them that are no targets keep the list ascending in x.
+    // The indices follow their points through the sort.
+    void Distribute(std::vector<int32_t>& targets);
+    // Moves the targets' y by a tenth of the y range times e / 16384,
     // e = ((state >> 16) & 32767) - 16383 drawn afresh from the framework's
-    // linear congruential generator (state x 214013 + 2531011) per point.
-    void RandomizeSelected(uint32_t& state);
+    // linear congruential generator (state x 214013 + 2531011) per target,
+    // then clamps into the range; the indices follow their points.
+    void Randomize(std::vector<int32_t>& targets, uint32_t& state);
     // Replaces the points by count "Stairs" points at x = min + i / count of
     // the x range with the step values as y (count held inside 1 ... 32).
     void SetFromSteps(int32_t count, const float* values);

@@ -254,7 +254,7 @@ TEST(YEnvelopeGraph, WheelKeysSelectionAndMenu)
 
     std::vector<int32_t> targets;
     int32_t kind = -1;
-    f.graph.onMenu = [&](const std::vector<int32_t>& t, int32_t k) {
+    f.graph.onMenu = [&](const std::vector<int32_t>& t, int32_t k, int32_t, int32_t) {
         targets = t;
         kind = k;
     };

@@ -34,7 +34,9 @@ TEST(YSharedEnvelope, DistributingASelectionThatSkipsPointsKeepsXAscending)
     // between the selected ones and the new x of point 1 (0.5) passes 0.2.
     for (int i : {0, 1, 4})
         e.points[i].flags |= YEnvelopePoint::SelectedFlag;
-    YSharedEnvelope(e, nullptr).DistributeSelected();
+    std::vector<int32_t> targets = YSharedEnvelope::Selected(e);
+    YSharedEnvelope(e, nullptr).Distribute(targets);
+    EXPECT_EQ(targets, (std::vector<int32_t>{0, 2, 4}));  // following their points
     ASSERT_EQ(e.PointCount(), 5);
     EXPECT_TRUE(Ascending(e));
     EXPECT_DOUBLE_EQ(e.points[0].x, 0);
@@ -44,9 +46,8 @@ TEST(YSharedEnvelope, DistributingASelectionThatSkipsPointsKeepsXAscending)
     EXPECT_DOUBLE_EQ(e.points[4].x, 1);
 
     YEnvelope two = FivePoints();  // fewer than three targets: nothing moves
-    two.points[1].flags |= YEnvelopePoint::SelectedFlag;
-    two.points[3].flags |= YEnvelopePoint::SelectedFlag;
-    YSharedEnvelope(two, nullptr).DistributeSelected();
+    std::vector<int32_t> pair{1, 3};
+    YSharedEnvelope(two, nullptr).Distribute(pair);
     EXPECT_DOUBLE_EQ(two.points[1].x, 0.1);
     EXPECT_DOUBLE_EQ(two.points[3].x, 0.9);
 }
@@ -57,9 +58,9 @@ TEST(YSharedEnvelope, RandomizeDrawsFromTheFrameworkGenerator)
     e.yMin = -1;
     e.yMax = 1;
     e.points = {YEnvelopePoint(0, 0), YEnvelopePoint(1, 0)};
-    e.SelectAll();
+    std::vector<int32_t> both{0, 1};
     uint32_t state = 1;
-    YSharedEnvelope(e, nullptr).RandomizeSelected(state);
+    YSharedEnvelope(e, nullptr).Randomize(both, state);
     // state 1 -> 2745024 -> 3357800067: e = 41 - 16383 and 18467 - 16383.
     EXPECT_NEAR(e.points[0].y, 2 * 0.1 * (41 - 16383) / 16384.0, 1e-12);
     EXPECT_NEAR(e.points[1].y, 2 * 0.1 * (18467 - 16383) / 16384.0, 1e-12);
@@ -118,7 +119,8 @@ TEST(YSharedEnvelopeThreads, EditsWhileTheGeneratorRenders)
             YScopedLock hold(&generator.Lock());
             generator.operations.Transform.SelectAll();
         }
-        shared.DistributeSelected();
+        std::vector<int32_t> selected = YSharedEnvelope::Selected(generator.operations.Transform);
+        shared.Distribute(selected);
         shared.RemoveSelected();
         if (round % 7 == 0)
             shared.Assign(backup);

@@ -1,0 +1,34 @@
+#include "framework/editors/YEnvelopeEditorControl.h"
+
+#include "framework/editors/YEnvelopeGraphMenu.h"
+#include "framework/editors/YGraphEditor.h"
+#include "framework/styles/YStyleTypes.h"
+
+YEnvelopeEditorControl::YEnvelopeEditorControl(YControl* parent, const YString& identifier, YEnvelope* envelope)
+    : YControl(parent, identifier)
+{
+    mEditor = new YGraphEditor(this, "Graph");
+    mEditor->SetControlType(YControlTypeNoBackground);
+    mEditor->SetMinimalClientSize(300, 200);
+    SetClientControl(mEditor);
+    SetEnvelope(envelope);
+    mGraph.onChange = [this] { PostNotify(); };
+    mEditor->AddGraph(&mGraph, true);
+    YAttachEnvelopeMenu(*mEditor, mGraph);
+    YAddEditorPresetBar(*this, "yenvelope", mPresets);
+}
+
+YEnvelopeEditorControl::~YEnvelopeEditorControl()
+{
+    // The graph editor, a child, still refers to the graph while it goes.
+    DeleteChildren(0);
+}
+
+void YEnvelopeEditorControl::SetEnvelope(YEnvelope* envelope)
+{
+    if (envelope != nullptr)
+        mGraph.SetPoints(envelope, false);
+    else
+        mGraph.ResetPoints();
+    SetEnabled(envelope != nullptr);
+}
