@@ -166,7 +166,7 @@ void YSignalGeneratorEditor::Refresh()
     }
     for (YTracker* tracker : mTrackers)
         if (tracker != nullptr)
-            tracker->Invalidate();
+            tracker->Refresh();
     mGenerator->Render();
     Invalidate();
 }
@@ -200,7 +200,7 @@ void YSignalGeneratorEditor::ChooseWaveform(int32_t index)
     if (index < 0 || index >= YShapeCount)
         return;
     mShape = index;
-    mTrackers[0]->Invalidate();
+    mTrackers[0]->Refresh();
     Apply();
 }
 
