@@ -1,5 +1,7 @@
 #include "framework/editors/YGraphArea.h"
 
+#include "framework/core/YValueText.h"
+
 #include "framework/core/YFormat.h"
 #include "framework/editors/YAxisRenderer.h"
 #include "framework/editors/YGraphSorting.h"
@@ -67,6 +69,21 @@ YString YGraphPercentText(double normalised)
 {
     const double percent = normalised * 100;
     return YFormat(std::fabs(normalised) < 0.01 ? "{0;.2}%" : "{0;.1}%").ArgDouble(percent).GetString();
+}
+
+YString YGraphDecibelText(double decibels)
+{
+    return YFormat("{0;+.2} dB").ArgDouble(decibels).GetString();
+}
+
+YString YGraphLogFrequencyText(double exponent)
+{
+    return YLogFrequencyToText(exponent);
+}
+
+YString YGraphShapeMixText(double shape)
+{
+    return YShapeMixToText(shape);
 }
 
 void YGraphArea::Place(const YRect& content)
@@ -167,6 +184,11 @@ YString YGraphArea::TextX(double v) const
 YString YGraphArea::TextY(double v) const
 {
     return valueToTextY ? valueToTextY(v) : YGraphPercentText(v);
+}
+
+YString YGraphArea::PointText(double x, double y) const
+{
+    return pointToText ? pointToText(x, y) : TextX(x) + YString("\n") + TextY(y);
 }
 
 YString YGraphArea::TextRight(double v) const

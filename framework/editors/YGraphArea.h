@@ -86,6 +86,7 @@ public:
     YString TextX(double v) const;
     YString TextY(double v) const;
     YString TextRight(double v) const;
+    YString PointText(double x, double y) const;
 
     uint32_t flags = ZoomX | ZoomY | BottomAxis | LeftAxis | FrameLines;
     int32_t xLabelSpacing = 60;
@@ -100,6 +101,9 @@ public:
     YAxisRenderer* vertical = nullptr;
     YAxisRenderer* right = nullptr;
     ValueText valueToTextX, valueToTextY, valueToTextRight;
+    // The readout of a point in value units; empty: the x text, a
+    // line feed, then the y text.
+    std::function<YString(double x, double y)> pointToText;
     YString hint;
     YColor hintColour;
 
@@ -127,3 +131,9 @@ private:
 // The default value text: the normalised value as a percentage, two
 // decimals below 0.01 in magnitude, else one.
 YString YGraphPercentText(double normalised);
+// Value texts editors install: decibels with sign and two decimals
+// ("+3.00 dB"), a log10 frequency as a frequency, a signal generator's
+// shape position (0 ... 15) as its mix of waveforms.
+YString YGraphDecibelText(double decibels);
+YString YGraphLogFrequencyText(double exponent);
+YString YGraphShapeMixText(double shape);

@@ -85,7 +85,7 @@ void YGraphEditor::PaintTo(YBitmap& picture, YColor style, YGlyphSource* font)
     } else if (font && (mArea.flags & YGraphArea::Readout) && InRect(mArea.GraphRect(), mouseX, mouseY)) {
         const double x = mArea.xMinimum + (mArea.xMaximum - mArea.xMinimum) * mArea.PixelToX(mouseX);
         const double y = mArea.yMinimum + (mArea.yMaximum - mArea.yMinimum) * mArea.PixelToY(mouseY);
-        mArea.DrawHint(picture, *font, mArea.TextX(x) + YString("\n") + mArea.TextY(y), style, style, mouseX, mouseY);
+        mArea.DrawHint(picture, *font, mArea.PointText(x, y), style, style, mouseX, mouseY);
     }
     if (mRectangleDrag) {
         const YRect& g = mArea.GraphRect();
@@ -265,6 +265,9 @@ int32_t YGraphEditor::GetCursor(int32_t x, int32_t y, YCursor*& custom)
             if (cursor != -1)
                 return cursor;
         }
+    const uint8_t state = GetInputState();
+    if ((state & YSystemEvent::AltBit) && (mArea.flags & (YGraphArea::ZoomX | YGraphArea::ZoomY)))
+        return static_cast<int32_t>((state & YSystemEvent::ControlBit) ? YGraphCursor::Move : YGraphCursor::Cross);
     return YControl::GetCursor(x, y, custom);
 }
 

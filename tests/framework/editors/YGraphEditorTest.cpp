@@ -1,5 +1,7 @@
 #include "framework/editors/YGraphEditor.h"
 
+#include "framework/core/YValueText.h"
+
 #include "framework/editors/YEnvelopeGraph.h"
 #include "tests/framework/editors/YEditorsTestSupport.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
@@ -159,6 +161,43 @@ TEST_F(GraphEditorTest, StateHoldsOneElementPerGraph)
     EXPECT_EQ(a.value, 1);
     EXPECT_EQ(b.value, 0);  // no element: unchanged
     EXPECT_EQ(c.value, 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(YGraphValueTexts, EditorsShowDecibelsFrequenciesAndShapeMixes)
+{
+    struct Case
+    {
+        YString (*text)(double);
+        double value;
+        const char* shown;
+    } cases[] = {
+        {&YGraphDecibelText, 3, "+3.00 dB"},
+        {&YGraphDecibelText, -12.345, "-12.35 dB"},
+        {&YGraphShapeMixText, 5.3, "70% Sine, 30% Harmonics"},
+        {&YGraphShapeMixText, 15, "Mess"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(c.text(c.value)), c.shown) << c.value;
+    EXPECT_EQ(Text(YGraphLogFrequencyText(3)), Text(YFrequencyToText(1000)));
+    YGraphArea area;
+    EXPECT_EQ(Text(area.PointText(0.5, 0.25)), "50.0%\n25.0%");
+    area.pointToText = [](double x, double) { return YGraphDecibelText(x); };
+    EXPECT_EQ(Text(area.PointText(1, 0)), "+1.00 dB");
+}
+
+TEST_F(GraphEditorTest, AltOverTheGraphAsksForTheZoomCursors)
+{
+    YCursor* custom = nullptr;
+    window.DispatchEvent(At(E::MouseMove, 100, 100, E::AltBit));
+    EXPECT_EQ(editor->GetCursor(110, 110, custom), static_cast<int32_t>(YGraphCursor::Cross));
+    window.DispatchEvent(At(E::MouseMove, 100, 100, E::AltBit | E::ControlBit));
+    EXPECT_EQ(editor->GetCursor(110, 110, custom), static_cast<int32_t>(YGraphCursor::Move));
+    editor->Area().flags &= ~(YGraphArea::ZoomX | YGraphArea::ZoomY);
+    EXPECT_NE(editor->GetCursor(110, 110, custom), static_cast<int32_t>(YGraphCursor::Move));
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST_F(MenuItemTest, MenusLoadTheirItemsAndSubmenusFromTheDescription)
 
 // Modal menus in windows of the headless window system (not built for Windows).
 #ifndef _WIN32
-#include "framework/graphics/headless/YWindowSystemHeadless.h"
+#include "tests/framework/widgets/YModalScript.h"
 
 namespace
 {
@@ -109,41 +109,7 @@ public:
     std::vector<intptr_t> senders;
 };
 
-// Feeds input to whichever window has the keyboard focus, one step per
-// timer tick of the owner's window, while a modal loop runs.
-class Script : public YTimerClient
-{
-public:
-    using Step = std::function<void(Headless&, YWindowClient*)>;
-    Script(Headless& system, YWindowClient* window) : system(system), window(window) {}
-    YWindowClient* TimerWindow() override { return window; }
-    void OnTimer() override
-    {
-        YWindowClient* focus = system.GetForegroundControl();
-        if (next < steps.size())
-            steps[next++](system, focus);
-        else if (focus != nullptr && ++extra < 20)
-            system.InjectKey(focus, Headless::MsgKeyDown, Escape); // never hang a failing test
-    }
-    void Key(uint32_t key)
-    {
-        steps.push_back([key](Headless& s, YWindowClient* w) {
-            s.InjectKey(w, Headless::MsgKeyDown, key);
-            s.InjectKey(w, Headless::MsgKeyUp, key);
-        });
-    }
-    void Mouse(uint32_t message, int32_t x, int32_t y)
-    {
-        steps.push_back([=](Headless& s, YWindowClient* w) { s.InjectMouse(w, message, x, y); });
-    }
-    void Do(Step step) { steps.push_back(std::move(step)); }
-
-    Headless& system;
-    YWindowClient* window;
-    std::vector<Step> steps;
-    size_t next = 0;
-    int32_t extra = 0;
-};
+using Script = YModalScript;
 
 class MenuTest : public ::testing::Test
 {
