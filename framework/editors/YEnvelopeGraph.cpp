@@ -91,6 +91,15 @@ void YEnvelopeGraph::SetPoints(YEnvelope* envelope, bool owned)
     mEnvelope = envelope;
 }
 
+void YEnvelopeGraph::GetRange(double& xMinimum, double& xMaximum, double& yMinimum, double& yMaximum)
+{
+    YScopedLock hold = YScopedLock::YScopedLockOptional(lock);
+    xMinimum = mEnvelope->xMin;
+    xMaximum = mEnvelope->xMax;
+    yMinimum = mEnvelope->yMin;
+    yMaximum = mEnvelope->yMax;
+}
+
 void YEnvelopeGraph::ResetPoints()
 {
     SetPoints(new YEnvelope(), true);

@@ -53,6 +53,8 @@ public:
     YSynchronizer* GetLock() override { return lock; }
     void OnPresetLoaded() override { PostChange(); }
 
+    // The envelope's ranges.
+    void GetRange(double& xMinimum, double& xMaximum, double& yMinimum, double& yMaximum) override;
     // The mapping for the area's graph rectangle and view.
     void OnViewChanged(const YGraphArea& area) override;
     double Column(double x) const { return (x + mXOffset) * mXScale + mXOrigin; }

@@ -1,5 +1,6 @@
 #include "framework/editors/YGraphEditor.h"
 
+#include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
 #include "framework/graphics/YSystemEvent.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int32_t kStyleShape = 1;
 constexpr int32_t kLabelFont = 3;
+constexpr int32_t kStyleWell = 4;      // the style's "dark" colour
 constexpr int32_t kSelectionFill = 60;  // alpha of the zoom rectangle's fill
 constexpr int32_t kDefaultExtraWidth = 96;
 constexpr int32_t kDefaultExtraHeight = 126;
@@ -27,8 +29,11 @@ YGraphEditor::YGraphEditor(YControl* parent, const YString& identifier) : YContr
 {
 }
 
-void YGraphEditor::AddGraph(YGraph* graph, bool)
+void YGraphEditor::AddGraph(YGraph* graph, bool takeRanges)
 {
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (takeRanges && mGraphs.empty())
+        graph->GetRange(mArea.xMinimum, mArea.xMaximum, mArea.yMinimum, mArea.yMaximum);
     mGraphs.push_back(graph);
     graph->OnViewChanged(mArea);
     Invalidate();
@@ -114,7 +119,9 @@ void YGraphEditor::PaintContent(YDrawer& drawer)
         YBitmap fresh(w, h);
         mPicture.TakeOver(fresh);
     }
-    mPicture.FillRectPlain(0, 0, w - 1, h - 1, 0);
+    // The graphs blend onto the style's sunken well ("dark"), opaque, so the
+    // picture shows when it is copied onto the window.
+    mPicture.FillRectPlain(0, 0, w - 1, h - 1, drawer.GetStdColor(kStyleWell) | 0xFF000000u);
     PaintTo(mPicture, YColor(drawer.GetStdColor(kStyleShape)), drawer.GetStdFont(kLabelFont));
     drawer.BitBlt(YRect{0, 0, w - 1, h - 1}, mPicture, 0, 0, 255, YColorOp::Alphablend);
 }

@@ -21,6 +21,7 @@ class YGraphEditor : public YControl
 public:
     YGraphEditor(YControl* parent, const YString& identifier);
 
+    // With takeRanges the first graph sets the area's value ranges.
     void AddGraph(YGraph* graph, bool takeRanges = false);
     const std::vector<YGraph*>& Graphs() const { return mGraphs; }
     YGraphArea& Area() { return mArea; }

@@ -6,6 +6,9 @@
 #include "framework/graphics/YTextLayout.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YStatic.h"
+#include "framework/widgets/YWidgetSupport.h"
+
+#include <algorithm>
 
 YStaticAxis::YStaticAxis(YControl* parent, const YString& identifier, YAxisRenderer* renderer)
     : YControl(parent, identifier), renderer(renderer)
@@ -16,6 +19,19 @@ YStaticAxis::YStaticAxis(YControl* parent, const YString& identifier, YAxisRende
     SetFont(YStdFontSmall);
     SetFlag(FlagResizableX, true);
     SetFlag(FlagResizableY, true);
+}
+
+void YStaticAxis::GetContentSize(int32_t& width, int32_t& height)
+{
+    width = 0;
+    height = 0;
+    if (renderer == nullptr)
+        return;
+    for (const auto& label : renderer->Labels()) {
+        const YPoint size = YMeasureWidgetText(*this, label->text);
+        width = std::max(width, size.x + tickLength + 2);
+        height = std::max(height, size.y);
+    }
 }
 
 void YStaticAxis::PaintContent(YDrawer& drawer)

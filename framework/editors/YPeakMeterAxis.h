@@ -12,6 +12,8 @@ public:
     // The renderer is not owned.
     YStaticAxis(YControl* parent, const YString& identifier, YAxisRenderer* renderer);
 
+    // As wide as the widest label with its tick (in the style's font).
+    void GetContentSize(int32_t& width, int32_t& height) override;
     void PaintContent(YDrawer& drawer) override;
 
     YAxisRenderer* renderer;

@@ -11,7 +11,7 @@
 #include "framework/io/YValueUnits.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YStatic.h"
-#include "framework/widgets/YTracker.h"
+#include "framework/editors/YEditorTracker.h"
 
 namespace {
 
@@ -47,14 +47,15 @@ YSignalGeneratorEditorAdvanced::YSignalGeneratorEditorAdvanced(YSignalGenerator&
 
     auto* container = new YContainer(this, "Container");
     (new YLayoutTop(this))->AddControl(container);
-    auto* stack = new YLayoutTop(container);
+    // The panels one under the other.
+    const auto stack = [container](YControl* panel) { (new YLayoutTop(container))->AddControl(panel); };
 
     auto* shape = new YPanel(container, "Shape", true);
     shape->SetCaption(Tr("Shape"), 2);
     shape->SetHelp("<name>Shape panel</name> contains paramters modifying shape of the signal.");
-    stack->AddControl(shape);
+    stack(shape);
     const auto shapeRow = [&](const char* id, const char* label, double& field) {
-        auto* tracker = new YTracker(shape, id, NewValue<YValuePercents>(field, -1, 1), true);
+        auto* tracker = new YEditorTracker(shape, id, NewValue<YValuePercents>(field, -1, 1), true);
         YAddLabeledControl(*shape, YContent(Tr(label)), *tracker);
         tracker->OnNotify.Connect(this, &YSignalGeneratorEditorAdvanced::OnChange);
     };
@@ -65,7 +66,7 @@ YSignalGeneratorEditorAdvanced::YSignalGeneratorEditorAdvanced(YSignalGenerator&
     auto* harmonics = new YPanel(container, "Harmonics", true);
     harmonics->SetCaption(Tr("Harmonics"), 2);
     harmonics->SetHelp("<name>Harmonics panel</name> lets you add separate harmonics of the original signal.");
-    stack->AddControl(harmonics);
+    stack(harmonics);
     auto* grid = new YLayoutGrid(harmonics, 3, 0);
     for (int32_t n = 2; n <= 8; ++n) {
         const YString number = YString::FromInt64(n);
@@ -73,8 +74,8 @@ YSignalGeneratorEditorAdvanced::YSignalGeneratorEditorAdvanced(YSignalGenerator&
         label->SetLayoutRatio(0, 0);
         grid->AppendControl(label);
         auto* amplitude =
-            new YTracker(harmonics, number, NewValue<YValuePercents>(mOperations.Harmonic[n - 2], -1, 1), true);
-        auto* phase = new YTracker(harmonics, number + YString("phase"),
+            new YEditorTracker(harmonics, number, NewValue<YValuePercents>(mOperations.Harmonic[n - 2], -1, 1), true);
+        auto* phase = new YEditorTracker(harmonics, number + YString("phase"),
                                    NewValue<YValueDegreesFrom01>(mOperations.HarmonicPhase[n - 2], 0, 1), true);
         for (YTracker* tracker : {amplitude, phase}) {
             tracker->OnNotify.Connect(this, &YSignalGeneratorEditorAdvanced::OnChange);

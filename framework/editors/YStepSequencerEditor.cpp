@@ -5,7 +5,7 @@
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YStatic.h"
-#include "framework/widgets/YTracker.h"
+#include "framework/editors/YEditorTracker.h"
 
 YStepSequencerEditor::YStepSequencerEditor(const YString& identifier, const YString& caption, int32_t* count,
                                            float* values)
@@ -25,14 +25,17 @@ YStepSequencerEditor::YStepSequencerEditor(const YString& identifier, const YStr
     mBars.base = 0;
     mBars.onChange = [this] { OnBars(); };
 
-    mTracker = new YTracker(this, "Count", &mCountValue, false);
+    mTracker = new YEditorTracker(this, "Count", &mCountValue, false);
     YAddLabeledControl(*this, YContent(YTranslate("Number of steps")), *mTracker);
     mTracker->OnNotify.Connect(this, &YStepSequencerEditor::OnCount);
 
     mGraph = new YGraphEditor(this, "graph");
     mGraph->AddGraph(&mBars);
     mGraph->SetMinimalClientSize(300, 200);
-    mGraph->Area().flags &= ~(YGraphArea::ZoomX | YGraphArea::ZoomY);
+    mGraph->Area().flags &= ~(YGraphArea::ZoomX | YGraphArea::ZoomY | YGraphArea::BottomAxis);
+    // The labels show the step values, -100 % to 100 %.
+    mGraph->Area().yMinimum = -1;
+    mGraph->Area().yMaximum = 1;
     SetClientControl(mGraph);
 
     AddOkCancelButtons(true);

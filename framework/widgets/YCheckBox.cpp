@@ -121,9 +121,16 @@ void YCheckBox::SetMarkup(const YString& markup)
     UpdateLayout();
 }
 
+namespace {
+constexpr int32_t kReadableWidth = 320;  // style units
+} // namespace
+
 void YCheckBox::GetContentSize(int32_t& width, int32_t& height)
 {
-    const YPoint size = document != nullptr ? YMeasureWidgetMarkup(*this, *document) : YMeasureWidgetText(*this, text);
+    // Rich content keeps its lines up to a readable width and wraps beyond
+    // it (measured at its narrowest it stood a word to a line).
+    const YPoint size = document != nullptr ? YMeasureWidgetMarkupWrapped(*this, *document, ScaleX(kReadableWidth))
+                                            : YMeasureWidgetText(*this, text);
     // The text starts TextGap pixels right of the mark (PaintContent).
     width = size.x + MarkSize() + TextGap;
     height = size.y;

@@ -145,6 +145,17 @@ YPoint YMeasureWidgetMarkup(YControl& control, YSTML& document)
     return YPoint{width, document.GetHeightForWidth(drawer, width, nullptr, -1)};
 }
 
+YPoint YMeasureWidgetMarkupWrapped(YControl& control, YSTML& document, int32_t maxWidth)
+{
+    YStyle* style = YWidgetStyleOf(control);
+    if (style == nullptr)
+        return YPoint{0, 0};
+    YDrawerUsingStyle<YDrawerToYBitmap> drawer(&control, *style, nullptr, false);
+    const int32_t unwrapped = document.GetHeightForWidth(drawer, YControl::Unlimited, nullptr, -1);
+    const int32_t width = std::min(document.GetBestWidth(drawer, unwrapped, -1), std::max(1, maxWidth));
+    return YPoint{width, document.GetHeightForWidth(drawer, width, nullptr, -1)};
+}
+
 void YDrawWidgetMarkup(YDrawer& drawer, YSTML& document, const YRect& rect)
 {
     if (rect.IsEmpty() || drawer.GetStdFont(-1) == nullptr)

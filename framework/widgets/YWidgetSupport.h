@@ -75,5 +75,8 @@ void YDrawWidgetText(YDrawer& drawer, const YRect& rect, const YString& text, ui
 // The best size of rich content for the control (its style's fonts); 0 x 0
 // without a style.
 YPoint YMeasureWidgetMarkup(YControl& control, YSTML& document);
+// The markup at its unwrapped width, wrapped to at most maxWidth pixels
+// when that is narrower (paragraphs of explanation under a title).
+YPoint YMeasureWidgetMarkupWrapped(YControl& control, YSTML& document, int32_t maxWidth);
 // Rich content in the drawer's font and text colour, centred vertically.
 void YDrawWidgetMarkup(YDrawer& drawer, YSTML& document, const YRect& rect);

@@ -1,12 +1,15 @@
 // graphshot <package.yrf> <envelope.png> <analyser.png> [<scale>]
+// graphshot <package.yrf> --page <page> <output.png> [<scale>]
 //
 // Loads a style package and writes two pictures painted with its colours
 // and label font: an envelope graph with curved, smoothed and stepped
 // segments and one selected point over its grid, and the analyser display
 // after a measured logarithmic sweep (average curve with its colour strip
 // and peak labels, the peak-hold curve and the sonogram) over frequency and dB axes.
+// With --page it writes one editor window instead (EditorPages.h).
 
 #include "framework/controls/YWindow.h"
+#include "framework/core/YGlobalWindows.h"
 #include "framework/core/YException.h"
 #include "framework/core/YFormat.h"
 #include "framework/core/YObject.h"
@@ -20,13 +23,16 @@
 #include "framework/editors/YSpectrumGraph.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YFont.h"
+#include "framework/graphics/YWindows.h"
 #include "framework/plugin/YPluginSupport.h"
 #include "framework/styles/YDrawerUsingStyle.h"
 #include "framework/styles/YTexturedStyle.h"
+#include "tools/graphshot/EditorPages.h"
 #include "tools/stylesheet/StyleSheet.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -186,13 +192,29 @@ void AnalyserShot(YTexturedStyle& style, const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4)
+    if (argc < 4 || (std::strcmp(argv[2], "--page") == 0 && argc < 5))
     {
-        std::fprintf(stderr, "usage: graphshot <package.yrf> <envelope.png> <analyser.png> [<scale>]\n");
+        std::fprintf(stderr, "usage: graphshot <package.yrf> <envelope.png> <analyser.png> [<scale>]\n"
+                             "       graphshot <package.yrf> --page <page> <output.png> [<scale>]\n");
         return 2;
     }
     try
     {
+        if (std::strcmp(argv[2], "--page") == 0)
+        {
+            // The window manager owns the style; the windows post through it.
+            auto* owned = new YTexturedStyle();
+            StyleSheet::LoadPackage(*owned, argv[1], argc > 5 ? argv[5] : "1.0");
+            std::unique_ptr<YWindows> windows(YWindows::Create(nullptr, owned, nullptr));
+            const bool known = EditorPageShot(*owned, argv[3], argv[4]);
+            YSetGlobalWindows(nullptr);
+            if (!known)
+            {
+                std::fprintf(stderr, "graphshot: unknown page %s\n", argv[3]);
+                return 2;
+            }
+            return 0;
+        }
         YTexturedStyle style;
         StyleSheet::LoadPackage(style, argv[1], argc > 4 ? argv[4] : "1.0");
         EnvelopeShot(style, argv[2]);

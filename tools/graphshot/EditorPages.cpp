@@ -1,0 +1,238 @@
+#include "tools/graphshot/EditorPages.h"
+
+#include "framework/controls/YLayoutClient.h"
+#include "framework/controls/YLayoutOccupyBorder.h"
+#include "framework/controls/YPanel.h"
+#include "framework/controls/YWindow.h"
+#include "framework/core/YGlobalWindows.h"
+#include "framework/editors/YAreasEditor.h"
+#include "framework/editors/YEnvelopeEditor.h"
+#include "framework/editors/YEnvelopeGraphMenu.h"
+#include "framework/editors/YGraphEditor.h"
+#include "framework/editors/YPeakMeter.h"
+#include "framework/editors/YPeakMeterAxis.h"
+#include "framework/editors/YSignalGeneratorEditor.h"
+#include "framework/editors/YSignalGeneratorEditorAdvanced.h"
+#include "framework/editors/YStepSequencerEditor.h"
+#include "framework/graphics/YBitmap.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/styles/YTexturedStyle.h"
+#include "framework/widgets/YStatic.h"
+#include "framework/widgets/YTracker.h"
+#include "framework/widgets/YWidgetSupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace
+{
+
+// A curve with every kind of segment a user draws.
+YEnvelope CurvedEnvelope()
+{
+    YEnvelope e;
+    YEnvelopePoint a(0, 0.1, YEnvelopePointMode2);
+    a.c = 0.6;
+    YEnvelopePoint b(0.3, 0.85, YEnvelopePointFree1);
+    b.c = -0.4;
+    b.cx = 0.5;
+    b.SmoothX1 = b.SmoothX2 = 0.4;
+    YEnvelopePoint c(0.55, 0.4, YEnvelopePointStairs);
+    c.c = 0.35;
+    YEnvelopePoint d(0.75, 0.7, YEnvelopePointMode3);
+    d.c = -0.7;
+    e.points = {a, b, c, d, YEnvelopePoint(1, 0.2)};
+    return e;
+}
+
+// Lays the window out at its minimal size or more, paints it through the
+// style and writes it.
+void Save(YTexturedStyle& style, YWindow& window, int32_t width, int32_t height, const char* path,
+          const std::function<void()>& afterPlacing = {})
+{
+    YSetWidgetStyle(window, &style);
+    window.InvalidateSizes();
+    window.PlaceTree();
+    window.ResizeTo(std::max(window.GetMinimalWidth(), style.ScaleX(width)),
+                    std::max(window.GetMinimalHeight(), style.ScaleY(height)));
+    if (afterPlacing)
+        afterPlacing();
+    YBitmap image(window.GetCurrentWidth(), window.GetCurrentHeight());
+    image.Fill(0xFF000000u);
+    window.PaintTree(image);
+    image.SetAlpha(255);
+    image.SavePNGToFile(path);
+}
+
+// The active presets panel's strip: a gain-reduction meter on a -20 dB
+// axis, input and output peak meters on the dB axis, after a second of a
+// stereo tone that peaks at -3 dB on the left and -9 dB on the right and
+// is compressed by up to 6 dB.
+void MetersShot(YTexturedStyle& style, const char* path)
+{
+    YWindow window("Meters");
+    auto* panel = new YContainer(&window, "Meters");
+    window.SetClientControl(panel);
+    new YLayoutOccupyBorder(panel, 6, 6, 6, 4);
+    auto* strip = new YLayoutHorizontal(panel);
+    YPeakMeter::MeterSet set;
+    set.SetChannelCount(2);
+    set.SetRate(44100);
+    strip->AddControl(YPeakMeter::CreateAxisdBLogarithmic(panel, false, false, -20, 0));
+    strip->AddControl(YPeakMeter::CreateGainReductionMeterLogarithmic(set, panel, YPeakMeter::ReductionSlot, "R",
+                                                                      -20, 1));
+    strip->AddControl(new YSpacer(panel, "Spacer", YPoint{8, 8}));
+    strip->AddControl(YPeakMeter::CreateAxisdB(panel, false, false));
+    strip->AddControl(YPeakMeter::CreatePeakMeter(set, panel, YPeakMeter::InputSlot, "In"));
+    strip->AddControl(new YStatic(panel, "spacer", YContent(YString(), 8), false));
+    strip->AddControl(YPeakMeter::CreatePeakMeter(set, panel, YPeakMeter::OutputSlot, "Out"));
+    set.SetPanel(panel);
+    constexpr int32_t block = 256;
+    std::vector<float> left(block), right(block), outLeft(block), outRight(block);
+    const float* inputs[2] = {left.data(), right.data()};
+    const float* outputs[2] = {outLeft.data(), outRight.data()};
+    for (int32_t b = 0; b < 44100 / block; ++b) {
+        const float swell = 0.6f + 0.4f * static_cast<float>(std::sin(b * 0.05));
+        const float gain = 0.5f + 0.5f * (1 - swell);
+        float gains[8] = {gain, std::min(1.0f, gain + 0.2f), 1, 1, 1, 1, 1, 1};
+        for (int32_t i = 0; i < block; ++i) {
+            const double phase = 2 * std::numbers::pi * 440.0 * (b * block + i) / 44100.0;
+            left[i] = static_cast<float>(0.708 * swell * std::sin(phase));
+            right[i] = static_cast<float>(0.355 * swell * std::sin(phase + 0.5));
+            outLeft[i] = left[i] * gains[0];
+            outRight[i] = right[i] * gains[1];
+        }
+        set.FeedInput(inputs, 2, block);
+        set.FeedOutput(outputs, 2, block, gains);
+    }
+    // The repaint request puts the value texts in place.
+    set.Invalidator().OnInvalidateHandler(YOnNotifyParams{nullptr, 0});
+    Save(style, window, 240, 260, path);
+    set.SetPanel(nullptr);
+}
+
+// The context menu of a five-point envelope, opened on empty space.
+void MenuShot(YTexturedStyle& style, const char* path)
+{
+    YWindow host("host");
+    auto* editor = new YGraphEditor(&host, "graph");
+    host.SetClientControl(editor);
+    YEnvelopeGraph graph;
+    YEnvelope envelope = CurvedEnvelope();
+    graph.SetPoints(&envelope, false);
+    editor->AddGraph(&graph, true);
+    YSetWidgetStyle(host, &style);
+    YEnvelopeGraphMenu menu(*editor, graph, YPoint{120, 80}, {0, 1, 2, 3, 4}, YEnvelopeGraphMenu::Elsewhere);
+    Save(style, menu, 300, 200, path);
+}
+
+void EnvelopeShot(YTexturedStyle& style, const char* path)
+{
+    YEnvelope envelope = CurvedEnvelope();
+    YEnvelopeEditor editor("envelope", "Edit signal shape", envelope);
+    Save(style, editor, 460, 320, path, [&] {
+        envelope.points[1].flags |= YEnvelopePoint::SelectedFlag;
+        editor.Graph().OnViewChanged(editor.Editor()->Area());
+    });
+}
+
+void StepsShot(YTexturedStyle& style, const char* path)
+{
+    int32_t count = 16;
+    float values[32] = {};
+    for (int32_t i = 0; i < 32; ++i)
+        values[i] = static_cast<float>(std::sin(i * 0.7) * (i % 4 == 0 ? 1.0 : 0.6));
+    YStepSequencerEditor steps("StepSequencerEditor", "Step sequencer", &count, values);
+    Save(style, steps, 460, 320, path);
+}
+
+void SignalShot(YTexturedStyle& style, const char* path)
+{
+    YSignalGenerator generator;
+    generator.shape = 5.3;
+    generator.envelope = CurvedEnvelope();
+    generator.envelope.yMin = -1;
+    for (YEnvelopePoint& p : generator.envelope.points)
+        p.y = p.y * 2 - 1;
+    generator.envelopeDepth = 0.35;
+    generator.smoothness = 0.1;
+    generator.Render();
+    YWindow window("SignalGenerator");
+    window.SetCaption("Signal generator", 2);
+    auto* editor = new YSignalGeneratorEditor(&window, "signal", &generator);
+    window.SetClientControl(editor);
+    Save(style, window, 420, 220, path);
+}
+
+void AdvancedShot(YTexturedStyle& style, const char* path)
+{
+    YSignalGenerator generator;
+    generator.operations.Skew = 0.3;
+    generator.operations.Harmonic[1] = 0.4;
+    generator.operations.HarmonicPhase[1] = 0.25;
+    generator.operations.Harmonic[3] = -0.2;
+    generator.operations.TransformEnable = true;
+    generator.operations.Transform.points = {YEnvelopePoint(0, 0), YEnvelopePoint(0.4, 0.7), YEnvelopePoint(1, 1)};
+    generator.operations.AmplitudeTransform.xMin = -1;
+    generator.operations.AmplitudeTransform.yMin = -1;
+    generator.operations.AmplitudeTransform.points = {YEnvelopePoint(-1, -1), YEnvelopePoint(1, 1)};
+    generator.Render();
+    YSignalGeneratorEditorAdvanced advanced(generator);
+    Save(style, advanced, 640, 600, path);
+}
+
+void AreasShot(YTexturedStyle& style, const char* path)
+{
+    YAreaSet set;
+    const struct
+    {
+        const char* name;
+        double low, high;
+        YColor colour;
+        int32_t row;
+    } areas[] = {
+        {"Kick", 1.60, 2.00, YColor(230, 80, 60, 150), 0},
+        {"Bass", 1.70, 2.60, YColor(240, 170, 40, 150), 1},
+        {"Vocals", 2.30, 3.70, YColor(70, 160, 240, 150), 0},
+        {"Cymbals", 3.70, 4.25, YColor(150, 220, 120, 150), 1},
+    };
+    for (const auto& a : areas) {
+        YArea area;
+        area.name = a.name;
+        area.lowerLogFrequency = a.low;
+        area.upperLogFrequency = a.high;
+        area.color = a.colour;
+        area.row = a.row;
+        set.areas.push_back(area);
+    }
+    set.areas[3].flags &= ~3;  // one unchecked
+    YWindow owner("owner");
+    YAreasEditor editor(&owner, "QuindleAreasEditor", set);
+    editor.List()->SetSelectedIndex(2, false);
+    editor.Refresh();
+    Save(style, editor, 520, 420, path);
+}
+
+} // namespace
+
+bool EditorPageShot(YTexturedStyle& style, const char* page, const char* path)
+{
+    const struct
+    {
+        const char* name;
+        void (*shot)(YTexturedStyle&, const char*);
+    } pages[] = {
+        {"meters", &MetersShot}, {"menu", &MenuShot},         {"envelope", &EnvelopeShot}, {"steps", &StepsShot},
+        {"signal", &SignalShot}, {"advanced", &AdvancedShot}, {"areas", &AreasShot},
+    };
+    for (const auto& p : pages)
+        if (std::strcmp(p.name, page) == 0) {
+            p.shot(style, path);
+            return true;
+        }
+    return false;
+}

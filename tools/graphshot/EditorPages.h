@@ -1,0 +1,8 @@
+#pragma once
+
+class YTexturedStyle;
+
+// Writes a picture of one editor window with real data, laid out and
+// painted through the style: "meters", "menu", "envelope", "steps",
+// "signal", "advanced" or "areas". False for an unknown page.
+bool EditorPageShot(YTexturedStyle& style, const char* page, const char* path);
