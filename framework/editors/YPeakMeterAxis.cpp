@@ -49,18 +49,19 @@ void YStaticAxis::PaintContent(YDrawer& drawer)
     for (const YAxisLabel* label : list.labels) {
         const int32_t p = static_cast<int32_t>(label->pixel);
         uint32_t flags = YTextSingleLine | YTextVCenter;
-        if (drawTicks) {
-            YRect t;
-            if (horizontal)
-                t = mirrored ? YRect{p, r.top, p, r.top + tickLength - 1} : YRect{p, r.bottom - tickLength + 1, p, r.bottom};
-            else
-                t = mirrored ? YRect{r.left, p, r.left + tickLength - 1, p} : YRect{r.right - tickLength + 1, p, r.right, p};
-            drawer.FillRectangle(t, tick, YColorOp::Alphablend);
-        }
+        if (drawTicks)
+            drawer.FillRectangle(TickRect(r, p, horizontal), tick, YColorOp::Alphablend);
         if (!horizontal && !mirrored)
             flags |= YTextRight;
         drawer.AlignedTextOut(*font, label->box, label->text, flags, text, YColorOp::Alphablend);
     }
+}
+
+YRect YStaticAxis::TickRect(const YRect& r, int32_t p, bool horizontal) const
+{
+    if (horizontal)
+        return mirrored ? YRect{p, r.top, p, r.top + tickLength - 1} : YRect{p, r.bottom - tickLength + 1, p, r.bottom};
+    return mirrored ? YRect{r.left, p, r.left + tickLength - 1, p} : YRect{r.right - tickLength + 1, p, r.right, p};
 }
 
 YPeakMeter::AxisBase::AxisBase(YControl* parent, bool narrow) : YContainer(parent)

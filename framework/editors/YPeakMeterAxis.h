@@ -15,6 +15,9 @@ public:
     // As wide as the widest label with its tick (in the style's font).
     void GetContentSize(int32_t& width, int32_t& height) override;
     void PaintContent(YDrawer& drawer) override;
+    // The tick of a label at a pixel of the client rectangle: at the inner
+    // edge (bottom or right), at the outer one when mirrored.
+    YRect TickRect(const YRect& client, int32_t pixel, bool horizontal) const;
 
     YAxisRenderer* renderer;
     int32_t gap = 10;

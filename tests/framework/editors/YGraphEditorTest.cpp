@@ -3,6 +3,7 @@
 #include "framework/core/YValueText.h"
 
 #include "framework/editors/YEnvelopeGraph.h"
+#include "framework/graphics/YDrawerToYBitmap.h"
 #include "tests/framework/editors/YEditorsTestSupport.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
 
@@ -198,6 +199,33 @@ TEST_F(GraphEditorTest, AltOverTheGraphAsksForTheZoomCursors)
     EXPECT_EQ(editor->GetCursor(110, 110, custom), static_cast<int32_t>(YGraphCursor::Move));
     editor->Area().flags &= ~(YGraphArea::ZoomX | YGraphArea::ZoomY);
     EXPECT_NE(editor->GetCursor(110, 110, custom), static_cast<int32_t>(YGraphCursor::Move));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphEditorTest, TheFirstGraphsRangesBecomeTheEditorsAndItPaintsOnAnOpaqueWell)
+{
+    YEnvelopeGraph graph;
+    graph.GetEnvelope().xMin = 20;
+    graph.GetEnvelope().xMax = 20000;
+    graph.GetEnvelope().yMin = -1;
+    editor->AddGraph(&graph, true);
+    EXPECT_EQ(editor->Area().xMinimum, 20);
+    EXPECT_EQ(editor->Area().xMaximum, 20000);
+    EXPECT_EQ(editor->Area().yMinimum, -1);
+    YEnvelopeGraph second;
+    editor->AddGraph(&second, true);  // only the first sets them
+    EXPECT_EQ(editor->Area().xMaximum, 20000);
+
+    // The editor covers what lies under it with its well (here without a
+    // style: opaque black).
+    YBitmap target(446, 222);
+    target.Fill(0xFFFF00FFu);
+    YDrawerToYBitmap drawer(&target);
+    editor->PaintContent(drawer);
+    EXPECT_EQ(target.GetPixel(200, 100), 0xFF000000u);
 }
 
 } // namespace

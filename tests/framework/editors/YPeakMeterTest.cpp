@@ -4,6 +4,7 @@
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YMenu.h"
 #include "framework/widgets/YStatic.h"
+#include "tests/framework/editors/YEditorsTestSupport.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +266,42 @@ TEST_F(PeakMeterTest, MeterAxesLabelDecibelsBesideTheBars)
     EXPECT_EQ(Text(db->Renderer().Labels().front()->text), "silence");
     EXPECT_EQ(db->Title()->GetMinimalClientWidth(), 32);
     EXPECT_EQ(log->Title()->GetMinimalClientWidth(), 32);  // with the unit: the wide column
+}
+
+} // namespace
+
+namespace {
+
+TEST(YStaticAxis, TicksSitOnTheInnerEdgeUnlessMirrored)
+{
+    YAxisRendererVolumedBValues renderer(-20, 0, 5, true);
+    YFixedTestFont font;
+    YAxisLabelList list;
+    renderer.Render(font, YRect{0, 0, 39, 100}, YAxisVertical, list, 10, 0, 1);
+    ASSERT_GE(list.labels.size(), 2u);
+    // The widest label ("-20 dB") with the tick beside it sizes the column.
+    YTestWindow window;
+    YStaticAxis axis(&window, "dB", &renderer);
+    EXPECT_EQ(axis.gap, 10);
+    EXPECT_TRUE(axis.drawTicks);
+    EXPECT_FALSE(axis.mirrored);
+    EXPECT_EQ(axis.tickLength, 2);
+    EXPECT_EQ(axis.GetMinimalClientWidth(), 12);
+    const YRect client{0, 0, 39, 100};
+    struct Case
+    {
+        bool mirrored, horizontal;
+        YRect tick;
+    } cases[] = {
+        {false, false, {38, 50, 39, 50}},  // vertical: at the right edge
+        {true, false, {0, 50, 1, 50}},
+        {false, true, {50, 99, 50, 100}},  // horizontal: along the bottom
+        {true, true, {50, 0, 50, 1}},
+    };
+    for (const Case& c : cases) {
+        axis.mirrored = c.mirrored;
+        EXPECT_EQ(axis.TickRect(client, 50, c.horizontal), c.tick) << c.mirrored << c.horizontal;
+    }
 }
 
 } // namespace

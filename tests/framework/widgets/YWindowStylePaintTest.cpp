@@ -179,5 +179,22 @@ TEST_F(WindowStylePaintTest, ATreeWithoutAStyleKeepsThePlainPaint)
     ASSERT_EQ(YWidgetStyleOf(window), nullptr);
     EXPECT_EQ(Differences(*Surface(), Direct(nullptr)), 0);
 }
+TEST_F(WindowStylePaintTest, InfoCheckBoxesWrapAtAReadableWidthNotAWordALine)
+{
+    Start(DefaultPackageStyle());
+    auto* info = new YCheckBoxWithInfo(&window, "faster", "Faster smoothing",
+                                       "Enables slightly faster algorithm, which can however often cause "
+                                       "unnecessary curving.");
+    int32_t width = 0, height = 0;
+    info->GetContentSize(width, height);
+    int32_t titleWidth = 0, lineHeight = 0;
+    auto* title = new YCheckBox(&window, "title", "Faster smoothing");
+    title->GetContentSize(titleWidth, lineHeight);
+    ASSERT_GT(lineHeight, 0);
+    EXPECT_LE(width, info->ScaleX(320) + 40);     // wrapped at the readable width
+    EXPECT_GT(width, titleWidth);                 // wider than its longest word
+    EXPECT_LE(height, 4 * lineHeight);            // the title and a line or two
+}
+
 } // namespace
 #endif
