@@ -35,7 +35,7 @@ cmake --build --preset linux-tsan -j "$JOBS" --target YControlsTests
 build/linux-tsan/tests/YControlsTests --gtest_filter='YControlTreeLock.*'
 # Envelopes edited under the lock of the generator that renders them.
 cmake --build --preset linux-tsan -j "$JOBS" --target YEditorsTests
-build/linux-tsan/tests/YEditorsTests --gtest_filter='YSharedEnvelopeThreads.*'
+build/linux-tsan/tests/YEditorsTests --gtest_filter='YSharedEnvelopeThreads.*:YGeneratorEditorThreads.*'
 # Every reader of outside input, fuzzed for a bounded time.
 run_preset linux-fuzz --target YFuzzTargets
 echo "=== all tests passed in $((SECONDS - start)) s"

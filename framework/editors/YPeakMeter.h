@@ -209,7 +209,9 @@ public:
     // eight shown; the items follow and the panel is repainted.
     void SetChannelCount(int32_t n);
     // Nothing when the rate changed by less than 1e-50; else every item
-    // gets it and learns its set.
+    // gets it and learns its set. From the thread that feeds the items, or
+    // while nothing feeds them (the ballistics' coefficients are plain
+    // numbers).
     void SetRate(double rate);
     double GetRate() const { return mRate; }
     int32_t GetTotalChannelCount() const { return mTotal.load(std::memory_order_relaxed); }

@@ -1,7 +1,7 @@
 // libFuzzer target for the stored forms of the graph editors: every byte
 // string parsed as XML and handed, as the root and as each of its first
-// children, to the loaders of envelopes, signal generators, step-sequence
-// presets, area sets and analyser settings (the generator, whose load renders
+// children, to the loaders of envelopes, envelope presets, signal
+// generators, step-sequence presets, area sets and analyser settings (the generator, whose load renders
 // its table, from the root only). Each loads or throws
 // YException without a crash or sanitizer report, and what it accepted lies
 // inside its ranges: envelope points inside the range and ascending, step
@@ -14,6 +14,7 @@
 #include "framework/dsp/YSignalGenerator.h"
 #include "framework/dsp/YSpectralAnalyzerSettings.h"
 #include "framework/editors/YAreaSet.h"
+#include "framework/editors/YEnvelopeGraph.h"
 #include "framework/editors/YStepSequence.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"
@@ -56,6 +57,14 @@ void LoadAll(YXmlItem& item, bool withGenerator)
         YEnvelope envelope;
         YSerializeEnvelope(envelope, item, false);
         CheckEnvelope(envelope);
+    });
+    Guarded([&] {
+        // A preset keeps the envelope's ranges and clamps the points into them.
+        YEnvelopeGraph graph;
+        graph.GetEnvelope().yMin = -1;
+        graph.LoadPreset(item);
+        CheckEnvelope(graph.GetEnvelope());
+        Require(graph.GetEnvelope().yMin == -1 && graph.GetEnvelope().xMax == 1);
     });
     if (withGenerator) {
         Guarded([&] {

@@ -168,3 +168,42 @@ TEST_F(SignalEditorTest, TheAdvancedWindowWritesTheGeneratorUnderItsLockAndFollo
 }
 
 } // namespace
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// Run under ThreadSanitizer by scripts/test.sh: the editors change the
+// generator while another thread renders and reads it.
+TEST(YGeneratorEditorThreads, EditsReachTheGeneratorOnlyUnderItsLock)
+{
+    YSignalGenerator generator;
+    YTestWindow window;
+    auto* editor = new YSignalGeneratorEditor(&window, "signal", &generator);
+    YSignalGeneratorEditorAdvanced advanced(generator);
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> renders{0};
+    std::thread audio([&] {
+        while (!done.load()) {
+            YScopedLock hold(&generator.Lock());
+            generator.Render();
+            if (std::isfinite(generator.GetValue(0.3)))
+                renders.fetch_add(1);
+        }
+    });
+    for (int32_t round = 0; round < 40; ++round) {
+        editor->ChooseWaveform(round % 16);
+        advanced.Operations().Harmonic[round % 7] = (round % 10) / 10.0;
+        advanced.Operations().Transform.points = {YEnvelopePoint(0, 0), YEnvelopePoint(0.02 * round, 0.5),
+                                                  YEnvelopePoint(1, 1)};
+        advanced.Commit();
+    }
+    done.store(true);
+    audio.join();
+    EXPECT_GT(renders.load(), 0);
+    EXPECT_EQ(generator.shape, 39 % 16);
+    EXPECT_EQ(generator.operations.Transform.PointCount(), 3);
+}
+
+} // namespace
