@@ -7,7 +7,8 @@
 #include "framework/core/YTranslate.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YCheckBox.h"
-#include "framework/widgets/YColorButton.h"
+#include "framework/widgets/YColorSelectButton.h"
+#include "framework/widgets/YPresetBarHook.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YEdit.h"
 #include "framework/widgets/YStatic.h"
@@ -120,7 +121,8 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
     mName->SetMinimalClientSize(0, YEditorTracker::MinimalHeight);
     YAddLabeledControl(*mProperties, YContent(Tr("Name")), *mName);
     mName->OnNotify.Connect(this, &YAreasEditor::OnName);
-    mColor = new YColorButton(mProperties, "Color");
+    mColor = new YColorSelectButton(mProperties, "Color");
+    mColor->OnNotify.Connect(this, &YAreasEditor::OnChange);
     YAddLabeledControl(*mProperties, YContent(Tr("Color")), *mColor);
     for (auto [id, value] : {std::pair<const char*, YValue*>{"Min", &mMinValue}, {"Max", &mMaxValue},
                              {"Row", &mRowValue}, {"Height", &mHeightValue}}) {
@@ -129,7 +131,11 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
         tracker->OnNotify.Connect(this, &YAreasEditor::OnChange);
         mControls.push_back(tracker);
     }
-    YAddEditorPresetBar(*this, identifier, *this);
+    YPresetBarOwner presets;
+    presets.key = identifier;
+    presets.load = [this](YXmlItem& preset) { return LoadPreset(preset); };
+    presets.store = [this](YXmlItem& preset) { return StorePreset(preset); };
+    YAddPresetBar(*this, presets);
     Refresh();
 }
 

@@ -2,14 +2,13 @@
 
 #include "framework/dialogs/YDialogWindow.h"
 #include "framework/editors/YAreaSet.h"
-#include "framework/editors/YEditorPresets.h"
 #include "framework/io/YValueNumber.h"
 #include "framework/io/YValueUnits.h"
 #include "framework/widgets/YListBox.h"
 
 class YCaptionButton;
 class YCheckBox;
-class YColorButton;
+class YColorSelectButton;
 class YEdit;
 class YPanel;
 class YTracker;
@@ -22,7 +21,7 @@ struct YOnItemParams;
 // the set's row height, opacity and row arrangement, and the area-set
 // presets under the window's identifier. Every change queues the window's
 // notify event; there is no Cancel.
-class YAreasEditor : public YDialogWindow, public YEditorPresetOwner
+class YAreasEditor : public YDialogWindow
 {
 public:
     YAreasEditor(YControl* owner, const YString& identifier, YAreaSet& set);
@@ -36,8 +35,9 @@ public:
     // The selected area goes; nothing with an empty list.
     void DeleteArea();
 
-    bool StorePreset(YXmlItem& preset) override;
-    bool LoadPreset(YXmlItem& preset) override;
+    // The area set as a preset (under the window's identifier).
+    bool StorePreset(YXmlItem& preset);
+    bool LoadPreset(YXmlItem& preset);
 
     YStringListBox* List() const { return mList; }
     YPanel* Properties() const { return mProperties; }
@@ -71,6 +71,6 @@ private:
     YStringListBox* mList = nullptr;
     YPanel* mProperties = nullptr;
     YEdit* mName = nullptr;
-    YColorButton* mColor = nullptr;
+    YColorSelectButton* mColor = nullptr;
     std::vector<YControl*> mControls;
 };

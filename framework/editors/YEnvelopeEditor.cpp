@@ -26,7 +26,7 @@ YEnvelopeEditor::YEnvelopeEditor(const YString& identifier, const YString& capti
     mCancel = dynamic_cast<YButton*>(Children().back());
     if (mCancel != nullptr)
         mCancel->OnButtonClick.Connect(this, &YEnvelopeEditor::OnCancel);
-    YAddEditorPresetBar(*this, "yenvelope", mPresets);
+    YAddPresetBar(*this, YEnvelopePresets(mGraph));
 }
 
 YEnvelopeEditor::~YEnvelopeEditor()

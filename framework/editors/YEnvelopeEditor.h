@@ -35,7 +35,6 @@ private:
 
     YEnvelope mBackup;
     YEnvelopeGraph mGraph;
-    YEnvelopeGraphPresets mPresets{mGraph};
     YGraphEditor* mEditor = nullptr;
     YButton* mCancel = nullptr;
 };

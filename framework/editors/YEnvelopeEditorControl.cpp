@@ -15,7 +15,16 @@ YEnvelopeEditorControl::YEnvelopeEditorControl(YControl* parent, const YString& 
     mGraph.onChange = [this] { PostNotify(); };
     mEditor->AddGraph(&mGraph, true);
     YAttachEnvelopeMenu(*mEditor, mGraph);
-    YAddEditorPresetBar(*this, "yenvelope", mPresets);
+    YAddPresetBar(*this, YEnvelopePresets(mGraph));
+}
+
+YPresetBarOwner YEnvelopePresets(YEnvelopeGraph& graph)
+{
+    YPresetBarOwner owner;
+    owner.key = "yenvelope";
+    owner.load = [&graph](YXmlItem& preset) { return graph.LoadPreset(preset); };
+    owner.store = [&graph](YXmlItem& preset) { return graph.StorePreset(preset); };
+    return owner;
 }
 
 YEnvelopeEditorControl::~YEnvelopeEditorControl()

@@ -1,22 +1,14 @@
 #pragma once
 
 #include "framework/controls/YControl.h"
-#include "framework/editors/YEditorPresets.h"
 #include "framework/editors/YEnvelopeGraph.h"
+#include "framework/widgets/YPresetBarHook.h"
 
 class YGraphEditor;
 
-// The envelope presets ("yenvelope") of an envelope graph.
-class YEnvelopeGraphPresets : public YEditorPresetOwner
-{
-public:
-    explicit YEnvelopeGraphPresets(YEnvelopeGraph& graph) : mGraph(graph) {}
-    bool StorePreset(YXmlItem& preset) override { return mGraph.StorePreset(preset); }
-    bool LoadPreset(YXmlItem& preset) override { return mGraph.LoadPreset(preset); }
-
-private:
-    YEnvelopeGraph& mGraph;
-};
+// The envelope presets ("yenvelope") of an envelope graph: a load posts
+// the graph's change.
+YPresetBarOwner YEnvelopePresets(YEnvelopeGraph& graph);
 
 // A control that edits an envelope in place: a graph editor "Graph" with
 // one envelope graph (its menu on the right button) and the envelope
@@ -39,6 +31,5 @@ public:
 
 private:
     YEnvelopeGraph mGraph;
-    YEnvelopeGraphPresets mPresets{mGraph};
     YGraphEditor* mEditor = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "framework/editors/YGraphEditor.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YContent.h"
+#include "framework/widgets/YPresetBarHook.h"
 #include "framework/widgets/YStatic.h"
 #include "framework/editors/YEditorTracker.h"
 
@@ -44,7 +45,11 @@ YStepSequencerEditor::YStepSequencerEditor(const YString& identifier, const YStr
     if (mCancel != nullptr)
         mCancel->OnButtonClick.Connect(this, &YStepSequencerEditor::OnCancel);
 
-    YAddEditorPresetBar(*this, "StepSequence", *this);
+    YPresetBarOwner presets;
+    presets.key = "StepSequence";
+    presets.load = [this](YXmlItem& preset) { return LoadPreset(preset); };
+    presets.store = [this](YXmlItem& preset) { return StorePreset(preset); };
+    YAddPresetBar(*this, presets);
 }
 
 YStepSequencerEditor::~YStepSequencerEditor()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/dialogs/YDialogWindow.h"
-#include "framework/editors/YEditorPresets.h"
 #include "framework/editors/YStepBarGraph.h"
 #include "framework/editors/YStepSequence.h"
 #include "framework/io/YValueNumber.h"
@@ -15,7 +14,7 @@ class YTracker;
 // 32), presets under "StepSequence", OK and Cancel. Every change goes
 // straight into the caller's count and values and queues the window's
 // notify event; Cancel puts back the count and all 32 values it found.
-class YStepSequencerEditor : public YDialogWindow, public YEditorPresetOwner
+class YStepSequencerEditor : public YDialogWindow
 {
 public:
     // count and values (32 of them) stay the caller's; a null count edits
@@ -28,9 +27,9 @@ public:
     int32_t ShowModal() override;
 
     // "Count" and all 32 "Item" values.
-    bool StorePreset(YXmlItem& preset) override;
+    bool StorePreset(YXmlItem& preset);
     // A stored count is held inside 2 ... 32; all 32 values are replaced.
-    bool LoadPreset(YXmlItem& preset) override;
+    bool LoadPreset(YXmlItem& preset);
 
     YStepBarGraph& Bars() { return mBars; }
     YGraphEditor* GraphEditor() const { return mGraph; }

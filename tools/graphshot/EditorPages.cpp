@@ -20,6 +20,7 @@
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
+#include "tools/stylesheet/StyleSheet.h"
 
 #include <cmath>
 #include <cstring>
@@ -63,7 +64,7 @@ void Save(YTexturedStyle& style, YWindow& window, int32_t width, int32_t height,
         afterPlacing();
     YBitmap image(window.GetCurrentWidth(), window.GetCurrentHeight());
     image.Fill(0xFF000000u);
-    window.PaintTree(image);
+    StyleSheet::PaintControlTree(style, window, image);
     image.SetAlpha(255);
     image.SavePNGToFile(path);
 }

@@ -1,6 +1,6 @@
 #include "framework/editors/YStepSequencerEditor.h"
 
-#include "framework/editors/YEditorPresets.h"
+#include "framework/widgets/YPresetBarHook.h"
 #include "framework/editors/YGraphEditor.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YButton.h"
@@ -147,16 +147,16 @@ class RecordingPresetMaker
 public:
     RecordingPresetMaker()
     {
-        YSetEditorPresetBarMaker([this](YControl& host, const YString& key, YEditorPresetOwner& owner) {
+        YSetPresetBarMaker([this](YControl& host, const YPresetBarOwner& owner) {
             hosts.push_back(&host);
-            keys.push_back(Text(key));
-            this->owner = &owner;
+            keys.push_back(Text(owner.key));
+            this->owner = owner;
         });
     }
-    ~RecordingPresetMaker() { YSetEditorPresetBarMaker(nullptr); }
+    ~RecordingPresetMaker() { YSetPresetBarMaker(nullptr); }
     std::vector<YControl*> hosts;
     std::vector<std::string> keys;
-    YEditorPresetOwner* owner = nullptr;
+    YPresetBarOwner owner;
 };
 
 TEST_F(StepEditorTest, TheWindowAsksTheInstalledMakerForItsPresetButtons)
@@ -167,7 +167,7 @@ TEST_F(StepEditorTest, TheWindowAsksTheInstalledMakerForItsPresetButtons)
     ASSERT_EQ(maker.keys, std::vector<std::string>{"StepSequence"});
     EXPECT_EQ(maker.hosts[0], &other);
     YXmlItem preset;
-    maker.owner->StorePreset(preset);
+    maker.owner.store(preset);
     EXPECT_EQ(Text(preset.GetAttribute("Count")), "6");
 }
 
