@@ -192,7 +192,10 @@ TEST(YGeneratorEditorThreads, EditsReachTheGeneratorOnlyUnderItsLock)
                 renders.fetch_add(1);
         }
     });
-    for (int32_t round = 0; round < 40; ++round) {
+    // At least 40 rounds, and on until the other thread has rendered a few
+    // times (a slow start under emulation), at most 5000.
+    int32_t round = 0;
+    for (; round < 5000 && (round < 40 || renders.load() < 5); ++round) {
         editor->ChooseWaveform(round % 16);
         advanced.Operations().Harmonic[round % 7] = (round % 10) / 10.0;
         advanced.Operations().Transform.points = {YEnvelopePoint(0, 0), YEnvelopePoint(0.02 * round, 0.5),
@@ -201,8 +204,8 @@ TEST(YGeneratorEditorThreads, EditsReachTheGeneratorOnlyUnderItsLock)
     }
     done.store(true);
     audio.join();
-    EXPECT_GT(renders.load(), 0);
-    EXPECT_EQ(generator.shape, 39 % 16);
+    EXPECT_GE(renders.load(), 5);
+    EXPECT_EQ(generator.shape, (round - 1) % 16);
     EXPECT_EQ(generator.operations.Transform.PointCount(), 3);
 }
 
