@@ -135,6 +135,7 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
     presets.key = identifier;
     presets.load = [this](YXmlItem& preset) { return LoadPreset(preset); };
     presets.store = [this](YXmlItem& preset) { return StorePreset(preset); };
+    presets.named = true;
     YAddPresetBar(*this, presets);
     Refresh();
 }

@@ -49,6 +49,7 @@ YStepSequencerEditor::YStepSequencerEditor(const YString& identifier, const YStr
     presets.key = "StepSequence";
     presets.load = [this](YXmlItem& preset) { return LoadPreset(preset); };
     presets.store = [this](YXmlItem& preset) { return StorePreset(preset); };
+    presets.named = true;
     YAddPresetBar(*this, presets);
 }
 
