@@ -181,6 +181,20 @@ public:
     virtual bool CreateEditor();
     // Asks the host adapter; when it agreed, the editor window takes the size.
     virtual bool ChangeEditorSize(const YEditorSize& size);
+    // The user's default editor size: "DefaultSize" followed by GetName in
+    // the global configuration ("w,h" or "w;h"); 0 x 0 when none is stored
+    // or it does not read as a size.
+    YEditorSize ReadDefaultSize();
+    // Writes it ("{0.6},{1.6}"); errors reach the caller.
+    void WriteDefaultSize(const YEditorSize& size);
+    // The editor window's size becomes the default (nothing without editor).
+    void SetDefaultSizeToCurrent();
+    // The whole state (Store) as the compressed "DefaultSettings" element of
+    // the global configuration; a failure leaves the file as it was.
+    void SetDefaultSettingsToCurrent();
+    // Loads the stored default settings; false when there are none or they
+    // do not read (the plug-in is then untouched as far as it got).
+    bool LoadDefaultSettings();
     // Prepares the existing editor for a host: under the editor lock sets the
     // ready and shown flags and lays the window out again.
     void ShowEditor();
@@ -245,6 +259,8 @@ public:
 
     // The name without characters of code 32 or below.
     YString GetName() const;
+    // "DefaultSize" followed by GetName.
+    YString DefaultSizeKey() const;
 
     // Pass-through delay of the channel a single-channel mode leaves alone.
     void UpdatePassThroughDelay();

@@ -30,8 +30,18 @@ YPluginEditorWindow::YPluginEditorWindow(YAudioPlugin* plugin, YWindowSystem* sy
     system->SetNativeTimer(this, TimerPeriod);
 }
 
+YPluginEditorWindow::YPluginEditorWindow(YAudioPlugin* plugin, YWindowSystem* system, YPoint requested,
+                                         WithoutNativeWindow)
+    : plugin(plugin), system(system), size(Clamped(requested)), ownsNativeWindow(false)
+{
+    if (system == nullptr)
+        YThrow("No window system for the editor.");
+}
+
 YPluginEditorWindow::~YPluginEditorWindow()
 {
+    if (!ownsNativeWindow)
+        return;
     YEntryGuard("YPluginEditorWindow::~YPluginEditorWindow", [&] {
         system->SetNativeTimer(this, 0);
         if (sizing)

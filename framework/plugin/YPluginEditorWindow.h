@@ -18,6 +18,10 @@ class YWindowSystem;
 // and takes input itself: a click is counted and marked, a drag of the size
 // grip asks the plug-in's host for the new size.
 //
+// A plug-in whose editor is a control tree derives its editor window from
+// this class: the derived window keeps no native window of its own here and
+// hands the operations below to its tree.
+//
 // Threads: everything on the host's user-interface thread, which is the
 // window system's user-interface thread.
 class YPluginEditorWindow : public YWindowClient
@@ -45,22 +49,22 @@ public:
 
     // Makes the native window a child of the host window at its top left
     // corner, or with null releases it again.
-    void SetNativeParent(void* host);
+    virtual void SetNativeParent(void* host);
     bool IsEmbedded() const { return host != nullptr; }
     void* GetHostWindow() const { return host; }
-    void* GetNativeHandle() const;
+    virtual void* GetNativeHandle() const;
     YWindowSystem* WindowSystem() const { return system; }
 
-    void ShowWindow();
-    void HideWindow();
+    virtual void ShowWindow();
+    virtual void HideWindow();
     bool IsShown() const { return shown; }
 
     // Applies a size, not below the minimal size; true when it changed.
-    bool ResizeTo(YPoint size);
-    YPoint GetSize() const { return size; }
-    YPoint GetMinimalSize() const { return YPoint{MinimalWidth, MinimalHeight}; }
+    virtual bool ResizeTo(YPoint size);
+    virtual YPoint GetSize() const { return size; }
+    virtual YPoint GetMinimalSize() const { return YPoint{MinimalWidth, MinimalHeight}; }
     // Lays the window out again (the native window takes the current size).
-    void PlaceTree();
+    virtual void PlaceTree();
 
     // What the window took (for hosts and tests).
     int32_t ClickCount() const { return clicks; }
@@ -88,16 +92,26 @@ public:
     YPoint GetMousePosition() override;
     void Invalidate() override;
 
-private:
-    bool InGrip(int32_t x, int32_t y) const;
-    void Repaint();
-    void Paint(YBitmap& surface) const;
+protected:
+    // For derived windows whose tree has a native window of its own: no
+    // native window and no timer are made here.
+    struct WithoutNativeWindow
+    {
+    };
+    YPluginEditorWindow(YAudioPlugin* plugin, YWindowSystem* system, YPoint size, WithoutNativeWindow);
 
     YAudioPlugin* plugin;
     YWindowSystem* system;
     YPoint size;
     void* host = nullptr;
     bool shown = false;
+
+private:
+    bool InGrip(int32_t x, int32_t y) const;
+    void Repaint();
+    void Paint(YBitmap& surface) const;
+
+    bool ownsNativeWindow = true;
     bool dirty = true;
     bool sizing = false;
     YPoint sizingStart;

@@ -1,9 +1,20 @@
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 
 #include "framework/core/YException.h"
+
+#include <algorithm>
 #include "framework/core/YFileSystem.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YSynchronizer.h"
+#include "framework/dialogs/YDialogWindow.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/module/YModule.h"
+#include "framework/module/YModuleInstance.h"
+#include "framework/plugin/YPluginHost.h"
+#include "framework/shell/YEditorFrame.h"
+#include "framework/shell/YPluginEditorRoot.h"
+#include "framework/styles/YStyle.h"
+#include "framework/styles/YTexturedStyle.h"
 #include "framework/shell/YPresetBars.h"
 #include "framework/shell/YPresetExchange.h"
 
@@ -24,7 +35,13 @@ YTarnwellAudioEffectPlugin::YTarnwellAudioEffectPlugin()
     oversampling = upsampling;
 }
 
-YTarnwellAudioEffectPlugin::~YTarnwellAudioEffectPlugin() = default;
+YTarnwellAudioEffectPlugin::~YTarnwellAudioEffectPlugin()
+{
+    // The tree goes before the frame that receives its events.
+    DetachMeters();
+    DestroyEditorWindow();
+    frame.reset();
+}
 
 void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YString& vendorName,
                                             YPluginEntryFunction entry, int32_t editorWidth, int32_t editorHeight)
@@ -82,11 +99,8 @@ void YTarnwellAudioEffectPlugin::Store(YStoreRecord& record)
             // The adapter's part has initialised processing with the previous
             // factor and flag; either one changing needs it again.
             if (oversampling != upsampling || highQualityOversampling != highQuality) {
-                YScopedLock holdEditor(&editorLock);
-                YScopedLock holdProcessing(&processingLock);
-                oversampling = upsampling;
                 highQualityOversampling = highQuality;
-                InitProcessing();
+                UpdateUpsamplingFactor();
             }
         }
         if (item.HasAttribute(kPresetIndexKey)) {
@@ -238,4 +252,184 @@ void YTarnwellAudioEffectPlugin::OnRandomClicked(bool shift, bool control)
         GenerateRandomSettings(control ? Slight : 1.0);
         InvalidateEditor();
     });
+}
+
+void YTarnwellAudioEffectPlugin::UpdateUpsamplingFactor()
+{
+    {
+        YScopedLock holdEditor(&editorLock);
+        YScopedLock holdProcessing(&processingLock);
+        oversampling = upsampling;
+        InitProcessing();
+    }
+    if (frame)
+        frame->RefreshBottomBar();
+}
+
+void YTarnwellAudioEffectPlugin::SetUpsampling(int32_t factor)
+{
+    if (!offersUpsampling || factor < MinimumUpsampling || factor > MaximumUpsampling)
+        return;
+    upsampling = factor;
+    UpdateUpsamplingFactor();
+}
+
+void YTarnwellAudioEffectPlugin::SetChannelMode(int32_t mode)
+{
+    if (mode < 0 || mode >= YChannelMode::Count)
+        return;
+    {
+        YScopedLock holdEditor(&editorLock);
+        YScopedLock holdProcessing(&processingLock);
+        channelMode = mode;
+        InitProcessing();
+    }
+    if (frame)
+        frame->UpdateChannelModeButton();
+}
+
+void YTarnwellAudioEffectPlugin::EffectParameterEdited(int32_t effectIndex)
+{
+    YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::SendParameterAutomation", [&] {
+        if (effectHost) {
+            YPluginCallRecord record(YPluginCallRecord::Plain, effectIndex, 0, 0, 0, 0, 0, 0);
+            effectHost->CallEntry(YPluginOperation::ParameterChanged, &record);
+        }
+        if (effect != nullptr)
+            effect->RequestUpdate();
+        if (AutomationAdapter* adapter = FindParameterObject(effectIndex))
+            adapter->SendAllAutomation();
+    });
+}
+
+bool YTarnwellAudioEffectPlugin::InitializeYWindows()
+{
+    return YEntryGuard("YAudioPluginVSTAdapter::InitializeYWindows", false, [&] {
+        if (YWindows::Get() != nullptr)
+            return false;
+        YString path("Style.cfg");
+        if (YModule* module = YGetModule())
+            path = YJoinPath(module->DataPath(), path);
+        std::unique_ptr<YTexturedStyle> style = YTexturedStyle::CreateEditorStyle(path, mainColors, nullptr);
+        auto* module = dynamic_cast<YWindowsModule*>(YGetModule());
+        bool created = false;
+        YWindows* windows = YWindows::Create(module, style.get(), nullptr, &created);
+        if (windows == nullptr)
+            return false;
+        style.release();
+        if (created && module != nullptr)
+            module->ownsWindows = 1;
+        return true;
+    });
+}
+
+bool YTarnwellAudioEffectPlugin::CreateEditor()
+{
+    YScopedLock hold(&editorLock);
+    if (editorWindow)
+        return false;
+    const bool built = YEntryGuard("Main CreateEditor", false, [&] {
+        if (YWindows::Get() == nullptr)
+            InitializeYWindows();
+        YWindows* windows = YWindows::Get();
+        if (windows == nullptr || windows->WindowSystem() == nullptr)
+            return false;
+        static const bool dialogsInstalled = [] {
+            YDialogWindow::InstallStockDialogs();
+            return true;
+        }();
+        (void)dialogsInstalled;
+        // The user's default size is in pixels; the product's is scaled by
+        // the style's size factors.
+        YEditorSize size = ReadDefaultSize();
+        if (size.width <= 0 || size.height <= 0) {
+            size = defaultEditorSize;
+            if (auto* style = dynamic_cast<YStyle*>(windows->Style())) {
+                size.width = style->ScaleX(size.width);
+                size.height = style->ScaleY(size.height);
+            }
+        }
+        auto root = std::make_unique<YPluginEditorRoot>(*this, productName + YString("Editor"));
+        root->SetSizeX(size.width);
+        root->SetSizeY(size.height);
+        frame.reset();
+        frame = std::make_unique<YEditorFrame>(*this);
+        frame->Build(*root);
+        root->onTick = [this] {
+            if (ApplyPendingProgramChange() && frame)
+                frame->RefreshEditor();
+            if (frame)
+                frame->Tick();
+            if (metersChanged.exchange(false, std::memory_order_relaxed) && metersPanel != nullptr)
+                metersPanel->Invalidate();
+        };
+        editorWindow = std::make_unique<YPluginEditorRootWindow>(this, windows->WindowSystem(), std::move(root));
+        for (int32_t i = 0; i < GetAutomationAdapterCount(); ++i)
+            GetAutomationAdapter(i)->EditorCreated();
+        YAudioPlugin::CreateEditor();
+        return true;
+    });
+    if (!built)
+        frame.reset();
+    return built;
+}
+
+void YTarnwellAudioEffectPlugin::InvalidateEditor()
+{
+    if (frame)
+        frame->RefreshEditor();
+}
+
+void YTarnwellAudioEffectPlugin::AttachMeters(YShellPeakMeter* const (&items)[3], YControl& panel)
+{
+    YScopedLock holdProcessing(&processingLock);
+    for (int32_t slot = 0; slot < 3; ++slot)
+        if (items[slot] != nullptr)
+            meters.Adopt(slot, items[slot]);
+    meters.SetChannelCount(YChannelMode::Processed[std::clamp(channelMode, 0, YChannelMode::Count - 1)]);
+    meters.SetSampleRate(hostSampleRate);
+    metersPanel = &panel;
+    // The audio thread only raises a flag; the editor's tick repaints.
+    meters.Attach([this] { metersChanged.store(true, std::memory_order_relaxed); });
+}
+
+void YTarnwellAudioEffectPlugin::DetachMeters()
+{
+    YScopedLock holdProcessing(&processingLock);
+    meters.Detach();
+    for (YMeterItem*& item : meters.item)
+        item = nullptr;
+    metersPanel = nullptr;
+}
+
+void YTarnwellAudioEffectPlugin::InitProcessing()
+{
+    YAudioEffectPluginToAudioPluginAdapter::InitProcessing();
+    if (meters.IsAttached()) {
+        meters.SetChannelCount(YChannelMode::Processed[std::clamp(channelMode, 0, YChannelMode::Count - 1)]);
+        meters.SetSampleRate(hostSampleRate);
+    }
+}
+
+void YTarnwellAudioEffectPlugin::ProcessBlockBegin(float** inputs, float** outputs, int32_t frames, bool replacing)
+{
+    YAudioEffectPluginToAudioPluginAdapter::ProcessBlockBegin(inputs, outputs, frames, replacing);
+    if (!meters.IsAttached() || inputs == nullptr || meters.item[0] == nullptr)
+        return;
+    const int32_t shown = std::min(meters.ShownChannelCount(), GetInputChannels());
+    for (int32_t c = 0; c < shown; ++c)
+        meters.item[0]->ProcessSamples(c, inputs[c], frames);
+}
+
+void YTarnwellAudioEffectPlugin::ProcessBlockEnd(float** inputs, float** outputs, int32_t frames, bool replacing)
+{
+    YAudioEffectPluginToAudioPluginAdapter::ProcessBlockEnd(inputs, outputs, frames, replacing);
+    if (!meters.IsAttached() || outputs == nullptr)
+        return;
+    if (meters.item[1] != nullptr) {
+        const int32_t shown = std::min(meters.ShownChannelCount(), GetOutputChannels());
+        for (int32_t c = 0; c < shown; ++c)
+            meters.item[1]->ProcessSamples(c, outputs[c], frames);
+    }
+    meters.Update();
 }

@@ -12,10 +12,15 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/shell/YPresetManagerT.h"
+#include "framework/shell/YShellMeters.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class YControl;
+class YEditorFrame;
 
 class YTarnwellAudioEffectPlugin : public YAudioEffectPluginToAudioPluginAdapter, public YPresetOwner
 {
@@ -58,6 +63,50 @@ public:
     // anything else restores the settings from before and reports every
     // parameter to the host again. User-interface thread.
     void OnPresetMorph();
+
+    // The editor: under the editor lock, on the first call, the window
+    // manager with the product's style (when the process has none yet), the
+    // stock dialogs, the editor's root at the default size (the user's,
+    // else the product's) and the frame around the effect's panel; true
+    // when it built them now, false when the editor existed already or could
+    // not be built.
+    bool CreateEditor() override;
+    // The window manager with the style of "Style.cfg" in the data folder
+    // (the product's main colours when it does not read); true when it was
+    // created now.
+    bool InitializeYWindows();
+    YEditorFrame* GetEditorFrame() const { return frame.get(); }
+    // Lays the editor out again and re-reads its controls (after a load).
+    void InvalidateEditor() override;
+
+    // Takes the up-sampling value as the factor and re-initialises
+    // processing (editor lock, then processing lock), then refreshes the
+    // frame.
+    void UpdateUpsamplingFactor();
+    void SetUpsampling(int32_t factor);
+    // Channel mode 0..7 under the editor and processing locks, processing
+    // initialised again, then the frame's button; others are ignored.
+    void SetChannelMode(int32_t mode);
+    int32_t GetChannelMode() const { return channelMode; }
+    // An edit of the effect's parameter index in the editor: the effect is
+    // told (its operation 4) and the host gets the values of the
+    // parameter's adapter.
+    void EffectParameterEdited(int32_t effectIndex);
+
+    // The four main colours of the product's style (RRGGBBAA) and its
+    // default style package; set before the first editor.
+    const char* mainColors[4] = {"7A87507C", "0A09E8FF", "EDA50BDC", "1277E3A6"};
+
+    // The active presets panel's meters (0 input, 1 output, 2 gain
+    // reduction, null where there is none) and the panel that shows them:
+    // from now on the audio path feeds them at every block. Detaching
+    // (under the processing lock) stops that before they go.
+    void AttachMeters(YShellPeakMeter* const (&items)[3], YControl& panel);
+    void DetachMeters();
+    YShellMeterGroup& GetMeters() { return meters; }
+    void ProcessBlockBegin(float** inputs, float** outputs, int32_t frames, bool replacing) override;
+    void ProcessBlockEnd(float** inputs, float** outputs, int32_t frames, bool replacing) override;
+    void InitProcessing() override;
 
     // Audio thread: notes the slot of the program number (modulo 8).
     void ProcessProgramChange(int32_t offset, double beat, int32_t channel, int32_t program) override;
@@ -122,6 +171,8 @@ public:
     bool HasRandomUndo() const { return randomUndoSaved; }
 
 private:
+    friend class YEditorFrame;
+
     // The slot 0..7 whose settings are live; apart from the adapter's index
     // into its own active-preset list ("CurrentActivePreset").
     int32_t currentSlot = 0;
@@ -140,4 +191,9 @@ private:
     bool randomUndoSaved = false;
     // The slot of the last program change not yet applied; -1 for none.
     std::atomic<int32_t> pendingProgramSlot{-1};
+    YShellMeterGroup meters;
+    YControl* metersPanel = nullptr;
+    std::atomic<bool> metersChanged{false};
+    // Built at the first editor; destroyed after the editor's tree.
+    std::unique_ptr<YEditorFrame> frame;
 };

@@ -30,6 +30,23 @@ YString YMenuItem::RowMarkup(const YString& text, int32_t icon)
            YString("</td></tr>");
 }
 
+YString YMenuItem::DescribedRowMarkup(const YString& title, const YString& description, int32_t icon)
+{
+    YString iconMarkup;
+    if (icon >= 0)
+        if (const char* name = YStdIconToName(icon))
+            iconMarkup = YString("<img icon=") + YString(name) + YString(" align=center valign=center>");
+    return YString("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
+                   "padding=3>") +
+           iconMarkup + YString("</td><td valign=center autosize=1><p><b>") + YXmlEntities::Encode(title) +
+           YString("</b><p>") + YXmlEntities::Encode(description) + YString("</td></tr>");
+}
+
+YMenuItem::YMenuItem(const YString& title, const YString& description, int32_t icon, int32_t identifier)
+    : identifier(identifier), content(Parsed(DescribedRowMarkup(title, description, icon))), text(title)
+{
+}
+
 YMenuItem::YMenuItem(std::shared_ptr<YSTML> content, int32_t identifier)
     : identifier(identifier), content(std::move(content))
 {

@@ -19,6 +19,9 @@ public:
     YMenuItem(std::shared_ptr<YSTML> content, int32_t identifier);
     // A row of a standard icon (-1 for none) and a plain text.
     YMenuItem(const YString& text, int32_t icon, int32_t identifier);
+    // A row of a standard icon (-1 for none), a bold title and a
+    // description below it, both plain texts.
+    YMenuItem(const YString& title, const YString& description, int32_t icon, int32_t identifier);
     // Deletes an owned sub-menu.
     ~YMenuItem() override;
     YMenuItem(const YMenuItem&) = delete;
@@ -27,6 +30,7 @@ public:
     // The row markup of the icon and the text; the text is plain: markup
     // characters in it are escaped, so a file or preset name shows as written.
     static YString RowMarkup(const YString& text, int32_t icon);
+    static YString DescribedRowMarkup(const YString& title, const YString& description, int32_t icon);
 
     YString GetText() const { return text; }
     // A sub-menu opens from the item; with owns set the item deletes it.

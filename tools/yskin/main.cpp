@@ -747,6 +747,48 @@ void SkinWriter::Icons()
                      1.7, ink);
         }
     });
+    // The editor frame's icons.
+    const auto frameRect = [&](YBitmap& b, double l, double t, double r, double bottom, double width) {
+        FillLine(b, {l, t}, {r, t}, width, ink);
+        FillLine(b, {r, t}, {r, bottom}, width, ink);
+        FillLine(b, {r, bottom}, {l, bottom}, width, ink);
+        FillLine(b, {l, bottom}, {l, t}, width, ink);
+    };
+    icon("pencil", [&](YBitmap& b) {
+        FillLine(b, {3.6, 8.4}, {8.8, 3.2}, 2.2, ink);
+        FillShape(b, {{2, 10}, {2.6, 7.4}, {4.6, 9.4}}, ink);
+    });
+    icon("arrow", [&](YBitmap& b) {
+        FillLine(b, {1.5, 6}, {7, 6}, 1.4, ink);
+        FillShape(b, {{6.5, 2.5}, {10.5, 6}, {6.5, 9.5}}, ink);
+    });
+    icon("clipboardcopy", [&](YBitmap& b) {
+        frameRect(b, 1.5, 1.5, 7, 7.5, 1.1);
+        FillShape(b, {{4.5, 4.5}, {10.5, 4.5}, {10.5, 10.5}, {4.5, 10.5}}, ink);
+        FillShape(b, {{5.6, 5.6}, {9.4, 5.6}, {9.4, 9.4}, {5.6, 9.4}}, p.sunken);
+    });
+    icon("clipboardpaste", [&](YBitmap& b) {
+        frameRect(b, 2, 2.5, 10, 11, 1.1);
+        FillShape(b, {{4, 1}, {8, 1}, {8, 3.6}, {4, 3.6}}, ink);
+        FillLine(b, {4, 6.5}, {8, 6.5}, 1.0, ink);
+        FillLine(b, {4, 8.8}, {8, 8.8}, 1.0, ink);
+    });
+    icon("eye", [&](YBitmap& b) {
+        FillShape(b, {{1, 6}, {3.5, 3.4}, {6, 2.6}, {8.5, 3.4}, {11, 6}, {8.5, 8.6}, {6, 9.4}, {3.5, 8.6}}, ink);
+        FillArc(b, 6, 6, 0.0, 2.4, 0.0, 6.2832, p.sunken);
+        FillDisc(b, 6, 6, 1.2, ink);
+    });
+    icon("www", [&](YBitmap& b) {
+        FillArc(b, 6, 6, 3.9, 5.0, 0.0, 6.2832, ink);
+        FillLine(b, {1.5, 6}, {10.5, 6}, 0.9, ink);
+        FillLine(b, {6, 1.5}, {6, 10.5}, 0.9, ink);
+        FillArc(b, 6, 6, 2.0, 2.8, 0.0, 6.2832, ink);
+    });
+    icon("mail", [&](YBitmap& b) {
+        frameRect(b, 1.5, 3, 10.5, 9.5, 1.1);
+        FillLine(b, {1.5, 3}, {6, 7}, 1.1, ink);
+        FillLine(b, {10.5, 3}, {6, 7}, 1.1, ink);
+    });
     // List bullets: a dot, a ring and a dash, in the dim text colour.
     icon("bullet1", [&](YBitmap& b) { FillDisc(b, 6, 6, 2.2, p.dim); });
     icon("bullet2", [&](YBitmap& b) { FillArc(b, 6, 6, 1.4, 2.6, 0.0, 6.2832, p.dim); });

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -271,6 +272,28 @@ TEST(QuindleLibrary, IdentitiesAreExact)
     EXPECT_STREQ(info2.vendor, "");  // the factory's vendor stands for the class
     factory2->release();
     factory->release();
+}
+
+// The host opens the framed editor in a window of its own, resizes it where
+// the interface lets it, and the editor leaves the host window when closed.
+TEST_P(QuindleHost, OpensTheFramedEditor)
+{
+    if (GetParam().rate != 44100)
+        GTEST_SKIP() << "once per interface";
+    std::string out;
+    ASSERT_EQ(Host({"--editor"}, &out), kYHostOk);
+    std::map<std::string, std::string> steps;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("editor\t", 0) == 0) {
+            const size_t tab = line.find('\t', 7);
+            steps[line.substr(7, tab - 7)] = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        }
+    EXPECT_EQ(steps["open"], "450\t520") << out;
+    if (std::string(GetParam().name) == "vst3")
+        EXPECT_EQ(steps["host-resize"], "490\t550") << out;
+    EXPECT_EQ(steps["closed"], "children\t0") << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, QuindleHost,

@@ -1,0 +1,456 @@
+#include "framework/shell/YEditorFrame.h"
+
+#include "framework/controls/YCaptionButton.h"
+#include "framework/controls/YLayoutOccupyBorder.h"
+#include "framework/controls/YLayoutSide.h"
+#include "framework/controls/YPanel.h"
+#include "framework/core/YClipboard.h"
+#include "framework/core/YException.h"
+#include "framework/core/YStringUtilities.h"
+#include "framework/core/YSynchronizer.h"
+#include "framework/core/YTranslate.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/shell/YActivePresetsPanel.h"
+#include "framework/shell/YPluginEditorRoot.h"
+#include "framework/shell/YPluginParameters.h"
+#include "framework/shell/YShellLayout.h"
+#include "framework/shell/YSettingsMenu.h"
+#include "framework/shell/YSettingsWindow.h"
+#include "framework/shell/YTarnwellAudioEffectPlugin.h"
+#include "framework/styles/YBaseStyle.h"
+#include "framework/styles/YStyle.h"
+#include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YButton.h"
+#include "framework/widgets/YSelector.h"
+#include "framework/widgets/YStatic.h"
+#include "framework/widgets/YSwitcher.h"
+#include "framework/widgets/YWidgetSupport.h"
+
+namespace {
+
+// Standard icons of the frame.
+constexpr int32_t IconPencil = 32;
+constexpr int32_t IconArrow = 35;
+constexpr int32_t IconCopy = 36;
+constexpr int32_t IconPaste = 37;
+// Tag of the multiparameter bar's controls: the multiparameter index.
+constexpr uint32_t MultiParameterTag = 0x50544D4D;
+constexpr uint32_t CenteredText = 8;
+
+YString T(const char* text) { return YTranslate(YString(text)); }
+
+// A length in style units as pixels at the style's size factor.
+int32_t Scaled(YControl& control, int32_t length)
+{
+    YStyle* style = YWidgetStyleOf(control);
+    return style != nullptr ? style->ScaleX(length) : length;
+}
+
+const char* const kChannelModeCaptions[YChannelMode::Count] = {"L+R", "L", "R", "M", "S", "M+S", "L+R-", "7.1"};
+
+const char* const kUpsamplingHelp =
+    "<name>Upsampling</name> can potentially improve sound quality by performing processing at a higher sample "
+    "rate, which can avoid aliasing. However it costs a lot of CPU and can introduce artifacts of its own. The "
+    "high-quality mode induces latency, which usually cannot be reported to the host. Upsampling is usually "
+    "useless at 96 kHz or higher.";
+const char* const kPresetsHelp =
+    "<name>Presets selector</name> defines current preset. The plugin keeps several presets at once, parameter "
+    "changes modify only the current one, all of them are stored in the project. Preset selection is not "
+    "automatable.";
+const char* const kABHelp =
+    "<name>A/B button</name> switches between this and previous preset. You can do the same thing by clicking on "
+    "particular preset, but this makes it easier letting you close your eyes and listen, hence avoiding prejudice.";
+const char* const kMorphHelp =
+    "<name>Morph button</name> let's morph between ABCD settings. Note that if you have selected e.g. A setting, "
+    "you will actually change it, so it is suitable to select for example E settings and then use morphing. Also "
+    "note that there are parameters which cannot be morphed.";
+const char* const kCopyHelp =
+    "<name><img icon=clipboardcopy> button</name> copies current settings to clipboard. Other presets and "
+    "upsampling settings are not copied.";
+const char* const kPasteHelp =
+    "<name><img icon=clipboardpaste> button</name> pastes settings from clipboard into current preset.";
+const char* const kChannelModeHelp =
+    "<name>Channel mode button</name> shows current processing channel mode, such as L+R (which is default) and "
+    "means processing left and right channels separately, or M+S which makes the plugin process mono and stereo "
+    "channels separately.";
+const char* const kSettingsHelp = "<name>Settings button</name> shows menu with additional settings and functions.";
+const char* const kMultiParameterHelp =
+    "<name>Multiparameter button</name> displays settings of particular multiparameter, which can control multiple "
+    "other parameters at once. ";
+const char* const kSmartLearnHelp =
+    "<name><img icon=Pencil> button</name> shows <reference>smart learn</reference> menu. You can also use right "
+    "mouse button. In smart learn mode the multiparameter records the parameters you move and the interval of "
+    "values you set, for example move the cutoff from 1 kHz to 5 kHz and the multiparameter will then sweep it in "
+    "that interval.";
+
+} // namespace
+
+YEditorFrameHooks& YGetEditorFrameHooks()
+{
+    static YEditorFrameHooks hooks;
+    return hooks;
+}
+
+YEditorFrame::YEditorFrame(YTarnwellAudioEffectPlugin& plugin)
+    : plugin(plugin), settingsMenu(std::make_unique<YSettingsMenu>(plugin))
+{
+}
+
+YEditorFrame::~YEditorFrame()
+{
+    // The meters leave the audio path before their controls go.
+    if (activePresets)
+        plugin.DetachMeters();
+}
+
+YButton* YEditorFrame::GetMultiParameterButton(int32_t index) const
+{
+    return index >= 0 && index < YMultiParameterCount ? multiParameterButtons[index] : nullptr;
+}
+
+void YEditorFrame::Build(YPluginEditorRoot& editor)
+{
+    root = &editor;
+    root->SetCaption(plugin.GetProductName() + YString(VersionText), YCaptionNormal);
+    root->SetFlag(YControl::FlagResizableX, true);
+    root->SetFlag(YControl::FlagResizableY, true);
+    // The editor keeps the size the host and the user give it.
+    root->SetFlag(YControl::FlagKeepSize, true);
+    // None of the standard caption buttons: the host owns closing, moving
+    // and sizing of the editor area, and F1 opens the help.
+    root->SetCaptionOptions(0);
+    BuildCaption();
+    BuildPanels();
+    BuildBottomBar();
+    UpdateChannelModeButton();
+    UpdateMultiParameterNames();
+    YApplyStyleSizes(*root);
+    YComputeContainerSizes(*root);
+    YReserveCaptionBand(*root);
+    root->PlaceTree();
+    // Placing takes the resize directions from the layouts; the host may
+    // size the editor area both ways.
+    root->SetFlag(YControl::FlagResizableX, true);
+    root->SetFlag(YControl::FlagResizableY, true);
+}
+
+void YEditorFrame::BuildCaption()
+{
+    if (auto& build = YGetEditorFrameHooks().buildPresetBar)
+        build(plugin, *root);
+    // A product with active presets opens on its simplified face; the full
+    // editor goes into the face's editor area.
+    activePresets = std::make_unique<YActivePresetsPanel>(plugin, *root);
+    contentParent = activePresets->Build();
+    if (contentParent == nullptr) {
+        activePresets.reset();
+        contentParent = root;
+    }
+    bypassButton = new YCaptionButton(YString("Bypass"), T("Bypass"), -1, true, YValueRef<bool>::At(&plugin.bypass));
+    bypassButton->OnClick.Connect(this, &YEditorFrame::OnBypass);
+    root->AddCaptionButton(bypassButton);
+
+    channelModeButton = new YCaptionButton(YString("ChannelMode"), YString("AAA"), -1, false);
+    channelModeButton->width = Scaled(*root, ChannelModeButtonWidth);
+    channelModeButton->help = T(kChannelModeHelp);
+    channelModeButton->OnClick.Connect(this, &YEditorFrame::OnChannelModeButton);
+    root->AddCaptionButton(channelModeButton);
+
+    settingsButton = new YCaptionButton(YString("settings"), T("Settings"), -1, false);
+    settingsButton->help = T(kSettingsHelp);
+    settingsButton->OnClick.Connect(this, &YEditorFrame::OnSettingsButton);
+    root->AddCaptionButton(settingsButton);
+}
+
+void YEditorFrame::BuildPanels()
+{
+    userControls = new YContainer(contentParent, "UserControls");
+    (new YLayoutTop(contentParent))->AddControl(userControls);
+    parametersContainer = new YContainer(contentParent, "PluginParametersContainer");
+    contentParent->SetClientControl(parametersContainer);
+    parameterPanel = new YPluginParameters(parametersContainer, "MainPluginParameters", false);
+    const int32_t margin = Scaled(*root, PanelMargin);
+    new YLayoutOccupyBorder(parameterPanel, margin, margin, margin, margin);
+    BuildMultiParameterBar(*parametersContainer);
+    parametersContainer->SetClientControl(parameterPanel);
+    parameterPanel->SetPlugin(plugin.GetEffectInfo(), [this](int32_t index) { plugin.EffectParameterEdited(index); });
+}
+
+void YEditorFrame::BuildMultiParameterBar(YControl& panel)
+{
+    multiParameterBar = new YContainer(&panel, "MultiParameters");
+    (new YLayoutBottom(&panel))->AddControl(multiParameterBar);
+    auto* row = new YLayoutTop(multiParameterBar);
+    const YString help = T(kMultiParameterHelp) + T(kSmartLearnHelp);
+    for (int32_t i = 0; i < YMultiParameterCount; ++i) {
+        auto* button = new YButton(multiParameterBar, YString("multiparam") + YString::FromInt64(i), YString());
+        button->SetHelp(help);
+        // Four share the width of the smallest editors: the small font.
+        button->SetFont(YStdFontSmall);
+        button->Properties().Set(MultiParameterTag, i);
+        button->OnButtonClick.Connect(this, &YEditorFrame::OnMultiParameterButton);
+        button->OnRightClick.Connect(this, &YEditorFrame::OnMultiParameterMenu);
+        // The shared help is listed once, with the first button.
+        button->SetFlag(YControl::FlagIncludeChildHelp, i == 0);
+        auto* menu = new YButton(button, "Menu", YString());
+        menu->SetIcon(IconPencil);
+        menu->SetHelp(help);
+        menu->Properties().Set(MultiParameterTag, i);
+        menu->SetLayoutRatio(0, 0);
+        menu->SetSizeX(Scaled(*root, IconButtonWidth));
+        menu->OnButtonClick.Connect(this, &YEditorFrame::OnMultiParameterMenu);
+        (new YLayoutRight(button))->AddControl(menu);
+        row->AddControl(button);
+        multiParameterButtons[i] = button;
+    }
+}
+
+void YEditorFrame::BuildBottomBar()
+{
+    bottomBar = new YContainer(root, "container");
+    auto* bottom = new YLayoutBottom(root);
+    bottom->AddControl(bottomBar);
+    root->MoveLayoutToFront(bottom);
+    new YLayoutTop(bottomBar);
+
+    if (plugin.offersUpsampling) {
+        upsamplingValue = std::make_unique<YValueInt>(YValueRef<int32_t>::At(&plugin.upsampling),
+                                                      YTarnwellAudioEffectPlugin::MinimumUpsampling,
+                                                      YTarnwellAudioEffectPlugin::MaximumUpsampling);
+        upsamplingValue->increment = 1;
+        upsamplingValue->largestStep = 1;
+        upsamplingValue->defaultNumber = YTarnwellAudioEffectPlugin::MinimumUpsampling;
+        upsamplingValue->format = YString("{0}x");
+        upsamplingSwitcher = new YSwitcher(bottomBar, "upsampling", upsamplingValue.get(), false);
+        upsamplingSwitcher->SetMinimalClientSize(UpsamplingWidth, 0);
+        upsamplingSwitcher->SetLayoutRatio(0, 100);
+        upsamplingSwitcher->SetHelp(T(kUpsamplingHelp));
+        upsamplingSwitcher->OnNotify.Connect(this, &YEditorFrame::OnUpsamplingChange);
+        auto* label = new YStatic(bottomBar, "upsamplingLabel", YContent(T("Upsampling"), CenteredText), false);
+        label->SetEnabledPartner(upsamplingSwitcher);
+        bottomBar->GetLayouts().back()->AddControl(label);
+        bottomBar->GetLayouts().back()->AddControl(upsamplingSwitcher);
+    }
+
+    presetSelector = new YSelector(bottomBar, "presets", nullptr, false);
+    for (char name = 'A'; name < 'A' + YTarnwellAudioEffectPlugin::ActivePresetCount; ++name) {
+        const char text[2] = {name, 0};
+        presetSelector->AddItem(YString::YStringCopy8Bit(text));
+    }
+    presetSelector->SetSelectedIndex(YValueRef<int32_t>::At(&plugin.selectedActivePreset), false);
+    presetSelector->SetFont(YStdFontBold);
+    presetSelector->SetHelp(T(kPresetsHelp));
+    presetSelector->OnNotify.Connect(this, &YEditorFrame::OnPresetSelected);
+    bottomBar->GetLayouts().back()->AddControl(presetSelector);
+
+    auto* ab = new YButton(bottomBar, "AH", YString("A/B"));
+    ab->SetHelp(T(kABHelp));
+    ab->OnButtonClick.Connect(this, &YEditorFrame::OnAB);
+    auto* morph = new YButton(bottomBar, "Morph", YString());
+    morph->SetIcon(IconArrow);
+    morph->SetHelp(T(kMorphHelp));
+    morph->OnButtonClick.Connect(this, &YEditorFrame::OnMorph);
+    auto* copy = new YButton(bottomBar, "copy", YString());
+    copy->SetIcon(IconCopy);
+    copy->SetHelp(T(kCopyHelp));
+    copy->OnButtonClick.Connect(this, &YEditorFrame::OnCopy);
+    auto* paste = new YButton(bottomBar, "paste", YString());
+    paste->SetIcon(IconPaste);
+    paste->SetHelp(T(kPasteHelp));
+    paste->OnButtonClick.Connect(this, &YEditorFrame::OnPaste);
+    // The style's unit sizes of the bar's small buttons.
+    ab->SetSizeX(Scaled(*root, ABWidth));
+    for (YButton* button : {morph, copy, paste})
+        button->SetSizeX(Scaled(*root, IconButtonWidth));
+    for (YButton* button : {ab, morph, copy, paste}) {
+        button->SetLayoutRatio(0, 100);
+        bottomBar->GetLayouts().back()->AddControl(button);
+    }
+}
+
+int32_t YEditorFrame::MultiParameterIndexOf(const YControl* control)
+{
+    if (control == nullptr)
+        return -1;
+    const auto index = static_cast<int32_t>(control->Properties().Get(MultiParameterTag, -1));
+    return index >= 0 && index < YMultiParameterCount ? index : -1;
+}
+
+void YEditorFrame::OnUpsamplingChange(const YOnNotifyParams&)
+{
+    YEntryGuard("YSpecialEventTarget::OnUpsamplingChange", [&] {
+        plugin.UpdateUpsamplingFactor();
+        if (root != nullptr)
+            root->Invalidate();
+    });
+}
+
+void YEditorFrame::OnPresetSelected(const YOnNotifyParams&)
+{
+    plugin.OnChangePreset();
+    RefreshEditor();
+}
+
+void YEditorFrame::OnAB(const YOnClickParams&)
+{
+    const int32_t previous = plugin.GetPreviousActivePreset();
+    presetSelector->SetSelectedIndex(previous >= 0 ? previous : 1, true);
+}
+
+void YEditorFrame::OnMorph(const YOnClickParams&)
+{
+    if (auto& open = YGetEditorFrameHooks().openMorph)
+        YEntryGuard("YSpecialEventTarget::OnMorph", [&] { open(plugin, *root); });
+}
+
+void YEditorFrame::OnCopy(const YOnClickParams&)
+{
+    YEntryGuard("YSpecialEventTarget::OnCopy", [&] { CopySettings(); });
+}
+
+void YEditorFrame::OnPaste(const YOnClickParams&)
+{
+    YEntryGuard("YSpecialEventTarget::OnPaste", [&] {
+        if (PasteSettings())
+            RefreshEditor();
+    });
+}
+
+void YEditorFrame::CopySettings()
+{
+    YXmlItem settings(plugin.GetProductName());
+    YStoreRecord record{true, &settings};
+    plugin.StoreSettings(record);
+    YXmlItem::CopyToClipboard(YRegisterClipboardFormat(plugin.GetProductName()), settings);
+}
+
+bool YEditorFrame::PasteSettings()
+{
+    YXmlItem pasted;
+    try {
+        YXmlItem::PasteFromClipboard(YRegisterClipboardFormat(plugin.GetProductName()), pasted);
+    } catch (const YException&) {
+        return false;
+    }
+    if (!YXmlItem::SameName(pasted.name, plugin.GetProductName()))
+        return false;
+    // A document that fails half way gives the settings before it back.
+    YXmlItem backup(plugin.GetProductName());
+    YStoreRecord keep{true, &backup};
+    plugin.StoreSettings(keep);
+    try {
+        YStoreRecord load{false, &pasted};
+        plugin.StoreSettings(load);
+    } catch (const YException&) {
+        YStoreRecord restore{false, &backup};
+        plugin.StoreSettings(restore);
+        return false;
+    }
+    return true;
+}
+
+void YEditorFrame::OnBypass(const YOnItemParams<YCaptionButton*>&)
+{
+    if (YAudioPluginAdapter* host = plugin.GetHostAdapter())
+        host->SendBypassAutomation(plugin.bypass);
+}
+
+void YEditorFrame::OnChannelModeButton(const YOnItemParams<YCaptionButton*>&)
+{
+    YEntryGuard("YTarnwellAudioEffectPlugin::OnChannelModeMenu", [&] { YShowChannelModeMenu(plugin, *root); });
+}
+
+void YEditorFrame::OnSettingsButton(const YOnItemParams<YCaptionButton*>&)
+{
+    YEntryGuard("YTarnwellAudioEffectPlugin::ShowSettingsMenu", [&] { settingsMenu->Show(*root); });
+}
+
+void YEditorFrame::Tick()
+{
+    if (root != nullptr)
+        settingsMenu->Tick(*root);
+}
+
+void YEditorFrame::OnMultiParameterButton(const YOnClickParams& params)
+{
+    const int32_t index = MultiParameterIndexOf(params.sender);
+    if (index < 0)
+        return;
+    if (plugin.multiParameters[index].learning) {
+        plugin.FinishMultiParameterLearn(index);
+        UpdateMultiParameterNames();
+        return;
+    }
+    if (auto& open = YGetEditorFrameHooks().openMultiParameterEditor)
+        YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::OpenMultiParameterEditor", [&] {
+            open(plugin, index, *root);
+            UpdateMultiParameterNames();
+        });
+}
+
+void YEditorFrame::OnMultiParameterMenu(const YOnClickParams& params)
+{
+    const int32_t index = MultiParameterIndexOf(params.sender);
+    if (index < 0)
+        return;
+    if (auto& show = YGetEditorFrameHooks().showMultiParameterMenu)
+        YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::OnMultiParameterMenu", [&] {
+            show(plugin, index, *params.sender);
+            UpdateMultiParameterNames();
+        });
+}
+
+void YEditorFrame::UpdateChannelModeButton()
+{
+    if (channelModeButton == nullptr)
+        return;
+    const int32_t mode = plugin.GetChannelMode();
+    const YString caption(mode >= 0 && mode < YChannelMode::Count ? kChannelModeCaptions[mode] : "");
+    if (YString::CompareRegion(channelModeButton->text, 0, caption, 0) == 0)
+        return;
+    channelModeButton->text = caption;
+    if (root != nullptr && root->IsTreePlaced())
+        root->UpdateLayout();
+}
+
+void YEditorFrame::RefreshBottomBar()
+{
+    if (upsamplingSwitcher != nullptr)
+        upsamplingSwitcher->Refresh();
+    if (presetSelector != nullptr) {
+        presetSelector->Refresh();
+        presetSelector->Invalidate();
+    }
+}
+
+void YEditorFrame::UpdateMultiParameterNames()
+{
+    for (int32_t i = 0; i < YMultiParameterCount; ++i) {
+        YButton* button = multiParameterButtons[i];
+        if (button == nullptr)
+            continue;
+        const YMultiParameter& multiParameter = plugin.multiParameters[i];
+        YString caption;
+        if (multiParameter.learning)
+            caption = YString("REC");
+        else if (!multiParameter.name.IsEmpty())
+            caption = multiParameter.name;
+        else
+            caption = T("Multiparameter ") + YString::FromInt64(i + 1);
+        button->SetText(caption);
+    }
+}
+
+void YEditorFrame::RefreshEditor()
+{
+    if (parameterPanel != nullptr)
+        parameterPanel->RefreshAll();
+    RefreshBottomBar();
+    UpdateChannelModeButton();
+    UpdateMultiParameterNames();
+    if (root != nullptr) {
+        root->Invalidate();
+        root->Update();
+    }
+}

@@ -1,0 +1,248 @@
+#include "framework/shell/YSettingsWindow.h"
+
+#include "framework/controls/YLayoutGrid.h"
+#include "framework/controls/YLayoutSide.h"
+#include "framework/controls/YPanel.h"
+#include "framework/core/YException.h"
+#include "framework/core/YTranslate.h"
+#include "framework/dialogs/YMessageDialogWindow.h"
+#include "framework/module/YConfiguration.h"
+#include "framework/shell/YNetworkJob.h"
+#include "framework/shell/YPresetExchange.h"
+#include "framework/shell/YShellLayout.h"
+#include "framework/shell/YTarnwellAudioEffectPlugin.h"
+#include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YButton.h"
+#include "framework/widgets/YContent.h"
+#include "framework/widgets/YMenu.h"
+
+namespace {
+
+YString T(const char* text) { return YTranslate(YString(text)); }
+
+struct ChannelModeText
+{
+    const char* name;
+    const char* description;
+};
+const ChannelModeText kChannelModes[YChannelMode::Count] = {
+    {"Left + Right", "Default setting for stereo (or mono) processing."},
+    {"Left", "Processes the left channel only."},
+    {"Right", "Processes the right channel only."},
+    {"Mid", "Processes mono content."},
+    {"Side", "Processes stereo content."},
+    {"Mid + Side", "Processes mono & stereo contents separately."},
+    {"Left + Right (neg)", "Processes both channels, but inverts the right one."},
+    {"Surround", "Surround processing of up to 8 channels."},
+};
+
+const ChannelModeText kProtectionLevels[YSettingsWindow::ProtectionLevelCount] = {
+    {"Minimal protection", "Minimal quality, minimal CPU hit."},
+    {"Normal protection", "Normal quality, average CPU hit, usually good enough."},
+    {"High protection", "High quality, higher CPU hit."},
+    {"Very high protection", "Very high quality, very high CPU hit, artifacts very rare."},
+    {"Extreme protection", "Maximum quality, extreme CPU hit, artifacts caused only by digital audio limitations."},
+};
+
+constexpr int32_t ExchangePollPeriod = 100;
+
+YControl* NewPanel(YControl& window, const char* identifier, const char* caption, int32_t span)
+{
+    auto* panel = new YCaptionedPanel(&window, identifier, true);
+    panel->SetCaption(T(caption), YCaptionNormal);
+    panel->SetFlag(YControl::FlagAutoMinimalSize, true);
+    auto* grid = static_cast<YLayoutGrid*>(window.GetLayouts().front());
+    grid->AppendControl(panel);
+    grid->SetColumnSpan(panel, span, true);
+    new YLayoutGrid(panel, 1);
+    YReserveCaptionBand(*panel);
+    return panel;
+}
+
+YCheckBox* NewBox(YControl& panel, const char* identifier, const char* title, const char* info, bool checked)
+{
+    auto* box = new YCheckBoxWithInfo(&panel, identifier, T(title), T(info));
+    box->SetCheck(static_cast<int8_t>(checked ? YCheckBox::On : YCheckBox::Off));
+    panel.GetLayouts().front()->AppendControl(box);
+    return box;
+}
+
+} // namespace
+
+YString YChannelModeMenuText(int32_t mode)
+{
+    if (mode < 0 || mode >= YChannelMode::Count)
+        return YString();
+    return YString("<p><b>") + YString(kChannelModes[mode].name) + YString("</b><p>") +
+           T(kChannelModes[mode].description);
+}
+
+YSettingsWindow::YSettingsWindow(YTarnwellAudioEffectPlugin& plugin) : YWindow("Settings"), plugin(plugin)
+{
+    SetCaption(T("Settings"), YCaptionNormal);
+    SetFlag(FlagSaveWindowPosSize, false);
+    SetFlag(FlagCloseOnEscape, true);
+    SetFlag(FlagMoveToScreenCenter, true);
+    // The window grows to the minimal size of its panels when placed.
+    SetFlag(FlagAutoSize, true);
+    // The general settings over the channel modes and the protection
+    // levels side by side.
+    new YLayoutGrid(this, 2);
+
+    YControl* general = NewPanel(*this, "general", "General settings", 2);
+    exchangeBox = NewBox(*general, "enableonlinepresetexchange", "Enable online preset exchange",
+                         "This feature shares your presets and receives presets from other users.",
+                         !plugin.GetPresetManager().exchangeAddress.IsEmpty());
+    exchangeBox->OnNotify.Connect(this, &YSettingsWindow::OnOnlineExchangeSwitch);
+    auto* now = new YButton(general, "onlinepresetexchangenow", YString("Exchange now!"));
+    now->SetLayoutRatio(0, 100);
+    now->OnButtonClick.Connect(this, &YSettingsWindow::OnExchangeNow);
+    general->GetLayouts().front()->AppendControl(now);
+    confirmationsBox = NewBox(*general, "showconfirmations", "Show confirmations for destructive actions",
+                              "Should a confirmation window be shown when reseting settings etc.?",
+                              YGetConfirmationEnabled() != 0);
+    confirmationsBox->OnNotify.Connect(this, &YSettingsWindow::OnConfirmationsSwitch);
+    highQualityBox = NewBox(*general, "hqupsampling", "High-quality upsampling",
+                            "Provides maximum quality when upsampling, but requires more CPU and induces latency.",
+                            plugin.highQualityOversampling);
+    highQualityBox->OnNotify.Connect(this, &YSettingsWindow::OnHighQualitySwitch);
+    surroundBox = NewBox(*general, "SurroundActivated", "Activate surround",
+                         "You may disable surround for some older hosts, which do not support surround compliant "
+                         "plugins.",
+                         YGetSurroundSetting() != 0);
+    surroundBox->OnNotify.Connect(this, &YSettingsWindow::OnSurroundSwitch);
+
+    YControl* channel = NewPanel(*this, "Channel", "Channel mode", 1);
+    for (int32_t mode = 0; mode < YChannelMode::Count; ++mode) {
+        // The names are the same in every language.
+        auto* box = new YCheckBoxWithInfo(channel, YString(), YString(kChannelModes[mode].name),
+                                          T(kChannelModes[mode].description));
+        channel->GetLayouts().front()->AppendControl(box);
+        channelModes.Add(box);
+        if (mode == plugin.GetChannelMode())
+            channelModes.Select(box);
+        box->OnNotify.Connect(this, &YSettingsWindow::OnChannelModeSwitch);
+    }
+
+    YControl* protection = NewPanel(*this, "Modulator", "Automation protection", 1);
+    for (int32_t level = 0; level < ProtectionLevelCount; ++level) {
+        auto* box = new YCheckBoxWithInfo(protection, YString(), YString(kProtectionLevels[level].name),
+                                          YString(kProtectionLevels[level].description));
+        protection->GetLayouts().front()->AppendControl(box);
+        protectionLevels.Add(box);
+        if (ProtectionValues[level] == plugin.maxLFOBlockSize)
+            protectionLevels.Select(box);
+        box->OnNotify.Connect(this, &YSettingsWindow::OnAutomationProtectionSwitch);
+    }
+    YApplyStyleSizes(*this);
+    YComputeContainerSizes(*this);
+    YReserveCaptionBand(*this);
+}
+
+YSettingsWindow::~YSettingsWindow()
+{
+    // The exchange's thread ends before the window goes.
+    exchangeJob.reset();
+}
+
+int32_t YSettingsWindow::CheckedIndex(const YRadioGroup& group)
+{
+    const std::vector<YCheckBox*>& boxes = group.Boxes();
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i] == group.GetSelected() && boxes[i]->GetCheck() == YCheckBox::On)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+void YSettingsWindow::OnOnlineExchangeSwitch(const YOnNotifyParams&)
+{
+    YPresetExchange::SetEnabled(plugin.GetPresetManager(), exchangeBox->GetCheck() == YCheckBox::On);
+}
+
+void YSettingsWindow::OnExchangeNow(const YOnClickParams&)
+{
+    if (exchangeJob)
+        return;
+    // "Exchange now!" works with the automatic exchange switched off too; it
+    // receives the maker's presets. Nothing is uploaded from here: an upload
+    // needs the user's consent, which this window does not ask.
+    YString address = plugin.GetPresetManager().exchangeAddress;
+    if (address.IsEmpty())
+        address = YPresetExchange::DefaultAddress();
+    YPresetManagerBase& manager = plugin.GetPresetManager();
+    exchangeAdded = 0;
+    exchangeJob = std::make_unique<YNetworkJob>([this, &manager, address] {
+        exchangeAdded = YPresetExchange::Run(manager, address, YExchangeCallbacks()).added;
+    });
+    exchangeJob->Start();
+    SetTimer(ExchangePollPeriod);
+}
+
+void YSettingsWindow::OnTimer()
+{
+    if (!exchangeJob || !exchangeJob->IsFinished())
+        return;
+    KillTimer();
+    std::unique_ptr<YNetworkJob> job = std::move(exchangeJob);
+    const bool exchangeFailed = job->Failed();
+    const YString exchangeError = job->GetError();
+    job.reset();
+    YEntryGuard("YTarnwellAudioEffectPlugin::SettingsWindow::OnExchangeNow", [&] {
+        if (exchangeFailed) {
+            YMessageDialogWindow::ShowError(YContent(exchangeError), this);
+            return;
+        }
+        YExchangeOutcome outcome;
+        outcome.added = exchangeAdded;
+        YMessageDialogWindow::ShowInformation(YContent(YPresetExchange::ResultMessage(outcome)), this);
+    });
+}
+
+void YSettingsWindow::OnConfirmationsSwitch(const YOnNotifyParams&)
+{
+    YEntryGuard("YTarnwellAudioEffectPlugin::SettingsWindow::OnConfirmationsSwitch", [&] {
+        YSetConfirmationEnabled(confirmationsBox->GetCheck() == YCheckBox::On ? 1 : 0);
+    });
+}
+
+void YSettingsWindow::OnHighQualitySwitch(const YOnNotifyParams&)
+{
+    plugin.highQualityOversampling = highQualityBox->GetCheck() == YCheckBox::On;
+}
+
+void YSettingsWindow::OnSurroundSwitch(const YOnNotifyParams&)
+{
+    YEntryGuard("YTarnwellAudioEffectPlugin::SettingsWindow::OnSurroundSwitch", [&] {
+        YSetSurroundSetting(surroundBox->GetCheck() == YCheckBox::On ? 1 : 0);
+        YMessageDialogWindow::ShowInformation(YContent(T("Please restart your host for the settings to take "
+                                                         "effect. You may also need to make your host rescan the "
+                                                         "plugins.")),
+                                              nullptr);
+    });
+}
+
+void YSettingsWindow::OnChannelModeSwitch(const YOnNotifyParams&)
+{
+    // No box checked (a stored mode no box stands for): nothing to apply.
+    const int32_t mode = CheckedIndex(channelModes);
+    if (mode >= 0)
+        plugin.SetChannelMode(mode);
+}
+
+void YSettingsWindow::OnAutomationProtectionSwitch(const YOnNotifyParams&)
+{
+    const int32_t level = CheckedIndex(protectionLevels);
+    if (level >= 0)
+        plugin.maxLFOBlockSize = ProtectionValues[level];
+}
+
+int32_t YShowChannelModeMenu(YTarnwellAudioEffectPlugin& plugin, YControl& over)
+{
+    YMenu menu(&over, "ChannelModeMenu");
+    for (int32_t mode = 0; mode < YChannelMode::Count; ++mode)
+        menu.AddItem(new YMenuItem(YString(kChannelModes[mode].name), T(kChannelModes[mode].description), -1, mode));
+    const int32_t chosen = menu.ShowAndGetValue(&over);
+    if (chosen >= 0 && chosen < YChannelMode::Count)
+        plugin.SetChannelMode(chosen);
+    return chosen >= 0 && chosen < YChannelMode::Count ? chosen : -1;
+}

@@ -1,0 +1,68 @@
+// The plug-in's settings window (the settings menu's "Settings" entry) and
+// the channel-mode menu of the frame's channel-mode button. Every option
+// takes effect the moment its control changes; nothing is undone when the
+// window closes.
+#pragma once
+
+#include "framework/controls/YWindow.h"
+#include "framework/styles/YStyledControl.h"
+#include "framework/widgets/YCheckBox.h"
+
+#include <cstdint>
+#include <memory>
+
+class YNetworkJob;
+class YTarnwellAudioEffectPlugin;
+struct YOnClickParams;
+
+// The STML caption of channel mode 0..7: "<p><b>" name "</b><p>" and the
+// translated description; empty outside the range.
+YString YChannelModeMenuText(int32_t mode);
+
+class YSettingsWindow : public YWindow, public YStyledControl
+{
+public:
+    // The automation protection levels: the longest processing sub-block
+    // while parameters glide.
+    static constexpr int32_t ProtectionLevelCount = 5;
+    static constexpr int32_t ProtectionValues[ProtectionLevelCount] = {2048, 256, 32, 8, 1};
+
+    explicit YSettingsWindow(YTarnwellAudioEffectPlugin& plugin);
+    ~YSettingsWindow() override;
+
+    void OnOnlineExchangeSwitch(const YOnNotifyParams& params);
+    void OnExchangeNow(const YOnClickParams& params);
+    void OnConfirmationsSwitch(const YOnNotifyParams& params);
+    void OnHighQualitySwitch(const YOnNotifyParams& params);
+    void OnSurroundSwitch(const YOnNotifyParams& params);
+    void OnChannelModeSwitch(const YOnNotifyParams& params);
+    void OnAutomationProtectionSwitch(const YOnNotifyParams& params);
+    YString GetCaptionText() override { return GetCaption(); }
+    // While an exchange runs: shows its outcome once it ended.
+    void OnTimer() override;
+
+    YCheckBox* GetExchangeBox() const { return exchangeBox; }
+    YCheckBox* GetConfirmationsBox() const { return confirmationsBox; }
+    YCheckBox* GetHighQualityBox() const { return highQualityBox; }
+    YCheckBox* GetSurroundBox() const { return surroundBox; }
+    const YRadioGroup& ChannelModes() const { return channelModes; }
+    const YRadioGroup& ProtectionLevels() const { return protectionLevels; }
+    bool IsExchanging() const { return exchangeJob != nullptr; }
+
+private:
+    static int32_t CheckedIndex(const YRadioGroup& group);
+
+    YTarnwellAudioEffectPlugin& plugin;
+    YCheckBox* confirmationsBox = nullptr;
+    YCheckBox* exchangeBox = nullptr;
+    YCheckBox* highQualityBox = nullptr;
+    YCheckBox* surroundBox = nullptr;
+    YRadioGroup channelModes;
+    YRadioGroup protectionLevels;
+    std::unique_ptr<YNetworkJob> exchangeJob;
+    int32_t exchangeAdded = 0;
+};
+
+// The channel-mode menu at the pointer over the editor; a chosen mode is
+// applied, a dismissed menu changes nothing. Returns the chosen mode or -1.
+int32_t YShowChannelModeMenu(YTarnwellAudioEffectPlugin& plugin, YControl& over);

@@ -1,0 +1,165 @@
+// The settings window, the channel-mode texts and the settings menu: every
+// option applies at once, a radio group re-applies its checked member, and
+// the menu's entries come in their order with the default-size entry only
+// for a resizable editor.
+#include "framework/module/YConfiguration.h"
+#include "framework/shell/YPresetExchange.h"
+#include "framework/shell/YSettingsMenu.h"
+#include "framework/shell/YSettingsWindow.h"
+#include "framework/widgets/YMenu.h"
+#include "tests/framework/shell/YEditorFrameTestSupport.h"
+
+namespace {
+
+class YSettingsWindowTest : public YEditorFrameTest
+{
+protected:
+    // The window laid out at a size that shows every row.
+    std::unique_ptr<YSettingsWindow> Make()
+    {
+        auto window = std::make_unique<YSettingsWindow>(*plugin);
+        window->SetSizeX(520);
+        window->SetSizeY(900);
+        window->InvalidateSizes();
+        window->PlaceTree();
+        return window;
+    }
+    static int32_t Checked(const YRadioGroup& group)
+    {
+        for (size_t i = 0; i < group.Boxes().size(); ++i)
+            if (group.Boxes()[i]->GetCheck() == YCheckBox::On)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+};
+
+TEST_F(YSettingsWindowTest, OpensWithTheStoredOptions)
+{
+    plugin->highQualityOversampling = false;
+    plugin->SetChannelMode(YChannelMode::MidSide);
+    YSetConfirmationEnabled(0);
+    auto window = Make();
+    EXPECT_EQ(Text(window->GetCaption()), "Settings");
+    EXPECT_EQ(window->GetExchangeBox()->GetCheck(), YCheckBox::Off);
+    EXPECT_EQ(window->GetConfirmationsBox()->GetCheck(), YCheckBox::Off);
+    EXPECT_EQ(window->GetHighQualityBox()->GetCheck(), YCheckBox::Off);
+    EXPECT_EQ(window->GetSurroundBox()->GetCheck(), YCheckBox::Off);
+    ASSERT_EQ(window->ChannelModes().Boxes().size(), 8u);
+    EXPECT_EQ(Checked(window->ChannelModes()), YChannelMode::MidSide);
+    ASSERT_EQ(window->ProtectionLevels().Boxes().size(), 5u);
+    // The adapter starts with 32 samples: "High protection".
+    EXPECT_EQ(Checked(window->ProtectionLevels()), 2);
+    for (YCheckBox* box : window->ChannelModes().Boxes())
+        EXPECT_GT(box->GetCurrentHeight(), 0);
+
+    // A stored value no level stands for leaves the group unchecked.
+    plugin->maxLFOBlockSize = 100;
+    EXPECT_EQ(Checked(Make()->ProtectionLevels()), -1);
+}
+
+TEST_F(YSettingsWindowTest, EachOptionTakesEffectWhenItsBoxChanges)
+{
+    Open();
+    auto window = Make();
+    Click(*window->ChannelModes().Boxes()[YChannelMode::Surround]);
+    EXPECT_EQ(plugin->GetChannelMode(), YChannelMode::Surround);
+    EXPECT_EQ(Text(Frame().GetChannelModeButton()->text), "7.1");
+    // The checked box clicked again stays checked and applies its mode.
+    plugin->channelMode = YChannelMode::Left;
+    Click(*window->ChannelModes().Boxes()[YChannelMode::Surround]);
+    EXPECT_EQ(Checked(window->ChannelModes()), YChannelMode::Surround);
+    EXPECT_EQ(plugin->GetChannelMode(), YChannelMode::Surround);
+
+    const struct {
+        int32_t level;
+        int32_t value;
+    } levels[] = {{4, 1}, {0, 2048}, {1, 256}, {3, 8}, {2, 32}};
+    for (const auto& row : levels) {
+        Click(*window->ProtectionLevels().Boxes()[static_cast<size_t>(row.level)]);
+        EXPECT_EQ(plugin->maxLFOBlockSize, row.value) << row.level;
+        EXPECT_EQ(Checked(window->ProtectionLevels()), row.level);
+    }
+
+    Click(*window->GetHighQualityBox());
+    EXPECT_FALSE(plugin->highQualityOversampling);
+    Click(*window->GetHighQualityBox());
+    EXPECT_TRUE(plugin->highQualityOversampling);
+
+    Click(*window->GetConfirmationsBox());
+    EXPECT_EQ(YGetConfirmationEnabled(), 0);
+    Click(*window->GetConfirmationsBox());
+    EXPECT_EQ(YGetConfirmationEnabled(), 1);
+}
+
+TEST_F(YSettingsWindowTest, TheExchangeSwitchSetsAndEmptiesTheAddress)
+{
+    auto window = Make();
+    Click(*window->GetExchangeBox());
+    EXPECT_TRUE(YPresetExchange::IsEnabled());
+    EXPECT_EQ(Text(plugin->GetPresetManager().exchangeAddress), Text(YPresetExchange::DefaultAddress()));
+    EXPECT_EQ(Make()->GetExchangeBox()->GetCheck(), YCheckBox::On);
+    Click(*window->GetExchangeBox());
+    EXPECT_FALSE(YPresetExchange::IsEnabled());
+    EXPECT_TRUE(plugin->GetPresetManager().exchangeAddress.IsEmpty());
+    EXPECT_EQ(Make()->GetExchangeBox()->GetCheck(), YCheckBox::Off);
+}
+
+TEST(YChannelModeMenuText, NamesAndDescriptionsOfTheEightModes)
+{
+    EXPECT_EQ(Text(YChannelModeMenuText(0)), "<p><b>Left + Right</b><p>Default setting for stereo (or mono) processing.");
+    EXPECT_EQ(Text(YChannelModeMenuText(7)), "<p><b>Surround</b><p>Surround processing of up to 8 channels.");
+    EXPECT_EQ(Text(YChannelModeMenuText(6)),
+              "<p><b>Left + Right (neg)</b><p>Processes both channels, but inverts the right one.");
+    EXPECT_TRUE(YChannelModeMenuText(8).IsEmpty());
+    EXPECT_TRUE(YChannelModeMenuText(-1).IsEmpty());
+}
+
+TEST_F(YSettingsWindowTest, TheMenuListsItsEntriesInOrder)
+{
+    const struct {
+        bool resizable;
+        std::vector<int32_t> values;
+    } rows[] = {
+        {true, {20, 0, 1, -1, 21, 22, -1, 15, 10, 13, 11, 12}},
+        {false, {20, 0, 1, -1, 22, -1, 15, 10, 13, 11, 12}},
+    };
+    for (const auto& row : rows) {
+        YMenu menu(nullptr, "MixerModeMenu");
+        YSettingsMenu::Fill(menu, row.resizable);
+        std::vector<int32_t> values;
+        for (int32_t i = 0; i < menu.GetMenuItemCount(); ++i)
+            values.push_back(menu.MenuItemAt(i).IsEnabled() ? menu.MenuItemAt(i).identifier : -1);
+        EXPECT_EQ(values, row.values) << row.resizable;
+    }
+    YMenu menu(nullptr, "MixerModeMenu");
+    YSettingsMenu::Fill(menu, true);
+    EXPECT_EQ(Text(menu.MenuItemAt(0).GetText()), "Settings");
+    EXPECT_EQ(Text(menu.MenuItemAt(4).GetText()), "Set default editor size");
+}
+
+TEST_F(YSettingsWindowTest, DefaultSizeAndSettingsEntriesStoreAndSaySo)
+{
+    Open();
+    Root().ResizeTo(500, 600);
+    EndNextModal(1);
+    Frame().GetSettingsMenu().Perform(YSettingsMenuEntry::DefaultSize, Root());
+    const YEditorSize size = plugin->ReadDefaultSize();
+    EXPECT_EQ(size.width, 500);
+    EXPECT_EQ(size.height, 600);
+
+    plugin->SetParameter(0, 0.6, false);
+    const double stored = Effect().parameters[1].real.value;
+    EndNextModal(1);
+    Frame().GetSettingsMenu().Perform(YSettingsMenuEntry::DefaultSettings, Root());
+    plugin->SetParameter(0, 0.1, false);
+    ASSERT_TRUE(plugin->LoadDefaultSettings());
+    EXPECT_DOUBLE_EQ(Effect().parameters[1].real.value, stored);
+    EXPECT_EQ(modalCaptions.size(), 2u);
+
+    // Values of no entry do nothing (no window opens).
+    for (int32_t value : {-1, 2, 16, 23})
+        Frame().GetSettingsMenu().Perform(value, Root());
+    EXPECT_EQ(modalCaptions.size(), 2u);
+}
+
+} // namespace

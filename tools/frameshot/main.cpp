@@ -1,0 +1,58 @@
+// frameshot <package.yrf> <output.png> [<scale>]
+//
+// Loads a style package at a scale (1 when absent) and writes a picture of
+// the equalizer's editor as the host shows it: the frame's caption with its
+// buttons, the parameter panel, the multiparameter bar and the bottom bar,
+// laid out at the product's editor size and painted through the style.
+
+#include "framework/controls/YWindow.h"
+#include "framework/core/YException.h"
+#include "framework/core/YGlobalWindows.h"
+#include "framework/graphics/YBitmap.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/module/YModule.h"
+#include "framework/module/YModuleInstance.h"
+#include "framework/shell/YEditorFrame.h"
+#include "framework/shell/YPluginEditorRoot.h"
+#include "framework/shell/YTarnwellAudioEffectPlugin.h"
+#include "framework/styles/YTexturedStyle.h"
+#include "plugins/quindle/QuindleDeliverable.h"
+#include "tools/stylesheet/StyleSheet.h"
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: frameshot <package.yrf> <output.png> [<scale>]\n");
+        return 2;
+    }
+    int result = 0;
+    YCreateModuleInstance();
+    try {
+        auto* style = new YTexturedStyle();
+        StyleSheet::LoadPackage(*style, argv[1], argc > 3 ? argv[3] : "1.0");
+        std::unique_ptr<YWindows> windows(YWindows::Create(nullptr, style, nullptr));
+        std::unique_ptr<YAudioPlugin> plugin(Quindle::YCreatePluginObject());
+        auto* maker = dynamic_cast<YTarnwellAudioEffectPlugin*>(plugin.get());
+        if (maker == nullptr || !maker->CreateEditor())
+            YThrow("The editor could not be built.");
+        YPluginEditorRoot& root = *maker->GetEditorFrame()->GetRoot();
+        style->PrepareControl(root);
+        root.PlaceTree();
+        YBitmap image(root.GetCurrentWidth(), root.GetCurrentHeight());
+        image.Fill(0xFF000000u);
+        root.PaintTree(image);
+        image.SetAlpha(255);
+        image.SavePNGToFile(argv[2]);
+        plugin.reset();
+        YSetGlobalWindows(nullptr);
+    } catch (const YException& error) {
+        std::fprintf(stderr, "frameshot: %s\n",
+                     reinterpret_cast<const char*>(YString::ToUTF8Buffer(error.Message(), true).Bytes()));
+        result = 1;
+    }
+    YDestroyModuleInstance();
+    return result;
+}
