@@ -183,8 +183,14 @@ void YTarnwellAudioEffectPlugin::LoadActivePreset()
     holder.SetAttribute(YString("compressed"), YString("1"));
     YXmlItem settings;
     YPresetManagerBase::DecodePreset(holder, settings, YXmlItem::GetLimits().maxDocumentBytes);
+    // Stored settings carry an active-preset state of their own; the entry
+    // the user chose stays chosen.
+    const int32_t chosen = currentActivePreset;
+    const bool edit = editMode;
     YStoreRecord load{false, &settings};
     StoreSettings(load);
+    currentActivePreset = chosen;
+    editMode = edit;
 }
 
 bool YTarnwellAudioEffectPlugin::LoadPresetSettings(YXmlItem& preset)
