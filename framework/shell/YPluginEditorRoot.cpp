@@ -53,6 +53,8 @@ YPluginEditorRootWindow::~YPluginEditorRootWindow()
 void YPluginEditorRootWindow::SetNativeParent(void* window)
 {
     host = window;
+    if (window != nullptr)
+        root->SetPosition(0, 0);
     root->SetParentWindow(window);
     if (window != nullptr && root->GetNativeWindow() != nullptr)
         system->SetNativeRect(root->GetNativeWindow(), YRect{0, 0, size.x - 1, size.y - 1});
@@ -67,7 +69,13 @@ void* YPluginEditorRootWindow::GetNativeHandle() const
 void YPluginEditorRootWindow::ShowWindow()
 {
     shown = true;
+    // An embedded editor fills the host's area from its top left corner.
+    root->SetFlag(YControl::FlagMoveToScreenCenter, false);
+    if (host != nullptr)
+        root->SetPosition(0, 0);
     root->ShowWindow();
+    if (host != nullptr && root->GetNativeWindow() != nullptr)
+        system->SetNativeRect(root->GetNativeWindow(), YRect{0, 0, root->GetSizeX() - 1, root->GetSizeY() - 1});
     root->SetTimer(YPluginEditorRoot::TimerPeriod);
     TakeSize();
 }
@@ -84,6 +92,8 @@ bool YPluginEditorRootWindow::ResizeTo(YPoint requested)
     const YPoint before = size;
     root->ResizeTo(requested.x, requested.y);
     TakeSize();
+    if (host != nullptr && root->GetNativeWindow() != nullptr)
+        system->SetNativeRect(root->GetNativeWindow(), YRect{0, 0, size.x - 1, size.y - 1});
     return !(before == size);
 }
 

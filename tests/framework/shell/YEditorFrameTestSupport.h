@@ -8,6 +8,7 @@
 #include "framework/core/YGlobalWindows.h"
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"
+#include "framework/module/YConfiguration.h"
 #include "framework/module/YModule.h"
 #include "framework/module/YModuleInstance.h"
 #include "framework/plugin/YPlugin.h"
@@ -23,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // A group, a real number, a list and a switch; remembers the parameters
@@ -96,6 +98,13 @@ protected:
         YAppDataTest::SetUp();
         YCreateModuleInstance();
         YGetModule()->name = YString("FrameTest");
+        // The configuration files may lie in the real application-data
+        // folder: each test starts without them and leaves them as found.
+        for (const YString& path : {YGlobalConfigurationPath(), YPluginConfigurationPath()}) {
+            const std::filesystem::path file(Utf8(path));
+            savedFiles.emplace_back(file, std::filesystem::exists(file) ? ReadBytes(file) : std::string(), std::filesystem::exists(file));
+            std::filesystem::remove(file);
+        }
         windows = YWindows::Create(nullptr, new YContentTestStyle(), nullptr);
         ASSERT_NE(windows, nullptr);
         plugin = std::make_unique<YTarnwellAudioEffectPlugin>();
@@ -109,6 +118,11 @@ protected:
         plugin.reset();
         YSetGlobalWindows(nullptr);
         delete windows;
+        for (const auto& [file, bytes, existed] : savedFiles) {
+            std::filesystem::remove(file);
+            if (existed)
+                WriteBytes(file, bytes);
+        }
         YDestroyModuleInstance();
         YAppDataTest::TearDown();
     }
@@ -190,6 +204,7 @@ protected:
     YFrameTestStep stepTarget;
     YNotifyEvent step;
     std::vector<std::string> modalCaptions;
+    std::vector<std::tuple<std::filesystem::path, std::string, bool>> savedFiles;
     YFrameTestHost host;
     std::unique_ptr<YTarnwellAudioEffectPlugin> plugin;
 };

@@ -152,7 +152,7 @@ private:
     void RemoveDataFiles()
     {
         std::error_code ignored;
-        for (const char* name : {"Quindlepresets.xml", "Quindlepresets.xml.tmp", "Quindlepresets.active"})
+        for (const char* name : {"Quindlepresets.xml", "Quindlepresets.xml.tmp", "Quindlepresets.active", "Framedpresets.active"})
             std::filesystem::remove(dataFolder / name, ignored);
     }
 #endif
