@@ -10,7 +10,7 @@
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
 #include "framework/core/YTranslate.h"
-#include "framework/shell/YShellMeters.h"
+#include "framework/editors/YPeakMeterAxis.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int32_t IconProcess = 38;
-constexpr double ReductionFloorDb = -20;
 
 const char* const kMetersHelp =
     "<name>Meters panel</name> contains a powerful metering system for up to 8 surround channels. The meter always "
@@ -41,9 +40,9 @@ YActivePresetsPanel::~YActivePresetsPanel()
     plugin.DetachMeters();
 }
 
-YShellPeakMeter* YActivePresetsPanel::GetMeter(int32_t slot) const
+YPeakMeter::Item* YActivePresetsPanel::GetMeter(int32_t slot) const
 {
-    return slot >= 0 && slot < 3 ? peakMeters[slot] : nullptr;
+    return plugin.GetMeters().GetItem(slot);
 }
 
 YControl* YActivePresetsPanel::Build()
@@ -92,22 +91,21 @@ YControl* YActivePresetsPanel::Build()
     new YLayoutOccupyBorder(meters, 0, 0, 0, MetersBottomBorder);
     (new YLayoutRight(face))->AddControl(meters);
     auto* strip = new YLayoutHorizontal(meters);
+    YPeakMeter::MeterSet& set = plugin.GetMeters();
     if (plugin.gainReduction) {
-        strip->AddControl(new YShellMeterAxis(meters, "AxisR", false));
-        peakMeters[2] = new YShellPeakMeter(meters, "R");
-        peakMeters[2]->SetReduction(ReductionFloorDb);
-        strip->AddControl(peakMeters[2]);
+        strip->AddControl(YPeakMeter::CreateAxisdBLogarithmic(meters, false, false, ReductionFloorDb, 0));
+        strip->AddControl(YPeakMeter::CreateGainReductionMeterLogarithmic(set, meters, 2, "R", ReductionFloorDb,
+                                                                          ReductionColour));
         strip->AddControl(new YSpacer(meters, "Spacer", YPoint{SpacerSize, SpacerSize}));
     }
-    strip->AddControl(new YShellMeterAxis(meters, "Axis", false));
-    peakMeters[0] = new YShellPeakMeter(meters, "In");
-    strip->AddControl(peakMeters[0]);
+    strip->AddControl(YPeakMeter::CreateAxisdB(meters, false, false));
+    strip->AddControl(YPeakMeter::CreatePeakMeter(set, meters, 0, "In"));
     strip->AddControl(new YStatic(meters, "spacer", YContent(YString(), 8), false));
-    peakMeters[1] = new YShellPeakMeter(meters, "Out");
-    strip->AddControl(peakMeters[1]);
+    strip->AddControl(YPeakMeter::CreatePeakMeter(set, meters, 1, "Out"));
     if (!plugin.gainReduction)
-        strip->AddControl(new YShellMeterAxis(meters, "AxisMirrored", true));
-    plugin.AttachMeters(peakMeters, *meters);
+        strip->AddControl(YPeakMeter::CreateAxisdB(meters, true, false));
+    // The items are in their slots before the set gets its panel.
+    plugin.AttachMeters(*meters);
 
     auto* picture = new YColorBox(face, "ImageBg");
     (new YLayoutLeft(face))->AddControl(picture);

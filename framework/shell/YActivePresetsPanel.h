@@ -7,14 +7,13 @@
 #include "framework/core/YEventTarget.h"
 #include "framework/core/YEvent.h"
 #include "framework/controls/YControl.h"
+#include "framework/editors/YPeakMeter.h"
 
 #include <cstdint>
 
 class YButton;
 class YCaptionButton;
 class YSelector;
-class YShellMeterAxis;
-class YShellPeakMeter;
 class YTarnwellAudioEffectPlugin;
 class YWindow;
 
@@ -25,6 +24,9 @@ public:
     static constexpr int32_t Border = 10;
     static constexpr int32_t MetersBottomBorder = 4;
     static constexpr int32_t SpacerSize = 8;
+    static constexpr double ReductionFloorDb = -20;
+    // The style colour of the gain-reduction bars ("shape").
+    static constexpr int32_t ReductionColour = 1;
 
     YActivePresetsPanel(YTarnwellAudioEffectPlugin& plugin, YWindow& editor);
     ~YActivePresetsPanel() override;
@@ -48,7 +50,7 @@ public:
     YControl* GetEditorArea() const { return editorArea; }
     YSelector* GetSelector() const { return selector; }
     YControl* GetMeters() const { return meters; }
-    YShellPeakMeter* GetMeter(int32_t slot) const;
+    YPeakMeter::Item* GetMeter(int32_t slot) const;
     YCaptionButton* GetEditCaptionButton() const { return editCaptionButton; }
 
 private:
@@ -60,6 +62,5 @@ private:
     YButton* editButton = nullptr;
     YCaptionButton* editCaptionButton = nullptr;
     YControl* meters = nullptr;
-    YShellPeakMeter* peakMeters[3] = {};
     YControl* knobs = nullptr;
 };

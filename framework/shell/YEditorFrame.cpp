@@ -300,8 +300,10 @@ void YEditorFrame::OnAB(const YOnClickParams&)
 
 void YEditorFrame::OnMorph(const YOnClickParams&)
 {
-    if (auto& open = YGetEditorFrameHooks().openMorph)
-        YEntryGuard("YSpecialEventTarget::OnMorph", [&] { open(plugin, *root); });
+    YEntryGuard("YSpecialEventTarget::OnMorph", [&] {
+        plugin.OnPresetMorph();
+        RefreshEditor();
+    });
 }
 
 void YEditorFrame::OnCopy(const YOnClickParams&)

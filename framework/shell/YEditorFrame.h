@@ -35,8 +35,6 @@ struct YEditorFrameHooks
 {
     // Adds the preset bar's caption buttons to the editor window.
     std::function<void(YTarnwellAudioEffectPlugin& plugin, YWindow& editor)> buildPresetBar;
-    // The A/B/C/D morph window, modal over the editor.
-    std::function<void(YTarnwellAudioEffectPlugin& plugin, YControl& over)> openMorph;
     // The multiparameter editor of multiparameter index, modal over the editor.
     std::function<void(YTarnwellAudioEffectPlugin& plugin, int32_t index, YControl& over)> openMultiParameterEditor;
     // The smart-learn menu of multiparameter index at the control.

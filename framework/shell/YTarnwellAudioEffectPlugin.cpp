@@ -366,8 +366,6 @@ bool YTarnwellAudioEffectPlugin::CreateEditor()
                 frame->RefreshEditor();
             if (frame)
                 frame->Tick();
-            if (metersChanged.exchange(false, std::memory_order_relaxed) && metersPanel != nullptr)
-                metersPanel->Invalidate();
         };
         editorWindow = std::make_unique<YPluginEditorRootWindow>(this, windows->WindowSystem(), std::move(root));
         for (int32_t i = 0; i < GetAutomationAdapterCount(); ++i)
@@ -386,26 +384,20 @@ void YTarnwellAudioEffectPlugin::InvalidateEditor()
         frame->RefreshEditor();
 }
 
-void YTarnwellAudioEffectPlugin::AttachMeters(YShellPeakMeter* const (&items)[3], YControl& panel)
+void YTarnwellAudioEffectPlugin::AttachMeters(YControl& panel)
 {
     YScopedLock holdProcessing(&processingLock);
-    for (int32_t slot = 0; slot < 3; ++slot)
-        if (items[slot] != nullptr)
-            meters.Adopt(slot, items[slot]);
     meters.SetChannelCount(YChannelMode::Processed[std::clamp(channelMode, 0, YChannelMode::Count - 1)]);
-    meters.SetSampleRate(hostSampleRate);
-    metersPanel = &panel;
-    // The audio thread only raises a flag; the editor's tick repaints.
-    meters.Attach([this] { metersChanged.store(true, std::memory_order_relaxed); });
+    meters.SetRate(hostSampleRate);
+    meters.SetPanel(&panel);
 }
 
 void YTarnwellAudioEffectPlugin::DetachMeters()
 {
     YScopedLock holdProcessing(&processingLock);
-    meters.Detach();
-    for (YMeterItem*& item : meters.item)
-        item = nullptr;
-    metersPanel = nullptr;
+    meters.SetPanel(nullptr);
+    for (int32_t slot = 0; slot < 3; ++slot)
+        meters.SetItem(slot, nullptr);
 }
 
 void YTarnwellAudioEffectPlugin::InitProcessing()
@@ -413,29 +405,20 @@ void YTarnwellAudioEffectPlugin::InitProcessing()
     YAudioEffectPluginToAudioPluginAdapter::InitProcessing();
     if (meters.IsAttached()) {
         meters.SetChannelCount(YChannelMode::Processed[std::clamp(channelMode, 0, YChannelMode::Count - 1)]);
-        meters.SetSampleRate(hostSampleRate);
+        meters.SetRate(hostSampleRate);
     }
 }
 
 void YTarnwellAudioEffectPlugin::ProcessBlockBegin(float** inputs, float** outputs, int32_t frames, bool replacing)
 {
     YAudioEffectPluginToAudioPluginAdapter::ProcessBlockBegin(inputs, outputs, frames, replacing);
-    if (!meters.IsAttached() || inputs == nullptr || meters.item[0] == nullptr)
-        return;
-    const int32_t shown = std::min(meters.ShownChannelCount(), GetInputChannels());
-    for (int32_t c = 0; c < shown; ++c)
-        meters.item[0]->ProcessSamples(c, inputs[c], frames);
+    if (meters.IsAttached() && inputs != nullptr)
+        meters.FeedInput(inputs, GetInputChannels(), frames);
 }
 
 void YTarnwellAudioEffectPlugin::ProcessBlockEnd(float** inputs, float** outputs, int32_t frames, bool replacing)
 {
     YAudioEffectPluginToAudioPluginAdapter::ProcessBlockEnd(inputs, outputs, frames, replacing);
-    if (!meters.IsAttached() || outputs == nullptr)
-        return;
-    if (meters.item[1] != nullptr) {
-        const int32_t shown = std::min(meters.ShownChannelCount(), GetOutputChannels());
-        for (int32_t c = 0; c < shown; ++c)
-            meters.item[1]->ProcessSamples(c, outputs[c], frames);
-    }
-    meters.Update();
+    if (meters.IsAttached() && outputs != nullptr)
+        meters.FeedOutput(outputs, GetOutputChannels(), frames, nullptr);
 }

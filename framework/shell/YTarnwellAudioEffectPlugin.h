@@ -11,8 +11,8 @@
 
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
+#include "framework/editors/YPeakMeter.h"
 #include "framework/shell/YPresetManagerT.h"
-#include "framework/shell/YShellMeters.h"
 
 #include <atomic>
 #include <cstdint>
@@ -97,13 +97,13 @@ public:
     // default style package; set before the first editor.
     const char* mainColors[4] = {"7A87507C", "0A09E8FF", "EDA50BDC", "1277E3A6"};
 
-    // The active presets panel's meters (0 input, 1 output, 2 gain
-    // reduction, null where there is none) and the panel that shows them:
+    // The active presets panel's meters: the items in the set's slots (0
+    // input, 1 output, 2 gain reduction) and the panel that shows them;
     // from now on the audio path feeds them at every block. Detaching
     // (under the processing lock) stops that before they go.
-    void AttachMeters(YShellPeakMeter* const (&items)[3], YControl& panel);
+    void AttachMeters(YControl& panel);
     void DetachMeters();
-    YShellMeterGroup& GetMeters() { return meters; }
+    YPeakMeter::MeterSet& GetMeters() { return meters; }
     void ProcessBlockBegin(float** inputs, float** outputs, int32_t frames, bool replacing) override;
     void ProcessBlockEnd(float** inputs, float** outputs, int32_t frames, bool replacing) override;
     void InitProcessing() override;
@@ -191,9 +191,7 @@ private:
     bool randomUndoSaved = false;
     // The slot of the last program change not yet applied; -1 for none.
     std::atomic<int32_t> pendingProgramSlot{-1};
-    YShellMeterGroup meters;
-    YControl* metersPanel = nullptr;
-    std::atomic<bool> metersChanged{false};
+    YPeakMeter::MeterSet meters;
     // Built at the first editor; destroyed after the editor's tree.
     std::unique_ptr<YEditorFrame> frame;
 };

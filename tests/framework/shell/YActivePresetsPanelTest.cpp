@@ -4,7 +4,8 @@
 #include "framework/core/YFileSystem.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/shell/YActivePresetsPanel.h"
-#include "framework/shell/YShellMeters.h"
+#include "framework/editors/YPeakMeter.h"
+#include "framework/editors/YPeakMeterAxis.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YSelector.h"
 #include "tests/framework/shell/YEditorFrameTestSupport.h"
@@ -48,11 +49,18 @@ protected:
         WriteBytes(std::filesystem::path(Utf8(YGetSystemPath(YUserAppData))) / "Framedpresets.active", file.str());
         plugin->LoadActivePresetList(false);
     }
+    // The strip left to right: the meters by id, the axes by kind.
     std::vector<std::string> StripIds()
     {
         std::vector<std::string> ids;
-        for (YControl* control : Find("Meters")->Children())
-            ids.push_back(Text(control->GetID()));
+        for (YControl* control : Find("Meters")->Children()) {
+            if (dynamic_cast<YPeakMeter::AxisdBLogarithmic*>(control) != nullptr)
+                ids.push_back("log axis");
+            else if (dynamic_cast<YPeakMeter::AxisdB*>(control) != nullptr)
+                ids.push_back("axis");
+            else
+                ids.push_back(Text(control->GetID()));
+        }
         return ids;
     }
     void Feed(float level, int32_t frames = 512)
@@ -93,7 +101,7 @@ TEST_F(YActivePresetsPanelTest, TheFaceOffersTheListAndTheEditSwitchSwapsViews)
     EXPECT_EQ(Text(selector.GetItemText(1)), "Bright");
     EXPECT_TRUE(panel->GetFace()->IsVisible());
     EXPECT_FALSE(panel->GetEditorArea()->IsVisible());
-    EXPECT_EQ(StripIds(), (std::vector<std::string>{"Axis", "In", "spacer", "Out", "AxisMirrored"}));
+    EXPECT_EQ(StripIds(), (std::vector<std::string>{"axis", "In", "spacer", "Out", "axis"}));
     EXPECT_TRUE(plugin->GetMeters().IsAttached());
 
     // The second entry: its settings, the face stays.
@@ -120,9 +128,11 @@ TEST_F(YActivePresetsPanelTest, AGainReductionProductHasItsMeterFirst)
     WriteList({{"One", 500.0}});
     plugin->gainReduction = true;
     Open();
-    EXPECT_EQ(StripIds(), (std::vector<std::string>{"AxisR", "R", "Spacer", "Axis", "In", "spacer", "Out"}));
-    ASSERT_NE(Frame().GetActivePresetsPanel()->GetMeter(2), nullptr);
-    EXPECT_TRUE(Frame().GetActivePresetsPanel()->GetMeter(2)->IsReduction());
+    EXPECT_EQ(StripIds(), (std::vector<std::string>{"log axis", "R", "Spacer", "axis", "In", "spacer", "Out"}));
+    auto* reduction =
+        dynamic_cast<YPeakMeter::GainReductionMeterLogarithmic*>(Frame().GetActivePresetsPanel()->GetMeter(2));
+    ASSERT_NE(reduction, nullptr);
+    EXPECT_DOUBLE_EQ(reduction->FloorDb(), -20.0);
 }
 
 TEST_F(YActivePresetsPanelTest, TheAudioPathFeedsOneBarPerProcessedChannel)
@@ -130,16 +140,19 @@ TEST_F(YActivePresetsPanelTest, TheAudioPathFeedsOneBarPerProcessedChannel)
     WriteList({{"One", 500.0}});
     plugin->editMode = false;
     Open();
-    YShellPeakMeter& in = *Frame().GetActivePresetsPanel()->GetMeter(0);
-    YShellPeakMeter& out = *Frame().GetActivePresetsPanel()->GetMeter(1);
-    EXPECT_EQ(in.ChannelCount(), 2);
+    auto& in = dynamic_cast<YPeakMeter::PeakMeter&>(*Frame().GetActivePresetsPanel()->GetMeter(0));
+    auto& out = dynamic_cast<YPeakMeter::PeakMeter&>(*Frame().GetActivePresetsPanel()->GetMeter(1));
+    EXPECT_TRUE(plugin->GetMeters().IsAttached());
+    EXPECT_EQ(in.GetChannelCount(), 2);
     Feed(0.25f);
-    // A full-scale quarter shows at its square root; nothing else moves.
-    EXPECT_NEAR(in.LevelOf(0), 0.5, 0.05);
-    EXPECT_NEAR(in.HoldOf(1), 0.5, 1e-6);
-    EXPECT_NEAR(out.HoldOf(0), 0.5, 1e-6);
-    EXPECT_EQ(in.LevelOf(2), 0.0);
-    Root().OnTimer();
+    // The value boxes' maximum is the block's peak; only the shown
+    // channels hold one.
+    EXPECT_DOUBLE_EQ(in.Maximum(), 0.25);
+    EXPECT_DOUBLE_EQ(out.Maximum(), 0.25);
+    EXPECT_GT(in.Ballistics(0).Held(), 0.0);
+    EXPECT_GT(in.Ballistics(1).Held(), 0.0);
+    EXPECT_EQ(in.Ballistics(2).Held(), 0.0);
+    EXPECT_GT(out.Ballistics(1).Held(), 0.0);
 
     const struct {
         int32_t mode;
@@ -147,36 +160,14 @@ TEST_F(YActivePresetsPanelTest, TheAudioPathFeedsOneBarPerProcessedChannel)
     } modes[] = {{YChannelMode::Mid, 1}, {YChannelMode::Surround, 8}, {YChannelMode::LeftRight, 2}};
     for (const auto& row : modes) {
         plugin->SetChannelMode(row.mode);
-        EXPECT_EQ(in.ChannelCount(), row.bars) << row.mode;
-        EXPECT_EQ(out.ChannelCount(), row.bars) << row.mode;
+        EXPECT_EQ(in.GetChannelCount(), row.bars) << row.mode;
+        EXPECT_EQ(out.GetChannelCount(), row.bars) << row.mode;
     }
     // Detached, the audio path leaves the items alone.
     plugin->DetachMeters();
+    EXPECT_FALSE(plugin->GetMeters().IsAttached());
     Feed(1.0f);
-    EXPECT_LT(in.HoldOf(0), 0.9);
+    EXPECT_DOUBLE_EQ(in.Maximum(), 0.25);
 }
 
-TEST(YShellMeters, AxisTickStepsAndPositions)
-{
-    EXPECT_EQ(YMeterAxisTickStep(-20, 0), 5);
-    EXPECT_EQ(YMeterAxisTickStep(-30, 0), 8);
-    EXPECT_EQ(YMeterAxisTickStep(-48, 0), 12);
-    EXPECT_DOUBLE_EQ(YShellMeterAxis::Position(0), 1.0);
-    EXPECT_NEAR(YShellMeterAxis::Position(-6.0206), std::sqrt(0.5), 1e-4);
-    EXPECT_NEAR(YShellMeterAxis::Position(-120), 0.001, 1e-6);
-}
-
-TEST(YShellMeters, AReductionMeterAtFullReductionStaysInsideItsScale)
-{
-    YShellPeakMeter meter(nullptr, YString("R"));
-    meter.SetReduction(-20);
-    meter.SetSampleRate(48000);
-    meter.AddLevel(0, 0.0, 256);
-    EXPECT_TRUE(std::isfinite(meter.LevelOf(0)));
-    EXPECT_GE(meter.LevelOf(0), 0.0);
-    EXPECT_LE(meter.LevelOf(0), 1.0);
-    meter.AddLevel(0, 1.0, 48000);
-    EXPECT_TRUE(std::isfinite(meter.LevelOf(0)));
-}
-
-} // namespace
+} // namespace} // namespace
