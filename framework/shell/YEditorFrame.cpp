@@ -137,8 +137,10 @@ void YEditorFrame::Build(YPluginEditorRoot& editor)
 
 void YEditorFrame::BuildCaption()
 {
-    if (auto& build = YGetEditorFrameHooks().buildPresetBar)
-        build(plugin, *root);
+    // Every preset the bar loads lays the editor out again.
+    auto& presets = plugin.GetPresetManager();
+    presets.refreshControl = root;
+    presets.CreatePresetBar(*root, false);
     // A product with active presets opens on its simplified face; the full
     // editor goes into the face's editor area.
     activePresets = std::make_unique<YActivePresetsPanel>(plugin, *root);

@@ -33,8 +33,6 @@ class YWindow;
 // leaves its button without action.
 struct YEditorFrameHooks
 {
-    // Adds the preset bar's caption buttons to the editor window.
-    std::function<void(YTarnwellAudioEffectPlugin& plugin, YWindow& editor)> buildPresetBar;
     // The multiparameter editor of multiparameter index, modal over the editor.
     std::function<void(YTarnwellAudioEffectPlugin& plugin, int32_t index, YControl& over)> openMultiParameterEditor;
     // The smart-learn menu of multiparameter index at the control.

@@ -80,7 +80,8 @@ TEST_F(YActivePresetsPanelTest, WithoutAListNothingIsBuilt)
     EXPECT_EQ(Frame().GetActivePresetsPanel(), nullptr);
     EXPECT_EQ(Find("ActivePresets"), nullptr);
     EXPECT_EQ(Frame().GetContentParent(), &Root());
-    EXPECT_EQ(CaptionButtonIds(), (std::vector<std::string>{"Bypass", "ChannelMode", "settings"}));
+    EXPECT_EQ(CaptionButtonIds(), (std::vector<std::string>{"presetbutton", "presetprevious", "presetnext", "Bypass",
+                                                             "ChannelMode", "settings"}));
     EXPECT_FALSE(plugin->GetMeters().IsAttached());
 }
 
@@ -94,7 +95,8 @@ TEST_F(YActivePresetsPanelTest, TheFaceOffersTheListAndTheEditSwitchSwapsViews)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(Frame().GetContentParent(), panel->GetEditorArea());
     EXPECT_EQ(Text(Frame().GetContentParent()->GetID()), "ActivePresetsEditor");
-    EXPECT_EQ(CaptionButtonIds(), (std::vector<std::string>{"EditButton", "Bypass", "ChannelMode", "settings"}));
+    EXPECT_EQ(CaptionButtonIds(), (std::vector<std::string>{"presetbutton", "presetprevious", "presetnext",
+                                                             "EditButton", "Bypass", "ChannelMode", "settings"}));
     YSelector& selector = *panel->GetSelector();
     ASSERT_EQ(selector.GetItemCount(), 3);
     EXPECT_TRUE(selector.vertical);

@@ -21,7 +21,9 @@ TEST_F(YEditorFrameTest, TheFirstEditorBuildsTheFrameOnceAtTheDefaultSize)
     Open();
     EXPECT_FALSE(plugin->CreateEditor());
     EXPECT_EQ(Text(Root().GetCaption()), "Framed (5.05)");
-    EXPECT_EQ(CaptionButtonIds(), (std::vector<std::string>{"Bypass", "ChannelMode", "settings"}));
+    EXPECT_EQ(CaptionButtonIds(), (std::vector<std::string>{"presetbutton", "presetprevious", "presetnext", "Bypass",
+                                                             "ChannelMode", "settings"}));
+    EXPECT_EQ(plugin->GetPresetManager().refreshControl, &Root());
     EXPECT_EQ(Root().GetSizeX(), Width);
     EXPECT_EQ(Root().GetSizeY(), Height);
     ASSERT_NE(plugin->GetEditorWindow(), nullptr);
@@ -67,15 +69,10 @@ TEST_F(YEditorFrameTest, TheFirstEditorBuildsTheFrameOnceAtTheDefaultSize)
     }
 }
 
-TEST_F(YEditorFrameTest, AStoredDefaultSizeWinsAndThePresetBarHookAddsItsButtonsFirst)
+TEST_F(YEditorFrameTest, AStoredDefaultSizeWins)
 {
     plugin->WriteDefaultSize(YEditorSize{600, 640});
-    YGetEditorFrameHooks().buildPresetBar = [](YTarnwellAudioEffectPlugin&, YWindow& editor) {
-        editor.AddCaptionButton(new YCaptionButton(YString("presetbutton"), YString("Presets"), 38, false));
-    };
     Open();
-    YGetEditorFrameHooks().buildPresetBar = nullptr;
-    EXPECT_EQ(CaptionButtonIds(), (std::vector<std::string>{"presetbutton", "Bypass", "ChannelMode", "settings"}));
     EXPECT_EQ(Root().GetSizeX(), 600);
     EXPECT_EQ(Root().GetSizeY(), 640);
 }
