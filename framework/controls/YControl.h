@@ -21,6 +21,8 @@ class YCursor;
 class YDrawer;
 class YERWLock;
 class YLayout;
+class YValue;
+class YValueCreator;
 class YXmlItem;
 
 // The common part of two inclusive rectangles; (0, 0, -1, -1) when none.
@@ -652,24 +654,79 @@ public:
     int32_t GetDragMode() const { return mRoot->mDragMode; }
 
     // ---- Properties from XML
-    // The by-name factories of controls and layouts that build the
-    // children of a description (registered by the window builder).
+    // The process-wide registry of the element names of window
+    // descriptions: creators of controls and layouts (32 buckets) and of
+    // values (8 buckets), each bucket sorted by name; names compare with
+    // accents and ASCII case ignored. Filled once, at the first lookup, with
+    // the controls library's own names and those of every registration that
+    // an upper library installed; it owns its creators. Not locked: used by
+    // the user-interface thread.
     class YXmlLoader
     {
     public:
         class Creator
         {
         public:
-            explicit Creator(const YString& typeName) : typeName(typeName) {}
+            explicit Creator(const YString& name) : name(name) {}
             virtual ~Creator() = default;
+            // Builds the element's object under the parent (a control or a
+            // layout of the parent) with its whole subtree.
             virtual YObject* Create(YControl* parent, YXmlItem& element, bool addToLayout) = 0;
-            YString typeName;
+            YString name;
         };
-        // Registration lasts until Unregister; the creator is not owned.
+        // A control class: constructed under the parent with an empty
+        // identifier, loaded from its element and, with the flag, added to
+        // the parent's most recent layout, which reads its placement (unless
+        // the control became the parent's client control).
+        class Control : public Creator
+        {
+        public:
+            using Construct = YControl* (*)(YControl* parent);
+            Control(const YString& name, Construct construct) : Creator(name), construct(construct) {}
+            YObject* Create(YControl* parent, YXmlItem& element, bool addToLayout) override;
+            // The last step of a control creator; "The control has no layout
+            // to add a child to." when the parent has none.
+            static void AddToLayout(YControl* parent, YControl* child, YXmlItem& element);
+
+        private:
+            Construct construct;
+        };
+        // A layout class: constructed over the parent (its most recent
+        // layout then), loaded from its element; the element's children go
+        // into it.
+        class Layout : public Creator
+        {
+        public:
+            using Construct = YLayout* (*)(YControl* owner);
+            Layout(const YString& name, Construct construct) : Creator(name), construct(construct) {}
+            YObject* Create(YControl* parent, YXmlItem& element, bool addToLayout) override;
+
+        private:
+            Construct construct;
+        };
+
+        // Adds the names of a library above the controls: run by the first
+        // lookup, or at once when that has been. Adding a registration twice
+        // runs it once.
+        using Registration = void (*)();
+        static void AddRegistration(Registration registration);
+        // Fills the tables once; later calls return at once.
+        static void RegisterAll();
+        // Inserts a creator (owned) before any equal name already held.
         static void Register(Creator* creator);
-        static void Unregister(Creator* creator);
-        // The creator of a type name (accents and ASCII case ignored), or null.
-        static Creator* Find(const YString& typeName);
+        static void RegisterValue(const YValueCreator* creator);
+        // The creator of an element name, or null.
+        static Creator* FindCreator(const YString& name);
+        // The value the element's required "type" names, owned by the
+        // caller; null for a type name that is not registered. "Could not
+        // find required attribute (type)." without "type".
+        static YValue* CreateValue(YXmlItem& element);
+        // Builds the element's sub-elements in document order; a name
+        // without creator is skipped with everything below it.
+        static void CreateChildren(YControl* control, YXmlItem& element, bool addToLayout);
+        // Names registered into the creator and the value table.
+        static int32_t CreatorCount();
+        static int32_t ValueCreatorCount();
     };
     // Slot 1: reads the base keys of a control from its element (every key
     // optional), then builds the children of sub-elements whose names have

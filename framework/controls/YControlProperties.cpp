@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <vector>
 
 namespace
 {
@@ -33,38 +32,11 @@ int32_t IndexOf(const char* const (&names)[N], const YString& name)
     return -1;
 }
 
-std::vector<YControl::YXmlLoader::Creator*>& Creators()
-{
-    static std::vector<YControl::YXmlLoader::Creator*> creators;
-    return creators;
-}
-
 [[noreturn]] void Invalid(const char* before, const YString& name)
 {
     throw YException(YString(), YString(before) + name + YString(")."), 0);
 }
 } // namespace
-
-void YControl::YXmlLoader::Register(Creator* creator)
-{
-    YGlobalLockHolder hold;
-    Creators().push_back(creator);
-}
-
-void YControl::YXmlLoader::Unregister(Creator* creator)
-{
-    YGlobalLockHolder hold;
-    std::erase(Creators(), creator);
-}
-
-YControl::YXmlLoader::Creator* YControl::YXmlLoader::Find(const YString& typeName)
-{
-    YGlobalLockHolder hold;
-    for (Creator* creator : Creators())
-        if (YStringUtil::Equal(creator->typeName, typeName))
-            return creator;
-    return nullptr;
-}
 
 int32_t YControl::ControlTypeFromName(const YString& name)
 {
@@ -171,9 +143,5 @@ void YControl::LoadProperties(YXmlItem& element)
     flag("enablesavestate", FlagEnableSaveState);
     flag("savesubcontrolstate", FlagSaveSubControlState);
 
-    for (int32_t i = 0; i < element.GetSubItemCount(); ++i) {
-        YXmlItem* sub = element.GetSubItem(i);
-        if (YXmlLoader::Creator* creator = YXmlLoader::Find(sub->GetName()))
-            creator->Create(this, *sub, false);
-    }
+    YXmlLoader::CreateChildren(this, element, false);
 }

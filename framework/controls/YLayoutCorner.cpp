@@ -39,10 +39,12 @@ YControl* YLayoutCorner::GetCorner(int32_t corner) const
 
 void YLayoutCorner::LoadControlPlacement(YControl* control, YXmlItem& item)
 {
-    YString target = item.GetAttribute(YString("target"));
+    YString target = item.GetRequiredAttribute(YString("target"));
     for (int32_t corner = TopLeft; corner <= BottomRight; ++corner) {
         if (YStringUtil::Equal(target, YString(CornerTargets[corner]))) {
             SetCorner(corner, control);
+            if (control != nullptr)
+                control->SetLayoutPlacement(0);
             return;
         }
     }

@@ -32,10 +32,10 @@ public:
     YLayoutHorizontal& TopEdge() { return mTop; }
     YLayoutHorizontal& BottomEdge() { return mBottom; }
 
-    // The child's "target": "corner0" to "corner3" puts it into a corner,
-    // "left", "top", "right", "bottom" append it to that edge (which then
-    // reads its placement); anything else raises "Invalid target for
-    // corner layout." (code 0).
+    // The child's required "target": "corner0" to "corner3" puts it into a
+    // corner, centred in its cell; "left", "top", "right", "bottom" append
+    // it to that edge (which then reads its placement); anything else
+    // raises "Invalid target for corner layout." (code 0).
     void LoadControlPlacement(YControl* control, YXmlItem& item) override;
     // Does nothing: controls enter through a corner or an edge.
     void AppendControl(YControl* control) override;

@@ -2,6 +2,7 @@
 
 #include "framework/controls/YControl.h"
 #include "framework/core/YContainerSupport.h"
+#include "framework/core/YException.h"
 #include "framework/controls/YLayoutSupport.h"
 #include "framework/io/YXmlItem.h"
 
@@ -163,6 +164,8 @@ void YLayoutGrid::PutControl(int32_t column, int32_t row, YControl* control)
 
 void YLayoutGrid::AddRow()
 {
+    if (GetRowCount() >= MaxRows)
+        YThrow("A grid layout holds at most 4096 rows.");
     mRows.emplace_back();
     mCursorRow = GetRowCount() - 1;
     mCursorColumn = 0;
@@ -204,7 +207,7 @@ void YLayoutGrid::SetRowSpan(YControl* control, int32_t span)
 
 void YLayoutGrid::SetRowCount(int32_t rows)
 {
-    rows = std::max(rows, 0);
+    rows = std::clamp(rows, 0, MaxRows);
     mRows.resize(static_cast<size_t>(rows));
     if (mCursorRow > rows) {
         mCursorRow = rows;

@@ -16,6 +16,9 @@ class YLayoutGrid : public YLayout
 {
 public:
     static constexpr int32_t MaxColumns = 32;
+    // Rows are bounded so that a description's counts and spans cannot
+    // make a grid of unbounded size.
+    static constexpr int32_t MaxRows = 4096;
 
     struct Row
     {
@@ -49,7 +52,8 @@ public:
     // A control already in that cell leaves the layout; the control's spans
     // become 1. "Index out of range." for a cell outside the grid.
     void PutControl(int32_t column, int32_t row, YControl* control);
-    // Appends an empty row; the cursor moves to its column 0.
+    // Appends an empty row; the cursor moves to its column 0. "A grid
+    // layout holds at most 4096 rows." past MaxRows.
     void AddRow();
     // Advances the cursor by one cell, adding a row when the cursor is past
     // the last one.
@@ -58,8 +62,8 @@ public:
     // With skip the cursor also passes the span - 1 cells the control covers.
     void SetColumnSpan(YControl* control, int32_t span, bool skip);
     void SetRowSpan(YControl* control, int32_t span);
-    // Adds empty rows or removes rows from the end (their controls stay in
-    // the layout, without a cell).
+    // Adds empty rows (up to MaxRows) or removes rows from the end (their
+    // controls stay in the layout, without a cell).
     void SetRowCount(int32_t rows);
     // Narrowing removes the controls of the columns that go.
     void SetColumnCount(int32_t columns);

@@ -25,6 +25,8 @@ void YLayoutOccupyBorder::LoadFromXML(YXmlItem& item)
     YLayoutSupport::ReadInt(item, "x1", mLeft);
     YLayoutSupport::ReadInt(item, "y1", mTop);
     YLayoutSupport::ReadInt(item, "x2", mRight);
+    // Without a fourth border of its own the margin is as deep as the top.
+    mBottom = mTop;
     YLayoutSupport::ReadInt(item, "y2", mBottom);
 }
 

@@ -16,7 +16,7 @@ public:
     int32_t GetRight() const { return mRight; }
     int32_t GetBottom() const { return mBottom; }
 
-    // Also reads the margins "x1", "y1", "x2" and "y2".
+    // Also reads the margins "x1", "y1", "x2" and "y2" (absent: "y1").
     void LoadFromXML(YXmlItem& item) override;
     // Raises "Service "add control to occupy-space layout" is not
     // implemented." (code 1).

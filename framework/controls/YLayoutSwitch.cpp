@@ -5,9 +5,8 @@
 
 #include <algorithm>
 
-void YLayoutSwitch::LoadControlPlacement(YControl* control, YXmlItem& item)
+void YLayoutSwitch::LoadControlPlacement(YControl*, YXmlItem&)
 {
-    YLayoutSupport::ReadSpace(control, item);
 }
 
 YRect YLayoutSwitch::Place(YControl*, const YRect& rect)

@@ -10,7 +10,7 @@ class YLayoutSwitch : public YLayout
 public:
     explicit YLayoutSwitch(YControl* owner) : YLayout(owner) {}
 
-    // Reads the control's "space" (its extra space after it).
+    // Reads nothing: one child shows at a time, without spacing of its own.
     void LoadControlPlacement(YControl* control, YXmlItem& item) override;
     YRect Place(YControl* owner, const YRect& rect) override;
     void AccumulateSize(YControl* owner, SizeAccumulator& sizes, const SizeComputer& computer) override;

@@ -54,13 +54,14 @@ private:
     }
 };
 
-// A name table of 32 sorted buckets chosen by the low 5 bits of the key's
-// YString::HashNoCase, with an entry count.
-template <typename V>
+// A name table of sorted buckets (32 unless told, a power of two) chosen by
+// the low bits of the key's YString::HashNoCase, with an entry count.
+template <typename V, int32_t Buckets = 32>
 class YHashedNameTable
 {
 public:
-    static constexpr int32_t BucketCount = 32;
+    static constexpr int32_t BucketCount = Buckets;
+    static_assert(Buckets > 0 && (Buckets & (Buckets - 1)) == 0);
 
     // Returns the new entry's index in its bucket.
     int32_t Insert(const YString& key, const V& value)

@@ -360,6 +360,7 @@ int32_t YButton::ParseModalValue(const YString& name)
 
 void YButton::LoadProperties(YXmlItem& element)
 {
+    YControl::LoadProperties(element);
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     if (element.HasAttribute("switchable"))
         switchable = IntegerOf(element.GetCachedAttribute()) != 0;

@@ -65,7 +65,8 @@ public:
     void GetContentSize(int32_t& width, int32_t& height) override;
     bool SaveState(YXmlItem& element) override;
     void LoadState(YXmlItem& element) override;
-    virtual void LoadProperties(YXmlItem& element);
+    // The base keys, then the button's own.
+    void LoadProperties(YXmlItem& element) override;
 
     // Window coordinates of the input event.
     virtual void OnClick(int32_t x, int32_t y);

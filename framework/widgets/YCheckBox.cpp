@@ -177,6 +177,7 @@ intptr_t YCheckBox::OnEvent(const YSystemEvent& event)
 
 void YCheckBox::LoadProperties(YXmlItem& element)
 {
+    YControl::LoadProperties(element);
     if (element.HasAttribute("threestate"))
     {
         threeState = YString::ToInt64(element.GetCachedAttribute()) != 0;

@@ -58,7 +58,8 @@ public:
     int32_t GetCursor(int32_t, int32_t, YCursor*&) override { return CursorLink; }
     bool SaveState(YXmlItem& element) override;
     void LoadState(YXmlItem& element) override;
-    virtual void LoadProperties(YXmlItem& element);
+    // The base keys, then "threestate", "default", "check" and "text".
+    void LoadProperties(YXmlItem& element) override;
 
     bool threeState = false;
 

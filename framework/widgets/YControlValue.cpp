@@ -174,6 +174,7 @@ void YControlValue::SetTextPrompt(TextPrompt prompt)
 
 void YControlValue::LoadProperties(YXmlItem& element)
 {
+    YControl::LoadProperties(element);
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
         // Only objects created here become owned: a value bound by the
@@ -181,12 +182,12 @@ void YControlValue::LoadProperties(YXmlItem& element)
         DeleteOwnedValues();
         if (YXmlItem* definition = element.FindSubItem(YString("value")))
         {
-            value = YCreateValue(*definition);
+            value = YXmlLoader::CreateValue(*definition);
             ownsValue = value != nullptr;
         }
         if (YXmlItem* definition = element.FindSubItem(YString("maxvalue")))
         {
-            maxValue = YCreateValue(*definition);
+            maxValue = YXmlLoader::CreateValue(*definition);
             ownsMaxValue = maxValue != nullptr;
         }
         // An upper value alone is no range.

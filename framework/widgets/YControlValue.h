@@ -42,9 +42,9 @@ public:
     // notifies even when the text did not parse), Cancel changes nothing.
     void EditValueAsText(bool upper);
 
-    // The sub-elements "value" and "maxvalue" create the values by their
-    // "type" (owned by the control).
-    virtual void LoadProperties(YXmlItem& element);
+    // The base keys, then the sub-elements "value" and "maxvalue" create
+    // the values by their "type" (owned by the control).
+    void LoadProperties(YXmlItem& element) override;
     bool SaveState(YXmlItem& element) override;
     void LoadState(YXmlItem& element) override;
 

@@ -64,6 +64,7 @@ YString YProgressBar::GetPercentText() const
 
 void YProgressBar::LoadProperties(YXmlItem& element)
 {
+    YControl::LoadProperties(element);
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     if (element.HasAttribute(YString("mmin")))
         minimum = YString::ToDouble(element.GetCachedAttribute());

@@ -22,8 +22,8 @@ public:
     // The percentage text, rounded half up.
     YString GetPercentText() const;
 
-    // "mmin", "mmax" and "value" (reals); repaints nothing.
-    void LoadProperties(YXmlItem& element);
+    // The base keys, then "mmin", "mmax" and "value" (reals); repaints nothing.
+    void LoadProperties(YXmlItem& element) override;
     int32_t GetResizeFlags() override { return ResizeX; }
     void PaintContent(YDrawer& drawer) override;
     // Help: the base's, then the kind and its usage hints.

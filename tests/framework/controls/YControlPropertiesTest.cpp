@@ -121,29 +121,14 @@ TEST(YControlProperties, BaseKeysSetTheFields)
     }
 }
 
-class Recording : public YControl::YXmlLoader::Creator
-{
-public:
-    Recording() : Creator("box") { YControl::YXmlLoader::Register(this); }
-    ~Recording() override { YControl::YXmlLoader::Unregister(this); }
-    YObject* Create(YControl* parent, YXmlItem& element, bool addToLayout) override
-    {
-        EXPECT_FALSE(addToLayout);
-        auto* child = new YTestControl(parent, 1, 1);
-        child->LoadProperties(element);
-        return child;
-    }
-};
-
 TEST(YControlProperties, RegisteredSubElementsBecomeChildrenAndBadNamesStopTheLoad)
 {
-    Recording boxes;
     YTestWindow window;
     YXmlItem element{YString("panel")};
-    YXmlItem* first = element.AddSubItem("box");
+    YXmlItem* first = element.AddSubItem("control");
     first->SetAttribute("id", "first");
     element.AddSubItem("unknown");
-    element.AddSubItem("Box")->SetAttribute("id", "second");
+    element.AddSubItem("Control")->SetAttribute("id", "second");
     window.LoadProperties(element);
     ASSERT_EQ(window.GetItemCount(), 2);
     EXPECT_EQ(Text(window.GetItem(0)->GetID()), "first");
@@ -165,7 +150,7 @@ TEST(YControlProperties, RegisteredSubElementsBecomeChildrenAndBadNamesStopTheLo
         broken.SetAttribute("sizex", "33");
         broken.SetAttribute(b.key, b.value);
         broken.SetAttribute("help", "after");
-        broken.AddSubItem("box");
+        broken.AddSubItem("control");
         EXPECT_EQ(Raised(other, broken), b.message);
         EXPECT_EQ(other.GetSizeX(), 33);          // read before: applied
         EXPECT_TRUE(other.GetHelpText().IsEmpty()); // read after: not
