@@ -11,6 +11,7 @@
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YControlValue.h"
+#include "framework/widgets/YProgressWindow.h"
 
 #include <algorithm>
 
@@ -55,6 +56,13 @@ void YDialogWindow::InstallStockDialogs()
     YBaseStyleConfiguration::Install();
     YInstallDocumentationExport();
     YFileDialog::Install();
+    YProgressWindow::SetCancelQuestion(&YDialogWindow::AskBeforeCancelling);
+}
+
+bool YDialogWindow::AskBeforeCancelling(YProgressWindow& window)
+{
+    return YMessageDialogWindow::AskQuestion(
+        YContent(YTranslate(YString("Are you sure you want to cancel the operation?"))), &window, false);
 }
 
 bool YDialogWindow::AskBeforeClosing(YWindow& window)

@@ -3,6 +3,7 @@
 #include "framework/controls/YWindow.h"
 
 class YButton;
+class YProgressWindow;
 
 // A top-level window with a default button: Enter that no control takes
 // clicks it. Base of the stock dialogs.
@@ -28,14 +29,18 @@ public:
 
     // Makes the stock dialogs the framework's: the text-entry dialog is the
     // value controls' typed-value prompt, the yes/no question asks before
-    // a window with the confirm-close flag closes, the styles show their
-    // configuration window and the Help caption buttons write the manual
-    // with Ctrl, Alt and Shift held. The application calls it
-    // once when its user interface starts.
+    // a window with the confirm-close flag closes and before a progress
+    // window counts as cancelled, the styles show their configuration
+    // window and the Help caption buttons write the manual with Ctrl, Alt
+    // and Shift held. The application calls it once when its user
+    // interface starts.
     static void InstallStockDialogs();
     // The close question: "Are you sure you want to close the application?"
     // over the window, "Yes" the default.
     static bool AskBeforeClosing(YWindow& window);
+    // The cancel question: "Are you sure you want to cancel the operation?"
+    // over the progress window, "No" the default.
+    static bool AskBeforeCancelling(YProgressWindow& window);
 
     // A quarter of the width of the work area the window system reports
     // (300 without a window system).

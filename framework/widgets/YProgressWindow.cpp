@@ -3,12 +3,16 @@
 #include "framework/controls/YLayoutClient.h"
 #include "framework/controls/YLayoutOccupyBorder.h"
 #include "framework/controls/YLayoutSide.h"
+#include "framework/controls/YPanel.h"
+#include "framework/core/YDateTime.h"
 #include "framework/core/YException.h"
+#include "framework/core/YFormat.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/core/YSystemClock.h"
 #include "framework/core/YTranslate.h"
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"
+#include "framework/io/YEnumNames.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YPanelGradient.h"
@@ -26,7 +30,37 @@ constexpr int32_t InfoMinimalHeight = 40;
 constexpr int32_t BarBorder = 3;
 // Two values closer than this are the same.
 constexpr double Unchanged = 1e-50;
+// Progress below this estimates nothing.
+constexpr double NoEstimate = 1e-8;
+
+// The static's text, its format kept.
+void ShowText(YStatic& control, const YString& text)
+{
+    YContent content = control.GetContent();
+    content.Private().SetText(text);
+    control.SetContent(content);
+}
+
+int64_t SystemSeconds()
+{
+    return YDateTime::Now().ToSeconds();
+}
+
+YProgressWindow::MillisecondClock millisecondClock = &YGetMillisecondClock;
+YProgressWindow::SecondClock secondClock = &SystemSeconds;
+YProgressWindow::CancelQuestion cancelQuestion = nullptr;
 } // namespace
+
+void YProgressWindow::SetClocks(MillisecondClock milliseconds, SecondClock seconds)
+{
+    millisecondClock = milliseconds != nullptr ? milliseconds : &YGetMillisecondClock;
+    secondClock = seconds != nullptr ? seconds : &SystemSeconds;
+}
+
+void YProgressWindow::SetCancelQuestion(CancelQuestion question)
+{
+    cancelQuestion = question;
+}
 
 YProgressWindow::YProgressWindow(const YContent& message, YControl* owner, double minimum, double maximum,
                                  double initial, bool cancellable, int32_t rows, const YString& caption)
@@ -50,9 +84,24 @@ YProgressWindow::YProgressWindow(const YContent& message, YControl* owner, doubl
     mCancel->SetVisible(cancellable);
     mCancel->OnButtonClick.Connect(this, &YProgressWindow::OnCancelClick);
     (new YLayoutBottom(this))->AppendControl(mCancel);
+
+    mStatisticsBox = new YContainer(this, YString("StatisticsContainer"));
+    auto* image = new YStatic(mStatisticsBox, YString("image"),
+                              YContent::WithStdBitmap(YString(), YParseStdBitmap(YString("notice")),
+                                                      YContentData::ImageLeft));
+    (new YLayoutLeft(mStatisticsBox))->AppendControl(image);
+    auto* texts = new YLayoutHorizontal(mStatisticsBox);
+    mStatistics = new YStaticMultiLine(mStatisticsBox, YString("Statistics"), YString());
+    mStatistics->SetMinimalClientSize(StatisticsMinimalWidth, mStatistics->GetMinimalClientHeight());
+    texts->AppendControl(mStatistics);
+    mCustomStatistics = new YStaticMultiLine(mStatisticsBox, YString("CustomStatistics"), YString());
+    texts->AppendControl(mCustomStatistics);
+    (new YLayoutBottom(this))->AppendControl(mStatisticsBox);
+
     auto* column = new YLayoutVertical(this);
     for (int32_t row = 0; row < MaxRows; ++row) {
         mInfo[row] = new YStatic(this, YString("info"), row == 0 ? message : YContent());
+        mInfo[row]->SetLayoutRatio(100, 100);
         mInfo[row]->SetLayoutBorder(InfoBorder, InfoBorder);
         mInfo[row]->SetMinimalClientSize(0, InfoMinimalHeight);
         column->AppendControl(mInfo[row]);
@@ -65,7 +114,89 @@ YProgressWindow::YProgressWindow(const YContent& message, YControl* owner, doubl
         mValues[row] = minimum;
     mApply.Connect(this, &YProgressWindow::ApplyPending);
     SetRowCount(rows);
+    mStatisticsBox->SetVisible(mShowStatistics);
+    RestartClock();
     ShowProgress();
+}
+
+void YProgressWindow::RestartClock()
+{
+    YScopedLock hold(&mStateLock);
+    mStartTime = secondClock();
+}
+
+void YProgressWindow::ConfirmCancel()
+{
+    if (cancelQuestion == nullptr || cancelQuestion(*this))
+        Cancel();
+}
+
+void YProgressWindow::SetRowScale(int32_t row, double scale)
+{
+    if (row < 0 || row >= MaxRows)
+        return;
+    {
+        YScopedLock hold(&mStateLock);
+        mScales[row] = scale;
+    }
+    if (OnUserInterfaceThread())
+        ShowProgress();
+    else
+        Post();
+}
+
+void YProgressWindow::SetCustomStatistics(const YString& text)
+{
+    {
+        YScopedLock hold(&mStateLock);
+        mCustomText = text;
+    }
+    if (OnUserInterfaceThread())
+        UpdateStatistics();
+    else
+        Post();
+}
+
+void YProgressWindow::UpdateStatistics()
+{
+    if (!mShowStatistics)
+        return;
+    int64_t start;
+    YString custom;
+    {
+        YScopedLock hold(&mStateLock);
+        start = mStartTime;
+        custom = mCustomText;
+    }
+    double progress = std::clamp(mBars[0]->GetValue(), 0.0, 1.0);
+    if (std::fabs(mStartFraction - 1) >= Unchanged)
+        progress = std::clamp((progress - mStartFraction) / (1 - mStartFraction), 0.0, 1.0);
+    const int64_t elapsed = std::max<int64_t>(secondClock() - start, 0);
+    YString estimated, remaining;
+    if (progress > NoEstimate) {
+        const auto total = static_cast<int64_t>(static_cast<double>(elapsed) / progress);
+        estimated = YTimeSpanToText(total);
+        remaining = YTimeSpanToText(total - elapsed);
+    }
+    ShowText(*mStatistics, YFormat(YTranslate(YString("Elapsed: {0}\nEstimated: {1}\nRemaining: {2}")))
+                                      .ArgString(YTimeSpanToText(elapsed))
+                                      .ArgString(estimated)
+                                      .ArgString(remaining)
+                                      .GetString());
+    if (!custom.IsEmpty())
+        ShowText(*mCustomStatistics, custom);
+}
+
+void YProgressWindow::OnPlaced()
+{
+    YWindow::OnPlaced();
+    SetTimer(mShowStatistics ? StatisticsInterval : 0);
+    ShowProgress();
+}
+
+void YProgressWindow::OnTimer()
+{
+    UpdateStatistics();
 }
 
 void YProgressWindow::CheckCancelled() const
@@ -117,6 +248,8 @@ void YProgressWindow::SetProgress(double value, int32_t row)
     {
         YScopedLock hold(&mStateLock);
         const double clamped = std::clamp(value, std::min(mMinimum, mMaximum), std::max(mMinimum, mMaximum));
+        if (clamped == mMinimum && mShowStatistics)
+            mStartTime = secondClock();
         if (std::fabs(mValues[row] - clamped) < Unchanged)
             return;
         mValues[row] = clamped;
@@ -146,16 +279,17 @@ void YProgressWindow::ShowProgress()
         // of one step that the row below has run.
         double below = 0;
         for (int32_t row = mRows - 1; row >= 0; --row) {
-            mBars[row]->SetValue(mValues[row] + below);
+            mBars[row]->SetValue(mValues[row] + mScales[row] * below);
             below = std::clamp(mBars[row]->GetValue(), 0.0, 1.0);
         }
     }
+    UpdateStatistics();
     Repaint(true);
 }
 
 void YProgressWindow::Repaint(bool throttled)
 {
-    const uint32_t now = YGetMillisecondClock();
+    const uint32_t now = millisecondClock();
     if (throttled && mLastRepaint != 0 && now - mLastRepaint < RepaintInterval)
         return;
     mLastRepaint = now == 0 ? 1 : now;

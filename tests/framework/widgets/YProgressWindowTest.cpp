@@ -1,3 +1,4 @@
+#include "framework/controls/YPanel.h"
 #include "framework/core/YException.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YPanelGradient.h"
@@ -131,4 +132,94 @@ TEST_F(ProgressWindowTest, AWorkerThreadsUpdatesReachTheControlsOnlyOnTheUserInt
     std::thread cancelled([&] { raised = Raised([&] { progress.AddProgress(1, 0); }); });
     cancelled.join();
     EXPECT_EQ(raised, "Processing has been cancelled.");
+}
+
+namespace
+{
+int64_t testSeconds = 0;
+uint32_t testMilliseconds = 0;
+
+// The window's clocks read the two numbers while the fixture lives.
+class ProgressStatisticsTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        testSeconds = 100000;
+        testMilliseconds = 5000;
+        YProgressWindow::SetClocks([] { return testMilliseconds; }, [] { return testSeconds; });
+    }
+    void TearDown() override
+    {
+        YProgressWindow::SetClocks(nullptr, nullptr);
+        WidgetTest::TearDown();
+    }
+    static std::string Shown(YStatic& control) { return Text(control.GetContent().GetText()); }
+};
+} // namespace
+
+TEST_F(ProgressStatisticsTest, TheStatisticsShowElapsedEstimatedAndRemainingTime)
+{
+    YProgressWindow progress(YContent(YString("Exporting")), &window, 0, 100, 0, true, 2);
+    EXPECT_EQ(Text(progress.StatisticsContainer().GetID()), "StatisticsContainer");
+    EXPECT_EQ(Text(progress.Statistics().GetID()), "Statistics");
+    EXPECT_EQ(Text(progress.CustomStatistics().GetID()), "CustomStatistics");
+    EXPECT_EQ(progress.Statistics().GetMinimalClientWidth(), YProgressWindow::StatisticsMinimalWidth);
+    EXPECT_TRUE(progress.StatisticsContainer().IsVisible());
+    struct Step
+    {
+        const char* name;
+        int64_t seconds; // the clock moves by this first
+        std::function<void()> act;
+        const char* shown;
+    } steps[] = {
+        {"no progress: only the elapsed time", 0, [] {}, "Elapsed: 0 min, 0 sec\nEstimated: \nRemaining: "},
+        {"a quarter after 30 s", 30, [&] { progress.SetProgress(25, 0); },
+         "Elapsed: 0 min, 30 sec\nEstimated: 2 min, 0 sec\nRemaining: 1 min, 30 sec"},
+        {"the timer refreshes without a new value", 30, [&] { progress.OnTimer(); },
+         "Elapsed: 1 min, 0 sec\nEstimated: 4 min, 0 sec\nRemaining: 3 min, 0 sec"},
+        {"a lower row moves the estimate", 0, [&] { progress.SetProgress(100, 1); },
+         "Elapsed: 1 min, 0 sec\nEstimated: 3 min, 50 sec\nRemaining: 2 min, 50 sec"},
+        {"back to the minimum restarts the clock", 50, [&] { progress.SetProgress(0, 0); },
+         "Elapsed: 0 min, 0 sec\nEstimated: \nRemaining: "},
+        {"hours", 7200, [&] { progress.SetProgress(50, 0); },
+         "Elapsed: 2 hours, 0 min\nEstimated: 4 hours, 0 min\nRemaining: 2 hours, 0 min"},
+        {"days", 86400 * 3, [&] { progress.SetProgress(75, 0); },
+         "Elapsed: 3 days, 2 hours\nEstimated: 4 days, 2 hours\nRemaining: 1 days, 0 hours"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        testSeconds += s.seconds;
+        s.act();
+        EXPECT_EQ(Shown(progress.Statistics()), s.shown);
+    }
+    EXPECT_EQ(Shown(progress.CustomStatistics()), "");
+    progress.SetCustomStatistics(YString("12 of 40 presets"));
+    EXPECT_EQ(Shown(progress.CustomStatistics()), "12 of 40 presets");
+}
+
+TEST_F(ProgressStatisticsTest, RepaintsArePacedAndRowScalesWeighTheRowsBelow)
+{
+    YProgressWindow progress(YContent(), nullptr, 0, 100, 0, false, 2);
+    struct Step
+    {
+        uint32_t milliseconds; // the clock moves by this first
+        double value;
+        uint32_t lastRepaint; // offset from the start, after the update
+    } steps[] = {{0, 10, 0}, {50, 20, 0}, {49, 30, 0}, {1, 40, 100}, {150, 50, 250}};
+    const uint32_t start = testMilliseconds + 1000;
+    testMilliseconds = start;
+    progress.SetProgress(5, 0); // the first repaint
+    for (const Step& s : steps) {
+        testMilliseconds += s.milliseconds;
+        progress.SetProgress(s.value, 0);
+        EXPECT_EQ(progress.GetLastRepaint(), start + s.lastRepaint) << s.value;
+    }
+    // Row 0 advances by its scale over one full run of row 1.
+    progress.SetRowScale(0, 10);
+    progress.SetProgress(30, 1);
+    EXPECT_DOUBLE_EQ(progress.Bar(0).GetPosition(), 50 + 10 * 0.3);
+    progress.SetRowScale(0, 0);
+    EXPECT_DOUBLE_EQ(progress.Bar(0).GetPosition(), 50);
 }
