@@ -95,6 +95,11 @@ public:
     Item* GetNextItem(Item* item) const;
     Item* GetPreviousItem(Item* item) const;
     Item* GetLastItem();
+    // The item before an item in tree order, shown or not: the parent of a
+    // first child, else the last item of the previous sibling's subtree as
+    // far as its children are known (items whose children are read on
+    // demand answer ChildrenRead; the item's own are read first).
+    Item* GetPrecedingItem(Item* item) const;
     Item* GetItemByIndex(int32_t index) const;
     // -1 when the item is not shown.
     int32_t GetItemIndex(Item* item) const;
@@ -208,6 +213,18 @@ private:
     void PostSelection() { OnSelectionChange.Post(YWindows::Get(), YOnNotifyParams{nullptr, reinterpret_cast<intptr_t>(this)}); }
     bool ActiveHeight() const { return GetActiveRect().bottom - GetActiveRect().top + 1 > 0; }
     static bool Below(const Item* item, const Item* ancestor);
+    static void ReadChildrenOf(Item* item)
+    {
+        if constexpr (requires { item->EnsureChildren(); })
+            item->EnsureChildren();
+    }
+    static bool ChildrenKnown(const Item* item)
+    {
+        if constexpr (requires { item->ChildrenRead(); })
+            return item->ChildrenRead();
+        else
+            return true;
+    }
 
     YScrollBar* scrollBar;
     Item* root = nullptr;
@@ -438,6 +455,21 @@ Item* YTreeControlT<Item>::GetLastItem()
     while (Item* next = Next(item))
         item = next;
     return item;
+}
+
+template <class Item>
+Item* YTreeControlT<Item>::GetPrecedingItem(Item* item) const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    if (item == nullptr)
+        return nullptr;
+    ReadChildrenOf(item);
+    Item* p = item->previousSibling;
+    if (p == nullptr)
+        return item->parent;
+    while (ChildrenKnown(p) && !p->children.empty())
+        p = p->children.back();
+    return p;
 }
 
 template <class Item>

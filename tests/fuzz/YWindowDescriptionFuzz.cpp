@@ -2,10 +2,11 @@
 // deep nesting, huge counts, bad values). Loading either completes or ends
 // in a YException; what was built is then placed, painted and deleted
 // without a crash, a leak or a sanitizer report.
-// links: YEditors
+// links: YEditors YDialogs
 // corpus: windowdescription
 #include "framework/controls/YWindow.h"
 #include "framework/core/YGlobalWindows.h"
+#include "framework/dialogs/YDialogXmlTypes.h"
 #include "framework/editors/YEditorXmlTypes.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawerToYBitmap.h"
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static YWindows* windows = [] {
         YEditorXmlTypes::Install();
+        YDialogXmlTypes::Install();
         return YWindows::Create(nullptr, new YTexturedStyle(), nullptr);
     }();
     YXmlItem element;
