@@ -13,11 +13,13 @@
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YEnumNames.h"
+#include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YPanelGradient.h"
 #include "framework/widgets/YProgressBar.h"
 #include "framework/widgets/YStatic.h"
+#include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +109,12 @@ YProgressWindow::YProgressWindow(const YContent& message, YControl* owner, doubl
         column->AppendControl(mInfo[row]);
         mBars[row] = new YProgressBar(this, YString("progress"), minimum, maximum);
         mBars[row]->SetLayoutBorder(BarBorder, BarBorder);
+        // The style's height for a bar (none without a style).
+        if (YStyle* style = YWidgetStyleOf(*mBars[row])) {
+            int32_t width = 0, height = 0;
+            style->GetDefaultSize(*mBars[row], width, height);
+            mBars[row]->SetMinimalClientSize(0, height);
+        }
         column->AppendControl(mBars[row]);
     }
     mValues[0] = std::clamp(initial, std::min(minimum, maximum), std::max(minimum, maximum));

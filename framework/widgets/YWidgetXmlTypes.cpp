@@ -3,6 +3,8 @@
 #include "framework/controls/YControl.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YCheckBox.h"
+#include "framework/widgets/YColorEditor.h"
+#include "framework/widgets/YColorSelectButton.h"
 #include "framework/widgets/YComboEdit.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YEdit.h"
@@ -50,6 +52,8 @@ const struct
     {"zoomer", [](YControl* p) -> YControl* { return new YZoomer(p, YString()); }},
     {"splitter", [](YControl* p) -> YControl* { return new YSplitter(p, YString(), false); }},
     {"switcher", [](YControl* p) -> YControl* { return new YSwitcher(p, YString(), nullptr, false); }},
+    {"coloreditor", [](YControl* p) -> YControl* { return new YColorEditor(p, YString()); }},
+    {"colorselectbutton", [](YControl* p) -> YControl* { return new YColorSelectButton(p, YString()); }},
     {"vector2deditor", [](YControl* p) -> YControl* { return new YVector2DEditor(p, YString()); }},
 };
 } // namespace

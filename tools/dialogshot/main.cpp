@@ -6,11 +6,15 @@
 // whole text selected, "color" the colour select window, "style" the
 // style configuration window over the packages beside the given one,
 // "fileopen" and "filesave" the file dialog over a folder of presets made
-// beside the picture.
+// beside the picture, "described" a dialog built from a window description,
+// "progress" a progress window with two rows and its statistics 48 s into
+// the run.
 
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
 #include "framework/core/YFileSystem.h"
+#include "framework/dialogs/YDialogWindow.h"
+#include "framework/dialogs/YDialogXmlTypes.h"
 #include "framework/dialogs/YDirectoryTreeControl.h"
 #include "framework/dialogs/YEditTextDialog.h"
 #include "framework/dialogs/YFileDialog.h"
@@ -21,10 +25,13 @@
 #include "framework/core/YStringUtilities.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YWindows.h"
+#include "framework/io/YMemoryStream.h"
+#include "framework/io/YXmlItem.h"
 #include "framework/styles/YDrawerUsingStyle.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YColorEditor.h"
 #include "framework/widgets/YColorSelectButton.h"
+#include "framework/widgets/YProgressWindow.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "tools/stylesheet/StyleSheet.h"
 
@@ -85,8 +92,59 @@ std::unique_ptr<YWindow> BuildFileDialog(bool save, const YString& picture)
     return dialog;
 }
 
+const char Description[] = R"(<window caption="Export presets" minclientsizex="360">
+  <bottom layoutspace="4">
+    <button id="ok" text="Export" modalvalue="ok" space="4"/>
+    <button id="cancel" text="Cancel" modalvalue="cancel"/>
+  </bottom>
+  <grid columns="2" layoutspace="4" deflayoutbordery="2">
+    <static text="File name" layoutplacement="left,center"/>
+    <edit id="name" text="Warm pads" sizey="20"/>
+    <static text="Format" layoutplacement="left,center"/>
+    <comboedit id="format" text="Preset directory" sizey="20"><items><item text="Preset directory"/><item text="Single preset"/></items></comboedit>
+    <static text="Level" layoutplacement="left,center"/>
+    <tracker id="level" sizey="20"><value type="percents" value="0.7"/></tracker>
+    <checkbox id="open" text="Open the folder afterwards" check="1" hspan="2"/>
+  </grid>
+  <listbox id="presets" clientlayout="1" itemchecks="1" minvisiblerows="4">
+    <item text="Analog strings"/><item text="Bright bell"/><item text="Dark drone"/><item text="Glass pad"/>
+  </listbox>
+</window>)";
+
+int64_t shotSeconds = 1000;
+
+std::unique_ptr<YWindow> Described()
+{
+    YDialogXmlTypes::Install();
+    YMemoryStream stream;
+    stream.AttachData(Description, static_cast<int32_t>(sizeof Description - 1));
+    YXmlItem element;
+    element.Load(stream);
+    auto window = std::make_unique<YDialogWindow>(YString("described"));
+    window->LoadProperties(element);
+    return window;
+}
+
+std::unique_ptr<YWindow> Progress()
+{
+    YProgressWindow::SetClocks(nullptr, [] { return shotSeconds; });
+    auto window = std::make_unique<YProgressWindow>(YContent(YString("Exporting \"Warm pads\"")), nullptr, 0, 100,
+                                                    0, true, 2, YString());
+    window->SetText(1, YContent(YString("Glass pad (4 of 10)")));
+    window->SetProgress(40, 0);
+    window->SetProgress(50, 1);
+    shotSeconds += 48;
+    window->SetCustomStatistics(YString("1.2 MB written"));
+    window->UpdateStatistics();
+    return window;
+}
+
 std::unique_ptr<YWindow> Build(const char* page, YTexturedStyle& style, const YString& picture)
 {
+    if (std::strcmp(page, "described") == 0)
+        return Described();
+    if (std::strcmp(page, "progress") == 0)
+        return Progress();
     if (std::strcmp(page, "fileopen") == 0 || std::strcmp(page, "filesave") == 0)
         return BuildFileDialog(std::strcmp(page, "filesave") == 0, picture);
     if (std::strcmp(page, "style") == 0)

@@ -7,6 +7,8 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YCheckBox.h"
+#include "framework/widgets/YColorEditor.h"
+#include "framework/widgets/YColorSelectButton.h"
 #include "framework/widgets/YComboEdit.h"
 #include "framework/widgets/YEdit.h"
 #include "framework/widgets/YListBox.h"
@@ -94,6 +96,8 @@ TEST_F(WidgetDescriptionTest, EveryWidgetNameCreatesItsClass)
         {"splitter", typeid(YSplitter)},
         {"switcher", typeid(YSwitcher)},
         {"vector2deditor", typeid(YVector2DEditor)},
+        {"coloreditor", typeid(YColorEditor)},
+        {"colorselectbutton", typeid(YColorSelectButton)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
@@ -117,6 +121,7 @@ TEST_F(WidgetDescriptionTest, WidgetsReadTheBaseKeysAndTheirOwn)
                    "<edit id='name' text='Preset' maxlength='12'/>"
                    "<comboedit id='combo' text='b'><items><item text='a'/><item text='b'/></items></comboedit>"
                    "<listbox id='list' selected='1'><item text='one'/><item text='two'/></listbox>"
+                   "<colorselectbutton id='colour' color='FF336699'/>"
                    "</vertical></w>"),
               "");
     auto& ok = As<YButton>("ok");
@@ -142,8 +147,9 @@ TEST_F(WidgetDescriptionTest, WidgetsReadTheBaseKeysAndTheirOwn)
     auto& list = As<YListBox>("list");
     EXPECT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.GetSelectedIndex(), 1);
+    EXPECT_EQ(Text(As<YColorSelectButton>("colour").GetColor().ToText()), Text(YColor::ParseHex(YString("FF336699")).ToText()));
     // Every one in the vertical layout, in document order.
-    EXPECT_EQ(window.GetLayouts().back()->GetControlCount(), 7);
+    EXPECT_EQ(window.GetLayouts().back()->GetControlCount(), 8);
     EXPECT_EQ(window.GetLayouts().back()->GetControls().front(), &ok);
 }
 
