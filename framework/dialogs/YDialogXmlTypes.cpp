@@ -3,6 +3,7 @@
 #include "framework/controls/YControl.h"
 #include "framework/dialogs/YDirectoryTreeControl.h"
 #include "framework/dialogs/YFileListBox.h"
+#include "framework/dialogs/YFileSelector.h"
 #include "framework/widgets/YWidgetXmlTypes.h"
 
 void YDialogXmlTypes::Install()
@@ -20,5 +21,8 @@ void YDialogXmlTypes::Register()
     }));
     Loader::Register(new Loader::Control(YString("filelistbox"), [](YControl* parent) -> YControl* {
         return new YFileListBox(parent, YString(), false, true);
+    }));
+    Loader::Register(new Loader::Control(YString("fileselector"), [](YControl* parent) -> YControl* {
+        return new YFileSelector(parent, YString(), YString(), nullptr, YFileSelector::DefaultFlags);
     }));
 }

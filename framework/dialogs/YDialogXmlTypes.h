@@ -1,7 +1,8 @@
 #pragma once
 
 // The element names of the file browser's controls in window descriptions
-// ("directorytree", "filelistbox"), with those of the standard widgets.
+// ("directorytree", "filelistbox", "fileselector"), with those of the
+// standard widgets.
 class YDialogXmlTypes
 {
 public:

@@ -2,6 +2,7 @@
 #include "framework/dialogs/YDialogXmlTypes.h"
 #include "framework/dialogs/YDirectoryTreeControl.h"
 #include "framework/dialogs/YFileListBox.h"
+#include "framework/dialogs/YFileSelector.h"
 #include "tests/framework/controls/YDescriptionTestSupport.h"
 #include "tests/framework/dialogs/YDialogTestSupport.h"
 
@@ -15,6 +16,7 @@ TEST_F(DialogDescriptionTest, BrowserControlsComeFromTheirElements)
     auto element = ParseDescription("<w><vertical>"
                                     "<directorytree id='tree' showroot='0' itemchecks='1' minvisiblerows='7'/>"
                                     "<FileListBox id='files' multiselect='1' minvisiblerows='5'/>"
+                                    "<fileselector id='selector'/>"
                                     "</vertical></w>");
     owner.LoadProperties(*element);
     auto* tree = dynamic_cast<YDirectoryTreeControl*>(ChildById(owner, "tree"));
@@ -26,6 +28,7 @@ TEST_F(DialogDescriptionTest, BrowserControlsComeFromTheirElements)
     EXPECT_TRUE(tree->itemChecks);
     EXPECT_EQ(tree->minimalVisibleRows, 7);
     EXPECT_TRUE(files->multiSelect);
-    EXPECT_EQ(owner.GetLayouts().at(0)->GetControlCount(), 2);
+    EXPECT_NE(dynamic_cast<YFileSelector*>(ChildById(owner, "selector")), nullptr);
+    EXPECT_EQ(owner.GetLayouts().at(0)->GetControlCount(), 3);
 }
 } // namespace
