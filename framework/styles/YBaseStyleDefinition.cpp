@@ -55,7 +55,9 @@ constexpr MetricName MetricNames[YStdMetricCount] = {
     {"menubarleftsize", Unscaled},
     {"menubarrightsize", Unscaled},
     {"menubaroverlapsize", Unscaled},
-    {"checkboxiconsize", Unscaled},
+    // Scaled, unlike the lists' check icons: the check box's mark is drawn
+    // at this width and must grow with the text beside it.
+    {"checkboxiconsize", ByX},
     {"maxstdiconsizex", ByX},
     {"maxstdiconsizey", ByY},
     {"maxstdbitmapsizex", ByX},
@@ -211,13 +213,6 @@ void YBaseStyle::ReadMetrics(YXmlItem& root)
 {
     for (int32_t i = 0; i < YStdMetricCount; ++i)
         metrics[i] = IntAttribute(root, MetricNames[i].name, "0");
-    Size& minimal = minimalSizes[YControlTypeCheckBox];
-    Size& preferred = defaultSizes[YControlTypeCheckBox];
-    const int32_t iconSize = metrics[YMetricCheckBoxIconSize];
-    minimal.width = std::max(minimal.width, iconSize);
-    preferred.width = std::max(preferred.width, iconSize);
-    minimal.height = std::max(minimal.height, 0);
-    preferred.height = std::max(preferred.height, 0);
     for (int32_t i = 0; i < YStdMetricCount; ++i)
     {
         if (MetricNames[i].scale == ByX)
@@ -225,6 +220,14 @@ void YBaseStyle::ReadMetrics(YXmlItem& root)
         else if (MetricNames[i].scale == ByY)
             metrics[i] = Truncated(metrics[i] * scaleY);
     }
+    // The check box holds at least its (scaled) mark.
+    Size& minimal = minimalSizes[YControlTypeCheckBox];
+    Size& preferred = defaultSizes[YControlTypeCheckBox];
+    const int32_t iconSize = metrics[YMetricCheckBoxIconSize];
+    minimal.width = std::max(minimal.width, iconSize);
+    preferred.width = std::max(preferred.width, iconSize);
+    minimal.height = std::max(minimal.height, 0);
+    preferred.height = std::max(preferred.height, 0);
 }
 
 void YBaseStyle::ReadFonts(YXmlItem& root)

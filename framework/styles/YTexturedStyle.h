@@ -201,6 +201,10 @@ public:
     struct SliderDefinition
     {
         ImageSet track, selector, valueButton;
+        // Optional "thumb": drawn at the value's end (and at the lower end
+        // of a range), fitted to the control's height, kept inside the track.
+        ImageSet thumb;
+        bool hasThumb = false;
         bool selectorOverlay = false;
         int32_t borderSize = 0;
         bool enableValueButton = false;
@@ -217,6 +221,9 @@ public:
         // The dead angle each side of straight down, in radians.
         double baseAngle = DefaultBaseAngle;
         double selectorRatio = DefaultSelectorRatio;
+        // Optional "valuearc": the pointer is also drawn along the selector
+        // circle from the minimum to the value, as a value arc.
+        bool valueArc = false;
 
         void Load(YXmlItem& element, YTexturedStyle& style);
     };
@@ -407,6 +414,8 @@ public:
 
 private:
     void PaintRotator(YControl& control, YDrawer& drawer, int32_t width, int32_t height, uint32_t drawState);
+    void PaintRotatorArc(YControl& control, YDrawer& drawer, double value, double reach, double scale,
+                         uint32_t drawState);
     void PaintCheckBox(YControl& control, YDrawer& drawer, int32_t width, int32_t height, uint32_t drawState);
     void FillContentBorders();
 };

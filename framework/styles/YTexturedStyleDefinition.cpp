@@ -284,6 +284,8 @@ void YTexturedStyle::SliderDefinition::Load(YXmlItem& element, YTexturedStyle& s
     enableValueButton = ReadInt(element, "enablevaluebutton", 0) != 0;
     track.Load(*element.GetRequiredSubItem("image"), style);
     selector.Load(*element.GetRequiredSubItem("selector"), style);
+    hasThumb = element.FindSubItem("thumb") != nullptr;
+    LoadOptionalSet(element, "thumb", thumb, style);
     if (!enableValueButton)
         return;
     valueButton.Load(*element.GetRequiredSubItem("valuebutton"), style);
@@ -300,6 +302,7 @@ void YTexturedStyle::RotatorDefinition::Load(YXmlItem& element, YTexturedStyle& 
         baseAngle = DefaultBaseAngle;
     if (std::isnan(selectorRatio))
         selectorRatio = DefaultSelectorRatio;
+    valueArc = ReadInt(element, "valuearc", 0) != 0;
     LoadOptionalSet(element, "image", knob, style);
     LoadOptionalSet(element, "selector", pointer, style);
     LoadOptionalSet(element, "valuebutton", valueButton, style);

@@ -17,6 +17,9 @@ constexpr uint32_t ItemEnabled = 4;
 constexpr uint32_t ItemSelected = 8;
 constexpr int32_t SplitterVertical = 2;
 constexpr uint32_t CaptionTextFlags = 24;
+constexpr double Pi = 3.14159265358979323846;
+// A value arc never draws more pointers than this, however large the knob.
+constexpr int32_t MaxArcSteps = 4096;
 
 uint32_t ScaledAlpha(uint32_t alpha, uint32_t stateAlpha)
 {
@@ -294,7 +297,31 @@ void YTexturedStyle::SliderDefinition::Draw(YDrawer& drawer, bool showsValueButt
         drawClipped(track, YRect{area.left, area.top, xLow - 1, area.bottom});
         drawClipped(track, YRect{xHigh + 1, area.top, area.right, area.bottom});
     }
-    drawClipped(selector, YRect{xLow, area.top, xHigh, area.bottom});
+    // Under a thumb the value part of a single value starts at the track's
+    // left end, not at the margin the thumb keeps.
+    drawClipped(selector, YRect{hasThumb && low <= 0.0 ? area.left : xLow, area.top, xHigh, area.bottom});
+    if (!hasThumb)
+        return;
+    // The thumb is fitted to the height and kept inside the track, so that
+    // it shows whole at both ends.
+    int32_t thumbWidth = 0, thumbHeight = 0;
+    thumb.states[StateNormal].GetFirstImageSize(thumbWidth, thumbHeight);
+    const int32_t height = area.bottom - area.top + 1;
+    if (thumbWidth <= 0 || thumbHeight <= 0 || height <= 0)
+        return;
+    const int32_t width = thumbHeight > height ? std::max(1, static_cast<int32_t>(int64_t(thumbWidth) * height / thumbHeight))
+                                               : thumbWidth;
+    const YRect part = Intersect(saved, area);
+    if (part.IsEmpty())
+        return;
+    drawer.SetClipRect(part);
+    const auto drawThumb = [&](int32_t x) {
+        const int32_t left = std::max(area.left, std::min(x - width / 2, area.right - width + 1));
+        thumb.DrawFitted(drawer, YRect{left, area.top, left + width - 1, area.bottom}, 0, drawState);
+    };
+    if (low > 0.0)
+        drawThumb(xLow);
+    drawThumb(xHigh);
 }
 
 // ---- Controls
@@ -407,6 +434,8 @@ void YTexturedStyle::PaintRotator(YControl& control, YDrawer& drawer, int32_t wi
     }
     const int32_t left = (width - imageWidth) / 2, top = (height - imageHeight) / 2;
     rotator.knob.Draw(drawer, YRect{left, top, left + imageWidth - 1, top + imageHeight - 1}, drawState);
+    int32_t storedWidth = 0, storedHeight = 0;
+    rotator.knob.states[StateNormal].GetFirstImageSize(storedWidth, storedHeight);
 
     YStyledControl* values = ValuesOf(control);
     const double value = values != nullptr ? values->GetValueFraction() : 0.0;
@@ -418,9 +447,35 @@ void YTexturedStyle::PaintRotator(YControl& control, YDrawer& drawer, int32_t wi
     const double reach = std::trunc(radius * rotator.selectorRatio);
     int32_t pointerWidth = 0, pointerHeight = 0;
     rotator.pointer.states[StateNormal].GetFirstImageSize(pointerWidth, pointerHeight);
+    if (rotator.valueArc && storedWidth > 0 && pointerWidth > 0 && pointerHeight > 0)
+        PaintRotatorArc(control, drawer, std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0), reach,
+                        static_cast<double>(imageWidth) / storedWidth, drawState);
     const int32_t x = centreX + static_cast<int32_t>(reach * dx) - pointerWidth / 2;
     const int32_t y = centreY + static_cast<int32_t>(reach * dy) - pointerHeight / 2;
     rotator.pointer.Draw(drawer, YRect{x, y, x + pointerWidth - 1, y + pointerHeight - 1}, drawState);
+}
+
+void YTexturedStyle::PaintRotatorArc(YControl& control, YDrawer& drawer, double value, double reach, double scale,
+                                     uint32_t drawState)
+{
+    // The pointer repeated one pixel apart along the selector circle, at the
+    // knob's own scale (images only shrink when fitted).
+    int32_t pointerWidth = 0, pointerHeight = 0;
+    rotator.pointer.states[StateNormal].GetFirstImageSize(pointerWidth, pointerHeight);
+    const int32_t width = std::max(1, static_cast<int32_t>(std::lround(pointerWidth * std::min(scale, 1.0))));
+    const int32_t height = std::max(1, static_cast<int32_t>(std::lround(pointerHeight * std::min(scale, 1.0))));
+    int32_t centreX = 0, centreY = 0;
+    GetRotatorCenter(control, centreX, centreY);
+    const double sweep = (2.0 * Pi - 2.0 * rotator.baseAngle) * value;
+    const int32_t steps = std::clamp(static_cast<int32_t>(std::ceil(sweep * reach)), 0, MaxArcSteps);
+    for (int32_t i = 0; i <= steps; ++i)
+    {
+        double dx = 0.0, dy = 0.0;
+        RotatorValueToDirection(control, steps == 0 ? 0.0 : value * i / steps, dx, dy);
+        const int32_t x = centreX + static_cast<int32_t>(std::lround(reach * dx)) - width / 2;
+        const int32_t y = centreY + static_cast<int32_t>(std::lround(reach * dy)) - height / 2;
+        rotator.pointer.DrawFitted(drawer, YRect{x, y, x + width - 1, y + height - 1}, 0, drawState);
+    }
 }
 
 void YTexturedStyle::DrawCaptionElement(const PanelDefinition& element, YControl& control, YDrawer& drawer,

@@ -224,6 +224,15 @@ YBitmap Box(int32_t width, int32_t height, int32_t radius, uint32_t fill, uint32
     return bitmap;
 }
 
+// A rounded box with an outline of the given width, crisp at 1:1.
+YBitmap FramedBox(int32_t size, int32_t radius, int32_t line, uint32_t fill, uint32_t outline)
+{
+    YBitmap bitmap = Canvas(size, size);
+    FillRoundBox(bitmap, 0, 0, size - 1, size - 1, radius, outline);
+    FillRoundBox(bitmap, line, line, size - 1 - line, size - 1 - line, std::max(radius - line, 0), fill);
+    return bitmap;
+}
+
 // ---- Document
 
 class SkinWriter
@@ -242,8 +251,8 @@ private:
     YXmlItem& State(YXmlItem& set, const char* name) { return *set.AddSubItem(name); }
     // A state of a flat rounded box drawn by the style itself.
     void BoxState(YXmlItem& set, const char* name, uint32_t fill, uint32_t outline, int32_t corner);
-    void Layer(YXmlItem& state, const YString& id, const YBitmap& image, int32_t hcorner, int32_t vcorner,
-               bool accent = false);
+    YXmlItem& Layer(YXmlItem& state, const YString& id, const YBitmap& image, int32_t hcorner, int32_t vcorner,
+                    bool accent = false);
     void Panel(const char* name, uint32_t fill, uint32_t outline, uint32_t caption, int32_t border);
     void Caption(YXmlItem& element, const char* name, uint32_t fill, int32_t height, const char* font);
     void Buttons();
@@ -257,6 +266,7 @@ private:
     void Colors();
     void Cursors();
     void Icons();
+    void Bitmaps();
     void Sizes();
     void AddFont(const char* id, const char* file);
 
@@ -282,8 +292,8 @@ void SkinWriter::BoxState(YXmlItem& set, const char* name, uint32_t fill, uint32
     state.SetAttributeInt("Gradient", 0);
 }
 
-void SkinWriter::Layer(YXmlItem& state, const YString& id, const YBitmap& image, int32_t hcorner, int32_t vcorner,
-                       bool accent)
+YXmlItem& SkinWriter::Layer(YXmlItem& state, const YString& id, const YBitmap& image, int32_t hcorner,
+                            int32_t vcorner, bool accent)
 {
     package.AddImage(id, image);
     YXmlItem& layer = *state.AddSubItem("image");
@@ -296,6 +306,7 @@ void SkinWriter::Layer(YXmlItem& state, const YString& id, const YBitmap& image,
         layer.SetAttributeInt("colorizewithsaturation", 0);
     }
     ++imageCount;
+    return layer;
 }
 
 void SkinWriter::Caption(YXmlItem& element, const char* name, uint32_t fill, int32_t height, const char* font)
@@ -364,7 +375,48 @@ void SkinWriter::Buttons()
 
 void SkinWriter::Checks()
 {
-    constexpr int32_t Size = 14;
+    // The mark is "checkboxiconsize" wide (14 px at 100 %, scaled with the
+    // size factor): a 15 px image for 100 % and a 29 px one from 200 % on,
+    // each drawn 1:1 where it fits.
+    struct MarkSize
+    {
+        int32_t image, box, scale;
+    };
+    constexpr MarkSize Sizes[] = {{29, 28, 2}, {15, 14, 1}};
+    const auto markImage = [&](const MarkSize& size, bool round, int32_t kind, bool hover, bool focused) {
+        const uint32_t box = kind == 1 ? p.accent : Shade(p.sunken, hover ? 0.08 : 0.0);
+        const uint32_t frame = kind == 1 || focused ? p.accent : (hover ? Shade(p.line, 0.15) : p.line);
+        const double f = size.scale, c = size.box / 2.0;
+        YBitmap image = Canvas(size.image, size.image);
+        if (round)
+        {
+            YBitmap large = Canvas(size.box * Supersample, size.box * Supersample);
+            FillDisc(large, c, c, c, frame);
+            FillDisc(large, c, c, c - 1.2 * f, box);
+            if (kind == 1)
+                FillDisc(large, c, c, 3.0 * f, p.text == 0xFF1C1F23 ? 0xFFFFFFFF : p.text);
+            const YBitmap small = Reduced(large);
+            image.BitBlt<YColorOp::Copy>(0, 0, size.box - 1, size.box - 1, small, 0, 0, 255);
+            return image;
+        }
+        // A 2 px radius (4 px at 200 %), drawn 1:1 for crisp edges.
+        const YBitmap framed = FramedBox(size.box, 2 * size.scale, size.scale, box, frame);
+        image.BitBlt<YColorOp::Copy>(0, 0, size.box - 1, size.box - 1, framed, 0, 0, 255);
+        if (kind == 1)
+        {
+            YBitmap markLarge = Canvas(size.box * Supersample, size.box * Supersample);
+            FillLine(markLarge, {3.5 * f, 7.2 * f}, {6.0 * f, 9.8 * f}, 1.8 * f, 0xFFFFFFFF);
+            FillLine(markLarge, {6.0 * f, 9.8 * f}, {10.8 * f, 4.2 * f}, 1.8 * f, 0xFFFFFFFF);
+            const YBitmap markSmall = Reduced(markLarge);
+            image.BitBlt<Blend>(0, 0, size.box - 1, size.box - 1, markSmall, 0, 0, 255);
+        }
+        else if (kind == 2)
+        {
+            FillRoundBox(image, 4 * size.scale, 6 * size.scale, size.box - 1 - 4 * size.scale,
+                         6 * size.scale + 2 * size.scale - 1, 0, p.text);
+        }
+        return image;
+    };
     const auto checkSet = [&](const char* name, bool round) {
         YXmlItem& element = *Root().AddSubItem(name);
         YXmlItem& image = ImageSet(element, "image");
@@ -378,43 +430,14 @@ void SkinWriter::Checks()
                 YXmlItem& state = State(set, stateName);
                 const bool hover = std::string(stateName) == "hl";
                 const bool focused = std::string(stateName) == "focused";
-                const uint32_t box = kind == 1 ? p.accent : Shade(p.sunken, hover ? 0.08 : 0.0);
-                const uint32_t frame = kind == 1 || focused ? p.accent : (hover ? Shade(p.line, 0.15) : p.line);
-                const double c = Size / 2.0;
-                YBitmap reduced;
-                if (round)
-                {
-                    YBitmap large = Canvas(Size * Supersample, Size * Supersample);
-                    FillDisc(large, c, c, c, frame);
-                    FillDisc(large, c, c, c - 1.2, box);
-                    YBitmap small = Reduced(large);
-                    reduced.TakeOver(small);
-                }
-                else
-                {
-                    // A 2 px radius, drawn 1:1 for crisp edges.
-                    YBitmap small = Box(Size, Size, 2, box, frame);
-                    reduced.TakeOver(small);
-                }
-                if (kind == 1)
-                {
-                    YBitmap markLarge = Canvas(Size * Supersample, Size * Supersample);
-                    if (round)
-                        FillDisc(markLarge, c, c, 3.0, p.text == 0xFF1C1F23 ? 0xFFFFFFFF : p.text);
-                    else
-                    {
-                        FillLine(markLarge, {3.5, 7.2}, {6.0, 9.8}, 1.8, 0xFFFFFFFF);
-                        FillLine(markLarge, {6.0, 9.8}, {10.8, 4.2}, 1.8, 0xFFFFFFFF);
-                    }
-                    const YBitmap markSmall = Reduced(markLarge);
-                    reduced.BitBlt<Blend>(0, 0, Size - 1, Size - 1, markSmall, 0, 0, 255);
-                }
-                else if (kind == 2)
-                {
-                    FillRoundBox(reduced, 4, 6, Size - 5, 7, 0, p.text);
-                }
                 const bool accentFrame = kind == 1 || focused;
-                Layer(state, YString(name) + setName + stateName, reduced, 0, 0, accentFrame);
+                for (const MarkSize& size : Sizes)
+                {
+                    YXmlItem& layer = Layer(state, YString(name) + setName + stateName + YString::FromInt64(size.image),
+                                            markImage(size, round, kind, hover, focused), 0, 0, accentFrame);
+                    if (size.scale > 1)
+                        layer.SetAttributeInt("minw", size.image);
+                }
             }
         };
         mark("on", 1);
@@ -428,16 +451,30 @@ void SkinWriter::Checks()
 void SkinWriter::Sliders()
 {
     constexpr int32_t Height = 20, Track = 4;
+    // Thumbs are drawn for twice the 100 % height and fitted down.
+    constexpr int32_t ThumbHeight = 2 * Height, ThumbWidth = 28;
+    // The thumb's radius at 100 %: the fill ends this far inside the track,
+    // so the thumb shows whole at both ends.
+    constexpr int32_t ThumbMargin = 6;
+    // The value box at the right end: wide enough for a range's two values.
+    constexpr int32_t ValueBoxWidth = 112;
     const int32_t top = (Height - Track) / 2;
     const auto bar = [&](uint32_t colour) {
         YBitmap image = Canvas(12, Height);
         FillRoundBox(image, 0, top, 11, top + Track - 1, 2, colour);
         return image;
     };
-    const auto slider = [&](const char* name, bool thumbless) {
+    const auto thumb = [&](uint32_t colour, uint32_t ring) {
+        YBitmap large = Canvas(ThumbWidth * Supersample, ThumbHeight * Supersample);
+        const double cx = ThumbWidth / 2.0, cy = ThumbHeight / 2.0;
+        FillDisc(large, cx, cy, 13.5, ring);
+        FillDisc(large, cx, cy, 12.0, colour);
+        return Reduced(large);
+    };
+    const auto slider = [&](const char* name, bool withThumb) {
         YXmlItem& element = *Root().AddSubItem(name);
         element.SetAttributeInt("selectoroverlay", 1);
-        element.SetAttributeInt("bordersize", 0);
+        element.SetAttributeInt("bordersize", withThumb ? ThumbMargin : 0);
         YXmlItem& image = ImageSet(element, "image");
         image.SetAttributeInt("Disabledalpha", 102);
         Layer(State(image, "normal"), YString(name) + "track", bar(p.sunken), 3, 0);
@@ -446,10 +483,27 @@ void SkinWriter::Sliders()
         selector.SetAttributeInt("Disabledalpha", 102);
         Layer(State(selector, "normal"), YString(name) + "fill", bar(p.accent), 3, 0, true);
         Layer(State(selector, "hl"), YString(name) + "fillhl", bar(Shade(p.accent, 0.12)), 3, 0, true);
-        (void)thumbless;
+        if (!withThumb)
+            return;
+        YXmlItem& knob = ImageSet(element, "thumb");
+        knob.SetAttributeInt("Disabledalpha", 102);
+        Layer(State(knob, "normal"), YString(name) + "thumb", thumb(p.text, p.ground), 0, 0);
+        Layer(State(knob, "hl"), YString(name) + "thumbhl", thumb(Shade(p.text, 0.5), p.ground), 0, 0);
+        // Focus rings the thumb in the accent (the grey body keeps its grey
+        // when tinted).
+        Layer(State(knob, "focused"), YString(name) + "thumbfocused", thumb(p.text, p.accent), 0, 0, true);
+        Layer(State(knob, "focusedhl"), YString(name) + "thumbfocusedhl", thumb(Shade(p.text, 0.5), p.accent), 0, 0,
+              true);
+        // The value's text sits in a sunken box at the right end, off the bar.
+        element.SetAttributeInt("enablevaluebutton", 1);
+        YXmlItem& value = ImageSet(element, "valuebutton");
+        YXmlItem& box = State(value, "normal");
+        box.SetAttributeInt("minimalsizebycorners", 1);
+        YXmlItem& layer = Layer(box, YString(name) + "valuebox", Box(12, Height, 4, p.sunken, p.line), 5, 5);
+        layer.SetAttributeInt("minw", ValueBoxWidth);
     };
-    slider("tracker", false);
-    slider("progressbar", true);
+    slider("tracker", true);
+    slider("progressbar", false);
 }
 
 void SkinWriter::Rotator()
@@ -459,16 +513,23 @@ void SkinWriter::Rotator()
     constexpr int32_t Knob = 80;
     constexpr double Pi = 3.14159265358979323846;
     constexpr double Base = Pi / 4;
+    // The range track between these radii; the value arc runs on its middle.
+    constexpr double TrackInner = 31.0, TrackOuter = 37.0;
+    constexpr double Body = 26.0;
     const double c = Knob / 2.0;
     YXmlItem& element = *Root().AddSubItem("rotator");
     element.SetAttribute("baseangle", "0.785398");
-    element.SetAttribute("selectorratio", "0.520000");
+    element.SetAttribute("selectorratio", YString::FromDouble((TrackInner + TrackOuter) / 2.0 / c, 6));
+    element.SetAttributeInt("valuearc", 1);
     const auto knob = [&](bool hover, bool focused) {
         YBitmap large = Canvas(Knob * Supersample, Knob * Supersample);
-        // Range track, then the body with its outline.
-        FillArc(large, c, c, c - 7.0, c - 1.0, Base, 2 * Pi - Base, p.sunken);
-        FillDisc(large, c, c, c - 11.0, focused ? p.accent : p.line);
-        FillDisc(large, c, c, c - 13.0, Shade(p.raised, hover ? 0.06 : 0.0));
+        // Range track with round ends, then the body with its outline.
+        FillArc(large, c, c, TrackInner, TrackOuter, Base, 2 * Pi - Base, p.sunken);
+        for (const double angle : {Base, 2 * Pi - Base})
+            FillDisc(large, c - std::sin(angle) * (TrackInner + TrackOuter) / 2, c + std::cos(angle) * (TrackInner + TrackOuter) / 2,
+                     (TrackOuter - TrackInner) / 2, p.sunken);
+        FillDisc(large, c, c, Body, focused ? p.accent : p.line);
+        FillDisc(large, c, c, Body - 2.0, Shade(p.raised, hover ? 0.06 : 0.0));
         return Reduced(large);
     };
     YXmlItem& image = ImageSet(element, "image");
@@ -477,18 +538,18 @@ void SkinWriter::Rotator()
     Layer(State(image, "hl"), "rotatorknobhl", knob(true, false), 0, 0);
     Layer(State(image, "focused"), "rotatorknobfocused", knob(false, true), 0, 0, true);
     Layer(State(image, "focusedhl"), "rotatorknobfocusedhl", knob(true, true), 0, 0, true);
-    // The pointer: an accent dot placed on the range track by the value.
-    const auto pointer = [&](double radius) {
+    // The pointer: an accent disc as wide as the track (at 200 %), drawn
+    // along the track as the value arc and once more at the value's end.
+    const auto pointer = [&](uint32_t colour) {
         constexpr int32_t Size = 8;
         YBitmap large = Canvas(Size * Supersample, Size * Supersample);
-        FillDisc(large, Size / 2.0, Size / 2.0, radius + 1.0, p.ground);
-        FillDisc(large, Size / 2.0, Size / 2.0, radius, p.accent);
+        FillDisc(large, Size / 2.0, Size / 2.0, (TrackOuter - TrackInner) / 2, colour);
         return Reduced(large);
     };
     YXmlItem& selector = ImageSet(element, "selector");
     selector.SetAttributeInt("Disabledalpha", 102);
-    Layer(State(selector, "normal"), "rotatorpointer", pointer(2.5), 0, 0, true);
-    Layer(State(selector, "hl"), "rotatorpointerhl", pointer(3.0), 0, 0, true);
+    Layer(State(selector, "normal"), "rotatorpointer", pointer(p.accent), 0, 0, true);
+    Layer(State(selector, "hl"), "rotatorpointerhl", pointer(Shade(p.accent, 0.12)), 0, 0, true);
     YXmlItem& value = ImageSet(element, "valuebutton");
     YXmlItem& none = State(value, "normal");
     none.SetAttributeInt("height", 0);
@@ -678,6 +739,7 @@ void SkinWriter::Cursors()
 void SkinWriter::Icons()
 {
     constexpr int32_t Size = 12;
+    constexpr double Pi = 3.14159265358979323846;
     const uint32_t ink = p.text;
     const auto icon = [&](const char* name, auto draw) {
         YBitmap large = Canvas(Size * Supersample, Size * Supersample);
@@ -747,47 +809,165 @@ void SkinWriter::Icons()
                      1.7, ink);
         }
     });
-    // The editor frame's icons.
-    const auto frameRect = [&](YBitmap& b, double l, double t, double r, double bottom, double width) {
-        FillLine(b, {l, t}, {r, t}, width, ink);
-        FillLine(b, {r, t}, {r, bottom}, width, ink);
-        FillLine(b, {r, bottom}, {l, bottom}, width, ink);
-        FillLine(b, {l, bottom}, {l, t}, width, ink);
+    const auto ring = [&](YBitmap& b, double cx, double cy, double radius, double width) {
+        FillArc(b, cx, cy, radius - width / 2, radius + width / 2, 0.0, 2 * Pi, ink);
     };
-    icon("pencil", [&](YBitmap& b) {
-        FillLine(b, {3.6, 8.4}, {8.8, 3.2}, 2.2, ink);
-        FillShape(b, {{2, 10}, {2.6, 7.4}, {4.6, 9.4}}, ink);
+    const auto frame = [&](YBitmap& b, double x0, double y0, double x1, double y1, double width) {
+        FillLine(b, {x0, y0}, {x1, y0}, width, ink);
+        FillLine(b, {x0, y1}, {x1, y1}, width, ink);
+        FillLine(b, {x0, y0 - width / 2}, {x0, y1 + width / 2}, width, ink);
+        FillLine(b, {x1, y0 - width / 2}, {x1, y1 + width / 2}, width, ink);
+    };
+    // A magnifier: the lens and its handle.
+    const auto lens = [&](YBitmap& b) {
+        ring(b, 5, 5, 3.4, 1.3);
+        FillLine(b, {7.5, 7.5}, {10.8, 10.8}, 1.8, ink);
+    };
+    icon("zoomin", [&](YBitmap& b) {
+        lens(b);
+        FillLine(b, {3.3, 5}, {6.7, 5}, 1.1, ink);
+        FillLine(b, {5, 3.3}, {5, 6.7}, 1.1, ink);
     });
-    icon("arrow", [&](YBitmap& b) {
-        FillLine(b, {1.5, 6}, {7, 6}, 1.4, ink);
-        FillShape(b, {{6.5, 2.5}, {10.5, 6}, {6.5, 9.5}}, ink);
+    icon("zoomout", [&](YBitmap& b) {
+        lens(b);
+        FillLine(b, {3.3, 5}, {6.7, 5}, 1.1, ink);
     });
-    icon("clipboardcopy", [&](YBitmap& b) {
-        frameRect(b, 1.5, 1.5, 7, 7.5, 1.1);
-        FillShape(b, {{4.5, 4.5}, {10.5, 4.5}, {10.5, 10.5}, {4.5, 10.5}}, ink);
-        FillShape(b, {{5.6, 5.6}, {9.4, 5.6}, {9.4, 9.4}, {5.6, 9.4}}, p.sunken);
+    // The whole range: four corner brackets around the view.
+    icon("zoomdefault", [&](YBitmap& b) {
+        for (const double x : {1.5, 10.5})
+            for (const double y : {1.5, 10.5})
+            {
+                const double dx = x < 6 ? 3.0 : -3.0, dy = y < 6 ? 3.0 : -3.0;
+                FillLine(b, {x, y}, {x + dx, y}, 1.3, ink);
+                FillLine(b, {x, y}, {x, y + dy}, 1.3, ink);
+            }
+        FillShape(b, {{4.5, 4.5}, {7.5, 4.5}, {7.5, 7.5}, {4.5, 7.5}}, ink);
     });
-    icon("clipboardpaste", [&](YBitmap& b) {
-        frameRect(b, 2, 2.5, 10, 11, 1.1);
-        FillShape(b, {{4, 1}, {8, 1}, {8, 3.6}, {4, 3.6}}, ink);
-        FillLine(b, {4, 6.5}, {8, 6.5}, 1.0, ink);
-        FillLine(b, {4, 8.8}, {8, 8.8}, 1.0, ink);
+    icon("mul", [&](YBitmap& b) {
+        FillLine(b, {3.5, 3.5}, {8.5, 8.5}, 1.3, ink);
+        FillLine(b, {8.5, 3.5}, {3.5, 8.5}, 1.3, ink);
+    });
+    icon("div", [&](YBitmap& b) {
+        FillLine(b, {2.5, 6}, {9.5, 6}, 1.3, ink);
+        FillDisc(b, 6, 3, 1.0, ink);
+        FillDisc(b, 6, 9, 1.0, ink);
+    });
+    icon("moveup", [&](YBitmap& b) {
+        FillShape(b, {{2, 6.5}, {10, 6.5}, {6, 2}}, ink);
+        FillLine(b, {6, 6}, {6, 10.5}, 1.6, ink);
+    });
+    icon("movedown", [&](YBitmap& b) {
+        FillShape(b, {{2, 5.5}, {10, 5.5}, {6, 10}}, ink);
+        FillLine(b, {6, 1.5}, {6, 6}, 1.6, ink);
+    });
+    icon("duplicate", [&](YBitmap& b) {
+        frame(b, 1.5, 1.5, 7.5, 7.5, 1.1);
+        frame(b, 4.5, 4.5, 10.5, 10.5, 1.1);
+    });
+    icon("unmaximize", [&](YBitmap& b) {
+        frame(b, 4, 1.5, 10.5, 8, 1.1);
+        frame(b, 1.5, 4, 8, 10.5, 1.1);
+    });
+    const auto page = [&](YBitmap& b) {
+        FillShape(b, {{2.5, 1}, {7.5, 1}, {10, 3.5}, {10, 11}, {2.5, 11}}, ink);
+        FillShape(b, {{3.6, 2.1}, {7.0, 2.1}, {8.9, 4.0}, {8.9, 9.9}, {3.6, 9.9}}, p.ground);
+    };
+    icon("report", [&](YBitmap& b) {
+        page(b);
+        for (const double y : {5.0, 7.0, 8.8})
+            FillLine(b, {4.6, y}, {7.9, y}, 0.9, ink);
+    });
+    icon("list", [&](YBitmap& b) {
+        for (const double y : {3.0, 6.0, 9.0})
+        {
+            FillDisc(b, 2.2, y, 0.9, ink);
+            FillLine(b, {4.2, y}, {10.5, y}, 1.1, ink);
+        }
     });
     icon("eye", [&](YBitmap& b) {
-        FillShape(b, {{1, 6}, {3.5, 3.4}, {6, 2.6}, {8.5, 3.4}, {11, 6}, {8.5, 8.6}, {6, 9.4}, {3.5, 8.6}}, ink);
-        FillArc(b, 6, 6, 0.0, 2.4, 0.0, 6.2832, p.sunken);
-        FillDisc(b, 6, 6, 1.2, ink);
+        FillShape(b, {{0.8, 6}, {3, 3.6}, {6, 2.6}, {9, 3.6}, {11.2, 6}, {9, 8.4}, {6, 9.4}, {3, 8.4}}, ink);
+        FillShape(b, {{2.3, 6}, {3.8, 4.6}, {6, 3.9}, {8.2, 4.6}, {9.7, 6}, {8.2, 7.4}, {6, 8.1}, {3.8, 7.4}}, p.ground);
+        FillDisc(b, 6, 6, 1.7, ink);
+    });
+    const auto folder = [&](YBitmap& b) {
+        FillShape(b, {{1, 2.5}, {4.5, 2.5}, {5.5, 3.8}, {11, 3.8}, {11, 10}, {1, 10}}, ink);
+        FillShape(b, {{2, 5}, {10, 5}, {10, 9}, {2, 9}}, p.ground);
+    };
+    icon("directory", folder);
+    icon("directoryup", [&](YBitmap& b) {
+        folder(b);
+        FillShape(b, {{4, 7.6}, {8, 7.6}, {6, 5.4}}, ink);
+    });
+    // Save as: the save arrow beside a pencil stroke.
+    icon("saveas", [&](YBitmap& b) {
+        FillLine(b, {4.5, 1}, {4.5, 6}, 1.5, ink);
+        FillShape(b, {{1.5, 5}, {7.5, 5}, {4.5, 8.5}}, ink);
+        FillLine(b, {1.5, 10.5}, {10.5, 10.5}, 1.4, ink);
+        FillLine(b, {8, 7.5}, {11, 2.5}, 1.3, ink);
+    });
+    icon("deletefile", [&](YBitmap& b) {
+        page(b);
+        FillLine(b, {4.4, 5}, {8.2, 8.8}, 1.1, ink);
+        FillLine(b, {8.2, 5}, {4.4, 8.8}, 1.1, ink);
+    });
+    // The default: a circular arrow back to the start.
+    icon("default", [&](YBitmap& b) {
+        FillArc(b, 6, 6.5, 3.0, 4.3, 0.9, 5.6, ink);
+        FillShape(b, {{1.2, 2.2}, {5.2, 2.2}, {2.4, 5.6}}, ink);
+    });
+    icon("enable", [&](YBitmap& b) {
+        FillArc(b, 6, 6.5, 3.3, 4.6, 3.75, 8.83, ink);
+        FillLine(b, {6, 1}, {6, 6}, 1.4, ink);
+    });
+    icon("pencil", [&](YBitmap& b) {
+        FillLine(b, {3.3, 8.7}, {9.6, 2.4}, 2.4, ink);
+        FillShape(b, {{1.2, 10.8}, {1.9, 7.9}, {4.1, 10.1}}, ink);
+    });
+    icon("eraser", [&](YBitmap& b) {
+        FillShape(b, {{1, 7.5}, {6.5, 2}, {11, 6.5}, {6.5, 11}, {4.5, 11}}, ink);
+        FillShape(b, {{2.8, 7.5}, {4.6, 5.7}, {7.4, 8.5}, {5.6, 10.2}, {4.9, 10.2}}, p.ground);
+    });
+    const auto arrow = [&](YBitmap& b) {
+        FillShape(b, {{2.5, 1}, {2.5, 10}, {4.6, 8}, {6.2, 11.2}, {7.7, 10.5}, {6.2, 7.4}, {9, 7.4}}, ink);
+    };
+    icon("arrow", arrow);
+    icon("selector", [&](YBitmap& b) {
+        arrow(b);
+        FillLine(b, {8.5, 1.5}, {11, 1.5}, 0.9, ink);
+        FillLine(b, {8.5, 3.5}, {11, 3.5}, 0.9, ink);
+    });
+    const auto board = [&](YBitmap& b) {
+        frame(b, 2, 2.5, 10, 11, 1.1);
+        FillShape(b, {{4.3, 1}, {7.7, 1}, {7.7, 3.6}, {4.3, 3.6}}, ink);
+    };
+    icon("clipboardcopy", [&](YBitmap& b) {
+        board(b);
+        FillLine(b, {4, 6}, {8, 6}, 0.9, ink);
+        FillLine(b, {4, 8.3}, {8, 8.3}, 0.9, ink);
+    });
+    icon("clipboardpaste", [&](YBitmap& b) {
+        board(b);
+        FillShape(b, {{4, 6.5}, {8, 6.5}, {6, 9.3}}, ink);
+    });
+    icon("play", [&](YBitmap& b) { FillShape(b, {{3, 1.8}, {10, 6}, {3, 10.2}}, ink); });
+    icon("pause", [&](YBitmap& b) {
+        FillShape(b, {{2.8, 2}, {5, 2}, {5, 10}, {2.8, 10}}, ink);
+        FillShape(b, {{7, 2}, {9.2, 2}, {9.2, 10}, {7, 10}}, ink);
     });
     icon("www", [&](YBitmap& b) {
-        FillArc(b, 6, 6, 3.9, 5.0, 0.0, 6.2832, ink);
-        FillLine(b, {1.5, 6}, {10.5, 6}, 0.9, ink);
-        FillLine(b, {6, 1.5}, {6, 10.5}, 0.9, ink);
-        FillArc(b, 6, 6, 2.0, 2.8, 0.0, 6.2832, ink);
+        ring(b, 6, 6, 4.6, 1.1);
+        FillLine(b, {1.4, 6}, {10.6, 6}, 0.9, ink);
+        FillArc(b, 6, 6, 1.7, 2.6, 0.0, 2 * Pi, ink);
     });
     icon("mail", [&](YBitmap& b) {
-        frameRect(b, 1.5, 3, 10.5, 9.5, 1.1);
-        FillLine(b, {1.5, 3}, {6, 7}, 1.1, ink);
-        FillLine(b, {10.5, 3}, {6, 7}, 1.1, ink);
+        frame(b, 1.5, 2.8, 10.5, 9.2, 1.1);
+        FillLine(b, {1.8, 3.1}, {6, 6.6}, 1.1, ink);
+        FillLine(b, {6, 6.6}, {10.2, 3.1}, 1.1, ink);
+    });
+    icon("phone", [&](YBitmap& b) {
+        FillArc(b, 6, 6, 3.2, 4.8, 0.7, 5.58, ink);
+        FillDisc(b, 2.6, 3.0, 1.6, ink);
+        FillDisc(b, 9.4, 3.0, 1.6, ink);
     });
     // List bullets: a dot, a ring and a dash, in the dim text colour.
     icon("bullet1", [&](YBitmap& b) { FillDisc(b, 6, 6, 2.2, p.dim); });
@@ -806,6 +986,48 @@ void SkinWriter::Icons()
         FillShape(b, {{0.5, 0.5}, {11.5, 0.5}, {11.5, 11.5}, {0.5, 11.5}}, p.line);
         FillShape(b, {{1.5, 1.5}, {10.5, 1.5}, {10.5, 10.5}, {1.5, 10.5}}, p.sunken);
         FillLine(b, {3.5, 6}, {8.5, 6}, 1.6, p.text);
+    });
+}
+
+void SkinWriter::Bitmaps()
+{
+    // The message pictures: a disc with a sign, drawn at the largest
+    // standard bitmap size.
+    constexpr int32_t Size = 32;
+    constexpr double Pi = 3.14159265358979323846;
+    const double c = Size / 2.0;
+    const auto bitmap = [&](const char* name, auto draw) {
+        YBitmap large = Canvas(Size * Supersample, Size * Supersample);
+        draw(large);
+        package.AddImage(YString("bitmap") + name, Reduced(large));
+    };
+    const uint32_t mark = 0xFFFFFFFF;
+    bitmap("notice", [&](YBitmap& b) {
+        FillDisc(b, c, c, 14.5, p.accent);
+        FillDisc(b, c, 9.5, 2.0, mark);
+        FillShape(b, {{14.2, 13.5}, {17.8, 13.5}, {17.8, 24}, {14.2, 24}}, mark);
+    });
+    bitmap("question", [&](YBitmap& b) {
+        FillDisc(b, c, c, 14.5, p.accent);
+        // The hook of the question mark, its stem and its dot.
+        FillArc(b, c, 12.5, 3.0, 6.2, 2.2, 2 * Pi + 0.4, mark);
+        FillLine(b, {c, 15.6}, {c, 19.5}, 3.2, mark);
+        FillDisc(b, c, 24.0, 2.0, mark);
+    });
+    bitmap("exclamation", [&](YBitmap& b) {
+        FillShape(b, {{c, 2.0}, {30.5, 28.5}, {1.5, 28.5}}, p.warning);
+        FillShape(b, {{14.4, 10.5}, {17.6, 10.5}, {17.1, 20.5}, {14.9, 20.5}}, mark);
+        FillDisc(b, c, 24.3, 1.9, mark);
+    });
+    bitmap("yes", [&](YBitmap& b) {
+        FillDisc(b, c, c, 14.5, p.good);
+        FillLine(b, {9.0, 16.5}, {14.0, 21.5}, 3.2, mark);
+        FillLine(b, {14.0, 21.5}, {23.5, 10.5}, 3.2, mark);
+    });
+    bitmap("no", [&](YBitmap& b) {
+        FillDisc(b, c, c, 14.5, p.warning);
+        FillLine(b, {10.5, 10.5}, {21.5, 21.5}, 3.2, mark);
+        FillLine(b, {21.5, 10.5}, {10.5, 21.5}, 3.2, mark);
     });
 }
 
@@ -895,6 +1117,7 @@ void SkinWriter::Build()
     Colors();
     Cursors();
     Icons();
+    Bitmaps();
 }
 
 void SkinWriter::Write(const std::string& path)

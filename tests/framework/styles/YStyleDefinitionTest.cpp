@@ -153,8 +153,11 @@ TEST(YStyleDefinitionTest, SizesMetricsAndScales)
     EXPECT_EQ(style.minimalSizes[YControlTypePanel].width, 30);
     EXPECT_EQ(style.defaultSizes[YControlTypePanel].width, 45);
     EXPECT_EQ(style.minimalSizes[YControlTypeWindow].width, 0);
-    EXPECT_EQ(style.minimalSizes[YControlTypeCheckBox].width, 20);
-    EXPECT_EQ(style.defaultSizes[YControlTypeCheckBox].width, 20);
+    // The check box mark grows with the size factor (20 x 1.5), and the
+    // check box holds it.
+    EXPECT_EQ(style.metrics[YMetricCheckBoxIconSize], 30);
+    EXPECT_EQ(style.minimalSizes[YControlTypeCheckBox].width, 30);
+    EXPECT_EQ(style.defaultSizes[YControlTypeCheckBox].width, 30);
     EXPECT_EQ(style.metrics[YMetricDefaultListBoxItemHeight], 18);
     EXPECT_EQ(style.metrics[YMetricYSpaceInMContent], 10);
     EXPECT_EQ(style.metrics[YMetricWindowBorderSizeX], 4);

@@ -196,6 +196,111 @@ TEST(YTexturedStylePaintTest, ControlsPaintTheirElements)
     EXPECT_TRUE(none.calls.empty());
 }
 
+// A tracker showing a range.
+class RangeControl : public ValueControl
+{
+public:
+    using ValueControl::ValueControl;
+    void GetValueRange(double& l, double& h) override
+    {
+        l = low;
+        h = high;
+    }
+    double low = 0.0, high = 0.0;
+};
+
+TEST(YTexturedStylePaintTest, ValueArcRunsFromTheMinimumToTheValue)
+{
+    YStyleDocumentBuilder document;
+    YXmlItem& rotatorElement = document.Element("rotator");
+    rotatorElement.SetAttributeInt("valuearc", 1);
+    YStyleDocumentBuilder::Set(rotatorElement, "image").FindSubItem("normal")->AddSubItem("image")->SetAttribute("id", "knob");
+    YStyleDocumentBuilder::Set(rotatorElement, "selector")
+        .FindSubItem("normal")
+        ->AddSubItem("image")
+        ->SetAttribute("id", "pointer");
+    document.writer.AddImage("knob", YStyleDocumentBuilder::Image(80, 80, 0xFF404040u));
+    document.writer.AddImage("pointer", YStyleDocumentBuilder::Image(8, 8, 0xFFFFFFFFu));
+    YTexturedStyle style;
+    document.Load(style);
+
+    struct Case
+    {
+        double value;
+        size_t arcPointers;
+    };
+    // Centre (20, 20), reach trunc(20 x 0.5) = 10: one pointer per pixel of
+    // the arc, ceil(3/2 pi x value x 10), plus the first.
+    for (const Case& c : {Case{0.0, 1}, Case{0.5, 25}, Case{1.0, 49}})
+    {
+        SCOPED_TRACE(c.value);
+        ValueControl rotator(nullptr, YControlTypeRotator, 40, 40);
+        rotator.value = c.value;
+        CallDrawer drawer;
+        style.PaintControl(rotator, drawer);
+        // The knob, the arc, then the pointer at the value as without the arc.
+        ASSERT_EQ(drawer.calls.size(), c.arcPointers + 2);
+        EXPECT_EQ(drawer.calls.front().rect, (YRect{0, 0, 39, 39}));
+        // The arc's pointers take the knob's scale (halved: 4 x 4) and lie on
+        // the circle; the first is at the minimum, down to the left.
+        EXPECT_EQ(drawer.calls[1].rect, (YRect{11, 25, 14, 28}));
+        for (size_t i = 1; i <= c.arcPointers; ++i)
+        {
+            const YRect& r = drawer.calls[i].rect;
+            EXPECT_EQ(r.right - r.left, 3);
+            const double x = (r.left + r.right) / 2.0 - 19.5, y = (r.top + r.bottom) / 2.0 - 19.5;
+            EXPECT_NEAR(std::hypot(x, y), 10.0, 1.0);
+            // Up to the middle the arc stays on the left half.
+            if (c.value <= 0.5)
+                EXPECT_LE(x, 0.5);
+        }
+        const YRect& pointer = drawer.calls.back().rect;
+        EXPECT_EQ(pointer.right - pointer.left, 7);
+    }
+}
+
+TEST(YTexturedStylePaintTest, ThumbsSitAtTheValuesInsideTheTrack)
+{
+    YStyleDocumentBuilder document;
+    YXmlItem& trackerElement = document.Element("tracker");
+    YStyleDocumentBuilder::Set(trackerElement, "thumb").FindSubItem("normal")->AddSubItem("image")->SetAttribute("id", "thumb");
+    // Drawn for twice the control's height: fitted to 5 x 20.
+    document.writer.AddImage("thumb", YStyleDocumentBuilder::Image(10, 40, 0xFFFFFFFFu));
+    YTexturedStyle style;
+    document.Load(style);
+    ASSERT_TRUE(style.tracker.hasThumb);
+
+    struct Case
+    {
+        double low, high;
+        std::vector<int32_t> lefts;
+    };
+    for (const Case& c : {Case{0.0, 0.0, {0}}, Case{0.0, 1.0, {95}}, Case{0.0, 0.5, {47}}, Case{0.25, 0.75, {22, 72}}})
+    {
+        SCOPED_TRACE(c.high);
+        RangeControl tracker(nullptr, YControlTypeTracker, 100, 20);
+        tracker.low = c.low;
+        tracker.high = c.high;
+        CallDrawer drawer;
+        style.PaintControl(tracker, drawer);
+        std::vector<int32_t> lefts;
+        for (const CallDrawer::Call& call : drawer.calls)
+            if (call.bitmap != nullptr && call.bitmap->Width() == 10)
+            {
+                EXPECT_EQ(call.rect.right - call.rect.left, 4);
+                EXPECT_EQ(call.rect.bottom - call.rect.top, 19);
+                lefts.push_back(call.rect.left);
+            }
+        EXPECT_EQ(lefts, c.lefts);
+    }
+
+    // Without a "thumb" element nothing more is drawn.
+    YStyleDocumentBuilder plain;
+    YTexturedStyle plainStyle;
+    plain.Load(plainStyle);
+    EXPECT_FALSE(plainStyle.tracker.hasThumb);
+}
+
 TEST(YTexturedStylePaintTest, SmallElementsChooseTheirSets)
 {
     YTexturedStyle style;
