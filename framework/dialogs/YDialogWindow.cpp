@@ -11,6 +11,7 @@
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YControlValue.h"
+#include "framework/widgets/YButtonBar.h"
 #include "framework/widgets/YProgressWindow.h"
 
 #include <algorithm>
@@ -31,13 +32,13 @@ void YDialogWindow::SetDefaultButton(YButton* button)
 
 YButton* YDialogWindow::AddOkCancelButtons(bool withCancel)
 {
-    auto* row = new YLayoutBottom(this);
+    YLayoutBottom* row = YButtonBar::AddRow(*this);
     auto* ok = new YButton(this, "okbutton", YButton::KindOk);
     ok->SetMinimalClientSize(ok->GetMinimalClientWidth(), 20);
     SetDefaultButton(ok);
-    row->AddControl(ok);
+    YButtonBar::AddToRow(*row, *ok);
     if (withCancel)
-        row->AddControl(new YButton(this, "cancelbutton", YButton::KindCancel));
+        YButtonBar::AddToRow(*row, *new YButton(this, "cancelbutton", YButton::KindCancel));
     return ok;
 }
 

@@ -20,7 +20,7 @@ public:
     void SetDefaultButton(YButton* button);
     YButton* GetDefaultButton() const { return defaultButton; }
 
-    // A bottom row with the standard OK button "okbutton" (modal value 1,
+    // A bottom row (at the right) with the standard OK button "okbutton" (modal value 1,
     // the default) and, when asked, the Cancel button "cancelbutton"
     // (modal value 2). Returns the OK button.
     YButton* AddOkCancelButtons(bool withCancel);

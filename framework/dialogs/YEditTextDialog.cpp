@@ -6,9 +6,11 @@
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YButtonBar.h"
 #include "framework/widgets/YEdit.h"
 #include "framework/widgets/YMultiLineEdit.h"
 #include "framework/widgets/YStatic.h"
+#include "framework/widgets/YWidgetSupport.h"
 
 YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& promptContent, const YString& text, bool withCancel,
                                  const YString& caption, const YCharFilter::Interface* filter, bool password,
@@ -23,7 +25,7 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& promptContent,
     SetFlag(FlagKeepSize, true);
     SetFlag(FlagSaveSubControlState, false);
 
-    auto* buttons = new YLayoutBottom(this);
+    YLayoutBottom* buttons = YButtonBar::AddRow(*this);
     if (!multiLine) {
         if (!promptContent.IsEmpty()) {
             prompt = new YStatic(this, "Info", promptContent);
@@ -33,6 +35,7 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& promptContent,
         editor = new YEdit(this, "Editor", text);
         editor->SetFilter(filter);
         editor->SetLayoutBorder(5, 5);
+        YKeepStyleDefaultSize(*editor);
         editor->SetCursorPos(text.Length());
         editor->SetSelection(0, text.IsEmpty() ? -1 : text.Length());
         if (password)
@@ -58,12 +61,12 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& promptContent,
     ok->SetIcon(YParseStdIcon("ok"));
     ok->modalValue = YButton::ModalOk;
     SetDefaultButton(ok);
-    buttons->AddControl(ok);
+    YButtonBar::AddToRow(*buttons, *ok);
     if (withCancel) {
         cancel = new YButton(this, "Cancel", YString());
         cancel->SetIcon(YParseStdIcon("cancel"));
         cancel->modalValue = YButton::ModalCancel;
-        buttons->AddControl(cancel);
+        YButtonBar::AddToRow(*buttons, *cancel);
     }
     editor->SetFocus();
 }

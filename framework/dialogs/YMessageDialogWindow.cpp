@@ -4,6 +4,7 @@
 #include "framework/core/YTranslate.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YButtonBar.h"
 #include "framework/widgets/YStatic.h"
 
 #include <algorithm>
@@ -59,17 +60,19 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& capti
     message->SetLayoutBorder(10, 10);
     SetClientControl(message);
 
-    auto* row = new YLayoutBottom(this);
+    YLayoutBottom* row = YButtonBar::AddRow(*this);
     for (int32_t i = 0; i < buttonCount; ++i) {
         buttons[static_cast<size_t>(i)] = new YButton(this, YString("Button") + YString::FromInt64(i), YString());
         buttons[static_cast<size_t>(i)]->modalValue = YButton::ModalOk;
-        row->AddControl(buttons[static_cast<size_t>(i)]);
+        YButtonBar::AddToRow(*row, *buttons[static_cast<size_t>(i)]);
     }
     // Only an index naming one of the buttons makes a default.
     if (defaultIndex >= 0 && defaultIndex < buttonCount) {
         SetDefaultButton(buttons[static_cast<size_t>(defaultIndex)]);
         buttons[static_cast<size_t>(defaultIndex)]->SetFocus();
     }
+    // The picture keeps the message's margin from the window's edge.
+    image->SetLayoutBorder(10, 10);
     (new YLayoutLeft(this))->AddControl(image);
 }
 

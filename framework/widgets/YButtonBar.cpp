@@ -1,14 +1,18 @@
 #include "framework/widgets/YButtonBar.h"
 
 #include "framework/controls/YLayoutSide.h"
+#include "framework/controls/YPanel.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YWidgetSupport.h"
 
 namespace
 {
 // Standard icons of the icon buttons.
 constexpr int32_t IconOk = 29;
 constexpr int32_t IconCancel = 28;
+// The gaps of a row of buttons.
+constexpr int32_t RowButtonSpace = 8, RowButtonBorderY = 6;
 
 YButton* IconButton(YControl& window, const char* identifier, int32_t icon, int32_t modalValue, bool noDefault,
                     YLayoutBottom& bar)
@@ -43,4 +47,22 @@ YButtonBar YButtonBar::AddOkCancelIcons(YControl& window, bool noDefault)
     bar.button = IconButton(window, "buttonok", IconOk, YButton::ModalOk, noDefault, *bar.layout);
     IconButton(window, "buttoncancel", IconCancel, YButton::ModalCancel, noDefault, *bar.layout);
     return bar;
+}
+
+YLayoutBottom* YButtonBar::AddRow(YControl& window)
+{
+    auto* row = new YLayoutBottom(&window);
+    auto* spacer = new YSpacer(&window, YString("ButtonSpacer"), YPoint{0, 0});
+    spacer->SetLayoutRatio(YControl::DefaultLayoutRatio, 0);
+    row->AddControl(spacer);
+    return row;
+}
+
+void YButtonBar::AddToRow(YLayoutBottom& row, YButton& button)
+{
+    YKeepStyleDefaultSize(button);
+    button.SetLayoutRatio(0, button.GetLayoutRatioY());
+    button.SetLayoutBorder(0, RowButtonBorderY);
+    button.SetLayoutCellData(RowButtonSpace);
+    row.AddControl(&button);
 }

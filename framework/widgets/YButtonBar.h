@@ -20,4 +20,12 @@ struct YButtonBar
     // noDefault, OK first, so Enter clicks OK. Answers the bar with the OK
     // button.
     static YButtonBar AddOkCancelIcons(YControl& window, bool noDefault);
+
+    // A bottom layout for a row of buttons at the right edge: a spacer
+    // first takes the width the buttons leave.
+    static YLayoutBottom* AddRow(YControl& window);
+    // Adds a button to such a row: it keeps at least the style's default
+    // button size, with 8 px after it (to the next one or the edge) and
+    // 6 px above and below.
+    static void AddToRow(YLayoutBottom& row, YButton& button);
 };

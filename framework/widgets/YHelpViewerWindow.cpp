@@ -3,6 +3,7 @@
 #include "framework/controls/YLayoutSide.h"
 #include "framework/core/YTranslate.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YButtonBar.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YViewer.h"
 
@@ -23,11 +24,11 @@ YHelpViewerWindow::YHelpViewerWindow(YControl* owner, const YString& identifier,
     SetFlag(FlagCloseOnEscape, true);
     SetFlag(FlagMoveToScreenCenter, true);
     SetFlag(FlagAutoSaveState, false);
-    auto* buttons = new YLayoutBottom(this);
+    YLayoutBottom* buttons = YButtonBar::AddRow(*this);
     auto* ok = new YButton(this, "ok", YButton::KindOk);
     ok->SetDefault();
     ok->SetMinimalClientSize(ButtonWidth, ButtonHeight);
-    buttons->AddControl(ok);
+    YButtonBar::AddToRow(*buttons, *ok);
     viewer = new YViewer(this, "viewer", content, true);
     SetClientControl(viewer);
     SetMinimalClientSize(GetMinimalClientWidth(), MinimalClientHeight);

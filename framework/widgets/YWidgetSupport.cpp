@@ -78,6 +78,17 @@ void YRestyleWindows(YStyle& style)
     }
 }
 
+void YKeepStyleDefaultSize(YControl& control)
+{
+    YStyle* style = YWidgetStyleOf(control);
+    if (style == nullptr)
+        return;
+    int32_t width = 0, height = 0;
+    style->GetDefaultSize(control, width, height);
+    control.SetMinimalClientSize(std::max(control.GetMinimalClientWidth(), width),
+                                 std::max(control.GetMinimalClientHeight(), height));
+}
+
 void YDrawWidgetText(YDrawer& drawer, const YRect& rect, const YString& text, uint32_t flags)
 {
     if (text.IsEmpty() || rect.IsEmpty())

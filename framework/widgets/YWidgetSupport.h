@@ -37,6 +37,10 @@ YStyle* YWidgetStyleOf(const YControl& control);
 // Every open window that uses the style (its own, or the window manager's
 // when it has none) computes its sizes, places its tree and repaints.
 void YRestyleWindows(YStyle& style);
+// Makes the control at least the style's default size of its kind (nothing
+// without a style), so that it keeps the skin's proportions. The style's
+// sizes are scaled already; the control geometry adds no scale.
+void YKeepStyleDefaultSize(YControl& control);
 
 // Left and Right select the neighbouring entry of a row of count entries:
 // true for their key-downs and key-ups, which are consumed even at the ends;

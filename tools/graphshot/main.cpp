@@ -64,6 +64,18 @@ struct Canvas
     std::unique_ptr<StyleDrawer> drawer;
 };
 
+// The skin's accent, as its accent images are tinted: the style's highlight
+// colour in the hue of main colour 1. Curves are drawn in it.
+YColor Accent(YTexturedStyle& style, StyleDrawer& drawer)
+{
+    YColor accent(drawer.GetStdColor(YStdColorHighlight));
+    uint32_t hue = 0, saturation = 0, value = 0, mainHue = 0, mainSaturation = 0, mainValue = 0;
+    accent.GetHSV(hue, saturation, value);
+    style.mainColors[1].GetHSV(mainHue, mainSaturation, mainValue);
+    accent.SetHSV(mainHue, saturation, value);
+    return accent;
+}
+
 // The window ground through the style, and the graph well inside it.
 void PaintGround(YTexturedStyle& style, YWindow& window, YBitmap& image, StyleDrawer& drawer, const YRect& well)
 {
@@ -102,7 +114,7 @@ void EnvelopeShot(YTexturedStyle& style, const char* path)
     e.points[4].c = 0.7;
     e.points[4].flags |= YEnvelopePoint::SelectedFlag;
     graph.OnViewChanged(area);
-    graph.Paint(image, area, shape);
+    graph.Paint(image, area, Accent(style, drawer));
     image.SetAlpha(255);
     image.SavePNGToFile(path);
 }
@@ -132,7 +144,7 @@ void AnalyserShot(YTexturedStyle& style, const char* path)
     YSpectrumGraph average(analyser, &analyser.channel1, 0);
     YSpectrumGraph peak(analyser, &analyser.channel1, 3);
     average.settings = peak.settings = values.Settings();
-    average.colour = YColor(drawer.GetStdColor(kShapeColour));
+    average.colour = Accent(style, drawer);
     peak.colour = YColor(0xFF00AC00u);
     peak.style.fill = false;
     average.showPeaks = true;

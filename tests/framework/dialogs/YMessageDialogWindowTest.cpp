@@ -202,7 +202,7 @@ TEST_F(MessageDialogTest, ImageLeftButtonsInARowAtTheBottom)
     EXPECT_TRUE(yes.IsShowing() && no.IsShowing());
     EXPECT_EQ(yes.GetPosY(), no.GetPosY());
     EXPECT_LT(yes.GetPosX(), no.GetPosX());
-    EXPECT_EQ(yes.GetPosY() + yes.GetSizeY(), window->GetSizeY()) << "the style draws no frame";
+    EXPECT_EQ(yes.GetPosY() + yes.GetSizeY() + 6, window->GetSizeY()) << "the style draws no frame; the row keeps 6 px";
     EXPECT_LT(window->GetImage().GetPosX(), window->GetMessage().GetPosX());
     EXPECT_LT(window->GetMessage().GetPosY() + window->GetMessage().GetSizeY(), yes.GetPosY() + 1);
     window->HideWindow();
