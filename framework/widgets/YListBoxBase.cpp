@@ -153,8 +153,9 @@ int32_t YListBoxBase::GetRowHeight() const
 
 int32_t YListBoxBase::GetCheckBoxSize() const
 {
+    // Scaled like the rows it sits in, as the tree scales its own.
     YStyle* style = Style();
-    return style != nullptr ? style->GetMetric(YMetricListBoxItemCheckBoxSize) : 0;
+    return style != nullptr ? style->ScaleX(style->GetMetric(YMetricListBoxItemCheckBoxSize)) : 0;
 }
 
 int32_t YListBoxBase::AvailableWidth(int32_t index) const

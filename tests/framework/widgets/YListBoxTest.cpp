@@ -328,6 +328,18 @@ TEST_F(ListTest, MultipleSelectionFollowsCtrlShiftAndTheAnchor)
     EXPECT_EQ(Selected(), "");
 }
 
+TEST_F(ListTest, CheckBoxesGrowWithTheSizeFactor)
+{
+    // Rows of 20 and boxes of 12 at 100 %; at 200 % (rows of 40, as the
+    // style scales that metric) the box is 24 wide, centred in its row.
+    style.scaleX = 2.0;
+    style.metrics[YMetricDefaultListBoxItemHeight] = 40;
+    auto& l = Make(5, 200, 200);
+    l.itemChecks = true;
+    EXPECT_EQ(l.GetCheckBoxRect(1), (YRect{4, 48, 27, 71}));
+    style.scaleX = 1.0;
+}
+
 TEST_F(ListTest, ChecksToggleOnTheBoxAndNeverOnDisabledItems)
 {
     auto& l = Make(5, 200, 100);
