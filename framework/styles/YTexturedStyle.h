@@ -201,8 +201,9 @@ public:
     struct SliderDefinition
     {
         ImageSet track, selector, valueButton;
-        // Optional "thumb": drawn at the value's end (and at the lower end
-        // of a range), fitted to the control's height, kept inside the track.
+        // Optional "thumb": drawn beside a shown value button at the value's
+        // end (and at the lower end of a range), fitted to the control's
+        // height, kept inside the track.
         ImageSet thumb;
         bool hasThumb = false;
         bool selectorOverlay = false;

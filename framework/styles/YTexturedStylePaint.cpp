@@ -266,6 +266,9 @@ void YTexturedStyle::SliderDefinition::Draw(YDrawer& drawer, bool showsValueButt
     ClipRestorer restorer(drawer);
     const YRect& saved = restorer.Saved();
     YRect area = rect;
+    // A thumb is drawn only beside a shown value button: without one the
+    // value's text lies over the track, where a thumb would hide it.
+    bool thumbShown = false;
     if (enableValueButton && showsValueButton)
     {
         int32_t buttonWidth = 0, buttonHeight = 0;
@@ -274,6 +277,7 @@ void YTexturedStyle::SliderDefinition::Draw(YDrawer& drawer, bool showsValueButt
         {
             valueButton.Draw(drawer, YRect{area.right - buttonWidth, area.top, area.right, area.bottom}, drawState);
             area.right -= buttonWidth + 1;
+            thumbShown = hasThumb;
         }
     }
     low = std::isnan(low) ? 0.0 : std::clamp(low, 0.0, 1.0);
@@ -299,8 +303,8 @@ void YTexturedStyle::SliderDefinition::Draw(YDrawer& drawer, bool showsValueButt
     }
     // Under a thumb the value part of a single value starts at the track's
     // left end, not at the margin the thumb keeps.
-    drawClipped(selector, YRect{hasThumb && low <= 0.0 ? area.left : xLow, area.top, xHigh, area.bottom});
-    if (!hasThumb)
+    drawClipped(selector, YRect{thumbShown && low <= 0.0 ? area.left : xLow, area.top, xHigh, area.bottom});
+    if (!thumbShown)
         return;
     // The thumb is fitted to the height and kept inside the track, so that
     // it shows whole at both ends.

@@ -269,18 +269,26 @@ TEST(YTexturedStylePaintTest, ThumbsSitAtTheValuesInsideTheTrack)
     YTexturedStyle style;
     document.Load(style);
     ASSERT_TRUE(style.tracker.hasThumb);
+    // A 40 px value button: the track is 0 .. 158 of 200.
+    style.tracker.enableValueButton = true;
+    style.tracker.valueButton.states[0].shape.width = 40;
 
     struct Case
     {
         double low, high;
+        bool valueButton;
         std::vector<int32_t> lefts;
     };
-    for (const Case& c : {Case{0.0, 0.0, {0}}, Case{0.0, 1.0, {95}}, Case{0.0, 0.5, {47}}, Case{0.25, 0.75, {22, 72}}})
+    for (const Case& c : {Case{0.0, 0.0, true, {0}}, Case{0.0, 1.0, true, {154}}, Case{0.0, 0.5, true, {77}},
+                          Case{0.25, 0.75, true, {37, 116}},
+                          // Without the value button the text covers the track: no thumb.
+                          Case{0.0, 0.5, false, {}}})
     {
-        SCOPED_TRACE(c.high);
-        RangeControl tracker(nullptr, YControlTypeTracker, 100, 20);
+        SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
+        RangeControl tracker(nullptr, YControlTypeTracker, 200, 20);
         tracker.low = c.low;
         tracker.high = c.high;
+        tracker.valueButton = c.valueButton;
         CallDrawer drawer;
         style.PaintControl(tracker, drawer);
         std::vector<int32_t> lefts;
