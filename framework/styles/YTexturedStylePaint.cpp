@@ -512,9 +512,13 @@ void YTexturedStyle::DrawCaptionText(YControl& control, YDrawer& drawer)
 {
     const CaptionDefinition* caption = CaptionElement(control.GetControlType(), control.GetCaptionType());
     YStyledControl* values = ValuesOf(control);
-    if (caption == nullptr || values == nullptr)
+    if (caption == nullptr)
         return;
-    const YString text = values->GetCaptionText();
+    // The control's own caption; a control that paints another text in its
+    // caption band supplies it.
+    YString text = control.GetCaption();
+    if (text.IsEmpty() && values != nullptr)
+        text = values->GetCaptionText();
     if (text.IsEmpty())
         return;
     // The caption panel's rectangle (where PlaceCaptionButtons puts it),

@@ -189,6 +189,14 @@ TEST(YTexturedStylePaintTest, ControlsPaintTheirElements)
     EXPECT_EQ(panelDrawer.calls.back().what, "text:Gain");
     EXPECT_EQ(panelDrawer.calls.back().value >> 24, 0x80u);
 
+    // A window's own caption text, without any value interface.
+    YStyledTestControl window(nullptr, YControlTypeWindow, 60, 40);
+    window.SetCaption(YString("Equalizer"), YCaptionNormal);
+    CallDrawer windowDrawer;
+    style.PaintControl(window, windowDrawer);
+    ASSERT_FALSE(windowDrawer.calls.empty());
+    EXPECT_EQ(windowDrawer.calls.back().what, "text:Equalizer");
+
     // Kinds 0 and 1 draw nothing.
     ValueControl empty(nullptr, YControlTypeEmpty, 60, 40);
     CallDrawer none;
