@@ -11,6 +11,7 @@
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YControlValue.h"
+#include "framework/widgets/YEdit.h"
 #include "framework/widgets/YButtonBar.h"
 #include "framework/widgets/YProgressWindow.h"
 
@@ -58,6 +59,12 @@ void YDialogWindow::InstallStockDialogs()
     YInstallDocumentationExport();
     YFileDialog::Install();
     YProgressWindow::SetCancelQuestion(&YDialogWindow::AskBeforeCancelling);
+    YEdit::SetErrorDisplay(&YDialogWindow::ShowClipboardError);
+}
+
+void YDialogWindow::ShowClipboardError(YControl& over, const YException& error)
+{
+    YMessageDialogWindow::ShowError(YContent(error.Message()), &over);
 }
 
 bool YDialogWindow::AskBeforeCancelling(YProgressWindow& window)

@@ -3,6 +3,8 @@
 #include "framework/controls/YWindow.h"
 
 class YButton;
+class YControl;
+class YException;
 class YProgressWindow;
 
 // A top-level window with a default button: Enter that no control takes
@@ -31,10 +33,13 @@ public:
     // value controls' typed-value prompt, the yes/no question asks before
     // a window with the confirm-close flag closes and before a progress
     // window counts as cancelled, the styles show their configuration
-    // window and the Help caption buttons write the manual with Ctrl, Alt
-    // and Shift held. The application calls it once when its user
-    // interface starts.
+    // window, the Help caption buttons write the manual with Ctrl, Alt
+    // and Shift held and the edits show their clipboard failures. The
+    // application calls it once when its user interface starts.
     static void InstallStockDialogs();
+    // An edit's clipboard failure: the exception's message in the error
+    // window over the control, with its default caption.
+    static void ShowClipboardError(YControl& over, const YException& error);
     // The close question: "Are you sure you want to close the application?"
     // over the window, "Yes" the default.
     static bool AskBeforeClosing(YWindow& window);

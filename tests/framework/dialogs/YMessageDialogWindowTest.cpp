@@ -147,6 +147,21 @@ TEST_F(MessageDialogTest, InformationAndErrorReturnOnEnterAndEscape)
     }
 }
 
+// The stock dialogs show an edit's clipboard failure as an error over it.
+TEST_F(MessageDialogTest, ClipboardFailuresAreShownAsErrors)
+{
+    int32_t ran = 0;
+    std::string caption;
+    WhileModal({[&](YWindowClient* dialog) {
+        ++ran;
+        caption = Text(System().GetNativeCaption(dialog));
+        Key(dialog, Enter);
+    }});
+    YDialogWindow::ShowClipboardError(owner, YException(YString("YClipboardGetData"), YString("Busy."), 5));
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(caption, "Error");
+}
+
 TEST_F(MessageDialogTest, ForcedCursorIsOffDuringTheDialogAndComesBack)
 {
     windows->cursorOverride = YStdCursorWait;
