@@ -165,7 +165,7 @@ private:
     YString images;
     YString controls;
     YBitmap picture;
-    bool specification = false;
+    bool describeKinds = false;
     // Per bucket: (kind name, section), in name order.
     std::vector<std::vector<std::pair<YString, YString>>> kinds;
     std::vector<YString> written;
@@ -314,7 +314,7 @@ void ManualWriter::WriteControl(YControl& control, YStream& out)
         Emit(out, YString("\n<h3>") + name + YString("</h3>\n\n<p>\n") + text + YString("\n</p>"));
     }
     const YString kind = help.GetAttribute(YString("controlname"), YString());
-    if (specification && !kind.IsEmpty()) {
+    if (describeKinds && !kind.IsEmpty()) {
         auto& bucket = kinds[static_cast<size_t>(kind.HashNoCase() & (KindBuckets - 1))];
         auto place = bucket.begin();
         while (place != bucket.end() && YString::CompareRegion(place->first, 0, kind, 0) < 0)
@@ -352,7 +352,7 @@ void ManualWriter::Write(const YString& path)
     }
     Capture();
     YWindow* root = dynamic_cast<YWindow*>(window.GetRoot());
-    specification = root == nullptr || root->GetOwner() == nullptr;
+    describeKinds = root == nullptr || root->GetOwner() == nullptr;
     const YModule* module = YGetModule();
     EmitLine(out, YString("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"));
     EmitLine(out, YString("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"));
@@ -367,10 +367,10 @@ void ManualWriter::Write(const YString& path)
         Splice(out, name);
     for (int32_t i = 1; i <= 9; ++i)
         Splice(out, (std::string("GENDOC") + std::to_string(i) + ".txt").c_str());
-    if (specification) {
+    if (describeKinds) {
         for (int32_t i = 0; i < 4; ++i)
             EmitLine(out, YString());
-        EmitLine(out, YString("<br /><h1>Control specification</h1><br />"));
+        EmitLine(out, YString("<br /><h1>Control reference</h1><br />"));
         EmitLine(out, YString());
         EmitLine(out, YTranslate(YString(
                            "<p>Here we will discuss the general properties of all application controls. As a most "

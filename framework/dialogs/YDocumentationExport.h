@@ -6,7 +6,7 @@ class YControl;
 
 // The hidden HTML manual of a window: one section per documented control
 // with its help converted to HTML and its picture cut from the window, one
-// per caption button, a specification of every control kind met (only for
+// per caption button, a reference section on every control kind met (only for
 // windows without owner) and introduction and closing texts spliced in from
 // "GENDOC*.txt" files beside the manual. Pictures go to "images" and
 // "images/controls" beside the manual; a list of them ("manual-pictures.xml"

@@ -109,7 +109,7 @@ protected:
     std::unique_ptr<YValueInt> gain;
 };
 
-TEST_F(DocumentationExportTest, WritesTheHeaderSectionsPicturesAndTheSpecification)
+TEST_F(DocumentationExportTest, WritesTheHeaderSectionsPicturesAndTheControlReference)
 {
     const std::string html = Export();
     EXPECT_EQ(html.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
@@ -134,11 +134,11 @@ TEST_F(DocumentationExportTest, WritesTheHeaderSectionsPicturesAndTheSpecificati
     // The caption button, with a picture of its content.
     EXPECT_TRUE(Contains(html, "\n<h3><img src=\"images/" + Text(window.GetPathName(56)) + "_copy.png\" /> button</h3>\n\n<p>\n"
                                "<span class=\"name\">the button</span> copies the settings.\n</p>"));
-    // The specification of the kinds met, each once, after the fixed text.
-    const size_t specification = html.find("<br /><h1>Control specification</h1><br />\n\n<p>Here we will discuss");
-    ASSERT_NE(specification, std::string::npos);
+    // The reference of the kinds met, each once, after the fixed text.
+    const size_t reference = html.find("<br /><h1>Control reference</h1><br />\n\n<p>Here we will discuss");
+    ASSERT_NE(reference, std::string::npos);
     // Two trackers, one section: the kind's name, a picture, its description and hints.
-    const size_t kind = html.find("<h2>Tracker</h2>\n\n<img src=\"images/controls/", specification);
+    const size_t kind = html.find("<h2>Tracker</h2>\n\n<img src=\"images/controls/", reference);
     ASSERT_NE(kind, std::string::npos);
     EXPECT_EQ(html.find("<h2>Tracker</h2>", kind + 1), std::string::npos);
     EXPECT_NE(html.find("\" align=\"center\" />\n\n<div class=\"controltypeinfo\">", kind), std::string::npos);
@@ -151,7 +151,7 @@ TEST_F(DocumentationExportTest, WritesTheHeaderSectionsPicturesAndTheSpecificati
     EXPECT_FALSE(Pictures(folder / "images" / "controls").empty());
 }
 
-TEST_F(DocumentationExportTest, AnOwnedWindowHasNoSpecificationAndSplicedFilesComeFromBesideTheManual)
+TEST_F(DocumentationExportTest, AnOwnedWindowHasNoControlReferenceAndSplicedFilesComeFromBesideTheManual)
 {
     YTestWindow over;
     window.SetOwner(&over);
@@ -161,7 +161,7 @@ TEST_F(DocumentationExportTest, AnOwnedWindowHasNoSpecificationAndSplicedFilesCo
         std::ofstream(folder / "GENDOCOUTRO.txt", std::ios::binary) << "<p>OUTRO</p>";
     }
     const std::string html = Export();
-    EXPECT_FALSE(Contains(html, "Control specification"));
+    EXPECT_FALSE(Contains(html, "Control reference"));
     EXPECT_FALSE(fs::exists(folder / "images" / "controls"));
     const size_t intro = html.find("<body>\n<p>INTRO</p>");
     const size_t three = html.find("<p>THREE</p>");
