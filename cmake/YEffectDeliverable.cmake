@@ -83,6 +83,8 @@ function(y_effect_deliverable product)
     message(FATAL_ERROR "y_effect_deliverable: ${CMAKE_CURRENT_SOURCE_DIR} has no ${product}AudioEffectPlugin.h")
   endif()
 
+  # Tools that picture every deliverable read this list.
+  set_property(GLOBAL APPEND PROPERTY Y_EFFECT_PRODUCTS ${product})
   set(Y_PRODUCT ${product})
   set(Y_FOLDER ${folder})
   set(generated ${CMAKE_BINARY_DIR}/generated)

@@ -1,6 +1,8 @@
 #include "framework/effects/YLFOAudioEffectPlugin.h"
 
+#include "framework/controls/YLayoutSide.h"
 #include "framework/core/YSynchronizer.h"
+#include "framework/editors/YSignalGeneratorEditor.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YPluginCallRecord.h"
@@ -14,11 +16,13 @@ namespace {
 constexpr uint32_t kEnabledFlag = 0x400;
 // The host call after the effect changed the enabled state of parameters.
 constexpr int32_t kParametersEnabledChanged = YPluginHostCall::Call2;
+// The host call after one of the effect's own editor controls changed a setting.
+constexpr int32_t kEditorChanged = YPluginHostCall::Call1;
 
 }  // namespace
 
-YLFOAudioEffectPlugin::YLFOAudioEffectPlugin(const char* key)
-    : shapeKey(key)
+YLFOAudioEffectPlugin::YLFOAudioEffectPlugin(const char* key, const char* name, const char* help)
+    : shapeKey(key), editorName(name), editorHelp(help)
 {
     shapeParameter.kind = YSpecialParameterDescriptor::SignalGenerator;
     shapeParameter.name = "Shape";
@@ -62,6 +66,39 @@ void YLFOAudioEffectPlugin::Skip(int32_t frames)
 {
     if (frames > 0)
         EndBlock(frames);
+}
+
+YControl* YLFOAudioEffectPlugin::UserArea(void* areas)
+{
+    return areas != nullptr ? *static_cast<YControl* const*>(areas) : nullptr;
+}
+
+YSignalGeneratorEditor* YLFOAudioEffectPlugin::AddShapeEditor(YControl& area, const YString& name,
+                                                              YSignalGenerator& generator, const YString& help)
+{
+    auto* shapeEditor = new YSignalGeneratorEditor(&area, name, &generator);
+    shapeEditor->SetHelp(help);
+    (new YLayoutTop(&area))->AddControl(shapeEditor);
+    return shapeEditor;
+}
+
+void YLFOAudioEffectPlugin::CreateEditor(void* areas)
+{
+    YControl* area = UserArea(areas);
+    if (area == nullptr)
+        return;
+    auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    YSignalGeneratorEditor* shapeEditor = AddShapeEditor(*area, editorName, generator, editorHelp);
+    editor = shapeEditor;
+    shapeEditor->OnNotify.Connect(this, &YLFOAudioEffectPlugin::OnShapeEdited);
+}
+
+void YLFOAudioEffectPlugin::OnShapeEdited(const YOnNotifyParams&)
+{
+    ShapeChanged();
+    YPluginCallRecord record;
+    CallHost(kEditorChanged, &record);
+    Update();
 }
 
 void YLFOAudioEffectPlugin::DestroyEditor(void*)

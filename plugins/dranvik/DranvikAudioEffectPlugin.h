@@ -50,7 +50,7 @@ public:
 
     // The LFO shape changed (the editor): the integrated shape is rebuilt at
     // the next Update.
-    void ShapeChanged() { rebuildIntegrated = true; }
+    void ShapeChanged() override { rebuildIntegrated = true; }
 
     double MaximumSpan() const { return maximumSpan; }
     double CurrentSpan() const { return currentSpan; }

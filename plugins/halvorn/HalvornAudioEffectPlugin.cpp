@@ -101,7 +101,7 @@ const double (&HalvornAudioEffectPlugin::CharacterTable(int32_t character))[Sect
 }
 
 HalvornAudioEffectPlugin::HalvornAudioEffectPlugin()
-    : YLFOAudioEffectPlugin("Shape")
+    : YLFOAudioEffectPlugin("Shape", EditorName, EditorHelp)
 {
     const uint32_t kept = YParameterFlag::Initial & 0xFF00u;
     YAssignRealParameters(parameters, kRows);

@@ -24,7 +24,7 @@ void CopyChannel(const float* in, float* out, int32_t frames)
 } // namespace
 
 LorvishAudioEffectPlugin::LorvishAudioEffectPlugin()
-    : YLFOAudioEffectPlugin("shape")
+    : YLFOAudioEffectPlugin("shape", EditorName, EditorHelp)
 {
     const uint32_t kept = YParameterFlag::Initial & 0xFF00u;
     YParameterDescriptor& depth = parameters[Depth];

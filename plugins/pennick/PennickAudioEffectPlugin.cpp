@@ -1,6 +1,8 @@
 #include "plugins/pennick/PennickAudioEffectPlugin.h"
 
 #include "framework/core/YSynchronizer.h"
+#include "framework/editors/YSignalGeneratorEditor.h"
+#include "framework/effects/YLFOAudioEffectPlugin.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YParameterRamp.h"
 #include "framework/plugin/YParameterTextConverters.h"
@@ -16,6 +18,8 @@ using Self = PennickAudioEffectPlugin;
 constexpr double kGuard = 1e-15;
 // Flag byte 0 of the second oscillator's caption.
 constexpr uint32_t kLaterGroupFlag = 0x80;
+// The small caption of each shape editor.
+constexpr int32_t kShapeCaptionType = 1;
 
 const char* const kShapeKeys[Self::OscillatorCount] = {"Shape0", "Shape1"};
 
@@ -186,6 +190,29 @@ void PennickAudioEffectPlugin::Skip(int32_t frames)
         return;
     for (int32_t k = 0; k < OscillatorCount; ++k)
         phases[k] = Wrapped(phases[k] + frames * increments[k]);
+}
+
+void PennickAudioEffectPlugin::CreateEditor(void* areas)
+{
+    YControl* area = YLFOAudioEffectPlugin::UserArea(areas);
+    if (area == nullptr)
+        return;
+    auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    for (int32_t k = 0; k < OscillatorCount; ++k) {
+        YSignalGeneratorEditor* editor = YLFOAudioEffectPlugin::AddShapeEditor(
+            *area, Numbered("signaleditor{0}", k), generators[k],
+            Numbered("<name>Oscillator {0} shape</name> defines shape of an oscillator.", k + 1));
+        editor->SetCaption(Numbered("Oscillator {0} shape", k + 1), kShapeCaptionType);
+        editors[k] = editor;
+        editor->OnNotify.Connect(this, &PennickAudioEffectPlugin::OnShapeEdited);
+    }
+}
+
+void PennickAudioEffectPlugin::OnShapeEdited(const YOnNotifyParams&)
+{
+    YPluginCallRecord record;
+    CallHost(YPluginHostCall::Call1, &record);
+    Update();
 }
 
 void PennickAudioEffectPlugin::DestroyEditor(void*)

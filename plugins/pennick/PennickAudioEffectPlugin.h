@@ -13,6 +13,9 @@
 
 #include <cstdint>
 
+class YSignalGeneratorEditor;
+struct YOnNotifyParams;
+
 class PennickAudioEffectPlugin : public YAudioEffectPlugin
 {
 public:
@@ -33,6 +36,10 @@ public:
     void Update() override;
     void Process(void* timeInfo, float** inputs, float** outputs, int32_t frames) override;
     void Skip(int32_t frames) override;
+    // Under the lock: the two shape editors, stacked in the user area (the
+    // first word the areas point to); each edit tells the host (call 1) and
+    // runs Update.
+    void CreateEditor(void* areas) override;
     void DestroyEditor(void* parentControl) override;
     // The descriptors, then each waveform into the child "Shape0" / "Shape1".
     bool StoreParameters(YXmlItem& item) override;
@@ -47,8 +54,14 @@ public:
     YParameterDescriptor& Descriptor(int32_t index) { return parameters[index]; }
     YSignalGenerator& Generator(int32_t oscillator) { return generators[oscillator]; }
     double OscillatorPhase(int32_t oscillator) const { return phases[oscillator]; }
+    // An oscillator's shape editor while the editor is open, else null.
+    YSignalGeneratorEditor* ShapeEditor(int32_t oscillator) const
+    {
+        return static_cast<YSignalGeneratorEditor*>(editors[oscillator]);
+    }
 
 private:
+    void OnShapeEdited(const YOnNotifyParams&);
     bool Enabled(int32_t oscillator);
     void ProcessCombined(float** outputs, int32_t frames);
     void ProcessSeparate(int32_t oscillator, float** outputs, int32_t frames);
