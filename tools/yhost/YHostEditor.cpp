@@ -24,7 +24,10 @@ std::string Hex(std::uint32_t rgb)
 
 class YEditorRun {
 public:
-    YEditorRun(YHostPlugin& plugin, std::ostream& out) : plugin(plugin), out(out) {}
+    YEditorRun(YHostPlugin& plugin, std::ostream& out, int clickX, int clickY)
+        : plugin(plugin), out(out), clickX(clickX), clickY(clickY)
+    {
+    }
     ~YEditorRun()
     {
         if (open)
@@ -50,7 +53,7 @@ public:
 
         if (window->HasDisplay()) {
             std::uint32_t before = 0, after = 0;
-            const int x = width / 2, y = height / 2;
+            const int x = clickX >= 0 ? clickX : width / 2, y = clickY >= 0 ? clickY : height / 2;
             if (!window->ReadPixel(x, y, before, error))
                 return false;
             out << "editor\tpixel\t" << x << "\t" << y << "\t" << Hex(before) << "\n";
@@ -121,12 +124,13 @@ private:
     std::ostream& out;
     std::unique_ptr<YHostWindow> window;
     bool open = false;
+    int clickX, clickY;
 };
 
 }  // namespace
 
-bool YHostRunEditor(YHostPlugin& plugin, std::ostream& out, std::string& error)
+bool YHostRunEditor(YHostPlugin& plugin, std::ostream& out, std::string& error, int clickX, int clickY)
 {
-    YEditorRun run(plugin, out);
+    YEditorRun run(plugin, out, clickX, clickY);
     return run.Run(error);
 }

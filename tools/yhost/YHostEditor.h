@@ -9,4 +9,5 @@
 #include <string>
 
 // False with a message when a step fails; the editor is closed either way.
-bool YHostRunEditor(YHostPlugin& plugin, std::ostream& out, std::string& error);
+// The click lands at (clickX, clickY) of the editor, at its centre for -1.
+bool YHostRunEditor(YHostPlugin& plugin, std::ostream& out, std::string& error, int clickX = -1, int clickY = -1);

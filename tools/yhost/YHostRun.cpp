@@ -46,7 +46,8 @@ const char kUsage[] =
     "  --save-state FILE      save the plug-in's state after processing\n"
     "  --list                 print the parameters (index, id, value, name, display)\n"
     "  --print-midi           print the MIDI the plug-in sends (frame and bytes)\n"
-    "  --editor               open the editor in a host window, click, resize, close (report lines)\n";
+    "  --editor               open the editor in a host window, click, resize, close (report lines)\n"
+    "  --click X,Y            where --editor clicks, in editor pixels (default: the centre)\n";
 
 struct YParameterSetting {
     std::string key;
@@ -60,6 +61,7 @@ struct YOptions {
     int rate = kDefaultRate, channels = kDefaultChannels, block = kDefaultBlock;
     YHostSampleFormat outFormat = YHostSampleFormat::Float32;
     bool inPlace = false, list = false, printMidi = false, editor = false;
+    int clickX = -1, clickY = -1;
     std::vector<YParameterSetting> parameters;
     std::vector<YHostMidiEvent> notes;
 };
@@ -217,6 +219,13 @@ bool ParseOptions(const std::vector<std::string>& args, YOptions& options, std::
             options.list = true;
         } else if (a == "--editor") {
             options.editor = true;
+        } else if (a == "--click") {
+            char tail = 0;
+            if (!value(v) || std::sscanf(v.c_str(), "%d,%d%c", &options.clickX, &options.clickY, &tail) != 2 ||
+                options.clickX < 0 || options.clickY < 0) {
+                error = "--click takes X,Y with X and Y of 0 or more";
+                return false;
+            }
         } else if (a == "--print-midi") {
             options.printMidi = true;
         } else if (a == "--help" || a == "-h") {
@@ -450,7 +459,7 @@ int YHostRun(const std::vector<std::string>& args, std::ostream& out, std::ostre
         for (const YHostParameter& p : parameters)
             out << "param\t" << p.index << "\t" << p.id << "\t" << p.value << "\t" << p.name << "\t" << p.display << "\n";
     }
-    if (options.editor && !YHostRunEditor(*plugin, out, error))
+    if (options.editor && !YHostRunEditor(*plugin, out, error, options.clickX, options.clickY))
         return fail(kYHostPluginFailed, "editor: " + error);
     if (process) {
         YHostAudio output;

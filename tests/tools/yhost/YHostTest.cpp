@@ -196,6 +196,8 @@ TEST_P(YHostTest, UnknownParametersAndBadValuesAreUsageErrors)
     EXPECT_EQ(Host({"--param", "1=0.5"}).code, kYHostUsage);
     EXPECT_EQ(Host({"--param", "Gain=1.5"}).code, kYHostUsage);
     EXPECT_EQ(Host({"--note", "10:up:60"}).code, kYHostUsage);
+    for (const char* click : {"5", "5,", "-1,3", "4,5,6", "x,y"})
+        EXPECT_EQ(Host({"--editor", "--click", click}).code, kYHostUsage) << click;
     EXPECT_EQ(Host({"--block", "0", "--signal", "silence"}).code, kYHostUsage);
     EXPECT_EQ(Host({"--out", File("x.wav")}).code, kYHostUsage);
 }

@@ -96,6 +96,20 @@ TEST_P(YTestEffectEditorHostTest, OpensPaintsTakesAClickResizesAndCloses)
     EXPECT_EQ(steps["closed"], (std::vector<std::string>{"children", "0"}));
 }
 
+TEST_P(YTestEffectEditorHostTest, ClicksWhereAsked)
+{
+    std::ostringstream out, err;
+    int code = YHostRun({GetParam().path, "--format", GetParam().name, "--editor", "--click", "20,24"}, out, err);
+    ASSERT_EQ(code, 0) << err.str();
+    auto steps = Steps(out.str());
+    if (steps["click"] == std::vector<std::string>{"unavailable"})
+        GTEST_SKIP() << "no display";
+    ASSERT_EQ(steps["click"].size(), 3u);
+    EXPECT_EQ(steps["click"][0], "20");
+    EXPECT_EQ(steps["click"][1], "24");
+    EXPECT_TRUE(Near(steps["click"][2], YPluginEditorWindow::ClickColour)) << steps["click"][2];
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEntries, YTestEffectEditorHostTest,
                          ::testing::Values(Format{"vst2", Y_TEST_EFFECT_VST2, false},
                                            Format{"vst3", Y_TEST_EFFECT_VST3, true}),
