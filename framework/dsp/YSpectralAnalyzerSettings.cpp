@@ -3,6 +3,7 @@
 #include "framework/core/YStringUtilities.h"
 #include "framework/dsp/YEnvelopeXml.h"
 #include "framework/dsp/YSignalWindow.h"
+#include "framework/dsp/YValueToColor.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"
@@ -285,13 +286,8 @@ void YSerializeSpectralAnalyzerSettings(YSpectralAnalyzerSettings& s, YColor (&c
         s.sonogramAlpha = LoadReal(*sonogram, "Alpha", kSonogramAlphaAbsent, 0.0, 1.0);
     }
 
-    if (store) {
-        YXmlItem& colors = ChildToStore(item, "Colors");
-        for (int32_t i = 0; i < 5; ++i)
-            colors.SetAttribute(YString("Color") + YString::FromInt64(i), colours[i].ToText());
-    } else if (YXmlItem* colors = item.FindSubItem("Colors")) {
-        for (int32_t i = 0; i < 5; ++i)
-            if (colors->HasAttribute(YString("Color") + YString::FromInt64(i)))
-                colours[i] = YColor::ParseHex(colors->GetCachedAttribute());
-    }
+    if (store)
+        YSerializeColorMap(colours, 5, ChildToStore(item, "Colors"), true);
+    else if (YXmlItem* colors = item.FindSubItem("Colors"))
+        YSerializeColorMap(colours, 5, *colors, false);
 }

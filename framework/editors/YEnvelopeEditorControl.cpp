@@ -5,6 +5,12 @@
 #include "framework/styles/YStyleTypes.h"
 
 YEnvelopeEditorControl::YEnvelopeEditorControl(YControl* parent, const YString& identifier, YEnvelope* envelope)
+    : YEnvelopeEditorControl(parent, identifier, envelope, YString("yenvelope"), false)
+{
+}
+
+YEnvelopeEditorControl::YEnvelopeEditorControl(YControl* parent, const YString& identifier, YEnvelope* envelope,
+                                               const YString& presetKey, bool namedPresets)
     : YControl(parent, identifier)
 {
     mEditor = new YGraphEditor(this, "Graph");
@@ -15,13 +21,14 @@ YEnvelopeEditorControl::YEnvelopeEditorControl(YControl* parent, const YString& 
     mGraph.onChange = [this] { PostNotify(); };
     mEditor->AddGraph(&mGraph, true);
     YAttachEnvelopeMenu(*mEditor, mGraph);
-    YAddPresetBar(*this, YEnvelopePresets(mGraph));
+    YAddPresetBar(*this, YEnvelopePresets(mGraph, presetKey, namedPresets));
 }
 
-YPresetBarOwner YEnvelopePresets(YEnvelopeGraph& graph)
+YPresetBarOwner YEnvelopePresets(YEnvelopeGraph& graph, const YString& key, bool named)
 {
     YPresetBarOwner owner;
-    owner.key = "yenvelope";
+    owner.key = key;
+    owner.named = named;
     owner.load = [&graph](YXmlItem& preset) { return graph.LoadPreset(preset); };
     owner.store = [&graph](YXmlItem& preset) { return graph.StorePreset(preset); };
     return owner;

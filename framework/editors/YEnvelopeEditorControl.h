@@ -6,9 +6,11 @@
 
 class YGraphEditor;
 
-// The envelope presets ("yenvelope") of an envelope graph: a load posts
-// the graph's change.
-YPresetBarOwner YEnvelopePresets(YEnvelopeGraph& graph);
+// The envelope presets of an envelope graph (key "yenvelope" unless
+// another is given; named presets ask for a name): a load posts the graph's
+// change.
+YPresetBarOwner YEnvelopePresets(YEnvelopeGraph& graph, const YString& key = YString("yenvelope"),
+                                 bool named = false);
 
 // A control that edits an envelope in place: a graph editor "Graph" with
 // one envelope graph (its menu on the right button) and the envelope
@@ -20,6 +22,9 @@ class YEnvelopeEditorControl : public YControl
 public:
     // The envelope stays the caller's and must outlive the control.
     YEnvelopeEditorControl(YControl* parent, const YString& identifier, YEnvelope* envelope);
+    // The same with presets of their own (see YEnvelopePresets).
+    YEnvelopeEditorControl(YControl* parent, const YString& identifier, YEnvelope* envelope,
+                           const YString& presetKey, bool namedPresets);
     ~YEnvelopeEditorControl() override;
 
     // Another envelope (borrowed) enables the control; null shows an empty

@@ -36,6 +36,16 @@ void YSonogram::OnSpectrum(YSpectralChannelState& state)
     ++mPendingCount;
 }
 
+void YSonogram::Clear()
+{
+    YScopedLock hold(&mLock);
+    mPendingCount = 0;
+    std::fill(mHistory.begin(), mHistory.end(), 0.0f);
+    mWrite = 0;
+    mStart = -mRows;
+    mLook = Look();
+}
+
 int32_t YSonogram::PendingCount()
 {
     YScopedLock hold(&mLock);

@@ -33,6 +33,10 @@ public:
     // In a graph editor: over its whole graph rectangle.
     void Paint(YBitmap& bitmap, YGraphArea& area, YColor colour) override;
 
+    // Forgets the pending spectra and the history (the sonogram was
+    // switched off); the rows stay sized.
+    void Clear();
+
     int32_t RowCount() const { return mRows; }
     int32_t PendingCount();
     // How often every row was rendered anew (for the display's tests).

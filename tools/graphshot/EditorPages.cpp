@@ -6,6 +6,7 @@
 #include "framework/controls/YWindow.h"
 #include "framework/core/YGlobalWindows.h"
 #include "framework/editors/YAreasEditor.h"
+#include "framework/editors/YColorMapEditor.h"
 #include "framework/editors/YEnvelopeEditor.h"
 #include "framework/editors/YEnvelopeGraphMenu.h"
 #include "framework/editors/YGraphEditor.h"
@@ -13,6 +14,8 @@
 #include "framework/editors/YPeakMeterAxis.h"
 #include "framework/editors/YSignalGeneratorEditor.h"
 #include "framework/editors/YSignalGeneratorEditorAdvanced.h"
+#include "framework/editors/YSpectralAnalyzerSettingsWindow.h"
+#include "framework/widgets/YTabSet.h"
 #include "framework/editors/YStepSequencerEditor.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YWindows.h"
@@ -218,6 +221,66 @@ void AreasShot(YTexturedStyle& style, const char* path)
     Save(style, editor, 520, 420, path);
 }
 
+// The analyser with its sonogram and two kinds enabled, Maximum with peaks
+// and a coloured strip, a raised prefilter curve.
+void ConfigureAnalyser(YSpectralAnalyzerAdvanced& analyser)
+{
+    YSpectralAnalyzerSettings& s = analyser.settings;
+    s.enabled = true;
+    s.sonogramEnabled = true;
+    s.processors[2].enabled = true;
+    s.processors[2].peaks = true;
+    s.processors[2].showColorValues = true;
+    s.comparison.fill = true;
+    YEnvelope& curve = s.prefiltering;
+    curve.points = {YEnvelopePoint(curve.xMin, 0), YEnvelopePoint(2.0, 0, YEnvelopePointMode2),
+                    YEnvelopePoint(3.3, 6), YEnvelopePoint(curve.xMax, -12)};
+    curve.points[1].c = 0.5;
+    analyser.ApplySettings(44100, true);
+}
+
+void AnalyserSettingsShot(YTexturedStyle& style, const char* path, int32_t tab)
+{
+    YSpectralAnalyzerAdvanced analyser;
+    YLock lock;
+    analyser.lock = &lock;
+    ConfigureAnalyser(analyser);
+    YWindow owner("owner");
+    YSetWidgetStyle(owner, &style);
+    auto* editor = new YSpectralAnalyzerGraphEditor(&owner, analyser);
+    {
+        YSpectralAnalyzerSettingsWindow window(*editor, true);
+        window.Prepare(owner);
+        window.Tabs()->SetSelected(tab, false);
+        // As wide as the window grows at 100 %, so larger factors scale it alike.
+        Save(style, window, 500, 300, path);
+    }
+    delete editor;
+}
+
+void AnalyserSettingsPageShot(YTexturedStyle& style, const char* path)
+{
+    AnalyserSettingsShot(style, path, 0);
+}
+
+void AnalyserPrefilterShot(YTexturedStyle& style, const char* path)
+{
+    AnalyserSettingsShot(style, path, 1);
+}
+
+// The sonogram's colour map editor with the analyser's default map.
+void ColourMapShot(YTexturedStyle& style, const char* path)
+{
+    YValueToColor<5> map = YAdvancedSpectrumColorMap();
+    YWindow window("ColourMap");
+    auto* panel = new YContainer(&window, "Panel");
+    window.SetClientControl(panel);
+    new YLayoutOccupyBorder(panel, 6, 6, 6, 6);
+    auto* editor = new YColorMapEditor(panel, "Colors", &map);
+    panel->SetClientControl(editor);
+    Save(style, window, 260, 90, path);
+}
+
 } // namespace
 
 bool EditorPageShot(YTexturedStyle& style, const char* page, const char* path)
@@ -229,6 +292,8 @@ bool EditorPageShot(YTexturedStyle& style, const char* page, const char* path)
     } pages[] = {
         {"meters", &MetersShot}, {"menu", &MenuShot},         {"envelope", &EnvelopeShot}, {"steps", &StepsShot},
         {"signal", &SignalShot}, {"advanced", &AdvancedShot}, {"areas", &AreasShot},
+        {"analysersettings", &AnalyserSettingsPageShot}, {"analyserprefilter", &AnalyserPrefilterShot},
+        {"colormap", &ColourMapShot},
     };
     for (const auto& p : pages)
         if (std::strcmp(p.name, page) == 0) {

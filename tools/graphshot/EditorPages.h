@@ -4,5 +4,7 @@ class YTexturedStyle;
 
 // Writes a picture of one editor window with real data, laid out and
 // painted through the style: "meters", "menu", "envelope", "steps",
-// "signal", "advanced" or "areas". False for an unknown page.
+// "signal", "advanced", "areas", "analysersettings" and
+// "analyserprefilter" (the analyser's settings window on either tab) or
+// "colormap". False for an unknown page.
 bool EditorPageShot(YTexturedStyle& style, const char* page, const char* path);
