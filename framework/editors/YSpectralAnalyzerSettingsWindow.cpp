@@ -27,8 +27,6 @@
 #include "framework/widgets/YTabSet.h"
 #include "framework/widgets/YWidgetSupport.h"
 
-#include <string>
-
 namespace {
 
 constexpr int32_t kToggleRowHeight = 32;
@@ -76,11 +74,11 @@ void Stack(YControl& column, YControl& control)
 }
 
 // A framed panel with a border and its caption as the first line.
-YPanel* Captioned(YControl& parent, const char* identifier, const char* caption)
+YPanel* Captioned(YControl& parent, const YString& identifier, const char* caption)
 {
     auto* panel = new YPanel(&parent, identifier);
     new YLayoutOccupyBorder(panel, kBorder, kBorder, kBorder, kBorder);
-    auto* heading = new YStatic(panel, YString(identifier) + YString("Caption"), YContent(Tr(caption)), false);
+    auto* heading = new YStatic(panel, identifier + YString("Caption"), YContent(Tr(caption)), false);
     Stack(*panel, *heading);
     return panel;
 }
@@ -330,7 +328,7 @@ YContainer* YSpectralAnalyzerSettingsWindow::Group(YControl& parent, int32_t ind
     YButton* toggle = Toggle(*group, "Enable", "Enable", enabled, Reaction::Enable, "");
     toggle->SetMinimalClientSize(0, kGroupToggleHeight);
     Stack(*group, *toggle);
-    YPanel* panel = Captioned(*group, (std::string(caption) + "Panel").c_str(), caption);
+    YPanel* panel = Captioned(*group, YString(caption) + YString("Panel"), caption);
     Stack(*panel, *Check(*panel, "ShowPeaks", "Show peaks", curve.peaks, Reaction::Appearance,
                          "<name>Show peaks</name> enables detection of frequencies with highest magnitudes. Displayed "
                          "are those frequencies, which are at most 20dB lower than the maximum, and there may be at "

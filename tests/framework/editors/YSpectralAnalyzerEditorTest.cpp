@@ -342,9 +342,11 @@ TEST_F(AnalyzerEditorTest, GroupsAreActiveWhileTheirKindIsEnabled)
     EXPECT_TRUE(e.CurveShown(2, 0));
 
     // A check box of the group restyles its curve.
-    auto* fill = dynamic_cast<YCheckBox*>(maximum->Children()[2]);
+    YCheckBox* fill = nullptr;
+    for (YControl* c : maximum->Children())
+        if (Text(c->GetID()) == "FillInterior")
+            fill = dynamic_cast<YCheckBox*>(c);
     ASSERT_NE(fill, nullptr);
-    EXPECT_EQ(Text(fill->GetID()), "FillInterior");
     fill->Toggle();
     Notified();
     EXPECT_TRUE(analyzer.settings.processors[2].fill);
