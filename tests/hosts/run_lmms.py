@@ -83,6 +83,8 @@ def parse_args():
     parser.add_argument("--tolerance", type=float, default=1e-3, help="relative tolerance of the gain")
     parser.add_argument("--wineprefix", help="an existing Wine prefix (default: a new one in the scratch folder)")
     parser.add_argument("--timeout", type=int, default=200, help="bound of the render, in seconds")
+    parser.add_argument("--oversampling", type=int, choices=(1, 2, 4, 8),
+                        help="the render's oversampling (LMMS's default is 2: the effect then runs at 88.2 kHz)")
     parser.add_argument("--scratch", required=True, help="scratch folder (emptied first)")
     return parser.parse_args()
 
@@ -235,8 +237,9 @@ def main():
     env.update({"HOME": home, "WINEPREFIX": prefix, "WINEDEBUG": "-all",
                 "WINEDLLOVERRIDES": env.get("WINEDLLOVERRIDES", "mscoree,mshtml=")})
     # The VST render hangs without an X server, hence Xvfb.
+    oversampling = ["-x", str(args.oversampling)] if args.oversampling else []
     code, output = hostutil.run(["xvfb-run", "-a", LMMS, "--allowroot", "render", project,
-                                 "-f", "wav", "-a", "-o", out_path], env, args.timeout, cwd=scratch,
+                                 "-f", "wav", "-a"] + oversampling + ["-o", out_path], env, args.timeout, cwd=scratch,
                                 log_path=os.path.join(scratch, "lmms.log"))
     log(output)
     if code != 0:
