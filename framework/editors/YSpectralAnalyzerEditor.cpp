@@ -5,6 +5,8 @@
 #include "framework/core/YTranslate.h"
 #include "framework/core/YValueText.h"
 #include "framework/editors/YSpectralAnalyzerSettingsWindow.h"
+#include "framework/graphics/YDrawer.h"
+#include "framework/graphics/YFont.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/plugin/YPluginSupport.h"
 #include "framework/widgets/YButton.h"
@@ -17,6 +19,7 @@ namespace {
 constexpr double kLogLow = 1.3010299956639813;  // log10 20
 constexpr double kLogHigh = 4.301029995663981;  // log10 20000
 constexpr int32_t kLevelStep = 10;
+constexpr int32_t kLabelFont = 3;  // the style's small label font
 
 YString Tr(const char* text)
 {
@@ -86,11 +89,13 @@ YSpectralAnalyzerGraphEditor::YSpectralAnalyzerGraphEditor(YControl* parent, YSp
         YScopedLock hold = YScopedLock::YScopedLockOptional(mAnalyzer.lock);
         mAnalyzer.SetGraphEditor(this);
     }
+    mRepaint.SetControl(this);
     ApplyAppearance();
 }
 
 YSpectralAnalyzerGraphEditor::~YSpectralAnalyzerGraphEditor()
 {
+    mRepaint.SetControl(nullptr);
     {
         YScopedLock hold = YScopedLock::YScopedLockOptional(mAnalyzer.lock);
         if (mAnalyzer.graphEditor == this)
@@ -194,6 +199,12 @@ void YSpectralAnalyzerGraphEditor::OnPlaced()
 
 void YSpectralAnalyzerGraphEditor::PaintContent(YDrawer& drawer)
 {
+    // The peak labels in the editor's label font.
+    YGlyphSource* font = drawer.GetStdFont(kLabelFont);
+    mComparison.font = font;
+    for (auto& kind : mCurves)
+        for (auto& curve : kind)
+            curve->font = font;
     UpdateNormalisation();
     YGraphEditor::PaintContent(drawer);
 }

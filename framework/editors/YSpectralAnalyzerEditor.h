@@ -6,6 +6,7 @@
 #include "framework/editors/YGraphEditor.h"
 #include "framework/editors/YSonogram.h"
 #include "framework/editors/YSpectrumGraph.h"
+#include "framework/graphics/YControlInvalidator.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +36,7 @@ struct YSpectralAnalyzerButtonOptions
 //
 // Threads: user-interface thread; the audio thread reaches only the
 // sonogram's pending spectra (under their own lock).
-class YSpectralAnalyzerGraphEditor : public YGraphEditor
+class YSpectralAnalyzerGraphEditor : public YGraphEditor, private YRepaintTarget
 {
 public:
     // Reactions of the settings controls.
@@ -61,6 +62,10 @@ public:
     // the largest value of every shown curve. Fetches the live curves.
     void UpdateNormalisation();
     void React(Reaction reaction);
+    // Any thread: the editor repaints from the analyser's current data (on
+    // the user-interface thread, through an invalidator).
+    void RequestRepaint() { mRepaint.InvalidateAll(); }
+    YControlInvalidator& RepaintInvalidator() { return mRepaint; }
 
     // The button bar, each button added to layout (of parent) in order.
     void CreateButtons(YControl& parent, YLayoutSide& layout, const YSpectralAnalyzerButtonOptions& options);
@@ -92,6 +97,8 @@ public:
     bool copyAndPaste = true;
 
 private:
+    YPoint GetEffectiveSize() override { return YPoint{1 << 20, 1 << 20}; }
+    void InvalidateRect(const YRect& rect) override { YGraphEditor::InvalidateRect(rect); }
     void Guard(const char* name, void (YSpectralAnalyzerGraphEditor::*action)());
     void Enable();
     void SonogramEnable();
@@ -110,6 +117,7 @@ private:
     YSonogram mSonogram;
     YAxisRendererFrequencyLog mFrequencyAxis;
     YAxisRendererVolumedBValues mLevelAxis;
+    YControlInvalidator mRepaint;
 };
 
 // Channel 2's curve colour: the same hue with the HSV value raised by 64

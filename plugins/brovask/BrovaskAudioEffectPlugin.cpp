@@ -3,6 +3,7 @@
 #include "framework/core/YException.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YValueText.h"
+#include "framework/editors/YSpectralAnalyzerEditor.h"
 #include "framework/plugin/YParameterRamp.h"
 #include "framework/plugin/YParameterTextConverters.h"
 
@@ -50,6 +51,10 @@ void BrovaskAudioEffectPlugin::ApplySettings(bool reset)
     analyzer.settings.averageLength = Value(Average);
     analyzer.SetSmoothness(Value(Smooth));
     analyzer.ApplySettings(sampleRate, reset);
+    // Setting the processors up again keeps what they hold when their sizes
+    // stay; a reset starts the analysis afresh.
+    if (reset)
+        analyzer.ResetAll();
 }
 
 void BrovaskAudioEffectPlugin::OnParameterChanged(int32_t index)
@@ -113,6 +118,13 @@ void BrovaskAudioEffectPlugin::Skip(int32_t frames)
 void BrovaskAudioEffectPlugin::ProcessUpdate()
 {
     YEntryGuard("BrovaskAudioEffectPlugin::ProcessUpdate", 0, [&] {
+        {
+            // Under the lock the editor cannot go while it is asked to repaint.
+            YScopedLock hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+            if (auto* editor = dynamic_cast<YSpectralAnalyzerGraphEditor*>(analyzer.graphEditor))
+                if (analyzer.enabledApplied || analyzer.sonogramApplied)
+                    editor->RequestRepaint();
+        }
         meters.Update();
         return 0;
     });

@@ -383,10 +383,46 @@ void WibbockAudioEffectPlugin::ProcessUpdate()
 {
     // The editor's indicator shows IndicatorText; without an editor there
     // is nothing to refresh.
-    YEntryGuard("HarbolithAudioEffectPlugin::ProcessUpdate", 0, [] { return 0; });
+    YEntryGuard("HarbolithAudioEffectPlugin::ProcessUpdate", 0, [&] {
+        UpdateIndicator();
+        return 0;
+    });
 }
 
-void WibbockAudioEffectPlugin::DestroyEditor(void*) {}
+void WibbockAudioEffectPlugin::DestroyEditor(void*)
+{
+    YScopedLock hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    indicator = nullptr;
+    redrawPiano = nullptr;
+}
+
+void WibbockAudioEffectPlugin::AttachEditor(std::function<void(const YString&)> shown, std::function<void()> redraw)
+{
+    {
+        YScopedLock hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+        indicator = std::move(shown);
+        redrawPiano = std::move(redraw);
+    }
+    UpdateIndicator();
+}
+
+void WibbockAudioEffectPlugin::UpdateIndicator()
+{
+    YScopedLock hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+    if (!indicator)
+        return;
+    try {
+        indicator(IndicatorText());
+    } catch (const YException&) {
+    }
+}
+
+void WibbockAudioEffectPlugin::AutomationAdapterType::UpdateEditor()
+{
+    YScopedLock hold = YScopedLock::YScopedLockOptional(effect->GetLockPointer());
+    if (effect->redrawPiano)
+        effect->redrawPiano();
+}
 
 void WibbockAudioEffectPlugin::FFTProcessor::SetSampleRate(double rate)
 {

@@ -18,6 +18,7 @@
 #include "framework/plugin/YPluginInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class WibbockAudioEffectPlugin : public YAudioEffectPlugin
@@ -79,6 +80,8 @@ public:
         YString GetValueName(int32_t local) override;
         YString GetValueNameFrom01(int32_t local, double value) override;
         double ParseValueName(int32_t local, const YString& text) override;
+        // Redraws the editor's piano when it exists.
+        void UpdateEditor() override;
 
     private:
         WibbockAudioEffectPlugin* effect;
@@ -109,6 +112,8 @@ public:
     // Key k changed on the piano or by automation.
     void SetKey(int32_t k, bool on);
     bool Key(int32_t k) const { return snapper.allowed[k]; }
+    // The twelve key flags (the editor's piano marks them).
+    bool* KeyFlags() { return snapper.allowed; }
     // Every key that differs from the last reported state is sent to a
     // connected host twice (the opposite value, then the new one), then
     // Update runs.
@@ -116,6 +121,11 @@ public:
 
     // The indicator's rich text (note name, input and output cents).
     YString IndicatorText() const;
+    // The editor's tuning indicator (each new rich text) and the redraw of
+    // its piano; the indicator is filled once at once. DestroyEditor
+    // forgets both.
+    void AttachEditor(std::function<void(const YString&)> indicator, std::function<void()> redrawPiano);
+    bool HasEditor() const { return static_cast<bool>(indicator); }
 
     YParameterDescriptor& Descriptor(int32_t index) { return parameters[index]; }
     double Value(int32_t index) const;
@@ -147,6 +157,9 @@ private:
     double wetGain = 1.0;
     YArray<float> mid, side;
     YNoteSnapper snapper;
+    void UpdateIndicator();
+    std::function<void(const YString&)> indicator;
+    std::function<void()> redrawPiano;
     bool reportedKeys[12] = {true, true, true, true, true, true, true, true, true, true, true, true};
     AutomationAdapterType scaleAdapter{this};
     YSpecialParameterDescriptor scaleParameter;

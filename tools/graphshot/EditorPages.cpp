@@ -23,6 +23,14 @@
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
+#include "plugins/brovask/BrovaskAudioEffectPlugin.h"
+#include "plugins/brovask/BrovaskEditor.h"
+#include "plugins/istrevo/IstrevoAudioEffectPlugin.h"
+#include "plugins/istrevo/IstrevoEditor.h"
+#include "plugins/wibbock/WibbockAudioEffectPlugin.h"
+#include "plugins/wibbock/WibbockEditor.h"
+#include "framework/widgets/YRichTextDisplay.h"
+#include "framework/widgets/YSelector.h"
 #include "tools/stylesheet/StyleSheet.h"
 
 #include <cmath>
@@ -281,6 +289,107 @@ void ColourMapShot(YTexturedStyle& style, const char* path)
     Save(style, window, 260, 90, path);
 }
 
+// A stereo signal: a logarithmic sweep from 40 Hz to 8 kHz under a steady
+// 3 kHz tone on the left, the same at half the level on the right.
+void Sweep(std::vector<float>& left, std::vector<float>& right, int64_t start, double rate)
+{
+    for (size_t i = 0; i < left.size(); ++i) {
+        const double t = static_cast<double>(start + static_cast<int64_t>(i)) / rate;
+        const double phase = 2 * std::numbers::pi * 40 * 2 / std::log(200.0) * (std::pow(200.0, t / 2) - 1);
+        left[i] = static_cast<float>(0.4 * std::sin(phase) + 0.1 * std::sin(2 * std::numbers::pi * 3000 * t));
+        right[i] = 0.5f * left[i];
+    }
+}
+
+// The analyser's editor after two seconds of the sweep: average and
+// maximum curves, the sonogram, the button bar and the meters.
+void BrovaskShot(YTexturedStyle& style, const char* path)
+{
+    constexpr int32_t rate = 44100, block = 735;
+    BrovaskAudioEffectPlugin effect;
+    effect.SetFormat(2, rate);
+    ConfigureAnalyser(effect.analyzer);
+    effect.analyzer.settings.prefiltering.points.clear();
+    YWindow window("Brovask");
+    YSetWidgetStyle(window, &style);
+    YSpectralAnalyzerGraphEditor& graph = BrovaskBuildEditor(window, effect);
+    effect.analyzer.ApplySettings(rate, true);
+    graph.ApplyAppearance();
+    // The sonogram takes rows once it was painted at its size.
+    Save(style, window, 760, 360, "/dev/null");
+    std::vector<float> left(block), right(block);
+    float* channels[] = {left.data(), right.data()};
+    for (int32_t f = 0; f < 2 * rate / block; ++f) {
+        Sweep(left, right, static_cast<int64_t>(f) * block, rate);
+        effect.Process(nullptr, channels, channels, block);
+        if (f % 4 == 0) {
+            YBitmap scratch(graph.GetCurrentWidth(), graph.GetCurrentHeight());
+            graph.Sonogram().Paint(scratch, graph.Area(), YColor());
+        }
+    }
+    effect.ProcessUpdate();
+    Save(style, window, 760, 360, path);
+    effect.DestroyEditor(nullptr);
+}
+
+// A harmonic tone at f for half a second into an effect with two channels.
+template <class Effect>
+void PlayTone(Effect& effect, double f, int64_t& position)
+{
+    constexpr int32_t rate = 44100, block = 512;
+    std::vector<float> left(block), right(block);
+    float* channels[] = {left.data(), right.data()};
+    for (int32_t done = 0; done < rate / 2; done += block) {
+        for (int32_t i = 0; i < block; ++i) {
+            double v = 0;
+            for (int32_t h = 1; h <= 4; ++h)
+                v += 0.2 / h * std::sin(2 * std::numbers::pi * f * h * static_cast<double>(position + i) / rate);
+            left[i] = right[i] = static_cast<float>(v);
+        }
+        position += block;
+        effect.Process(nullptr, channels, channels, block);
+    }
+}
+
+// The tuner's display after A, C and E in tune and a G 20 cents sharp.
+void IstrevoShot(YTexturedStyle& style, const char* path)
+{
+    IstrevoAudioEffectPlugin tuner;
+    tuner.SetFormat(2, 44100);
+    YWindow window("Istrevo");
+    YSetWidgetStyle(window, &style);
+    YRichTextDisplay& display = IstrevoBuildEditor(window, tuner);
+    int64_t position = 0;
+    for (double f : {440.0, 523.2511, 659.2551, 783.9909 * std::pow(2.0, 20 / 1200.0)}) {
+        PlayTone(tuner, f, position);
+        tuner.ProcessUpdate();
+    }
+    display.ApplyPending();
+    Save(style, window, 300, 160, path);
+    tuner.DestroyEditor(nullptr);
+}
+
+// The pitch corrector's scale (A minor) and its indicator after a tone 30
+// cents above A.
+void WibbockShot(YTexturedStyle& style, const char* path)
+{
+    WibbockAudioEffectPlugin corrector;
+    corrector.SetFormat(2, 44100);
+    YWindow window("Wibbock");
+    YSetWidgetStyle(window, &style);
+    WibbockEditor editor = WibbockBuildEditor(window, corrector);
+    corrector.scaleType = WibbockAudioEffectPlugin::Minor;
+    corrector.ChooseRootNote(9);
+    editor.scale->ScaleType()->Refresh();
+    int64_t position = 0;
+    PlayTone(corrector, 440.0 * std::pow(2.0, 30 / 1200.0), position);
+    PlayTone(corrector, 440.0 * std::pow(2.0, 30 / 1200.0), position);
+    corrector.ProcessUpdate();
+    editor.indicator->ApplyPending();
+    Save(style, window, 460, 200, path);
+    corrector.DestroyEditor(nullptr);
+}
+
 } // namespace
 
 bool EditorPageShot(YTexturedStyle& style, const char* page, const char* path)
@@ -293,7 +402,8 @@ bool EditorPageShot(YTexturedStyle& style, const char* page, const char* path)
         {"meters", &MetersShot}, {"menu", &MenuShot},         {"envelope", &EnvelopeShot}, {"steps", &StepsShot},
         {"signal", &SignalShot}, {"advanced", &AdvancedShot}, {"areas", &AreasShot},
         {"analysersettings", &AnalyserSettingsPageShot}, {"analyserprefilter", &AnalyserPrefilterShot},
-        {"colormap", &ColourMapShot},
+        {"colormap", &ColourMapShot}, {"brovask", &BrovaskShot},
+        {"istrevo", &IstrevoShot},        {"wibbock", &WibbockShot},
     };
     for (const auto& p : pages)
         if (std::strcmp(p.name, page) == 0) {
