@@ -4,6 +4,7 @@
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YValueText.h"
 #include "framework/editors/YSpectralAnalyzerEditor.h"
+#include "plugins/brovask/BrovaskEditor.h"
 #include "framework/plugin/YParameterRamp.h"
 #include "framework/plugin/YParameterTextConverters.h"
 
@@ -60,6 +61,12 @@ void BrovaskAudioEffectPlugin::ApplySettings(bool reset)
 void BrovaskAudioEffectPlugin::OnParameterChanged(int32_t index)
 {
     ApplySettings(index == Average);
+}
+
+void BrovaskAudioEffectPlugin::CreateEditor(void* areas)
+{
+    if (YControl* area = areas != nullptr ? *static_cast<YControl* const*>(areas) : nullptr)
+        BrovaskBuildEditor(*area, *this);
 }
 
 void BrovaskAudioEffectPlugin::DestroyEditor(void*)

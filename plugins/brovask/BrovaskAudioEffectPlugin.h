@@ -26,6 +26,9 @@ public:
     ~BrovaskAudioEffectPlugin() override;
 
     void OnParameterChanged(int32_t index) override;
+    // areas: the editor's areas, the user area first; the analyser's editor
+    // is built into the user area.
+    void CreateEditor(void* areas) override;
     void DestroyEditor(void* parentControl) override;
     bool StoreParameters(YXmlItem& item) override;
     bool LoadParameters(YXmlItem& item) override;

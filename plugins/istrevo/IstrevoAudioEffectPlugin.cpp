@@ -4,6 +4,7 @@
 #include "framework/core/YFormat.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/dsp/YNotePitch.h"
+#include "plugins/istrevo/IstrevoEditor.h"
 
 #include <cmath>
 #include <cstring>
@@ -53,6 +54,12 @@ void IstrevoAudioEffectPlugin::AttachDisplay(std::function<void(const YString&)>
         display = std::move(content);
     }
     UpdateDisplay();
+}
+
+void IstrevoAudioEffectPlugin::CreateEditor(void* areas)
+{
+    if (YControl* area = areas != nullptr ? *static_cast<YControl* const*>(areas) : nullptr)
+        IstrevoBuildEditor(*area, *this);
 }
 
 void IstrevoAudioEffectPlugin::DestroyEditor(void*)

@@ -27,6 +27,9 @@ public:
 
     int32_t SetFormat(int32_t channels, int32_t sampleRate) override;
     void Process(void* timeInfo, float** inputs, float** outputs, int32_t frames) override;
+    // areas: the editor's areas, the user area first; the display is built
+    // into the user area.
+    void CreateEditor(void* areas) override;
     void DestroyEditor(void* parentControl) override;
     void ProcessUpdate() override;
 

@@ -9,6 +9,7 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YParameterRamp.h"
 #include "framework/plugin/YParameterTextConverters.h"
+#include "plugins/wibbock/WibbockEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -387,6 +388,14 @@ void WibbockAudioEffectPlugin::ProcessUpdate()
         UpdateIndicator();
         return 0;
     });
+}
+
+void WibbockAudioEffectPlugin::CreateEditor(void* areas)
+{
+    if (YControl* area = areas != nullptr ? *static_cast<YControl* const*>(areas) : nullptr) {
+        YScopedLock hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+        WibbockBuildEditor(*area, *this);
+    }
 }
 
 void WibbockAudioEffectPlugin::DestroyEditor(void*)

@@ -96,6 +96,9 @@ public:
     int32_t SetFormat(int32_t channels, int32_t sampleRate) override;
     void Process(void* timeInfo, float** inputs, float** outputs, int32_t frames) override;
     void ProcessUpdate() override;
+    // areas: the editor's areas, the user area first; the scale panel and
+    // the indicator are built into the user area.
+    void CreateEditor(void* areas) override;
     void DestroyEditor(void* parentControl) override;
     int32_t IsSilent() override { return 0; }
     int32_t GetLatency() override { return processors[0]->frameSize; }

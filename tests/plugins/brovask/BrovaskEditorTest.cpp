@@ -171,3 +171,20 @@ TEST_F(BrovaskEditorTest, ReopeningStartsAFreshAnalysisAndFreshMeters)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BrovaskEditorTest, OpeningTheEditorBuildsItIntoTheUserArea)
+{
+    YControl* areas[2] = {&window, nullptr};  // user area, side area
+    effect->CreateEditor(areas);
+    auto* built = dynamic_cast<YSpectralAnalyzerGraphEditor*>(window.GetClientControl());
+    ASSERT_NE(built, nullptr);
+    graph = built;
+    EXPECT_EQ(effect->analyzer.graphEditor, built);
+    EXPECT_TRUE(effect->meters.IsAttached());
+    effect->CreateEditor(nullptr);  // no areas: nothing more is built
+    EXPECT_EQ(window.GetClientControl(), built);
+}
+
+} // namespace

@@ -90,3 +90,19 @@ TEST_F(IstrevoEditorTest, AfterTheEditorClosesNothingReachesTheDisplay)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IstrevoEditorTest, OpeningTheEditorBuildsTheDisplayIntoTheUserArea)
+{
+    YControl* areas[2] = {&window, nullptr};  // user area, side area
+    tuner->CreateEditor(areas);
+    auto* display = dynamic_cast<YRichTextDisplay*>(window.GetClientControl());
+    ASSERT_NE(display, nullptr);
+    Play(440, kRate / 2);
+    tuner->ProcessUpdate();
+    windows->ProcessEvents();
+    EXPECT_NE(YNarrowText(display->Shown()).find("<l4>A</l4>"), std::string::npos);
+}
+
+} // namespace

@@ -150,3 +150,22 @@ TEST_F(WibbockEditorTest, TheIndicatorShowsTheChosenNoteAndBothDeviations)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WibbockEditor, OpeningTheEditorBuildsItIntoTheUserArea)
+{
+    auto effect = std::make_unique<WibbockAudioEffectPlugin>();
+    {
+        YEditorTestWindow screen(700, 300);
+        YControl* areas[2] = {&screen.window, nullptr};  // user area, side area
+        effect->CreateEditor(areas);
+        EXPECT_TRUE(effect->HasEditor());
+        EXPECT_NE(dynamic_cast<WibbockScalePanel*>(screen.window.Children().front()), nullptr);
+        EXPECT_NE(dynamic_cast<YRichTextDisplay*>(screen.window.GetClientControl()), nullptr);
+        effect->DestroyEditor(nullptr);
+    }
+    EXPECT_FALSE(effect->HasEditor());
+}
+
+} // namespace
