@@ -5,6 +5,9 @@
 #include "framework/editors/YGraphEditor.h"
 #include "framework/editors/YPeakMeter.h"
 #include "framework/editors/YSignalGeneratorEditor.h"
+#include "framework/editors/YSpectralAnalyzerEditor.h"
+#include "framework/editors/YSpectralAnalyzerSettingsWindow.h"
+#include "framework/widgets/YSwitcher.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YMenu.h"
@@ -244,6 +247,51 @@ TEST_F(MeterModalTest, TheChannelMenuMovesTheShownChannels)
     Run([&] { meter->ShowChannelMenu(YPoint{10, 10}); });
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(set.GetFirstShownChannel(), 2);
+}
+
+class AnalyzerModalTest : public EditorsModalTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorsModalTest::SetUp();
+        analyzer.settings.enabled = true;
+        analyzer.ApplySettings(44100, true);
+        editor = new YSpectralAnalyzerGraphEditor(&owner, analyzer);
+        editor->SetPosition(0, 0);
+        editor->SetSizeX(500);
+        editor->SetSizeY(300);
+        Show();
+    }
+    void TearDown() override
+    {
+        delete editor;  // before the analyser
+        EditorsModalTest::TearDown();
+    }
+    YSpectralAnalyzerAdvanced analyzer;
+    YSpectralAnalyzerGraphEditor* editor = nullptr;
+};
+
+TEST_F(AnalyzerModalTest, TheSettingsButtonRunsTheFullWindowOverTheEditor)
+{
+    std::string caption;
+    bool full = false;
+    script->Do([&](Headless&, YWindowClient*) {
+        YWindow* over = Over();
+        ASSERT_NE(over, nullptr);
+        caption = Text(over->GetCaption());
+        full = Find(over, "Averaging") != nullptr;
+        // A change in the running window reaches the analyser.
+        auto* fft = dynamic_cast<YSwitcher*>(Find(over, "FFTSize"));
+        ASSERT_NE(fft, nullptr);
+        fft->StepValue(-1, false);
+    });
+    script->Do([&](Headless& s, YWindowClient* focus) { s.InjectKey(focus, Headless::MsgKeyDown, YModalScript::Escape); });
+    Run([&] { editor->OnShowSettingsFull(YOnClickParams{}); });
+    EXPECT_EQ(caption, "Analyzer settings");
+    EXPECT_TRUE(full);
+    EXPECT_EQ(analyzer.FFTSize(), 2048);
+    EXPECT_EQ(Over(), nullptr);  // destroyed when closed
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -420,6 +421,26 @@ TEST_F(AnalyzerEditorTest, TheColourMapEditorPaintsItsGradientOverADottedGround)
     ASSERT_TRUE(e->LoadPreset(preset));
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_EQ(map.colors[i].value, saved.colors[i].value);
+}
+
+TEST_F(AnalyzerEditorTest, CopyAndPasteShowTheMeasuredCurveAsTheComparison)
+{
+    YSpectralAnalyzerGraphEditor& e = Make();
+    Sine(1000, 0.5, 44100);
+    e.UpdateNormalisation();
+    std::vector<float> measured(e.Curve(0, 0).Linear(), e.Curve(0, 0).Linear() + kYDisplayPoints);
+    e.OnCompareCopy(YOnClickParams{});
+    EXPECT_FALSE(e.Comparison().flags & YGraph::Visible);
+    analyzer.ResetAll();
+    e.OnComparePaste(YOnClickParams{});
+    EXPECT_TRUE(analyzer.settings.comparisonEnable);
+    EXPECT_TRUE(e.Comparison().flags & YGraph::Visible);
+    e.UpdateNormalisation();
+    // The live curve was reset; the comparison keeps the copied one.
+    const float* shown = e.Comparison().Linear();
+    for (int32_t i = 0; i < kYDisplayPoints; i += 97)
+        EXPECT_NEAR(shown[i], measured[i], 1e-6f + 1e-4f * measured[i]) << i;
+    EXPECT_FLOAT_EQ(e.NormalisationMaximum(), *std::max_element(measured.begin(), measured.end()));
 }
 
 } // namespace

@@ -1,4 +1,9 @@
 #include "framework/controls/YCaptionButton.h"
+#include "framework/editors/YColorMapEditor.h"
+#include "framework/editors/YEnvelopeEditorControl.h"
+#include "framework/editors/YSpectralAnalyzerEditor.h"
+#include "framework/editors/YSpectralAnalyzerSettingsWindow.h"
+#include "framework/io/YXmlItem.h"
 #include "framework/core/YGlobalWindows.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/shell/YPresetBars.h"
@@ -111,4 +116,47 @@ TEST_F(PresetBarsTest, EachControlHasAManagerOfItsOwnKey)
     ASSERT_NE(preset, nullptr);
     EXPECT_EQ(stored.size(), 1u);
 }
+TEST_F(PresetBarsTest, TheSonogramColoursAndThePrefilterCurveKeepPresetsOfTheirOwn)
+{
+    YPresetManagerBase file;
+    file.key = YString(YColorMapEditor::PresetKey);
+    WriteBytes(std::filesystem::path(Utf8(file.GetPresetFilePath())),
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><presets><preset name=\"Grey\" Color0=\"00000000\" "
+               "Color1=\"404040FF\" Color2=\"808080FF\" Color3=\"C0C0C0FF\" Color4=\"FFFFFFFF\"/></presets>");
+    YTestWindow window;
+    YValueToColor<5> map = YAdvancedSpectrumColorMap();
+    auto* editor = new YColorMapEditor(&window, "Colors", &map);
+    window.PlaceTree();
+    Counter changes;
+    editor->OnNotify.Connect(&changes, &Counter::Count);
+    ASSERT_EQ(editor->GetCaptionButtons().size(), 3u);
+    Click(*editor, *editor->GetCaptionButtons()[2]);  // next
+    EXPECT_EQ(map.colors[1].value, 0xFF404040u);
+    EXPECT_EQ(map.colors[4].value, 0xFFFFFFFFu);
+    EXPECT_EQ(changes.count, 1);
+    std::filesystem::remove(std::filesystem::path(Utf8(file.GetPresetFilePath())));
+
+    // The settings window's prefilter curve: named presets of its own key.
+    YSpectralAnalyzerAdvanced analyzer;
+    YTestWindow analyzerWindow;  // goes before the analyser
+    auto* graph = new YSpectralAnalyzerGraphEditor(&analyzerWindow, analyzer);
+    {
+        YSpectralAnalyzerSettingsWindow settings(*graph, false);
+        YEnvelopeEditorControl& prefilter = *settings.Prefilter();
+        auto* manager = dynamic_cast<YPresetManager*>(prefilter.Properties().GetObject(YPropertyTag("PBAR")));
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(Utf8(manager->key), "YSpectralAnalyzerPrefilter");
+        // A stored curve comes back into the analyser's settings.
+        YEnvelope& curve = analyzer.settings.prefiltering;
+        curve.points = {YEnvelopePoint(curve.xMin, 6), YEnvelopePoint(curve.xMax, -6)};
+        YXmlItem preset(YString("preset"));
+        ASSERT_TRUE(prefilter.Graph().StorePreset(preset));
+        curve.points = {YEnvelopePoint(curve.xMin, 0), YEnvelopePoint(curve.xMax, 0)};
+        ASSERT_TRUE(prefilter.Graph().LoadPreset(preset));
+        ASSERT_EQ(curve.points.size(), 2u);
+        EXPECT_DOUBLE_EQ(curve.points[0].y, 6);
+        EXPECT_DOUBLE_EQ(curve.points[1].y, -6);
+    }
+}
+
 } // namespace
