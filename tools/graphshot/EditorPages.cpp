@@ -328,6 +328,10 @@ void BrovaskShot(YTexturedStyle& style, const char* path)
         }
     }
     effect.ProcessUpdate();
+    // The repaint request puts the meters' value texts in place.
+    for (YControl* child : window.Children())
+        if (auto* meters = dynamic_cast<BrovaskMetersPanel*>(child))
+            meters->Invalidator().OnInvalidateHandler(YOnNotifyParams{nullptr, 0});
     Save(style, window, 760, 360, path);
     effect.DestroyEditor(nullptr);
 }
