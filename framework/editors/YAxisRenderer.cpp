@@ -147,6 +147,15 @@ YAxisRendererVolumedB::YAxisRendererVolumedB(int32_t maximumDb)
         AddLabel(YFormat("{0} dB").ArgInt64(db).GetString(), std::sqrt(std::pow(10.0, db * 0.05) / top));
 }
 
+YAxisRendererVolumedBLinear::YAxisRendererVolumedBLinear(int32_t topDb)
+{
+    mCollectMinorTicks = true;
+    AddLabel("silence", 0);
+    const double top = std::pow(10.0, topDb * 0.05);
+    for (int32_t db = kLowestDb; db <= topDb; db += kVolumeStepDb)
+        AddLabel(YFormat("{0} dB").ArgInt64(db).GetString(), std::pow(10.0, db * 0.05) / top);
+}
+
 YAxisRendererVolumedBValues::YAxisRendererVolumedBValues(double minimumDb, double maximumDb, int32_t stepDb,
                                                          bool withUnit)
 {

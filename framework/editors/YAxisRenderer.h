@@ -79,6 +79,14 @@ public:
     explicit YAxisRendererVolumedB(int32_t maximumDb);
 };
 
+// Amplitudes on a linear scale: "silence" at 0, then every 6 dB from
+// -120 dB up to the top level, at 10^(dB / 20) / 10^(top / 20).
+class YAxisRendererVolumedBLinear : public YAxisRenderer
+{
+public:
+    explicit YAxisRendererVolumedBLinear(int32_t topDb);
+};
+
 // Decibels on a linear scale from minimum to maximum in steps, 0 dB on the
 // grid when the range holds it.
 class YAxisRendererVolumedBValues : public YAxisRenderer

@@ -5,6 +5,8 @@
 #include "framework/dsp/YCPUFeatures.h"
 #include "framework/dsp/YIppIIR.h"
 #include "framework/dsp/YVector.h"
+#include "framework/editors/YGraphEditor.h"
+#include "framework/effects/YEffectEditor.h"
 #include "framework/effects/YEffectParameters.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YParameterRamp.h"
@@ -136,6 +138,21 @@ KelvoraAudioEffectPlugin::KelvoraAudioEffectPlugin()
 
     meters.smoothingA = meters.smoothingB = kInitialMeterSmoothing;
     ResetCustomShape();
+
+    functionGraph.source.effect = this;
+    shapeGraph.SetPoints(&shape, false);
+    shapeGraph.pointText = &YSquaredVolumePointText;
+    shapeGraph.onChange = [this] { OnEditorChange(); };
+    shapeGraph.lock = GetLockPointer();
+    // The computed curve shows until the custom shape is switched on.
+    shapeGraph.flags &= ~(YGraph::Enabled | YGraph::Visible);
+    levelGraph.SetCount(0);
+    outputBar.SetSources(nullptr, &meters.outputEnd);
+    outputMarker.SetSources(&meters.outputMarker, &meters.outputMarker);
+    reductionBar.SetSources(&meters.reductionStart, nullptr);
+    // Item A and B turn to the second colour above -6 dB on the meters'
+    // square-root scale.
+    outputBar.split = outputMarker.split = std::sqrt((std::pow(10.0, -0.3) - kMeterFloor) * kMeterSpan);
 }
 
 KelvoraAudioEffectPlugin::~KelvoraAudioEffectPlugin()
@@ -219,6 +236,7 @@ int32_t KelvoraAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
     for (auto& channel : stages)
         YIppContextArray::Release(channel);
     meters.levelA = meters.levelB = 0.0;
+    shapeGraph.lock = GetLockPointer();
     return 0;
 }
 
@@ -290,6 +308,11 @@ void KelvoraAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
         for (int32_t c = 0; c < n; ++c)
             peak = std::max(peak, YVectorPeak(outputs[c], frames));
         UpdateLevelMeters(peak, frames);
+        // The level graph's lines at the square roots of the envelopes.
+        const int32_t lines = parameters[LinkChannels].boolean.value != 0 ? 1 : n;
+        for (int32_t c = 0; c < lines; ++c)
+            levelGraph.SetValue(c, std::sqrt(GetDetector(c).e));
+        levelGraph.SetCount(SimpleGain() ? 0 : lines);
     };
     if (SimpleGain()) {
         const float k = static_cast<float>(gIn * gOut);
@@ -367,8 +390,11 @@ void KelvoraAudioEffectPlugin::Skip(int32_t frames)
 void KelvoraAudioEffectPlugin::ProcessUpdate()
 {
     YEntryGuard("KelvoraAudioEffectPlugin::ProcessUpdate", [this] {
-        if (editor != nullptr)
-            UpdateGainReductionMeter();
+        if (editor == nullptr)
+            return;
+        UpdateGainReductionMeter();
+        if (graphEditor != nullptr)
+            graphEditor->Invalidate();
     });
 }
 
@@ -390,7 +416,11 @@ void KelvoraAudioEffectPlugin::ResetCustomShape()
 
 void KelvoraAudioEffectPlugin::SyncCustomShape()
 {
-    if (parameters[CustomShape].boolean.value != 0)
+    const bool custom = parameters[CustomShape].boolean.value != 0;
+    const auto show = [](YGraph& g, uint32_t bits, bool on) { g.flags = on ? g.flags | bits : g.flags & ~bits; };
+    show(shapeGraph, YGraph::Enabled | YGraph::Visible, custom);
+    show(functionGraph, YGraph::Visible, !custom);
+    if (custom)
         return;
     shape.points.clear();
     shape.AddPointPair(0.0, std::sqrt(M * F));

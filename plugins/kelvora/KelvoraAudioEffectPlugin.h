@@ -13,12 +13,20 @@
 #include "framework/dsp/YEnvelope.h"
 #include "framework/dsp/YFilterCascade.h"
 #include "framework/dsp/YIIRStage.h"
+#include "framework/editors/YAxisRenderer.h"
+#include "framework/editors/YBarMeter.h"
+#include "framework/editors/YEnvelopeGraph.h"
+#include "framework/editors/YFunctionGraph.h"
 #include "framework/plugin/YPlugin.h"
 #include "framework/plugin/YPluginInfo.h"
 #include "plugins/kelvora/KelvoraGainComputer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
+
+class YControl;
+class YGraphEditor;
 
 class KelvoraAudioEffectPlugin : public YAudioEffectPlugin, public KelvoraGainComputer
 {
@@ -42,14 +50,21 @@ public:
     static constexpr double SideChainHighest = 20000.0;
 
     // The level meters of the editor: two smoothed powers (fast A, slow B)
-    // and the values their bars show.
+    // and the values their bars show (atomics: the meters read them while
+    // painting, without the lock).
     struct Meters
     {
         double levelA = 0.0, levelB = 0.0;
         double smoothingA = 0.0, smoothingB = 0.0;
-        double outputEnd = 0.0;     // bar of item A, 0 .. 1
-        double outputMarker = 0.0;  // start and end of item B
-        double reductionStart = 1.000000001;
+        std::atomic<double> outputEnd{0.0};     // bar of item A, 0 .. 1
+        std::atomic<double> outputMarker{0.0};  // start and end of item B
+        std::atomic<double> reductionStart{1.000000001};
+    };
+    // The value source of the computed curve's graph.
+    struct CompressorShapeGraph
+    {
+        KelvoraAudioEffectPlugin* effect = nullptr;
+        double Value(double u) const { return effect->ShapeGraphValue(u); }
     };
 
     KelvoraAudioEffectPlugin();
@@ -61,6 +76,14 @@ public:
     void Process(void* timeInfo, float** inputs, float** outputs, int32_t frames) override;
     void Skip(int32_t frames) override;
     void ProcessUpdate() override;
+    // areas points to the editor's areas; its first word is the parent
+    // control the panel is built into.
+    void CreateEditor(void* areas) override;
+    void DestroyEditor(void* areas) override;
+    // The panel in parent: the side-chain panel at the top, the shape editor
+    // with its three graphs as the client, the dB axis and the two meters
+    // below it. Opens the editor (SetEditor) and runs Update.
+    void BuildEditor(YControl& parent);
     bool StoreParameters(YXmlItem& item) override;
     bool LoadParameters(YXmlItem& item) override;
 
@@ -95,6 +118,16 @@ public:
     // While set, Process and Skip feed the meters (the open editor).
     void SetEditor(void* control);
 
+    // The editor's graphs (they live as long as the effect) and the control
+    // built for them (null while closed).
+    YFunctionGraphT<CompressorShapeGraph>& FunctionGraph() { return functionGraph; }
+    YEnvelopeGraph& ShapeGraph() { return shapeGraph; }
+    YVerticalLineGraph<MaximumChannels>& LevelGraph() { return levelGraph; }
+    YGraphEditor* GetGraphEditor() const { return graphEditor; }
+    // What every control of the panel runs after an edit: the host is told,
+    // then Update.
+    void OnEditorChange();
+
 private:
     void DesignSideChain(double rate);
     void SetKneeSizeEnabled(bool enabled);
@@ -111,6 +144,7 @@ private:
     int32_t channelCount = 0;
     int32_t sampleRate = 0;
     void* editor = nullptr;
+    YGraphEditor* graphEditor = nullptr;
 
     bool lowPassActive = false;
     bool highPassActive = false;
@@ -120,4 +154,11 @@ private:
 
     YEnvelope shape;
     Meters meters;
+
+    YFunctionGraphT<CompressorShapeGraph> functionGraph;
+    YEnvelopeGraph shapeGraph;
+    YVerticalLineGraph<MaximumChannels> levelGraph;
+    YAxisRendererVolumedB axis{0};
+    YBarMeter::Range2Colors outputBar, outputMarker;
+    YBarMeter::RangeColor reductionBar;
 };

@@ -83,3 +83,14 @@ inline std::string Text(const YString& text)
         result.push_back(static_cast<char>(text.UnitAt(i)));
     return result;
 }
+
+// The first control of the tree with the identifier, or null.
+inline YControl* FindControl(YControl& root, const char* identifier)
+{
+    if (Text(root.GetID()) == identifier)
+        return &root;
+    for (YControl* child : root.Children())
+        if (YControl* found = FindControl(*child, identifier))
+            return found;
+    return nullptr;
+}

@@ -117,6 +117,16 @@ TEST(YAxisRendererFrequencyLog, LabelsTheDecadesWithMinorTicks)
     EXPECT_EQ(Utf8(volume.Labels()[1]->text), "-120 dB");
     EXPECT_NEAR(volume.Labels()[1]->value, 0.001, 1e-12);
     EXPECT_DOUBLE_EQ(volume.Labels().back()->value, 1);
+
+    // Linear amplitude below a top level of +6 dB: -6 dB lies at a quarter.
+    YAxisRendererVolumedBLinear linear(6);
+    ASSERT_EQ(linear.Labels().size(), 23u);  // silence, -120 ... +6 dB
+    EXPECT_EQ(Utf8(linear.Labels()[0]->text), "silence");
+    EXPECT_DOUBLE_EQ(linear.Labels()[0]->value, 0);
+    EXPECT_EQ(Utf8(linear.Labels()[21]->text), "0 dB");
+    EXPECT_NEAR(linear.Labels()[21]->value, std::pow(10.0, -0.3), 1e-12);
+    EXPECT_NEAR(linear.Labels()[20]->value, std::pow(10.0, -0.6), 1e-12);
+    EXPECT_DOUBLE_EQ(linear.Labels().back()->value, 1);
 }
 
 } // namespace

@@ -73,17 +73,6 @@ public:
     }
 };
 
-// The first control of the tree with the identifier, or null.
-inline YControl* FindControl(YControl& root, const char* identifier)
-{
-    if (Text(root.GetID()) == identifier)
-        return &root;
-    for (YControl* child : root.Children())
-        if (YControl* found = FindControl(*child, identifier))
-            return found;
-    return nullptr;
-}
-
 class Fixture : public DialogTest
 {
 protected:
