@@ -108,6 +108,8 @@ GorvethAudioEffectPlugin::GorvethAudioEffectPlugin()
     info.parameterCount = ParameterCount;
     info.flags.fetch_or(0x1c);
     saturator.SetShape(0, 0.8 * 0.8);
+    transferGraph.source.effect = this;
+    markerGraph.SetValue(0, 0.0);
 }
 
 double GorvethAudioEffectPlugin::Saturate(double a) const
@@ -189,6 +191,15 @@ void GorvethAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
     if (inputs == nullptr || outputs == nullptr || frames <= 0)
         return;
     const int32_t n = channelCount;
+    // The marker follows the input level (read before in-place processing
+    // overwrites it).
+    if (editor != nullptr) {
+        float peak = 0.0f;
+        for (int32_t c = 0; c < n; ++c)
+            peak = std::max(peak, YVectorPeak(inputs[c], frames));
+        markerLevel = kMarkerWeight * peak * gIn + (1.0 - kMarkerWeight) * markerLevel;
+        markerGraph.SetValue(0, markerLevel);
+    }
     const YParameterRamp wet = YParameterRamp::Next(parameters[DryWet], frames);
     if (saturationOn) {
         const YParameterRamp even = YParameterRamp::Next(parameters[EvenHarmonics], frames);
@@ -215,13 +226,6 @@ void GorvethAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
         const double g = std::pow(10.0, 0.05 * YParameterRamp::Current(parameters[HarmonicsGain]));
         for (int32_t c = 0; c < n; ++c)
             ProcessHarmonics(outputs[c], frames, g, 1.0, weight(H2), weight(H3), weight(H4), weight(H5));
-    }
-
-    if (editor != nullptr) {
-        float peak = 0.0f;
-        for (int32_t c = 0; c < n; ++c)
-            peak = std::max(peak, YVectorPeak(inputs[c], frames));
-        markerLevel = kMarkerWeight * peak * gIn + (1.0 - kMarkerWeight) * markerLevel;
     }
 
     const double factor = std::pow(10.0, YParameterRamp::Current(parameters[OutputGain]) / 20.0);

@@ -11,10 +11,15 @@
 #pragma once
 
 #include "framework/dsp/YDSPUtilities.h"
+#include "framework/editors/YAxisRenderer.h"
+#include "framework/editors/YFunctionGraph.h"
 #include "framework/plugin/YPlugin.h"
 #include "framework/plugin/YPluginInfo.h"
 
 #include <cstdint>
+
+class YControl;
+class YGraphEditor;
 
 class GorvethAudioEffectPlugin : public YAudioEffectPlugin
 {
@@ -36,6 +41,14 @@ public:
     };
     static constexpr int32_t DisabledMode = 7;
 
+    // The value source of the transfer graph: the positive half of the
+    // saturation curve.
+    struct GraphType
+    {
+        const GorvethAudioEffectPlugin* effect = nullptr;
+        double Value(double x) const { return effect->GraphValue(x); }
+    };
+
     GorvethAudioEffectPlugin();
 
     void OnParameterChanged(int32_t index) override;
@@ -43,7 +56,15 @@ public:
     int32_t SetFormat(int32_t channels, int32_t sampleRate) override;
     // Inputs and outputs may be the same buffers.
     void Process(void* timeInfo, float** inputs, float** outputs, int32_t frames) override;
-    void ProcessUpdate() override {}
+    // With an editor open: the marker's area is painted again.
+    void ProcessUpdate() override;
+    // areas points to the editor's areas; its first word is the parent
+    // control the panel is built into.
+    void CreateEditor(void* areas) override;
+    void DestroyEditor(void* areas) override;
+    // The shape editor with the transfer graph and the input level marker as
+    // the parent's client; opens the editor and runs Update.
+    void BuildEditor(YControl& parent);
     bool StoreParameters(YXmlItem& item) override;
     bool LoadParameters(YXmlItem& item) override;
 
@@ -58,6 +79,9 @@ public:
     // open).
     double MarkerLevel() const { return markerLevel; }
     void SetEditor(void* control);
+    YFunctionGraphT<GraphType>& TransferGraph() { return transferGraph; }
+    YVerticalLineGraph<1>& MarkerGraph() { return markerGraph; }
+    YGraphEditor* GetGraphEditor() const { return graphEditor; }
 
     // Adds weighted Chebyshev harmonics to y in place: x = y*g, then
     // h1*x + h2*2x^2 + h3*T3(x) + h4*(T4(x) - 1) + h5*T5(x).
@@ -79,4 +103,8 @@ private:
     int32_t channelCount = 0;
     int32_t sampleRate = 0;
     void* editor = nullptr;
+    YGraphEditor* graphEditor = nullptr;
+    YFunctionGraphT<GraphType> transferGraph;
+    YVerticalLineGraph<1> markerGraph;
+    YAxisRendererVolumedBLinear axis{0};
 };

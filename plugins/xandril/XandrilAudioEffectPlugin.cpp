@@ -1,6 +1,7 @@
 #include "plugins/xandril/XandrilAudioEffectPlugin.h"
 
 #include "framework/core/YSynchronizer.h"
+#include "framework/effects/YEffectEditor.h"
 #include "framework/effects/YEffectParameters.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YParameterRamp.h"
@@ -68,6 +69,10 @@ XandrilAudioEffectPlugin::XandrilAudioEffectPlugin()
     info.parameters = parameters;
     info.parameterCount = ParameterCount;
     info.flags.fetch_or(0x04);
+    shapeGraph.SetPoints(&shape, false);
+    shapeGraph.pointText = &YSquaredVolumePointText;
+    shapeGraph.onChange = [this] { OnShapeChange(); };
+    shapeGraph.lock = GetLockPointer();
     ResetShape();
     computer.Build(shape);
 }
@@ -93,6 +98,7 @@ int32_t XandrilAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
 {
     channelCount = std::clamp(channels, 0, 8);
     sampleRate = rate;
+    shapeGraph.lock = GetLockPointer();
     return 0;
 }
 

@@ -10,10 +10,15 @@
 
 #include "framework/dsp/YEnvelope.h"
 #include "framework/dsp/YEnvelopeComputer.h"
+#include "framework/editors/YAxisRenderer.h"
+#include "framework/editors/YEnvelopeGraph.h"
 #include "framework/plugin/YPlugin.h"
 #include "framework/plugin/YPluginInfo.h"
 
 #include <cstdint>
+
+class YControl;
+class YGraphEditor;
 
 class XandrilAudioEffectPlugin : public YAudioEffectPlugin
 {
@@ -29,6 +34,12 @@ public:
     void Process(void* timeInfo, float** inputs, float** outputs, int32_t frames) override;
     bool StoreParameters(YXmlItem& item) override;
     bool LoadParameters(YXmlItem& item) override;
+    // areas points to the editor's areas; its first word is the parent
+    // control the panel is built into.
+    void CreateEditor(void* areas) override;
+    void DestroyEditor(void* areas) override;
+    // The shape editor with the drawn curve as the parent's client.
+    void BuildEditor(YControl& parent);
 
     YParameterDescriptor& Descriptor(int32_t index) { return parameters[index]; }
     // The transfer curve; Update takes changes to it into processing.
@@ -38,6 +49,12 @@ public:
     // The shaped value of a gained sample e in the current mode; beyond the
     // curve's last point (above full scale) its last value holds.
     double Shaped(double e);
+
+    // The graph that edits the curve (it lives as long as the effect); its
+    // changes tell the host and run Update.
+    YEnvelopeGraph& ShapeGraph() { return shapeGraph; }
+    YGraphEditor* GetGraphEditor() const { return graphEditor; }
+    void OnShapeChange();
 
 private:
     template <int32_t M>
@@ -52,4 +69,7 @@ private:
     double previousInputGain = 0.0, previousOutputGain = 0.0;
     int32_t channelCount = 0;
     int32_t sampleRate = 0;
+    YEnvelopeGraph shapeGraph;
+    YAxisRendererVolumedB axis{0};
+    YGraphEditor* graphEditor = nullptr;
 };

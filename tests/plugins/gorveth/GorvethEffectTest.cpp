@@ -6,6 +6,7 @@
 #include "plugins/gorveth/GorvethAudioEffectPlugin.h"
 #include "plugins/gorveth/GorvethDeliverable.h"
 #include "tests/plugins/YEffectTestSupport.h"
+#include "tests/plugins/gorveth/GorvethReference.h"
 
 #include <gtest/gtest.h>
 
@@ -18,41 +19,7 @@ using Plugin = GorvethAudioEffectPlugin;
 using Effect = YEffectTest::Effect<Plugin, &GorvethAudioEffectPluginInterface>;
 using YEffectTest::Signal;
 
-// The curve of type `type` on the excess d above the knee t, each scaled so
-// that it leaves the knee with slope 1, and the curve's value for a.
-struct ReferenceSaturator
-{
-    ReferenceSaturator(int type, double t) : type(type), t(t)
-    {
-        const double pi = std::numbers::pi;
-        const double inputFactors[] = {pi / 2, 1.1941918983186133, 1, 1, pi, 3, 2 * pi};
-        const double outputFactors[] = {2 / pi, 0.837386354243376, 0.5, 1, 1 / pi, 1.0 / 3, 1 / (2 * pi)};
-        k = (t == 1.0 ? 1.0 : 1.0 / (1.0 - t)) * inputFactors[type];
-        g = (1.0 - t) * outputFactors[type];
-        scale = 1.0 / (Curve(1.0 - t) + t);
-    }
-    double Curve(double d) const
-    {
-        const double u = k * d;
-        switch (type) {
-        case 0: return std::sin(u) * g;
-        case 1: return (u - 0.15 * u * u - 0.15 * u * u * u) * g;
-        case 2: return (1 - (u - 1) * (u - 1)) * g;
-        case 3: return d / (u * u + 1);
-        case 4: return std::tanh(u) * g;
-        case 5: return u * (u * u + 27) / (9 * u * u + 27) * g;
-        default: return std::atan(u) * g;
-        }
-    }
-    double operator()(double a) const
-    {
-        const double m = std::fabs(a);
-        const double v = m >= 1.0 ? 1.0 : m < t ? m * scale : (Curve(m - t) + t) * scale;
-        return std::copysign(v, a);
-    }
-    int type;
-    double t, k, g, scale;
-};
+using GorvethTest::ReferenceSaturator;
 
 TEST(GorvethEffect, SaturationCurvesFollowTheirClosedForms)
 {
