@@ -66,7 +66,16 @@ template <typename T, int32_t Points>
 void YSpectralAnalyzerAdvancedT<T, Points>::ApplySettings(double rate, bool resetup)
 {
     YScopedLock hold = YScopedLock::YScopedLockOptional(lock);
+    // The chosen window shapes the analysis from the next block on; what the
+    // processors accumulated stays.
+    const int32_t windowType = std::clamp(settings.windowType, 0, kYSignalWindowTypeCount - 1);
+    const bool windowChanged = windowType != this->window.type;
+    this->window.type = windowType;
     this->Prepare(rate, settings.AppliedFFTSize(), kDisplayMaximumFrequency);
+    if (windowChanged && this->window.size > 0) {
+        this->window.Generate(this->window.size, windowType, false);
+        this->normalisation = this->window.sum != 0.0f ? 1.0f / this->window.sum : 0.0f;
+    }
     this->displayFloor = settings.resolutionDb;
     if (settings.enabled || settings.sonogramEnabled)
         UpdateCompensation();

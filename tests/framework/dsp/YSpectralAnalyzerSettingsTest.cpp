@@ -264,3 +264,36 @@ TEST(YSpectralAnalyzerSettings, ComparisonTravelsOverTheClipboard)
     for (float v : target.settings.comparisonSpectrum)
         ASSERT_EQ(v, 0.0f);
 }
+
+TEST(YSpectralAnalyzerSettings, TheChosenWindowTypeShapesTheAnalysis)
+{
+    Analyzer a;
+    a.settings.enabled = true;
+    a.ApplySettings(44100, true);
+    ASSERT_EQ(a.window.type, YSignalWindowHann);
+    EXPECT_NEAR(a.window.sum, 2048.0f, 1.0f);  // a Hann window sums to about N/2
+    struct Case
+    {
+        int32_t type;
+        float sum;
+    } cases[] = {{YSignalWindowRectangular, 4096}, {YSignalWindowHann, 2048}, {YSignalWindowKaiser, -1}};
+    for (const Case& c : cases) {
+        a.settings.windowType = c.type;
+        a.ApplySettings(44100, false);
+        EXPECT_EQ(a.window.type, c.type);
+        EXPECT_EQ(a.window.size, 4096);
+        if (c.sum > 0)
+            EXPECT_NEAR(a.window.sum, c.sum, 1.0f) << c.type;
+        EXPECT_NEAR(a.normalisation, 1.0f / a.window.sum, 1e-9f) << c.type;
+    }
+    // A change of size regenerates the chosen shape at the new size.
+    a.settings.windowType = YSignalWindowRectangular;
+    a.settings.fftSize = 1;  // 2048
+    a.ApplySettings(44100, true);
+    EXPECT_EQ(a.window.size, 2048);
+    EXPECT_NEAR(a.window.sum, 2048.0f, 1.0f);
+    // Out of range: the nearest type.
+    a.settings.windowType = 40;
+    a.ApplySettings(44100, false);
+    EXPECT_EQ(a.window.type, YSignalWindowKaiser);
+}
