@@ -42,7 +42,6 @@ void YSonogram::Clear()
     mPendingCount = 0;
     std::fill(mHistory.begin(), mHistory.end(), 0.0f);
     mWrite = 0;
-    mStart = -mRows;
     mLook = Look();
 }
 
@@ -74,7 +73,6 @@ void YSonogram::Rebuild(int32_t rows, int32_t width)
     YBitmap fresh(width, rows);
     mRowPixels.TakeOver(fresh);
     mWrite = 0;
-    mStart = -rows;
     ++mRebuilds;
 }
 
@@ -118,10 +116,8 @@ void YSonogram::Paint(YBitmap& bitmap, const YGraphView& view, const YRect& rect
             const float* pending = mPending.data() + size_t(k) * kYDisplayPoints;
             std::copy(pending, pending + kYDisplayPoints, mHistory.data() + size_t(mWrite) * kYDisplayPoints);
             ++written;
-            if (++mWrite == mRows) {
+            if (++mWrite == mRows)
                 mWrite = 0;
-                mStart = 0;
-            }
         }
         mPendingCount = 0;
     }
@@ -131,7 +127,9 @@ void YSonogram::Paint(YBitmap& bitmap, const YGraphView& view, const YRect& rect
     for (int32_t k = 0, row = (mWrite - fresh + mRows) % mRows; k < fresh; ++k, row = (row + 1) % mRows)
         RenderRow(row, view);
     const uint32_t alpha = static_cast<uint32_t>(std::clamp(opacity, 0.0, 1.0) * 255);
-    const int32_t first = mStart + mWrite < 0 ? 0 : (mStart + mWrite) % mRows;
+    // The oldest row first, so the newest ends at the bottom; before the
+    // history is full the rows not yet written (empty) lie above.
+    const int32_t first = mWrite;
     for (int32_t r = 0; r < mRows; ++r) {
         const int32_t source = (first + r) % mRows;
         bitmap.BitBlt<YColorOp::Alphablend>(rect.left, rect.top + r, rect.right, rect.top + r, mRowPixels, 0, source,

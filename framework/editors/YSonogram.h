@@ -69,7 +69,6 @@ private:
     int32_t mRows = 0;
     int32_t mWidth = 0;
     int32_t mWrite = 0;
-    int32_t mStart = 0;
     int32_t mRebuilds = 0;
     Look mLook;
     float mLinear[kYDisplayPoints] = {};

@@ -131,15 +131,26 @@ TEST(YSonogram, RendersNewRowsScrollsAndRebuildsOnlyWhenTheLookChanges)
     EXPECT_EQ(sonogram.RowCount(), 50);
     EXPECT_EQ(sonogram.RebuildCount(), 1);
 
-    // Rows arrive from the analysis; more than 256 between paints are dropped.
     m.Sine(1000, 0.5, 4096 * 4);
+    const int32_t column = static_cast<int32_t>(std::lround((std::log10(1000.0) - std::log10(20.0)) / 3 * 199));
+    // Before the history is full the newest rows are at the bottom and the
+    // empty ones above them.
+    for (int i = 0; i < 5; ++i)
+        sonogram.OnSpectrum(m.a.channel1);
+    sonogram.Paint(bitmap, view, rect);
+    for (int32_t y : {45, 49})
+        EXPECT_NE(bitmap.GetPixel(column, y), 0xFF000000u) << y;
+    for (int32_t y : {0, 44})
+        EXPECT_EQ(bitmap.GetPixel(column, y), 0xFF000000u) << y;
+
+    // Rows arrive from the analysis; more than 256 between paints are dropped.
+    bitmap.Fill(0xFF000000u);
     for (int i = 0; i < 300; ++i)
         sonogram.OnSpectrum(m.a.channel1);
     EXPECT_EQ(sonogram.PendingCount(), YSonogram::MaximumPending);
     sonogram.Paint(bitmap, view, rect);
     EXPECT_EQ(sonogram.PendingCount(), 0);
     EXPECT_EQ(sonogram.RebuildCount(), 1);
-    const int32_t column = static_cast<int32_t>(std::lround((std::log10(1000.0) - std::log10(20.0)) / 3 * 199));
     // After 256 rows the history has wrapped: every row shows the sine, the
     // newest at the bottom.
     EXPECT_NE(bitmap.GetPixel(column, 49), 0xFF000000u);
