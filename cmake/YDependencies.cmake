@@ -32,3 +32,24 @@ if(WIN32)
   set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
 endif()
 find_package(BZip2 REQUIRED)
+
+# libsodium (signatures of update packages, indexes and downloaded
+# installers): Debian's package natively, the static cross build for Windows.
+if(WIN32)
+  set(Y_SODIUM_LIBRARY ${Y_DEPS_PREFIX}/lib/libsodium.a)
+  if(NOT EXISTS ${Y_SODIUM_LIBRARY})
+    message(FATAL_ERROR "libsodium is missing in ${Y_DEPS_PREFIX}: run scripts/setup.sh")
+  endif()
+  set(Y_SODIUM_INCLUDE_DIR ${Y_DEPS_PREFIX}/include)
+else()
+  find_path(Y_SODIUM_INCLUDE_DIR sodium.h REQUIRED)
+  find_library(Y_SODIUM_LIBRARY sodium REQUIRED)
+endif()
+add_library(Sodium::Sodium UNKNOWN IMPORTED)
+set_target_properties(Sodium::Sodium PROPERTIES IMPORTED_LOCATION ${Y_SODIUM_LIBRARY}
+                      INTERFACE_INCLUDE_DIRECTORIES ${Y_SODIUM_INCLUDE_DIR})
+if(WIN32)
+  # The static archive: no import declarations; its random source is the system's.
+  set_target_properties(Sodium::Sodium PROPERTIES INTERFACE_COMPILE_DEFINITIONS SODIUM_STATIC
+                        INTERFACE_LINK_LIBRARIES advapi32)
+endif()

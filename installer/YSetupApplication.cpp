@@ -5,10 +5,12 @@
 #include "framework/core/YTranslate.h"
 #include "framework/io/YHashStream.h"
 #include "installer/YInstallDefinition.h"
+#include "installer/YSignature.h"
 #include "installer/YSfx.h"
 #include "installer/YUninstallEntry.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -61,6 +63,20 @@ bool YSetupApplication::IsWord(int32_t index, const char* word) const
     return index < mArguments.Count() && SameText(mArguments[index], word);
 }
 
+YStream& YSetupApplication::LibraryOfPayload()
+{
+    const int64_t size = mPayload->GetSize();
+    if (size < YSignature::RecordSize)
+        return *mPayload;
+    char magic[YSignature::MagicSize];
+    mPayload->Seek(size - YSignature::RecordSize, YStream::FromStart);
+    if (mPayload->Read(magic, YSignature::MagicSize) != YSignature::MagicSize ||
+        std::memcmp(magic, YSignature::Magic, YSignature::MagicSize) != 0)
+        return *mPayload;
+    mSignedLibrary.Attach(mPayload, false, true, 0, static_cast<uint64_t>(size - YSignature::RecordSize));
+    return mSignedLibrary;
+}
+
 int32_t YSetupApplication::Main()
 {
     if (IsWord(0, "md5"))
@@ -96,7 +112,7 @@ int32_t YSetupApplication::Main()
                 result = -1;
             } else {
                 try {
-                    mDefinition.Load(*mPayload);
+                    mDefinition.Load(LibraryOfPayload());
                     if (mDefinition.GetRoot().HasSubItem("updateinformation"))
                         RunUpdatePackage();
                     else
@@ -111,6 +127,7 @@ int32_t YSetupApplication::Main()
         mRoles.ShowError(YTranslate("The installer is corrupt, please download it again."));
     }
     // The self payload lived in this routine only.
+    mSignedLibrary.Release();
     if (mPayload != &mExternalPayload)
         mPayload = nullptr;
     mSelfPayload = nullptr;

@@ -5,6 +5,7 @@
 #include "framework/io/YStdFileStream.h"
 #include "installer/YLargeResourceLibrary.h"
 #include "installer/YSetupRoles.h"
+#include "installer/YSizeStream.h"
 
 #include <cstdint>
 
@@ -53,6 +54,9 @@ private:
     bool CheckExternalPayload(const YString& data, const YString& checksum);
     void ReplaceSetupProgram(const YString& folder);
     bool IsWord(int32_t index, const char* word) const;
+    // The library inside the payload: all of it, or the part before the
+    // signature record of a signed update package (checked when it installs).
+    YStream& LibraryOfPayload();
 
     YString mModulePath;
     YStringList mArguments;
@@ -61,6 +65,7 @@ private:
     YSfx* mSelfPayload = nullptr;
     YStdFileStream mExternalPayload;
     YStream* mPayload = nullptr;
+    YSizeStream mSignedLibrary;
     YLargeResourceLibrary mDefinition;
     YString mInstalledSetupProgram;
     void (*mSleep)(int32_t milliseconds) = nullptr;

@@ -3,7 +3,9 @@
 #  1. enables the i386 architecture (for 32-bit Wine) and installs the Debian
 #     packages that the build and the tests need (only those still missing);
 #  2. cross-builds static zlib, libpng, FreeType and bzip2 for both Windows
-#     targets into build/deps/windows-{x86,x64}/ from Debian's source packages.
+#     targets into build/deps/windows-{x86,x64}/ from Debian's source packages;
+#  3. adds a static libsodium to those prefixes (a step with its own stamp, so
+#     that existing prefixes gain it without being rebuilt).
 # Idempotent: a second run with nothing missing takes a second or two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +23,8 @@ as_root() {
 PACKAGES=(
   g++ cmake ninja-build pkg-config python3 file xxd
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev libfreetype-dev libbz2-dev bzip2
+  zlib1g-dev libpng-dev libfreetype-dev libbz2-dev bzip2 libsodium-dev
+  autoconf automake libtool
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64
   libz-mingw-w64-dev
   wine wine32:i386 wine64 xvfb xauth
@@ -61,8 +64,10 @@ declare -A SOURCE_VERSION=(
   [libpng1.6]=1.6.39-2+deb12u5
   [freetype]=2.12.1+dfsg-5+deb12u4
   [bzip2]=1.0.8-5
+  [libsodium]=1.0.18-1+deb12u1
 )
 STAMP_VERSION=2   # bump to force a rebuild of every dependency
+SODIUM_STAMP=.complete-sodium-1   # libsodium's own step (bump to rebuild only it)
 
 deps_ready() {
   local t
@@ -70,7 +75,13 @@ deps_ready() {
     [ -f "$DEPS/windows-$t/.complete-$STAMP_VERSION" ] || return 1
   done
 }
-if deps_ready; then
+sodium_ready() {
+  local t
+  for t in x86 x64; do
+    [ -f "$DEPS/windows-$t/$SODIUM_STAMP" ] || return 1
+  done
+}
+if deps_ready && sodium_ready; then
   log "Windows dependencies are ready"
   exit 0
 fi
@@ -129,16 +140,22 @@ if [ ! -f "$APT/.updated" ]; then
   apt-get "${APT_OPTS[@]}" update -q >/dev/null 2>&1 || apt-get "${APT_OPTS[@]}" update -q
   touch "$APT/.updated"
 fi
-PNG_SRC=$(fetch_source libpng1.6 libpng1.6)
-FT_SRC=$(fetch_source freetype freetype)
-BZ_SRC=$(fetch_source bzip2 bzip2)
+if ! deps_ready; then
+  PNG_SRC=$(fetch_source libpng1.6 libpng1.6)
+  FT_SRC=$(fetch_source freetype freetype)
+  BZ_SRC=$(fetch_source bzip2 bzip2)
+fi
+
+triple_of() {   # triple_of x86|x64 -> the MinGW target triple
+  case $1 in
+    x86) echo i686-w64-mingw32 ;;
+    x64) echo x86_64-w64-mingw32 ;;
+  esac
+}
 
 build_target() {   # build_target x86|x64
   local t=$1 triple prefix work
-  case $t in
-    x86) triple=i686-w64-mingw32 ;;
-    x64) triple=x86_64-w64-mingw32 ;;
-  esac
+  triple=$(triple_of "$t")
   prefix=$DEPS/windows-$t
   work=$DEPS/work-$t
   rm -rf "$prefix" "$work"
@@ -185,10 +202,45 @@ build_target() {   # build_target x86|x64
   log "built static dependencies for windows-$t"
 }
 
-build_target x86 &
-x86=$!
-build_target x64 &
-x64=$!
-wait $x86
-wait $x64
-deps_ready
+# libsodium's library into an existing prefix (nothing else in it changes).
+build_sodium() {   # build_sodium x86|x64
+  local t=$1 triple prefix work
+  triple=$(triple_of "$t")
+  prefix=$DEPS/windows-$t
+  work=$DEPS/work-sodium-$t
+  rm -rf "$work"
+  mkdir -p "$work"
+  local cflags="-O2"
+  [ "$t" = x86 ] && cflags="$cflags -msse2 -mfpmath=sse"
+  (cd "$work" && "$SODIUM_SRC/configure" --host="$triple" --prefix="$work/install" \
+    --disable-shared --enable-static --disable-pie --disable-ssp --disable-dependency-tracking \
+    CC="$triple-gcc-posix" AR="$triple-ar" RANLIB="$triple-ranlib" CFLAGS="$cflags" >/dev/null)
+  make -C "$work" -j "$JOBS" >/dev/null
+  make -C "$work" install >/dev/null
+  rm -rf "$prefix/include/sodium"
+  cp -r "$work/install/include/sodium" "$work/install/include/sodium.h" "$prefix/include/"
+  cp "$work/install/lib/libsodium.a" "$prefix/lib/"
+  rm -rf "$work"
+  touch "$prefix/$SODIUM_STAMP"
+  log "built libsodium for windows-$t"
+}
+
+if ! deps_ready; then
+  build_target x86 &
+  x86=$!
+  build_target x64 &
+  x64=$!
+  wait $x86
+  wait $x64
+  deps_ready
+fi
+if ! sodium_ready; then
+  SODIUM_SRC=$(fetch_source libsodium libsodium)
+  # The source package carries no generated configure script.
+  [ -x "$SODIUM_SRC/configure" ] || (cd "$SODIUM_SRC" && autoreconf -fi >/dev/null 2>&1)
+  for t in x86 x64; do
+    [ -f "$DEPS/windows-$t/$SODIUM_STAMP" ] || build_sodium $t &
+  done
+  wait
+  sodium_ready
+fi

@@ -3,6 +3,7 @@
 #include "installer/YSfx.h"
 #include "installer/YUninstallEntry.h"
 #include "tests/installer/YInstallerTestSupport.h"
+#include "tests/installer/YUpdateTestSupport.h"
 #include "tools/setuppack/YSetupPack.h"
 
 #include <vector>
@@ -37,10 +38,11 @@ struct RecordingRoles : YSetupRoles
     {
         calls.push_back("update manager in " + std::filesystem::current_path().generic_string());
     }
-    void RunUpdatePackage(YSetupApplication&, YXmlItem& information, YStream&) override
+    void RunUpdatePackage(YSetupApplication&, YXmlItem& information, YStream& payload) override
     {
         calls.push_back("update package " + Utf8(information.GetAttribute("name")) + " in " +
                         std::filesystem::current_path().generic_string());
+        packageSize = payload.GetSize();
     }
     void RunWebDownloader(YSetupApplication&, YStream& payload) override
     {
@@ -48,6 +50,7 @@ struct RecordingRoles : YSetupRoles
     }
 
     std::vector<std::string> calls;
+    int64_t packageSize = -1;
     std::string clipboard;
     std::string installedProgram;
     int64_t progress = -1;
@@ -284,4 +287,29 @@ TEST_F(YSetupApplicationFolder, UpdatePackage)
     EXPECT_EQ(Run("package.exe", {}), 0);
     EXPECT_EQ(roles.calls, (std::vector<std::string>{"update package Fix 1 in " + (this->root / "installed").generic_string()}));
     EXPECT_EQ(Read("installed/setup.exe"), "MZ image");
+}
+
+// A signed package carries its signature record after the library: the
+// dispatch still finds the definition and hands over the whole payload.
+TEST_F(YSetupApplicationFolder, SignedUpdatePackage)
+{
+    YUpdateKeys keys;
+    const std::string package = keys.Signed(
+        PackLibrary("<install name=\"YInstallerTest Update\"><updateinformation name=\"Fix 2\"/></install>", {}),
+        YSignature::Kind::Package);
+    {
+        YStdFileStream exe(Path("signed.exe"), YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+        exe.Write("MZ image", 8);
+        exe.Write(package.data(), static_cast<int32_t>(package.size()));
+        YSfx::WriteFooter(exe, package.size());
+        exe.Close();
+    }
+    Write("installed/setup.exe", "MZ old");
+    YXmlItem root("install");
+    root.SetAttribute("name", "YInstallerTest Update");
+    YUninstallEntry::Write(root, Path("installed/setup.exe"));
+    EXPECT_EQ(Run("signed.exe", {}), 0);
+    EXPECT_EQ(roles.calls, (std::vector<std::string>{"update package Fix 2 in " +
+                                                     (this->root / "installed").generic_string()}));
+    EXPECT_EQ(roles.packageSize, static_cast<int64_t>(package.size()));
 }

@@ -1,0 +1,283 @@
+#include "installer/YUpdateSession.h"
+
+#include "framework/core/YException.h"
+#include "framework/core/YFileSystem.h"
+#include "framework/core/YFormat.h"
+#include "framework/core/YShell.h"
+#include "framework/core/YTranslate.h"
+#include "framework/io/YHTTPStream.h"
+#include "framework/io/YMemoryStream.h"
+#include "installer/YInstallDefinition.h"
+#include "installer/YInstallationWorker.h"
+#include "installer/YLargeResourceLibrary.h"
+#include "installer/YSignature.h"
+#include "installer/YSizeStream.h"
+#include "installer/YUpdateSettings.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+[[noreturn]] void ThrowText(const YString& message)
+{
+    throw YException(YString(), message, YException::General);
+}
+
+[[noreturn]] void ThrowNotDownloaded()
+{
+    YThrow("The update has not been downloaded correctly. Please try again.");
+}
+
+bool IsNamed(YXmlItem& item, const char* name)
+{
+    return YXmlItem::SameName(item.GetName(), YString(name));
+}
+
+YString Formatted(const YString& pattern, const YString& argument)
+{
+    YFormat format(pattern);
+    format.ArgString(argument);
+    return format.GetString();
+}
+
+YString Slashed(const YString& path)
+{
+    YString out = path;
+    YString::ReplaceChar(out, u'\\', YString("/"));
+    return out;
+}
+
+// The installed section's recorded paths lose a trailing file name.
+void RemoveLastFile(YXmlItem& section)
+{
+    if (!YInstallDefinition::Flag(section, "enabled", false))
+        return;
+    const YString current = section.GetAttribute("currentpath");
+    const int32_t slash = std::max(current.FindReverse(u'/'), current.FindReverse(u'\\'));
+    if (current.Mid(slash + 1, current.Length()).Find(u'.') >= 0)
+        section.SetAttribute("currentpath", current.Mid(0, std::max(slash, 0)));
+}
+
+// The files that a list writes, as paths under folder.
+void CollectWrittenFiles(YXmlItem& list, const YString& folder, std::vector<YString>& files)
+{
+    for (int32_t i = 0; i < list.GetSubItemCount(); ++i) {
+        YXmlItem& child = *list.GetSubItem(i);
+        const YString op = child.GetAttribute("op");
+        const bool writes = YString::CompareRegion(op, 0, YString("create"), 0) == 0 ||
+                            YString::CompareRegion(op, 0, YString("update"), 0) == 0;
+        if (IsNamed(child, "file") && writes)
+            files.push_back(Slashed(YJoinPath(folder, child.GetAttribute("name"))));
+        else if (IsNamed(child, "dir"))
+            CollectWrittenFiles(child, YJoinPath(folder, child.GetAttribute("name")), files);
+    }
+}
+
+} // namespace
+
+void YUpdateNotices::Execute(const YString& program, const YString& workingFolder, bool wait)
+{
+    YExecute(program, nullptr, workingFolder, wait);
+}
+
+YString YUpdateSession::Report::Text() const
+{
+    YFormat format(YTranslate("{0} of {1} entries have been installed."));
+    format.ArgInt64(static_cast<int64_t>(installed.size()));
+    format.ArgInt64(static_cast<int64_t>(installed.size() + skipped.size()));
+    YString text = format.GetString();
+    if (!skipped.empty()) {
+        YString names;
+        for (size_t i = 0; i < skipped.size(); ++i) {
+            if (i > 0)
+                names.AppendLiteral(", ");
+            names.Append(skipped[i]);
+        }
+        text.AppendLiteral("\n").Append(Formatted(YTranslate("Skipped: {0}"), names));
+    }
+    return text;
+}
+
+YUpdateSession::YUpdateSession(const YString& folder) : mFolder(folder)
+{
+    try {
+        mState.LoadFromFile(YJoinPath(folder, YInstallDefinition::StateFileName));
+        mMainPath = mState.GetRequiredAttribute("mainpath");
+    } catch (const YException&) {
+        YThrow("Software definition file has not been found. Please reinstall the application.");
+    }
+    mInstalledSeconds = YInstalledTimeSeconds(mState);
+}
+
+bool YUpdateSession::IsSafeRelativePath(const YString& path)
+{
+    if (path.IsEmpty())
+        return false;
+    const char16_t first = path.UnitAt(0);
+    if (first == u'/' || first == u'\\' || path.Find(u':') >= 0)
+        return false;
+    return YString::FindNoCase(path, YString(".."), 0) < 0;
+}
+
+bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& package, bool browsingForm,
+                                  YInstallationProgress& progress, YUpdateNotices& notices)
+{
+    // Nothing of the package is used before its signature has been checked.
+    const YUpdateSettings settings = YGetUpdateSettings();
+    int64_t length = -1;
+    try {
+        if (settings.hasPublicKey)
+            length = YSignature::VerifiedLength(package, YSignature::Kind::Package, settings.publicKey);
+    } catch (const YException&) {
+        length = -1;
+    }
+    if (length < 0)
+        ThrowNotDownloaded();
+    package.Seek(0, YStream::FromStart);
+    YSizeStream signedPart(&package, false, true, static_cast<uint64_t>(length));
+    YLargeResourceLibrary library;
+    try {
+        library.Load(signedPart);
+    } catch (const YException&) {
+        ThrowNotDownloaded();
+    }
+    YXmlItem& packageRoot = library.GetRoot();
+    YXmlItem* information = packageRoot.FindSubItem("updateinformation");
+    if (information == nullptr)
+        ThrowNotDownloaded();
+
+    const bool isPackage = YInstallDefinition::Integer(*information, "package", 0) != 0;
+    const YString timeText = information->GetAttribute("time");
+    if (indexEntry != nullptr && (indexEntry->package != isPackage ||
+                                  YString::CompareRegion(indexEntry->timeText, 0, timeText, 0) != 0))
+        ThrowNotDownloaded();
+    if (!isPackage) {
+        const int64_t seconds = YUpdateTimeSeconds(information->GetRequiredAttribute("time"));
+        if (seconds <= mInstalledSeconds)
+            YThrow("This update is already installed.");
+    } else if (information->HasAttribute("time") && YIsPackageInstalled(mState, timeText)) {
+        YThrow("This package is already installed.");
+    }
+    const YString name = information->GetRequiredAttribute("name");
+    progress.SetStatusText(Formatted(YTranslate("<b>Installing <i>{0}</i>..."), name));
+    progress.SetFileText(Formatted(YTranslate("Installing {0}..."), name));
+
+    // Pair the installed sections with the package's, in document order.
+    YXmlItem paired("install");
+    std::vector<YString> written;
+    {
+        std::vector<YXmlItem*> installed;
+        std::vector<YXmlItem*> offered;
+        for (int32_t i = 0; i < mState.GetSubItemCount(); ++i)
+            if (IsNamed(*mState.GetSubItem(i), "files"))
+                installed.push_back(mState.GetSubItem(i));
+        for (int32_t i = 0; i < packageRoot.GetSubItemCount(); ++i)
+            if (IsNamed(*packageRoot.GetSubItem(i), "files"))
+                offered.push_back(packageRoot.GetSubItem(i));
+        for (size_t i = 0; i < installed.size() && i < offered.size(); ++i) {
+            YXmlItem& section = *installed[i];
+            YXmlItem& source = *offered[i];
+            if (YInstallDefinition::Integer(source, "removelastfilefrompath", 0) != 0) {
+                try {
+                    RemoveLastFile(section);
+                    for (int32_t c = 0; c < section.GetSubItemCount(); ++c)
+                        if (IsNamed(*section.GetSubItem(c), "copy"))
+                            RemoveLastFile(*section.GetSubItem(c));
+                } catch (const YException&) {
+                    YThrowUntranslated("Installation log is not complete. Please download and use the newest "
+                                       "installer. There is no need to remove current installation.");
+                }
+            }
+            for (int32_t c = section.GetSubItemCount() - 1; c >= 0; --c) {
+                YXmlItem* child = section.GetSubItem(c);
+                if (IsNamed(*child, "file") || IsNamed(*child, "dir"))
+                    YXmlItem::Delete(child);
+            }
+            for (int32_t c = source.GetSubItemCount() - 1; c >= 0; --c) {
+                YXmlItem* child = source.GetSubItem(c);
+                if (IsNamed(*child, "copy"))
+                    YXmlItem::Delete(child);
+            }
+            section.CopySubItems(source);
+            paired.AddSubItem("files")->Assign(section);
+            if (YInstallDefinition::Flag(section, "enabled", false))
+                CollectWrittenFiles(source, section.GetAttribute("currentpath"), written);
+        }
+    }
+
+    // The program to run must be one of the files the package writes.
+    YString program;
+    if (information->HasAttribute("execute")) {
+        const YString execute = information->GetAttribute("execute");
+        program = Slashed(YJoinPath(mMainPath, execute));
+        bool listed = false;
+        for (const YString& file : written)
+            listed = listed || YString::CompareRegion(file, 0, program, 0) == 0;
+        if (!IsSafeRelativePath(execute) || !listed)
+            ThrowText(Formatted(YTranslate("The update asks to run \"{0}\", which it does not install. Nothing has "
+                                           "been installed."),
+                                execute));
+    }
+
+    // Only the paired sections install: an unpaired section's entries lie
+    // in the installation's own payload, not in this package.
+    YInstallationWorker worker;
+    worker.Run(paired, &library, progress, false);
+
+    progress.SetFileText(YString("Updating installation state..."));
+    if (isPackage) {
+        YXmlItem* record = mState.AddSubItem("package");
+        record->Assign(*information);
+        record->name = YString("package");
+    } else {
+        mState.SetAttribute("time", timeText);
+    }
+    mState.SaveToFile(YJoinPath(mFolder, YInstallDefinition::StateFileName), false, YString("utf-8"));
+    if (!isPackage)
+        mInstalledSeconds = YUpdateTimeSeconds(timeText);
+
+    if (information->HasAttribute("showinfo"))
+        notices.ShowInformation(information->GetAttribute("showinfo"));
+    const bool restart = YInstallDefinition::Integer(*information, "restart", 0) != 0;
+    if (restart && browsingForm)
+        notices.ShowRestartNotice();
+    if (!program.IsEmpty())
+        notices.Execute(program, mMainPath, !restart);
+    return restart;
+}
+
+YUpdateSession::Report YUpdateSession::Process(const std::vector<YUpdateEntry>& entries, YUpdateClient& client,
+                                               const std::function<bool()>& stopRequested,
+                                               YInstallationProgress& progress, YUpdateNotices& notices)
+{
+    Report report;
+    const int64_t total = static_cast<int64_t>(entries.size());
+    progress.SetTotalProgress(0, total);
+    size_t next = 0;
+    try {
+        for (; next < entries.size(); ++next) {
+            if (stopRequested && stopRequested())
+                break;
+            const YUpdateEntry& entry = entries[next];
+            progress.SetStatusText(Formatted(YTranslate("<b>Installing {0}..."), entry.name));
+            progress.SetFileText(Formatted(YTranslate("Downloading {0}..."), entry.name));
+            YMemoryStream download;
+            client.Download(YString("op=getupdate&updatename=") + YHTTPStream::PercentEncode(entry.FileTitle()),
+                            download, [&](int64_t done, int64_t all) { progress.SetFileProgress(done, all); });
+            const bool restart = InstallEntry(&entry, download, true, progress, notices);
+            report.installed.push_back(entry.name);
+            progress.SetTotalProgress(static_cast<int64_t>(report.installed.size()), total);
+            if (restart) {
+                report.exitRequested = true;
+                ++next;
+                break;
+            }
+        }
+    } catch (const YException& failure) {
+        report.error = failure.Message();
+    }
+    for (; next < entries.size(); ++next)
+        report.skipped.push_back(entries[next].name);
+    return report;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "framework/core/YString.h"
+#include "framework/io/YStream.h"
+#include "framework/io/YXmlItem.h"
+#include "installer/YInstallationProgress.h"
+#include "installer/YUpdateIndex.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// What an installed entry asks the user interface for, from the processing
+// thread: its information text, the restart notice and the program it runs.
+class YUpdateNotices
+{
+public:
+    virtual ~YUpdateNotices() = default;
+    virtual void ShowInformation(const YString& richText) {}
+    virtual void ShowRestartNotice() {}
+    // Starts the program (YExecute by default).
+    virtual void Execute(const YString& program, const YString& workingFolder, bool wait);
+};
+
+// The installation side of the update manager and of the update package
+// window: the installation state ("setup.state" in the working folder) and
+// the installation of signed packages into it.
+class YUpdateSession
+{
+public:
+    // The outcome of a processing run.
+    struct Report
+    {
+        std::vector<YString> installed;
+        // Entries not installed: after a stop, an exit request or a failure.
+        std::vector<YString> skipped;
+        // The message of the failure that ended the run; empty when none.
+        YString error;
+        bool exitRequested = false;
+
+        // "{n} of {m} entries have been installed." and the skipped names.
+        YString Text() const;
+    };
+
+    // Loads "setup.state" from the folder; throws "Software definition file
+    // has not been found. Please reinstall the application." when it cannot
+    // be loaded or has no "mainpath".
+    explicit YUpdateSession(const YString& folder);
+
+    YXmlItem& GetState() { return mState; }
+    const YString& GetMainPath() const { return mMainPath; }
+    int64_t GetInstalledSeconds() const { return mInstalledSeconds; }
+
+    // Installs one package into the installation and records it. The
+    // package stream must end with a valid package signature; what decides
+    // what runs (time, kind, restart, execute, information) is read from the
+    // package's own signed "updateinformation". With an index entry the
+    // package must be the one the entry announces. Returns the restart flag.
+    bool InstallEntry(const YUpdateEntry* indexEntry, YStream& package, bool browsingForm,
+                      YInstallationProgress& progress, YUpdateNotices& notices);
+
+    // Downloads and installs the entries in order until one asks for an
+    // exit, stopRequested gives true before an entry, or one fails.
+    Report Process(const std::vector<YUpdateEntry>& entries, YUpdateClient& client,
+                   const std::function<bool()>& stopRequested, YInstallationProgress& progress,
+                   YUpdateNotices& notices);
+
+    // Whether the text names a program inside the main path: relative,
+    // without "..", without a drive or stream colon.
+    static bool IsSafeRelativePath(const YString& path);
+
+private:
+    YString mFolder;
+    YXmlItem mState;
+    YString mMainPath;
+    int64_t mInstalledSeconds = 0;
+};
