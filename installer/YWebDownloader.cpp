@@ -212,10 +212,10 @@ void YWebDownloader::LoadIndexFromMirrors()
 }
 
 // Every folder and file the index names must lie inside the download folder.
-void YWebDownloader::CheckPaths()
+void YWebDownloader::CheckIndex(YXmlItem& index)
 {
-    for (int32_t i = 0; i < mIndex.GetSubItemCount(); ++i) {
-        YXmlItem& item = *mIndex.GetSubItem(i);
+    for (int32_t i = 0; i < index.GetSubItemCount(); ++i) {
+        YXmlItem& item = *index.GetSubItem(i);
         if ((IsNamed(item, "Directory") || IsNamed(item, "File")) && !IsInsideFolder(item.GetText())) {
             YFormat format(YTranslate("The download index names \"{0}\", which lies outside the download folder."));
             format.ArgString(item.GetText());
@@ -382,7 +382,7 @@ YWebDownloader::Result YWebDownloader::Run()
         YCreatePath(mFolder);
         if (!LoadResumeFile())
             LoadIndexFromMirrors();
-        CheckPaths();
+        CheckIndex(mIndex);
         for (int32_t i = 0; i < mIndex.GetSubItemCount(); ++i)
             if (IsNamed(*mIndex.GetSubItem(i), "Directory"))
                 YCreatePath(YJoinPath(mFolder, mIndex.GetSubItem(i)->GetText()));

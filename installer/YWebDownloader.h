@@ -76,6 +76,9 @@ public:
     // relative, no "." or ".." step, no drive or stream colon, no reserved
     // device name, no control character.
     static bool IsInsideFolder(const YString& relative);
+    // Throws unless every "Directory" and "File" text of the index stays
+    // inside the download folder.
+    static void CheckIndex(YXmlItem& index);
 
     // Replaces the start-up time of the mirror choice (tests).
     void SetMilliseconds(uint64_t milliseconds) { mMilliseconds = milliseconds; mFixedMilliseconds = true; }
@@ -85,7 +88,6 @@ public:
 private:
     bool LoadResumeFile();
     void LoadIndexFromMirrors();
-    void CheckPaths();
     void SaveResumeFile();
     // false when the user cancelled.
     bool DownloadFile(YXmlItem& file);

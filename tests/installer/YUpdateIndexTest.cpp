@@ -140,6 +140,7 @@ TEST(YUpdateOffer, BrokenEntriesEndTheLoading)
 class YUpdateClientTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { StartSockets(); }
     YUpdateServerAddress AddressOf(const YLocalHTTPServer& server)
     {
         YUpdateServerAddress address;

@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         YScratchFolder::SetUp();
+        StartSockets();
         app = Utf8(Path("app"));
         WriteState("");
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/io/YMemoryStream.h"
+#include "framework/io/YSocketPlatform.h"
 #include "framework/io/YStdFileStream.h"
 #include "framework/io/YXmlItem.h"
 #include "installer/YLargeResourceLibraryWriter.h"
@@ -13,6 +14,12 @@
 
 #include <map>
 #include <string>
+
+// The socket service the local servers need before their first socket.
+inline void StartSockets()
+{
+    ASSERT_TRUE(YSocketPlatform::Startup());
+}
 
 // A key pair made for the test, installed as the maker's key for its run;
 // the build's settings come back afterwards.

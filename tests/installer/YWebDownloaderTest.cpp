@@ -77,6 +77,7 @@ protected:
     void SetUp() override
     {
         YScratchFolder::SetUp();
+        StartSockets();
         a0 = RandomBytes(3000, 1);
         a1 = RandomBytes(2000, 2);
         b0 = RandomBytes(1500, 3);
@@ -180,9 +181,10 @@ protected:
     }
     void ExpectComplete()
     {
-        EXPECT_EQ(Read("Bundle/sub/a.bin"), a0 + a1);
-        EXPECT_EQ(Read("Bundle/b.bin"), b0 + b1 + b2);
-        EXPECT_EQ(Read("Bundle/Setup.exe"), installer);
+        // Compared whole, without printing the random bytes.
+        EXPECT_TRUE(Read("Bundle/sub/a.bin") == a0 + a1);
+        EXPECT_TRUE(Read("Bundle/b.bin") == b0 + b1 + b2);
+        EXPECT_TRUE(Read("Bundle/Setup.exe") == installer);
     }
 
     YUpdateKeys keys;
@@ -252,7 +254,7 @@ TEST_F(YWebDownloaderTest, ResumesAfterAKilledDownload)
         };
         EXPECT_THROW(Download(ui, 1), Killed);
     }
-    EXPECT_EQ(Read("Bundle/sub/a.bin"), a0 + a1);
+    EXPECT_TRUE(Read("Bundle/sub/a.bin") == a0 + a1);
     EXPECT_EQ(Read("Bundle/b.bin").size(), b0.size() + b1.size());
     const size_t indexRequests = CountAll("INDEX.ZIP");
     const size_t firstFileRequests = CountAll("f1.");
@@ -281,7 +283,7 @@ TEST_F(YWebDownloaderTest, TenFailedAttemptsSaveTheProgress)
     // Each attempt went to the next mirror.
     EXPECT_EQ(Count(0, "f2.1.zip"), 4u);
     EXPECT_EQ(Count(1, "f2.1.zip"), 3u);
-    EXPECT_EQ(Read("Bundle/b.bin"), b0);
+    EXPECT_TRUE(Read("Bundle/b.bin") == b0);
 
     failing.clear();
     RecordingUI ui;
@@ -297,7 +299,7 @@ TEST_F(YWebDownloaderTest, CancelSavesAndSaysNothing)
     ui.cancelAfterParts = 3;
     EXPECT_EQ(Download(ui), YWebDownloader::Result::Cancelled);
     EXPECT_EQ(ui.calls, std::vector<std::string>{"window Bundle downloader"});
-    EXPECT_EQ(Read("Bundle/b.bin"), b0 + b1);
+    EXPECT_TRUE(Read("Bundle/b.bin") == b0 + b1);
     RecordingUI again;
     EXPECT_EQ(Download(again), YWebDownloader::Result::Offered);
     ExpectComplete();
