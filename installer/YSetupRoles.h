@@ -19,6 +19,8 @@ public:
     virtual ~YSetupRoles() = default;
 
     virtual void ShowError(const YString& message) = 0;
+    // The information message window.
+    virtual void ShowInformation(const YString& message) = 0;
     // The yes/no question (caption "Question"); true for "Yes".
     virtual bool AskYesNo(const YString& question) = 0;
     // The single-line text dialog with an editable, copyable text.

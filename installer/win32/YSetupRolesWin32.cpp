@@ -1,7 +1,10 @@
 #include "installer/win32/YSetupRolesWin32.h"
 
+#include "framework/core/YStringUtilities.h"
 #include "framework/core/YTranslate.h"
 #include "framework/core/win32/YWin32Text.h"
+#include "installer/YSetupApplication.h"
+#include "installer/YUpdateRoles.h"
 
 #include <windows.h>
 
@@ -10,6 +13,12 @@
 void YSetupRolesWin32::ShowError(const YString& message)
 {
     MessageBoxW(nullptr, YWin32Wide(message).c_str(), YWin32Wide(YTranslate("Error")).c_str(), MB_OK | MB_ICONERROR);
+}
+
+void YSetupRolesWin32::ShowInformation(const YString& message)
+{
+    MessageBoxW(nullptr, YWin32Wide(message).c_str(), YWin32Wide(YTranslate("Information")).c_str(),
+                MB_OK | MB_ICONINFORMATION);
 }
 
 bool YSetupRolesWin32::AskYesNo(const YString& question)
@@ -67,15 +76,15 @@ void YSetupRolesWin32::RunUninstaller(YSetupApplication&)
 
 void YSetupRolesWin32::RunUpdateManager(YSetupApplication&)
 {
-    ShowMissingWindow("The update manager");
+    YUpdateRoles::RunUpdateManager(*this, YGetCurrentDirectory());
 }
 
-void YSetupRolesWin32::RunUpdatePackage(YSetupApplication&, YXmlItem&, YStream&)
+void YSetupRolesWin32::RunUpdatePackage(YSetupApplication&, YXmlItem& information, YStream& payload)
 {
-    ShowMissingWindow("The update package installation");
+    YUpdateRoles::RunUpdatePackage(*this, YGetCurrentDirectory(), information, payload);
 }
 
-void YSetupRolesWin32::RunWebDownloader(YSetupApplication&, YStream&)
+void YSetupRolesWin32::RunWebDownloader(YSetupApplication& application, YStream& payload)
 {
-    ShowMissingWindow("The web downloader");
+    YUpdateRoles::RunWebDownloader(*this, application.GetModulePath(), payload);
 }

@@ -3,12 +3,14 @@
 #include "installer/YSetupRoles.h"
 
 // The setup program's roles on Windows: messages, questions and the
-// clipboard through the system; the wizard and the other windowed roles
-// report that this build has no window for them yet.
+// clipboard through the system; the update roles run through those
+// messages; the wizard and the uninstaller report that this build has no
+// window for them yet.
 class YSetupRolesWin32 : public YSetupRoles
 {
 public:
     void ShowError(const YString& message) override;
+    void ShowInformation(const YString& message) override;
     bool AskYesNo(const YString& question) override;
     void ShowText(const YString& prompt, const YString& text) override;
     void ShowProgress(const YString& text, int64_t maximum) override {}

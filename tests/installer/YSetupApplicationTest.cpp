@@ -14,6 +14,7 @@ namespace {
 struct RecordingRoles : YSetupRoles
 {
     void ShowError(const YString& message) override { calls.push_back("error: " + Utf8(message)); }
+    void ShowInformation(const YString& message) override { calls.push_back("information: " + Utf8(message)); }
     bool AskYesNo(const YString& question) override
     {
         calls.push_back("question");
