@@ -247,7 +247,10 @@ void YSetupApplication::RunUpdatePackage()
         return;
     }
     SetCurrentFolder(folder);
-    mRoles.RunUpdatePackage(*this, *information, *mPayload);
+    // The installed setup program is replaced only by the program of a
+    // package that was verified and installed.
+    if (!mRoles.RunUpdatePackage(*this, *information, *mPayload))
+        return;
     try {
         YStdFileStream target(YJoinPath(folder, SetupProgramName()), YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
         std::unique_ptr<YStream> image(mSelfPayload != nullptr ? mSelfPayload->OpenBareImage()

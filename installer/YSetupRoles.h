@@ -35,7 +35,8 @@ public:
     virtual void RunWizard(YSetupApplication& application) = 0;
     virtual void RunUninstaller(YSetupApplication& application) = 0;
     virtual void RunUpdateManager(YSetupApplication& application) = 0;
-    virtual void RunUpdatePackage(YSetupApplication& application, YXmlItem& updateInformation, YStream& payload) = 0;
+    // True when the package was verified and installed.
+    virtual bool RunUpdatePackage(YSetupApplication& application, YXmlItem& updateInformation, YStream& payload) = 0;
     // Falls back to a download when the payload cannot be used; the payload
     // stream is at its start.
     virtual void RunWebDownloader(YSetupApplication& application, YStream& payload) = 0;

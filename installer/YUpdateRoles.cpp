@@ -112,7 +112,7 @@ void RunUpdateManager(YSetupRoles& roles, const YString& folder)
     }
 }
 
-void RunUpdatePackage(YSetupRoles& roles, const YString& folder, YXmlItem& information, YStream& payload)
+bool RunUpdatePackage(YSetupRoles& roles, const YString& folder, YXmlItem& information, YStream& payload)
 {
     try {
         YUpdateSession session(folder);
@@ -122,7 +122,7 @@ void RunUpdatePackage(YSetupRoles& roles, const YString& folder, YXmlItem& infor
         question.AppendLiteral("\n\n").Append(information.GetAttribute("name")).AppendLiteral("\n\n");
         question.Append(information.GetText());
         if (!roles.AskYesNo(question))
-            return;
+            return false;
         roles.ShowProgress(YTranslate("Processing files..."), 0);
         RolesProgress progress(roles);
         RolesNotices notices(roles);
@@ -131,10 +131,12 @@ void RunUpdatePackage(YSetupRoles& roles, const YString& folder, YXmlItem& infor
         YUpdateSession::Report report;
         report.installed.push_back(information.GetAttribute("name"));
         roles.ShowInformation(report.Text());
+        return true;
     } catch (const YException& failure) {
         roles.HideProgress();
         roles.ShowError(failure.Message());
     }
+    return false;
 }
 
 void RunWebDownloader(YSetupRoles& roles, const YString& programPath, YStream& payload)

@@ -16,8 +16,8 @@ namespace YUpdateRoles {
 // accepts and reports what was installed and what was skipped.
 void RunUpdateManager(YSetupRoles& roles, const YString& folder);
 // Installs the signed package in payload into the installation in folder
-// after the user agreed.
-void RunUpdatePackage(YSetupRoles& roles, const YString& folder, YXmlItem& information, YStream& payload);
+// after the user agreed; true when it was installed.
+bool RunUpdatePackage(YSetupRoles& roles, const YString& folder, YXmlItem& information, YStream& payload);
 // The download that the definition in payload names, into the folder of
 // the program's name. A definition that cannot be read throws (start-up
 // reports it).

@@ -79,9 +79,9 @@ void YSetupRolesWin32::RunUpdateManager(YSetupApplication&)
     YUpdateRoles::RunUpdateManager(*this, YGetCurrentDirectory());
 }
 
-void YSetupRolesWin32::RunUpdatePackage(YSetupApplication&, YXmlItem& information, YStream& payload)
+bool YSetupRolesWin32::RunUpdatePackage(YSetupApplication&, YXmlItem& information, YStream& payload)
 {
-    YUpdateRoles::RunUpdatePackage(*this, YGetCurrentDirectory(), information, payload);
+    return YUpdateRoles::RunUpdatePackage(*this, YGetCurrentDirectory(), information, payload);
 }
 
 void YSetupRolesWin32::RunWebDownloader(YSetupApplication& application, YStream& payload)

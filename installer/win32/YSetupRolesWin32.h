@@ -21,7 +21,7 @@ public:
     void RunWizard(YSetupApplication& application) override;
     void RunUninstaller(YSetupApplication& application) override;
     void RunUpdateManager(YSetupApplication& application) override;
-    void RunUpdatePackage(YSetupApplication& application, YXmlItem& updateInformation, YStream& payload) override;
+    bool RunUpdatePackage(YSetupApplication& application, YXmlItem& updateInformation, YStream& payload) override;
     void RunWebDownloader(YSetupApplication& application, YStream& payload) override;
 
 private:

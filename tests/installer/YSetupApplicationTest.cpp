@@ -39,11 +39,12 @@ struct RecordingRoles : YSetupRoles
     {
         calls.push_back("update manager in " + std::filesystem::current_path().generic_string());
     }
-    void RunUpdatePackage(YSetupApplication&, YXmlItem& information, YStream& payload) override
+    bool RunUpdatePackage(YSetupApplication&, YXmlItem& information, YStream& payload) override
     {
         calls.push_back("update package " + Utf8(information.GetAttribute("name")) + " in " +
                         std::filesystem::current_path().generic_string());
         packageSize = payload.GetSize();
+        return packageInstalled;
     }
     void RunWebDownloader(YSetupApplication&, YStream& payload) override
     {
@@ -52,6 +53,7 @@ struct RecordingRoles : YSetupRoles
 
     std::vector<std::string> calls;
     int64_t packageSize = -1;
+    bool packageInstalled = true;
     std::string clipboard;
     std::string installedProgram;
     int64_t progress = -1;
@@ -284,6 +286,12 @@ TEST_F(YSetupApplicationFolder, UpdatePackage)
     YXmlItem root("install");
     root.SetAttribute("name", "YInstallerTest Update");
     YUninstallEntry::Write(root, Path("installed/setup.exe"));
+    // A package that was refused or declined leaves the installed program.
+    roles.packageInstalled = false;
+    roles.calls.clear();
+    EXPECT_EQ(Run("package.exe", {}), 0);
+    EXPECT_EQ(Read("installed/setup.exe"), "MZ old");
+    roles.packageInstalled = true;
     roles.calls.clear();
     EXPECT_EQ(Run("package.exe", {}), 0);
     EXPECT_EQ(roles.calls, (std::vector<std::string>{"update package Fix 1 in " + (this->root / "installed").generic_string()}));

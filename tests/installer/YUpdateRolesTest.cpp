@@ -30,7 +30,7 @@ struct AnsweringRoles : YSetupRoles
     void RunWizard(YSetupApplication&) override {}
     void RunUninstaller(YSetupApplication&) override {}
     void RunUpdateManager(YSetupApplication&) override {}
-    void RunUpdatePackage(YSetupApplication&, YXmlItem&, YStream&) override {}
+    bool RunUpdatePackage(YSetupApplication&, YXmlItem&, YStream&) override { return false; }
     void RunWebDownloader(YSetupApplication&, YStream&) override {}
 
     std::vector<std::string> calls;
@@ -131,17 +131,17 @@ TEST_F(YUpdateRolesTest, UpdatePackageAsksThenInstalls)
     Fill(payload, package);
 
     roles.answers = {false};
-    YUpdateRoles::RunUpdatePackage(roles, Path(), information, payload);
+    EXPECT_FALSE(YUpdateRoles::RunUpdatePackage(roles, Path(), information, payload));
     EXPECT_FALSE(Exists("app/fix.txt"));
     roles.calls.clear();
-    YUpdateRoles::RunUpdatePackage(roles, Path(), information, payload);
+    EXPECT_TRUE(YUpdateRoles::RunUpdatePackage(roles, Path(), information, payload));
     EXPECT_EQ(roles.calls, (std::vector<std::string>{
                                "question: You are going to install an update with following information:\n\nFix\n\n"
                                "What it fixes.",
                                "information: 1 of 1 entries have been installed."}));
     EXPECT_EQ(Read("app/fix.txt"), "content of fix.txt");
     roles.calls.clear();
-    YUpdateRoles::RunUpdatePackage(roles, Path(), information, payload);
+    EXPECT_FALSE(YUpdateRoles::RunUpdatePackage(roles, Path(), information, payload));
     EXPECT_EQ(roles.calls.back(), "error: This update is already installed.");
 }
 
