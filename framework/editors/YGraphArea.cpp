@@ -89,10 +89,10 @@ YString YGraphShapeMixText(double shape)
 void YGraphArea::Place(const YRect& content)
 {
     mContent = content;
-    mGraph.left = content.left + ((flags & LeftAxis) ? MarginAxis : MarginPlain);
-    mGraph.top = content.top + MarginTop;
-    mGraph.right = content.right - ((flags & RightAxis) ? MarginAxis : MarginPlain);
-    mGraph.bottom = content.bottom - ((flags & BottomAxis) ? MarginBottomAxis : MarginPlain);
+    mGraph.left = content.left + LeftMargin();
+    mGraph.top = content.top + Margin(MarginTop);
+    mGraph.right = content.right - RightMargin();
+    mGraph.bottom = content.bottom - BottomMargin();
     mFrame = YRect{mGraph.left - 1, mGraph.top - 1, mGraph.right + 1, mGraph.bottom + 1};
     mOverlay = YRect{mGraph.left - 2, content.top, content.right, mGraph.bottom + 2};
 }

@@ -38,8 +38,14 @@ public:
 
     using ValueText = std::function<YString(double)>;
 
-    // Places the rectangles inside the control's content rectangle.
+    // Places the rectangles inside the control's content rectangle, the
+    // margins grown by marginScale.
     void Place(const YRect& content);
+    // A margin at the area's scale.
+    int32_t Margin(int32_t margin) const { return static_cast<int32_t>(margin * marginScale + 0.5); }
+    int32_t LeftMargin() const { return Margin((flags & LeftAxis) ? MarginAxis : MarginPlain); }
+    int32_t RightMargin() const { return Margin((flags & RightAxis) ? MarginAxis : MarginPlain); }
+    int32_t BottomMargin() const { return Margin((flags & BottomAxis) ? MarginBottomAxis : MarginPlain); }
     const YRect& GraphRect() const { return mGraph; }
     const YRect& FrameRect() const { return mFrame; }
     const YRect& OverlayRect() const { return mOverlay; }
@@ -89,6 +95,9 @@ public:
     YString PointText(double x, double y) const;
 
     uint32_t flags = ZoomX | ZoomY | BottomAxis | LeftAxis | FrameLines;
+    // The style's size factor (the editor sets it when placed), so labels
+    // of a larger font keep their room.
+    double marginScale = 1;
     int32_t xLabelSpacing = 60;
     int32_t yLabelSpacing = 30;
     int32_t xSubdivisions = 4;

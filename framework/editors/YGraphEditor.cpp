@@ -5,6 +5,8 @@
 #include "framework/graphics/YFont.h"
 #include "framework/graphics/YSystemEvent.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/styles/YStyle.h"
+#include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,7 @@ constexpr int32_t kStyleWell = 4;      // the style's "dark" colour
 constexpr int32_t kSelectionFill = 60;  // alpha of the zoom rectangle's fill
 constexpr int32_t kDefaultExtraWidth = 96;
 constexpr int32_t kDefaultExtraHeight = 126;
+constexpr int32_t kScaleProbe = 1000;  // style units whose pixels give the size factor
 
 bool InRect(const YRect& r, int32_t x, int32_t y)
 {
@@ -27,6 +30,12 @@ bool InRect(const YRect& r, int32_t x, int32_t y)
 
 YGraphEditor::YGraphEditor(YControl* parent, const YString& identifier) : YControl(parent, identifier)
 {
+}
+
+double YGraphEditor::MarginScale() const
+{
+    YStyle* style = YWidgetStyleOf(*this);
+    return style != nullptr ? style->ScaleX(kScaleProbe) / double(kScaleProbe) : 1.0;
 }
 
 void YGraphEditor::AddGraph(YGraph* graph, bool takeRanges)
@@ -48,13 +57,10 @@ void YGraphEditor::ApplyView()
 
 void YGraphEditor::GetContentSize(int32_t& width, int32_t& height)
 {
-    const YGraphArea probe = mArea;
-    const int32_t left = (probe.flags & YGraphArea::LeftAxis) ? YGraphArea::MarginAxis : YGraphArea::MarginPlain;
-    const int32_t right = (probe.flags & YGraphArea::RightAxis) ? YGraphArea::MarginAxis : YGraphArea::MarginPlain;
-    const int32_t bottom =
-        (probe.flags & YGraphArea::BottomAxis) ? YGraphArea::MarginBottomAxis : YGraphArea::MarginPlain;
-    width = probe.xLabelSpacing + left + right;
-    height = YGraphArea::MarginTop + bottom + 30;
+    YGraphArea probe = mArea;
+    probe.marginScale = MarginScale();
+    width = probe.xLabelSpacing + probe.LeftMargin() + probe.RightMargin();
+    height = probe.Margin(YGraphArea::MarginTop) + probe.BottomMargin() + 30;
 }
 
 void YGraphEditor::GetDefaultSize(int32_t& width, int32_t& height)
@@ -67,6 +73,7 @@ void YGraphEditor::GetDefaultSize(int32_t& width, int32_t& height)
 void YGraphEditor::OnPlaced()
 {
     YControl::OnPlaced();
+    mArea.marginScale = MarginScale();
     mArea.Place(YRect{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1});
     ApplyView();
 }

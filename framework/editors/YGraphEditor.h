@@ -42,6 +42,9 @@ public:
     // it); the style colour and the label font come from the drawer.
     void PaintTo(YBitmap& picture, YColor style, YGlyphSource* font);
 
+    // The style's size factor for the area's margins (1 without a style).
+    double MarginScale() const;
+
     // Pointer position for the readout (relative to the control).
     int32_t mouseX = -1, mouseY = -1;
 

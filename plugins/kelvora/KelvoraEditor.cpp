@@ -115,8 +115,13 @@ void KelvoraAudioEffectPlugin::BuildEditor(YControl& parent)
     // Below the shape editor, aligned with its graph rectangle: the dB
     // axis, the output level and the gain reduction.
     auto* meters = new YContainer(&parent, "meters");
-    new YLayoutOccupyBorder(meters, YGraphArea::MarginAxis, 0, YGraphArea::MarginPlain, 0);
     (new YLayoutBottom(&parent))->AddControl(meters);
+    YGraphEditor* shapeEditor = YAddShapeEditor(parent, axis, &YSquaredVolumeText, kGraphHelp);
+    // The dB axis below carries the labels of the horizontal axis.
+    YGraphArea& area = shapeEditor->Area();
+    area.flags &= ~YGraphArea::BottomAxis;
+    area.marginScale = shapeEditor->MarginScale();
+    new YLayoutOccupyBorder(meters, area.LeftMargin(), 0, area.RightMargin(), 0);
     auto* axisControl = new YStaticAxis(meters, "dBaxis", &axis);
     auto* output = new YBarMeter(meters, "output");
     auto* reduction = new YBarMeter(meters, "gainreduction");
@@ -129,9 +134,6 @@ void KelvoraAudioEffectPlugin::BuildEditor(YControl& parent)
                         static_cast<YControl*>(reduction)})
         (new YLayoutTop(meters))->AddControl(c);
 
-    YGraphEditor* shapeEditor = YAddShapeEditor(parent, axis, &YSquaredVolumeText, kGraphHelp);
-    // The dB axis below carries the labels of the horizontal axis.
-    shapeEditor->Area().flags &= ~YGraphArea::BottomAxis;
     shapeEditor->AddGraph(&functionGraph);
     shapeEditor->AddGraph(&shapeGraph);
     shapeEditor->AddGraph(&levelGraph);

@@ -3,6 +3,7 @@
 #include "framework/core/YValueText.h"
 
 #include "framework/editors/YEnvelopeGraph.h"
+#include "framework/styles/YBaseStyle.h"
 #include "framework/graphics/YDrawerToYBitmap.h"
 #include "tests/framework/editors/YEditorsTestSupport.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
@@ -83,6 +84,25 @@ TEST_F(GraphEditorTest, DragsAnEnvelopePointThroughTheWindowSystem)
     editor->PaintTo(picture, YColor(0xFFE6E8EBu), &font);
     EXPECT_NE(picture.GetPixel(x + 40, 200), 0u);
     EXPECT_EQ(picture.GetPixel(x + 40, 8) >> 24, 0u);
+}
+
+// The margins grow with the style's size factor, so the larger labels of
+// a larger size keep their room.
+TEST_F(GraphEditorTest, MarginsFollowTheStylesSizeFactor)
+{
+    auto* style = dynamic_cast<YBaseStyle*>(windows->Style());
+    ASSERT_NE(style, nullptr);
+    for (double factor : {1.0, 2.0}) {
+        style->scaleX = factor;
+        editor->Area().flags |= YGraphArea::RightAxis;
+        Place(*editor, 10, 10, 446, 222);
+        const YRect& g = editor->Area().GraphRect();
+        EXPECT_EQ(g.left, static_cast<int32_t>(41 * factor + 0.5)) << factor;
+        EXPECT_EQ(g.right, 445 - static_cast<int32_t>(41 * factor + 0.5)) << factor;
+        EXPECT_EQ(g.top, static_cast<int32_t>(5 * factor + 0.5)) << factor;
+        EXPECT_EQ(g.bottom, 221 - static_cast<int32_t>(17 * factor + 0.5)) << factor;
+    }
+    style->scaleX = 1.0;
 }
 
 TEST_F(GraphEditorTest, LaterGraphsPaintBelowEarlierOnesAndForegroundAboveAll)
