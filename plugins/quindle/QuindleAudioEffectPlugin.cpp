@@ -2,6 +2,10 @@
 
 #include "framework/core/YException.h"
 #include "framework/core/YValueText.h"
+#include "framework/controls/YControl.h"
+#include "framework/editors/YGraphArea.h"
+#include "framework/editors/YGraphEditor.h"
+#include "plugins/quindle/QuindleEditor.h"
 
 #include <algorithm>
 
@@ -13,6 +17,10 @@ constexpr uint32_t kDryWetFlags = 0x63;
 constexpr uint32_t kGainFlags = 0x01;
 constexpr uint32_t kSoftSaturationFlags = 0x61;
 constexpr double kAnalyzerAlpha = 0.5;
+constexpr int32_t kGainAxisStep = 6;
+// The equalizer's graphs carry the foreground flag: they paint above the
+// analyser's curves.
+constexpr uint32_t kAttachedFlags = YGraph::Enabled | YGraph::Visible | YGraph::Foreground;
 
 const char* const kDryWetHelp =
     "<name>Dry/wet</name> defines ratio between dry and wet signals. 100% means fully processed, 0% means no "
@@ -36,7 +44,7 @@ void QuindleAudioEffectPlugin::PercentConverter(YString& output, YParameterDescr
 }
 
 QuindleAudioEffectPlugin::QuindleAudioEffectPlugin()
-    : engine(this)
+    : engine(this), bandGraph(engine), previewGraph(engine), responseGraph(engine), areasGraph(areas)
 {
     parameters[DryWet].Assign("Dry/wet", "depth", kDryWetHelp, 0.0, 1.0, 1.0, YString(), &PercentConverter);
     parameters[DryWet].flags = kDryWetFlags;
@@ -63,9 +71,100 @@ QuindleAudioEffectPlugin::QuindleAudioEffectPlugin()
 
     analyzer.settings.enabled = false;
     analyzer.settings.alpha = kAnalyzerAlpha;
+    analyzer.channel1.listeners.Append(this);
+    analyzer.channel2.listeners.Append(this);
+
+    bandGraph.onPointChanged = [this](int32_t band) { PointChanged(band); };
+    bandGraph.onPointRightClick = [this](int32_t band) {
+        if (editorObject != nullptr)
+            editorObject->ShowBandWindow(band);
+    };
+    bandGraph.onLoaded = [this] {
+        for (int32_t b = 0; b < Engine::Bands; ++b)
+            engine.adapter.SendChanges(b * Engine::ParametersPerBand, Engine::ParametersPerBand);
+        Update();
+        if (editorObject != nullptr)
+            editorObject->RefreshBands();
+    };
+    previewGraph.update = [this] { Update(); };
+    engine.refreshEditor = [this] {
+        if (editorObject != nullptr)
+            editorObject->RefreshBands();
+    };
 }
 
-QuindleAudioEffectPlugin::~QuindleAudioEffectPlugin() = default;
+QuindleAudioEffectPlugin::~QuindleAudioEffectPlugin()
+{
+    // The controls may outlive the effect in a host's tree; they are told
+    // nothing more.
+    editorObject.reset();
+    YScopedLock hold(&analyzer.channel1.lock);
+    analyzer.channel1.listeners.Clear();
+    YScopedLock hold2(&analyzer.channel2.lock);
+    analyzer.channel2.listeners.Clear();
+}
+
+void QuindleAudioEffectPlugin::AttachToGraphEditor(YGraphEditor& graphEditor)
+{
+    for (YGraph* graph : std::initializer_list<YGraph*>{&bandGraph, &previewGraph, &responseGraph, &areasGraph}) {
+        graph->flags = kAttachedFlags;
+        graphEditor.AddGraph(graph);
+    }
+    YGraphArea& area = graphEditor.Area();
+    area.xMinimum = QuindleBand::MinimumFrequencyLog;
+    area.xMaximum = QuindleBand::MaximumFrequencyLog;
+    area.yMinimum = -QuindleBand::MaximumGain;
+    area.yMaximum = QuindleBand::MaximumGain;
+    if (frequencyAxis == nullptr) {
+        frequencyAxis = std::make_unique<YAxisRendererFrequencyLog>(area.xMinimum, area.xMaximum);
+        gainAxis = std::make_unique<YAxisRendererVolumedBValues>(area.yMinimum, area.yMaximum, kGainAxisStep, false);
+    }
+    area.horizontal = frequencyAxis.get();
+    area.vertical = gainAxis.get();
+    area.valueToTextX = &YGraphLogFrequencyText;
+    area.valueToTextY = &YGraphDecibelText;
+    bandGraph.movePointer = [&graphEditor](int32_t x, int32_t y) { return graphEditor.MovePointerTo(x, y); };
+    graphEditor.ApplyView();
+}
+
+void QuindleAudioEffectPlugin::PointChanged(int32_t band)
+{
+    engine.adapter.SendChanges(band * Engine::ParametersPerBand, Engine::ParametersPerBand);
+    Update();
+    if (editorObject != nullptr)
+        editorObject->RefreshBands();
+}
+
+void QuindleAudioEffectPlugin::CreateEditor(void* parentControl)
+{
+    auto* parent = static_cast<YControl*>(parentControl);
+    if (parent == nullptr)
+        return;
+    editorObject.reset();
+    editorObject = std::make_unique<QuindleEditor>(*this, *parent);
+    {
+        auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+        editor = &editorObject->GraphEditor();
+        analyzer.SetGraphEditor(editor);
+    }
+    editorObject->RefreshBands();
+}
+
+void QuindleAudioEffectPlugin::OnParameterChanged(int32_t)
+{
+    if (editor != nullptr)
+        editor->Invalidate();
+}
+
+void QuindleAudioEffectPlugin::OnSpectrum(YSpectralChannelState&) { newSpectrum.store(true, std::memory_order_relaxed); }
+
+void QuindleAudioEffectPlugin::ProcessUpdate()
+{
+    YEntryGuard("QuindleAudioEffectPlugin::ProcessUpdate", [&] {
+        if (editor != nullptr && newSpectrum.exchange(false, std::memory_order_relaxed))
+            editor->Invalidate();
+    });
+}
 
 void QuindleAudioEffectPlugin::Update()
 {
@@ -82,9 +181,13 @@ void QuindleAudioEffectPlugin::Update()
 
 void QuindleAudioEffectPlugin::DestroyEditor(void*)
 {
-    auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
-    editor = nullptr;
-    analyzer.SetGraphEditor(nullptr);
+    {
+        auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+        editor = nullptr;
+        analyzer.SetGraphEditor(nullptr);
+    }
+    bandGraph.movePointer = nullptr;
+    editorObject.reset();
 }
 
 intptr_t QuindleAudioEffectPlugin::Randomize(double amount)

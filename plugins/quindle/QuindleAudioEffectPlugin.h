@@ -9,16 +9,25 @@
 #pragma once
 
 #include "framework/dsp/YSpectralAnalyzerAdvanced.h"
+#include "framework/editors/YAreaSet.h"
+#include "framework/editors/YAreasGraph.h"
 #include "framework/plugin/YPlugin.h"
 #include "framework/plugin/YPluginInfo.h"
 #include "plugins/quindle/QuindleProcessor.h"
+#include "plugins/quindle/QuindleShapeGraph.h"
+
+#include <atomic>
 
 #include <cstdint>
 #include <memory>
 
+#include "framework/editors/YAxisRenderer.h"
 #include "framework/io/YXmlItem.h"
 
-class QuindleAudioEffectPlugin : public YAudioEffectPlugin
+class QuindleEditor;
+class YGraphEditor;
+
+class QuindleAudioEffectPlugin : public YAudioEffectPlugin, private YSpectralAnalyzerListener
 {
 public:
     using Engine = QuindleProcessorPlugin<QuindleAudioEffectPlugin, 6, 0, 0>;
@@ -40,7 +49,16 @@ public:
     // Designs every filter from the current parameters (when the rate is
     // known), under the processing lock.
     void Update() override;
+    // parentControl: the control the editor fills (the graph editor as its
+    // client, the band panel at its bottom). User-interface thread.
+    void CreateEditor(void* parentControl) override;
+    // Forgets the editor's controls (they are about to go) under the
+    // processing lock; the graphs stay.
     void DestroyEditor(void* parentControl) override;
+    // A parameter changed: the graph is repainted while the editor exists.
+    void OnParameterChanged(int32_t index) override;
+    // The editor's timer: repaints the graph when the analyser has new data.
+    void ProcessUpdate() override;
     bool StoreParameters(YXmlItem& item) override;
     // Throws nothing for bad values: they are clamped, unknown names give
     // defaults. The settings change only when the whole load runs.
@@ -63,6 +81,16 @@ public:
     void FeedAnalyzer(float** channels, int32_t frames, int32_t count, bool pre);
 
     Engine& GetEngine() { return engine; }
+    // The editor while one exists, else null.
+    QuindleEditor* GetEditor() const { return editorObject.get(); }
+    // The frequency areas shown over the spectrum (stored as "Areas").
+    YAreaSet& GetAreas() { return areas; }
+    QuindleBandGraph& GetBandGraph() { return bandGraph; }
+    QuindleAutoListenGraph& GetPreviewGraph() { return previewGraph; }
+    QuindleResponseGraph& GetResponseGraph() { return responseGraph; }
+    // Attaches the equalizer's graphs after the editor's own, with the
+    // ranges, axes and value texts of the band plane.
+    void AttachToGraphEditor(YGraphEditor& editor);
     Analyzer& GetAnalyzer() { return analyzer; }
     int32_t Channels() const { return channelCount; }
     double SampleRate() const { return sampleRate; }
@@ -76,14 +104,25 @@ public:
 private:
     void StoreBands(YXmlItem& item);
     void LoadBands(YXmlItem& item);
+    // Audio thread, under the analyser's channel lock: a new spectrum.
+    void OnSpectrum(YSpectralChannelState& state) override;
+    void PointChanged(int32_t band);
 
     YParameterDescriptor parameters[PlainParameterCount];
     YSpecialParameterDescriptor bandsParameter;
     int32_t channelCount = Quindle::DefaultChannels;
     double sampleRate = 0.0;
-    void* editor = nullptr;
-    // The "Areas" element as loaded, written back unchanged.
-    std::unique_ptr<YXmlItem> keptAreas;
+    // The graph editor while the editor exists (under the processing lock).
+    YGraphEditor* editor = nullptr;
     Engine engine;
     Analyzer analyzer;
+    YAreaSet areas;
+    QuindleBandGraph bandGraph;
+    QuindleAutoListenGraph previewGraph;
+    QuindleResponseGraph responseGraph;
+    YAreasGraph areasGraph;
+    std::unique_ptr<YAxisRendererFrequencyLog> frequencyAxis;
+    std::unique_ptr<YAxisRendererVolumedBValues> gainAxis;
+    std::unique_ptr<QuindleEditor> editorObject;
+    std::atomic<bool> newSpectrum{false};
 };

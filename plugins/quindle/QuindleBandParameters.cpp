@@ -197,6 +197,13 @@ void QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::SendChange
 }
 
 template <int32_t N, int32_t R1, int32_t R2, int32_t R3, class Filter, class Type>
+void QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::UpdateEditor()
+{
+    if (model->refreshEditor)
+        model->refreshEditor();
+}
+
+template <int32_t N, int32_t R1, int32_t R2, int32_t R3, class Filter, class Type>
 void QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::FillCache()
 {
     for (int32_t i = 0; i < N * ParametersPerBand; ++i)

@@ -9,6 +9,7 @@
 #include "framework/plugin/YAudioPlugin.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace QuindleBand {
 
@@ -116,6 +117,8 @@ public:
         bool IsInterpolated(int32_t local) override;
         // The effect randomises the bands itself (after its plain parameters).
         void Randomize(double) override {}
+        // User-interface thread: the model's editor shows the bands again.
+        void UpdateEditor() override;
 
         // Sends the parameters first .. first+count-1 whose value moved from
         // the last-sent cache through the plug-in's automation output.
@@ -180,6 +183,9 @@ public:
     YSynchronizer* lock = nullptr;
     // Set by every redesign for the graph.
     bool changed = false;
+    // Shows the bands again in the editor, while one exists (user-interface
+    // thread).
+    std::function<void()> refreshEditor;
 
 protected:
     // The whole redesign; the caller holds the lock.

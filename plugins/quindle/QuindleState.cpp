@@ -1,6 +1,8 @@
 // The equalizer's part of the host state document, including the form
 // written by the old three-band version.
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
+#include "plugins/quindle/QuindleEditor.h"
+#include "plugins/quindle/QuindleShapeGraph.h"
 
 #include "framework/core/YStringUtilities.h"
 #include "framework/io/YXmlItem.h"
@@ -11,8 +13,6 @@
 
 namespace {
 
-constexpr double kStoreEpsilon = 1e-50;
-constexpr int32_t kQDecimals = 6;
 // Old three-band defaults: 1 kHz, 0 dB, displayed Q 1.
 constexpr double kLegacyFrequency = 1000.0;
 constexpr double kLegacyQ = 1.0;
@@ -34,75 +34,12 @@ int64_t IntegerOr(YXmlItem& item, const YString& key, int64_t fallback)
     return YString::ToInt64(item.GetCachedAttribute());
 }
 
-// A deep copy of an element (name, text, attributes and sub-items).
-void CopyItem(const YXmlItem& from, YXmlItem& to)
-{
-    to.text = from.text;
-    for (int32_t i = 0; i < from.GetAttributeCount(); ++i) {
-        const YAttribute* a = from.GetAttributeAt(i);
-        to.SetAttribute(a->name, a->value);
-    }
-    for (int32_t i = 0; i < from.GetSubItemCount(); ++i) {
-        const YXmlItem* child = from.GetSubItem(i);
-        CopyItem(*child, *to.AddSubItem(child->GetName()));
-    }
-}
-
 YString ItemKey(int32_t n) { return YString("Item") + YString::FromInt64(n); }
 
+constexpr double kStoreEpsilon = 1e-50;
+constexpr int32_t kQDecimals = 6;
+
 using Band = QuindleAudioEffectPlugin::BandPoint;
-
-void StorePoint(const Band& b, YXmlItem& point)
-{
-    point.SetAttributeDouble("x", b.frequency);
-    point.SetAttributeDouble("y", b.gain);
-    if (!b.enabled)
-        point.SetAttribute("enabled", "0");
-    point.SetAttribute("q", YString::FromDouble(QuindleBand::WidthToQ(b.width), kQDecimals));
-    point.SetAttribute("type", QuindleBand::StoredName(b.type));
-    if (b.order != 0)
-        point.SetAttributeInt("Order", b.order);
-    if (std::fabs(b.harmonicsDepth) >= kStoreEpsilon)
-        point.SetAttributeDouble("Harmonics.Depth", b.harmonicsDepth);
-    if (b.harmonicsMaxCount != QuindleBand::DefaultHarmonicsCount)
-        point.SetAttributeInt("Harmonics.MaxCount", b.harmonicsMaxCount);
-    if (std::fabs(b.harmonicsSemitones - QuindleBand::DefaultHarmonicsSemitones) >= kStoreEpsilon)
-        point.SetAttributeDouble("Harmonics.Semitones", b.harmonicsSemitones);
-    if (!b.left)
-        point.SetAttribute("L", "0");
-    if (!b.right)
-        point.SetAttribute("R", "0");
-    YXmlItem* flags = point.AddSubItem("Harmonics");
-    for (int32_t n = 0; n < QuindleBand::HarmonicFlagCount; ++n)
-        flags->SetAttributeInt(ItemKey(n), b.harmonics[n] ? 1 : 0);
-}
-
-void LoadPoint(YXmlItem& point, Band& b)
-{
-    b.frequency = NumberOr(point, "x", b.frequency);
-    b.gain = NumberOr(point, "y", b.gain);
-    b.enabled = IntegerOr(point, "enabled", 1) != 0;
-    b.width = QuindleBand::QToWidth(NumberOr(point, "q", 0.0));
-    if (point.HasAttribute("type"))
-        b.type = QuindleBand::TypeOfStoredName(point.GetCachedAttribute());
-    b.order = static_cast<int32_t>(std::clamp<int64_t>(IntegerOr(point, "Order", 0), 0, QuindleBand::MaximumOrder));
-    b.harmonicsDepth = NumberOr(point, "Harmonics.Depth", 0.0);
-    b.harmonicsMaxCount = static_cast<int32_t>(std::clamp<int64_t>(
-        IntegerOr(point, "Harmonics.MaxCount", QuindleBand::DefaultHarmonicsCount), QuindleBand::MinimumHarmonicsCount,
-        QuindleBand::MaximumCount));
-    b.harmonicsSemitones = NumberOr(point, "Harmonics.Semitones", QuindleBand::DefaultHarmonicsSemitones);
-    b.left = IntegerOr(point, "L", 1) != 0;
-    b.right = IntegerOr(point, "R", 1) != 0;
-    if (YXmlItem* flags = point.FindSubItem("Harmonics")) {
-        for (int32_t n = 0; n < QuindleBand::HarmonicFlagCount; ++n) {
-            const YString key = ItemKey(n);
-            if (YXmlItem* child = flags->FindSubItem(key))
-                b.harmonics[n] = IntegerOr(*child, "value", 0) != 0;
-            else
-                b.harmonics[n] = IntegerOr(*flags, key, 0) != 0;
-        }
-    }
-}
 
 // One band of the old three-band form; prefix is "low", "mid" or "high"
 // for the frequency, gainPrefix "low", "middle" or "high" for the gain and
@@ -121,6 +58,57 @@ void LoadLegacyBand(YXmlItem& item, Band& b, const char* prefix, const char* gai
 
 }  // namespace
 
+void QuindleBand::StorePoint(const Band& b, YXmlItem& point)
+{
+    point.SetAttributeDouble("x", b.frequency);
+    point.SetAttributeDouble("y", b.gain);
+    if (!b.enabled)
+        point.SetAttribute("enabled", "0");
+    point.SetAttribute("q", YString::FromDouble(WidthToQ(b.width), kQDecimals));
+    point.SetAttribute("type", StoredName(b.type));
+    if (b.order != 0)
+        point.SetAttributeInt("Order", b.order);
+    if (std::fabs(b.harmonicsDepth) >= kStoreEpsilon)
+        point.SetAttributeDouble("Harmonics.Depth", b.harmonicsDepth);
+    if (b.harmonicsMaxCount != DefaultHarmonicsCount)
+        point.SetAttributeInt("Harmonics.MaxCount", b.harmonicsMaxCount);
+    if (std::fabs(b.harmonicsSemitones - DefaultHarmonicsSemitones) >= kStoreEpsilon)
+        point.SetAttributeDouble("Harmonics.Semitones", b.harmonicsSemitones);
+    if (!b.left)
+        point.SetAttribute("L", "0");
+    if (!b.right)
+        point.SetAttribute("R", "0");
+    YXmlItem* flags = point.AddSubItem("Harmonics");
+    for (int32_t n = 0; n < HarmonicFlagCount; ++n)
+        flags->SetAttributeInt(ItemKey(n), b.harmonics[n] ? 1 : 0);
+}
+
+void QuindleBand::LoadPoint(YXmlItem& point, Band& b)
+{
+    b.frequency = NumberOr(point, "x", b.frequency);
+    b.gain = NumberOr(point, "y", b.gain);
+    b.enabled = IntegerOr(point, "enabled", 1) != 0;
+    b.width = QToWidth(NumberOr(point, "q", 0.0));
+    if (point.HasAttribute("type"))
+        b.type = TypeOfStoredName(point.GetCachedAttribute());
+    b.order = static_cast<int32_t>(std::clamp<int64_t>(IntegerOr(point, "Order", 0), 0, MaximumOrder));
+    b.harmonicsDepth = NumberOr(point, "Harmonics.Depth", 0.0);
+    b.harmonicsMaxCount = static_cast<int32_t>(std::clamp<int64_t>(
+        IntegerOr(point, "Harmonics.MaxCount", DefaultHarmonicsCount), MinimumHarmonicsCount, MaximumCount));
+    b.harmonicsSemitones = NumberOr(point, "Harmonics.Semitones", DefaultHarmonicsSemitones);
+    b.left = IntegerOr(point, "L", 1) != 0;
+    b.right = IntegerOr(point, "R", 1) != 0;
+    if (YXmlItem* flags = point.FindSubItem("Harmonics")) {
+        for (int32_t n = 0; n < HarmonicFlagCount; ++n) {
+            const YString key = ItemKey(n);
+            if (YXmlItem* child = flags->FindSubItem(key))
+                b.harmonics[n] = IntegerOr(*child, "value", 0) != 0;
+            else
+                b.harmonics[n] = IntegerOr(*flags, key, 0) != 0;
+        }
+    }
+}
+
 void QuindleAudioEffectPlugin::StoreBands(YXmlItem& item)
 {
     Band copy[Engine::Bands];
@@ -131,10 +119,11 @@ void QuindleAudioEffectPlugin::StoreBands(YXmlItem& item)
     }
     YXmlItem* graph = item.AddSubItem("Graph");
     for (const Band& b : copy)
-        StorePoint(b, *graph->AddSubItem("point"));
-    YXmlItem* areas = item.AddSubItem("Areas");
-    if (keptAreas != nullptr)
-        CopyItem(*keptAreas, *areas);
+        QuindleBand::StorePoint(b, *graph->AddSubItem("point"));
+    {
+        YScopedLock holdAreas(&areas.Lock());
+        areas.Serialize(*item.AddSubItem("Areas"), true);
+    }
     if (engine.autoListen)
         item.SetAttributeInt("AutoListenEnabled", 1);
     else
@@ -164,14 +153,12 @@ void QuindleAudioEffectPlugin::LoadBands(YXmlItem& item)
             YXmlItem* point = points.Next();
             if (point == nullptr)
                 break;
-            LoadPoint(*point, loaded[i]);
+            QuindleBand::LoadPoint(*point, loaded[i]);
         }
     }
-    std::unique_ptr<YXmlItem> areas;
-    if (YXmlItem* stored = item.FindSubItem("Areas")) {
-        areas = std::make_unique<YXmlItem>(YString("Areas"));
-        CopyItem(*stored, *areas);
-    }
+    YAreaSet loadedAreas;
+    if (YXmlItem* stored = item.FindSubItem("Areas"))
+        loadedAreas.Serialize(*stored, false);
     const bool autoListen = IntegerOr(item, "AutoListenEnabled", 0) != 0;
 
     if (item.HasAttribute("parameterhighfreq")) {
@@ -190,7 +177,15 @@ void QuindleAudioEffectPlugin::LoadBands(YXmlItem& item)
     for (int32_t i = 0; i < Engine::Bands; ++i)
         engine.bands[i] = loaded[i];
     engine.autoListen = autoListen;
-    keptAreas = std::move(areas);
+    {
+        YScopedLock holdAreas(&areas.Lock());
+        areas.areas = std::move(loadedAreas.areas);
+        areas.rowHeight = loadedAreas.rowHeight;
+        areas.fromTop = loadedAreas.fromTop;
+        areas.invertRows = loadedAreas.invertRows;
+        areas.maximizeRows = loadedAreas.maximizeRows;
+        areas.opacity = loadedAreas.opacity;
+    }
     if (analyzerItem != nullptr)
         analyzer.Serialize(*analyzerItem, false);
 }
@@ -199,5 +194,8 @@ bool QuindleAudioEffectPlugin::LoadParameters(YXmlItem& item)
 {
     LoadBands(item);
     // The plain parameters, then the redesign.
-    return YAudioEffectPlugin::LoadParameters(item);
+    const bool result = YAudioEffectPlugin::LoadParameters(item);
+    if (editorObject != nullptr)
+        editorObject->RefreshBands();
+    return result;
 }

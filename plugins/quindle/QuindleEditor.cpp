@@ -1,0 +1,389 @@
+#include "plugins/quindle/QuindleEditor.h"
+
+#include "framework/controls/YCaptionButton.h"
+#include "framework/controls/YLayoutClient.h"
+#include "framework/controls/YLayoutGrid.h"
+#include "framework/controls/YLayoutSide.h"
+#include "framework/controls/YPanel.h"
+#include "framework/core/YException.h"
+#include "framework/core/YSynchronizer.h"
+#include "framework/dialogs/YMessageDialogWindow.h"
+#include "framework/editors/YAreasEditor.h"
+#include "framework/editors/YAxisRenderer.h"
+#include "framework/graphics/YDrawer.h"
+#include "framework/graphics/YFont.h"
+#include "framework/module/YModule.h"
+#include "framework/widgets/YContent.h"
+#include "framework/widgets/YStatic.h"
+#include "framework/widgets/YTracker.h"
+#include "framework/widgets/YWidgetSupport.h"
+#include "plugins/quindle/QuindleAudioEffectPlugin.h"
+#include "plugins/quindle/QuindleBandWindow.h"
+#include "plugins/quindle/QuindleValues.h"
+
+#include <algorithm>
+
+namespace {
+
+using Band = QuindleModel::BandPoint;
+using Adapter = QuindleModel::AutomationAdapterType;
+
+constexpr int32_t kLabelFont = 3;
+constexpr int32_t kTrackerHeight = 20;
+constexpr int32_t kImageGap = 4;
+constexpr int32_t kSpectrumChannels = 2;
+// The analyser curves: a quiet blue under the response curve.
+constexpr uint32_t kSpectrumColour = 0xFF3C78C8u;
+constexpr uint32_t kRightSpectrumColour = 0xFF50B478u;
+constexpr int32_t kDbStep = 6;
+
+const char* const kGraphHelp =
+    "<name>Equalizer shape graph</name> defines the frequency response. You can use it to edit each eq band or you "
+    "can use the separate editors underneath. Double-click on a band point to enable or disable it. Click using the "
+    "right mouse button on a band point to edit additional settings.";
+const char* const kGraphItemHelp[] = {
+    "<controlitem><control>Left mouse button</control> can be used to drag a <i>point</i> or <i>point width</i>. "
+    "Hold <control>Ctrl</control> for more accuracy. Hold <control>Shift</control> to keep X coordinate and move just "
+    "with Y. Hold <control>Alt</control> to keep Y coordinate and move just with X.</controlitem>",
+    "<controlitem><control>Left mouse button double-click</control> enables or disables the point.</controlitem>",
+    "<controlitem><control>Mouse wheel</control> modifies a <i>point width</i>. Hold <control>Ctrl</control> for "
+    "more accuracy.</controlitem>",
+    "<controlitem><control>Right mouse button</control> can be used to change filter type of a band.</controlitem>",
+};
+const char* const kAreasHelp =
+    "<name>Areas button</name> displays settings of visual areas, which are useful for better orientation in the "
+    "frequency spectrum.";
+const char* const kAutoListenHelp =
+    "<name>Auto-listen button</name> enables auto-listen feature, which temporarily changes the equalizer shape when "
+    "dragging a band to let you show what the particular band is actually doing. For example, when dragging a peak "
+    "filter, the equalizer disables other bands and changes this one to a band pass filter, so that you would listen "
+    "to the frequencies the peak filter is modifying.";
+const char* const kResetHelp = "<name>Reset button</name> restores the original equalizer settings.";
+
+YString Id(const char* base, int32_t band) { return YString(base) + YString::FromInt64(band + 1); }
+
+void Tag(YControl& control, int32_t band, int32_t parameter)
+{
+    control.Properties().Set(QuindleEditor::BandTag, band);
+    control.Properties().Set(QuindleEditor::ParameterTag, parameter);
+}
+
+}  // namespace
+
+// ---- Image button
+
+void QuindleImageButton::PaintContent(YDrawer& drawer)
+{
+    if (image == nullptr || image->Width() <= 0) {
+        YButton::PaintContent(drawer);
+        return;
+    }
+    YRect rect = GetClientRect();
+    const YString shown = GetContentText();
+    const int32_t w = image->Width(), h = image->Height();
+    const int32_t textWidth = shown.IsEmpty() ? 0 : YMeasureWidgetText(*this, shown).x;
+    const int32_t gap = shown.IsEmpty() ? 0 : drawer.ScaleX(kImageGap);
+    const int32_t left = rect.left + (rect.right - rect.left + 1 - (w + gap + textWidth)) / 2;
+    const int32_t top = rect.top + (rect.bottom - rect.top + 1 - h) / 2;
+    drawer.FillWithBitmap(YRect{left, top, left + w - 1, top + h - 1}, const_cast<YBitmap&>(*image), YRect{0, 0, w - 1, h - 1}, 0,
+                          IsEnabled() ? 255 : 96, YColorOp::Alphablend);
+    if (!shown.IsEmpty()) {
+        rect.left = left + w + gap;
+        rect.right = rect.left + textWidth - 1;
+        YDrawWidgetText(drawer, rect, shown, YWidgetCenteredText);
+    }
+}
+
+void QuindleImageButton::GetContentSize(int32_t& width, int32_t& height)
+{
+    YButton::GetContentSize(width, height);
+    if (image != nullptr && image->Width() > 0) {
+        width += image->Width() + (GetText().IsEmpty() ? 0 : kImageGap);
+        height = std::max(height, image->Height());
+    }
+}
+
+// ---- Graph editor
+
+QuindleGraphEditor::QuindleGraphEditor(YControl* parent, const YString& identifier, QuindleAudioEffectPlugin& effect)
+    : YGraphEditor(parent, identifier), effect(effect)
+{
+    QuindleAudioEffectPlugin::Analyzer& analyzer = effect.GetAnalyzer();
+    YSpectralChannelState* states[kSpectrumChannels] = {&analyzer.channel1, &analyzer.channel2};
+    for (int32_t c = 0; c < kSpectrumChannels; ++c)
+        for (int32_t k = 0; k < kYSpectralProcessorKinds; ++k) {
+            auto& graph = spectra[c * kYSpectralProcessorKinds + k];
+            graph = std::make_unique<YSpectrumGraph>(analyzer, states[c], k);
+            graph->settings = display.Settings();
+            graph->ownColour = YColor(c == 0 ? kSpectrumColour : kRightSpectrumColour);
+            graph->showColorStrip = false;
+            graph->flags = 0;
+            AddGraph(graph.get());
+        }
+}
+
+void QuindleGraphEditor::PrepareSpectra(YGlyphSource* font)
+{
+    QuindleAudioEffectPlugin::Analyzer& analyzer = effect.GetAnalyzer();
+    auto hold = YScopedLock::YScopedLockOptional(analyzer.lock);
+    const bool on = analyzer.enabledApplied;
+    const bool both = analyzer.channelModeApplied == YSpectralAnalyzerChannelLeftAndRight;
+    display.tilt = analyzer.settings.slope;
+    display.gain = analyzer.settings.gain;
+    display.normalize = analyzer.settings.normalize;
+    float reference = 0.0f;
+    for (int32_t c = 0; c < kSpectrumChannels; ++c)
+        for (int32_t k = 0; k < kYSpectralProcessorKinds; ++k) {
+            YSpectrumGraph& graph = *spectra[c * kYSpectralProcessorKinds + k];
+            const YSpectralCurveSettings& curve = analyzer.settings.processors[k];
+            const bool shown = on && curve.enabled && (c == 0 || both);
+            graph.flags = shown ? YGraph::Visible : 0u;
+            graph.opacity = analyzer.settings.alpha;
+            graph.font = font;
+            graph.showPeaks = curve.peaks;
+            graph.style.fill = curve.fill;
+            if (curve.overrideColor)
+                graph.ownColour = curve.color;
+            if (shown)
+                reference = std::max(reference, graph.Update());
+        }
+    display.reference = reference;
+}
+
+void QuindleGraphEditor::PaintContent(YDrawer& drawer)
+{
+    YGlyphSource* font = drawer.GetStdFont(kLabelFont);
+    QuindlePointImages::Get().Prepare(font);
+    PrepareSpectra(font);
+    YGraphEditor::PaintContent(drawer);
+}
+
+// ---- Editor
+
+const YBitmap* QuindleEditor::TypeImage(int32_t type) { return QuindleTypeImages::Get().Image(type); }
+
+QuindleEditor::QuindleEditor(QuindleAudioEffectPlugin& effect, YControl& parent) : effect(effect)
+{
+    QuindleTypeImages::Get().Prepare();
+    QuindlePointImages::Get().Prepare(nullptr);
+    BuildGraph(parent);
+    bandPanel = new YPanel(&parent, "editors", true);
+    bandPanel->SetCaption(YString("Bands"), 2);
+    (new YLayoutBottom(&parent))->AddControl(bandPanel);
+    BuildBandPanel(*bandPanel);
+    auto* reset = new YCaptionButton("Reset", YString("Reset"), -1, false);
+    reset->help = kResetHelp;
+    reset->OnClick.Connect(this, &QuindleEditor::OnResetClick);
+    bandPanel->AddCaptionButton(reset);
+    parent.SetClientControl(graphEditor);
+    for (int32_t b = 0; b < QuindleModel::Bands; ++b)
+        RefreshBand(b);
+}
+
+QuindleEditor::~QuindleEditor() = default;
+
+void QuindleEditor::BuildGraph(YControl& parent)
+{
+    graphEditor = new QuindleGraphEditor(&parent, "Analyzer", effect);
+    graphEditor->SetCaption(YString("Analyzer"), 2);
+    effect.AttachToGraphEditor(*graphEditor);
+    YString help(kGraphHelp);
+    for (const char* item : kGraphItemHelp)
+        help = help + YString(item);
+    graphEditor->SetHelp(help);
+
+    auto* areas = new YCaptionButton("Areas", YString("Areas"), -1, false);
+    areas->help = kAreasHelp;
+    areas->OnClick.Connect(this, &QuindleEditor::OnAreasClick);
+    graphEditor->AddCaptionButton(areas);
+    autoListenButton = new YCaptionButton("AutoListen", YString("Auto-listen"), -1, true,
+                                          YValueRef<bool>::At(&effect.GetEngine().autoListen));
+    autoListenButton->help = kAutoListenHelp;
+    graphEditor->AddCaptionButton(autoListenButton);
+}
+
+void QuindleEditor::BuildBandPanel(YControl& panel)
+{
+    auto& engine = effect.GetEngine();
+    Band defaults[QuindleModel::Bands];
+    QuindleModel::DefaultBands(defaults);
+    auto* grid = new YLayoutGrid(&panel, Columns, 0);
+    grid->SkipCells(2);
+    for (auto [id, text] : {std::pair<const char*, const char*>{"headerfreq", "Frequency"},
+                            {"headerq", "Q"},
+                            {"headergain", "Gain"},
+                            {"headerharmonics", "Harmonics"}}) {
+        auto* header = new YStaticMultiLine(&panel, id, YString(text), YTextCenter | YTextVCenter);
+        grid->AppendControl(header);
+    }
+    for (int32_t b = 0; b < QuindleModel::Bands; ++b) {
+        Band& band = engine.bands[b];
+        BandControls& c = controls[b];
+
+        c.enable = new QuindleImageButton(&panel, Id("enable", b), YString());
+        c.enable->switchable = true;
+        c.enable->SetSwitchedVariable(YValueRef<bool>::At(&band.enabled));
+        c.enable->image = QuindlePointImages::Get().HasImages() ? &QuindlePointImages::Get().Image(b) : nullptr;
+        if (c.enable->image == nullptr)
+            c.enable->SetText(YString::FromInt64(b + 1));
+        Tag(*c.enable, b, Adapter::Enable);
+        c.enable->OnButtonClick.Connect(this, &QuindleEditor::OnEnableClick);
+        c.enable->OnRightClick.Connect(this, &QuindleEditor::OnEnableRightClick);
+        grid->AppendControl(c.enable);
+
+        c.type = new QuindleImageButton(&panel, Id("type", b), YString());
+        Tag(*c.type, b, Adapter::FilterType);
+        c.type->OnButtonClick.Connect(this, &QuindleEditor::OnTypeClick);
+        grid->AppendControl(c.type);
+
+        auto* frequency = new YValueFrequencyLog(YValueRef<double>::At(&band.frequency),
+                                                 QuindleBand::MinimumFrequencyLog, QuindleBand::MaximumFrequencyLog);
+        frequency->defaultNumber = defaults[b].frequency;
+        c.frequency = new YTracker(&panel, Id("freq", b), frequency, true);
+        Tag(*c.frequency, b, Adapter::Frequency);
+        c.q = new YTracker(&panel, Id("q", b), new QuindleValueQ(YValueRef<double>::At(&band.width)), true);
+        Tag(*c.q, b, Adapter::Q);
+        c.gain = new YTracker(&panel, Id("gain", b), QuindleNewGainValue(band.gain), true);
+        Tag(*c.gain, b, Adapter::Gain);
+        auto* depth = new YValuePercents(YValueRef<double>::At(&band.harmonicsDepth), -1.0, 1.0);
+        depth->defaultNumber = 0.0;
+        c.harmonics = new YTracker(&panel, Id("harmonics", b), depth, true);
+        Tag(*c.harmonics, b, Adapter::Harmonics);
+        for (YTracker* t : {c.frequency, c.q, c.gain, c.harmonics}) {
+            t->SetMinimalClientSize(t->GetMinimalClientWidth(), kTrackerHeight);
+            t->SetLayoutRatio(YControl::DefaultLayoutRatio, 0);
+            t->OnNotify.Connect(this, &QuindleEditor::OnControlChange);
+            grid->AppendControl(t);
+        }
+    }
+    for (int32_t b = 0; b < QuindleModel::Bands; ++b)
+        RefreshBand(b);
+}
+
+void QuindleEditor::RefreshBand(int32_t b)
+{
+    if (b < 0 || b >= QuindleModel::Bands)
+        return;
+    const Band& band = effect.GetEngine().bands[b];
+    BandControls& c = controls[b];
+    if (c.type == nullptr)
+        return;
+    c.type->image = TypeImage(band.type);
+    c.type->SetText(c.type->image == nullptr ? YString(QuindleBand::DisplayName(band.type)) : YString());
+    c.type->SetHelp(QuindleBand::Caption(band.type, YString(" "), band.order + 1));
+    const bool on = band.enabled;
+    c.type->SetEnabled(on);
+    c.frequency->SetEnabled(on);
+    c.harmonics->SetEnabled(on);
+    c.gain->SetEnabled(on && QuindleBand::HasGain(band.type));
+    c.q->SetEnabled(on && QuindleBand::HasQ(band.type));
+    c.enable->SetSwitched(on);
+    c.q->Refresh();
+    c.type->Invalidate();
+}
+
+void QuindleEditor::RefreshBands()
+{
+    for (BandControls& c : controls) {
+        for (YTracker* t : {c.frequency, c.q, c.gain, c.harmonics})
+            if (t != nullptr)
+                t->Refresh();
+    }
+    graphEditor->ApplyView();
+    for (int32_t b = 0; b < QuindleModel::Bands; ++b)
+        RefreshBand(b);
+    if (bandWindow != nullptr)
+        bandWindow->Refresh();
+}
+
+void QuindleEditor::BandEdited(int32_t band, int32_t parameter)
+{
+    const int32_t first = parameter < 0 ? 0 : parameter;
+    const int32_t count = parameter < 0 ? QuindleModel::ParametersPerBand : 1;
+    effect.GetEngine().adapter.SendChanges(band * QuindleModel::ParametersPerBand + first, count);
+    effect.Update();
+    graphEditor->ApplyView();
+}
+
+void QuindleEditor::OnControlChange(const YOnNotifyParams& params)
+{
+    auto* control = reinterpret_cast<YControl*>(params.data);
+    if (control == nullptr)
+        return;
+    const auto band = static_cast<int32_t>(control->Properties().Get(BandTag, -1));
+    const auto parameter = static_cast<int32_t>(control->Properties().Get(ParameterTag, NoParameter));
+    if (band < 0 || band >= QuindleModel::Bands)
+        return;
+    BandEdited(band, parameter);
+}
+
+void QuindleEditor::OnEnableClick(const YOnClickParams& params)
+{
+    if (params.sender == nullptr)
+        return;
+    const auto band = static_cast<int32_t>(params.sender->Properties().Get(BandTag, -1));
+    if (band < 0 || band >= QuindleModel::Bands)
+        return;
+    BandEdited(band, Adapter::Enable);
+    for (int32_t b = 0; b < QuindleModel::Bands; ++b)
+        RefreshBand(b);
+}
+
+void QuindleEditor::OnEnableRightClick(const YOnClickParams& params)
+{
+    if (params.sender != nullptr)
+        ShowBandWindow(static_cast<int32_t>(params.sender->Properties().Get(BandTag, -1)));
+}
+
+void QuindleEditor::OnTypeClick(const YOnClickParams& params)
+{
+    if (params.sender != nullptr)
+        ShowBandWindow(static_cast<int32_t>(params.sender->Properties().Get(BandTag, -1)));
+}
+
+void QuindleEditor::ShowBandWindow(int32_t band)
+{
+    if (band < 0 || band >= QuindleModel::Bands || bandWindow != nullptr)
+        return;
+    try {
+        QuindleBandWindow window(*this, effect, band);
+        window.SetOwner(graphEditor);
+        bandWindow = &window;
+        window.ShowModal();
+        bandWindow = nullptr;
+    } catch (const YException&) {
+        bandWindow = nullptr;
+    } catch (...) {
+        bandWindow = nullptr;
+        YReportSystemException("BandWindow DoModal");
+    }
+}
+
+void QuindleEditor::Reset()
+{
+    try {
+        {
+            auto hold = YScopedLock::YScopedLockOptional(effect.GetLockPointer());
+            effect.GetEngine().ResetBands(true);
+        }
+        RefreshBands();
+        effect.Update();
+        graphEditor->ApplyView();
+    } catch (const YException& error) {
+        YMessageDialogWindow::ShowError(YContent(error.Message()), graphEditor);
+    }
+}
+
+void QuindleEditor::ShowAreasEditor()
+{
+    YAreasEditor editor(graphEditor, "QuindleAreasEditor", effect.GetAreas());
+    editor.OnNotify.Connect(this, &QuindleEditor::OnAreasChange);
+    editor.ShowModal();
+    graphEditor->Invalidate();
+}
+
+void QuindleEditor::OnResetClick(const YOnItemParams<YCaptionButton*>&) { Reset(); }
+
+void QuindleEditor::OnAreasClick(const YOnItemParams<YCaptionButton*>&) { ShowAreasEditor(); }
+
+void QuindleEditor::OnAreasChange(const YOnNotifyParams&) { graphEditor->Invalidate(); }

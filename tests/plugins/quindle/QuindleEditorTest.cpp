@@ -1,0 +1,552 @@
+// The equalizer's editor built into a window of the headless window system:
+// the shape graph under injected mouse input (the bands move, the host
+// hears the automation, the filters and the sound follow), the band panel,
+// the band window, Reset and the band graph's own state.
+#ifndef _WIN32
+#include "framework/controls/YCaptionButton.h"
+#include "framework/controls/YPanel.h"
+#include "framework/editors/YGraphArea.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/shell/YTarnwellAudioEffectPlugin.h"
+#include "framework/styles/YTexturedStyle.h"
+#include "framework/widgets/YCheckBox.h"
+#include "framework/widgets/YSwitcher.h"
+#include "framework/widgets/YTracker.h"
+#include "plugins/quindle/QuindleAudioEffectPlugin.h"
+#include "plugins/quindle/QuindleBandWindow.h"
+#include "plugins/quindle/QuindleDeliverable.h"
+#include "plugins/quindle/QuindleEditor.h"
+#include "framework/plugin/YAudioPlugin.h"
+#include "tests/framework/shell/YShellWindowTestSupport.h"
+#include "tests/framework/widgets/YModalScript.h"
+#include "tests/framework/widgets/YWidgetTestSupport.h"
+#include "tests/plugins/quindle/QuindleTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using E = YSystemEvent;
+using Headless = YWindowSystemHeadless;
+using Band = QuindleAudioEffectPlugin::BandPoint;
+constexpr int32_t kRate = 48000;
+constexpr int32_t kFirstBandIndex = 3;  // host index of band 1's first parameter
+
+YControl* Find(YControl* root, const char* identifier)
+{
+    if (root == nullptr)
+        return nullptr;
+    if (Text(root->GetID()) == identifier)
+        return root;
+    for (YControl* child : root->Children())
+        if (YControl* found = Find(child, identifier))
+            return found;
+    return nullptr;
+}
+
+YCaptionButton* CaptionButton(YControl& control, const char* identifier)
+{
+    for (const auto& button : control.GetCaptionButtons())
+        if (Text(button->identifier) == identifier)
+            return button.get();
+    return nullptr;
+}
+
+using ShellWindowTest::RecordingHost;
+
+class QuindleEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        system = new Headless();
+        windows = YWindows::Create(nullptr, new YTexturedStyle(), system);
+        ASSERT_NE(windows, nullptr);
+        system->SetManualClock(true);
+        system->SetWorkArea(YRect{0, 0, 1919, 999});
+        owner.SetSizeX(450);
+        owner.SetSizeY(520);
+
+        plugin.reset(dynamic_cast<YTarnwellAudioEffectPlugin*>(Quindle::YCreatePluginObject()));
+        ASSERT_NE(plugin, nullptr);
+        plugin->SetHostAdapter(&host);
+        plugin->hostSampleRate = kRate;
+        plugin->InitProcessing();
+        effect = dynamic_cast<QuindleAudioEffectPlugin*>(plugin->GetEffect());
+        ASSERT_NE(effect, nullptr);
+        effect->CreateEditor(&owner);
+        ASSERT_NE(effect->GetEditor(), nullptr);
+        owner.PlaceTree();
+        host.sent.clear();
+    }
+    void TearDown() override
+    {
+        if (script != nullptr)
+            system->SetNativeTimer(script.get(), 0);
+        if (effect != nullptr)
+            effect->DestroyEditor(&owner);
+        owner.DeleteChildren(0);
+        plugin.reset();
+        YSetGlobalWindows(nullptr);
+        delete windows;
+    }
+
+    QuindleEditor& Editor() { return *effect->GetEditor(); }
+    QuindleGraphEditor& Graph() { return Editor().GraphEditor(); }
+    QuindleModel& Model() { return effect->GetEngine(); }
+    const QuindleGraphMapping& Map() { return effect->GetBandGraph().Mapping(); }
+    // Window coordinates of a band's point (or of a point beside it).
+    int32_t PointX(int32_t band, int32_t dx = 0)
+    {
+        return Graph().GetWindowX() + static_cast<int32_t>(std::lround(Map().Column(Model().bands[band].frequency))) + dx;
+    }
+    int32_t PointY(int32_t band, int32_t dy = 0)
+    {
+        return Graph().GetWindowY() + static_cast<int32_t>(std::lround(Map().Row(Model().bands[band].gain))) + dy;
+    }
+    intptr_t Mouse(uint32_t type, int32_t x, int32_t y, uint8_t state = 0)
+    {
+        return owner.DispatchEvent(WidgetMouse(type, x, y, state));
+    }
+    intptr_t Wheel(int32_t x, int32_t y, int32_t delta, uint8_t state = 0)
+    {
+        YSystemEvent e = WidgetWheel(delta, state);
+        e.x = x;
+        e.y = y;
+        return owner.DispatchEvent(e);
+    }
+    // The values sent to the host for a band parameter since the last clear.
+    std::vector<double> Sent(int32_t band, int32_t parameter)
+    {
+        std::vector<double> values;
+        for (const auto& s : host.sent)
+            if (s.index == kFirstBandIndex + band * QuindleModel::ParametersPerBand + parameter)
+                values.push_back(s.value);
+        return values;
+    }
+    // The measured gain (dB) of a sine of the frequency through the plug-in.
+    double GainAt(double hertz)
+    {
+        constexpr int32_t kBlock = 512, kBlocks = 48;
+        // Every channel slot the plug-in may read (its groups of channels).
+        constexpr int32_t kSlots = YAudioPlugin::MaxChannels;
+        const int32_t inputs = kSlots, outputs = kSlots;
+        std::vector<std::vector<float>> in(inputs, std::vector<float>(kBlock)), out(outputs, std::vector<float>(kBlock));
+        std::vector<float*> ins, outs;
+        for (auto& c : in)
+            ins.push_back(c.data());
+        for (auto& c : out)
+            outs.push_back(c.data());
+        double sumIn = 0, sumOut = 0;
+        int64_t n = 0;
+        for (int32_t block = 0; block < kBlocks; ++block) {
+            for (int32_t i = 0; i < kBlock; ++i, ++n)
+                for (auto& c : in)
+                    c[i] = static_cast<float>(0.25 * std::sin(2.0 * 3.141592653589793 * hertz * n / kRate));
+            plugin->ProcessAudio(ins.data(), outs.data(), kBlock, true);
+            if (block >= kBlocks / 2)
+                for (int32_t i = 0; i < kBlock; ++i) {
+                    sumIn += in[0][i] * in[0][i];
+                    sumOut += out[0][i] * out[0][i];
+                }
+        }
+        return 10.0 * std::log10(sumOut / sumIn);
+    }
+
+    Headless* system = nullptr;
+    YWindows* windows = nullptr;
+    YTestWindow owner;
+    RecordingHost host;
+    std::unique_ptr<YTarnwellAudioEffectPlugin> plugin;
+    QuindleAudioEffectPlugin* effect = nullptr;
+    std::unique_ptr<YModalScript> script;
+};
+
+TEST_F(QuindleEditorTest, BuildsTheGraphOverTheAnalyserAndTheBandPanel)
+{
+    QuindleGraphEditor& graph = Graph();
+    EXPECT_EQ(Text(graph.GetID()), "Analyzer");
+    // The analyser's curves first, then band points, preview, curve, areas.
+    const auto& graphs = graph.Graphs();
+    ASSERT_EQ(graphs.size(), size_t(QuindleGraphEditor::SpectrumCount + 4));
+    EXPECT_EQ(graphs[QuindleGraphEditor::SpectrumCount], &effect->GetBandGraph());
+    EXPECT_EQ(graphs[QuindleGraphEditor::SpectrumCount + 1], &effect->GetPreviewGraph());
+    EXPECT_EQ(graphs[QuindleGraphEditor::SpectrumCount + 2], &effect->GetResponseGraph());
+    EXPECT_NEAR(graph.Area().xMinimum, std::log10(20.0), 1e-12);
+    EXPECT_NEAR(graph.Area().xMaximum, std::log10(20000.0), 1e-12);
+    EXPECT_EQ(graph.Area().yMinimum, -24.0);
+    EXPECT_EQ(graph.Area().yMaximum, 24.0);
+    EXPECT_EQ(Text(graph.Area().TextY(6.0)), "+6.00 dB");
+    EXPECT_NE(CaptionButton(graph, "Areas"), nullptr);
+    ASSERT_NE(CaptionButton(graph, "AutoListen"), nullptr);
+    EXPECT_TRUE(CaptionButton(graph, "AutoListen")->Has(YCaptionButton::Switchable));
+
+    YPanel& panel = Editor().BandPanel();
+    EXPECT_EQ(Text(panel.GetID()), "editors");
+    EXPECT_EQ(Text(panel.GetCaption()), "Bands");
+    EXPECT_NE(CaptionButton(panel, "Reset"), nullptr);
+    for (const char* id : {"headerfreq", "headerq", "headergain", "headerharmonics", "enable1", "type1", "freq1",
+                           "q1", "gain1", "harmonics1", "enable6", "harmonics6"})
+        EXPECT_NE(Find(&panel, id), nullptr) << id;
+    EXPECT_GT(graph.GetCurrentHeight(), panel.GetCurrentHeight()) << "the graph takes the room the panel leaves";
+    EXPECT_GE(panel.GetCurrentHeight(), 6 * 20);
+
+    // The reset state: only band 4 on; its strip usable, the others greyed
+    // except their enable buttons.
+    for (int32_t b = 0; b < QuindleModel::Bands; ++b) {
+        const QuindleEditor::BandControls& c = Editor().Controls(b);
+        EXPECT_EQ(c.frequency->IsEnabled(), b == 3) << b;
+        EXPECT_EQ(c.type->IsEnabled(), b == 3) << b;
+        EXPECT_TRUE(c.enable->IsEnabled()) << b;
+        EXPECT_EQ(c.enable->IsSwitched(), b == 3) << b;
+    }
+}
+
+TEST_F(QuindleEditorTest, DraggingABandMovesItTellsTheHostAndChangesTheSound)
+{
+    const Band before = Model().bands[3];
+    ASSERT_TRUE(before.enabled);
+    const double gainBefore = GainAt(4000.0);
+    const int32_t x = PointX(3), y = PointY(3);
+    EXPECT_EQ(Graph().GetCursor(x, y, *std::make_unique<YCursor*>(nullptr)), QuindleBandGraph::CursorPoint);
+    EXPECT_NE(Mouse(E::LeftButtonDown, x, y, E::LeftButtonBit), 0);
+    EXPECT_EQ(Model().draggedBand, 3);
+    // Right and up: towards 4 kHz and +12 dB.
+    const int32_t toX = Graph().GetWindowX() + static_cast<int32_t>(std::lround(Map().Column(std::log10(4000.0))));
+    const int32_t toY = Graph().GetWindowY() + static_cast<int32_t>(std::lround(Map().Row(12.0)));
+    Mouse(E::MouseMove, (x + toX) / 2, (y + toY) / 2, E::LeftButtonBit);
+    Mouse(E::MouseMove, toX, toY, E::LeftButtonBit);
+    Mouse(E::LeftButtonUp, toX, toY);
+    EXPECT_EQ(Model().draggedBand, -1);
+    const Band& after = Model().bands[3];
+    EXPECT_NEAR(after.frequency, Map().FrequencyAt(toX - Graph().GetWindowX()), 1e-9);
+    EXPECT_NEAR(after.gain, Map().GainAt(toY - Graph().GetWindowY()), 1e-9);
+    EXPECT_NEAR(std::pow(10.0, after.frequency), 4000.0, 4000.0 * 0.02);
+    EXPECT_NEAR(after.gain, 12.0, 0.3);
+
+    // The host heard every step of frequency and gain, ending at the band's
+    // normalised values; the other parameters did not move.
+    const std::vector<double> frequencies = Sent(3, QuindleModel::AutomationAdapterType::Frequency);
+    const std::vector<double> gains = Sent(3, QuindleModel::AutomationAdapterType::Gain);
+    ASSERT_GE(frequencies.size(), 2u);
+    ASSERT_GE(gains.size(), 2u);
+    EXPECT_NEAR(frequencies.back(), Model().adapter.GetValue(3 * 7 + 1), 1e-12);
+    EXPECT_NEAR(gains.back(), (after.gain + 24.0) / 48.0, 1e-12);
+    EXPECT_TRUE(Sent(3, QuindleModel::AutomationAdapterType::Q).empty());
+    EXPECT_TRUE(Sent(2, QuindleModel::AutomationAdapterType::Gain).empty());
+
+    // The filters follow: the curve and the sound show the boost.
+    double curve = 0;
+    effect->GetResponseGraph().Snapshot();
+    ASSERT_TRUE(effect->GetResponseGraph().Response(after.frequency, curve));
+    EXPECT_NEAR(curve, after.gain, 0.05);
+    const double gainAfter = GainAt(std::pow(10.0, after.frequency));
+    EXPECT_LT(std::fabs(gainBefore), 1.0);
+    EXPECT_NEAR(gainAfter, after.gain, 0.3);
+    // The panel's trackers show the new values.
+    EXPECT_EQ(Text(Editor().Controls(3).gain->GetText()), Text(Editor().Controls(3).gain->GetValue()->FormatValue()));
+}
+
+TEST_F(QuindleEditorTest, ModifiersKeepAnAxisOrMoveFinely)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t state;
+        bool frequencyMoves, gainMoves;
+        double frequencyStep, gainStep;  // per pixel with Ctrl, else 0
+    };
+    const Case cases[] = {
+        {"shift keeps the frequency", E::ShiftBit, false, true, 0, 0},
+        {"alt keeps the gain", E::AltBit, true, false, 0, 0},
+        {"ctrl moves finely", E::ControlBit, true, true, 0.0005 * 3.0, 0.0005 * 48.0},
+    };
+    for (const Case& c : cases) {
+        const Band start = Model().bands[3];
+        const int32_t x = PointX(3), y = PointY(3);
+        ASSERT_NE(Mouse(E::LeftButtonDown, x, y, E::LeftButtonBit), 0) << c.name;
+        Mouse(E::MouseMove, x + 30, y - 20, E::LeftButtonBit | c.state);
+        Mouse(E::LeftButtonUp, x + 30, y - 20, c.state);
+        const Band& b = Model().bands[3];
+        EXPECT_EQ(b.frequency != start.frequency, c.frequencyMoves) << c.name;
+        EXPECT_EQ(b.gain != start.gain, c.gainMoves) << c.name;
+        if (c.frequencyStep > 0) {
+            EXPECT_NEAR(b.frequency - start.frequency, 30 * c.frequencyStep, 1e-9) << c.name;
+            EXPECT_NEAR(b.gain - start.gain, 20 * c.gainStep, 1e-9) << c.name;
+        }
+    }
+}
+
+TEST_F(QuindleEditorTest, TheWidthHandleAndTheWheelChangeTheWidth)
+{
+    Band& b = Model().bands[3];
+    const double start = b.width;
+    // Right-hand handle, dragged to the right: wider (a smaller Q).
+    const int32_t x = PointX(3, 5 + 20), y = PointY(3);
+    EXPECT_EQ(Graph().GetCursor(x, y, *std::make_unique<YCursor*>(nullptr)), QuindleBandGraph::CursorWidth);
+    ASSERT_NE(Mouse(E::LeftButtonDown, x, y, E::LeftButtonBit), 0);
+    Mouse(E::MouseMove, x + 10, y, E::LeftButtonBit);
+    Mouse(E::LeftButtonUp, x + 10, y);
+    EXPECT_NEAR(b.width, start + 10 * 0.005, 1e-12);
+    EXPECT_LT(QuindleBand::WidthToQ(b.width), QuindleBand::WidthToQ(start));
+    ASSERT_FALSE(Sent(3, QuindleModel::AutomationAdapterType::Q).empty());
+
+    struct Step
+    {
+        int32_t delta;
+        uint8_t state;
+        double change;
+    };
+    for (const Step& s : {Step{120, 0, 0.025}, Step{-240, 0, -0.05}, Step{120, E::ControlBit, 0.0005}}) {
+        const double w = b.width;
+        EXPECT_NE(Wheel(PointX(3), PointY(3), s.delta, s.state), 0);
+        EXPECT_NEAR(b.width, w + s.change, 1e-12) << s.delta;
+    }
+    // Double-click on the handle: the default width again.
+    Mouse(E::LeftDoubleClick, x, y);
+    EXPECT_NEAR(b.width, QuindleBand::DefaultWidth, 1e-12);
+
+    // A first-order pass band has no handle and leaves the wheel alone.
+    b.type = YAudioFilters::LowPass6;
+    const double w = b.width;
+    EXPECT_NE(Graph().GetCursor(x, y, *std::make_unique<YCursor*>(nullptr)), QuindleBandGraph::CursorWidth);
+    Wheel(PointX(3), PointY(3), 120);
+    EXPECT_EQ(b.width, w);
+}
+
+TEST_F(QuindleEditorTest, PointsAreToggledPickedAndOpenTheirWindow)
+{
+    // Band 3 (off) under band 4 (on): a press takes the enabled one.
+    Model().bands[2].frequency = Model().bands[3].frequency;
+    Model().bands[2].gain = Model().bands[3].gain;
+    EXPECT_EQ(effect->GetBandGraph().PointAt(PointX(3) - Graph().GetWindowX(), PointY(3) - Graph().GetWindowY()), 3);
+    // Double-click toggles band 4 off and tells the host.
+    Mouse(E::LeftDoubleClick, PointX(3), PointY(3));
+    EXPECT_FALSE(Model().bands[3].enabled);
+    ASSERT_FALSE(Sent(3, QuindleModel::AutomationAdapterType::Enable).empty());
+    EXPECT_EQ(Sent(3, QuindleModel::AutomationAdapterType::Enable).back(), 0.0);
+    EXPECT_FALSE(Editor().Controls(3).frequency->IsEnabled());
+    // Now both are off: the last disabled one is picked.
+    EXPECT_EQ(effect->GetBandGraph().PointAt(PointX(3) - Graph().GetWindowX(), PointY(3) - Graph().GetWindowY()), 3);
+
+    // A right click opens band 4's window over the editor.
+    owner.ShowWindow();
+    script = std::make_unique<YModalScript>(*system, owner.GetNativeWindow());
+    int32_t shownBand = -1;
+    script->Do([&](Headless&, YWindowClient*) {
+        if (QuindleBandWindow* window = Editor().OpenBandWindow()) {
+            shownBand = window->Band();
+            window->EndModal(2);
+        }
+    });
+    system->SetNativeTimer(script.get(), 10);
+    Mouse(E::RightButtonDown, PointX(3), PointY(3), E::RightButtonBit);
+    Mouse(E::RightButtonUp, PointX(3), PointY(3));
+    system->SetNativeTimer(script.get(), 0);
+    EXPECT_EQ(shownBand, 3);
+    EXPECT_EQ(Editor().OpenBandWindow(), nullptr);
+}
+
+TEST_F(QuindleEditorTest, APressOnEmptyAreaPreviewsABandPass)
+{
+    effect->GetEngine().autoListen = false;
+    const YRect& g = Graph().Area().GraphRect();
+    const int32_t x = Graph().GetWindowX() + g.left + (g.right - g.left) / 3;
+    const int32_t y = Graph().GetWindowY() + g.bottom - 4;
+    ASSERT_LT(effect->GetBandGraph().PointAt(x - Graph().GetWindowX(), y - Graph().GetWindowY()), 0);
+    EXPECT_NE(Mouse(E::LeftButtonDown, x, y, E::LeftButtonBit), 0);
+    EXPECT_TRUE(Model().preview);
+    const double u = double((g.right - g.left) / 3) / (g.right - g.left);
+    EXPECT_NEAR(std::log10(Model().previewFrequency), std::log10(20.0) + 3.0 * u, 1e-9);
+    EXPECT_NEAR(Model().previewWidth, 4.0 / (g.bottom - g.top), 1e-9) << "low on the graph: narrow";
+    // The preview is heard: a band-pass around the preview frequency.
+    EXPECT_LT(GainAt(Model().previewFrequency * 8.0), GainAt(Model().previewFrequency) - 6.0);
+    Mouse(E::LeftButtonUp, x, y);
+    EXPECT_FALSE(Model().preview);
+    EXPECT_NEAR(GainAt(Model().previewFrequency * 8.0), 0.0, 0.5);
+}
+
+TEST_F(QuindleEditorTest, TheCurveIsFlatWithoutBandsAndTheProductOfTheBands)
+{
+    QuindleTest::Effect reference(kRate);
+    for (Band& b : Model().bands)
+        b.enabled = false;
+    effect->Update();
+    QuindleResponseGraph& curve = effect->GetResponseGraph();
+    curve.Snapshot();
+    for (double f : {2.0, 3.0, 4.0}) {
+        double db = 1;
+        ASSERT_TRUE(curve.Response(f, db));
+        EXPECT_EQ(db, 0.0);
+    }
+    const std::vector<Band> bands = {QuindleTest::MakeBand(0, 1000, 9, 2), QuindleTest::MakeBand(1, 100, -6, 0.7071),
+                                     QuindleTest::MakeBand(4, 40, 0, 0.7071, 1)};
+    for (size_t i = 0; i < bands.size(); ++i)
+        Model().bands[i] = bands[i];
+    effect->Update();
+    curve.Snapshot();
+    const std::vector<QuindleTest::Section> design = QuindleTest::DesignOf({"curve", bands}, kRate);
+    for (double f : {30.0, 100.0, 700.0, 1000.0, 5000.0}) {
+        double db = 0;
+        ASSERT_TRUE(curve.Response(std::log10(f), db));
+        EXPECT_NEAR(db, QuindleTest::ResponseDb(design, kRate, f), 0.01) << f;
+    }
+}
+
+TEST_F(QuindleEditorTest, LoadingTheBandGraphAlwaysLeavesSixBands)
+{
+    QuindleBandGraph& graph = effect->GetBandGraph();
+    for (int32_t points : {0, 3, 6, 9}) {
+        YXmlItem item("graph0");
+        for (int32_t i = 0; i < points; ++i) {
+            Band b = QuindleTest::MakeBand(0, 100.0 * (i + 1), 1.0 + i, 1.0);
+            QuindleBand::StorePoint(b, *item.AddSubItem("point"));
+        }
+        host.sent.clear();
+        graph.Load(item);
+        for (int32_t b = 0; b < QuindleModel::Bands; ++b) {
+            const Band& band = Model().bands[b];
+            EXPECT_EQ(band.enabled, b < points) << points << " " << b;
+            if (b < points) {
+                EXPECT_NEAR(band.gain, 1.0 + b, 1e-9);
+                EXPECT_NEAR(band.frequency, std::log10(100.0 * (b + 1)), 1e-9);
+            }
+        }
+        EXPECT_GT(effect->GetEngine().FilterCount(), points > 0 ? 0 : -1);
+    }
+    // Stored again, six points.
+    YXmlItem stored("graph0");
+    ASSERT_TRUE(graph.Store(stored));
+    EXPECT_EQ(stored.GetSubItemCount(), QuindleModel::Bands);
+}
+
+TEST_F(QuindleEditorTest, ThePanelFollowsTheBandAndEditsReachTheHost)
+{
+    QuindleEditor& editor = Editor();
+    Band& b = Model().bands[0];
+    b.enabled = true;
+    b.type = YAudioFilters::HighPass;
+    editor.RefreshBand(0);
+    EXPECT_TRUE(editor.Controls(0).frequency->IsEnabled());
+    EXPECT_TRUE(editor.Controls(0).q->IsEnabled());
+    EXPECT_FALSE(editor.Controls(0).gain->IsEnabled()) << "pass types have no gain";
+    b.type = YAudioFilters::HighPass6;
+    editor.RefreshBand(0);
+    EXPECT_FALSE(editor.Controls(0).q->IsEnabled()) << "first-order types have no Q";
+
+    // A tracker edit: the band's value moves, the host hears that parameter.
+    YTracker& gain = *editor.Controls(3).gain;
+    gain.GetValue()->SetText(YString("+5"));
+    gain.PostNotify();
+    windows->ProcessEvents();
+    EXPECT_NEAR(Model().bands[3].gain, 5.0, 1e-9);
+    const std::vector<double> sent = Sent(3, QuindleModel::AutomationAdapterType::Gain);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NEAR(sent[0], (5.0 + 24.0) / 48.0, 1e-12);
+    EXPECT_NEAR(GainAt(std::pow(10.0, Model().bands[3].frequency)), 5.0, 0.2);
+
+    // Host automation refreshes the panel.
+    plugin->SetParameter(kFirstBandIndex + 3 * 7 + QuindleModel::AutomationAdapterType::Gain, (24.0 - 6.0) / 48.0, true);
+    Model().adapter.UpdateEditor();
+    EXPECT_EQ(Text(gain.GetText()), "-6.00 dB");
+
+    // Reset: the default bands, nothing sent.
+    host.sent.clear();
+    editor.Reset();
+    Band defaults[QuindleModel::Bands];
+    QuindleModel::DefaultBands(defaults);
+    for (int32_t i = 0; i < QuindleModel::Bands; ++i) {
+        EXPECT_EQ(Model().bands[i].enabled, i == 3) << i;
+        EXPECT_EQ(Model().bands[i].frequency, defaults[i].frequency) << i;
+        EXPECT_EQ(Model().bands[i].gain, defaults[i].gain) << i;
+    }
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_EQ(Text(gain.GetText()), Text(gain.GetValue()->FormatValue()));
+}
+
+TEST_F(QuindleEditorTest, TheBandWindowEditsOneBand)
+{
+    QuindleEditor& editor = Editor();
+    Band& b = Model().bands[3];
+    b.type = YAudioFilters::LowPass;
+    QuindleBandWindow window(editor, *effect, 3);
+    EXPECT_EQ(Text(window.GetID()), "EqBandSettings");
+    EXPECT_EQ(Text(window.GetCaption()), "Band 4 settings");
+    EXPECT_EQ(Text(window.TypeButton(YAudioFilters::LowPass)->GetText()), "Low-pass (12 dB/oct)");
+    EXPECT_TRUE(window.TypeButton(YAudioFilters::LowPass)->IsSwitched());
+    EXPECT_TRUE(window.OrderSwitcher()->IsEnabled());
+    EXPECT_FALSE(window.GainTracker()->IsEnabled());
+
+    // Order 24 dB/oct: the slopes in the captions follow.
+    b.order = 1;
+    window.OrderSwitcher()->PostNotify();
+    windows->ProcessEvents();
+    EXPECT_EQ(Text(window.TypeButton(YAudioFilters::LowPass)->GetText()), "Low-pass (24 dB/oct)");
+    EXPECT_EQ(Text(window.TypeButton(YAudioFilters::LowPass6)->GetText()), "Low-pass (12 dB/oct)");
+    EXPECT_EQ(Text(window.TypeButton(YAudioFilters::Peak)->GetText()), "Peak");
+
+    // A type button: the band's type, the panel and the host follow.
+    host.sent.clear();
+    window.SelectType(YAudioFilters::Peak);
+    EXPECT_EQ(b.type, YAudioFilters::Peak);
+    EXPECT_TRUE(window.GainTracker()->IsEnabled());
+    EXPECT_FALSE(window.OrderSwitcher()->IsEnabled());
+    EXPECT_TRUE(editor.Controls(3).gain->IsEnabled());
+    ASSERT_FALSE(Sent(3, QuindleModel::AutomationAdapterType::FilterType).empty());
+    EXPECT_EQ(Sent(3, QuindleModel::AutomationAdapterType::FilterType).back(), 0.0);
+
+    // Invert gain: -g, zero stays +0, nothing sent.
+    for (double g : {6.5, -3.0, 0.0}) {
+        b.gain = g;
+        host.sent.clear();
+        window.InvertGain();
+        EXPECT_EQ(b.gain, g == 0.0 ? 0.0 : -g);
+        EXPECT_FALSE(std::signbit(b.gain) && g == 0.0);
+        EXPECT_TRUE(host.sent.empty());
+    }
+
+    // A harmonic switch writes the band's flag.
+    YCheckBox& box = *window.HarmonicBox(2);
+    box.SetCheck(int8_t{0});
+    box.PostNotify();
+    windows->ProcessEvents();
+    EXPECT_FALSE(b.harmonics[2]);
+}
+
+TEST_F(QuindleEditorTest, ProcessUpdateRepaintsOnNewSpectraAndDestroyForgetsTheEditor)
+{
+    effect->GetAnalyzer().settings.enabled = true;
+    effect->GetAnalyzer().settings.processors[0].enabled = true;
+    effect->GetAnalyzer().ApplySettings(kRate, true);
+    owner.ShowWindow();
+    for (int i = 0; i < 20 && system->ProcessMessages(nullptr) > 0; ++i) {
+    }
+    ASSERT_TRUE(Graph().Invalidate()) << "the graph shows";
+    effect->ProcessUpdate();
+    const auto clean = [&] {
+        Graph().SetDirty(false);
+        Graph().SetDirtyRect(YRect{0, 0, -1, -1});
+    };
+    clean();
+    effect->ProcessUpdate();
+    EXPECT_FALSE(Graph().IsDirty()) << "nothing new yet";
+    for (int32_t i = 0; i < 4; ++i)
+        GainAt(1000.0);
+    clean();
+    effect->ProcessUpdate();
+    EXPECT_TRUE(Graph().IsDirty());
+
+    effect->DestroyEditor(&owner);
+    EXPECT_EQ(effect->GetEditor(), nullptr);
+    // Host changes reach nothing of the editor any more.
+    plugin->SetParameter(kFirstBandIndex + 3 * 7 + 2, 0.75, false);
+    effect->GetEngine().adapter.UpdateEditor();
+    effect->ProcessUpdate();
+}
+
+}  // namespace
+#endif
