@@ -103,7 +103,7 @@ function(y_effect_deliverable product)
   set_target_properties(${product} PROPERTIES PREFIX "")
   # The default style as the library's built-in package (cmake/YStyles.cmake).
   if(COMMAND y_builtin_style)
-    y_builtin_style(${product})
+    y_builtin_style(${product} ${product})
   endif()
   if(WIN32)
     configure_file(${Y_EFFECT_TEMPLATES}/YEffect-${Y_ARCH}.def.in ${out}/${product}-${Y_ARCH}.def @ONLY)

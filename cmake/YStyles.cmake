@@ -5,6 +5,9 @@
 set(Y_STYLE_DIR ${CMAKE_BINARY_DIR}/styles CACHE INTERNAL "The rendered style packages")
 set(Y_BUILTIN_STYLE_SOURCE ${Y_STYLE_DIR}/YBuiltInStyle.cpp)
 set_property(GLOBAL PROPERTY Y_BUILTIN_STYLE_SOURCE ${Y_BUILTIN_STYLE_SOURCE})
+# The same package with the equalizer's own images, for its library.
+set(Y_BUILTIN_QUINDLE_SOURCE ${Y_STYLE_DIR}/YBuiltInQuindle.cpp)
+set_property(GLOBAL PROPERTY Y_BUILTIN_QUINDLE_SOURCE ${Y_BUILTIN_QUINDLE_SOURCE})
 set(Y_STYLE_PACKAGES ${Y_STYLE_DIR}/Default.yrf ${Y_STYLE_DIR}/Silver.yrf
     "${Y_STYLE_DIR}/Silver (standard sliders).yrf")
 
@@ -28,17 +31,25 @@ else()
 endif()
 
 add_custom_command(
-  OUTPUT ${Y_STYLE_PACKAGES} ${Y_BUILTIN_STYLE_SOURCE}
+  OUTPUT ${Y_STYLE_PACKAGES} ${Y_BUILTIN_STYLE_SOURCE} ${Y_BUILTIN_QUINDLE_SOURCE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${Y_STYLE_DIR}
   COMMAND ${tool} ${Y_STYLE_DIR} ${PROJECT_SOURCE_DIR}/resources/fonts ${Y_BUILTIN_STYLE_SOURCE}
-  DEPENDS ${tool_target} ${PROJECT_SOURCE_DIR}/tools/yskin/main.cpp
+          ${Y_BUILTIN_QUINDLE_SOURCE}
+  DEPENDS ${tool_target} ${PROJECT_SOURCE_DIR}/tools/yskin/main.cpp ${PROJECT_SOURCE_DIR}/tools/yskin/QuindleImages.cpp
   COMMENT "Rendering the default style packages"
   VERBATIM)
-add_custom_target(YStylePackages ALL DEPENDS ${Y_STYLE_PACKAGES} ${Y_BUILTIN_STYLE_SOURCE})
+add_custom_target(YStylePackages ALL DEPENDS ${Y_STYLE_PACKAGES} ${Y_BUILTIN_STYLE_SOURCE} ${Y_BUILTIN_QUINDLE_SOURCE})
 
-# Builds the "Default" package into a deliverable as its built-in package.
+# Builds the "Default" package into a deliverable as its built-in package;
+# with a product name whose package the skin renders (Quindle), that one.
 function(y_builtin_style target)
-  get_property(source GLOBAL PROPERTY Y_BUILTIN_STYLE_SOURCE)
+  string(TOUPPER "${ARGV1}" product)
+  if(product)
+    get_property(source GLOBAL PROPERTY Y_BUILTIN_${product}_SOURCE)
+  endif()
+  if(NOT source)
+    get_property(source GLOBAL PROPERTY Y_BUILTIN_STYLE_SOURCE)
+  endif()
   set_source_files_properties(${source} PROPERTIES GENERATED TRUE)
   target_sources(${target} PRIVATE ${source})
   add_dependencies(${target} YStylePackages)

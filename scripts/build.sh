@@ -3,7 +3,8 @@
 # targets: the framework libraries, tools and plug-ins for Linux and both
 # Windows targets. Then runs the main job: the equalizer's band settings
 # rendered through the Linux build of Quindle by our host, with the measured
-# gains printed beside the designed ones.
+# gains printed beside the designed ones, and the editor's picture at 100 %
+# and 200 % (build/linux-release/quindle-editor-100.png, -200.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -18,7 +19,8 @@ done
 case " $PRESETS " in
   *" linux-release "*)
     echo "=== main job: Quindle's band gains, measured through our host"
-    build/linux-release/tools/quindlereport/quindlereport build/linux-release/plugins/quindle/Quindle.so
+    build/linux-release/tools/quindlereport/quindlereport build/linux-release/plugins/quindle/Quindle.so \
+      --picture build/linux-release
     ;;
   *)
     echo "=== main job skipped: it runs the linux-release build, which PRESETS leaves out"

@@ -88,6 +88,7 @@ public:
     QuindleBandGraph& GetBandGraph() { return bandGraph; }
     QuindleAutoListenGraph& GetPreviewGraph() { return previewGraph; }
     QuindleResponseGraph& GetResponseGraph() { return responseGraph; }
+    YAreasGraph& GetAreasGraph() { return areasGraph; }
     // Attaches the equalizer's graphs after the editor's own, with the
     // ranges, axes and value texts of the band plane.
     void AttachToGraphEditor(YGraphEditor& editor);

@@ -1,6 +1,5 @@
 #include "plugins/quindle/QuindleEditor.h"
 
-#include "framework/controls/YCaptionButton.h"
 #include "framework/controls/YLayoutClient.h"
 #include "framework/controls/YLayoutGrid.h"
 #include "framework/controls/YLayoutSide.h"
@@ -12,6 +11,7 @@
 #include "framework/editors/YAxisRenderer.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
+#include "framework/styles/YStyle.h"
 #include "framework/module/YModule.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YStatic.h"
@@ -33,9 +33,14 @@ constexpr int32_t kTrackerHeight = 20;
 constexpr int32_t kImageGap = 4;
 constexpr int32_t kSpectrumChannels = 2;
 // The analyser curves: a quiet blue under the response curve.
-constexpr uint32_t kSpectrumColour = 0xFF3C78C8u;
+constexpr uint32_t kSpectrumColour = 0xFF4A6E9Au;
 constexpr uint32_t kRightSpectrumColour = 0xFF50B478u;
-constexpr int32_t kDbStep = 6;
+constexpr int32_t kPercent = 100;
+constexpr int32_t kCaptionNormal = 2;
+constexpr int32_t kBarButtonPadding = 16;
+constexpr int32_t kBarButtonHeight = 18;
+// The trackers share the panel's width; below this they do not shrink.
+constexpr int32_t kTrackerMinimalWidth = 56;
 
 const char* const kGraphHelp =
     "<name>Equalizer shape graph</name> defines the frequency response. You can use it to edit each eq band or you "
@@ -103,6 +108,23 @@ void QuindleImageButton::GetContentSize(int32_t& width, int32_t& height)
     }
 }
 
+// ---- Caption panel
+
+QuindleCaptionPanel::QuindleCaptionPanel(YControl* parent, const YString& identifier, const YString& caption)
+    : YPanel(parent, identifier, true)
+{
+    SetCaption(caption, kCaptionNormal);
+    // The editor's help covers the panel; its caption takes no help button.
+    SetCaptionOptions(static_cast<uint8_t>(GetCaptionOptions() & ~CaptionHelpButton));
+}
+
+void QuindleCaptionPanel::OnPlaced()
+{
+    if (YStyle* style = YWidgetStyleOf(*this))
+        style->PrepareControl(*this);
+    YPanel::OnPlaced();
+}
+
 // ---- Graph editor
 
 QuindleGraphEditor::QuindleGraphEditor(YControl* parent, const YString& identifier, QuindleAudioEffectPlugin& effect)
@@ -140,7 +162,6 @@ void QuindleGraphEditor::PrepareSpectra(YGlyphSource* font)
             graph.flags = shown ? YGraph::Visible : 0u;
             graph.opacity = analyzer.settings.alpha;
             graph.font = font;
-            graph.showPeaks = curve.peaks;
             graph.style.fill = curve.fill;
             if (curve.overrideColor)
                 graph.ownColour = curve.color;
@@ -153,7 +174,8 @@ void QuindleGraphEditor::PrepareSpectra(YGlyphSource* font)
 void QuindleGraphEditor::PaintContent(YDrawer& drawer)
 {
     YGlyphSource* font = drawer.GetStdFont(kLabelFont);
-    QuindlePointImages::Get().Prepare(font);
+    QuindlePointImages::Get().Prepare(font, drawer.ScaleX(kPercent));
+    effect.GetAreasGraph().font = font;
     PrepareSpectra(font);
     YGraphEditor::PaintContent(drawer);
 }
@@ -164,18 +186,15 @@ const YBitmap* QuindleEditor::TypeImage(int32_t type) { return QuindleTypeImages
 
 QuindleEditor::QuindleEditor(QuindleAudioEffectPlugin& effect, YControl& parent) : effect(effect)
 {
-    QuindleTypeImages::Get().Prepare();
-    QuindlePointImages::Get().Prepare(nullptr);
+    YStyle* style = YWidgetStyleOf(parent);
+    const int32_t percent = style != nullptr ? style->ScaleX(kPercent) : kPercent;
+    QuindleTypeImages::Get().Prepare(percent);
+    QuindlePointImages::Get().Prepare(nullptr, percent);
     BuildGraph(parent);
-    bandPanel = new YPanel(&parent, "editors", true);
-    bandPanel->SetCaption(YString("Bands"), 2);
+    bandPanel = new QuindleCaptionPanel(&parent, "editors", YString("Bands"));
     (new YLayoutBottom(&parent))->AddControl(bandPanel);
     BuildBandPanel(*bandPanel);
-    auto* reset = new YCaptionButton("Reset", YString("Reset"), -1, false);
-    reset->help = kResetHelp;
-    reset->OnClick.Connect(this, &QuindleEditor::OnResetClick);
-    bandPanel->AddCaptionButton(reset);
-    parent.SetClientControl(graphEditor);
+    parent.SetClientControl(graphPanel);
     for (int32_t b = 0; b < QuindleModel::Bands; ++b)
         RefreshBand(b);
 }
@@ -184,22 +203,20 @@ QuindleEditor::~QuindleEditor() = default;
 
 void QuindleEditor::BuildGraph(YControl& parent)
 {
-    graphEditor = new QuindleGraphEditor(&parent, "Analyzer", effect);
-    graphEditor->SetCaption(YString("Analyzer"), 2);
+    // The analyser's panel: the graph editor under its top bar.
+    graphPanel = new YPanel(&parent, "AnalyzerPanel", true);
+    topBar = new YContainer(graphPanel, "buttons");
+    (new YLayoutTop(graphPanel))->AddControl(topBar);
+    graphEditor = new QuindleGraphEditor(graphPanel, "Analyzer", effect);
+    graphPanel->SetClientControl(graphEditor);
     effect.AttachToGraphEditor(*graphEditor);
     YString help(kGraphHelp);
     for (const char* item : kGraphItemHelp)
         help = help + YString(item);
     graphEditor->SetHelp(help);
 
-    auto* areas = new YCaptionButton("Areas", YString("Areas"), -1, false);
-    areas->help = kAreasHelp;
-    areas->OnClick.Connect(this, &QuindleEditor::OnAreasClick);
-    graphEditor->AddCaptionButton(areas);
-    autoListenButton = new YCaptionButton("AutoListen", YString("Auto-listen"), -1, true,
-                                          YValueRef<bool>::At(&effect.GetEngine().autoListen));
-    autoListenButton->help = kAutoListenHelp;
-    graphEditor->AddCaptionButton(autoListenButton);
+    AddBarButton("AutoListen", "Auto-listen", kAutoListenHelp, true);
+    AddBarButton("Areas", "Areas", kAreasHelp, false);
 }
 
 void QuindleEditor::BuildBandPanel(YControl& panel)
@@ -208,7 +225,11 @@ void QuindleEditor::BuildBandPanel(YControl& panel)
     Band defaults[QuindleModel::Bands];
     QuindleModel::DefaultBands(defaults);
     auto* grid = new YLayoutGrid(&panel, Columns, 0);
-    grid->SkipCells(2);
+    resetButton = new YButton(&panel, "Reset", YString("Reset"));
+    resetButton->SetHelp(kResetHelp);
+    resetButton->OnButtonClick.Connect(this, &QuindleEditor::OnResetClick);
+    grid->AppendControl(resetButton);
+    grid->SetColumnSpan(resetButton, 2, true);
     for (auto [id, text] : {std::pair<const char*, const char*>{"headerfreq", "Frequency"},
                             {"headerq", "Q"},
                             {"headergain", "Gain"},
@@ -250,7 +271,7 @@ void QuindleEditor::BuildBandPanel(YControl& panel)
         c.harmonics = new YTracker(&panel, Id("harmonics", b), depth, true);
         Tag(*c.harmonics, b, Adapter::Harmonics);
         for (YTracker* t : {c.frequency, c.q, c.gain, c.harmonics}) {
-            t->SetMinimalClientSize(t->GetMinimalClientWidth(), kTrackerHeight);
+            t->SetMinimalClientSize(kTrackerMinimalWidth, kTrackerHeight);
             t->SetLayoutRatio(YControl::DefaultLayoutRatio, 0);
             t->OnNotify.Connect(this, &QuindleEditor::OnControlChange);
             grid->AppendControl(t);
@@ -382,8 +403,34 @@ void QuindleEditor::ShowAreasEditor()
     graphEditor->Invalidate();
 }
 
-void QuindleEditor::OnResetClick(const YOnItemParams<YCaptionButton*>&) { Reset(); }
+void QuindleEditor::OnResetClick(const YOnClickParams&) { Reset(); }
 
-void QuindleEditor::OnAreasClick(const YOnItemParams<YCaptionButton*>&) { ShowAreasEditor(); }
+void QuindleEditor::OnAreasClick(const YOnClickParams&) { ShowAreasEditor(); }
+
+void QuindleEditor::OnAutoListenClick(const YOnClickParams&)
+{
+    // The button wrote the switch; the engine designs with it from now on.
+    effect.Update();
+}
+
+void QuindleEditor::AddBarButton(const char* identifier, const char* text, const char* help, bool toggle)
+{
+    auto* button = new YButton(topBar, identifier, YString(text));
+    button->SetHelp(help);
+    // Room for the text and the button's face.
+    int32_t width = 0, height = 0;
+    button->GetContentSize(width, height);
+    button->SetMinimalClientSize(width + kBarButtonPadding, std::max(height, kBarButtonHeight));
+    if (toggle) {
+        button->switchable = true;
+        button->SetSwitchedVariable(YValueRef<bool>::At(&effect.GetEngine().autoListen));
+        button->OnButtonClick.Connect(this, &QuindleEditor::OnAutoListenClick);
+        autoListenButton = button;
+    } else {
+        button->OnButtonClick.Connect(this, &QuindleEditor::OnAreasClick);
+        areasButton = button;
+    }
+    (new YLayoutRight(topBar))->AddControl(button);
+}
 
 void QuindleEditor::OnAreasChange(const YOnNotifyParams&) { graphEditor->Invalidate(); }

@@ -15,6 +15,7 @@
 #include "framework/editors/YGraphEditor.h"
 #include "framework/dsp/YSpectralBlockProcessor.h"
 #include "framework/editors/YSpectrumGraph.h"
+#include "framework/controls/YPanel.h"
 #include "framework/widgets/YButton.h"
 #include "plugins/quindle/QuindleShapeGraph.h"
 
@@ -25,7 +26,6 @@
 
 class QuindleAudioEffectPlugin;
 class QuindleBandWindow;
-class YCaptionButton;
 class YControl;
 class YPanel;
 class YTracker;
@@ -43,6 +43,14 @@ public:
     void GetContentSize(int32_t& width, int32_t& height) override;
 
     const YBitmap* image = nullptr;
+};
+
+// A framed panel with a caption, which the style makes at its placement.
+class QuindleCaptionPanel : public YPanel
+{
+public:
+    QuindleCaptionPanel(YControl* parent, const YString& identifier, const YString& caption);
+    void OnPlaced() override;
 };
 
 // The graph editor of the equalizer: before each paint the analyser's
@@ -84,6 +92,9 @@ public:
     QuindleEditor& operator=(const QuindleEditor&) = delete;
 
     QuindleGraphEditor& GraphEditor() const { return *graphEditor; }
+    // The analyser's panel: "Areas" and "Auto-listen" in its top bar over
+    // the graph.
+    YPanel& GraphPanel() const { return *graphPanel; }
     YPanel& BandPanel() const { return *bandPanel; }
 
     // The band's controls follow its type and switch: off greys all but
@@ -113,7 +124,9 @@ public:
         YTracker* harmonics = nullptr;
     };
     const BandControls& Controls(int32_t band) const { return controls[band]; }
-    YCaptionButton* AutoListenButton() const { return autoListenButton; }
+    YButton* AutoListenButton() const { return autoListenButton; }
+    YButton* AreasButton() const { return areasButton; }
+    YButton* ResetButton() const { return resetButton; }
     QuindleBandWindow* OpenBandWindow() const { return bandWindow; }
 
     // The image shown for a filter type (null without the resource).
@@ -126,14 +139,20 @@ private:
     void OnEnableClick(const YOnClickParams& params);
     void OnEnableRightClick(const YOnClickParams& params);
     void OnTypeClick(const YOnClickParams& params);
-    void OnResetClick(const YOnItemParams<YCaptionButton*>& params);
-    void OnAreasClick(const YOnItemParams<YCaptionButton*>& params);
+    void OnResetClick(const YOnClickParams& params);
+    void OnAreasClick(const YOnClickParams& params);
+    void OnAutoListenClick(const YOnClickParams& params);
     void OnAreasChange(const YOnNotifyParams& params);
+    void AddBarButton(const char* identifier, const char* text, const char* help, bool toggle);
 
     QuindleAudioEffectPlugin& effect;
+    YPanel* graphPanel = nullptr;
+    YControl* topBar = nullptr;
     QuindleGraphEditor* graphEditor = nullptr;
-    YPanel* bandPanel = nullptr;
-    YCaptionButton* autoListenButton = nullptr;
+    QuindleCaptionPanel* bandPanel = nullptr;
+    YButton* autoListenButton = nullptr;
+    YButton* areasButton = nullptr;
+    YButton* resetButton = nullptr;
     QuindleBandWindow* bandWindow = nullptr;
     std::array<BandControls, QuindleModel::Bands> controls{};
 };

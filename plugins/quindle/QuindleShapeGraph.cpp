@@ -65,12 +65,13 @@ QuindlePointImages& QuindlePointImages::Get()
 void QuindlePointImages::Reset()
 {
     attempted = loaded = digits = false;
+    builtPercent = 100;
     source.Free();
     for (YBitmap& image : images)
         image.Free();
 }
 
-void QuindlePointImages::Prepare(YGlyphSource* font)
+void QuindlePointImages::Prepare(YGlyphSource* font, int32_t percent)
 {
     if (!attempted) {
         attempted = true;
@@ -80,22 +81,24 @@ void QuindlePointImages::Prepare(YGlyphSource* font)
                 YThrow("No module.");
             YBitmap picture;
             picture.LoadTGA(module->FindResource("eqeqpoint")->OpenStream(), true);
-            Build(picture, font);
+            Build(picture, font, percent);
         });
     }
-    if (loaded && !digits && font != nullptr)
-        Build(source, font);
+    if (loaded && ((!digits && font != nullptr) || percent != builtPercent))
+        Build(source, font, percent);
 }
 
-void QuindlePointImages::Build(const YBitmap& picture, YGlyphSource* font)
+void QuindlePointImages::Build(const YBitmap& picture, YGlyphSource* font, int32_t percent)
 {
     if (picture.Width() <= 0 || picture.Height() <= 0)
         return;
     if (&picture != &source)
         source.Assign(picture);
+    percent = std::max(percent, 1);
+    const int32_t w = std::max(1, source.Width() * percent / 100), h = std::max(1, source.Height() * percent / 100);
     for (int32_t n = 0; n < QuindleModel::Bands; ++n) {
         YBitmap& image = images[n];
-        image.Assign(source);
+        image.MakeResizedCopy(source, w, h);
         image.ColorizeWithSaturation(QuindleBand::BandColour(n).value);
         if (font != nullptr)
             image.TextOut<YColorOp::Alphablend>(0, 0, image.Width() - 1, image.Height() - 1,
@@ -104,10 +107,10 @@ void QuindlePointImages::Build(const YBitmap& picture, YGlyphSource* font)
     }
     loaded = true;
     digits = font != nullptr;
+    builtPercent = percent;
 }
 
-int32_t QuindlePointImages::Radius() const { return loaded ? std::max(1, source.Width() / 2) : CircleRadius; }
-
+int32_t QuindlePointImages::Radius() const { return loaded ? std::max(1, images[0].Width() / 2) : CircleRadius; }
 // ---- Type images
 
 QuindleTypeImages& QuindleTypeImages::Get()
@@ -126,18 +129,25 @@ YString QuindleTypeImages::ResourceName(int32_t type)
     return YString("eq") + YString(kNames[type]);
 }
 
-void QuindleTypeImages::Prepare()
+void QuindleTypeImages::Prepare(int32_t percent)
 {
-    if (attempted)
+    percent = std::max(percent, 1);
+    if (attempted && percent == builtPercent)
         return;
-    attempted = true;
     YModule* module = YGetModule();
-    for (int32_t type = 0; type < QuindleBand::TypeCount; ++type)
-        YEntryGuard("Load band image", [&] {
-            if (module == nullptr)
-                YThrow("No module.");
-            images[type].LoadTGA(module->FindResource(ResourceName(type))->OpenStream(), true);
-        });
+    for (int32_t type = 0; type < QuindleBand::TypeCount; ++type) {
+        if (!attempted)
+            YEntryGuard("Load band image", [&] {
+                if (module == nullptr)
+                    YThrow("No module.");
+                sources[type].LoadTGA(module->FindResource(ResourceName(type))->OpenStream(), true);
+            });
+        if (sources[type].Width() > 0)
+            images[type].MakeResizedCopy(sources[type], std::max(1, sources[type].Width() * percent / 100),
+                                         std::max(1, sources[type].Height() * percent / 100));
+    }
+    attempted = true;
+    builtPercent = percent;
 }
 
 const YBitmap* QuindleTypeImages::Image(int32_t type) const
@@ -150,7 +160,10 @@ const YBitmap* QuindleTypeImages::Image(int32_t type) const
 void QuindleTypeImages::Reset()
 {
     attempted = false;
+    builtPercent = 100;
     for (YBitmap& image : images)
+        image.Free();
+    for (YBitmap& image : sources)
         image.Free();
 }
 

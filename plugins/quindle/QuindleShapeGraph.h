@@ -43,15 +43,15 @@ public:
     static QuindlePointImages& Get();
 
     // Loads the resource on the first call (a missing one is reported and
-    // swallowed); the digits are drawn with the font of the first call that
-    // has one.
-    void Prepare(YGlyphSource* font);
+    // swallowed); the images are made again for another size (percent of
+    // the resource's) and once a font for the digits comes.
+    void Prepare(YGlyphSource* font, int32_t percent = 100);
     bool HasImages() const { return loaded; }
     const YBitmap& Image(int32_t band) const { return images[band]; }
     // Half the image width, or the circle radius without images.
     int32_t Radius() const;
     // Builds the images from a source picture (tests, and the loader).
-    void Build(const YBitmap& source, YGlyphSource* font);
+    void Build(const YBitmap& source, YGlyphSource* font, int32_t percent = 100);
     void Reset();
 
     static constexpr int32_t CircleRadius = 5;
@@ -60,6 +60,7 @@ private:
     bool attempted = false;
     bool loaded = false;
     bool digits = false;
+    int32_t builtPercent = 100;
     YBitmap source;
     YBitmap images[QuindleModel::Bands];
 };
@@ -72,7 +73,9 @@ class QuindleTypeImages
 {
 public:
     static QuindleTypeImages& Get();
-    void Prepare();
+    // Loads them on the first call; sized again for another percent of the
+    // resources' size.
+    void Prepare(int32_t percent = 100);
     // Null when the type's image is missing.
     const YBitmap* Image(int32_t type) const;
     // The resource name of a type's image; empty outside 0..8.
@@ -81,6 +84,8 @@ public:
 
 private:
     bool attempted = false;
+    int32_t builtPercent = 100;
+    YBitmap sources[QuindleBand::TypeCount];
     YBitmap images[QuindleBand::TypeCount];
 };
 

@@ -3,6 +3,7 @@
 #include "framework/dsp/YAudioFilters.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
 #include "plugins/quindle/QuindleBase.h"
+#include "tools/quindlereport/QuindleEditorPicture.h"
 #include "tools/yhost/YHostRun.h"
 
 #include <chrono>
@@ -37,9 +38,18 @@ constexpr double kDefaultQ = 0.7071;
 
 const char kUsage[] =
     "usage: quindlereport PLUGIN [--format vst2|vst3] [--rate HZ] [--tolerance DB]\n"
+    "                     [--picture FOLDER] [--style PACKAGE.yrf]\n"
     "  Renders a sum of tones through the equalizer library PLUGIN with a few band\n"
     "  settings (our host, in process) and prints each tone's measured gain beside the\n"
-    "  band's design. Exit 0 when every gain is within the tolerance (default 0.1 dB).\n";
+    "  band's design. Exit 0 when every gain is within the tolerance (default 0.1 dB).\n"
+    "  --picture also writes the editor as quindle-editor-100.png and\n"
+    "  quindle-editor-200.png into FOLDER, through the style package (default: the\n"
+    "  build's default skin).\n";
+// The picture's file names by scale.
+constexpr struct {
+    double scale;
+    const char* name;
+} kPictures[] = {{1.0, "quindle-editor-100.png"}, {2.0, "quindle-editor-200.png"}};
 
 int ParameterIndex(int32_t band, int32_t parameter)
 {
@@ -212,7 +222,7 @@ bool Measure(const std::vector<std::string>& hostArguments, const QuindleBandSet
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    std::string plugin, format;
+    std::string plugin, format, pictureFolder, stylePackage = DefaultStylePackage();
     int rate = kDefaultRate;
     double tolerance = kDefaultToleranceDb;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -222,6 +232,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (a == "--help" || a == "-h") {
             out << kUsage;
             return kYHostOk;
+        } else if (a == "--picture" && hasValue) {
+            pictureFolder = args[++i];
+        } else if (a == "--style" && hasValue) {
+            stylePackage = args[++i];
         } else if (a == "--format" && hasValue) {
             format = args[++i];
         } else if (a == "--rate" && hasValue) {
@@ -284,6 +298,18 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     }
     out << std::defaultfloat;
+    if (!pictureFolder.empty()) {
+        for (const auto& picture : kPictures) {
+            const std::string path = (std::filesystem::path(pictureFolder) / picture.name).string();
+            if (!WriteEditorPicture(stylePackage, picture.scale, path, error)) {
+                err << "quindlereport: the editor's picture: " << error << "\n";
+                if (result == kYHostOk)
+                    result = kYHostOutputFailed;
+                break;
+            }
+            out << "\nEditor picture at " << picture.scale * 100 << " %: " << path << "\n";
+        }
+    }
     std::error_code ignored;
     std::filesystem::remove_all(work, ignored);
     if (result == kMismatch)

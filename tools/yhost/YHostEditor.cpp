@@ -3,6 +3,7 @@
 #include "tools/yhost/YHostWindow.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -24,8 +25,8 @@ std::string Hex(std::uint32_t rgb)
 
 class YEditorRun {
 public:
-    YEditorRun(YHostPlugin& plugin, std::ostream& out, int clickX, int clickY)
-        : plugin(plugin), out(out), clickX(clickX), clickY(clickY)
+    YEditorRun(YHostPlugin& plugin, std::ostream& out, int clickX, int clickY, const YHostEditorDrag& drag)
+        : plugin(plugin), out(out), drag(drag), clickX(clickX), clickY(clickY)
     {
     }
     ~YEditorRun()
@@ -66,6 +67,17 @@ public:
         } else {
             out << "editor\tclick\tunavailable\n";
         }
+        if (drag.IsSet()) {
+            if (window->HasDisplay()) {
+                if (!window->Drag(drag.fromX, drag.fromY, drag.toX, drag.toY, error))
+                    return false;
+                Settle();
+                out << "editor\tdrag\t" << drag.fromX << "\t" << drag.fromY << "\t" << drag.toX << "\t" << drag.toY
+                    << "\n";
+            } else {
+                out << "editor\tdrag\tunavailable\n";
+            }
+        }
 
         int w = width + kHostGrowX, h = height + kHostGrowY;
         std::string unsupported;
@@ -98,6 +110,11 @@ public:
         open = false;
         Settle();
         out << "editor\tclosed\tchildren\t" << window->ChildCount() << "\n";
+        std::map<int, double> last;
+        for (const YHostAutomation& a : plugin.automation)
+            last[a.index] = a.value;
+        for (const auto& [index, value] : last)
+            out << "editor\tautomation\t" << index << "\t" << value << "\n";
         return true;
     }
 
@@ -122,6 +139,7 @@ private:
 
     YHostPlugin& plugin;
     std::ostream& out;
+    YHostEditorDrag drag;
     std::unique_ptr<YHostWindow> window;
     bool open = false;
     int clickX, clickY;
@@ -129,8 +147,9 @@ private:
 
 }  // namespace
 
-bool YHostRunEditor(YHostPlugin& plugin, std::ostream& out, std::string& error, int clickX, int clickY)
+bool YHostRunEditor(YHostPlugin& plugin, std::ostream& out, std::string& error, int clickX, int clickY,
+                    const YHostEditorDrag& drag)
 {
-    YEditorRun run(plugin, out, clickX, clickY);
+    YEditorRun run(plugin, out, clickX, clickY, drag);
     return run.Run(error);
 }

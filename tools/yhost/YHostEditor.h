@@ -1,6 +1,9 @@
 // The host's editor mode: opens the plug-in's editor in a window of the
-// host, lets it paint, clicks into it, resizes it from both sides, closes
-// it and reports each step as a line "editor<TAB>step<TAB>values".
+// host, lets it paint, clicks into it, optionally drags with the left
+// button between two points, resizes it from both sides, closes it and
+// reports each step as a line "editor<TAB>step<TAB>values"; every
+// parameter the editor moved follows as "editor<TAB>automation<TAB>index
+// <TAB>value" (the last value of each, in index order).
 #pragma once
 
 #include "tools/yhost/YHostPlugin.h"
@@ -8,6 +11,13 @@
 #include <ostream>
 #include <string>
 
+// A drag in editor coordinates; none when from equals to.
+struct YHostEditorDrag {
+    int fromX = 0, fromY = 0, toX = 0, toY = 0;
+    bool IsSet() const { return fromX != toX || fromY != toY; }
+};
+
 // False with a message when a step fails; the editor is closed either way.
 // The click lands at (clickX, clickY) of the editor, at its centre for -1.
-bool YHostRunEditor(YHostPlugin& plugin, std::ostream& out, std::string& error, int clickX = -1, int clickY = -1);
+bool YHostRunEditor(YHostPlugin& plugin, std::ostream& out, std::string& error, int clickX = -1, int clickY = -1,
+                    const YHostEditorDrag& drag = YHostEditorDrag());

@@ -34,9 +34,19 @@ public:
     virtual bool ResizeRequested(int width, int height) = 0;
 };
 
+// A parameter change the plug-in reported to the host (its editor moved
+// the parameter): the host's parameter index and the normalized value.
+struct YHostAutomation {
+    int index = 0;
+    double value = 0.0;
+};
+
 class YHostPlugin {
 public:
     virtual ~YHostPlugin() = default;
+
+    // Every change the plug-in reported, in order (on the editor's thread).
+    std::vector<YHostAutomation> automation;
 
     virtual const char* Format() const = 0;
     virtual int InputChannels() const = 0;

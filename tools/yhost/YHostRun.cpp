@@ -25,6 +25,7 @@ constexpr int kDefaultVelocity = 100;
 // Fixed, so that generated noise is the same on every run.
 constexpr unsigned kNoiseSeed = 12345;
 constexpr long long kMaxGeneratedFrames = 1LL << 28;
+constexpr int kMaxEditorPixel = 1 << 15;
 
 const char kUsage[] =
     "usage: yhost PLUGIN [options]\n"
@@ -47,7 +48,8 @@ const char kUsage[] =
     "  --list                 print the parameters (index, id, value, name, display)\n"
     "  --print-midi           print the MIDI the plug-in sends (frame and bytes)\n"
     "  --editor               open the editor in a host window, click, resize, close (report lines)\n"
-    "  --click X,Y            where --editor clicks, in editor pixels (default: the centre)\n";
+    "  --click X,Y            where --editor clicks, in editor pixels (default: the centre)\n"
+    "  --editor-drag X1,Y1,X2,Y2  with --editor: also drag from X1,Y1 to X2,Y2 (editor pixels)\n";
 
 struct YParameterSetting {
     std::string key;
@@ -62,6 +64,7 @@ struct YOptions {
     YHostSampleFormat outFormat = YHostSampleFormat::Float32;
     bool inPlace = false, list = false, printMidi = false, editor = false;
     int clickX = -1, clickY = -1;
+    YHostEditorDrag drag;
     std::vector<YParameterSetting> parameters;
     std::vector<YHostMidiEvent> notes;
 };
@@ -226,6 +229,19 @@ bool ParseOptions(const std::vector<std::string>& args, YOptions& options, std::
                 error = "--click takes X,Y with X and Y of 0 or more";
                 return false;
             }
+        } else if (a == "--editor-drag") {
+            if (!value(v))
+                return false;
+            const std::vector<std::string> parts = Split(v, ',');
+            int p[4] = {};
+            bool good = parts.size() == 4;
+            for (std::size_t k = 0; good && k < 4; ++k)
+                good = ParseInt(parts[k], p[k], 0, kMaxEditorPixel);
+            if (!good || (p[0] == p[2] && p[1] == p[3])) {
+                error = "--editor-drag takes X1,Y1,X2,Y2 of two different points: \"" + v + "\"";
+                return false;
+            }
+            options.drag = YHostEditorDrag{p[0], p[1], p[2], p[3]};
         } else if (a == "--print-midi") {
             options.printMidi = true;
         } else if (a == "--help" || a == "-h") {
@@ -459,7 +475,7 @@ int YHostRun(const std::vector<std::string>& args, std::ostream& out, std::ostre
         for (const YHostParameter& p : parameters)
             out << "param\t" << p.index << "\t" << p.id << "\t" << p.value << "\t" << p.name << "\t" << p.display << "\n";
     }
-    if (options.editor && !YHostRunEditor(*plugin, out, error, options.clickX, options.clickY))
+    if (options.editor && !YHostRunEditor(*plugin, out, error, options.clickX, options.clickY, options.drag))
         return fail(kYHostPluginFailed, "editor: " + error);
     if (process) {
         YHostAudio output;

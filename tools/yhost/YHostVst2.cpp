@@ -338,6 +338,9 @@ private:
             }
             return 1;
         }
+        case audioMasterAutomate:
+            automation.push_back({index, static_cast<double>(opt)});
+            return 1;
         case audioMasterWantMidi:
         case audioMasterIOChanged:
         case audioMasterBeginEdit:

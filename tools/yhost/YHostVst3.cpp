@@ -543,6 +543,16 @@ private:
                 controller->setComponentState(&forController);
             }
         }
+        handler.onEdit = [this](ParamID id, ParamValue value) {
+            const int32 count = controller->getParameterCount();
+            for (int32 i = 0; i < count; ++i) {
+                ParameterInfo info{};
+                if (controller->getParameterInfo(i, info) == kResultOk && info.id == id) {
+                    automation.push_back({static_cast<int>(i), value});
+                    return;
+                }
+            }
+        };
         controller->setComponentHandler(&handler);
         return true;
     }

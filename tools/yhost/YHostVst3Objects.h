@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,17 @@ public:
     uint32 Y_VST3_API addRef() override { return kFixedReferences; }
     uint32 Y_VST3_API release() override { return kFixedReferences; }
     tresult Y_VST3_API beginEdit(ParamID id) override { return kResultOk; }
-    tresult Y_VST3_API performEdit(ParamID id, ParamValue valueNormalized) override { return kResultOk; }
+    tresult Y_VST3_API performEdit(ParamID id, ParamValue valueNormalized) override
+    {
+        if (onEdit)
+            onEdit(id, valueNormalized);
+        return kResultOk;
+    }
     tresult Y_VST3_API endEdit(ParamID id) override { return kResultOk; }
     tresult Y_VST3_API restartComponent(int32 flags) override { return kResultOk; }
+
+    // The plug-in's editor moved a parameter.
+    std::function<void(ParamID id, ParamValue value)> onEdit;
 };
 
 // A growable byte stream in memory.

@@ -3,7 +3,6 @@
 // hears the automation, the filters and the sound follow), the band panel,
 // the band window, Reset and the band graph's own state.
 #ifndef _WIN32
-#include "framework/controls/YCaptionButton.h"
 #include "framework/controls/YPanel.h"
 #include "framework/editors/YGraphArea.h"
 #include "framework/io/YXmlItem.h"
@@ -45,14 +44,6 @@ YControl* Find(YControl* root, const char* identifier)
     for (YControl* child : root->Children())
         if (YControl* found = Find(child, identifier))
             return found;
-    return nullptr;
-}
-
-YCaptionButton* CaptionButton(YControl& control, const char* identifier)
-{
-    for (const auto& button : control.GetCaptionButtons())
-        if (Text(button->identifier) == identifier)
-            return button.get();
     return nullptr;
 }
 
@@ -181,14 +172,20 @@ TEST_F(QuindleEditorTest, BuildsTheGraphOverTheAnalyserAndTheBandPanel)
     EXPECT_EQ(graph.Area().yMinimum, -24.0);
     EXPECT_EQ(graph.Area().yMaximum, 24.0);
     EXPECT_EQ(Text(graph.Area().TextY(6.0)), "+6.00 dB");
-    EXPECT_NE(CaptionButton(graph, "Areas"), nullptr);
-    ASSERT_NE(CaptionButton(graph, "AutoListen"), nullptr);
-    EXPECT_TRUE(CaptionButton(graph, "AutoListen")->Has(YCaptionButton::Switchable));
+    YPanel& top = Editor().GraphPanel();
+    ASSERT_NE(Find(&top, "Areas"), nullptr);
+    ASSERT_NE(Find(&top, "AutoListen"), nullptr);
+    EXPECT_EQ(Find(&top, "AutoListen"), Editor().AutoListenButton());
+    // Auto-listen is a switch bound to the engine's.
+    Editor().AutoListenButton()->OnClick(0, 0);
+    EXPECT_TRUE(Model().autoListen);
+    Editor().AutoListenButton()->OnClick(0, 0);
+    EXPECT_FALSE(Model().autoListen);
 
     YPanel& panel = Editor().BandPanel();
     EXPECT_EQ(Text(panel.GetID()), "editors");
     EXPECT_EQ(Text(panel.GetCaption()), "Bands");
-    EXPECT_NE(CaptionButton(panel, "Reset"), nullptr);
+    EXPECT_EQ(Find(&panel, "Reset"), Editor().ResetButton());
     for (const char* id : {"headerfreq", "headerq", "headergain", "headerharmonics", "enable1", "type1", "freq1",
                            "q1", "gain1", "harmonics1", "enable6", "harmonics6"})
         EXPECT_NE(Find(&panel, id), nullptr) << id;
