@@ -66,7 +66,8 @@ struct Session
         window->SetSizeX(kWidth);
         window->SetSizeY(kHeight);
         YSetWidgetStyle(*window, &YBenchDefaultStyle());
-        Call(YPluginOperation::CreateEditor, reinterpret_cast<intptr_t>(window.get()));
+        YControl* area = window.get();
+        Call(YPluginOperation::CreateEditor, reinterpret_cast<intptr_t>(&area));
         YBenchDefaultStyle().PrepareControl(*window);
         window->PlaceTree();
         auto& analyzer = effect->GetAnalyzer();

@@ -135,9 +135,10 @@ void QuindleAudioEffectPlugin::PointChanged(int32_t band)
         editorObject->RefreshBands();
 }
 
-void QuindleAudioEffectPlugin::CreateEditor(void* parentControl)
+void QuindleAudioEffectPlugin::CreateEditor(void* areas)
 {
-    auto* parent = static_cast<YControl*>(parentControl);
+    // The editor's areas begin with the user area.
+    YControl* parent = areas != nullptr ? *static_cast<YControl* const*>(areas) : nullptr;
     if (parent == nullptr)
         return;
     editorObject.reset();

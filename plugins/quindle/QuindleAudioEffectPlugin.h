@@ -49,9 +49,10 @@ public:
     // Designs every filter from the current parameters (when the rate is
     // known), under the processing lock.
     void Update() override;
-    // parentControl: the control the editor fills (the graph editor as its
+    // areas: the editor's areas, the user area first (a pointer to a
+    // YControl pointer); the editor fills the user area (the graph as its
     // client, the band panel at its bottom). User-interface thread.
-    void CreateEditor(void* parentControl) override;
+    void CreateEditor(void* areas) override;
     // Forgets the editor's controls (they are about to go) under the
     // processing lock; the graphs stay.
     void DestroyEditor(void* parentControl) override;

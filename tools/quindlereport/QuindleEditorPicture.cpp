@@ -126,7 +126,8 @@ bool WriteEditorPicture(const std::string& stylePackage, double scale, const std
             standalone->SetFlag(YControl::FlagKeepSize, true);
             standalone->SetSizeX(style->ScaleX(450));
             standalone->SetSizeY(style->ScaleY(520));
-            effect->CreateEditor(standalone.get());
+            YControl* area = standalone.get();
+            effect->CreateEditor(&area);
         }
         if (effect->GetEditor() == nullptr)
             YThrow("The equalizer built no editor.");

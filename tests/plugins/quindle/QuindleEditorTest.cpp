@@ -69,7 +69,8 @@ protected:
         plugin->InitProcessing();
         effect = dynamic_cast<QuindleAudioEffectPlugin*>(plugin->GetEffect());
         ASSERT_NE(effect, nullptr);
-        effect->CreateEditor(&owner);
+        YControl* area = &owner;
+        effect->CreateEditor(&area);
         ASSERT_NE(effect->GetEditor(), nullptr);
         owner.PlaceTree();
         host.sent.clear();
