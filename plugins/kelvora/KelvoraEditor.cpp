@@ -125,8 +125,9 @@ void KelvoraAudioEffectPlugin::BuildEditor(YControl& parent)
     auto* axisControl = new YStaticAxis(meters, "dBaxis", &axis);
     auto* output = new YBarMeter(meters, "output");
     auto* reduction = new YBarMeter(meters, "gainreduction");
-    output->SetMinimalClientSize(0, kMeterHeight);
-    reduction->SetMinimalClientSize(0, kMeterHeight);
+    const int32_t meterHeight = static_cast<int32_t>(kMeterHeight * area.marginScale + 0.5);
+    output->SetMinimalClientSize(0, meterHeight);
+    reduction->SetMinimalClientSize(0, meterHeight);
     output->AddRange(&outputBar);
     output->AddRange(&outputMarker);
     reduction->AddRange(&reductionBar);
