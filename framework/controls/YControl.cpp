@@ -481,6 +481,14 @@ void YControl::AddCaptionButton(YCaptionButton* button)
     UpdateLayout();
 }
 
+void YControl::InsertCaptionButton(int32_t index, YCaptionButton* button)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    const auto at = std::min<size_t>(static_cast<size_t>(std::max(index, 0)), mCaptionButtons.size());
+    mCaptionButtons.emplace(mCaptionButtons.begin() + static_cast<std::ptrdiff_t>(at), button);
+    UpdateLayout();
+}
+
 void YControl::SetCaptionOptions(uint8_t options)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);

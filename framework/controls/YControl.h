@@ -414,6 +414,8 @@ public:
     // Appends a program-added caption button, which the control then owns,
     // and re-places the tree.
     void AddCaptionButton(YCaptionButton* button);
+    // The same at a position of the list (held to its end).
+    void InsertCaptionButton(int32_t index, YCaptionButton* button);
     const std::vector<std::unique_ptr<YCaptionButton>>& GetCaptionButtons() const { return mCaptionButtons; }
     // The STML help text ("help"); setting it does not repaint.
     YString GetHelpText() const;

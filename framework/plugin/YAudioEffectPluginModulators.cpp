@@ -195,6 +195,8 @@ void YAudioEffectPluginToAudioPluginAdapter::StoreModulatorArray(YXmlItem& group
         YXmlItem* item = store ? group.AddSubItem(name) : group.GetOrAddSubItem(name);
         modulators[i]->Store(store, *item);
     }
+    if (!store)
+        UpdateModulatorCaptions();
 }
 
 void YAudioEffectPluginToAudioPluginAdapter::RandomizeModulator(Modulator& m)

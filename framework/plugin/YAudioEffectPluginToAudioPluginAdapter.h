@@ -83,6 +83,16 @@ public:
     {
         return index >= 0 && index < ModulatorCount ? modulators[index].get() : nullptr;
     }
+    // The modulator buttons show their captions (through the hook the
+    // modulator panel installs); after a load and around learning.
+    void UpdateModulatorCaptions()
+    {
+        if (modulatorCaptionsChanged)
+            modulatorCaptionsChanged();
+    }
+    std::function<void()> modulatorCaptionsChanged;
+    // The modulator editor while it is shown, else null.
+    YControl* openModulatorEditor = nullptr;
     // The modulators' host parameters (42 adapters each), after the
     // effect's and before the multiparameters'.
     void CreateModulatorParameters();

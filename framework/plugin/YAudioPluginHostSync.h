@@ -9,6 +9,7 @@
 // serialises access (its Update and Process).
 #pragma once
 
+#include "framework/core/YEvent.h"
 #include "framework/plugin/YPluginInfo.h"
 
 #include <cstdint>
@@ -61,11 +62,16 @@ public:
     void Assign(const YAudioPluginHostSync& other);
 
     bool IsEnabled() const { return enabled != 0; }
+    // The switch a settings panel binds.
+    uint8_t& EnabledFlag() { return enabled; }
     void SetEnabled(bool on) { enabled = on ? 1 : 0; }
     int32_t Length() const;
     int32_t Type() const;
     double Factor() const { return factor; }
     YParameterDescriptor& Descriptor(int32_t index) { return *descriptors[index]; }
+
+    // Raised by a settings panel after it changed a setting.
+    YEvent<YOnNotifyParams, YHandlerNoAdditionals> changed;
 
 private:
     YParameterDescriptor* descriptors[4];

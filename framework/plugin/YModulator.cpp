@@ -453,6 +453,25 @@ void YModulator::Assign(const YModulator& other)
 
 // Learning.
 
+void YModulator::StartLearning(bool clear)
+{
+    YScopedLock hold(&YModulatorLock());
+    learning = true;
+    clearOnLearn = clear;
+    if (clear) {
+        targets.resize(1);
+        targets.front()->learnedMinimum = -1;
+        targets.front()->learnedMaximum = -1;
+        targets.front()->learned = true;
+        return;
+    }
+    for (auto& t : targets) {
+        t->learnedMinimum = -1;
+        t->learnedMaximum = -1;
+        t->learned = false;
+    }
+}
+
 void YModulator::Learn(int32_t parameter, double value)
 {
     if (!learning)

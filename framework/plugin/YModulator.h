@@ -179,7 +179,9 @@ public:
     void SetSampleRate(double rate);
     void OnNote(int32_t channel, int32_t note, double velocity, bool on);
 
-    // Smart learn.
+    // Smart learn. Starting with clear keeps only the first target, which
+    // must then be moved to stay; without, every target is kept.
+    void StartLearning(bool clear);
     void Learn(int32_t parameter, double value);
     void StopLearning();
     bool IsRunning() const { return IsEnabled() && !learning; }
@@ -221,6 +223,7 @@ public:
     std::vector<std::unique_ptr<YModulatorTarget>> targets;
     YAudioPlugin* owner = nullptr;
     bool learning = false;
+    bool clearOnLearn = false;
     YParameterDescriptor enabled;   // "Enabled"
     bool panelEnabled = false;
     YSignalGenerator generator;
@@ -253,5 +256,9 @@ private:
     double ProcessPitch(float* const* inputs, int32_t frames, int32_t channels, double lfo);
     void ApplyTargets(double v);
     void StoreTargets(bool store, YXmlItem& item);
-    void CopyTargetInto(YModulatorTarget& first, const YModulatorTarget& source);
+
+public:
+    // Every content of source (ValueBackup included) into first, which stays
+    // the same object.
+    static void CopyTargetInto(YModulatorTarget& first, const YModulatorTarget& source);
 };

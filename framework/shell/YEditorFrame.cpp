@@ -12,6 +12,7 @@
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/shell/YActivePresetsPanel.h"
+#include "framework/shell/YModulatorPanel.h"
 #include "framework/shell/YPluginEditorRoot.h"
 #include "framework/shell/YPluginParameters.h"
 #include "framework/shell/YShellLayout.h"
@@ -75,6 +76,11 @@ const char* const kChannelModeHelp =
     "means processing left and right channels separately, or M+S which makes the plugin process mono and stereo "
     "channels separately.";
 const char* const kSettingsHelp = "<name>Settings button</name> shows menu with additional settings and functions.";
+const char* const kRandomHelp =
+    "<name>Random button</name> generates random settings. If you hold <control>Ctrl</control>, parameters will only "
+    "be slightly modified rather than completely randomized. This is suitable to modify already interesting settings. "
+    "If you hold <control>Shift</control>, the plugin will undo previous randomization. Note that some parameters "
+    "cannot be randomized.";
 const char* const kMultiParameterHelp =
     "<name>Multiparameter button</name> displays settings of particular multiparameter, which can control multiple "
     "other parameters at once. ";
@@ -163,6 +169,13 @@ void YEditorFrame::BuildCaption()
     settingsButton->help = T(kSettingsHelp);
     settingsButton->OnClick.Connect(this, &YEditorFrame::OnSettingsButton);
     root->AddCaptionButton(settingsButton);
+
+    if (plugin.HasModulators()) {
+        auto* random = new YCaptionButton(YString("random"), T("Random"), -1, false);
+        random->help = T(kRandomHelp);
+        random->OnClick.Connect(this, &YEditorFrame::OnRandomButton);
+        root->InsertCaptionButton(0, random);
+    }
 }
 
 void YEditorFrame::BuildPanels()
@@ -177,6 +190,11 @@ void YEditorFrame::BuildPanels()
     BuildMultiParameterBar(*parametersContainer);
     parametersContainer->SetClientControl(parameterPanel);
     parameterPanel->SetPlugin(plugin.GetEffectInfo(), [this](int32_t index) { plugin.EffectParameterEdited(index); });
+    if (plugin.HasModulators()) {
+        auto* modulators = new YContainer(parametersContainer, "LFOs");
+        (new YLayoutBottom(parametersContainer))->AddControl(modulators);
+        YCreateModulatorPanel(plugin, *modulators);
+    }
 }
 
 void YEditorFrame::BuildMultiParameterBar(YControl& panel)
@@ -363,6 +381,12 @@ void YEditorFrame::OnBypass(const YOnItemParams<YCaptionButton*>&)
 void YEditorFrame::OnChannelModeButton(const YOnItemParams<YCaptionButton*>&)
 {
     YEntryGuard("YTarnwellAudioEffectPlugin::OnChannelModeMenu", [&] { YShowChannelModeMenu(plugin, *root); });
+}
+
+void YEditorFrame::OnRandomButton(const YOnItemParams<YCaptionButton*>&)
+{
+    const uint8_t state = root->GetInputState();
+    plugin.OnRandomClicked((state & YSystemEvent::ShiftBit) != 0, (state & YSystemEvent::ControlBit) != 0);
 }
 
 void YEditorFrame::OnSettingsButton(const YOnItemParams<YCaptionButton*>&)

@@ -72,6 +72,8 @@ public:
     void OnBypass(const YOnItemParams<YCaptionButton*>& params);
     void OnChannelModeButton(const YOnItemParams<YCaptionButton*>& params);
     void OnSettingsButton(const YOnItemParams<YCaptionButton*>& params);
+    // Shift undoes the last randomisation, Ctrl randomises slightly.
+    void OnRandomButton(const YOnItemParams<YCaptionButton*>& params);
     void OnMultiParameterButton(const YOnClickParams& params);
     void OnMultiParameterMenu(const YOnClickParams& params);
 

@@ -36,12 +36,6 @@ const char* const YMultiParameterClipboardFormat = "TarnwellMultiParameter";
 
 namespace
 {
-YValueRef<int8_t> BoolBinding(bool& field)
-{
-    static_assert(sizeof(bool) == sizeof(int8_t));
-    return YValueRef<int8_t>::At(reinterpret_cast<int8_t*>(&field));
-}
-
 void Label(YControl& parent, const char* label, YControl& control, const char* help)
 {
     YAddLabeledControl(parent, YContent(YTranslate(YString(label))), control);
@@ -242,9 +236,9 @@ void YMultiParameterEditor::ShowTarget()
         maxValue->Bind(&t.maximum.real.value, &t.target);
         depth->value = YValueRef<double>::At(&t.range.real.value);
         rangeMode->value = YValueRef<int32_t>::At(&t.rangeMode);
-        invertBox->SetCheck(BoolBinding(t.invert));
-        useFirstRangeBox->SetCheck(BoolBinding(t.useFirstRange));
-        shapeEnabledBox->SetCheck(BoolBinding(t.shapeEnabled));
+        invertBox->SetCheck(YBoolBinding(t.invert));
+        useFirstRangeBox->SetCheck(YBoolBinding(t.useFirstRange));
+        shapeEnabledBox->SetCheck(YBoolBinding(t.shapeEnabled));
         parameterButton->SetText(t.targetName);
         shapeGraph->SetPoints(&t.shape, false);
         shapeEditor->SetEnabled(t.shapeEnabled);

@@ -11,6 +11,14 @@ class YRadioGroup;
 class YSTML;
 class YXmlItem;
 
+// The binding of a check box to a bool field (bool and int8_t share their
+// size and the values 0 and 1).
+inline YValueRef<int8_t> YBoolBinding(bool& field)
+{
+    static_assert(sizeof(bool) == sizeof(int8_t));
+    return YValueRef<int8_t>::At(reinterpret_cast<int8_t*>(&field));
+}
+
 // The check box: a text right of a mark the style draws, in one of three
 // states (0 off, 1 on, 2 grayed), kept in the box or in a bound int8. A
 // three-state box cycles through all three on clicks, a normal one toggles

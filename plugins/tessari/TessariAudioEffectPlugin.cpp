@@ -211,7 +211,11 @@ void TessariAudioEffectPlugin::SetNote(int32_t value)
     Update();
 }
 
-void TessariAudioEffectPlugin::OnNoteOn(int32_t value) { SetNote(value); }
+void TessariAudioEffectPlugin::OnNoteOn(int32_t value)
+{
+    SetNote(value);
+    RedrawPiano();
+}
 
 void TessariAudioEffectPlugin::OnPitchBend(double value)
 {

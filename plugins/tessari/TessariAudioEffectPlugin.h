@@ -15,6 +15,10 @@
 #include "framework/plugin/YPluginInfo.h"
 
 #include <cstdint>
+#include <memory>
+
+class YControlInvalidator;
+class YPiano;
 
 class TessariAudioEffectPlugin : public YAudioEffectPlugin
 {
@@ -70,6 +74,19 @@ public:
     // defaults when "Shape" is absent), then the descriptors.
     bool LoadParameters(YXmlItem& item) override;
 
+    // The signal graph and the piano into the parent control (the editor's
+    // user area); DestroyEditor forgets both (the editor tree owns them).
+    void CreateEditor(void* parentControl) override;
+    void DestroyEditor(void* parentControl) override;
+    // Any thread: asks for a repaint of the piano; nothing while the editor
+    // is closed.
+    void RedrawPiano();
+    // An edit in the graph or on the piano: the host hears of it, the pitch
+    // follows.
+    void OnEditorChanged();
+    YPiano* Piano() const;
+    void* SignalGraph() const { return editor; }
+
     // The note to play (0..127); Update recomputes the pitch.
     void SetNote(int32_t note);
     int32_t Note() const { return YLoadRelaxed(const_cast<int32_t&>(note)); }
@@ -86,6 +103,17 @@ public:
     static void FrequencyConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t);
 
 private:
+    class PianoRepaint;
+    class EditorEvents;
+    struct EditorParts
+    {
+        explicit EditorParts(TessariAudioEffectPlugin& effect);
+        ~EditorParts();
+        std::unique_ptr<PianoRepaint> repaint;
+        std::unique_ptr<EditorEvents> events;
+        std::unique_ptr<YControlInvalidator> invalidator;
+    };
+
     void OnNoteOn(int32_t value);
     void OnPitchBend(double value);
 
@@ -101,4 +129,5 @@ private:
     double increments[MaximumChannels] = {};
     double pitchBendOffset = 0.0;
     MIDIProcessorType midi;
+    EditorParts editorParts{*this};
 };

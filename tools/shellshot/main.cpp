@@ -5,7 +5,9 @@
 // through the style: page "selector" (the default) the parameter selector,
 // "morph" the morphing pad with its handle off the centre, "controllers" the
 // MIDI controller editor with one assignment learning, "multiparameter" the
-// editor of a multiparameter with two targets.
+// editor of a multiparameter with two targets; "modulator-<mode>" (normal,
+// follower, envelope, random, pitch) the oscillator's first modulator editor
+// on that mode's page, with two targets.
 
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
@@ -13,6 +15,8 @@
 #include "framework/graphics/YWindows.h"
 #include "framework/shell/YABCDEditor.h"
 #include "framework/shell/YControllerEditor.h"
+#include "framework/plugin/YModulator.h"
+#include "framework/shell/YModulatorEditor.h"
 #include "framework/shell/YMultiParameterEditor.h"
 #include "framework/shell/YParameterSelector.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
@@ -20,6 +24,7 @@
 #include "framework/widgets/YStringListBoxWithTree.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "plugins/quindle/QuindleDeliverable.h"
+#include "plugins/tessari/TessariDeliverable.h"
 #include "tools/stylesheet/StyleSheet.h"
 
 #include <cstdio>
@@ -28,6 +33,33 @@
 
 namespace
 {
+constexpr char ModulatorPage[] = "modulator-";
+
+bool IsModulatorPage(const char* page)
+{
+    return std::strncmp(page, ModulatorPage, sizeof(ModulatorPage) - 1) == 0;
+}
+
+// The oscillator's first modulator on the page's mode, driving two of its
+// parameters.
+std::unique_ptr<YWindow> BuildModulator(YTarnwellAudioEffectPlugin& plugin, const char* mode)
+{
+    YModulator& m = *plugin.GetModulator(0);
+    static const char* const pages[YModulatorMode::Count] = {"normal", "follower", "envelope", "random", "pitch"};
+    m.mode = YModulatorMode::Normal;
+    for (int32_t i = 0; i < YModulatorMode::Count; ++i)
+        if (std::strcmp(pages[i], mode) == 0)
+            m.mode = i;
+    m.FirstTarget()->target = 0;
+    m.FirstTarget()->targetName = YString();
+    auto second = m.MakeTarget(1);
+    second->rangeMode = YRangeMode::Interval;
+    m.targets.push_back(std::move(second));
+    m.midiResetEnabled = true;
+    m.envelope.project = true;
+    return std::make_unique<YModulatorEditor>(0, plugin);
+}
+
 std::unique_ptr<YWindow> Build(YTarnwellAudioEffectPlugin& plugin, const char* page)
 {
     if (std::strcmp(page, "morph") == 0) {
@@ -81,11 +113,14 @@ int main(int argc, char** argv)
         YTexturedStyle& style = *loading;
         StyleSheet::LoadPackage(style, argv[1], argc > 3 ? argv[3] : "1.0");
         std::unique_ptr<YWindows> windows(YWindows::Create(nullptr, loading.release(), nullptr));
-        std::unique_ptr<YTarnwellAudioEffectPlugin> plugin(
-            dynamic_cast<YTarnwellAudioEffectPlugin*>(Quindle::YCreatePluginObject()));
+        const char* page = argc > 4 ? argv[4] : "selector";
+        const bool modulator = IsModulatorPage(page);
+        std::unique_ptr<YTarnwellAudioEffectPlugin> plugin(dynamic_cast<YTarnwellAudioEffectPlugin*>(
+            modulator ? Tessari::YCreatePluginObject() : Quindle::YCreatePluginObject()));
         if (plugin == nullptr)
-            throw YException(YString(), YString("The equalizer could not be created."), 0);
-        std::unique_ptr<YWindow> window = Build(*plugin, argc > 4 ? argv[4] : "selector");
+            throw YException(YString(), YString("The plug-in could not be created."), 0);
+        std::unique_ptr<YWindow> window =
+            modulator ? BuildModulator(*plugin, page + sizeof(ModulatorPage) - 1) : Build(*plugin, page);
         YSetWidgetStyle(*window, &style);
         StyleSheet::SaveWindowPicture(style, *window, argv[2]);
         window.reset();
