@@ -323,6 +323,10 @@ protected:
     void TearDown() override
     {
         YSetSmartLearnChooser(nullptr);
+        // The panel goes before the plug-in whose hook it holds.
+        container.DeleteChildren(0);
+        container.Properties().Clear();
+        EXPECT_FALSE(plugin->modulatorCaptionsChanged);
         ModulatorEditorTest::TearDown();
     }
     YButton* Button(int32_t index)
