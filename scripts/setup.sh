@@ -33,7 +33,7 @@ PACKAGES=(
   clang libclang-rt-14-dev libcairo2-dev
   fonts-dejavu-core
   ardour sox
-  x42-plugins calf-plugins swh-lv2 tap-plugins lv2file lilv-utils liblilv-dev aubio-tools
+  x42-plugins calf-plugins swh-lv2 tap-plugins mda-lv2 lv2file lilv-utils liblilv-dev aubio-tools
   lmms:i386 lmms-vst-server:i386
 )
 

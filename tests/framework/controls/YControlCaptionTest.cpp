@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 class Placed : public YTestControl
@@ -118,7 +121,16 @@ TEST(YControlCaptionButtonsTest, TheControlKeepsItsCaptionButtonsInOrderAndDelet
         EXPECT_TRUE(first->Has(YCaptionButton::Unswitchable));
         EXPECT_TRUE(first->Has(YCaptionButton::Enabled));
         EXPECT_FALSE(first->Has(YCaptionButton::Switchable));
+        // Inserting puts a button at its position; past the end it goes last.
+        auto* front = new WatchedCaptionButton("front", deleted);
+        auto* last = new WatchedCaptionButton("last", deleted);
+        panel->InsertCaptionButton(0, front);
+        panel->InsertCaptionButton(99, last);
+        std::vector<std::string> order;
+        for (const auto& button : panel->GetCaptionButtons())
+            order.push_back(Text(button->identifier));
+        EXPECT_EQ(order, (std::vector<std::string>{"front", "first", "second", "last"}));
         EXPECT_EQ(deleted, 0);
     }
-    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(deleted, 4);
 }
