@@ -74,10 +74,11 @@ public:
     // defaults when "Shape" is absent), then the descriptors.
     bool LoadParameters(YXmlItem& item) override;
 
-    // The signal graph and the piano into the parent control (the editor's
-    // user area); DestroyEditor forgets both (the editor tree owns them).
-    void CreateEditor(void* parentControl) override;
-    void DestroyEditor(void* parentControl) override;
+    // The signal graph and the piano into the editor's user area (the first
+    // of the two areas the pointer leads to); DestroyEditor forgets both
+    // (the editor tree owns them).
+    void CreateEditor(void* areas) override;
+    void DestroyEditor(void* areas) override;
     // Any thread: asks for a repaint of the piano; nothing while the editor
     // is closed.
     void RedrawPiano();

@@ -50,9 +50,11 @@ TessariAudioEffectPlugin::EditorParts::~EditorParts()
     invalidator->SetControl(nullptr);
 }
 
-void TessariAudioEffectPlugin::CreateEditor(void* parentControl)
+void TessariAudioEffectPlugin::CreateEditor(void* areas)
 {
-    auto* parent = static_cast<YControl*>(parentControl);
+    // The first word of the (user area, side area) pair opening the editor
+    // hands over.
+    YControl* parent = areas != nullptr ? *static_cast<YControl* const*>(areas) : nullptr;
     if (parent == nullptr)
         return;
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());

@@ -30,14 +30,14 @@ protected:
     }
     void TearDown() override
     {
-        effect->DestroyEditor(&window);
+        effect->DestroyEditor(areas);
         window.DeleteChildren(0);
         effect.reset();
         WidgetTest::TearDown();
     }
     void Open()
     {
-        effect->CreateEditor(&window);
+        effect->CreateEditor(areas);
         window.PlaceTree();
     }
     // A press in the upper part of a key, counted from the first octave.
@@ -52,6 +52,8 @@ protected:
         windows->ProcessEvents();
     }
     std::unique_ptr<T> effect;
+    // The user area and the side area that opening the editor hands over.
+    YControl* areas[2] = {&window, nullptr};
 };
 
 TEST_F(TessariEditorTest, TheEditorHasTheSignalGraphAboveThePiano)
@@ -91,7 +93,7 @@ TEST_F(TessariEditorTest, APianoClickPlaysTheKeyAndANoteOnShowsOnThePiano)
 TEST_F(TessariEditorTest, AfterClosingTheEditorNotesStillPlay)
 {
     Open();
-    effect->DestroyEditor(&window);
+    effect->DestroyEditor(areas);
     EXPECT_EQ(effect->Piano(), nullptr);
     EXPECT_EQ(effect->SignalGraph(), nullptr);
     window.DeleteChildren(0);
