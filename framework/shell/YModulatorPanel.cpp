@@ -13,6 +13,7 @@
 #include "framework/widgets/YCheckBox.h"
 #include "framework/widgets/YMenu.h"
 #include "framework/widgets/YMenuItem.h"
+#include "framework/widgets/YWidgetSupport.h"
 
 #include <vector>
 
@@ -153,6 +154,9 @@ void YCreateModulatorPanel(YAudioEffectPluginToAudioPluginAdapter& plugin, YCont
         box->Properties().Set(IndexTag, i);
         box->OnNotify.Connect(handlers, &ModulatorPanelHandlers::OnEnable);
         (new YLayoutLeft(button))->AddControl(box);
+        // The check box and the pencil inside give the button no height of
+        // its own: it keeps the style's button size.
+        YKeepStyleDefaultSize(*button);
         handlers->buttons.push_back(button);
     }
     plugin.modulatorCaptionsChanged = [handlers] { handlers->UpdateCaptions(); };
