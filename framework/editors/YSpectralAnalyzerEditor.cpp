@@ -157,8 +157,15 @@ void YSpectralAnalyzerGraphEditor::ApplyAppearance()
         mAnalyzer.displayFloor = s.resolutionDb;
     }
     YGraphArea& area = Area();
-    area.yMinimum = s.resolutionDb;
-    area.yMaximum = 0;
+    if (levelOnRight) {
+        area.rightMinimum = s.resolutionDb;
+        area.rightMaximum = 0;
+        area.right = &mLevelAxis;
+        area.flags |= YGraphArea::RightAxis;
+    } else {
+        area.yMinimum = s.resolutionDb;
+        area.yMaximum = 0;
+    }
     mLevelAxis.Set(s.resolutionDb, 0, kLevelStep, false);
     ApplyView();
 }

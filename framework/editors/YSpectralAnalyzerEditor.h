@@ -95,6 +95,9 @@ public:
 
     // The button bar offers Copy and Paste.
     bool copyAndPaste = true;
+    // The level axis at the right (rightMinimum .. rightMaximum), leaving
+    // the vertical range and axis to an owner with graphs of its own.
+    bool levelOnRight = false;
 
 private:
     YPoint GetEffectiveSize() override { return YPoint{1 << 20, 1 << 20}; }

@@ -31,10 +31,6 @@ using Adapter = QuindleModel::AutomationAdapterType;
 constexpr int32_t kLabelFont = 3;
 constexpr int32_t kTrackerHeight = 20;
 constexpr int32_t kImageGap = 4;
-constexpr int32_t kSpectrumChannels = 2;
-// The analyser curves: a quiet blue under the response curve.
-constexpr uint32_t kSpectrumColour = 0xFF4A6E9Au;
-constexpr uint32_t kRightSpectrumColour = 0xFF50B478u;
 constexpr int32_t kPercent = 100;
 constexpr int32_t kCaptionNormal = 2;
 constexpr int32_t kBarButtonPadding = 16;
@@ -63,6 +59,8 @@ const char* const kAutoListenHelp =
     "dragging a band to let you show what the particular band is actually doing. For example, when dragging a peak "
     "filter, the equalizer disables other bands and changes this one to a band pass filter, so that you would listen "
     "to the frequencies the peak filter is modifying.";
+const char* const kAnalyserHelp = "<name>Analyzer button</name> enables or disables the analyzer.";
+const char* const kSettingsHelp = "<name>Settings button</name> shows settings of the analyzer and sonogram.";
 const char* const kResetHelp = "<name>Reset button</name> restores the original equalizer settings.";
 
 YString Id(const char* base, int32_t band) { return YString(base) + YString::FromInt64(band + 1); }
@@ -127,48 +125,12 @@ void QuindleCaptionPanel::OnPlaced()
 
 // ---- Graph editor
 
-QuindleGraphEditor::QuindleGraphEditor(YControl* parent, const YString& identifier, QuindleAudioEffectPlugin& effect)
-    : YGraphEditor(parent, identifier), effect(effect)
+QuindleGraphEditor::QuindleGraphEditor(YControl* parent, QuindleAudioEffectPlugin& effect)
+    : YSpectralAnalyzerGraphEditor(parent, effect.GetAnalyzer()), effect(effect)
 {
-    QuindleAudioEffectPlugin::Analyzer& analyzer = effect.GetAnalyzer();
-    YSpectralChannelState* states[kSpectrumChannels] = {&analyzer.channel1, &analyzer.channel2};
-    for (int32_t c = 0; c < kSpectrumChannels; ++c)
-        for (int32_t k = 0; k < kYSpectralProcessorKinds; ++k) {
-            auto& graph = spectra[c * kYSpectralProcessorKinds + k];
-            graph = std::make_unique<YSpectrumGraph>(analyzer, states[c], k);
-            graph->settings = display.Settings();
-            graph->ownColour = YColor(c == 0 ? kSpectrumColour : kRightSpectrumColour);
-            graph->showColorStrip = false;
-            graph->flags = 0;
-            AddGraph(graph.get());
-        }
-}
-
-void QuindleGraphEditor::PrepareSpectra(YGlyphSource* font)
-{
-    QuindleAudioEffectPlugin::Analyzer& analyzer = effect.GetAnalyzer();
-    auto hold = YScopedLock::YScopedLockOptional(analyzer.lock);
-    const bool on = analyzer.enabledApplied;
-    const bool both = analyzer.channelModeApplied == YSpectralAnalyzerChannelLeftAndRight;
-    display.tilt = analyzer.settings.slope;
-    display.gain = analyzer.settings.gain;
-    display.normalize = analyzer.settings.normalize;
-    float reference = 0.0f;
-    for (int32_t c = 0; c < kSpectrumChannels; ++c)
-        for (int32_t k = 0; k < kYSpectralProcessorKinds; ++k) {
-            YSpectrumGraph& graph = *spectra[c * kYSpectralProcessorKinds + k];
-            const YSpectralCurveSettings& curve = analyzer.settings.processors[k];
-            const bool shown = on && curve.enabled && (c == 0 || both);
-            graph.flags = shown ? YGraph::Visible : 0u;
-            graph.opacity = analyzer.settings.alpha;
-            graph.font = font;
-            graph.style.fill = curve.fill;
-            if (curve.overrideColor)
-                graph.ownColour = curve.color;
-            if (shown)
-                reference = std::max(reference, graph.Update());
-        }
-    display.reference = reference;
+    // The analyser sets its level axis, the equalizer the main ones.
+    levelOnRight = true;
+    ApplyAppearance();
 }
 
 void QuindleGraphEditor::PaintContent(YDrawer& drawer)
@@ -176,8 +138,7 @@ void QuindleGraphEditor::PaintContent(YDrawer& drawer)
     YGlyphSource* font = drawer.GetStdFont(kLabelFont);
     QuindlePointImages::Get().Prepare(font, drawer.ScaleX(kPercent));
     effect.GetAreasGraph().font = font;
-    PrepareSpectra(font);
-    YGraphEditor::PaintContent(drawer);
+    YSpectralAnalyzerGraphEditor::PaintContent(drawer);
 }
 
 // ---- Editor
@@ -207,7 +168,7 @@ void QuindleEditor::BuildGraph(YControl& parent)
     graphPanel = new YPanel(&parent, "AnalyzerPanel", true);
     topBar = new YContainer(graphPanel, "buttons");
     (new YLayoutTop(graphPanel))->AddControl(topBar);
-    graphEditor = new QuindleGraphEditor(graphPanel, "Analyzer", effect);
+    graphEditor = new QuindleGraphEditor(graphPanel, effect);
     graphPanel->SetClientControl(graphEditor);
     effect.AttachToGraphEditor(*graphEditor);
     YString help(kGraphHelp);
@@ -215,8 +176,29 @@ void QuindleEditor::BuildGraph(YControl& parent)
         help = help + YString(item);
     graphEditor->SetHelp(help);
 
+    // The analyser's switch and settings at the left (the settings window
+    // holds the rest of its options), the equalizer's buttons at the right:
+    // the bar fits the product's width.
     AddBarButton("AutoListen", "Auto-listen", kAutoListenHelp, true);
     AddBarButton("Areas", "Areas", kAreasHelp, false);
+    auto* analyser = new YButton(topBar, "Analyzer", YString("Analyzer"));
+    analyser->switchable = analyser->unswitchable = true;
+    analyser->SetSwitchedVariable(YValueRef<bool>::At(&effect.GetAnalyzer().settings.enabled));
+    analyser->SetHelp(kAnalyserHelp);
+    analyser->OnButtonClick.Connect(static_cast<YSpectralAnalyzerGraphEditor*>(graphEditor),
+                                    &YSpectralAnalyzerGraphEditor::OnEnable);
+    auto* settings = new YButton(topBar, "Settings", YString("Settings"));
+    settings->SetHelp(kSettingsHelp);
+    settings->OnButtonClick.Connect(static_cast<YSpectralAnalyzerGraphEditor*>(graphEditor),
+                                    &YSpectralAnalyzerGraphEditor::OnShowSettingsFull);
+    for (YButton* button : {analyser, settings})
+        (new YLayoutLeft(topBar))->AddControl(button);
+    for (YControl* button : topBar->Children()) {
+        // Room for the text and the button's face.
+        int32_t width = 0, height = 0;
+        button->GetContentSize(width, height);
+        button->SetMinimalClientSize(width + kBarButtonPadding, std::max(height, kBarButtonHeight));
+    }
 }
 
 void QuindleEditor::BuildBandPanel(YControl& panel)
@@ -417,10 +399,6 @@ void QuindleEditor::AddBarButton(const char* identifier, const char* text, const
 {
     auto* button = new YButton(topBar, identifier, YString(text));
     button->SetHelp(help);
-    // Room for the text and the button's face.
-    int32_t width = 0, height = 0;
-    button->GetContentSize(width, height);
-    button->SetMinimalClientSize(width + kBarButtonPadding, std::max(height, kBarButtonHeight));
     if (toggle) {
         button->switchable = true;
         button->SetSwitchedVariable(YValueRef<bool>::At(&effect.GetEngine().autoListen));

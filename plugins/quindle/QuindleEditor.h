@@ -13,8 +13,7 @@
 #include "framework/core/YEventTarget.h"
 #include "framework/editors/YAreasGraph.h"
 #include "framework/editors/YGraphEditor.h"
-#include "framework/dsp/YSpectralBlockProcessor.h"
-#include "framework/editors/YSpectrumGraph.h"
+#include "framework/editors/YSpectralAnalyzerEditor.h"
 #include "framework/controls/YPanel.h"
 #include "framework/widgets/YButton.h"
 #include "plugins/quindle/QuindleShapeGraph.h"
@@ -53,25 +52,18 @@ public:
     void OnPlaced() override;
 };
 
-// The graph editor of the equalizer: before each paint the analyser's
-// curves take their values (under the analyser's lock) and the graphs get
-// the label font.
-class QuindleGraphEditor : public YGraphEditor
+// The analyser's graph editor as the equalizer shows it: the analyser's
+// level axis at the right, the band plane (log10 Hz, -24 to 24 dB) on the
+// main axes; before each paint the band points and the areas take the
+// label font and the style's size.
+class QuindleGraphEditor : public YSpectralAnalyzerGraphEditor
 {
 public:
-    QuindleGraphEditor(YControl* parent, const YString& identifier, QuindleAudioEffectPlugin& effect);
+    QuindleGraphEditor(YControl* parent, QuindleAudioEffectPlugin& effect);
     void PaintContent(YDrawer& drawer) override;
-    // The analyser's curves of a channel (mono or left, then right) and a
-    // processor kind; shown where the analyser has that kind on.
-    static constexpr int32_t SpectrumCount = 2 * kYSpectralProcessorKinds;
-    YSpectrumGraph& Spectrum(int32_t channel, int32_t kind) { return *spectra[channel * kYSpectralProcessorKinds + kind]; }
-    // Under the analyser's lock: which curves show, and their values.
-    void PrepareSpectra(YGlyphSource* font);
 
 private:
     QuindleAudioEffectPlugin& effect;
-    YSpectrumDisplayValues display;
-    std::unique_ptr<YSpectrumGraph> spectra[SpectrumCount];
 };
 
 class QuindleEditor : public YEventTarget

@@ -135,7 +135,11 @@ bool WriteEditorPicture(const std::string& stylePackage, double scale, const std
         auto& analyzer = effect->GetAnalyzer();
         analyzer.settings.enabled = true;
         analyzer.settings.processors[0].enabled = true;
+        // The curve alone behind the bands, without peak labels or strip.
+        analyzer.settings.processors[0].peaks = false;
+        analyzer.settings.processors[0].showColorValues = false;
         analyzer.ApplySettings(kRate, true);
+        effect->GetEditor()->GraphEditor().ApplyAppearance();
         FeedNoise(*plugin);
         effect->GetEditor()->RefreshBands();
 

@@ -8,6 +8,7 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YTexturedStyle.h"
+#include "framework/widgets/YButton.h"
 #include "framework/widgets/YCheckBox.h"
 #include "framework/widgets/YSwitcher.h"
 #include "framework/widgets/YTracker.h"
@@ -161,13 +162,28 @@ protected:
 TEST_F(QuindleEditorTest, BuildsTheGraphOverTheAnalyserAndTheBandPanel)
 {
     QuindleGraphEditor& graph = Graph();
-    EXPECT_EQ(Text(graph.GetID()), "Analyzer");
-    // The analyser's curves first, then band points, preview, curve, areas.
+    EXPECT_EQ(Text(graph.GetID()), "Graph");
+    // The analyser's graphs first, then band points, preview, curve, areas.
     const auto& graphs = graph.Graphs();
-    ASSERT_EQ(graphs.size(), size_t(QuindleGraphEditor::SpectrumCount + 4));
-    EXPECT_EQ(graphs[QuindleGraphEditor::SpectrumCount], &effect->GetBandGraph());
-    EXPECT_EQ(graphs[QuindleGraphEditor::SpectrumCount + 1], &effect->GetPreviewGraph());
-    EXPECT_EQ(graphs[QuindleGraphEditor::SpectrumCount + 2], &effect->GetResponseGraph());
+    ASSERT_GT(graphs.size(), 4u);
+    const size_t own = graphs.size() - 4;
+    EXPECT_EQ(graphs[0], &graph.Comparison());
+    EXPECT_EQ(graphs[own - 1], &graph.Sonogram());
+    EXPECT_EQ(graphs[own], &effect->GetBandGraph());
+    EXPECT_EQ(graphs[own + 1], &effect->GetPreviewGraph());
+    EXPECT_EQ(graphs[own + 2], &effect->GetResponseGraph());
+    EXPECT_EQ(graphs[own + 3], &effect->GetAreasGraph());
+    // The analyser's level axis at the right; its buttons in the bar.
+    EXPECT_TRUE(graph.Area().flags & YGraphArea::RightAxis);
+    EXPECT_EQ(graph.Area().rightMaximum, 0.0);
+    for (const char* id : {"Analyzer", "Settings"})
+        EXPECT_NE(Find(&Editor().GraphPanel(), id), nullptr) << id;
+    // The analyser's switch turns it on through the analyser's editor.
+    auto* analyser = static_cast<YButton*>(Find(&Editor().GraphPanel(), "Analyzer"));
+    analyser->OnClick(0, 0);
+    windows->ProcessEvents();
+    EXPECT_TRUE(effect->GetAnalyzer().settings.enabled);
+    EXPECT_TRUE(effect->GetAnalyzer().enabledApplied);
     EXPECT_NEAR(graph.Area().xMinimum, std::log10(20.0), 1e-12);
     EXPECT_NEAR(graph.Area().xMaximum, std::log10(20000.0), 1e-12);
     EXPECT_EQ(graph.Area().yMinimum, -24.0);
