@@ -1,4 +1,5 @@
-#include "bench/YBenchDefaultStyle.h"
+#include "framework/io/YStdFileStream.h"
+#include "framework/styles/YTexturedStyle.h"
 #include "framework/controls/YWindow.h"
 #include "framework/core/YGlobalWindows.h"
 #include "framework/graphics/YBitmap.h"
@@ -32,7 +33,12 @@ struct Session
 {
     Session()
     {
-        windows.reset(YWindows::Create(nullptr, nullptr, nullptr));
+        // The window manager owns its style: the default package of this build.
+        style = new YTexturedStyle();
+        YStdFileStream package(Y_STYLE_DIR "/Default.yrf", YStdFileStream::ReadFlag);
+        style->LoadResources(package);
+        style->LoadDefinition(nullptr);
+        windows.reset(YWindows::Create(nullptr, style, nullptr));
         effect = reinterpret_cast<QuindleAudioEffectPlugin*>(
             QuindleAudioEffectPluginInterface(nullptr, YPluginOperation::GetObject, nullptr));
         Call(YPluginOperation::SetFormat, 2, static_cast<intptr_t>(kRate));
@@ -65,10 +71,10 @@ struct Session
         window = std::make_unique<YWindow>();
         window->SetSizeX(kWidth);
         window->SetSizeY(kHeight);
-        YSetWidgetStyle(*window, &YBenchDefaultStyle());
+        YSetWidgetStyle(*window, style);
         YControl* area = window.get();
         Call(YPluginOperation::CreateEditor, reinterpret_cast<intptr_t>(&area));
-        YBenchDefaultStyle().PrepareControl(*window);
+        style->PrepareControl(*window);
         window->PlaceTree();
         auto& analyzer = effect->GetAnalyzer();
         analyzer.settings.enabled = analyser;
@@ -95,6 +101,7 @@ struct Session
         return QuindleAudioEffectPluginInterface(effect, operation, &record);
     }
 
+    YTexturedStyle* style = nullptr;
     std::unique_ptr<YWindows> windows;
     QuindleAudioEffectPlugin* effect = nullptr;
     std::unique_ptr<YWindow> window;
