@@ -93,6 +93,7 @@ YControl::~YControl()
             mParent->mClientControl = nullptr;
         if (mRoot->mFocusControl == this)
             mRoot->mFocusControl = nullptr;
+        JoinCollapseGroup(nullptr);
         if (mParent != nullptr) {
             mRoot->ForgetPartner(this);
             std::erase(mRoot->mFrameEventReceivers, this);
@@ -391,6 +392,8 @@ void YControl::SetCollapsed(bool collapsed)
         return;
     SetFlag(FlagCollapsed, collapsed);
     OnCollapsedChanged();
+    for (YControl* c = mCollapseLink; c != nullptr && c != this; c = c->mCollapseLink)
+        c->SetFlag(FlagCollapsed, collapsed);
     if (!IsTreePlaced())
         return;
     DispatchOwn(EventCollapsed);
@@ -413,6 +416,22 @@ void YControl::SetEnabled(bool enabled)
         mEnabledPartner->SetEnabled(enabled);
     if (!enabled && IsOnFocusPath())
         FocusNext();
+}
+
+void YControl::JoinCollapseGroup(YControl* other)
+{
+    if (mCollapseLink != nullptr) {
+        // The ring always closes: the control before this one skips it.
+        YControl* before = mCollapseLink;
+        while (before->mCollapseLink != this)
+            before = before->mCollapseLink;
+        before->mCollapseLink = mCollapseLink != before ? mCollapseLink : nullptr;
+        mCollapseLink = nullptr;
+    }
+    if (other == nullptr || other == this)
+        return;
+    mCollapseLink = other->mCollapseLink != nullptr ? other->mCollapseLink : other;
+    other->mCollapseLink = this;
 }
 
 void YControl::ForgetPartner(const YControl* partner)

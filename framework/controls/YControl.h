@@ -519,6 +519,10 @@ public:
     void AddFrameEventReceiver();
     void RemoveFrameEventReceiver();
     YControl* GetEnabledPartner() const { return mEnabledPartner; }
+    // Controls that collapse and expand together: this control joins the
+    // ring of the other (leaving its own ring first); null leaves the ring.
+    void JoinCollapseGroup(YControl* other);
+    YControl* GetCollapseLink() const { return mCollapseLink; }
     static void EnableAll(const std::vector<YControl*>& controls, bool enabled);
 
     // ---- Events (see YControlInput.cpp)
@@ -887,6 +891,7 @@ private:
     YControl* mHoverChild = nullptr;
     YControl* mCaptureChild = nullptr;
     YControl* mEnabledPartner = nullptr;
+    YControl* mCollapseLink = nullptr;
     // Root only.
     std::vector<YControl*> mFrameEventReceivers;
     // Root only.

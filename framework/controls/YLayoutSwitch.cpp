@@ -5,6 +5,23 @@
 
 #include <algorithm>
 
+void YLayoutSwitch::Show(YControl* control, bool update)
+{
+    if (mControls.empty())
+        return;
+    YControl* parent = control != nullptr ? control->GetParent() : mControls.front()->GetParent();
+    if (parent == nullptr)
+        return;
+    YControl* root = parent->GetRoot();
+    const bool placed = root->GetFlag(YControl::FlagTreePlaced);
+    root->SetFlag(YControl::FlagTreePlaced, false);
+    for (YControl* child : mControls)
+        child->SetVisible(child == control);
+    root->SetFlag(YControl::FlagTreePlaced, placed);
+    if (update)
+        parent->UpdateLayout();
+}
+
 void YLayoutSwitch::LoadControlPlacement(YControl*, YXmlItem&)
 {
 }

@@ -10,6 +10,11 @@ class YLayoutSwitch : public YLayout
 public:
     explicit YLayoutSwitch(YControl* owner) : YLayout(owner) {}
 
+    // Makes the control (one of the layout's, or null for none) the only
+    // visible one, without placing anything meanwhile; with update the
+    // owner is laid out again. Nothing for a layout without controls.
+    void Show(YControl* control, bool update);
+
     // Reads nothing: one child shows at a time, without spacing of its own.
     void LoadControlPlacement(YControl* control, YXmlItem& item) override;
     YRect Place(YControl* owner, const YRect& rect) override;

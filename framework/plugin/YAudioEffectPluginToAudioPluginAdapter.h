@@ -158,6 +158,7 @@ public:
     bool CreateEditor() override;
 
     YAudioEffectPlugin* GetEffect() const { return effect; }
+    YPluginHost* GetEffectHost() const { return effectHost.get(); }
     YPluginInfo* GetEffectInfo() const;
     // The parameter object of an effect descriptor index, or null.
     AutomationAdapter* FindParameterObject(int32_t effectIndex) const;

@@ -7,7 +7,17 @@
 
 #include <cstdint>
 
+class YControl;
 class YXmlItem;
+
+// What the parameter panel hands its effect with operations 5 (editor
+// opened) and 6 (editor closed): the containers where the effect builds
+// its own controls (either may be null).
+struct YEditorAreas
+{
+    YControl* userArea = nullptr;
+    YControl* sideArea = nullptr;
+};
 
 // The argument of every store-and-load operation of the plug-in model.
 struct YStoreRecord
@@ -37,6 +47,9 @@ public:
     virtual void OnParameterChanged(int32_t /*index*/) {}
     // Recomputes the processing state from all parameters.
     virtual void Update() {}
+    // parentControl points to the parameter panel's YEditorAreas: the
+    // effect builds its panels into them, and forgets them when the editor
+    // is destroyed (the panel deletes the controls right after).
     virtual void CreateEditor(void* /*parentControl*/) {}
     virtual void DestroyEditor(void* /*parentControl*/) {}
     // Every descriptor as "parameter"+identifier attributes of the item.

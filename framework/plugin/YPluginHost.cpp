@@ -96,6 +96,38 @@ void YPluginHost::Detach(int32_t key)
             a = Attachment();
 }
 
+bool YPluginHost::AttachEditor(int32_t key, intptr_t value, EditorStatesChanged states, EditorValueChanged changed)
+{
+    YScopedLock hold(&editorCallbackLock);
+    if (!Attach(key, value))
+        return false;
+    statesChanged = states;
+    valueChanged = changed;
+    return true;
+}
+
+void YPluginHost::DetachEditor(int32_t key)
+{
+    YScopedLock hold(&editorCallbackLock);
+    statesChanged = nullptr;
+    valueChanged = nullptr;
+    Detach(key);
+}
+
+void YPluginHost::NotifyStatesChanged()
+{
+    YScopedLock hold(&editorCallbackLock);
+    if (statesChanged != nullptr)
+        statesChanged(this);
+}
+
+void YPluginHost::NotifyValueChanged(int32_t index)
+{
+    YScopedLock hold(&editorCallbackLock);
+    if (valueChanged != nullptr)
+        valueChanged(this, index);
+}
+
 intptr_t YPluginHost::PeerCall(YPlugin* hostObject, int32_t operation, YPluginCallRecord* record)
 {
     YPluginHost* host = reinterpret_cast<YPluginHost*>(hostObject);

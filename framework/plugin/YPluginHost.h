@@ -2,6 +2,7 @@
 
 #include "framework/core/YEventTarget.h"
 #include "framework/core/YString.h"
+#include "framework/core/YSynchronizer.h"
 #include "framework/plugin/YPluginCallRecord.h"
 
 #include <cstdint>
@@ -52,6 +53,19 @@ public:
     intptr_t FindAttachment(int32_t key) const;
     void Detach(int32_t key);
 
+    // The editor's two change callbacks (the parameter panel installs them
+    // with the attachment they find it by). The host calls them from any
+    // thread; installing, removing and calling all hold the editor
+    // callback lock, so no callback runs into a removed editor.
+    using EditorStatesChanged = void (*)(YPluginHost* host);
+    using EditorValueChanged = void (*)(YPluginHost* host, int32_t index);
+    bool AttachEditor(int32_t key, intptr_t value, EditorStatesChanged states, EditorValueChanged changed);
+    void DetachEditor(int32_t key);
+    // The enabled states, or the value of a parameter index (negative: all
+    // values), changed; nothing without an editor.
+    void NotifyStatesChanged();
+    void NotifyValueChanged(int32_t index);
+
     YPluginEntryFunction GetEntry() const { return entry; }
     void SetEntry(YPluginEntryFunction function) { entry = function; }
     void* GetEffect() const { return effect; }
@@ -80,6 +94,9 @@ protected:
         int32_t kind = 0;
         intptr_t value = 0;
     } attachments[AttachmentCount];
+    YLock editorCallbackLock;
+    EditorStatesChanged statesChanged = nullptr;
+    EditorValueChanged valueChanged = nullptr;
 };
 
 class YAudioEffectPluginHost : public YPluginHost

@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+class YBitmap;
 struct YParameterDescriptor;
 
 // Text converter of a descriptor: with a non-empty input it parses the input
@@ -38,7 +40,8 @@ constexpr int32_t Integer = 2;
 constexpr int32_t Enumeration = 3;
 constexpr int32_t Boolean = 4;
 constexpr int32_t Group = 5;        // section header with an optional enable switch
-constexpr int32_t NotStored = 6;
+constexpr int32_t NotStored = 6;   // no host parameter; a button in the parameter panel
+constexpr int32_t Button = NotStored;
 constexpr int32_t Text = 7;
 constexpr int32_t Last = Text;
 } // namespace YParameterType
@@ -46,16 +49,32 @@ constexpr int32_t Last = Text;
 // Flags of a parameter descriptor.
 namespace YParameterFlag {
 constexpr uint32_t Exposed = 0x01;       // visible to the host
+constexpr uint32_t BoldLabel = 0x02;     // the parameter panel's label is bold
+constexpr uint32_t Hidden = 0x04;        // the parameter panel builds no control
 constexpr uint32_t Smoothed = 0x08;      // ramped within blocks
 constexpr uint32_t Holding = 0x10;       // writes go to the ramp value
 constexpr uint32_t FullUpdate = 0x20;    // a change needs YPlugin::Update
 constexpr uint32_t Randomizable = 0x40;
+constexpr uint32_t JoinsGroups = 0x80;   // a group joins the row of the group before it
 constexpr uint32_t NewSection = 0x800;
 constexpr uint32_t Initial = 0x0561;     // what the constructor sets
 } // namespace YParameterFlag
 
+// Options of a parameter descriptor, as the parameter panel reads them.
+namespace YParameterOption {
+constexpr uint8_t Framed = 0x01;       // a group is drawn as a framed panel
+constexpr uint8_t Enabled = 0x04;      // the control can be used
+constexpr uint8_t Collapsible = 0x10;  // a group can be collapsed
+constexpr uint8_t Initial = Framed | Enabled;
+} // namespace YParameterOption
+
 // Flags of an effect description.
 namespace YPluginInfoFlag {
+// How the parameter panel lays the effect out.
+constexpr uint32_t NoScrolling = 0x04;
+constexpr uint32_t UserArea = 0x08;         // a standard area above a user area
+constexpr uint32_t SideArea = 0x10;         // with UserArea: a side area at the right
+constexpr uint32_t AreasSideBySide = 0x20;  // with UserArea: left and right columns
 constexpr uint32_t Initial = 0x22;
 constexpr uint32_t ClearedAtConstruction = 0x700;  // bits 8 to 10
 constexpr uint32_t AdapterFlag40 = 0x40;           // copied by the effect adapter
@@ -129,6 +148,13 @@ struct YParameterDescriptor
 
     YString text;           // type 7
     int32_t reserved2 = 0;
+
+    // Read by the parameter panel only.
+    uint8_t options = YParameterOption::Initial;
+    int32_t columns = 1;                        // groups: parameter columns
+    YBitmap* icon = nullptr;                    // groups: shown at the right (not owned)
+    std::function<void(int32_t index)> action;  // buttons: run on a click
+    void* groupControl = nullptr;               // groups: the panel's control, written by it
 };
 
 // A composite parameter of an effect.

@@ -11,6 +11,8 @@
 #include "framework/core/YTranslate.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/plugin/YParameterClasses.h"
+#include "framework/plugin/YPluginHost.h"
 #include "framework/shell/YActivePresetsPanel.h"
 #include "framework/shell/YModulatorPanel.h"
 #include "framework/shell/YPluginEditorRoot.h"
@@ -90,6 +92,39 @@ const char* const kSmartLearnHelp =
     "values you set, for example move the cutoff from 1 kHz to 5 kHz and the multiparameter will then sweep it in "
     "that interval.";
 
+
+// The frame's parameter panel: an edit goes on to the plug-in object.
+class YEditorParameterPanel : public YPluginParameters
+{
+public:
+    YEditorParameterPanel(YTarnwellAudioEffectPlugin& owner, YControl& parent)
+        : YPluginParameters(&parent, "MainPluginParameters", false), plugin(owner)
+    {
+    }
+    void ParameterEdited(int32_t index) override { plugin.EffectParameterEdited(index); }
+
+private:
+    YTarnwellAudioEffectPlugin& plugin;
+};
+
+// A host parameter changed (automation, a loaded preset): its effect host
+// tells the panel that shows it, which refreshes the control.
+void RefreshParameterControl(YAudioPlugin::AutomationAdapter* adapter)
+{
+    auto* parameter = dynamic_cast<ParameterBase*>(adapter);
+    if (parameter == nullptr || parameter->editorHolder == nullptr)
+        return;
+    if (auto* panel = dynamic_cast<YPluginParameters*>(*parameter->editorHolder))
+        if (YPluginHost* host = panel->GetPlugin())
+            host->NotifyValueChanged(parameter->effectIndex);
+}
+
+void InstallParameterRefresh()
+{
+    if (YGetParameterEditorRefresh() == nullptr)
+        YSetParameterEditorRefresh(&RefreshParameterControl);
+}
+
 } // namespace
 
 YEditorFrameHooks& YGetEditorFrameHooks()
@@ -108,6 +143,8 @@ YEditorFrame::~YEditorFrame()
     // The meters leave the audio path before their controls go.
     if (activePresets)
         plugin.DetachMeters();
+    if (plugin.editor == parameterPanel)
+        plugin.editor = nullptr;
 }
 
 YButton* YEditorFrame::GetMultiParameterButton(int32_t index) const
@@ -184,12 +221,14 @@ void YEditorFrame::BuildPanels()
     (new YLayoutTop(contentParent))->AddControl(userControls);
     parametersContainer = new YContainer(contentParent, "PluginParametersContainer");
     contentParent->SetClientControl(parametersContainer);
-    parameterPanel = new YPluginParameters(parametersContainer, "MainPluginParameters", false);
+    parameterPanel = new YEditorParameterPanel(plugin, *parametersContainer);
     const int32_t margin = Scaled(*root, PanelMargin);
     new YLayoutOccupyBorder(parameterPanel, margin, margin, margin, margin);
     BuildMultiParameterBar(*parametersContainer);
     parametersContainer->SetClientControl(parameterPanel);
-    parameterPanel->SetPlugin(plugin.GetEffectInfo(), [this](int32_t index) { plugin.EffectParameterEdited(index); });
+    InstallParameterRefresh();
+    plugin.editor = parameterPanel;
+    parameterPanel->SetPlugin(plugin.GetEffectHost());
     if (plugin.HasModulators()) {
         auto* modulators = new YContainer(parametersContainer, "LFOs");
         (new YLayoutBottom(parametersContainer))->AddControl(modulators);

@@ -1,11 +1,24 @@
 #include "framework/shell/YPluginParameters.h"
 
+#include "framework/controls/YCaptionButton.h"
+#include "framework/controls/YLayoutClient.h"
 #include "framework/controls/YLayoutGrid.h"
+#include "framework/controls/YLayoutOccupyBorder.h"
 #include "framework/controls/YLayoutSide.h"
+#include "framework/controls/YLayoutSwitch.h"
+#include "framework/core/YException.h"
+#include "framework/core/YSynchronizationObject.h"
 #include "framework/editors/YParameterControl.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/plugin/YPluginCallRecord.h"
+#include "framework/plugin/YPluginHost.h"
 #include "framework/plugin/YPluginInfo.h"
 #include "framework/shell/YShellLayout.h"
+#include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YButton.h"
 #include "framework/widgets/YControlValue.h"
+#include "framework/widgets/YEdit.h"
+#include "framework/widgets/YScroller.h"
 #include "framework/widgets/YStatic.h"
 
 #include <algorithm>
@@ -13,108 +26,324 @@
 namespace {
 
 constexpr int32_t SmallCaption = 1;
+constexpr int32_t LabelBorder = 2;
+// Caption options of a group without help of its own: no help mark.
+constexpr uint8_t GroupCaptionOptions = 7;
+constexpr int32_t EnableIcon = 29;  // "ok"
 
-YControl* NewGroup(YControl& area, YParameterDescriptor& descriptor, int32_t index)
+bool Enabled(const YParameterDescriptor& descriptor)
 {
-    auto* group = new YCaptionedPanel(&area, YString("Group") + YString::FromInt64(index), true);
-    group->SetMinimalClientSize(YPluginParameters::GroupMinimalWidth, 0);
-    group->SetCaption(descriptor.name, SmallCaption);
-    if (!descriptor.help.IsEmpty())
-        group->SetHelp(descriptor.help);
-    group->Properties().Set(YPluginParameters::IndexTag, index);
-    (new YLayoutTop(&area))->AddControl(group);
-    new YLayoutGrid(group, YPluginParameters::Columns);
-    YReserveCaptionBand(*group);
-    return group;
+    return (descriptor.options & YParameterOption::Enabled) != 0;
+}
+
+// Posts from any thread and wakes the user-interface thread.
+void PostToWindows(YEvent<YOnNotifyParams, YHandlerNoAdditionals>& event, intptr_t data)
+{
+    YWindows* windows = YWindows::Get();
+    if (windows != nullptr && event.Post(windows, YOnNotifyParams{windows, data}))
+        windows->SetPendingFlag();
 }
 
 } // namespace
 
-YPluginParameters::YPluginParameters(YControl* parent, const YString& identifier, bool framed)
-    : YPanel(parent, identifier, framed)
+YPluginParameters::YPluginParameters(YControl* parent, const YString& identifier, bool framed, bool scrolled)
+    : YPanel(parent, identifier, framed), withScroller(scrolled)
 {
     SetFlag(FlagHelpButtonRule, true);
+    if (withScroller) {
+        scroller = new YScroller(this, "container", YScroller::VerticalBar, TypeEmpty);
+        scroller->SetFlag(FlagUseParentHelp, true);
+        scroller->SetFlag(FlagHelpButtonRule, true);
+    }
     container = new YContainer(this, "fillcontainer");
     container->SetFlag(FlagHelpButtonRule, true);
-    SetClientControl(container);
+    switchLayout = new YLayoutSwitch(this);
+    if (scroller != nullptr)
+        switchLayout->AddControl(scroller);
+    switchLayout->AddControl(container);
+    switchLayout->Show(container, false);
+    OnHostValue.Connect(this, &YPluginParameters::OnHostValueChange);
+    OnHostStates.Connect(this, &YPluginParameters::OnHostStatesChange);
 }
 
 YPluginParameters::~YPluginParameters()
 {
+    YEntryGuard("YPluginParameters::~YPluginParameters", [this] { DetachPlugin(); });
     OnParameterChange.CancelPending();
+    OnHostStates.CancelPending();
+    OnHostValue.CancelPending();
 }
 
-void YPluginParameters::SetPlugin(YPluginInfo* table, std::function<void(int32_t)> onEdited)
+bool YPluginParameters::Scrolls() const
 {
-    if (table == info)
+    const YPluginInfo* info = host != nullptr ? host->GetDescription() : nullptr;
+    return scroller != nullptr && (info == nullptr || !info->HasFlags(YPluginInfoFlag::NoScrolling));
+}
+
+YControl* YPluginParameters::ShownArea() const
+{
+    return Scrolls() ? static_cast<YControl*>(scroller->GetContainer()) : container;
+}
+
+YParameterDescriptor* YPluginParameters::Descriptor(int32_t index) const
+{
+    YPluginInfo* info = host != nullptr ? host->GetDescription() : nullptr;
+    return info != nullptr && index >= 0 && index < info->ParameterCount() ? info->Parameter(index) : nullptr;
+}
+
+void YPluginParameters::SendToEffect(int32_t operation, intptr_t value)
+{
+    if (host == nullptr || host->GetEntry() == nullptr)
         return;
-    DetachPlugin();
-    info = table;
-    edited = std::move(onEdited);
-    if (info != nullptr)
+    YPluginCallRecord record(YPluginCallRecord::Plain, value, YPluginCallRecord::Plain, 0, YPluginCallRecord::Plain,
+                             0, YPluginCallRecord::Plain, 0);
+    host->CallEntry(operation, &record);
+}
+
+void YPluginParameters::SetPlugin(YPluginHost* newHost)
+{
+    if (newHost == host)
+        return;
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    const bool focused = DetachPlugin();
+    YControl* root = GetRoot();
+    const bool placed = root->GetFlag(FlagTreePlaced);
+    root->SetFlag(FlagTreePlaced, false);
+    host = newHost;
+    if (host != nullptr) {
         Build();
-    UpdateLayout();
+        host->AttachEditor(HostKey, reinterpret_cast<intptr_t>(this), &HostStatesChanged, &HostValueChanged);
+        SendToEffect(YPluginOperation::CreateEditor, reinterpret_cast<intptr_t>(&areas));
+    }
+    YControl* shown = ShownArea();
+    switchLayout->Show(Scrolls() ? static_cast<YControl*>(scroller) : container, false);
+    YComputeContainerSizes(*shown);
+    if (host != nullptr && focused)
+        shown->FocusPrevious();
+    root->SetFlag(FlagTreePlaced, placed);
+    if (Scrolls())
+        scroller->Refresh();
+    if (placed)
+        UpdateLayout();
 }
 
 bool YPluginParameters::DetachPlugin()
 {
-    controls.clear();
-    if (info == nullptr)
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    for (auto& bucket : buckets)
+        bucket.clear();
+    controlCount = 0;
+    enableSwitches.clear();
+    if (host == nullptr)
         return false;
-    info = nullptr;
-    edited = nullptr;
-    const bool focused = container->IsOnFocusPath();
-    container->DeleteLayouts();
-    container->DeleteChildren(0);
+    // No callback runs into the controls from here on.
+    host->DetachEditor(HostKey);
+    OnHostValue.CancelPending();
+    OnHostStates.CancelPending();
+    SendToEffect(YPluginOperation::DestroyEditor, reinterpret_cast<intptr_t>(&areas));
+    YControl* shown = ShownArea();
+    const bool focused = shown->IsOnFocusPath();
+    shown->DeleteLayouts();
+    shown->DeleteChildren(0);
+    host = nullptr;
+    areas = YEditorAreas();
+    groupArea = nullptr;
     return focused;
+}
+
+YControl* YPluginParameters::ChooseAreas(YControl& target)
+{
+    areas = YEditorAreas();
+    if (singleArea) {
+        auto* standard = new YContainer(&target, "standard");
+        (new YLayoutLeft(&target))->AddControl(standard);
+        return standard;
+    }
+    const YPluginInfo& info = *host->GetDescription();
+    if (!info.HasFlags(YPluginInfoFlag::UserArea)) {
+        areas.userArea = &target;
+        return &target;
+    }
+    const bool side = info.HasFlags(YPluginInfoFlag::SideArea);
+    YContainer* standard;
+    YContainer* user;
+    YContainer* right;
+    if (info.HasFlags(YPluginInfoFlag::AreasSideBySide)) {
+        auto* columns = new YLayoutHorizontal(&target);
+        auto* left = new YContainer(&target, "left");
+        right = new YContainer(&target, "right");
+        columns->AddControl(left);
+        columns->AddControl(right);
+        if (side) {
+            right->SetLayoutRatio(0, right->GetLayoutRatioY());
+        } else {
+            left->SetFlag(FlagMinimalSizeToRatios, true);
+            right->SetFlag(FlagMinimalSizeToRatios, true);
+        }
+        standard = new YContainer(left, "standard");
+        user = new YContainer(left, "user");
+        auto* stack = new YLayoutVertical(left);
+        stack->AddControl(standard);
+        stack->AddControl(user);
+    } else {
+        standard = new YContainer(&target, "standard");
+        user = new YContainer(&target, "user");
+        right = new YContainer(&target, "right");
+        if (side) {
+            (new YLayoutRight(&target))->AddControl(right);
+            auto* stack = new YLayoutVertical(&target);
+            stack->AddControl(standard);
+            stack->AddControl(user);
+        } else {
+            auto* row = new YLayoutLeft(&target);
+            row->AddControl(standard);
+            row->AddControl(user);
+            target.SetClientControl(right);
+        }
+    }
+    areas.userArea = user;
+    areas.sideArea = right;
+    return standard;
+}
+
+void YPluginParameters::AddEntry(int32_t index, YControl* control)
+{
+    auto& bucket = buckets[index & (IndexBuckets - 1)];
+    auto at = std::lower_bound(bucket.begin(), bucket.end(), index,
+                               [](const auto& entry, int32_t key) { return entry.first < key; });
+    if (at != bucket.end() && at->first == index) {
+        at->second = control;
+        return;
+    }
+    bucket.insert(at, {index, control});
+    ++controlCount;
+}
+
+YControl* YPluginParameters::AddGroup(YParameterDescriptor& d, int32_t index, YControl* previous)
+{
+    const bool framed = (d.options & YParameterOption::Framed) != 0;
+    auto* group = new YCaptionedPanel(groupArea, YString("Group") + YString::FromInt64(index), framed);
+    group->SetMinimalClientSize(GroupMinimalWidth, 0);
+    d.groupControl = group;
+    group->SetCaption(d.name, SmallCaption);
+    group->SetFlag(FlagCollapsable, collapsibleGroups || (d.options & YParameterOption::Collapsible) != 0);
+    if ((d.flags & YParameterFlag::JoinsGroups) != 0 && previous != nullptr) {
+        // The group before leads: its caption collapses both.
+        previous->SetFlag(FlagCollapsable, false);
+        group->JoinCollapseGroup(previous);
+        if (!framed)
+            new YLayoutOccupyBorder(group, JoinedGroupIndent, 0, 0, 0);
+    }
+    YReserveCaptionBand(*group);
+    if (d.icon != nullptr) {
+        auto* icon = new YStatic(group, "icon", YContent(YString(), d.icon, YContentData::ImageRight), false);
+        (new YLayoutRight(group))->AddControl(icon);
+    }
+    new YLayoutGrid(group, Columns * std::max(1, d.columns));
+    if (d.group.enable != nullptr) {
+        auto* button = new YCaptionButton(YString("enable"), YString(), EnableIcon, true);
+        button->properties.Set(IndexTag, index);
+        button->properties.Set(GroupTag, reinterpret_cast<intptr_t>(group));
+        button->OnClick.Connect(this, &YPluginParameters::OnEnableSwitch);
+        group->AddCaptionButton(button);
+        const bool on = YLoadRelaxed(*d.group.enable) != 0;
+        button->StoreSwitched(on);
+        group->SetFlag(FlagChildrenMayBeEnabled, on);
+        enableSwitches.push_back(EnableSwitch{group, d.group.enable, button});
+    }
+    if (!d.help.IsEmpty()) {
+        group->SetHelp(d.help);
+    } else {
+        group->SetFlag(FlagHelpButtonRule, true);
+        group->SetCaptionOptions(GroupCaptionOptions);
+    }
+    group->Properties().Set(IndexTag, index);
+    group->SetEnabled(Enabled(d));
+    AddEntry(index, group);
+    return group;
 }
 
 void YPluginParameters::Build()
 {
-    YControl* area = container;
-    YControl* current = nullptr;
-    const int32_t count = info->ParameterCount();
+    YPluginInfo& info = *host->GetDescription();
+    YControl* target = ShownArea();
+    groupArea = ChooseAreas(*target);
+    const int32_t count = info.ParameterCount();
+
+    YControl* current = groupArea;
+    YLayoutSide* row = nullptr;
     for (int32_t index = 0; index < count; ++index) {
-        YParameterDescriptor* descriptor = info->Parameter(index);
-        if (descriptor == nullptr || descriptor->type == YParameterType::None)
+        YParameterDescriptor* d = info.Parameter(index);
+        if (d == nullptr || d->type != YParameterType::Group || (d->flags & YParameterFlag::Hidden) != 0)
             continue;
-        if (descriptor->type == YParameterType::Group) {
-            current = NewGroup(*area, *descriptor, index);
+        if ((d->flags & YParameterFlag::JoinsGroups) != 0) {
+            current = new YContainer(groupArea, "MainContainer");
+            row = new YLayoutTop(groupArea);
+            row->AddControl(current);
+        }
+        break;
+    }
+    auto* grid = new YLayoutGrid(current, Columns);
+    YControl* openGroup = nullptr;
+
+    for (int32_t index = 0; index < count; ++index) {
+        YParameterDescriptor* d = info.Parameter(index);
+        if (d == nullptr || d->type == YParameterType::None || (d->flags & YParameterFlag::Hidden) != 0)
+            continue;
+        if (d->type == YParameterType::Group) {
+            if (openGroup != nullptr)
+                openGroup->ComputeMinimalSizes();
+            const bool joins = (d->flags & YParameterFlag::JoinsGroups) != 0;
+            if (!joins || row == nullptr)
+                row = new YLayoutTop(groupArea);
+            YControl* group = AddGroup(*d, index, joins && current != groupArea ? current : nullptr);
+            row->AddControl(group);
+            current = openGroup = group;
+            grid = static_cast<YLayoutGrid*>(group->GetLayouts().back());
             continue;
         }
-        YValue* value = nullptr;
-        bool label = false;
-        YControl* parent = current;
-        if (parent == nullptr) {
-            // Parameters before the first group share one untitled area.
-            parent = new YContainer(area, "MainContainer");
-            (new YLayoutTop(area))->AddControl(parent);
-            new YLayoutGrid(parent, Columns);
-            current = parent;
+        YControl* control = nullptr;
+        if (d->type == YParameterType::Button) {
+            auto* button = new YButton(current, YString("Button") + YString::FromInt64(index), d->name);
+            button->OnButtonClick.Connect(this, &YPluginParameters::OnButton);
+            if (!d->help.IsEmpty())
+                button->SetHelp(d->help);
+            grid->AppendControl(button);
+            grid->SetColumnSpan(button, Columns, true);
+            control = button;
+        } else {
+            YValue* value = nullptr;
+            bool label = false;
+            control = CreateParameterControl(*d, current, value, label);
+            if (control == nullptr)
+                continue;
+            if (label) {
+                auto* text = new YStatic(current, d->name + YString("Label"), YContent(d->name), false);
+                text->SetLayoutRatio(0, text->GetLayoutRatioY());
+                text->SetLayoutBorder(LabelBorder, text->GetLayoutBorderY());
+                if ((d->flags & YParameterFlag::BoldLabel) != 0)
+                    text->SetFont(YStdFontBold);
+                control->SetEnabledPartner(text);
+                grid->AppendControl(text);
+                grid->AppendControl(control);
+            } else {
+                grid->AppendControl(control);
+                grid->SetColumnSpan(control, Columns, true);
+            }
         }
-        YControl* control = CreateParameterControl(*descriptor, parent, value, label);
-        if (control == nullptr)
-            continue;
+        AddEntry(index, control);
         control->Properties().Set(IndexTag, index);
         control->OnNotify.Connect(this, &YPluginParameters::OnControlChange);
-        if (label) {
-            YAddLabeledControl(*parent, YContent(descriptor->name), *control);
-        } else {
-            auto* grid = dynamic_cast<YLayoutGrid*>(parent->GetLayouts().back());
-            grid->AppendControl(control);
-            grid->SetColumnSpan(control, Columns, false);
-        }
-        controls.emplace_back(index, control);
+        control->SetEnabled(Enabled(*d));
     }
-    std::sort(controls.begin(), controls.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 YControl* YPluginParameters::FindControl(int32_t index) const
 {
-    auto found = std::lower_bound(controls.begin(), controls.end(), index,
+    const auto& bucket = buckets[index & (IndexBuckets - 1)];
+    auto found = std::lower_bound(bucket.begin(), bucket.end(), index,
                                   [](const auto& entry, int32_t key) { return entry.first < key; });
-    return found != controls.end() && found->first == index ? found->second : nullptr;
+    return found != bucket.end() && found->first == index ? found->second : nullptr;
 }
 
 void YPluginParameters::RefreshParameter(int32_t index)
@@ -129,8 +358,39 @@ void YPluginParameters::RefreshParameter(int32_t index)
 
 void YPluginParameters::RefreshAll()
 {
-    for (const auto& [index, control] : controls)
-        RefreshParameter(index);
+    for (const auto& bucket : buckets)
+        for (const auto& [index, control] : bucket)
+            RefreshParameter(index);
+}
+
+void YPluginParameters::ApplyEnableSwitches()
+{
+    for (const EnableSwitch& entry : enableSwitches) {
+        const bool on = YLoadRelaxed(*entry.flag) != 0;
+        entry.button->StoreSwitched(on);
+        if (entry.group->GetFlag(FlagChildrenMayBeEnabled) != on) {
+            entry.group->SetFlag(FlagChildrenMayBeEnabled, on);
+            entry.group->Invalidate();
+        }
+    }
+}
+
+void YPluginParameters::RefreshStates()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (host != nullptr && Scrolls())
+        scroller->Refresh();
+    ApplyEnableSwitches();
+    for (const auto& bucket : buckets)
+        for (const auto& [index, control] : bucket)
+            if (YParameterDescriptor* d = Descriptor(index))
+                control->SetEnabled(Enabled(*d));
+}
+
+void YPluginParameters::OnPlaced()
+{
+    YPanel::OnPlaced();
+    ApplyEnableSwitches();
 }
 
 void YPluginParameters::OnControlChange(const YOnNotifyParams& params)
@@ -141,7 +401,76 @@ void YPluginParameters::OnControlChange(const YOnNotifyParams& params)
     const auto index = static_cast<int32_t>(control->Properties().Get(IndexTag, -1));
     if (index < 0)
         return;
-    if (edited)
-        edited(index);
-    OnParameterChange.Post(params.windows, reinterpret_cast<intptr_t>(control), static_cast<intptr_t>(index));
+    if (host != nullptr) {
+        YParameterDescriptor* d = Descriptor(index);
+        if (d != nullptr && d->type == YParameterType::Text)
+            if (auto* edit = dynamic_cast<YEdit*>(control))
+                d->text = edit->GetText();
+        SendToEffect(YPluginOperation::ParameterChanged, index);
+        ParameterEdited(index);
+    }
+    ParameterChanged(index);
+    OnParameterChange.Post(params.windows, reinterpret_cast<intptr_t>(this), reinterpret_cast<intptr_t>(control),
+                           static_cast<intptr_t>(index));
+}
+
+void YPluginParameters::OnEnableSwitch(const YOnItemParams<YCaptionButton*>& params)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YCaptionButton* button = params.item;
+    if (host == nullptr || button == nullptr)
+        return;
+    const auto index = static_cast<int32_t>(button->properties.Get(IndexTag, -1));
+    auto* group = reinterpret_cast<YControl*>(button->properties.Get(GroupTag, 0));
+    YParameterDescriptor* d = Descriptor(index);
+    if (group == nullptr || d == nullptr || d->group.enable == nullptr)
+        return;
+    YStoreRelaxed(*d->group.enable, static_cast<uint8_t>(button->IsSwitched() ? 1 : 0));
+    group->SetFlag(FlagChildrenMayBeEnabled, button->IsSwitched());
+    group->Invalidate();
+    group->UpdateLayout();
+    SendToEffect(YPluginOperation::ParameterChanged, index);
+    ParameterEdited(index);
+    ParameterChanged(index);
+    OnParameterChange.Post(params.windows, reinterpret_cast<intptr_t>(this), params.data, static_cast<intptr_t>(index));
+}
+
+void YPluginParameters::OnButton(const YOnClickParams& params)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    if (host == nullptr || params.sender == nullptr)
+        return;
+    const auto index = static_cast<int32_t>(params.sender->Properties().Get(IndexTag, -1));
+    YParameterDescriptor* d = Descriptor(index);
+    if (d != nullptr && d->action)
+        d->action(index);
+}
+
+void YPluginParameters::OnHostValueChange(const YOnNotifyParams& params)
+{
+    const auto index = static_cast<int32_t>(params.data);
+    if (index < 0) {
+        if (groupArea != nullptr)
+            groupArea->UpdateLayout();
+        return;
+    }
+    RefreshParameter(index);
+    ParameterChanged(index);
+}
+
+void YPluginParameters::OnHostStatesChange(const YOnNotifyParams&)
+{
+    RefreshStates();
+}
+
+void YPluginParameters::HostStatesChanged(YPluginHost* host)
+{
+    if (auto* panel = reinterpret_cast<YPluginParameters*>(host->FindAttachment(HostKey)))
+        PostToWindows(panel->OnHostStates, 0);
+}
+
+void YPluginParameters::HostValueChanged(YPluginHost* host, int32_t index)
+{
+    if (auto* panel = reinterpret_cast<YPluginParameters*>(host->FindAttachment(HostKey)))
+        PostToWindows(panel->OnHostValue, index);
 }

@@ -297,10 +297,6 @@ void YTarnwellAudioEffectPlugin::SetChannelMode(int32_t mode)
 void YTarnwellAudioEffectPlugin::EffectParameterEdited(int32_t effectIndex)
 {
     YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::SendParameterAutomation", [&] {
-        if (effectHost) {
-            YPluginCallRecord record(YPluginCallRecord::Plain, effectIndex, 0, 0, 0, 0, 0, 0);
-            effectHost->CallEntry(YPluginOperation::ParameterChanged, &record);
-        }
         if (effect != nullptr)
             effect->RequestUpdate();
         if (AutomationAdapter* adapter = FindParameterObject(effectIndex))

@@ -88,9 +88,9 @@ public:
     // initialised again, then the frame's button; others are ignored.
     void SetChannelMode(int32_t mode);
     int32_t GetChannelMode() const { return channelMode; }
-    // An edit of the effect's parameter index in the editor: the effect is
-    // told (its operation 4) and the host gets the values of the
-    // parameter's adapter.
+    // An edit of the effect's parameter index in the parameter panel (which
+    // told the effect already): the effect updates before the next block
+    // and the host gets the values of the parameter's adapter.
     void EffectParameterEdited(int32_t effectIndex);
 
     // The four main colours of the product's style (RRGGBBAA) and its

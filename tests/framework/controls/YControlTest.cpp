@@ -296,3 +296,34 @@ TEST(YControl, TheEnabledPartnerFollowsEnabledAndVisibleState)
     edit->SetEnabled(true);
     EXPECT_TRUE(edit->GetFlag(YControl::FlagEnabled));
 }
+
+TEST(YControl, ACollapseGroupCollapsesAndExpandsTogetherAndForgetsDeletedMembers)
+{
+    YControl root(nullptr, "root");
+    auto* a = new YControl(&root, "a");
+    auto* b = new YControl(&root, "b");
+    auto* c = new YControl(&root, "c");
+    b->JoinCollapseGroup(a);
+    c->JoinCollapseGroup(b);
+    // A ring: every member reaches the other two.
+    EXPECT_EQ(a->GetCollapseLink()->GetCollapseLink()->GetCollapseLink(), a);
+
+    c->SetCollapsed(true);
+    EXPECT_TRUE(a->IsCollapsed());
+    EXPECT_TRUE(b->IsCollapsed());
+    a->SetCollapsed(false);
+    EXPECT_FALSE(b->IsCollapsed());
+    EXPECT_FALSE(c->IsCollapsed());
+
+    delete b;  // the ring closes over the gap
+    EXPECT_EQ(a->GetCollapseLink(), c);
+    EXPECT_EQ(c->GetCollapseLink(), a);
+    a->SetCollapsed(true);
+    EXPECT_TRUE(c->IsCollapsed());
+
+    c->JoinCollapseGroup(nullptr);
+    EXPECT_EQ(a->GetCollapseLink(), nullptr);
+    EXPECT_EQ(c->GetCollapseLink(), nullptr);
+    c->SetCollapsed(false);
+    EXPECT_TRUE(a->IsCollapsed());
+}

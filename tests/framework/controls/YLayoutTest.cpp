@@ -240,6 +240,34 @@ TEST(YLayoutSwitch, PlacesTheFirstVisibleControlAndMeasuresAllOfThem)
     EXPECT_EQ(empty.Place(&f.window, YRect{1, 2, 3, 4}), (YRect{1, 2, 3, 4}));
 }
 
+TEST(YLayoutSwitch, ShowMakesExactlyOneControlVisibleWithoutPlacing)
+{
+    YLayoutFixture f(0);
+    YTestControl& first = f.Add(10, 10);
+    YTestControl& second = f.Add(20, 20);
+    YLayoutSwitch layout(&f.window);
+    layout.AppendControl(&first);
+    layout.AppendControl(&second);
+    f.window.SetFlag(YControl::FlagTreePlaced, true);
+    first.SetPosition(-5, -5);
+
+    layout.Show(&second, false);
+    EXPECT_FALSE(first.IsVisible());
+    EXPECT_TRUE(second.IsVisible());
+    EXPECT_TRUE(f.window.GetFlag(YControl::FlagTreePlaced));  // restored
+    EXPECT_EQ(first.GetPosX(), -5);                            // nothing placed
+    layout.Show(&first, false);
+    EXPECT_TRUE(first.IsVisible());
+    EXPECT_FALSE(second.IsVisible());
+    layout.Show(nullptr, false);
+    EXPECT_FALSE(first.IsVisible());
+    EXPECT_FALSE(second.IsVisible());
+
+    YLayoutSwitch empty(&f.window);
+    empty.Show(&first, true);  // no controls: nothing
+    EXPECT_FALSE(first.IsVisible());
+}
+
 TEST(YLayoutOccupyBorder, TakesItsMarginsButNeverInvertsTheRectangle)
 {
     YLayoutFixture f(0);

@@ -54,7 +54,10 @@ TEST_F(YEditorFrameTest, TheFirstEditorBuildsTheFrameOnceAtTheDefaultSize)
     // control for each of its parameters.
     YPluginParameters* panel = Frame().GetParameterPanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->GetControlCount(), 3);
+    // The group, the real, the list and the switch.
+    EXPECT_EQ(panel->GetControlCount(), 4);
+    EXPECT_EQ(panel->FindControl(0), Find("Group0"));
+    EXPECT_EQ(panel->GetPlugin(), plugin->GetEffectHost());
     EXPECT_NE(dynamic_cast<YTracker*>(panel->FindControl(1)), nullptr);
     EXPECT_NE(dynamic_cast<YSwitcher*>(panel->FindControl(2)), nullptr);
     EXPECT_NE(Find("Group0"), nullptr);
@@ -226,6 +229,16 @@ TEST_F(YEditorFrameTest, AnEditInThePanelTellsTheEffectAndTheHost)
     plugin->SetParameter(0, 1.0, false);
     plugin->InvalidateEditor();
     EXPECT_DOUBLE_EQ(Effect().parameters[1].real.value, 20000.0);
+
+    // Automation reaches the control through the effect host's value
+    // callback, once the editor refreshes run.
+    plugin->SetParameter(0, 0.0, false);
+    const std::string shown = Text(tracker->GetText());
+    EXPECT_GE(plugin->ProcessEditorRefreshes(), 1);
+    EXPECT_EQ(Text(tracker->GetText()), shown);
+    Deliver();
+    EXPECT_NE(Text(tracker->GetText()), shown);
+    EXPECT_EQ(Text(tracker->GetText()), Text(tracker->GetValue()->GetDisplayText()));
 }
 
 TEST_F(YEditorFrameTest, DefaultSizeTextsReadWithEitherSeparator)
