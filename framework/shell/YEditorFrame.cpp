@@ -13,8 +13,10 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YParameterClasses.h"
 #include "framework/plugin/YPluginHost.h"
+#include "framework/controls/YLayoutSwitch.h"
 #include "framework/shell/YActivePresetsPanel.h"
 #include "framework/shell/YModulatorPanel.h"
+#include "framework/shell/YMultiParameterEditor.h"
 #include "framework/shell/YPluginEditorRoot.h"
 #include "framework/shell/YPluginParameters.h"
 #include "framework/shell/YShellLayout.h"
@@ -25,6 +27,9 @@
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YMenu.h"
+#include "framework/widgets/YMenuItem.h"
+#include "framework/widgets/YTracker.h"
 #include "framework/widgets/YSelector.h"
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YSwitcher.h"
@@ -93,6 +98,23 @@ const char* const kSmartLearnHelp =
     "that interval.";
 
 
+// A multiparameter's value (0 to 1) in the multiparameter's own words.
+class YMultiParameterValue : public YValueDouble
+{
+public:
+    explicit YMultiParameterValue(YMultiParameter& owner)
+        : YValueDouble(YValueRef<double>::At(&owner.value.real.value), 0.0, 1.0), multiParameter(owner)
+    {
+        increment = 0.001;
+        largestStep = 0.01;
+        defaultNumber = 0.5;
+    }
+    YString GetDisplayText() override { return multiParameter.ValueText(); }
+
+private:
+    YMultiParameter& multiParameter;
+};
+
 // The frame's parameter panel: an edit goes on to the plug-in object.
 class YEditorParameterPanel : public YPluginParameters
 {
@@ -127,12 +149,6 @@ void InstallParameterRefresh()
 
 } // namespace
 
-YEditorFrameHooks& YGetEditorFrameHooks()
-{
-    static YEditorFrameHooks hooks;
-    return hooks;
-}
-
 YEditorFrame::YEditorFrame(YTarnwellAudioEffectPlugin& plugin)
     : plugin(plugin), settingsMenu(std::make_unique<YSettingsMenu>(plugin))
 {
@@ -145,6 +161,16 @@ YEditorFrame::~YEditorFrame()
         plugin.DetachMeters();
     if (plugin.editor == parameterPanel)
         plugin.editor = nullptr;
+}
+
+YTracker* YEditorFrame::GetMultiParameterTracker(int32_t index) const
+{
+    return index >= 0 && index < YMultiParameterCount ? multiParameterTrackers[index] : nullptr;
+}
+
+YButton* YEditorFrame::GetMultiParameterSwitch(int32_t index) const
+{
+    return index >= 0 && index < YMultiParameterCount ? multiParameterSwitches[index] : nullptr;
 }
 
 YButton* YEditorFrame::GetMultiParameterButton(int32_t index) const
@@ -260,9 +286,33 @@ void YEditorFrame::BuildMultiParameterBar(YControl& panel)
         menu->SetSizeX(Scaled(*root, IconButtonWidth));
         menu->OnButtonClick.Connect(this, &YEditorFrame::OnMultiParameterMenu);
         (new YLayoutRight(button))->AddControl(menu);
+        BuildMultiParameterEditors(*button, i);
         row->AddControl(button);
         multiParameterButtons[i] = button;
     }
+}
+
+void YEditorFrame::BuildMultiParameterEditors(YButton& button, int32_t i)
+{
+    YMultiParameter& multiParameter = plugin.multiParameters[i];
+    auto* editors = new YContainer(&button, "Editors");
+    (new YLayoutBottom(&button))->AddControl(editors);
+    auto* alternatives = new YLayoutSwitch(editors);
+    multiParameterValues[i] = std::make_unique<YMultiParameterValue>(multiParameter);
+    auto* tracker = new YTracker(editors, "value", multiParameterValues[i].get(), false);
+    tracker->Properties().Set(MultiParameterTag, i);
+    tracker->SetFont(YStdFontSmall);
+    tracker->OnNotify.Connect(this, &YEditorFrame::OnMultiParameterValue);
+    auto* toggle = new YButton(editors, "switch", YString());
+    toggle->switchable = true;
+    toggle->SetFont(YStdFontSmall);
+    toggle->Properties().Set(MultiParameterTag, i);
+    toggle->OnButtonClick.Connect(this, &YEditorFrame::OnMultiParameterSwitch);
+    alternatives->AddControl(tracker);
+    alternatives->AddControl(toggle);
+    multiParameterTrackers[i] = tracker;
+    multiParameterSwitches[i] = toggle;
+    multiParameterEditors[i] = alternatives;
 }
 
 void YEditorFrame::BuildBottomBar()
@@ -449,11 +499,10 @@ void YEditorFrame::OnMultiParameterButton(const YOnClickParams& params)
         UpdateMultiParameterNames();
         return;
     }
-    if (auto& open = YGetEditorFrameHooks().openMultiParameterEditor)
-        YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::OpenMultiParameterEditor", [&] {
-            open(plugin, index, *root);
-            UpdateMultiParameterNames();
-        });
+    YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::OpenMultiParameterEditor", [&] {
+        YOpenMultiParameterEditor(plugin, index, root);
+        UpdateMultiParameterNames();
+    });
 }
 
 void YEditorFrame::OnMultiParameterMenu(const YOnClickParams& params)
@@ -461,11 +510,58 @@ void YEditorFrame::OnMultiParameterMenu(const YOnClickParams& params)
     const int32_t index = MultiParameterIndexOf(params.sender);
     if (index < 0)
         return;
-    if (auto& show = YGetEditorFrameHooks().showMultiParameterMenu)
-        YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::OnMultiParameterMenu", [&] {
-            show(plugin, index, *params.sender);
-            UpdateMultiParameterNames();
-        });
+    YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::OnMultiParameterMenu",
+                [&] { ShowSmartLearnMenu(index, *params.sender); });
+}
+
+void YEditorFrame::FillSmartLearnMenu(YMenu& menu)
+{
+    menu.AddItem(new YMenuItem(T("Learn"), T("Records any parameters including ranges."), IconPencil, SmartLearn));
+    menu.AddItem(new YMenuItem(T("Clear & Learn"), T("Clears current parameters and then records parameters."),
+                               IconPencil, SmartClearAndLearn));
+}
+
+void YEditorFrame::ShowSmartLearnMenu(int32_t index, YControl& at)
+{
+    if (index < 0 || index >= YMultiParameterCount)
+        return;
+    if (plugin.multiParameters[index].learning) {
+        plugin.FinishMultiParameterLearn(index);
+    } else {
+        YMenu menu(&at, "SmartLearnMenu");
+        FillSmartLearnMenu(menu);
+        PerformSmartLearn(index, menu.ShowAndGetValue(&at));
+    }
+    UpdateMultiParameterNames();
+}
+
+void YEditorFrame::PerformSmartLearn(int32_t index, int32_t value)
+{
+    if (index < 0 || index >= YMultiParameterCount || (value != SmartLearn && value != SmartClearAndLearn))
+        return;
+    plugin.multiParameters[index].StartLearning(value == SmartClearAndLearn);
+    UpdateMultiParameterNames();
+}
+
+void YEditorFrame::OnMultiParameterValue(const YOnNotifyParams& params)
+{
+    const int32_t index = MultiParameterIndexOf(reinterpret_cast<YControl*>(params.data));
+    if (index < 0)
+        return;
+    // Apply takes the processing lock and reports the value to the host.
+    plugin.multiParameters[index].Apply(true);
+}
+
+void YEditorFrame::OnMultiParameterSwitch(const YOnClickParams& params)
+{
+    const int32_t index = MultiParameterIndexOf(params.sender);
+    if (index < 0)
+        return;
+    YMultiParameter& multiParameter = plugin.multiParameters[index];
+    multiParameter.Press();
+    if (multiParameter.valueAdapter != nullptr)
+        multiParameter.valueAdapter->SendAllAutomation();
+    UpdateMultiParameterNames();
 }
 
 void YEditorFrame::UpdateChannelModeButton()
@@ -506,6 +602,17 @@ void YEditorFrame::UpdateMultiParameterNames()
         else
             caption = T("Multiparameter ") + YString::FromInt64(i + 1);
         button->SetText(caption);
+        if (multiParameterEditors[i] == nullptr)
+            continue;
+        // A switching multiparameter shows its switch, the others their value.
+        const bool switches = multiParameter.mode != YMultiParameterMode::Normal;
+        multiParameterSwitches[i]->SetSwitched(multiParameter.IsSwitchOn());
+        multiParameterSwitches[i]->SetText(multiParameter.IsSwitchOn() ? T("On") : T("Off"));
+        multiParameterTrackers[i]->Refresh();
+        YControl* shown = switches ? static_cast<YControl*>(multiParameterSwitches[i]) : multiParameterTrackers[i];
+        YControl* hidden = switches ? static_cast<YControl*>(multiParameterTrackers[i]) : multiParameterSwitches[i];
+        if (!shown->IsVisible() || hidden->IsVisible())
+            multiParameterEditors[i]->Show(shown, root != nullptr && root->IsTreePlaced());
     }
 }
 

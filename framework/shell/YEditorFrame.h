@@ -22,25 +22,15 @@ class YButton;
 class YCaptionButton;
 class YPluginEditorRoot;
 class YPluginParameters;
+class YLayoutSwitch;
+class YMenu;
 class YSelector;
+class YTracker;
 class YSettingsMenu;
 class YSwitcher;
 class YTarnwellAudioEffectPlugin;
 class YWindow;
 
-// The windows the frame opens that other parts of the shell build: each
-// installs its entry here once (user-interface thread); an entry left empty
-// leaves its button without action.
-struct YEditorFrameHooks
-{
-    // The multiparameter editor of multiparameter index, modal over the editor.
-    std::function<void(YTarnwellAudioEffectPlugin& plugin, int32_t index, YControl& over)> openMultiParameterEditor;
-    // The smart-learn menu of multiparameter index at the control.
-    std::function<void(YTarnwellAudioEffectPlugin& plugin, int32_t index, YControl& at)> showMultiParameterMenu;
-    // The MIDI controller editor, modal over the editor.
-    std::function<void(YTarnwellAudioEffectPlugin& plugin, YControl& over)> openMIDISettings;
-};
-YEditorFrameHooks& YGetEditorFrameHooks();
 
 class YEditorFrame : public YEventTarget
 {
@@ -76,6 +66,18 @@ public:
     void OnRandomButton(const YOnItemParams<YCaptionButton*>& params);
     void OnMultiParameterButton(const YOnClickParams& params);
     void OnMultiParameterMenu(const YOnClickParams& params);
+    void OnMultiParameterValue(const YOnNotifyParams& params);
+    void OnMultiParameterSwitch(const YOnClickParams& params);
+
+    // The smart-learn menu's entries (values SmartLearn, SmartClearAndLearn).
+    static constexpr int32_t SmartLearn = 0;
+    static constexpr int32_t SmartClearAndLearn = 1;
+    static void FillSmartLearnMenu(YMenu& menu);
+    // A learning multiparameter stops learning; otherwise the menu runs at
+    // the control and its choice is performed.
+    void ShowSmartLearnMenu(int32_t index, YControl& at);
+    // Starts learning for a menu value (others do nothing).
+    void PerformSmartLearn(int32_t index, int32_t value);
 
     // Copy and paste of the live settings through the clipboard format
     // named after the product. Paste loads only a document of that name that
@@ -88,7 +90,8 @@ public:
     void UpdateChannelModeButton();
     // The selector and the switcher show the plug-in's values again.
     void RefreshBottomBar();
-    // The multiparameter buttons show "REC" while learning, else the name.
+    // The multiparameter buttons show "REC" while learning, else the name,
+    // and their value tracker (mode Normal) or their switch button.
     void UpdateMultiParameterNames();
     // Re-reads every control of the parameter panel and repaints.
     void RefreshEditor();
@@ -110,11 +113,15 @@ public:
     YCaptionButton* GetBypassButton() const { return bypassButton; }
     YCaptionButton* GetSettingsButton() const { return settingsButton; }
     YButton* GetMultiParameterButton(int32_t index) const;
+    YTracker* GetMultiParameterTracker(int32_t index) const;
+    YButton* GetMultiParameterSwitch(int32_t index) const;
 
 private:
     void BuildCaption();
     void BuildPanels();
     void BuildMultiParameterBar(YControl& panel);
+    // The value tracker and the switch button inside a multiparameter button.
+    void BuildMultiParameterEditors(YButton& button, int32_t index);
     void BuildBottomBar();
     // The multiparameter index a control of the bar carries; -1 for none.
     static int32_t MultiParameterIndexOf(const YControl* control);
@@ -127,6 +134,10 @@ private:
     YPluginParameters* parameterPanel = nullptr;
     YControl* multiParameterBar = nullptr;
     YButton* multiParameterButtons[YMultiParameterCount] = {};
+    YTracker* multiParameterTrackers[YMultiParameterCount] = {};
+    YButton* multiParameterSwitches[YMultiParameterCount] = {};
+    YLayoutSwitch* multiParameterEditors[YMultiParameterCount] = {};
+    std::unique_ptr<YValueDouble> multiParameterValues[YMultiParameterCount];
     YControl* bottomBar = nullptr;
     YSwitcher* upsamplingSwitcher = nullptr;
     std::unique_ptr<YValueInt> upsamplingValue;

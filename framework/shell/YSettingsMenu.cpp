@@ -9,6 +9,7 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/module/YModule.h"
 #include "framework/module/YModuleInstance.h"
+#include "framework/shell/YControllerEditor.h"
 #include "framework/shell/YEditorFrame.h"
 #include "framework/shell/YNetworkJob.h"
 #include "framework/shell/YSettingsWindow.h"
@@ -100,8 +101,7 @@ void YSettingsMenu::Perform(int32_t entry, YControl& editor)
             break;
         }
         case YSettingsMenuEntry::MIDISettings:
-            if (auto& open = YGetEditorFrameHooks().openMIDISettings)
-                open(plugin, editor);
+            YShowControllerEditor(plugin, &editor);
             break;
         case YSettingsMenuEntry::Style: EditStyle(editor); break;
         case YSettingsMenuEntry::DefaultSize:

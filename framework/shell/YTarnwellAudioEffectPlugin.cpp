@@ -57,6 +57,11 @@ void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YS
     // The editors of the lower libraries get their preset bars from here.
     YInstallPresetBars();
     defaultEditorSize = {editorWidth, editorHeight};
+    BindDryWetController();
+    // The user's default settings; a product with active presets opens on
+    // its first one when there are none.
+    const bool defaults = LoadDefaultSettings();
+    LoadActivePresetList(!defaults);
     currentSlot = 0;
     selectedActivePreset = 0;
     previousActivePreset = -1;
@@ -157,8 +162,26 @@ bool YTarnwellAudioEffectPlugin::ApplyPendingProgramChange()
     return true;
 }
 
+void YTarnwellAudioEffectPlugin::BindDryWetController()
+{
+    YMIDIController& first = controllers[0];
+    if (first.enabled)
+        return;
+    const YString name("Dry/wet");
+    const int32_t index = TranslateParameterName(name);
+    const YString identifier = GetParameterID(index);
+    if (YString::CompareRegion(identifier, 0, name, 0) != 0)
+        return;
+    first = YMIDIController();
+    first.owner = this;
+    first.enabled = true;
+    first.target = index;
+    first.targetName = identifier;
+}
+
 void YTarnwellAudioEffectPlugin::LoadActivePresetList(bool selectFirst)
 {
+    activePresetList.clear();
     if (selectFirst)
         editMode = false;
     YEntryGuard("LoadActivePresetList", [&] {

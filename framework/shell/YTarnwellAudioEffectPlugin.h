@@ -33,8 +33,10 @@ public:
     ~YTarnwellAudioEffectPlugin() override;
 
     // Creates the effect through its entry (throws "Error creating plugin."
-    // when that fails), keeps the default editor size and fills the eight
-    // active presets with the initial settings. User-interface thread, once.
+    // when that fails), keeps the default editor size, binds MIDI controller
+    // 0 to "Dry/wet", loads the user's default settings and the active
+    // presets list, and fills the eight active presets with the settings
+    // that result. User-interface thread, once.
     void Initialize(const YString& productName, const YString& vendorName, YPluginEntryFunction entry,
                     int32_t editorWidth, int32_t editorHeight);
 
@@ -121,8 +123,14 @@ public:
         YString name;
         YString content;
     };
-    // Reads the list (a missing or unreadable file leaves what was read so
-    // far); with selectFirst the edit flag is cleared and entry 0 loaded.
+    // MIDI controller 0 moves the parameter whose identifier is "Dry/wet"
+    // (accents and case ignored), unless it is assigned already or there is
+    // no such parameter. Part of Initialize.
+    void BindDryWetController();
+    // Reads the list anew (a missing or unreadable file leaves what was read
+    // so far); with selectFirst the edit flag is cleared and entry 0 loaded.
+    // Initialize reads it, selecting the first entry when the user has no
+    // default settings.
     void LoadActivePresetList(bool selectFirst);
     // Loads the entry "CurrentActivePreset" names as the current settings;
     // nothing for an index outside the list. Throws when the entry's text

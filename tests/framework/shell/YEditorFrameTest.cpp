@@ -6,6 +6,9 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/module/YConfiguration.h"
 #include "framework/shell/YPluginParameters.h"
+#include "framework/shell/YSettingsMenu.h"
+#include "framework/widgets/YMenu.h"
+#include "framework/widgets/YMenuItem.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YSelector.h"
 #include "framework/widgets/YSwitcher.h"
@@ -268,6 +271,100 @@ TEST_F(YEditorFrameTest, DefaultSettingsComeBackIntoAFreshPlugin)
     plugin->SetParameter(0, 0.8, false);
     EXPECT_TRUE(plugin->LoadDefaultSettings());
     EXPECT_DOUBLE_EQ(Effect().parameters[1].real.value, stored);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(YEditorFrameTest, EachMultiParameterButtonShowsItsValueOrItsSwitch)
+{
+    Open();
+    YMultiParameter& multi = plugin->multiParameters[0];
+    multi.targets.front()->target = 0;  // Cutoff
+    multi.targets.front()->enabled = true;
+    for (int32_t i = 0; i < 4; ++i) {
+        YTracker* tracker = Frame().GetMultiParameterTracker(i);
+        YButton* toggle = Frame().GetMultiParameterSwitch(i);
+        ASSERT_NE(tracker, nullptr);
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(tracker->GetParent(), Find("Editors", Frame().GetMultiParameterButton(i)));
+        EXPECT_EQ(Text(tracker->GetID()), "value");
+        EXPECT_EQ(Text(toggle->GetID()), "switch");
+        // Mode Normal: the value shows.
+        EXPECT_TRUE(tracker->IsVisible());
+        EXPECT_FALSE(toggle->IsVisible());
+    }
+
+    // Moving the tracker drives the target and reports the value to the host.
+    YTracker* tracker = Frame().GetMultiParameterTracker(0);
+    host.sent.clear();
+    tracker->GetValue()->SetPosition(1.0);
+    tracker->OnNotify.Call(YOnNotifyParams{windows, reinterpret_cast<intptr_t>(tracker)});
+    EXPECT_DOUBLE_EQ(multi.value.real.value, 1.0);
+    EXPECT_NE(Effect().parameters[1].real.value, 1000.0);
+    const int32_t multiIndex = plugin->TranslateParameterName(YString("MultiParameter 1"));
+    EXPECT_EQ(Text(plugin->GetParameterID(multiIndex)), "MultiParameter 1");
+    bool reported = false;
+    for (const auto& sent : host.sent)
+        reported = reported || sent.index == multiIndex;
+    EXPECT_TRUE(reported);
+    tracker->Refresh();
+    EXPECT_EQ(Text(tracker->GetText()), Text(multi.ValueText()));
+
+    // A switching multiparameter shows its switch; a press starts it.
+    multi.mode = YMultiParameterMode::Switch;
+    Frame().UpdateMultiParameterNames();
+    YButton* toggle = Frame().GetMultiParameterSwitch(0);
+    EXPECT_TRUE(toggle->IsVisible());
+    EXPECT_FALSE(tracker->IsVisible());
+    EXPECT_TRUE(Frame().GetMultiParameterTracker(1)->IsVisible());
+    const bool wasOn = multi.IsSwitchOn();
+    toggle->OnButtonClick.Call(YOnClickParams{windows, 0, toggle, 0, 0});
+    EXPECT_TRUE(multi.switching);
+    EXPECT_NE(multi.IsSwitchOn(), wasOn);
+    EXPECT_EQ(toggle->IsSwitched(), multi.IsSwitchOn());
+}
+
+TEST_F(YEditorFrameTest, SmartLearnStartsFromTheMenuAndTheButtonEndsIt)
+{
+    Open();
+    YMenu menu(&Root(), "SmartLearnMenu");
+    YEditorFrame::FillSmartLearnMenu(menu);
+    ASSERT_EQ(menu.GetMenuItemCount(), 2);
+    EXPECT_EQ(Text(menu.MenuItemAt(0).GetText()), "Learn");
+    EXPECT_EQ(Text(menu.MenuItemAt(1).GetText()), "Clear & Learn");
+
+    for (int32_t value : {-1, 2})
+        Frame().PerformSmartLearn(1, value);
+    EXPECT_FALSE(plugin->multiParameters[1].learning);
+
+    Frame().PerformSmartLearn(1, YEditorFrame::SmartClearAndLearn);
+    EXPECT_TRUE(plugin->multiParameters[1].learning);
+    EXPECT_TRUE(plugin->multiParameters[1].clearOnLearn);
+    YButton* button = Frame().GetMultiParameterButton(1);
+    EXPECT_EQ(Text(button->GetText()), "REC");
+    // While learning, the button (or the menu) only ends the learning.
+    button->OnButtonClick.Call(YOnClickParams{windows, 0, button, 0, 0});
+    EXPECT_FALSE(plugin->multiParameters[1].learning);
+    EXPECT_EQ(Text(button->GetText()), "Multiparameter 2");
+
+    Frame().PerformSmartLearn(1, YEditorFrame::SmartLearn);
+    EXPECT_TRUE(plugin->multiParameters[1].learning);
+    EXPECT_FALSE(plugin->multiParameters[1].clearOnLearn);
+    Frame().ShowSmartLearnMenu(1, *button);
+    EXPECT_FALSE(plugin->multiParameters[1].learning);
+}
+
+TEST_F(YEditorFrameTest, TheButtonsAndMIDISettingsOpenTheirWindows)
+{
+    Open();
+    YButton* button = Frame().GetMultiParameterButton(2);
+    EndNextModal(2);
+    button->OnButtonClick.Call(YOnClickParams{windows, 0, button, 0, 0});
+    EndNextModal(2);
+    Frame().GetSettingsMenu().Perform(YSettingsMenuEntry::MIDISettings, Root());
+    EXPECT_EQ(modalCaptions, (std::vector<std::string>{"Multiparameter 3", "Controllers"}));
 }
 
 } // namespace
