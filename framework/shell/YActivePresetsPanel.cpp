@@ -11,16 +11,28 @@
 #include "framework/core/YException.h"
 #include "framework/core/YTranslate.h"
 #include "framework/editors/YPeakMeterAxis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include "framework/controls/YLayoutGrid.h"
+#include "framework/graphics/YBitmap.h"
+#include "framework/plugin/YParameterClasses.h"
+#include "framework/shell/YMultiParameterValue.h"
+#include "framework/shell/YShellLayout.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YContent.h"
+#include "framework/widgets/YRotator.h"
 #include "framework/widgets/YSelector.h"
 #include "framework/widgets/YStatic.h"
 
 namespace {
 
 constexpr int32_t IconProcess = 38;
+constexpr uint32_t MultiParameterTag = 0x50544D4D;  // the multiparameter index
+constexpr uint32_t CenteredText = 8;
 
 const char* const kMetersHelp =
     "<name>Meters panel</name> contains a powerful metering system for up to 8 surround channels. The meter always "
@@ -107,9 +119,9 @@ YControl* YActivePresetsPanel::Build()
     // The items are in their slots before the set gets its panel.
     plugin.AttachMeters(*meters);
 
-    auto* picture = new YColorBox(face, "ImageBg");
+    picture = new YColorBox(face, "ImageBg");
     (new YLayoutLeft(face))->AddControl(picture);
-    auto* image = new YStatic(picture, "Image", YContent(YString(), 8));
+    image = new YStatic(picture, "Image", YContent(YString(), 8));
     image->SetLayoutPlacement(0);
     picture->SetClientControl(image);
 
@@ -125,8 +137,117 @@ void YActivePresetsPanel::ApplyView()
         return;
     editorArea->SetVisible(plugin.editMode);
     face->SetVisible(!plugin.editMode);
+    if (!plugin.editMode)
+        FillFace();
     if (editor.IsTreePlaced())
         editor.UpdateLayout();
+}
+
+void YActivePresetsPanel::FillFace()
+{
+    for (YControl*& control : faceControls)
+        control = nullptr;
+    knobs->DeleteLayouts();
+    knobs->DeleteChildren(0);
+
+    const YBitmap* bitmap = plugin.facePicture.get();
+    const bool pictured = bitmap != nullptr && bitmap->Width() > 0 && bitmap->Height() > 0;
+    if (pictured)
+        static_cast<YStatic*>(image)->SetContent(YContent(YString(), plugin.facePicture.get(), YContentData::ImageRight));
+    picture->SetVisible(pictured);
+
+    std::vector<int32_t> shown;
+    for (int32_t i = 0; i < YMultiParameterCount; ++i) {
+        const YString& name = plugin.multiParameters[i].name;
+        if (!name.IsEmpty() && name.CharAt(0) != u'*')
+            shown.push_back(i);
+    }
+    std::stable_sort(shown.begin(), shown.end(), [this](int32_t a, int32_t b) {
+        return YString::CompareRegion(plugin.multiParameters[a].group, 0, plugin.multiParameters[b].group, 0) < 0;
+    });
+    if (shown.empty())
+        return;
+    const auto columns = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(shown.size()))));
+    auto* rows = new YLayoutTop(knobs);
+    YControl* section = nullptr;
+    YString group;
+    for (int32_t i : shown) {
+        YMultiParameter& multiParameter = plugin.multiParameters[i];
+        const bool first = section == nullptr;
+        if (first || YString::CompareRegion(multiParameter.group, 0, group, 0) != 0) {
+            group = multiParameter.group;
+            if (group.IsEmpty()) {
+                section = new YContainer(knobs, "Knobs");
+            } else {
+                if (!first)
+                    rows->AddControl(new YSpacer(knobs, "spacer", YPoint{SpacerSize, SpacerSize}));
+                section = new YCaptionedPanel(knobs, YString("Group"), true);
+                section->SetCaption(group, YCaptionSmall);
+                YReserveCaptionBand(*section);
+            }
+            rows->AddControl(section);
+            new YLayoutGrid(section, columns);
+        }
+        auto* grid = static_cast<YLayoutGrid*>(section->GetLayouts().back());
+        YControl* control;
+        if (multiParameter.mode != YMultiParameterMode::Normal) {
+            auto* button = new YButton(section, YString("switch") + YString::FromInt64(i), multiParameter.name);
+            button->switchable = true;
+            button->SetSwitchedContent(multiParameter.name);
+            button->SetSwitched(multiParameter.mode == YMultiParameterMode::Switch &&
+                                (multiParameter.switching ? multiParameter.switchDirection > 0
+                                                          : multiParameter.switchPosition >= 0.5));
+            button->SetMinimalClientSize(SwitchWidth, SwitchHeight);
+            button->OnButtonClick.Connect(this, &YActivePresetsPanel::OnSwitch);
+            grid->AppendControl(button);
+            control = button;
+        } else {
+            auto* column = new YContainer(section, YString("knob") + YString::FromInt64(i));
+            auto* stack = new YLayoutTop(column);
+            auto* label = new YStatic(column, "Label", YContent(multiParameter.name, CenteredText));
+            auto* knob = new YRotator(column, "value", new YMultiParameterValue(multiParameter), true);
+            knob->SetEnabledPartner(label);
+            knob->OnNotify.Connect(this, &YActivePresetsPanel::OnKnob);
+            stack->AddControl(label);
+            stack->AddControl(knob);
+            grid->AppendControl(column);
+            control = knob;
+        }
+        control->SetHelp(multiParameter.info);
+        control->Properties().Set(MultiParameterTag, i);
+        faceControls[i] = control;
+    }
+    YComputeContainerSizes(*knobs);
+    knobs->ComputeMinimalSizes();
+}
+
+YControl* YActivePresetsPanel::GetFaceControl(int32_t multiParameter) const
+{
+    return multiParameter >= 0 && multiParameter < YMultiParameterCount ? faceControls[multiParameter] : nullptr;
+}
+
+void YActivePresetsPanel::OnKnob(const YOnNotifyParams& params)
+{
+    auto* control = reinterpret_cast<YControl*>(params.data);
+    const auto index = control != nullptr ? static_cast<int32_t>(control->Properties().Get(MultiParameterTag, -1)) : -1;
+    if (index < 0 || index >= YMultiParameterCount)
+        return;
+    // Apply takes the processing lock and reports the value to the host.
+    plugin.multiParameters[index].Apply(true);
+    plugin.UpdateMultiParameterNames();
+}
+
+void YActivePresetsPanel::OnSwitch(const YOnClickParams& params)
+{
+    const auto index =
+        params.sender != nullptr ? static_cast<int32_t>(params.sender->Properties().Get(MultiParameterTag, -1)) : -1;
+    if (index < 0 || index >= YMultiParameterCount)
+        return;
+    YMultiParameter& multiParameter = plugin.multiParameters[index];
+    multiParameter.Press();
+    if (multiParameter.valueAdapter != nullptr)
+        multiParameter.valueAdapter->SendAllAutomation();
+    plugin.UpdateMultiParameterNames();
 }
 
 void YActivePresetsPanel::OnEdit(const YOnClickParams&)

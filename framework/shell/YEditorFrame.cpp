@@ -17,6 +17,7 @@
 #include "framework/shell/YActivePresetsPanel.h"
 #include "framework/shell/YModulatorPanel.h"
 #include "framework/shell/YMultiParameterEditor.h"
+#include "framework/shell/YMultiParameterValue.h"
 #include "framework/shell/YPluginEditorRoot.h"
 #include "framework/shell/YPluginParameters.h"
 #include "framework/shell/YShellLayout.h"
@@ -97,23 +98,6 @@ const char* const kSmartLearnHelp =
     "values you set, for example move the cutoff from 1 kHz to 5 kHz and the multiparameter will then sweep it in "
     "that interval.";
 
-
-// A multiparameter's value (0 to 1) in the multiparameter's own words.
-class YMultiParameterValue : public YValueDouble
-{
-public:
-    explicit YMultiParameterValue(YMultiParameter& owner)
-        : YValueDouble(YValueRef<double>::At(&owner.value.real.value), 0.0, 1.0), multiParameter(owner)
-    {
-        increment = 0.001;
-        largestStep = 0.01;
-        defaultNumber = 0.5;
-    }
-    YString GetDisplayText() override { return multiParameter.ValueText(); }
-
-private:
-    YMultiParameter& multiParameter;
-};
 
 // The frame's parameter panel: an edit goes on to the plug-in object.
 class YEditorParameterPanel : public YPluginParameters

@@ -1,5 +1,7 @@
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 
+#include "framework/graphics/YBitmap.h"
+
 #include "framework/core/YException.h"
 
 #include <algorithm>

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class YBitmap;
 class YControl;
 class YEditorFrame;
 
@@ -137,6 +138,9 @@ public:
     // does not decode.
     void LoadActivePreset();
     const std::vector<ActivePresetEntry>& GetActivePresetList() const { return activePresetList; }
+    // The picture of the active presets face (the product sets it before
+    // the first editor); none, or an empty one, hides the picture.
+    std::unique_ptr<YBitmap> facePicture;
 
     // The preset manager's owner side: the settings of a preset become the
     // live ones and every parameter is reported to the host.

@@ -6,7 +6,10 @@
 #include "framework/shell/YActivePresetsPanel.h"
 #include "framework/editors/YPeakMeter.h"
 #include "framework/editors/YPeakMeterAxis.h"
+#include "framework/controls/YLayoutGrid.h"
+#include "framework/graphics/YBitmap.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YRotator.h"
 #include "framework/widgets/YSelector.h"
 #include "tests/framework/shell/YEditorFrameTestSupport.h"
 
@@ -173,3 +176,83 @@ TEST_F(YActivePresetsPanelTest, TheAudioPathFeedsOneBarPerProcessedChannel)
 }
 
 } // namespace} // namespace
+
+namespace {
+
+TEST_F(YActivePresetsPanelTest, TheFaceShowsKnobsAndSwitchesByGroupAndThePicture)
+{
+    WriteList({{"Warm", 200.0}});
+    plugin->editMode = false;
+    struct Setup
+    {
+        const char* name;
+        const char* group;
+        int32_t mode;
+    } setups[] = {{"Drive", "", YMultiParameterMode::Normal},
+                  {"*Hidden", "", YMultiParameterMode::Normal},
+                  {"Kick", "Beat", YMultiParameterMode::Switch},
+                  {"Tone", "", YMultiParameterMode::Normal}};
+    for (int32_t i = 0; i < 4; ++i) {
+        plugin->multiParameters[i].name = YString(setups[i].name);
+        plugin->multiParameters[i].group = YString(setups[i].group);
+        plugin->multiParameters[i].mode = setups[i].mode;
+        plugin->multiParameters[i].info = YString("info ") + YString::FromInt64(i);
+    }
+    plugin->multiParameters[2].switchPosition = 1.0;
+    Open();
+    YActivePresetsPanel& panel = *Frame().GetActivePresetsPanel();
+    // Without a picture the box is hidden.
+    EXPECT_FALSE(panel.GetPicture()->IsVisible());
+
+    // Three on the face (the "*" one stays off), ungrouped first: two knobs
+    // in a plain container of ceil(sqrt(3)) = 2 columns, then a spacer and
+    // the framed "Beat" group with the switch.
+    EXPECT_EQ(panel.GetFaceControl(1), nullptr);
+    auto* drive = dynamic_cast<YRotator*>(panel.GetFaceControl(0));
+    auto* tone = dynamic_cast<YRotator*>(panel.GetFaceControl(3));
+    auto* kick = dynamic_cast<YButton*>(panel.GetFaceControl(2));
+    ASSERT_NE(drive, nullptr);
+    ASSERT_NE(tone, nullptr);
+    ASSERT_NE(kick, nullptr);
+    std::vector<std::string> sections;
+    for (YControl* child : panel.GetKnobs()->Children())
+        sections.push_back(Text(child->GetID()));
+    EXPECT_EQ(sections, (std::vector<std::string>{"Knobs", "spacer", "Group"}));
+    YControl* plain = panel.GetKnobs()->Children()[0];
+    YControl* beat = panel.GetKnobs()->Children()[2];
+    EXPECT_EQ(drive->GetParent()->GetParent(), plain);
+    EXPECT_EQ(tone->GetParent()->GetParent(), plain);
+    auto* grid = dynamic_cast<YLayoutGrid*>(plain->GetLayouts().back());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetColumnCount(), 2);
+    EXPECT_EQ(grid->GetCell(0, 0), drive->GetParent());
+    EXPECT_EQ(grid->GetCell(1, 0), tone->GetParent());
+    EXPECT_EQ(Text(Find("Label", drive->GetParent())->GetID()), "Label");
+    EXPECT_EQ(kick->GetParent(), beat);
+    EXPECT_EQ(Text(beat->GetCaption()), "Beat");
+    EXPECT_TRUE(kick->IsSwitched());
+    EXPECT_EQ(kick->GetMinimalClientWidth(), YActivePresetsPanel::SwitchWidth);
+    EXPECT_EQ(Text(kick->GetHelpText()), "info 2");
+
+    // The knob drives the multiparameter and tells the host.
+    plugin->multiParameters[0].targets.front()->target = 0;
+    host.sent.clear();
+    drive->GetValue()->SetPosition(0.0);
+    drive->OnNotify.Call(YOnNotifyParams{windows, reinterpret_cast<intptr_t>(drive)});
+    EXPECT_DOUBLE_EQ(plugin->multiParameters[0].value.real.value, 0.0);
+    EXPECT_FALSE(host.sent.empty());
+    // The switch presses its multiparameter.
+    kick->OnButtonClick.Call(YOnClickParams{windows, 0, kick, 0, 0});
+    EXPECT_TRUE(plugin->multiParameters[2].switching);
+
+    // With a picture, refilled as the face shows again.
+    plugin->facePicture = std::make_unique<YBitmap>(40, 30);
+    plugin->editMode = true;
+    panel.ApplyView();
+    plugin->editMode = false;
+    panel.ApplyView();
+    EXPECT_TRUE(panel.GetPicture()->IsVisible());
+    EXPECT_NE(panel.GetFaceControl(0), drive);  // built anew
+}
+
+} // namespace
