@@ -71,6 +71,8 @@ YControl* YActivePresetsPanel::Build()
     editCaptionButton = new YCaptionButton(YString("EditButton"), edit, IconProcess, true,
                                            YValueRef<bool>::At(&plugin.editMode));
     editCaptionButton->OnClick.Connect(this, &YActivePresetsPanel::OnEditCaption);
+    // Drawn in the alternative look, as the preset bar's last button.
+    editCaptionButton->Set(YCaptionButton::GapBefore, true);
     editor.AddCaptionButton(editCaptionButton);
 
     auto* left = new YLayoutLeft(face);
@@ -168,7 +170,8 @@ void YActivePresetsPanel::FillFace()
     if (shown.empty())
         return;
     const auto columns = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(shown.size()))));
-    auto* rows = new YLayoutTop(knobs);
+    // Each section is a row of its own, one under the other.
+    const auto addRow = [this](YControl* control) { (new YLayoutTop(knobs))->AddControl(control); };
     YControl* section = nullptr;
     YString group;
     for (int32_t i : shown) {
@@ -180,12 +183,12 @@ void YActivePresetsPanel::FillFace()
                 section = new YContainer(knobs, "Knobs");
             } else {
                 if (!first)
-                    rows->AddControl(new YSpacer(knobs, "spacer", YPoint{SpacerSize, SpacerSize}));
+                    addRow(new YSpacer(knobs, "spacer", YPoint{SpacerSize, SpacerSize}));
                 section = new YCaptionedPanel(knobs, YString("Group"), true);
                 section->SetCaption(group, YCaptionSmall);
                 YReserveCaptionBand(*section);
             }
-            rows->AddControl(section);
+            addRow(section);
             new YLayoutGrid(section, columns);
         }
         auto* grid = static_cast<YLayoutGrid*>(section->GetLayouts().back());
@@ -202,14 +205,14 @@ void YActivePresetsPanel::FillFace()
             grid->AppendControl(button);
             control = button;
         } else {
+            // The name above the knob.
             auto* column = new YContainer(section, YString("knob") + YString::FromInt64(i));
-            auto* stack = new YLayoutTop(column);
-            auto* label = new YStatic(column, "Label", YContent(multiParameter.name, CenteredText));
+            auto* label = new YStatic(column, "Label", YContent(multiParameter.name, CenteredText), false);
             auto* knob = new YRotator(column, "value", new YMultiParameterValue(multiParameter), true);
             knob->SetEnabledPartner(label);
             knob->OnNotify.Connect(this, &YActivePresetsPanel::OnKnob);
-            stack->AddControl(label);
-            stack->AddControl(knob);
+            (new YLayoutTop(column))->AddControl(label);
+            (new YLayoutTop(column))->AddControl(knob);
             grid->AppendControl(column);
             control = knob;
         }

@@ -55,6 +55,7 @@ YControl* NewPanel(YControl& window, const char* identifier, const char* caption
     grid->AppendControl(panel);
     grid->SetColumnSpan(panel, span, true);
     new YLayoutGrid(panel, 1);
+    // The caption band goes first: the grid stays the last layout.
     YReserveCaptionBand(*panel);
     return panel;
 }
@@ -63,7 +64,7 @@ YCheckBox* NewBox(YControl& panel, const char* identifier, const char* title, co
 {
     auto* box = new YCheckBoxWithInfo(&panel, identifier, T(title), T(info));
     box->SetCheck(static_cast<int8_t>(checked ? YCheckBox::On : YCheckBox::Off));
-    panel.GetLayouts().front()->AppendControl(box);
+    panel.GetLayouts().back()->AppendControl(box);
     return box;
 }
 
@@ -97,7 +98,7 @@ YSettingsWindow::YSettingsWindow(YTarnwellAudioEffectPlugin& plugin) : YWindow("
     auto* now = new YButton(general, "onlinepresetexchangenow", YString("Exchange now!"));
     now->SetLayoutRatio(0, 100);
     now->OnButtonClick.Connect(this, &YSettingsWindow::OnExchangeNow);
-    general->GetLayouts().front()->AppendControl(now);
+    general->GetLayouts().back()->AppendControl(now);
     confirmationsBox = NewBox(*general, "showconfirmations", "Show confirmations for destructive actions",
                               "Should a confirmation window be shown when reseting settings etc.?",
                               YGetConfirmationEnabled() != 0);
@@ -117,7 +118,7 @@ YSettingsWindow::YSettingsWindow(YTarnwellAudioEffectPlugin& plugin) : YWindow("
         // The names are the same in every language.
         auto* box = new YCheckBoxWithInfo(channel, YString(), YString(kChannelModes[mode].name),
                                           T(kChannelModes[mode].description));
-        channel->GetLayouts().front()->AppendControl(box);
+        channel->GetLayouts().back()->AppendControl(box);
         channelModes.Add(box);
         if (mode == plugin.GetChannelMode())
             channelModes.Select(box);
@@ -128,7 +129,7 @@ YSettingsWindow::YSettingsWindow(YTarnwellAudioEffectPlugin& plugin) : YWindow("
     for (int32_t level = 0; level < ProtectionLevelCount; ++level) {
         auto* box = new YCheckBoxWithInfo(protection, YString(), YString(kProtectionLevels[level].name),
                                           YString(kProtectionLevels[level].description));
-        protection->GetLayouts().front()->AppendControl(box);
+        protection->GetLayouts().back()->AppendControl(box);
         protectionLevels.Add(box);
         if (ProtectionValues[level] == plugin.maxLFOBlockSize)
             protectionLevels.Select(box);
