@@ -7,6 +7,7 @@
 #include "framework/editors/YSignalGeneratorEditor.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/plugin/YPluginHost.h"
 #include "framework/shell/YPluginParameters.h"
 #include "framework/widgets/YCheckBox.h"
 #include "framework/widgets/YControlValue.h"
@@ -153,6 +154,19 @@ intptr_t RecordHostCall(YPlugin*, int32_t operation, YPluginCallRecord*)
     return 0;
 }
 
+// The host of an effect made elsewhere, as the parameter panel needs it:
+// its table, and its entry for the editor calls.
+class PanelHost : public YAudioEffectPluginHost
+{
+public:
+    PanelHost(YPlugin& plugin, YPluginEntryFunction entryFunction)
+    {
+        entry = entryFunction;
+        effect = &plugin;
+        description = &plugin.GetInfo();
+    }
+};
+
 YControl* FindById(YControl& control, const std::string& id)
 {
     if (Utf8(control.GetID()) == id)
@@ -208,9 +222,11 @@ protected:
         panel->SetPosition(0, 0);
         panel->SetSizeX(window.GetSizeX());
         panel->SetSizeY(window.GetSizeY());
-        panel->SetPlugin(&effect.plugin->GetInfo(), nullptr);
-        areas[0] = panel->GetContainer();
-        effect.Call(YPluginOperation::CreateEditor, reinterpret_cast<intptr_t>(areas));
+        // Attaching tells the effect that the editor opened, with the areas.
+        hosts.push_back(std::make_unique<PanelHost>(*effect.plugin, Row::Entry));
+        panel->SetPlugin(hosts.back().get());
+        areas[0] = panel->GetAreas().userArea;
+        EXPECT_EQ(areas[0], panel->GetContainer());
         window.PlaceTree();
         return *panel;
     }
@@ -222,6 +238,7 @@ protected:
     YControl* areas[2] = {};
     std::vector<int32_t> hostCalls;
     std::vector<std::unique_ptr<Effect>> effects;
+    std::vector<std::unique_ptr<PanelHost>> hosts;
     Row row;
 };
 
@@ -238,6 +255,11 @@ TYPED_TEST(ModulationEditorTest, EveryParameterHasAControlBoundToIt)
         YParameterDescriptor& d = *info.Parameter(index);
         if (d.type < YParameterType::Real || d.type > YParameterType::Boolean)
             continue;
+        // A hidden placeholder gets no control.
+        if ((d.flags & YParameterFlag::Hidden) != 0) {
+            EXPECT_EQ(panel.FindControl(index), nullptr) << Utf8(d.name);
+            continue;
+        }
         YControl* control = panel.FindControl(index);
         ASSERT_NE(control, nullptr) << Utf8(d.name);
         EXPECT_TRUE(control->IsVisible()) << Utf8(d.name);
@@ -273,7 +295,12 @@ TYPED_TEST(ModulationEditorTest, EveryParameterHasAControlBoundToIt)
         EXPECT_NEAR(current(), low, 1e-9 * std::max(1.0, std::abs(low))) << Utf8(d.name);
         ++bound;
     }
-    EXPECT_EQ(bound, panel.GetControlCount());
+    // The panel's table holds the group panels too.
+    int32_t groups = 0;
+    for (int32_t index = 0; index < info.ParameterCount(); ++index)
+        if (info.Parameter(index)->type == YParameterType::Group && panel.FindControl(index) != nullptr)
+            ++groups;
+    EXPECT_EQ(bound + groups, panel.GetControlCount());
 }
 
 TYPED_TEST(ModulationEditorTest, TheShapeEditorsSitInTheUserAreaUntilTheEditorCloses)
