@@ -5,6 +5,8 @@
 #include "framework/controls/YCaptionButton.h"
 #include "framework/controls/YLayoutGrid.h"
 #include "framework/controls/YLayoutOccupyBorder.h"
+#include "framework/controls/YLayoutSide.h"
+#include "framework/graphics/YBitmap.h"
 #include "framework/core/YGlobalWindows.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/plugin/YPlugin.h"
@@ -224,6 +226,24 @@ TEST_F(YPluginParametersTest, BuildsLabelledRowsGroupsAndButtonsFromTheTable)
     EXPECT_EQ(p.FindControl(6)->GetLayoutCellData() & 0xFFFF, 2);
     // Gain, before any group, sits in the panel's own grid.
     EXPECT_EQ(p.FindControl(0)->GetParent(), p.GetGroupArea());
+    // No icon given, none shown.
+    EXPECT_EQ(Find("icon"), nullptr);
+}
+
+TEST_F(YPluginParametersTest, AGroupIconShowsAtTheGroupsRight)
+{
+    YBitmap picture(16, 16);
+    YPluginHost* host = NewHost([&](PanelEffect& e) {
+        e.Add(YParameterType::Group, "Tone").icon = &picture;
+        e.Add(YParameterType::Real, "Bass");
+    });
+    RecordingPanel& p = NewPanel();
+    p.SetPlugin(host);
+    YControl* icon = Find("icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetParent(), p.FindControl(0));
+    EXPECT_NE(dynamic_cast<YLayoutRight*>(icon->GetOwnerLayout()), nullptr);
+    EXPECT_EQ(icon->GetLayoutRatioX(), 0);
 }
 
 TEST_F(YPluginParametersTest, TheTableFlagsChooseTheAreasHandedToTheEffect)
