@@ -20,7 +20,7 @@
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YSwitcher.h"
 #include "framework/widgets/YTracker.h"
-#include "tests/framework/shell/YShellWindowTestSupport.h"
+#include "tests/framework/controls/YControlTestSupport.h"
 #include "tests/framework/widgets/YContentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +158,7 @@ protected:
         root->SetClientControl(panel);
         return *panel;
     }
-    YControl* Find(const char* id) { return ShellWindowTest::FindControl(*root, id); }
+    YControl* Find(const char* id) { return FindControl(*root, id); }
     void Deliver() { windows->ProcessEvents(); }
 
     YWindows* windows = nullptr;
