@@ -284,6 +284,8 @@ TEST_F(YWebDownloaderTest, TenFailedAttemptsSaveTheProgress)
     EXPECT_EQ(Count(0, "f2.1.zip"), 4u);
     EXPECT_EQ(Count(1, "f2.1.zip"), 3u);
     EXPECT_TRUE(Read("Bundle/b.bin") == b0);
+    // Bytes written after the saved state are cut off before the next part.
+    Write("Bundle/b.bin", b0 + RandomBytes(5000, 7));
 
     failing.clear();
     RecordingUI ui;
