@@ -44,7 +44,9 @@ protected:
 TEST_P(TessariHost, OpensAndClosesTheEditor)
 {
     std::map<std::string, std::string> steps;
-    std::istringstream lines(Host({"--editor"}));
+    // The click goes to the left margin: a click on a control that opens a
+    // menu would wait for the menu under a real window system.
+    std::istringstream lines(Host({"--editor", "--click", "3,60"}));
     std::string line;
     while (std::getline(lines, line))
         if (line.rfind("editor\t", 0) == 0)
