@@ -291,8 +291,17 @@ public:
     void SetPosition(int32_t x, int32_t y) { mPosX = x; mPosY = y; }
     int32_t GetSizeX() const { return mSizeX; }
     int32_t GetSizeY() const { return mSizeY; }
-    void SetSizeX(int32_t width) { mSizeX = width; }
-    void SetSizeY(int32_t height) { mSizeY = height; }
+    // A size set here is the builder's: the default-size pass keeps it.
+    void SetSizeX(int32_t width)
+    {
+        mSizeX = width;
+        mStyleSized &= ~StyleSizedX;
+    }
+    void SetSizeY(int32_t height)
+    {
+        mSizeY = height;
+        mStyleSized &= ~StyleSizedY;
+    }
     // The size in use: the collapsed size when collapsed and not 0.
     int32_t GetCurrentWidth() const { return IsCollapsed() && mCollapsedWidth != 0 ? mCollapsedWidth : mSizeX; }
     int32_t GetCurrentHeight() const { return IsCollapsed() && mCollapsedHeight != 0 ? mCollapsedHeight : mSizeY; }
@@ -857,6 +866,13 @@ private:
     YControl* mPreviousTab = nullptr;
     int32_t mPosX = 0, mPosY = 0;
     int32_t mSizeX = 0, mSizeY = 0;
+    // Directions whose size the geometry's default size gave (placing may
+    // have changed it since): the next default-size pass gives it again, so
+    // a restyled window takes the new style's sizes. Set by SetSizeX or
+    // SetSizeY, a direction keeps the builder's size.
+    static constexpr uint8_t StyleSizedX = 1;
+    static constexpr uint8_t StyleSizedY = 2;
+    uint8_t mStyleSized = 0;
     int32_t mMinimalWidth = 0, mMinimalHeight = 0;
     int32_t mMaximalWidth = Unlimited, mMaximalHeight = Unlimited;
     int32_t mMinimalClientWidth = 0, mMinimalClientHeight = 0;

@@ -7,7 +7,8 @@
 namespace
 {
 YControlGeometry plainGeometry;
-YControlGeometry* defaultGeometry = &plainGeometry;
+YControlGeometry* defaultGeometry = nullptr;
+YControlGeometry::Provider provider = nullptr;
 } // namespace
 
 int32_t YControlGeometry::OuterToContent(const YControl&, int32_t, int32_t outer) const
@@ -61,12 +62,22 @@ bool YControlGeometry::ReferenceArea(const YControl& control, YRect& area) const
 
 YControlGeometry& YControlGeometry::Default()
 {
-    return *defaultGeometry;
+    if (defaultGeometry != nullptr)
+        return *defaultGeometry;
+    if (provider != nullptr)
+        if (YControlGeometry* provided = provider())
+            return *provided;
+    return plainGeometry;
 }
 
 void YControlGeometry::SetDefault(YControlGeometry* geometry)
 {
-    defaultGeometry = geometry != nullptr ? geometry : &plainGeometry;
+    defaultGeometry = geometry;
+}
+
+void YControlGeometry::SetProvider(Provider newProvider)
+{
+    provider = newProvider;
 }
 
 bool YControlGeometry::HitTest(const YControl& control, int32_t x, int32_t y) const

@@ -71,11 +71,20 @@ public:
     // The cursor object for a cursor number and the control. Base: null
     // (the window system's cursor for the number).
     virtual YCursor* Cursor(const YControl& control, int32_t number) const { return nullptr; }
+    // Called when the control has been placed, before its rectangles are
+    // computed: the style prepares its parts of the control (caption
+    // panels). Base: nothing.
+    virtual void PrepareControl(YControl& control) const {}
 
-    // The geometry of trees whose window names none. Never null; the
-    // argument is not owned (null restores the built-in plain geometry).
+    // The geometry of trees whose window names none: the one set, else the
+    // provider's answer, else the built-in plain geometry. Never null; the
+    // argument is not owned (null clears it).
     static YControlGeometry& Default();
     static void SetDefault(YControlGeometry* geometry);
+    // Where Default looks when none is set: the styles library installs the
+    // geometry of the window manager's style. Null answers fall through.
+    using Provider = YControlGeometry* (*)();
+    static void SetProvider(Provider provider);
 
 private:
     int32_t mLayoutSpace = 0;

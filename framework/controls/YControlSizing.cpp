@@ -313,6 +313,8 @@ void YControl::OnPlaced()
     if (mCaptionType != 0 && (mCaptionOptions & CaptionHelpButton) != 0 && !GetFlag(FlagUseParentHelp) &&
         !HasHelpForButton())
         mCaptionOptions = static_cast<uint8_t>(mCaptionOptions & ~CaptionHelpButton);
+    GetGeometry().PrepareControl(*this);
+    SetFlag(FlagStylePartsExist, true);
     GetGeometry().ComputeClientRects(*this, mActiveRect, mClientRect);
     AdjustClientRects(mActiveRect, mClientRect);
     mFullClientRect = mClientRect;
@@ -418,9 +420,15 @@ void YControl::DefaultSizePass()
     const YControlGeometry& geometry = GetGeometry();
     for (YControl* child : mChildren) {
         if (child->IsInLayout() && child->GetFlag(FlagAutoSize)) {
-            YPoint size = geometry.DefaultSize(*child);
-            child->mSizeX = size.x;
-            child->mSizeY = size.y;
+            const YPoint size = geometry.DefaultSize(*child);
+            if (child->mSizeX <= 0 || (child->mStyleSized & StyleSizedX) != 0) {
+                child->mSizeX = size.x;
+                child->mStyleSized |= StyleSizedX;
+            }
+            if (child->mSizeY <= 0 || (child->mStyleSized & StyleSizedY) != 0) {
+                child->mSizeY = size.y;
+                child->mStyleSized |= StyleSizedY;
+            }
         }
         child->DefaultSizePass();
     }
@@ -468,6 +476,7 @@ void YControl::MakePassiveBlock()
     const YPoint size = GetGeometry().DefaultSize(*this);
     mSizeX = size.x;
     mSizeY = size.y;
+    mStyleSized = StyleSizedX | StyleSizedY;
     mMinimalWidth = 0;
     mMinimalHeight = 0;
 }

@@ -35,7 +35,6 @@ YButton* YDialogWindow::AddOkCancelButtons(bool withCancel)
 {
     YLayoutBottom* row = YButtonBar::AddRow(*this);
     auto* ok = new YButton(this, "okbutton", YButton::KindOk);
-    ok->SetMinimalClientSize(ok->GetMinimalClientWidth(), 20);
     SetDefaultButton(ok);
     YButtonBar::AddToRow(*row, *ok);
     if (withCancel)

@@ -18,6 +18,7 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YButtonBar.h"
 #include "framework/widgets/YEdit.h"
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YWidgetSupport.h"
@@ -111,15 +112,14 @@ void YFileDialog::CreateControls(const YString& title, const YString& rootPath, 
     cancel->SetIcon(YParseStdIcon("cancel"));
     cancel->modalValue = YButton::ModalCancel;
 
-    // Buttons and fields of at least 20 pixels, as in the stock dialogs' bar.
-    YStyle* style = YWidgetStyleOf(*this);
-    const int32_t rowHeight = style != nullptr ? style->ScaleY(RowHeight) : RowHeight;
-    for (YControl* control : std::initializer_list<YControl*>{ok, cancel, filterButton, pathField, fileNameField})
+    // Fields of at least 20 pixels; OK and Cancel at the right, as in the
+    // stock dialogs' bar.
+    for (YControl* control : std::initializer_list<YControl*>{filterButton, pathField, fileNameField})
         if (control != nullptr)
-            control->SetMinimalClientSize(control->GetMinimalClientWidth(), rowHeight);
-    auto* buttons = new YLayoutBottom(this);
-    buttons->AddControl(ok);
-    buttons->AddControl(cancel);
+            control->SetMinimalClientSize(control->GetMinimalClientWidth(), RowHeight);
+    YLayoutBottom* buttons = YButtonBar::AddRow(*this);
+    YButtonBar::AddToRow(*buttons, *ok);
+    YButtonBar::AddToRow(*buttons, *cancel);
     (new YLayoutBottom(this))->AddControl(custom);
     if (filterButton != nullptr)
         (new YLayoutBottom(this))->AddControl(filterButton);

@@ -23,9 +23,7 @@ YButton* YFileOperations::AddButton(YControl& parent, YLayout& row, const char* 
     auto* button = new YButton(&parent, identifier, YTranslate(YString(caption)));
     button->SetFlag(YControl::FlagTabStop, false);
     button->SetControlType(flat ? YControlTypeNoBackground : YControlTypeButton);
-    YStyle* style = YWidgetStyleOf(parent);
-    button->SetMinimalClientSize(button->GetMinimalClientWidth(),
-                                 style != nullptr ? style->ScaleY(ButtonHeight) : ButtonHeight);
+    button->SetMinimalClientSize(button->GetMinimalClientWidth(), ButtonHeight);
     row.AddControl(button);
     return button;
 }

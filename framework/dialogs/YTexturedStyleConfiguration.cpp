@@ -101,10 +101,6 @@ YTracker* YTexturedStyleConfiguration::AddSizeSlider(YPanel& panel, const char* 
     factor->Number() = YBaseStyle::ValidScale(scale);
     factor->Validate();
     auto* slider = new YTracker(&panel, identifier, factor, true);
-    int32_t width = 0, height = 0;
-    if (YStyle* drawing = YWidgetStyleOf(*this))
-        drawing->GetDefaultSize(*slider, width, height);
-    slider->SetMinimalClientSize(slider->GetMinimalClientWidth(), height);
     YAddLabeledControl(panel, YContent(YString(label)), *slider);
     return slider;
 }

@@ -6,13 +6,13 @@
 #include "framework/controls/YLayoutSwitch.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YTranslate.h"
-#include "framework/editors/YEditorTracker.h"
 #include "framework/editors/YGraphEditor.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YSelector.h"
 #include "framework/widgets/YStatic.h"
+#include "framework/widgets/YTracker.h"
 
 namespace
 {
@@ -146,7 +146,7 @@ YTracker* YADSREditor::AddSlider(YControl& page, const char* id, const YString& 
     YValue* shown = &value;
     if (fourthPower)
         shown = new YValueScalePower<4>(&value, 0);
-    auto* slider = new YEditorTracker(&page, YString(id), shown, fourthPower);
+    auto* slider = new YTracker(&page, YString(id), shown, fourthPower);
     YStatic* labelControl = YAddLabeledControl(page, YContent(label), *slider);
     if (boldLabel)
         labelControl->SetFont(YStdFontBold);

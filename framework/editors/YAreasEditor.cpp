@@ -12,7 +12,7 @@
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YEdit.h"
 #include "framework/widgets/YStatic.h"
-#include "framework/editors/YEditorTracker.h"
+#include "framework/widgets/YTracker.h"
 
 #include <algorithm>
 
@@ -71,7 +71,7 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
     opacity->largestStep = 0.1;
     for (auto [id, label, value] : {std::tuple<const char*, const char*, YValue*>{"RowHeight", "Row height", rowHeight},
                                     {"Opacity", "Opacity", opacity}}) {
-        auto* tracker = new YEditorTracker(globals, id, value, true);
+        auto* tracker = new YTracker(globals, id, value, true);
         YAddLabeledControl(*globals, YContent(Tr(label)), *tracker);
         tracker->OnNotify.Connect(this, &YAreasEditor::OnChange);
         mControls.push_back(tracker);
@@ -118,7 +118,6 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
     mProperties->SetMinimalClientSize(200, mProperties->GetMinimalClientHeight());
     SetClientControl(mProperties);
     mName = new YEdit(mProperties, "Name", YString());
-    mName->SetMinimalClientSize(0, YEditorTracker::MinimalHeight);
     YAddLabeledControl(*mProperties, YContent(Tr("Name")), *mName);
     mName->OnNotify.Connect(this, &YAreasEditor::OnName);
     mColor = new YColorSelectButton(mProperties, "Color");
@@ -126,7 +125,7 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
     YAddLabeledControl(*mProperties, YContent(Tr("Color")), *mColor);
     for (auto [id, value] : {std::pair<const char*, YValue*>{"Min", &mMinValue}, {"Max", &mMaxValue},
                              {"Row", &mRowValue}, {"Height", &mHeightValue}}) {
-        auto* tracker = new YEditorTracker(mProperties, id, value, false);
+        auto* tracker = new YTracker(mProperties, id, value, false);
         YAddLabeledControl(*mProperties, YContent(Tr(id)), *tracker);
         tracker->OnNotify.Connect(this, &YAreasEditor::OnChange);
         mControls.push_back(tracker);

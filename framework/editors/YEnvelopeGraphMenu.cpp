@@ -107,7 +107,6 @@ YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor& editor, YEnvelopeGraph& gra
         SetControlType(TypeWindow);
         auto* bar = new YLayoutBottom(this);
         auto* ok = new YButton(this, "okbutton", YButton::KindOk);
-        ok->SetMinimalClientSize(ok->GetMinimalClientWidth(), 20);
         ok->SetDefault();
         bar->AddControl(ok);
         BuildIcons();

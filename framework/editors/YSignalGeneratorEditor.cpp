@@ -18,8 +18,8 @@
 #include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YMenu.h"
 #include "framework/widgets/YStatic.h"
-#include "framework/editors/YEditorTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
+#include "framework/widgets/YTracker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +79,7 @@ YSignalGeneratorEditor::YSignalGeneratorEditor(YControl* parent, const YString& 
     mShape = mGenerator->shape;
 
     const auto row = [&](int32_t index, const char* label, const YString& id, YValue* value) {
-        auto* tracker = new YEditorTracker(container, id, value, false);
+        auto* tracker = new YTracker(container, id, value, false);
         mTrackers[index] = tracker;
         YAddLabeledControl(*container, YContent(Tr(label)), *tracker);
         tracker->OnNotify.Connect(this, &YSignalGeneratorEditor::OnValue);

@@ -11,7 +11,7 @@
 #include "framework/io/YValueUnits.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YStatic.h"
-#include "framework/editors/YEditorTracker.h"
+#include "framework/widgets/YTracker.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ YSignalGeneratorEditorAdvanced::YSignalGeneratorEditorAdvanced(YSignalGenerator&
     shape->SetHelp("<name>Shape panel</name> contains paramters modifying shape of the signal.");
     stack(shape);
     const auto shapeRow = [&](const char* id, const char* label, double& field) {
-        auto* tracker = new YEditorTracker(shape, id, NewValue<YValuePercents>(field, -1, 1), true);
+        auto* tracker = new YTracker(shape, id, NewValue<YValuePercents>(field, -1, 1), true);
         YAddLabeledControl(*shape, YContent(Tr(label)), *tracker);
         tracker->OnNotify.Connect(this, &YSignalGeneratorEditorAdvanced::OnChange);
     };
@@ -74,8 +74,8 @@ YSignalGeneratorEditorAdvanced::YSignalGeneratorEditorAdvanced(YSignalGenerator&
         label->SetLayoutRatio(0, 0);
         grid->AppendControl(label);
         auto* amplitude =
-            new YEditorTracker(harmonics, number, NewValue<YValuePercents>(mOperations.Harmonic[n - 2], -1, 1), true);
-        auto* phase = new YEditorTracker(harmonics, number + YString("phase"),
+            new YTracker(harmonics, number, NewValue<YValuePercents>(mOperations.Harmonic[n - 2], -1, 1), true);
+        auto* phase = new YTracker(harmonics, number + YString("phase"),
                                    NewValue<YValueDegreesFrom01>(mOperations.HarmonicPhase[n - 2], 0, 1), true);
         for (YTracker* tracker : {amplitude, phase}) {
             tracker->OnNotify.Connect(this, &YSignalGeneratorEditorAdvanced::OnChange);

@@ -10,12 +10,12 @@
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YTranslate.h"
 #include "framework/editors/YColorMapEditor.h"
-#include "framework/editors/YEditorTracker.h"
 #include "framework/editors/YEnvelopeEditorControl.h"
 #include "framework/editors/YEnvelopeGraph.h"
 #include "framework/editors/YGraphEditor.h"
 #include "framework/io/YValueEnum.h"
 #include "framework/io/YValueNumber.h"
+#include "framework/widgets/YTracker.h"
 #include "framework/io/YValueUnits.h"
 #include "framework/styles/YStyle.h"
 #include "framework/widgets/YButton.h"
@@ -390,7 +390,7 @@ YControlValue* YSpectralAnalyzerSettingsWindow::Tracker(YControl& parent, const 
                                                         const char* caption, YValue* value, Reaction reaction,
                                                         const char* help)
 {
-    auto* tracker = new YEditorTracker(&parent, identifier, value, false);
+    auto* tracker = new YTracker(&parent, identifier, value, false);
     if (help[0] != 0)
         tracker->SetHelp(Tr(help));
     YAddLabeledControl(parent, YContent(Tr(caption)), *tracker);

@@ -6,7 +6,7 @@
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YPresetBarHook.h"
 #include "framework/widgets/YStatic.h"
-#include "framework/editors/YEditorTracker.h"
+#include "framework/widgets/YTracker.h"
 
 YStepSequencerEditor::YStepSequencerEditor(const YString& identifier, const YString& caption, int32_t* count,
                                            float* values)
@@ -26,7 +26,7 @@ YStepSequencerEditor::YStepSequencerEditor(const YString& identifier, const YStr
     mBars.base = 0;
     mBars.onChange = [this] { OnBars(); };
 
-    mTracker = new YEditorTracker(this, "Count", &mCountValue, false);
+    mTracker = new YTracker(this, "Count", &mCountValue, false);
     YAddLabeledControl(*this, YContent(YTranslate("Number of steps")), *mTracker);
     mTracker->OnNotify.Connect(this, &YStepSequencerEditor::OnCount);
 

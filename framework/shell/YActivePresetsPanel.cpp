@@ -19,7 +19,6 @@
 #include "framework/graphics/YBitmap.h"
 #include "framework/plugin/YParameterClasses.h"
 #include "framework/shell/YMultiParameterValue.h"
-#include "framework/shell/YShellLayout.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
@@ -184,9 +183,8 @@ void YActivePresetsPanel::FillFace()
             } else {
                 if (!first)
                     addRow(new YSpacer(knobs, "spacer", YPoint{SpacerSize, SpacerSize}));
-                section = new YCaptionedPanel(knobs, YString("Group"), true);
+                section = new YPanel(knobs, YString("Group"), true);
                 section->SetCaption(group, YCaptionSmall);
-                YReserveCaptionBand(*section);
             }
             addRow(section);
             new YLayoutGrid(section, columns);
@@ -220,7 +218,6 @@ void YActivePresetsPanel::FillFace()
         control->Properties().Set(MultiParameterTag, i);
         faceControls[i] = control;
     }
-    YComputeContainerSizes(*knobs);
     knobs->ComputeMinimalSizes();
 }
 

@@ -20,7 +20,6 @@
 #include "framework/shell/YMultiParameterValue.h"
 #include "framework/shell/YPluginEditorRoot.h"
 #include "framework/shell/YPluginParameters.h"
-#include "framework/shell/YShellLayout.h"
 #include "framework/shell/YSettingsMenu.h"
 #include "framework/shell/YSettingsWindow.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
@@ -178,9 +177,6 @@ void YEditorFrame::Build(YPluginEditorRoot& editor)
     BuildBottomBar();
     UpdateChannelModeButton();
     UpdateMultiParameterNames();
-    YApplyStyleSizes(*root);
-    YComputeContainerSizes(*root);
-    YReserveCaptionBand(*root);
     root->PlaceTree();
     // Placing takes the resize directions from the layouts; the host may
     // size the editor area both ways.
@@ -255,8 +251,10 @@ void YEditorFrame::BuildMultiParameterBar(YControl& panel)
     for (int32_t i = 0; i < YMultiParameterCount; ++i) {
         auto* button = new YButton(multiParameterBar, YString("multiparam") + YString::FromInt64(i), YString());
         button->SetHelp(help);
-        // Four share the width of the smallest editors: the small font.
+        // Four share the width of the smallest editors: the small font and
+        // the thin frame, the menu button at the right edge.
         button->SetFont(YStdFontSmall);
+        button->SetFlag(YControl::FlagFrameless, true);
         button->Properties().Set(MultiParameterTag, i);
         button->OnButtonClick.Connect(this, &YEditorFrame::OnMultiParameterButton);
         button->OnRightClick.Connect(this, &YEditorFrame::OnMultiParameterMenu);

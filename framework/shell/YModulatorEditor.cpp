@@ -20,7 +20,6 @@
 #include "framework/shell/YParameterSelector.h"
 #include "framework/shell/YParameterUnitsValue.h"
 #include "framework/shell/YPreferredWidth.h"
-#include "framework/shell/YShellLayout.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YCheckBox.h"
@@ -46,17 +45,6 @@ YString Tr(const char* text)
     return YTranslate(YString(text));
 }
 
-// Every captioned control below the window keeps its layouts out of its
-// caption band.
-void ReserveCaptionBands(YControl& control)
-{
-    for (YControl* child : control.Children())
-    {
-        if (!child->GetCaption().IsEmpty())
-            YReserveCaptionBand(*child);
-        ReserveCaptionBands(*child);
-    }
-}
 
 // The plug-in's processing lock, then the modulator lock.
 class TargetLocks
@@ -114,7 +102,7 @@ YModulatorEditor::YModulatorEditor(int32_t modulatorIndex, YAudioEffectPluginToA
     // Room beyond the pages for the envelope page's four-column slider grid.
     right->SetMinimalClientSize(ModeColumnWidth, 0);
     columns->AddControl(right);
-    parametersPanel = new YCaptionedPanel(this, "LFOParameters", true);
+    parametersPanel = new YPanel(this, "LFOParameters", true);
     parametersPanel->SetCaption(Tr("Parameters"), CaptionNormal);
     parametersPanel->SetLayoutRatio(parametersPanel->GetLayoutRatioX(), DefaultLayoutRatio);
     parametersPanel->SetHelp(Tr("<name>Parameters panel</name> configures how the modulator assignes values to the "
@@ -124,10 +112,6 @@ YModulatorEditor::YModulatorEditor(int32_t modulatorIndex, YAudioEffectPluginToA
     BuildPages(*right);
     BuildTargets(*parametersPanel);
     modeTabs->SetSelected(YValueRef<int32_t>::At(&modulator.mode), false);
-    YApplyStyleSizes(*this);
-    YComputeContainerSizes(*this);
-    ReserveCaptionBands(*this);
-    YReserveCaptionBand(*this);
     RefreshParameterSection();
     Refresh();
 }

@@ -10,20 +10,19 @@
 #include "framework/controls/YPanel.h"
 #include "framework/core/YTranslate.h"
 #include "framework/editors/YADSREditor.h"
-#include "framework/editors/YEditorTracker.h"
 #include "framework/editors/YSignalGeneratorEditor.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/io/YValueEnum.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YModulator.h"
 #include "framework/shell/YHostSyncPanel.h"
-#include "framework/shell/YShellLayout.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YCheckBox.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YSwitcher.h"
 #include "framework/widgets/YTabSet.h"
+#include "framework/widgets/YTracker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +122,7 @@ YTracker* YModulatorEditor::Row(YControl& parent, const char* id, const char* la
                                 bool refreshed)
 {
     values.emplace_back(shown);
-    auto* tracker = new YEditorTracker(&parent, YString(id), shown, false);
+    auto* tracker = new YTracker(&parent, YString(id), shown, false);
     YAddLabeledControl(parent, YContent(Tr(label)), *tracker);
     if (help != nullptr)
         tracker->SetHelp(Tr(help));
@@ -136,7 +135,7 @@ YPanel* YModulatorEditor::SubPanel(YControl& page, const char* id, const YString
 {
     auto* gap = new YContainer(&page, YString(id) + YString("Gap"));
     new YLayoutOccupyBorder(gap, 0, SubPanelGap, 0, 0);
-    auto* panel = new YCaptionedPanel(gap, YString(id), true);
+    auto* panel = new YPanel(gap, YString(id), true);
     panel->SetCaption(caption, CaptionNormal);
     gap->SetClientControl(panel);
     (new YLayoutTop(&page))->AddControl(gap);
@@ -226,14 +225,14 @@ void YModulatorEditor::BuildNormalPage(YControl& page)
     panels->SetLayoutRatio(panels->GetLayoutRatioX(), 0);
     (new YLayoutTop(&page))->AddControl(panels);
     auto* column = new YLayoutVertical(panels);
-    syncPanel = new YCaptionedPanel(panels, "Sync", true);
+    syncPanel = new YPanel(panels, "Sync", true);
     syncPanel->SetLayoutRatio(syncPanel->GetLayoutRatioX(), 0);
     new YLayoutGrid(syncPanel, 2);
     YCreateHostSyncPanel(modulator.sync, *syncPanel);
     modulator.sync.changed.Connect(this, &YModulatorEditor::OnRefreshEvent);
     column->AddControl(syncPanel);
 
-    midiResetPanel = new YCaptionedPanel(panels, "MIDIReset", true);
+    midiResetPanel = new YPanel(panels, "MIDIReset", true);
     midiResetPanel->SetCaption(Tr("MIDI reset"), CaptionNormal);
     midiResetPanel->SetLayoutRatio(midiResetPanel->GetLayoutRatioX(), 0);
     midiResetPanel->SetHelp(
@@ -318,7 +317,7 @@ void YModulatorEditor::BuildFollowerPage(YControl& page)
     grid->AppendControl(maximize);
     auto* threshold = OverDescriptor<YValueVolume>(f.threshold, 0, 1);
     values.emplace_back(Squared(threshold));
-    auto* thresholdTracker = new YEditorTracker(advanced, "Threshold", values.back().get(), false);
+    auto* thresholdTracker = new YTracker(advanced, "Threshold", values.back().get(), false);
     thresholdTracker->SetHelp(Tr(
         "<name>Maximize</name> enables threshold-based maximization. Normally the input signal is used to drive the "
         "envelope follower. In this mode however each input sample is treated as 0 or 1, depending on if it is above "

@@ -13,7 +13,6 @@
 #include "framework/plugin/YPluginCallRecord.h"
 #include "framework/plugin/YPluginHost.h"
 #include "framework/plugin/YPluginInfo.h"
-#include "framework/shell/YShellLayout.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YControlValue.h"
@@ -117,7 +116,6 @@ void YPluginParameters::SetPlugin(YPluginHost* newHost)
     }
     YControl* shown = ShownArea();
     switchLayout->Show(Scrolls() ? static_cast<YControl*>(scroller) : container, false);
-    YComputeContainerSizes(*shown);
     if (host != nullptr && focused)
         shown->FocusPrevious();
     root->SetFlag(FlagTreePlaced, placed);
@@ -222,7 +220,7 @@ void YPluginParameters::AddEntry(int32_t index, YControl* control)
 YControl* YPluginParameters::AddGroup(YParameterDescriptor& d, int32_t index, YControl* previous)
 {
     const bool framed = (d.options & YParameterOption::Framed) != 0;
-    auto* group = new YCaptionedPanel(groupArea, YString("Group") + YString::FromInt64(index), framed);
+    auto* group = new YPanel(groupArea, YString("Group") + YString::FromInt64(index), framed);
     group->SetMinimalClientSize(GroupMinimalWidth, 0);
     d.groupControl = group;
     group->SetCaption(d.name, SmallCaption);
@@ -234,7 +232,6 @@ YControl* YPluginParameters::AddGroup(YParameterDescriptor& d, int32_t index, YC
         if (!framed)
             new YLayoutOccupyBorder(group, JoinedGroupIndent, 0, 0, 0);
     }
-    YReserveCaptionBand(*group);
     if (d.icon != nullptr) {
         auto* icon = new YStatic(group, "icon", YContent(YString(), d.icon, YContentData::ImageRight), false);
         (new YLayoutRight(group))->AddControl(icon);

@@ -104,9 +104,8 @@ YPresetWindow::YPresetWindow(YPresetManager& manager, YControl* parent)
     list->SetCaption(T("Presets"), 1);
     list->itemHeight = 0;
     list->CreateList();
-    // In style units, so that the list keeps its room at every size factor.
-    YStyle* style = YWidgetStyleOf(*this);
-    list->SetMinimalClientSize(style != nullptr ? style->ScaleX(150) : 150, style != nullptr ? style->ScaleY(300) : 300);
+    // In style units: the list keeps its room at every size factor.
+    list->SetMinimalClientSize(150, 300);
     list->OnLeftDoubleClick.Connect(this, &YPresetWindow::OnLoadPreset);
     list->OnItemActivate.Connect(this, &YPresetWindow::OnListActivate);
     list->SetHelp(T("<name>Presets list</name> contains all presets available in selected folder. "

@@ -9,7 +9,6 @@
 #include "framework/module/YConfiguration.h"
 #include "framework/shell/YNetworkJob.h"
 #include "framework/shell/YPresetExchange.h"
-#include "framework/shell/YShellLayout.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
@@ -48,15 +47,13 @@ constexpr int32_t ExchangePollPeriod = 100;
 
 YControl* NewPanel(YControl& window, const char* identifier, const char* caption, int32_t span)
 {
-    auto* panel = new YCaptionedPanel(&window, identifier, true);
+    auto* panel = new YPanel(&window, identifier, true);
     panel->SetCaption(T(caption), YCaptionNormal);
     panel->SetFlag(YControl::FlagAutoMinimalSize, true);
     auto* grid = static_cast<YLayoutGrid*>(window.GetLayouts().front());
     grid->AppendControl(panel);
     grid->SetColumnSpan(panel, span, true);
     new YLayoutGrid(panel, 1);
-    // The caption band goes first: the grid stays the last layout.
-    YReserveCaptionBand(*panel);
     return panel;
 }
 
@@ -135,9 +132,6 @@ YSettingsWindow::YSettingsWindow(YTarnwellAudioEffectPlugin& plugin) : YWindow("
             protectionLevels.Select(box);
         box->OnNotify.Connect(this, &YSettingsWindow::OnAutomationProtectionSwitch);
     }
-    YApplyStyleSizes(*this);
-    YComputeContainerSizes(*this);
-    YReserveCaptionBand(*this);
 }
 
 YSettingsWindow::~YSettingsWindow()

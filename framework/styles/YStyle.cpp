@@ -3,6 +3,7 @@
 #include "framework/core/YFileSystem.h"
 #include "framework/controls/YRenderer_YBitmap.h"
 #include "framework/styles/YDrawerUsingStyle.h"
+#include "framework/styles/YStyleGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,13 @@ int32_t YStyle::ScaleX(int32_t length)
 int32_t YStyle::ScaleY(int32_t length)
 {
     return length;
+}
+
+YControlGeometry& YStyle::Geometry()
+{
+    if (geometry == nullptr)
+        geometry = std::make_unique<YStyleGeometry>(*this);
+    return *geometry;
 }
 
 YRenderer_YBitmap* YStyle::GetRenderer(YControl*)

@@ -12,6 +12,8 @@
 class YAlphaMask;
 class YBitmap;
 class YControl;
+class YControlGeometry;
+class YStyleGeometry;
 class YCursor;
 class YDrawer;
 class YEventBase;
@@ -126,6 +128,10 @@ public:
     virtual void DrawSplitter(YControl& splitter, YDrawer& drawer, const YRect& rect, int32_t mode,
                               bool pressed) = 0;
 
+    // The control geometry that answers from this style (the layouts'
+    // sizes, borders and caption bands).
+    YControlGeometry& Geometry();
+
     YWindows* GetWindowManager() const { return windowManager; }
     void SetStylesFolder(const YString& folder) { stylesFolder = folder; }
     bool HasStylesFolder() const { return !stylesFolder.IsEmpty(); }
@@ -137,6 +143,7 @@ protected:
 
 private:
     std::unique_ptr<YRenderer_YBitmap> renderer;
+    std::unique_ptr<YStyleGeometry> geometry;
     YWindows* windowManager = nullptr;
     YString stylesFolder;
 };

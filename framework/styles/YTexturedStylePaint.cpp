@@ -198,7 +198,11 @@ void YTexturedStyle::ImageState::DrawClipped(YDrawer& drawer, const YRect& rect,
 {
     ClipRestorer restorer(drawer);
     drawer.SetClipRect(Intersect(restorer.Saved(), rect));
-    Draw(drawer, YRect{rect.left, rect.top, rect.right, rect.top + shape.height - 1}, alpha);
+    // The state's own height, or the band's when that is taller: a caption
+    // band's height grows with the size factor, the element's images do not,
+    // and a band drawn at the image's height would stay half empty at 200 %.
+    const int32_t height = std::max(shape.height, rect.bottom - rect.top + 1);
+    Draw(drawer, YRect{rect.left, rect.top, rect.right, rect.top + height - 1}, alpha);
 }
 
 void YTexturedStyle::ImageState::DrawFitted(YDrawer& drawer, const YRect& rect, uint32_t fitFlags,

@@ -31,10 +31,10 @@ YButtonBar YButtonBar::AddCloseButton(YControl& window)
 {
     YScopedSyncLock lock(window.GetTreeLock(), YERWLock::Write);
     YButtonBar bar;
-    bar.layout = new YLayoutBottom(&window);
+    bar.layout = AddRow(window);
     bar.button = new YButton(&window, YString("closebutton"), YButton::KindClose);
     bar.button->SetDefault();
-    bar.layout->AppendControl(bar.button);
+    AddToRow(*bar.layout, *bar.button);
     return bar;
 }
 

@@ -11,8 +11,9 @@ struct YButtonBar
     YLayoutBottom* layout = nullptr;
     YButton* button = nullptr;
 
-    // A bottom layout with the default "Close" button "closebutton" (modal
-    // value cancel), so that Enter anywhere that does not take it closes.
+    // A row (AddRow) with the default "Close" button "closebutton" (modal
+    // value cancel) at the right, so that Enter anywhere that does not take
+    // it closes.
     static YButtonBar AddCloseButton(YControl& window);
     // A bottom layout put first in the window's layouts (the bar spans the
     // whole bottom edge) with the icon buttons "buttonok" (modal value ok)

@@ -3,6 +3,8 @@
 #include "framework/controls/YCaptionButton.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YWidgetSupport.h"
+#include "framework/styles/YStyle.h"
 
 namespace
 {
@@ -33,7 +35,12 @@ YControl* YCaptionButtonRelay::Create(YControl& panel, const YString& identifier
     auto* button = new YButton(&panel, identifier, text);
     button->SetIcon(icon);
     button->SetControlType(YControlTypeCaptionButton);
-    button->SetMinimalClientSize(width, height);
+    // The caption button's size is in pixels; minimal client sizes are in
+    // style units.
+    if (YStyle* style = YWidgetStyleOf(panel))
+        button->SetMinimalClientSize(YStyleUnits(*style, false, width), YStyleUnits(*style, true, height));
+    else
+        button->SetMinimalClientSize(width, height);
     button->ComputeMinimalSize();
     button->SetLayoutRatio(0, button->GetLayoutRatioY());
     button->SetFlag(YControl::FlagTabStop, false);

@@ -28,14 +28,6 @@ const char* const ComponentNames[YColorEditor::ComponentCount] = {"Red",  "Green
 constexpr int32_t SliderMinimalWidth = 64;
 // Room for the eight digits of the text form.
 constexpr int32_t HexMinimalWidth = 80;
-// A control in a grid row is as high as the style makes controls of its kind.
-int32_t DefaultHeight(YControl& control)
-{
-    int32_t width = 0, height = 0;
-    if (YStyle* style = YWidgetStyleOf(control))
-        style->GetDefaultSize(control, width, height);
-    return height;
-}
 } // namespace
 
 const std::array<YColor, YColorEditor::PaletteSize>& YColorEditor::Palette()
@@ -108,7 +100,7 @@ YColorEditor::YColorEditor(YControl* parent, const YString& identifier, const YV
             label->SetLayoutRatio(0, 0);
         grid->AppendControl(label);
         auto* slider = new YTracker(this, name, number, true);
-        slider->SetMinimalClientSize(SliderMinimalWidth, DefaultHeight(*slider));
+        slider->SetMinimalClientSize(SliderMinimalWidth, 0);
         slider->SetFlag(FlagUseParentHelp, true);
         slider->SetLayoutRatio(DefaultLayoutRatio, slider->GetLayoutRatioY());
         slider->SetEnabledPartner(label);
@@ -117,7 +109,7 @@ YColorEditor::YColorEditor(YControl* parent, const YString& identifier, const YV
         sliders[i] = slider;
     }
     hex = new YEdit(this, "hex");
-    hex->SetMinimalClientSize(HexMinimalWidth, DefaultHeight(*hex));
+    hex->SetMinimalClientSize(HexMinimalWidth, 0);
     YAddLabeledControl(*this, YContent(YString("Hex")), *hex);
     hex->OnEnter.Connect(this, &YColorEditor::OnHexEntered);
 

@@ -3,14 +3,8 @@
 #include "framework/controls/YLayoutSide.h"
 #include "framework/core/YTranslate.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YButtonBar.h"
 #include "framework/widgets/YColorEditor.h"
-
-namespace
-{
-// Style units.
-constexpr int32_t ButtonWidth = 84;
-constexpr int32_t ButtonHeight = 28;
-} // namespace
 
 YColorSelectWindow::YColorSelectWindow(YControl* owner, const YString& editorIdentifier)
     : YWindow(editorIdentifier + YString("Window"))
@@ -23,14 +17,12 @@ YColorSelectWindow::YColorSelectWindow(YControl* owner, const YString& editorIde
     SetFlag(FlagAutoSaveState, false);
     SetSizeX(1);
     SetSizeY(1);
-    auto* buttons = new YLayoutBottom(this);
+    YLayoutBottom* buttons = YButtonBar::AddRow(*this);
     ok = new YButton(this, "buttonok", YButton::KindOk);
     ok->SetDefault();
-    ok->SetMinimalClientSize(ButtonWidth, ButtonHeight);
-    buttons->AddControl(ok);
+    YButtonBar::AddToRow(*buttons, *ok);
     cancel = new YButton(this, "buttoncancel", YButton::KindCancel);
-    cancel->SetMinimalClientSize(ButtonWidth, ButtonHeight);
-    buttons->AddControl(cancel);
+    YButtonBar::AddToRow(*buttons, *cancel);
     editor = new YColorEditor(this, editorIdentifier);
     SetClientControl(editor);
 }

@@ -1,5 +1,6 @@
 #include "framework/widgets/YMenu.h"
 
+#include "framework/controls/YControlGeometry.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawerToYBitmap.h"
@@ -323,8 +324,10 @@ void YMenuBase::GetContentSize(int32_t& width, int32_t& height)
     columns = std::max(1, std::min(columns, areaWidth / widest));
     const int32_t rows = (count + columns - 1) / columns;
     list.SetColumnCount(columns);
-    width = std::max(width, columns * widest);
-    height = std::max(height, rows * row);
+    // The rows lie inside the list's frame.
+    const YControlGeometry& geometry = list.GetGeometry();
+    width = std::max(width, geometry.ContentToOuter(list, YControlGeometry::AxisX, columns * widest));
+    height = std::max(height, geometry.ContentToOuter(list, YControlGeometry::AxisY, rows * row));
 }
 
 void YMenuBase::DrawItemContent(YDrawer& drawer, int32_t index, const YRect& rect, uint32_t drawState)

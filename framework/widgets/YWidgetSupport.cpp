@@ -11,9 +11,11 @@
 #include "framework/styles/YDrawerUsingStyle.h"
 #include "framework/styles/YSTML.h"
 #include "framework/styles/YStyle.h"
+#include "framework/styles/YStyleGeometry.h"
 #include "framework/styles/YStyleTypes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -47,10 +49,15 @@ const bool StylePainterInstalled = [] {
 void YSetWidgetStyle(YControl& window, YStyle* style)
 {
     YControl& root = *window.GetRoot();
-    if (style == nullptr)
+    if (style == nullptr) {
         root.Properties().Remove(StyleTag);
-    else
+        // A geometry of the window's own (a test's) stays.
+        if (dynamic_cast<const YStyleGeometry*>(&root.GetGeometry()) != nullptr)
+            root.SetGeometry(nullptr);
+    } else {
         root.Properties().Set(StyleTag, reinterpret_cast<intptr_t>(style));
+        root.SetGeometry(&style->Geometry());
+    }
 }
 
 YStyle* YWidgetStyleOf(const YControl& control)
@@ -78,6 +85,19 @@ void YRestyleWindows(YStyle& style)
     }
 }
 
+int32_t YStyleUnits(YStyle& style, bool vertical, int32_t pixels)
+{
+    auto scaled = [&](int32_t units) { return vertical ? style.ScaleY(units) : style.ScaleX(units); };
+    constexpr int32_t Probe = 1 << 16;
+    const double factor = std::max(scaled(Probe), 1) / static_cast<double>(Probe);
+    int32_t units = std::max(0, static_cast<int32_t>(std::ceil(pixels / factor)));
+    while (scaled(units) < pixels)
+        ++units;
+    while (units > 0 && scaled(units - 1) >= pixels)
+        --units;
+    return units;
+}
+
 void YKeepStyleDefaultSize(YControl& control)
 {
     YStyle* style = YWidgetStyleOf(control);
@@ -85,6 +105,9 @@ void YKeepStyleDefaultSize(YControl& control)
         return;
     int32_t width = 0, height = 0;
     style->GetDefaultSize(control, width, height);
+    // The default size has the frame; the minimal client size is inside it.
+    width = YStyleUnits(*style, false, std::max(0, style->RemoveBorders(control, false, width)));
+    height = YStyleUnits(*style, true, std::max(0, style->RemoveBorders(control, true, height)));
     control.SetMinimalClientSize(std::max(control.GetMinimalClientWidth(), width),
                                  std::max(control.GetMinimalClientHeight(), height));
 }

@@ -31,16 +31,19 @@ constexpr uint32_t Down = 40;
 // The style a window's widgets ask for their geometry (value boxes, track
 // margins, hit tests): the one kept in the root's property table (not
 // owned), else the window manager's. Without either the widgets use plain
-// geometry (no value box, no margins).
+// geometry (no value box, no margins). Setting a style also makes it the
+// window's control geometry (sizes, borders, caption bands).
 void YSetWidgetStyle(YControl& window, YStyle* style);
 YStyle* YWidgetStyleOf(const YControl& control);
 // Every open window that uses the style (its own, or the window manager's
 // when it has none) computes its sizes, places its tree and repaints.
 void YRestyleWindows(YStyle& style);
 // Makes the control at least the style's default size of its kind (nothing
-// without a style), so that it keeps the skin's proportions. The style's
-// sizes are scaled already; the control geometry adds no scale.
+// without a style), so that it keeps the skin's proportions: its minimal
+// client size becomes the default size inside the frame, in style units.
 void YKeepStyleDefaultSize(YControl& control);
+// The fewest style units the style scales to at least the pixels.
+int32_t YStyleUnits(YStyle& style, bool vertical, int32_t pixels);
 
 // Left and Right select the neighbouring entry of a row of count entries:
 // true for their key-downs and key-ups, which are consumed even at the ends;

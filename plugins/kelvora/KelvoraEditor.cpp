@@ -7,17 +7,17 @@
 #include "framework/controls/YLayoutGrid.h"
 #include "framework/controls/YLayoutOccupyBorder.h"
 #include "framework/controls/YLayoutSide.h"
+#include "framework/controls/YPanel.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YTranslate.h"
-#include "framework/editors/YEditorTracker.h"
 #include "framework/editors/YGraphEditor.h"
 #include "framework/editors/YPeakMeterAxis.h"
 #include "framework/effects/YEffectEditor.h"
 #include "framework/io/YValueUnits.h"
 #include "framework/plugin/YPluginCallRecord.h"
-#include "framework/shell/YShellLayout.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YStatic.h"
+#include "framework/widgets/YTracker.h"
 
 namespace {
 
@@ -46,11 +46,11 @@ private:
 };
 
 // The events' target lives as long as the panel that raises them.
-class SideChainPanel : public YCaptionedPanel
+class SideChainPanel : public YPanel
 {
 public:
     SideChainPanel(YControl* parent, KelvoraAudioEffectPlugin& effect)
-        : YCaptionedPanel(parent, "sidechain", true), events(effect)
+        : YPanel(parent, "sidechain", true), events(effect)
     {
     }
     SideChainEvents events;
@@ -84,7 +84,6 @@ void KelvoraAudioEffectPlugin::BuildEditor(YControl& parent)
     panel->SetCaption(YTranslate(YString("Side-chain")), 1);
     panel->SetFlag(YControl::FlagCollapsable, true);
     panel->SetHelp(YString(kSideChainHelp));
-    YReserveCaptionBand(*panel);
     (new YLayoutTop(&parent))->AddControl(panel);
     auto* enable = new YCaptionButton("enabled", YString(), kEnableIcon, true, YValueRef<bool>::At(&sideChainEnable));
     enable->help = "<name><img icon=enable> button</name> enables or disables the side-chain.";
@@ -106,7 +105,7 @@ void KelvoraAudioEffectPlugin::BuildEditor(YControl& parent)
                             Slider{"lowpass", "Low-pass", &sideChainMaxFrequency}}) {
         auto* value = new YValueFrequency(YValueRef<double>::At(s.frequency), SideChainLowest, SideChainHighest);
         value->defaultNumber = s.frequency == &sideChainMinFrequency ? SideChainLowest : SideChainHighest;
-        auto* tracker = new YEditorTracker(panel, s.id, value, true);
+        auto* tracker = new YTracker(panel, s.id, value, true);
         YAddLabeledControl(*panel, YContent(YTranslate(YString(s.label))), *tracker);
         tracker->OnNotify.Connect(&panel->events, &SideChainEvents::OnTracker);
     }

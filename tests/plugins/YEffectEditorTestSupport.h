@@ -8,7 +8,6 @@
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/plugin/YPluginCallRecord.h"
-#include "framework/shell/YShellLayout.h"
 #include "tests/framework/controls/YControlTestSupport.h"
 #include "tests/framework/widgets/YContentTestSupport.h"
 
@@ -40,14 +39,12 @@ public:
     EditorWindow& operator=(const EditorWindow&) = delete;
 
     // The editor-opened operation with the window as the user area, then
-    // the layout steps of the editor frame.
+    // placing as the editor frame does.
     template <typename Effect>
     void Open(Effect& fx)
     {
         areas[0] = &window;
         fx.Call(YPluginOperation::CreateEditor, reinterpret_cast<intptr_t>(areas));
-        YApplyStyleSizes(window);
-        YComputeContainerSizes(window);
         window.PlaceTree();
         // The minimal sizes are known now; the window keeps the host's size.
         window.SetSizeX(width);

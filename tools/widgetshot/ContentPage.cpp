@@ -31,7 +31,7 @@ void ContentPage::Build(YControl& window)
 {
     YSetWidgetStyle(window, &style);
     window.SetSizeX(style.ScaleX(460));
-    window.SetSizeY(style.ScaleY(330));
+    window.SetSizeY(style.ScaleY(346));
 
     auto* header = new YPanelGradient(&window, "header", YContent(YString("Statics and labels"), YWidgetCenteredText));
     header->edgeColourIndex[YPanelGradient::EdgeBottom] = YStdColorDark;
@@ -40,7 +40,7 @@ void ContentPage::Build(YControl& window)
 
     // Labelled rows: a two-column grid filled by the labels and their fields.
     auto* rows = new YPanel(&window, "rows");
-    Put(style, rows, 12, 40, 260, 112);
+    Put(style, rows, 12, 40, 260, 128);
     const char* const names[] = {"Gain", "Threshold", "Release"};
     const char* const formats[] = {"{0.1} dB", "{0.1} dB", "{0.0} ms"};
     const double numbers[][3] = {{-6.5, -24, 24}, {-18, -60, 0}, {120, 1, 1000}};
@@ -48,9 +48,6 @@ void ContentPage::Build(YControl& window)
         auto value = std::make_unique<YValueDouble>(YValueRef<double>(numbers[i][0]), numbers[i][1], numbers[i][2]);
         value->format = formats[i];
         auto* tracker = new YTracker(rows, names[i], value.get(), false);
-        int32_t width = 0, height = 0;
-        style.GetDefaultSize(*tracker, width, height);
-        tracker->SetMinimalClientSize(0, height);
         values.push_back(std::move(value));
         YAddLabeledControl(*rows, YContent(YString(names[i]), YWidgetLeftText), *tracker);
     }
@@ -68,27 +65,27 @@ void ContentPage::Build(YControl& window)
         290, 90, 76, 50);
     Put(style, new YStatic(&window, "below", YContent::WithIcon(YString("Below"), IconDown, YContentData::ImageBelow)),
         372, 90, 76, 50);
-    Put(style, new YStatic(&window, "centred", Aligned("Centred", "center,center")), 12, 160, 140, 22);
-    Put(style, new YStatic(&window, "right", Aligned("Right, bottom", "right,bottom")), 160, 160, 140, 22);
+    Put(style, new YStatic(&window, "centred", Aligned("Centred", "center,center")), 12, 176, 140, 22);
+    Put(style, new YStatic(&window, "right", Aligned("Right, bottom", "right,bottom")), 160, 176, 140, 22);
     auto* disabled = new YStatic(&window, "disabled", YContent(YString("Disabled label"), YWidgetLeftText));
     disabled->SetEnabled(false);
-    Put(style, disabled, 308, 160, 140, 22);
+    Put(style, disabled, 308, 176, 140, 22);
 
     auto* note = new YStaticMultiLine(&window, "note",
                              YString("A multi-line static wraps its text at the blanks and stretches in both "
                                      "directions; a line feed\nstarts a new paragraph."));
     // Its minimal width is its longest word.
     note->SetFlag(YControl::FlagPlastic, true);
-    Put(style, note, 12, 190, 436, 52);
+    Put(style, note, 12, 206, 436, 52);
 
     // The dark panel of the progress window, bordered, and a plain one.
     Put(style, new YPanelGradientBlack(&window, "progress", YContent(YString("Processing 3 of 8 files...")), true),
-        12, 252, 436, 34);
+        12, 268, 436, 34);
     auto* plain = new YPanelGradient(&window, "footer", YContent(YString("Gradient from light to dark"),
                                                                  YWidgetCenteredText));
     plain->edgeColourIndex[YPanelGradient::EdgeLeft] = YStdColorShape;
     plain->edgeColourIndex[YPanelGradient::EdgeRight] = YStdColorShape;
-    Put(style, plain, 12, 294, 436, 26);
+    Put(style, plain, 12, 310, 436, 26);
 
     window.PlaceTree();
 }

@@ -37,7 +37,7 @@ void PanesPage::Build(YWindow& window)
     window.SetHelp(YString("The panes page of the widget picture."));
     window.SetFlag(YControl::FlagResizableX, true);
     window.SetFlag(YControl::FlagResizableY, true);
-    // The controls start below the caption band.
+    // The window holds the caption band; its controls are placed below it.
     top = style.GetCaptionHeight(YControlTypeWindow, YCaptionNormal, false);
     auto* pin = new YCaptionButton(YString("pin"), YString(), IconUp, true, YValueRef<bool>::At(&pinned));
     window.AddCaptionButton(pin);
@@ -61,28 +61,27 @@ void PanesPage::Fill(YControl& window)
     splitter->SetPaneControl(0, 0, left);
     splitter->SetPaneControl(1, 0, right);
     Put(style, splitter, 10, 10, 480, 100);
-    splitter->SetPosition(splitter->GetPosX(), splitter->GetPosY() + top);
 
     // The colour field keeps its own size at every scale.
     auto* field = new YColorEditorField(&window, "field");
     field->SetColor(accent);
-    field->SetPosition(style.ScaleX(10), style.ScaleY(122) + top);
+    field->SetPosition(style.ScaleX(10), style.ScaleY(122));
     field->SetSizeX(312);
     field->SetSizeY(256);
 
     // Right of the field and below it, in pixels: the field does not scale.
     const int32_t column = style.ScaleX(10) + 312 + style.ScaleX(16);
-    const int32_t below = style.ScaleY(122) + top + 256 + style.ScaleY(10);
+    const int32_t below = style.ScaleY(122) + 256 + style.ScaleY(10);
     const auto place = [this](YControl* control, int32_t x, int32_t y, int32_t width, int32_t height) {
         control->SetPosition(x, y);
         control->SetSizeX(style.ScaleX(width));
         control->SetSizeY(style.ScaleY(height));
     };
-    place(new YColorButton(&window, "accent", YValueRef<YColor>::At(&accent)), column, style.ScaleY(122) + top, 60, 26);
+    place(new YColorButton(&window, "accent", YValueRef<YColor>::At(&accent)), column, style.ScaleY(122), 60, 26);
     place(new YColorButton(&window, "shadow", YValueRef<YColor>(YColor(0x20, 0x30, 0x60, 0xFF))),
-          column + style.ScaleX(70), style.ScaleY(122) + top, 60, 26);
+          column + style.ScaleX(70), style.ScaleY(122), 60, 26);
     place(new YVector2DEditor(&window, "direction", YValueRef<YVector2D>::At(&direction)), column,
-          style.ScaleY(160) + top, 64, 64);
+          style.ScaleY(160), 64, 64);
 
     auto* zoomer = new YZoomer(&window, "zoom", YZoomer::Horizontal, 0, 1,
                                YZoomer::ZoomInButton | YZoomer::ZoomOutButton | YZoomer::ZoomDefaultButton, 0.05);

@@ -52,6 +52,32 @@ TEST(YTexturedStylePaintTest, FirstFittingLayerIsDrawn)
     EXPECT_TRUE(drawer.calls.empty());
 }
 
+// A caption band drawn clipped: at the state's own height when the band is
+// lower, stretched to the band when the band is taller (a size factor
+// scales the band, not the element's images), never beyond the band.
+TEST(YTexturedStylePaintTest, ClippedDrawCoversTheBand)
+{
+    struct Case
+    {
+        int32_t bandHeight, drawnBottom;
+    };
+    for (const Case c : {Case{6, 9}, Case{10, 9}, Case{20, 19}})
+    {
+        State state;
+        state.layers.push_back(Layer(8, 10, 0));
+        state.shape.height = 10;
+        CallDrawer drawer;
+        drawer.clip = YRect{0, 0, 99, 99};
+        state.DrawClipped(drawer, YRect{0, 0, 49, c.bandHeight - 1}, 255);
+        ASSERT_FALSE(drawer.calls.empty()) << c.bandHeight;
+        int32_t bottom = -1;
+        for (const auto& call : drawer.calls)
+            bottom = std::max(bottom, call.rect.bottom);
+        EXPECT_EQ(bottom, c.drawnBottom) << c.bandHeight;
+        EXPECT_EQ(drawer.clip, (YRect{0, 0, 99, 99})) << "the clip is put back";
+    }
+}
+
 TEST(YTexturedStylePaintTest, RectangleAlphaGradientAndCorners)
 {
     State state;
