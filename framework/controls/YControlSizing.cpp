@@ -161,7 +161,12 @@ YPoint YControl::MinimalSize(bool minimalLayouts)
     YPoint minimalContent = geometry.MinimalContentSize(*this);
     w = std::max(w + tw, minimalContent.x);
     h = std::max(h + th, minimalContent.y);
-    return geometry.MinimalOuterSize(*this, YPoint{w, h});
+    YPoint outer = geometry.MinimalOuterSize(*this, YPoint{w, h});
+    // A control the style sizes is never lower than its type's height: rows
+    // of a layout are placed at that height.
+    if ((mStyleSized & StyleSizedY) != 0)
+        outer.y = std::max(outer.y, geometry.DefaultSize(*this).y);
+    return outer;
 }
 
 namespace

@@ -116,13 +116,6 @@ QuindleCaptionPanel::QuindleCaptionPanel(YControl* parent, const YString& identi
     SetCaptionOptions(static_cast<uint8_t>(GetCaptionOptions() & ~CaptionHelpButton));
 }
 
-void QuindleCaptionPanel::OnPlaced()
-{
-    if (YStyle* style = YWidgetStyleOf(*this))
-        style->PrepareControl(*this);
-    YPanel::OnPlaced();
-}
-
 // ---- Graph editor
 
 QuindleGraphEditor::QuindleGraphEditor(YControl* parent, QuindleAudioEffectPlugin& effect)

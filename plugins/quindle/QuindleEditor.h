@@ -44,12 +44,11 @@ public:
     const YBitmap* image = nullptr;
 };
 
-// A framed panel with a caption, which the style makes at its placement.
+// A framed panel with a caption and no help button of its own.
 class QuindleCaptionPanel : public YPanel
 {
 public:
     QuindleCaptionPanel(YControl* parent, const YString& identifier, const YString& caption);
-    void OnPlaced() override;
 };
 
 // The analyser's graph editor as the equalizer shows it: the analyser's

@@ -292,16 +292,17 @@ TEST_P(QuindleHost, OpensTheFramedEditor)
             const size_t tab = line.find('\t', 7);
             steps[line.substr(7, tab - 7)] = tab == std::string::npos ? std::string() : line.substr(tab + 1);
         }
-    // At the default size, wider where the band panel in the user area
-    // needs more.
+    // At least the default size, larger where the graph and the band panel
+    // in the user area need more.
     int width = 0, height = 0;
     ASSERT_EQ(std::sscanf(steps["open"].c_str(), "%d\t%d", &width, &height), 2) << out;
     EXPECT_GE(width, 450) << out;
-    EXPECT_LE(width, 480) << out;
-    EXPECT_EQ(height, 520) << out;
+    EXPECT_LE(width, 520) << out;
+    EXPECT_GE(height, 520) << out;
+    EXPECT_LE(height, 680) << out;
     if (std::string(GetParam().name) == "vst3") {
         // The host widens and heightens it by 40 and 30.
-        EXPECT_EQ(steps["host-resize"], std::to_string(width + 40) + "\t550") << out;
+        EXPECT_EQ(steps["host-resize"], std::to_string(width + 40) + "\t" + std::to_string(height + 30)) << out;
     }
     EXPECT_EQ(steps["closed"], "children\t0") << out;
 }
