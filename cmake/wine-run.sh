@@ -55,5 +55,13 @@ case "${1:-}" in
     else
       unset DISPLAY
     fi
-    exec wine "$@" ;;
+    # The output goes through a file: a pipe handed to Wine can be inherited
+    # by the prefix's system processes, which the first program of a run
+    # starts, and would keep the caller waiting until the server ends.
+    output=$(mktemp)
+    trap 'rm -f "$output"' EXIT
+    status=0
+    wine "$@" </dev/null >"$output" 2>&1 || status=$?
+    cat "$output"
+    exit "$status" ;;
 esac
