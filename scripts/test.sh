@@ -20,10 +20,15 @@ run_preset() {   # run_preset PRESET [--target T] [ctest arguments...]
   ctest --preset "$preset" -j "$JOBS" "$@"
 }
 
+# The Windows builds and their Wine runs wait mostly on Wine, so they run
+# beside the native presets; their log is shown when they end.
+mkdir -p build
+windows_log=build/windows-presets.log
+( run_preset windows-x86 && run_preset windows-x64 ) > "$windows_log" 2>&1 &
+windows=$!
+trap 'kill "$windows" 2>/dev/null || true' EXIT
 run_preset linux
 run_preset linux-release
-run_preset windows-x86
-run_preset windows-x64
 # Locks, threads, events and string blocks shared between threads, and the
 # plug-in model with a user-interface thread beside the audio thread, under
 # ThreadSanitizer.
@@ -38,4 +43,12 @@ cmake --build --preset linux-tsan -j "$JOBS" --target YEditorsTests
 build/linux-tsan/tests/YEditorsTests --gtest_filter='YSharedEnvelopeThreads.*:YGeneratorEditorThreads.*'
 # Every reader of outside input, fuzzed for a bounded time.
 run_preset linux-fuzz --target YFuzzTargets
+windows_status=0
+wait "$windows" || windows_status=$?
+trap - EXIT
+cat "$windows_log"
+if [ "$windows_status" -ne 0 ]; then
+  echo "=== the Windows presets failed"
+  exit "$windows_status"
+fi
 echo "=== all tests passed in $((SECONDS - start)) s"
