@@ -3,6 +3,7 @@
 // specialised loop forms against the general loop, and filter designs kept
 // below Nyquist.
 #include "framework/io/YXmlItem.h"
+#include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YParameterRamp.h"
 #include "plugins/orvaine/OrvaineAudioEffectPlugin.h"
 #include "tests/plugins/YEffectTestSignal.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -307,6 +309,73 @@ TEST(OrvaineProcessing, FilterDesignsStayBelowNyquist)
             EXPECT_LT(std::fabs(a2), 1.0) << rate;
             EXPECT_LT(std::fabs(a1), 1.0 + a2) << rate;
         }
+    }
+}
+
+// The LFO's period read from the output alone: impulses 10 ms apart go
+// through the wet path only, each arrives after the delay the LFO sets at
+// that moment, and the upward crossings of that delay trajectory through
+// its middle give the period. Free-running, "Rate" is the frequency's
+// base-10 logarithm; synchronised to 120 beats per minute, "1 / 4" is
+// 4 cycles per whole note (2 Hz), triplets 1.5 times that, dotted 4 / 3.
+TEST(OrvaineProcessing, LFOPeriodFollowsTheRateAndTheHostTempo)
+{
+    struct Case {
+        double rate;  // base-10 logarithm of hertz (free-running)
+        int32_t syncLength, syncType;  // synchronised when syncLength >= 0
+        double hz, seconds;
+    };
+    const Case cases[] = {{std::log10(0.2), -1, 0, 0.2, 11},  {0, -1, 0, 1, 4.5},
+                          {std::log10(7.5), -1, 0, 7.5, 1.5}, {0, 9, 0, 2, 3},
+                          {0, 10, 1, 6, 1},                   {0, 9, 2, 8.0 / 3, 2.5}};
+    constexpr int32_t rate = 48000, spacing = 480, block = 512;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hz << " Hz, sync length " << c.syncLength << " type " << c.syncType);
+        Settings s;
+        s.depth = 2;  // wet only
+        s.range = 0.002;
+        s.rate = c.rate;
+        Prepared p(s, 1, rate);
+        if (c.syncLength >= 0) {
+            p.effect.Descriptor(Effect::Sync + 1).enumeration.value = c.syncLength;
+            p.effect.Descriptor(Effect::Sync + 2).enumeration.value = c.syncType;
+            p.effect.HostSync().SetEnabled(true);
+            p.effect.Update();
+        }
+        const int32_t frames = static_cast<int32_t>(c.seconds * rate);
+        std::vector<float> x(static_cast<size_t>(frames)), y(x.size());
+        for (int32_t n = 0; n < frames; n += spacing)
+            x[n] = 1;
+        YEffectTimeInfo time;
+        time.tempo = 120;
+        for (int32_t start = 0; start < frames; start += block) {
+            time.position = start / double(rate) * 2;  // quarter notes at 120 per minute
+            float* in[] = {x.data() + start};
+            float* out[] = {y.data() + start};
+            p.effect.Process(c.syncLength >= 0 ? &time : nullptr, in, out, std::min(block, frames - start));
+        }
+        // Each impulse's arrival: the largest output within its spacing,
+        // refined by a parabola through the neighbours.
+        std::vector<double> delay;
+        for (int32_t n = 0; n + spacing <= frames; n += spacing) {
+            int32_t k = n + 1;
+            for (int32_t i = n + 1; i + 1 < n + spacing; ++i)
+                if (std::fabs(y[i]) > std::fabs(y[k]))
+                    k = i;
+            const double a = y[k - 1], b = y[k], d = y[k + 1];
+            delay.push_back(k - n + 0.5 * (a - d) / (a - 2 * b + d));
+        }
+        const auto [low, high] = std::minmax_element(delay.begin(), delay.end());
+        // The sweep spans the whole range: 4 to 4 + 2 x 96 samples.
+        EXPECT_NEAR(*high - *low, 2 * 96, 2);
+        const double middle = (*low + *high) / 2;
+        std::vector<double> crossings;
+        for (size_t k = 1; k < delay.size(); ++k)
+            if (delay[k - 1] < middle && delay[k] >= middle)
+                crossings.push_back((k - 1 + (middle - delay[k - 1]) / (delay[k] - delay[k - 1])) * spacing / rate);
+        ASSERT_GE(crossings.size(), 2u);
+        const double period = (crossings.back() - crossings.front()) / static_cast<double>(crossings.size() - 1);
+        EXPECT_NEAR(1 / period, c.hz, c.hz * 2e-3);
     }
 }
 
