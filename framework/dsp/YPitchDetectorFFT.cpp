@@ -226,14 +226,15 @@ int32_t YPitchFFTBase<MaxN>::FindPeakBin(int32_t n, double)
     for (int32_t k = lo; k < hi; ++k)
         sum += work[k];
     const double mean = sum / (hi - lo);
+    const double least = std::max(mean, subOctaveShare * work[p2]);
     const int32_t half = p2 / 2;
-    if (work[half] >= mean)
+    if (work[half] >= least)
         return half;
-    if (half + 1 < count && work[half + 1] >= mean)
+    if (half + 1 < count && work[half + 1] >= least)
         return half + 1;
     // The bin below the band can only be reached at very high rates, where
     // it may be bin -1: that candidate is skipped.
-    if (half >= 1 && work[half - 1] >= mean)
+    if (half >= 1 && work[half - 1] >= least)
         return half - 1;
     return p2;
 }

@@ -67,6 +67,9 @@ public:
     int32_t highestBin = 0;
     double phaseStep = 0.0;
     double binWidth = 0.0;
+    // With a share above 0, a sub-octave candidate must also reach that
+    // share of the peak it stands for; at 0 the band's mean alone decides.
+    double subOctaveShare = 0.0;
     float magnitude[kBins] = {};
     float phase[kBins] = {};
     float work[kBins] = {};

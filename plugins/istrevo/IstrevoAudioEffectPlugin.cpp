@@ -26,6 +26,7 @@ IstrevoAudioEffectPlugin::IstrevoAudioEffectPlugin()
     : detector(std::make_unique<YPitchDetectorFFT>())
 {
     info.flags.fetch_or(0x04);
+    detector->subOctaveShare = SubOctaveShare;
 }
 
 IstrevoAudioEffectPlugin::~IstrevoAudioEffectPlugin() = default;

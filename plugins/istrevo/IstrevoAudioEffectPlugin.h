@@ -21,6 +21,11 @@ class IstrevoAudioEffectPlugin : public YAudioEffectPlugin
 public:
     static constexpr int32_t HistoryLength = 20;
     static constexpr int32_t InTuneCents = 25;
+    // A reading an octave below the strongest peak needs a peak of its own
+    // of at least this share (-20 dB): under noise a stray bin there would
+    // otherwise be read as the fundamental, a note at a random pitch an
+    // octave low.
+    static constexpr double SubOctaveShare = 0.1;
 
     IstrevoAudioEffectPlugin();
     ~IstrevoAudioEffectPlugin() override;

@@ -9,10 +9,10 @@ printing its detected frequency after every block and its display text at
 the end). After --settle seconds, passes when aubiopitch's median and our
 median lie within --tolerance-cents of the tone, our median within
 --tolerance-cents of aubiopitch's, and the display shows the tone's note and
-cents; on a clean tone every one of our readings must lie within
---tolerance-cents too (with noise, the readings further off are counted and
-shown: single hops may jump to another peak). Exit code 77 means that
-aubiopitch is not installed.
+cents with only that note in its in-tune history; on a clean tone every one
+of our readings must lie within --tolerance-cents too, with noise within
+--wild-cents (the readings beyond --tolerance-cents are counted and shown).
+Exit code 77 means that aubiopitch is not installed.
 """
 
 import argparse
@@ -44,6 +44,8 @@ def parse_args():
     parser.add_argument("--tone", action="append", required=True, metavar="HZ[:NOISE]")
     parser.add_argument("--settle", type=float, default=1.0, help="seconds before the readings count")
     parser.add_argument("--tolerance-cents", type=float, default=0.5)
+    parser.add_argument("--wild-cents", type=float, default=50.0,
+                        help="how far any of our readings of a noisy tone may lie off")
     parser.add_argument("--aubio-method", default="mcomb", help="aubiopitch's -p method")
     parser.add_argument("--scratch", required=True, help="scratch folder (emptied first)")
     args = parser.parse_args()
@@ -148,19 +150,24 @@ def check_tone(f, noise, index, scratch, args):
     off = sum(1 for r in ours if not (r > 0 and abs(cents(r, f)) <= tolerance))
     if off:
         log("    %d of our %d readings more than %g cents off" % (off, len(ours), tolerance))
-    if not noise and off:
-        raise Failure("%s: our tuner read %.4f Hz after %g s, %+.3f cents off (tolerance %g)"
-                      % (label, worst, args.settle, cents(worst, f) if worst > 0 else float("nan"), tolerance))
+    bound = args.wild_cents if noise else tolerance
+    if not (worst > 0 and abs(cents(worst, f)) <= bound):
+        raise Failure("%s: our tuner read %.4f Hz after %g s, %+.3f cents off (bound %g)"
+                      % (label, worst, args.settle, cents(worst, f) if worst > 0 else float("nan"), bound))
     if not abs(cents(ours_median, peer)) <= tolerance:
         raise Failure("%s: our median %.4f Hz is %+.3f cents from aubiopitch's %.4f Hz (tolerance %g)"
                       % (label, ours_median, cents(ours_median, peer), peer, tolerance))
     note, whole = expected_display(f)
     shown_note = re.search(r"<l4>([^<]*)</l4>", display)
     shown_cents = re.search(r"<l1> ([+-]?\d+) cents</l1>", display)
-    log("    display: note %s, %s cents (want %s, %+d)" % (
-        shown_note.group(1) if shown_note else "?", shown_cents.group(1) if shown_cents else "?", note, whole))
+    history = display.rsplit("... ", 1)[-1] if "... " in display else "?"
+    log("    display: note %s, %s cents, history %r (want %s, %+d)" % (
+        shown_note.group(1) if shown_note else "?", shown_cents.group(1) if shown_cents else "?", history, note,
+        whole))
     if not shown_note or shown_note.group(1) != note or not shown_cents or int(shown_cents.group(1)) != whole:
         raise Failure("%s: the display shows %r, not %s at %+d cents" % (label, display, note, whole))
+    if history != note:
+        raise Failure("%s: the in-tune history is %r, not the one note %s" % (label, history, note))
 
 
 def main():

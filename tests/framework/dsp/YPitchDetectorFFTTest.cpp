@@ -388,6 +388,32 @@ TEST(YPitchDetectorFFT, PeakSearchMatchesThePlainScan)
     }
 }
 
+// The sub-octave check on a peak at bin 80 over a floor of 1, with one more
+// top at bin 40: by the band's mean alone any top there that stands above
+// the mean is read as the fundamental; with a share of 0.1 it must reach a
+// tenth of the peak, the level from which the harmonic product already
+// counts a partial below the peak.
+TEST(YPitchDetectorFFT, SubOctaveShareKeepsAStrayTopFromBeingTheFundamental)
+{
+    struct Case {
+        float below;
+        double share;
+        int32_t bin;
+    };
+    const Case cases[] = {{5, 0.0, 40}, {5, 0.1, 80}, {30, 0.0, 40}, {30, 0.1, 80}, {60, 0.0, 40}, {60, 0.1, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.below << " share " << c.share);
+        auto d = Detector(44100.0);
+        ASSERT_LT(d->lowestBin, 20);
+        ASSERT_GT(d->highestBin, 80);
+        std::fill(std::begin(d->magnitude), std::end(d->magnitude), 1.0f);
+        d->magnitude[80] = 400;
+        d->magnitude[40] = c.below;
+        d->subOctaveShare = c.share;
+        EXPECT_EQ(d->FindPeakBin(4096, 44100.0), c.bin);
+    }
+}
+
 namespace {
 
 // The detection by the phases of every band bin, frame by frame: the chosen

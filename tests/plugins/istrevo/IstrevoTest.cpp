@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -75,6 +76,56 @@ TEST(Istrevo, StableUnderNoise)
     for (size_t i = 8192; i + 2048 <= x.size(); i += 2048) {
         PassThrough(*t, std::vector<float>(x.begin() + i, x.begin() + i + 2048), 256);
         ASSERT_NEAR(Cents(t->DetectedFrequency(), 440.0), 0.0, 0.5) << i;
+    }
+}
+
+// Seeded noise down to 11 dB below a sine, and a tone whose fundamental is
+// 12 dB below its second partial: no reading after the first second is off
+// by more than 50 cents (a stray bin an octave down read as the fundamental
+// gave up to half of them), the median stays within a cent and the in-tune
+// history holds only the tone's note.
+TEST(Istrevo, NoisyTonesAreNotReadAnOctaveLow)
+{
+    struct Case {
+        double f;
+        std::vector<double> partials;
+        double snr;  // dB below the tone's power
+    };
+    const Case cases[] = {{440, {0.3}, 20}, {440, {0.3}, 14}, {452, {0.3}, 11}, {110, {0.15, 0.6, 0.3}, 11}};
+    constexpr int rate = 48000;
+    for (const Case& c : cases) {
+        double power = 0;
+        for (double a : c.partials)
+            power += a * a / 2;
+        const double sigma = std::sqrt(power * std::pow(10.0, -c.snr / 10));
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(testing::Message() << c.f << " Hz, " << c.snr << " dB, seed " << seed);
+            std::mt19937 g(seed);
+            std::normal_distribution<double> noise(0.0, sigma);
+            std::vector<float> x(3 * rate);
+            for (size_t i = 0; i < x.size(); ++i) {
+                double s = noise(g);
+                for (size_t k = 0; k < c.partials.size(); ++k)
+                    s += c.partials[k] * std::sin(2 * std::numbers::pi * c.f * (k + 1) * i / rate);
+                x[i] = static_cast<float>(s);
+            }
+            auto t = Tuner(1, rate);
+            t->AttachDisplay([](const YString&) {});
+            std::vector<double> readings;
+            int wild = 0;
+            for (size_t i = 0; i + 512 <= x.size(); i += 512) {
+                PassThrough(*t, std::vector<float>(x.begin() + i, x.begin() + i + 512), 512);
+                t->ProcessUpdate();
+                if (i >= static_cast<size_t>(rate)) {
+                    readings.push_back(t->DetectedFrequency());
+                    wild += std::fabs(Cents(readings.back(), c.f)) > 50;
+                }
+            }
+            EXPECT_EQ(wild, 0);
+            std::nth_element(readings.begin(), readings.begin() + readings.size() / 2, readings.end());
+            EXPECT_NEAR(Cents(readings[readings.size() / 2], c.f), 0.0, 1.0);
+            EXPECT_EQ(YNarrowText(t->History().Join(" ")), "A");
+        }
     }
 }
 
