@@ -21,12 +21,12 @@
 #include "framework/styles/YTexturedStyle.h"
 #include "plugins/brovask/BrovaskAudioEffectPlugin.h"
 #include "plugins/brovask/BrovaskEditor.h"
+#include "tests/hosts/YReadoutSupport.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,11 +50,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: BrovaskReadout RATE BLOCK FILE [average=S] [smooth=X] [fft=ITEM] [overlap=V]\n");
         return 2;
     }
-    const long rate = std::strtol(argv[1], nullptr, 10), block = std::strtol(argv[2], nullptr, 10);
-    if (rate < 1000 || rate > 1536000 || block < 1 || block > 65536) {
-        std::fprintf(stderr, "BrovaskReadout: bad rate %s or block %s\n", argv[1], argv[2]);
+    long rate = 0, block = 0;
+    std::vector<float> samples;
+    if (!YReadReadoutInput("BrovaskReadout", argv[1], argv[2], argv[3], rate, block, samples))
         return 2;
-    }
     double average = -1, smooth = -1, fft = -1, overlap = -1;
     for (int i = 4; i < argc; ++i)
         if (!Option(argv[i], "average", average) && !Option(argv[i], "smooth", smooth) &&
@@ -62,14 +61,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "BrovaskReadout: unknown setting %s\n", argv[i]);
             return 2;
         }
-    std::ifstream file(argv[3], std::ios::binary | std::ios::ate);
-    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-    std::vector<float> samples(size > 0 ? static_cast<size_t>(size) / sizeof(float) : 0);
-    if (size <= 0 || size % static_cast<std::streamoff>(sizeof(float)) != 0 || !file.seekg(0) ||
-        !file.read(reinterpret_cast<char*>(samples.data()), size)) {
-        std::fprintf(stderr, "BrovaskReadout: cannot read whole float samples from %s\n", argv[3]);
-        return 2;
-    }
 
     YWindows* windows = YWindows::Create(nullptr, new YTexturedStyle(), nullptr);
     if (windows == nullptr) {

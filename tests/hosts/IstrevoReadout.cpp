@@ -5,11 +5,10 @@
 //
 // Usage: IstrevoReadout RATE BLOCK FILE
 #include "plugins/istrevo/IstrevoAudioEffectPlugin.h"
+#include "tests/hosts/YReadoutSupport.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,19 +18,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: IstrevoReadout RATE BLOCK FILE\n");
         return 2;
     }
-    const long rate = std::strtol(argv[1], nullptr, 10), block = std::strtol(argv[2], nullptr, 10);
-    if (rate < 1000 || rate > 1536000 || block < 1 || block > 65536) {
-        std::fprintf(stderr, "IstrevoReadout: bad rate %s or block %s\n", argv[1], argv[2]);
+    long rate = 0, block = 0;
+    std::vector<float> samples;
+    if (!YReadReadoutInput("IstrevoReadout", argv[1], argv[2], argv[3], rate, block, samples))
         return 2;
-    }
-    std::ifstream file(argv[3], std::ios::binary | std::ios::ate);
-    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-    std::vector<float> samples(size > 0 ? static_cast<size_t>(size) / sizeof(float) : 0);
-    if (size <= 0 || size % static_cast<std::streamoff>(sizeof(float)) != 0 || !file.seekg(0) ||
-        !file.read(reinterpret_cast<char*>(samples.data()), size)) {
-        std::fprintf(stderr, "IstrevoReadout: cannot read whole float samples from %s\n", argv[3]);
-        return 2;
-    }
 
     IstrevoAudioEffectPlugin tuner;
     tuner.SetFormat(1, static_cast<int32_t>(rate));
