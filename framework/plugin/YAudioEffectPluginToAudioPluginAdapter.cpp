@@ -104,6 +104,9 @@ void YAudioEffectPluginToAudioPluginAdapter::Initialize(YPluginEntryFunction ent
         auto* child = static_cast<YMIDIProcessorBase*>(info.attachedObject);
         child->channelMask = -1;
         AddChild(child);
+        // An effect with a MIDI processor of its own plays from MIDI: the
+        // hosts must be told so, or they route no MIDI to it.
+        midiInput = true;
     }
 
     CreateParameters();

@@ -49,6 +49,9 @@ def add_arguments(parser, gain_help):
                              "so this checks loading, latency, state and reopening only")
     expect.add_argument("--expect-tone", metavar="HZ:AMPLITUDE",
                         help="each output channel is a sine of this frequency and amplitude, whatever the input")
+    expect.add_argument("--expect-notes", metavar="NOTE,NOTE,...:AMPLITUDE",
+                        help="a MIDI track plays these notes in turn (Ardour driver); while each sounds, every "
+                             "output channel is a sine of its equal-tempered pitch (A 440 Hz = 69) and this amplitude")
     parser.add_argument("--tones", default=",".join("%g" % f for f in DEFAULT_TONES),
                         help="Hz,Hz,...: the tones measured with --expect-peak")
     parser.add_argument("--tolerance-db", type=float, default=0.1, help="of each tone's gain with --expect-peak")
@@ -60,7 +63,7 @@ def expectation(args):
     bad arguments."""
     if any(getattr(args, name, None) is not None
            for name in ("expect_flanger", "expect_vibrato", "expect_phaser", "expect_ringmod", "expect_shift", "expect_delay",
-                       "expect_tone")):
+                       "expect_tone", "expect_notes")):
         return None, ()
     if args.expect_peak is None:
         for own, other in mix(args):
@@ -204,11 +207,43 @@ def parse_tone(text):
     return frequency, level
 
 
+def parse_notes(text):
+    """"NOTE,NOTE,...:AMPLITUDE" -> ([MIDI note numbers], amplitude)."""
+    try:
+        notes, level = text.split(":")
+        numbers, level = [int(n) for n in notes.split(",")], float(level)
+    except ValueError:
+        raise hostutil.Failure("bad notes %r (want NOTE,NOTE,...:AMPLITUDE)" % text)
+    if not numbers or not all(0 <= n <= 127 for n in numbers) or not level > 0:
+        raise hostutil.Failure("bad notes %r: notes 0..127 and a positive amplitude" % text)
+    return numbers, level
+
+
+def note_frequency(note):
+    """The equal-tempered frequency of a MIDI note, A 440 Hz being 69."""
+    return 440.0 * 2.0 ** ((note - 69) / 12.0)
+
+
+def measure_frequency(samples, rate, first, last):
+    """The frequency of a tone in samples[first:last], from the first and the
+    last of its upward zero crossings (each placed between its two samples)
+    and the number of whole periods between them; None without two."""
+    crossings = []
+    for n in range(first + 1, last):
+        a, b = samples[n - 1], samples[n]
+        if a < 0.0 <= b:
+            crossings.append(n - 1 + a / (a - b))
+    if len(crossings) < 2 or crossings[-1] <= crossings[0]:
+        return None
+    return (len(crossings) - 1) * rate / (crossings[-1] - crossings[0])
+
+
 def compare_tone(name, output, frequency, level, rate, first, last, tolerance):
     """output[first:last] must be a sine of frequency and level: its
     amplitude read at that frequency over whole periods within tolerance (a
     tone off by a fraction of a hertz reads far less over a second), and
-    nothing else in it (the residual RMS once that sine is taken out)."""
+    nothing else in it (the residual RMS once that sine is taken out).
+    Returns the measured amplitude and phase (radians, of a cosine at first)."""
     periods = math.floor((last - first) * frequency / rate)
     count = int(round(periods * rate / frequency))
     if periods < 1 or first + count > len(output):
@@ -227,3 +262,4 @@ def compare_tone(name, output, frequency, level, rate, first, last, tolerance):
     if abs(measured - level) > tolerance or residual > tolerance:
         raise hostutil.Failure("%s: amplitude %.6f at %g Hz with residual %.3g; want %.6f (tolerance %g)"
                                % (name, measured, frequency, residual, level, tolerance))
+    return measured, phase

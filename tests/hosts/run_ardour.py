@@ -24,11 +24,13 @@ means that a program of the host is not installed.
 """
 
 import argparse
+import base64
 import glob
 import math
 import os
 import re
 import shutil
+import struct
 import sys
 from xml.etree import ElementTree
 
@@ -74,6 +76,24 @@ TONE_TOLERANCE = 1e-3
 # are followed exactly only to a few samples. A wrong depth, feedback, range
 # or free-running LFO differs by 0.05 and more.
 MODEL_TOLERANCE = 5e-3
+# MIDI notes: one starts every NOTE_FRAMES (a beat at the session's 120 bpm)
+# and sounds for NOTE_LENGTH; the region ends NOTE_TAIL after the last start.
+# Each is measured from NOTE_SETTLE after its start (the host may hand a note
+# over at the start of its block) to its end, the first from SETTLE_FRAMES.
+NOTE_FRAMES = 24000
+NOTE_LENGTH = 21600
+NOTE_TAIL = 12000
+NOTE_SETTLE = 2048
+# Of a note's measured frequency, relative.
+FREQUENCY_TOLERANCE = 0.005
+# Between two exports of the same notes, after the one phase offset that the
+# oscillator's free-running phase leaves between them: of each note's phase
+# (the exports differ by 4e-5 rad; a note handed over one frame earlier or
+# later moves the following ones by 2 pi (f1 - f0) / rate, 0.029 rad from 220
+# to 440 Hz) and of its amplitude (they differ by 1e-5, the reading of the
+# drawn table's interpolation at other phases).
+NOTE_PHASE_TOLERANCE = 1e-3
+NOTE_AMPLITUDE_TOLERANCE = 1e-4
 # Of each ring-modulated component's amplitude: the oscillator's drawn table
 # stays well inside this; a carrier 1 Hz off reads far less over a second.
 RING_TOLERANCE = 1e-3
@@ -119,6 +139,9 @@ def parse_args():
     response.add_arguments(parser, "output / input of the set plug-in")
     parser.add_argument("--tolerance", type=float, default=1e-6)
     parser.add_argument("--seconds", type=float, default=1.0, help="length of the recorded take")
+    parser.add_argument("--compare-host", metavar="YHOST",
+                        help="our command-line host: the take run through it with the state that the session saved "
+                             "must equal the first export")
     parser.add_argument("--scratch", required=True, help="scratch folder (emptied first)")
     return parser.parse_args()
 
@@ -237,9 +260,9 @@ def track_regions(session_file):
     return len(playlists[0].findall("Region"))
 
 
-def make_session(env, base, seconds, scratch, session_dir):
+def make_session(env, base, seconds, scratch, session_dir, notes=None):
     """Records the take that the test signal replaces (no plug-in is loaded
-    yet). On a loaded machine the host now and then ends the recording with a
+    yet), or with notes makes the MIDI track's region of them. On a loaded machine the host now and then ends the recording with a
     second capture pass whose region starts at the end of the take's files and
     covers the take with silence, or aborts while recording
     (boost::bad_optional_access); such a session is recorded again."""
@@ -248,7 +271,11 @@ def make_session(env, base, seconds, scratch, session_dir):
         if os.path.isdir(session_dir):
             shutil.rmtree(session_dir)
         try:
-            lua("make_session.lua", env, dict(base, Y_RECORD_SECONDS=str(seconds)), scratch, "make_session")
+            extra = dict(base, Y_RECORD_SECONDS=repr(seconds))
+            if notes:
+                extra.update(Y_MIDI_NOTES=",".join(str(n) for n in notes), Y_NOTE_FRAMES=str(NOTE_FRAMES),
+                             Y_NOTE_LENGTH=str(NOTE_LENGTH))
+            lua("make_session.lua", env, extra, scratch, "make_session")
         except Failure as error:
             log("  attempt %d: %s; recording again" % (attempt, error))
             continue
@@ -429,6 +456,126 @@ def check_shift(path, wav, sources, expect):
                               % (name, c, got, where, want, SHIFT_TOLERANCE, level))
 
 
+def saved_state(session_file, name):
+    """The plug-in's state as the session saved it (the bytes of its chunk)."""
+    with open(session_file, encoding="utf-8") as f:
+        text = f.read()
+    m = re.search(r'<Processor [^>]*name="%s"[^>]*type="(?:lxvst|vst3)"[^>]*>.*?<chunk[^>]*>([A-Za-z0-9+/=\s]+)</chunk>'
+                  % re.escape(name), text, re.S)
+    if not m:
+        raise Failure("the saved session holds no state of %r" % name)
+    return base64.b64decode(m.group(1))
+
+
+def vst3_preset_parts(chunk):
+    """The component and controller states in the host's VST 3 chunk: a
+    preset file ("VST3", version, the class id as 32 characters, the offset
+    of its chunk list) whose list names each part by an id, offset and size."""
+    if len(chunk) < 48 or chunk[:4] != b"VST3":
+        raise Failure("the session's VST 3 state is not a preset container")
+    (list_offset,) = struct.unpack_from("<q", chunk, 40)
+    if list_offset < 48 or list_offset + 8 > len(chunk) or chunk[list_offset:list_offset + 4] != b"List":
+        raise Failure("the session's VST 3 state has no chunk list")
+    (count,) = struct.unpack_from("<i", chunk, list_offset + 4)
+    parts = {}
+    for i in range(count):
+        entry = list_offset + 8 + 20 * i
+        if entry + 20 > len(chunk):
+            raise Failure("the session's VST 3 chunk list is truncated")
+        key = chunk[entry:entry + 4]
+        offset, size = struct.unpack_from("<qq", chunk, entry + 4)
+        if offset < 0 or size < 0 or offset + size > len(chunk):
+            raise Failure("the session's VST 3 part %r lies outside the chunk" % key)
+        parts[key] = chunk[offset:offset + size]
+    if b"Comp" not in parts:
+        raise Failure("the session's VST 3 state holds no component state")
+    return parts[b"Comp"], parts.get(b"Cont", b"")
+
+
+def host_state_file(args, session_file, path):
+    """Writes the session's saved state of the plug-in as our host's state
+    file: "YHC2", size, chunk (VST 2.4); "YHS3", size, component state, size,
+    controller state (VST 3)."""
+    chunk = saved_state(session_file, args.name)
+    if args.format == "vst2":
+        data = b"YHC2" + struct.pack("<I", len(chunk)) + chunk
+    else:
+        component, controller = vst3_preset_parts(chunk)
+        data = b"YHS3" + struct.pack("<I", len(component)) + component + struct.pack("<I", len(controller)) + controller
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def compare_with_host(args, plugin, session_file, sources, first, scratch):
+    """Our host loads the state that the session saved and renders the take;
+    the result must equal the session's first export bit for bit between
+    SETTLE_FRAMES and TAIL_FRAMES before the end. (The session fades the
+    plug-in's input in over the region's first 64 frames and the track's
+    output over its first 4096 when the export starts, and the region out
+    over its last 64; our host renders without fades. Once the fades have
+    left the filters' memory the two agree exactly.)"""
+    take, out = os.path.join(scratch, "take.wav"), os.path.join(scratch, "yhost.wav")
+    state = os.path.join(scratch, "session.state")
+    wavfile.write(take, RATE, sources)
+    host_state_file(args, session_file, state)
+    command = [args.compare_host, plugin, "--format", args.format, "--load-state", state, "--in", take, "--out", out]
+    code, output = hostutil.run(command, os.environ, SCAN_TIMEOUT, log_path=os.path.join(scratch, "yhost.log"))
+    if code != 0:
+        raise Failure("our host failed (exit %d): %s" % (code, output.strip()[-2000:]))
+    ours = wavfile.read(out)
+    if ours.channels != first.channels or ours.frames != first.frames:
+        raise Failure("our host rendered %d frames of %d channels, the session %d of %d"
+                      % (ours.frames, ours.channels, first.frames, first.channels))
+    last = first.frames - TAIL_FRAMES
+    for c in range(first.channels):
+        theirs, mine = first.channel(c)[SETTLE_FRAMES:last], ours.channel(c)[SETTLE_FRAMES:last]
+        if theirs != mine:
+            worst, where = max((abs(a - b), i) for i, (a, b) in enumerate(zip(theirs, mine)))
+            raise Failure("channel %d: our host's render with the session's state differs from the session's by "
+                          "%.3g at frame %d" % (c, worst, SETTLE_FRAMES + where))
+    log("  our host's render of the take with the session's state equals the session's bit for bit (frames %d to %d)"
+        % (SETTLE_FRAMES, last))
+
+
+def check_notes(path, wav, notes, level):
+    """While each note sounds, every channel is a sine of the note's pitch
+    and the level: its frequency measured within FREQUENCY_TOLERANCE, and the
+    sine read at that pitch as compare_tone reads it. Returns the (amplitude,
+    phase) of each note on each channel."""
+    readings = []
+    for c in range(2):
+        output, channel = wav.channel(c), []
+        for k, note in enumerate(notes):
+            first = k * NOTE_FRAMES + (SETTLE_FRAMES if k == 0 else NOTE_SETTLE)
+            last = k * NOTE_FRAMES + NOTE_LENGTH
+            name = "%s channel %d note %d" % (os.path.basename(path), c, note)
+            want = response.note_frequency(note)
+            got = response.measure_frequency(output, RATE, first, last)
+            log("  %s: measured %s Hz (want %.4f)" % (name, "none" if got is None else "%.4f" % got, want))
+            if got is None or abs(got - want) > FREQUENCY_TOLERANCE * want:
+                raise Failure("%s: measured %s Hz, want %.4f Hz within %g%%"
+                              % (name, got, want, 100 * FREQUENCY_TOLERANCE))
+            channel.append(response.compare_tone(name, output, want, level, RATE, first, last, TONE_TOLERANCE))
+        readings.append(channel)
+    return readings
+
+
+def same_notes(readings, first):
+    """True when an export's notes are the first export's with one phase
+    offset for all of them (the free-running oscillator's phase when the
+    export began) and the same amplitudes."""
+    offset = readings[0][0][1] - first[0][0][1]
+    worst_phase = worst_amplitude = 0.0
+    for channel, first_channel in zip(readings, first):
+        for (amplitude, phase), (first_amplitude, first_phase) in zip(channel, first_channel):
+            d = math.remainder(phase - first_phase - offset, 2.0 * math.pi)
+            worst_phase = max(worst_phase, abs(d))
+            worst_amplitude = max(worst_amplitude, abs(amplitude - first_amplitude))
+    log("  phase offset %.6f rad from the first export; beside it the notes differ by %.3g rad and %.3g in amplitude"
+        % (math.remainder(offset, 2.0 * math.pi), worst_phase, worst_amplitude))
+    return worst_phase <= NOTE_PHASE_TOLERANCE and worst_amplitude <= NOTE_AMPLITUDE_TOLERANCE
+
+
 def check_export(path, sources, args, peak, tones):
     if not os.path.exists(path):
         raise Failure("no export at %s" % path)
@@ -454,6 +601,9 @@ def check_export(path, sources, args, peak, tones):
         for c, source in enumerate(sources):
             response.compare_tone("%s channel %d" % (os.path.basename(path), c), wav.channel(c), frequency, level,
                                   RATE, SETTLE_FRAMES, len(source) - TAIL_FRAMES, TONE_TOLERANCE)
+        return wav
+    if args.expect_notes is not None:
+        wav.notes = check_notes(path, wav, *response.parse_notes(args.expect_notes))
         return wav
     if args.expect_flanger is not None:
         depth, feedback, range_s = flanger_model.parse(args.expect_flanger)
@@ -504,6 +654,7 @@ def main():
     peak, tones = response.expectation(args)
     if args.expect_delay is not None:
         raise Failure("--expect-delay is a check of the LMMS driver")
+    notes = response.parse_notes(args.expect_notes)[0] if args.expect_notes is not None else None
     source_plugin = os.path.abspath(args.plugin)
     if not os.path.exists(source_plugin):
         raise Failure("no plug-in at %s" % source_plugin)
@@ -534,8 +685,13 @@ def main():
 
     session_dir = os.path.join(scratch, "session")
     base = {"Y_SESSION_DIR": session_dir, "Y_SESSION_NAME": SESSION}
-    make_session(env, base, args.seconds, scratch, session_dir)
-    frames, sources = write_signal(session_dir, tones)
+    if notes:
+        frames = len(notes) * NOTE_FRAMES + NOTE_TAIL
+        make_session(env, base, frames / RATE, scratch, session_dir, notes)
+        sources = [[0.0] * frames] * 2
+    else:
+        make_session(env, base, args.seconds, scratch, session_dir)
+        frames, sources = write_signal(session_dir, tones)
 
     export = dict(base, Y_EXPORT_FRAMES=str(frames), Y_EXPORT_PRESET=PRESET_ID)
     first = lua("add_plugin.lua", env,
@@ -568,6 +724,13 @@ def main():
         same = [max(abs(a - b) for c in range(2)
                     for a, b in zip(e.channel(c)[SETTLE_FRAMES:], exports[0].channel(c)[SETTLE_FRAMES:])) <= 1e-7
                 for e in exports]
+    elif args.expect_notes is not None:
+        # The oscillator's phase runs freely while the host runs it before the
+        # export, and notes change only its pitch: an export of the reopened
+        # session is the first with one phase offset for every note.
+        same = [e.data == exports[0].data or same_notes(e.notes, exports[0].notes) for e in exports]
+        log("  the two exports of the reopened session are %sbit-identical"
+            % ("" if exports[1].data == exports[2].data else "not "))
     elif args.expect_tone is not None or args.expect_ringmod is not None or args.expect_shift is not None:
         # A free-running oscillator: its phase at the export's start depends
         # on how long the host ran it before, so every export is held to the
@@ -575,10 +738,13 @@ def main():
         same = [True for e in exports]
     else:
         same = [e.data == exports[0].data for e in exports]
+    alike = "the first's up to one phase offset" if args.expect_notes is not None else "bit-identical to the first"
     if not same[1]:
-        raise Failure("the export after reopening the session is not bit-identical to the first")
+        raise Failure("the export after reopening the session is not %s" % alike)
     if not same[2]:
-        raise Failure("the export after reopening from the plug-in's state alone is not bit-identical to the first")
+        raise Failure("the export after reopening from the plug-in's state alone is not %s" % alike)
+    if args.compare_host:
+        compare_with_host(args, plugin, os.path.join(session_dir, SESSION + ".ardour"), sources, exports[0], scratch)
     log("PASS: %s %s rendered %s, state round trip %s (%d frames)"
         % (args.format, args.name, ("as the peak band %s" % args.expect_peak) if peak
            else ("as the flanger %s" % args.expect_flanger) if args.expect_flanger is not None
@@ -587,8 +753,10 @@ def main():
            else ("as the ring modulator %s" % args.expect_ringmod) if args.expect_ringmod is not None
            else ("as a shift of %s Hz" % args.expect_shift) if args.expect_shift is not None
            else ("as the tone %s" % args.expect_tone) if args.expect_tone is not None
+           else ("as the MIDI notes %s" % args.expect_notes) if args.expect_notes is not None
            else ("with gains %s of each output's own and the other channel" % response.mix(args)),
            "restoring the tone" if args.expect_tone is not None
+           else "the notes' phases and levels restored" if args.expect_notes is not None
            else "restoring the modulation" if args.expect_ringmod is not None or args.expect_shift is not None
            else "bit-identical", frames))
     return hostutil.EXIT_PASS

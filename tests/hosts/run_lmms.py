@@ -213,7 +213,7 @@ def main():
     hostutil.need_programs(LMMS, "xvfb-run", "wine", "sox")
     hostutil.need_files(VST_SERVER)
     peak, tones = response.expectation(args)
-    models = [name for name in ("flanger", "vibrato", "phaser", "ringmod", "shift") if getattr(args, "expect_" + name) is not None]
+    models = [name for name in ("flanger", "vibrato", "phaser", "ringmod", "shift", "notes") if getattr(args, "expect_" + name) is not None]
     if models:
         raise Failure("--expect-%s is a check of the Ardour driver" % models[0])
     plugin = os.path.abspath(args.plugin)

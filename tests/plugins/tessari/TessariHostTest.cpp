@@ -1,6 +1,11 @@
 // The built oscillator library driven by our command-line host through both
 // of its interfaces: its editor opens and closes, and a MIDI note played to
-// it sounds at the note's frequency and the default level.
+// it sounds at the note's frequency and the default level; both tell the
+// host that they take MIDI.
+#include "framework/plugin/vst2/AEffect.h"
+#include "framework/plugin/vst3/IComponent.h"
+#include "framework/plugin/vst3/IPluginFactory.h"
+#include "tools/yhost/YHostLibrary.h"
 #include "tools/yhost/YHostRun.h"
 #include "tools/yhost/YHostWav.h"
 
@@ -8,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,6 +103,53 @@ TEST_P(TessariHost, AMIDINoteSoundsAtItsFrequency)
         EXPECT_NEAR(measured, c.hertz, c.hertz * 0.005) << c.note;
         EXPECT_NEAR(peak, std::pow(10.0, -6.02 / 20), 0.01) << c.note;
     }
+}
+
+Vst2::VstIntPtr Y_VST2_CALL MinimalHost(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*,
+                                        float)
+{
+    return opcode == Vst2::audioMasterVersion ? 2400 : 0;
+}
+
+// Hosts route MIDI only to a plug-in that asks for it: through VST 2.4 its
+// answer to "receiveVstEvents" (an effect with inputs, not a synthesizer),
+// through VST 3 an event input bus.
+TEST(TessariLibrary, TellsTheHostItTakesMIDI)
+{
+    std::string error;
+    std::unique_ptr<YHostLibrary> library = YHostLibrary::Open(Y_TESSARI_VST2, error);
+    ASSERT_NE(library, nullptr) << error;
+    auto vstMain = reinterpret_cast<Vst2::VstPluginMainProc>(library->Symbol("VSTPluginMain"));
+    ASSERT_NE(vstMain, nullptr);
+    Vst2::AEffect* effect = vstMain(&MinimalHost);
+    ASSERT_NE(effect, nullptr);
+    for (const char* name : {"receiveVstEvents", "receiveVstMidiEvent"}) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%s", name);
+        EXPECT_EQ(effect->dispatcher(effect, Vst2::effCanDo, 0, 0, text, 0.0f), 1) << name;
+    }
+    EXPECT_EQ(effect->flags & Vst2::effFlagsIsSynth, 0);
+    EXPECT_EQ(effect->numInputs, 2);
+    effect->dispatcher(effect, Vst2::effClose, 0, 0, nullptr, 0.0f);
+
+    auto getFactory = reinterpret_cast<Steinberg::GetFactoryProc>(library->Symbol("GetPluginFactory"));
+    ASSERT_NE(getFactory, nullptr);
+    Steinberg::IPluginFactory* factory = getFactory();
+    ASSERT_NE(factory, nullptr);
+    Steinberg::PClassInfo info;
+    ASSERT_EQ(factory->getClassInfo(0, &info), Steinberg::kResultOk);
+    void* object = nullptr;
+    ASSERT_EQ(factory->createInstance(info.cid, Steinberg::Vst::IComponent::iid.data(), &object), Steinberg::kResultOk);
+    auto* component = static_cast<Steinberg::Vst::IComponent*>(object);
+    ASSERT_EQ(component->initialize(nullptr), Steinberg::kResultOk);
+    EXPECT_EQ(component->getBusCount(Steinberg::Vst::kEvent, Steinberg::Vst::kInput), 1);
+    EXPECT_EQ(component->getBusCount(Steinberg::Vst::kEvent, Steinberg::Vst::kOutput), 0);
+    Steinberg::Vst::BusInfo bus{};
+    ASSERT_EQ(component->getBusInfo(Steinberg::Vst::kEvent, Steinberg::Vst::kInput, 0, bus), Steinberg::kResultTrue);
+    EXPECT_EQ(bus.channelCount, 1);
+    component->terminate();
+    component->release();
+    factory->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TessariHost,
