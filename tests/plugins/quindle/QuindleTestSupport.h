@@ -337,6 +337,23 @@ inline std::vector<Section> DesignOf(const Case& c, double rate)
     return design;
 }
 
+// The library's VST 2.4 unique id, "YAe3".
+constexpr int32_t kQuindleUniqueId = 0x59416533;
+
+// In the framed editor at its default size (editor window pixels): a click
+// in the left margin that changes nothing, then a drag of band 4's point
+// towards 4 kHz and +12 dB, which the host hears as changes of band 4's
+// frequency and gain (host indexes). QuindleFramedEditor checks them against
+// the layout; the host tests inject them under a real window system.
+struct BandDrag
+{
+    int32_t width, height;
+    int32_t clickX, clickY;
+    int32_t fromX, fromY, toX, toY;
+    int32_t frequencyIndex, gainIndex;
+};
+constexpr BandDrag kBandDrag{456, 520, 3, 60, 254, 213, 327, 174, 25, 26};
+
 // Within 0.1 dB wherever the design is above -60 dB (a float signal path
 // cannot resolve 0.1 dB much deeper); below that the tone must be gone.
 constexpr double ToleranceDb = 0.1;
