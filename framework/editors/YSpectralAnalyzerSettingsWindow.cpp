@@ -15,16 +15,17 @@
 #include "framework/editors/YGraphEditor.h"
 #include "framework/io/YValueEnum.h"
 #include "framework/io/YValueNumber.h"
-#include "framework/widgets/YTracker.h"
 #include "framework/io/YValueUnits.h"
 #include "framework/styles/YStyle.h"
+#include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YCheckBox.h"
 #include "framework/widgets/YColorSelectButton.h"
 #include "framework/widgets/YContent.h"
-#include "framework/widgets/YStatic.h"
 #include "framework/widgets/YSwitcher.h"
+#include "framework/widgets/YStatic.h"
 #include "framework/widgets/YTabSet.h"
+#include "framework/widgets/YTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 namespace {
@@ -32,6 +33,8 @@ namespace {
 constexpr int32_t kToggleRowHeight = 32;
 constexpr int32_t kGroupToggleHeight = 24;
 constexpr int32_t kBorder = 6;
+// The left column's width: the basic settings' four-column grid.
+constexpr int32_t kLeftColumnWidth = 480;
 constexpr int32_t kPrefilterWidth = 500;
 constexpr int32_t kPrefilterHeight = 300;
 constexpr int32_t kPrefilterLevelStep = 10;
@@ -73,13 +76,12 @@ void Stack(YControl& column, YControl& control)
     (new YLayoutTop(&column))->AddControl(&control);
 }
 
-// A framed panel with a border and its caption as the first line.
+// A framed panel with a border, its caption in the caption band.
 YPanel* Captioned(YControl& parent, const YString& identifier, const char* caption)
 {
-    auto* panel = new YPanel(&parent, identifier);
+    auto* panel = new YPanel(&parent, identifier, true);
+    panel->SetCaption(Tr(caption), YCaptionSmall);
     new YLayoutOccupyBorder(panel, kBorder, kBorder, kBorder, kBorder);
-    auto* heading = new YStatic(panel, identifier + YString("Caption"), YContent(Tr(caption)), false);
-    Stack(*panel, *heading);
     return panel;
 }
 
@@ -99,7 +101,6 @@ YSpectralAnalyzerSettingsWindow::YSpectralAnalyzerSettingsWindow(YSpectralAnalyz
     if (mFull) {
         auto* row = new YContainer(this, "Switches");
         auto* layout = new YLayoutHorizontal(row);
-        row->SetMinimalClientSize(0, kToggleRowHeight);
         layout->AddControl(Toggle(*row, "enabled", "Enable", s.enabled, Reaction::Enable,
                                   "<name>Enable button</name> enables the analyzer."));
         YButton* freeze = Toggle(*row, "freeze", "Freeze", s.freeze, Reaction::None,
@@ -110,6 +111,9 @@ YSpectralAnalyzerSettingsWindow::YSpectralAnalyzerSettingsWindow(YSpectralAnalyz
                                     "<name>Normalize button</name> makes the loudest frequency reach 0dB.");
         normalize->SetIcon(38);
         layout->AddControl(normalize);
+        // The row is as high as its buttons.
+        for (YControl* button : row->Children())
+            button->SetMinimalClientSize(0, kToggleRowHeight);
         Stack(*this, *row);
     }
 
@@ -183,8 +187,16 @@ void YSpectralAnalyzerSettingsWindow::BuildSettingsTab(YControl& page)
     YSpectralAnalyzerAdvanced& analyzer = mEditor.Analyzer();
     YSpectralAnalyzerSettings& s = analyzer.settings;
 
+    // Basic and Sonogram in the left column, Appearance at the right: the
+    // window stays within a screen's height.
+    auto* left = Column(page, "SettingsLeft");
+    left->SetMinimalClientSize(kLeftColumnWidth, 0);
+    auto* right = Column(page, "SettingsRight");
+    (new YLayoutLeft(&page))->AddControl(left);
+    page.SetClientControl(right);
+
     // Basic.
-    YPanel* basic = Captioned(page, "Basic", "Basic");
+    YPanel* basic = Captioned(*left, "Basic", "Basic");
     Stack(*basic, *Check(*basic, "SuperResolution", "Super-resolution mode", s.superResolution, Reaction::ApplyResetup,
                          "<name>Super-resolution mode</name> activates a special processing algorithm, which "
                          "provides high resolution even in low frequency spectrum. Using standard FFT algorithms you "
@@ -255,10 +267,10 @@ void YSpectralAnalyzerSettingsWindow::BuildSettingsTab(YControl& page)
              "<name>Window type</name> defines type of the window used to preprocess source samples. This has "
              "several consequences in the frequency response, but if you do not have specific requirements you can "
              "just leave this default.");
-    Stack(page, *basic);
+    Stack(*left, *basic);
 
     // Appearance.
-    YPanel* appearance = Captioned(page, "Appearance", "Appearance");
+    YPanel* appearance = Captioned(*right, "Appearance", "Appearance");
     auto* groups = new YContainer(appearance, "Groups");
     auto* groupGrid = new YLayoutGrid(groups, 2, 0);
     const char* const captions[kYSpectralProcessorKinds] = {"Average", "Average (infinite)", "Maximum",
@@ -283,10 +295,10 @@ void YSpectralAnalyzerSettingsWindow::BuildSettingsTab(YControl& page)
     paste->OnButtonClick.Connect(this, &YSpectralAnalyzerSettingsWindow::OnPaste);
     comparisonRow->AddControl(paste);
     Stack(*appearance, *comparison);
-    Stack(page, *appearance);
+    Stack(*right, *appearance);
 
     // Sonogram.
-    YPanel* sonogram = Captioned(page, "SonogramPanel", "Sonogram");
+    YPanel* sonogram = Captioned(*left, "SonogramPanel", "Sonogram");
     mColours = new YColorMapEditor(sonogram, "Colors", &analyzer.sonogramColourMap);
     mColours->OnNotify.Connect(this, &YSpectralAnalyzerSettingsWindow::OnColours);
     Stack(*sonogram, *mColours);
@@ -297,7 +309,7 @@ void YSpectralAnalyzerSettingsWindow::BuildSettingsTab(YControl& page)
     Tracker(*sonogramGrid, "SonogramOpacity", "Opacity", sonogramAlpha, Reaction::Appearance,
             "<name>Opacity</name> controls opacity of the sonogram.");
     Stack(*sonogram, *sonogramGrid);
-    Stack(page, *sonogram);
+    Stack(*left, *sonogram);
 }
 
 void YSpectralAnalyzerSettingsWindow::BuildPrefilterTab(YControl& page)

@@ -8,8 +8,6 @@
 #include "framework/controls/YWindow.h"
 #include "framework/core/YGlobalWindows.h"
 #include "framework/graphics/YWindows.h"
-#include "framework/io/YStdFileStream.h"
-#include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyleGeometry.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/styles/YTexturedStyle.h"
@@ -17,6 +15,7 @@
 #include "framework/widgets/YEdit.h"
 #include "framework/widgets/YTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
+#include "tests/framework/styles/YPackageStyleTestSupport.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,24 +25,6 @@
 
 namespace
 {
-void Configure(YTexturedStyle& style, const char* scale)
-{
-    YXmlItem configuration("StyleConfiguration");
-    configuration.SetAttribute("ResizeX", scale);
-    configuration.SetAttribute("ResizeY", scale);
-    style.YBaseStyle::ApplyConfiguration(configuration);
-    style.LoadDefinition(YWindows::Get());
-}
-
-std::unique_ptr<YTexturedStyle> PackageStyle(const char* scale)
-{
-    auto style = std::make_unique<YTexturedStyle>();
-    YStdFileStream package(Y_STYLE_DIR "/Default.yrf", YStdFileStream::ReadFlag);
-    style->LoadResources(package);
-    Configure(*style, scale);
-    return style;
-}
-
 YPoint DefaultOf(YStyle& style, YControl& control)
 {
     YPoint size{0, 0};
@@ -57,7 +38,7 @@ class StyleGeometryTest : public ::testing::TestWithParam<const char*>
 protected:
     void SetUp() override
     {
-        style = PackageStyle(GetParam()).release();
+        style = YDefaultPackageStyle(GetParam()).release();
         windows = YWindows::Create(nullptr, style, nullptr);
         ASSERT_NE(windows, nullptr);
     }
@@ -136,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(SizeFactors, StyleGeometryTest, ::testing::Values("1.0"
 
 TEST(StyleGeometry, RestyledWindowsTakeTheNewSizesAndKeepTheBuildersSizes)
 {
-    YTexturedStyle* style = PackageStyle("2.0").release();
+    YTexturedStyle* style = YDefaultPackageStyle("2.0").release();
     YWindows* windows = YWindows::Create(nullptr, style, nullptr);
     ASSERT_NE(windows, nullptr);
     {
@@ -152,7 +133,7 @@ TEST(StyleGeometry, RestyledWindowsTakeTheNewSizesAndKeepTheBuildersSizes)
         EXPECT_EQ(styled->GetSizeY(), large.y);
         EXPECT_EQ(built->GetSizeY(), 60);
 
-        Configure(*style, "1.0");
+        YConfigureTestStyle(*style, "1.0");
         window.InvalidateSizes();
         const YPoint normal = DefaultOf(*style, *styled);
         ASSERT_LT(normal.y, large.y);
@@ -169,8 +150,8 @@ TEST(StyleGeometry, TreesUseTheirWindowsStyleElseTheManagersElseThePlainGeometry
     EXPECT_EQ(dynamic_cast<const YStyleGeometry*>(&window.GetGeometry()), nullptr);
     EXPECT_EQ(window.ScaleX(10), 10);
 
-    std::unique_ptr<YTexturedStyle> own = PackageStyle("2.0");
-    YTexturedStyle* managed = PackageStyle("1.0").release();
+    std::unique_ptr<YTexturedStyle> own = YDefaultPackageStyle("2.0");
+    YTexturedStyle* managed = YDefaultPackageStyle("1.0").release();
     YWindows* windows = YWindows::Create(nullptr, managed, nullptr);
     ASSERT_NE(windows, nullptr);
     EXPECT_EQ(&window.GetGeometry(), &managed->Geometry());
