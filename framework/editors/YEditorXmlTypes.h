@@ -1,7 +1,8 @@
 #pragma once
 
 // The element names of the graph editors in window descriptions
-// ("grapheditor"), with those of the standard widgets.
+// ("grapheditor", "signalgeneratoreditor"), with those of the standard
+// widgets.
 class YEditorXmlTypes
 {
 public:

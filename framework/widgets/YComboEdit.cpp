@@ -6,11 +6,10 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YControlHelp.h"
-#include "framework/widgets/YMenu.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 YComboEdit::YComboEdit(YControl* parent, const YString& identifier, const YString& text)
-    : YEdit(parent, identifier, text)
+    : YEdit(parent, identifier, text), menu(nullptr, YString())
 {
     menuButton = new YButton(this, "Menu", YString());
     menuButton->SetIcon(IconDown);
@@ -22,9 +21,23 @@ YComboEdit::YComboEdit(YControl* parent, const YString& identifier, const YStrin
 
 int32_t YComboEdit::SetItems(const YStringList& texts)
 {
-    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
-    items = texts.Copy();
-    return items.Count();
+    MenuList& list = menu.Items();
+    YScopedSyncLock lock(list.GetTreeLock(), YERWLock::Write);
+    list.ClearItems();
+    for (int32_t i = 0; i < texts.Count(); ++i)
+        list.CreateList().Append(new MenuItem(texts[i]));
+    list.Refresh();
+    return list.GetItemCount();
+}
+
+YStringList YComboEdit::GetItems() const
+{
+    const MenuList& list = const_cast<Menu&>(menu).Items();
+    YScopedSyncLock lock(list.GetTreeLock(), YERWLock::Read);
+    YStringList texts;
+    for (int32_t i = 0; i < list.GetItemCount(); ++i)
+        texts.Append(list.GetItem(i)->GetText());
+    return texts;
 }
 
 void YComboEdit::OpenMenu()
@@ -32,10 +45,11 @@ void YComboEdit::OpenMenu()
     const int32_t chosen = ChooseItem();
     YString text;
     {
-        YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-        if (chosen < 0 || chosen >= items.Count())
+        MenuList& list = menu.Items();
+        YScopedSyncLock lock(list.GetTreeLock(), YERWLock::Read);
+        if (!list.IsValidIndex(chosen))
             return;
-        text = items[chosen];
+        text = list.GetItem(chosen)->GetText();
     }
     SetText(text);
 }
@@ -89,14 +103,15 @@ int32_t YComboEdit::ChooseItem()
     // Without a window system there is no pointer to pop up at.
     if (YWindows::Get() == nullptr || YWindows::Get()->WindowSystem() == nullptr)
         return -1;
-    YMenu menu(this, YString());
-    {
-        YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-        // Each proposal's identifier is its index.
-        for (int32_t i = 0; i < items.Count(); ++i)
-            menu.AddItem(new YMenuItem(items[i], -1, i));
-    }
-    return menu.ShowAndGetValue(this);
+    if (menu.ShowModal(this) != 1)
+        return -1;
+    // Every proposal has the identifier 0: the chosen row tells which.
+    MenuList& list = menu.Items();
+    YScopedSyncLock lock(list.GetTreeLock(), YERWLock::Read);
+    for (int32_t i = 0; i < list.GetItemCount(); ++i)
+        if (list.GetItem(i) == menu.GetChosenItem())
+            return i;
+    return -1;
 }
 
 void YComboEdit::GetHelp(YXmlItem& document)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "framework/core/YList.h"
 #include "framework/core/YStringList.h"
 #include "framework/widgets/YEdit.h"
+#include "framework/widgets/YMenu.h"
+#include "framework/widgets/YMenuItem.h"
 
 class YButton;
 
@@ -14,11 +17,37 @@ class YComboEdit : public YEdit
 public:
     static constexpr int32_t IconDown = 3;
 
+    // One proposal of the drop-down: its text, identifier 0.
+    class MenuItem : public YMenuItem
+    {
+    public:
+        explicit MenuItem(const YString& text) : YMenuItem(text, -1, 0) {}
+    };
+    using MenuItems = YList<MenuItem, 2>;
+    // The drop-down's rows: the plain list box rows (the text 2 pixels
+    // inside the row, the check-box cursors) chosen as menu rows are.
+    class MenuList : public YMenuListBox<MenuItems>
+    {
+    public:
+        using YMenuListBox::YMenuListBox;
+        void DrawItem(YDrawer& drawer, int32_t index, const YRect& rect, uint32_t drawState) override
+        {
+            YListBoxBase::DrawItem(drawer, index, rect, drawState);
+        }
+        int32_t GetCursor(int32_t x, int32_t y, YCursor*& custom) override
+        {
+            return YListBoxBase::GetCursor(x, y, custom);
+        }
+    };
+    using Menu = YMenuT<MenuItems, MenuList>;
+
     YComboEdit(YControl* parent, const YString& identifier, const YString& text = YString());
 
     // Replaces the proposals, in list order; answers their number.
     int32_t SetItems(const YStringList& texts);
-    const YStringList& GetItems() const { return items; }
+    // The proposals' texts, in list order.
+    YStringList GetItems() const;
+    Menu& GetMenu() { return menu; }
     YButton* GetMenuButton() const { return menuButton; }
     // Shows the proposals modally; a chosen one becomes the text.
     void OpenMenu();
@@ -38,6 +67,6 @@ protected:
     virtual int32_t ChooseItem();
 
 private:
-    YStringList items;
+    Menu menu;
     YButton* menuButton;
 };

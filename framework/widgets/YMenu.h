@@ -132,27 +132,27 @@ private:
     YMenuBase& menu;
 };
 
-// A menu over an item list of YMenuItem or a type derived from it.
-template <class ItemList>
+// A menu over an item list of YMenuItem or a type derived from it, shown by
+// a list box derived from YMenuListBox over that list.
+template <class ItemList, class ListBox = YMenuListBox<ItemList>>
 class YMenuT : public YMenuBase
 {
 public:
     using Item = typename YListItemOf<ItemList>::Type;
 
-    YMenuT(YControl* owner, const YString& identifier)
-        : YMenuBase(owner, identifier), list(new YMenuListBox<ItemList>(*this))
+    YMenuT(YControl* owner, const YString& identifier) : YMenuBase(owner, identifier), list(new ListBox(*this))
     {
         AttachList();
     }
 
     YListBoxBase& List() const override { return *list; }
-    YMenuListBox<ItemList>& Items() const { return *list; }
+    ListBox& Items() const { return *list; }
     YMenuItem& MenuItemAt(int32_t index) const override { return *list->GetItem(index); }
     // The menu owns and deletes its items.
     void AddItem(Item* item) { list->AddItem(item); }
 
 private:
-    YMenuListBox<ItemList>* list;
+    ListBox* list;
 };
 
 // The menu of YMenuItem rows, also read from a description.

@@ -2,6 +2,7 @@
 
 #include "framework/controls/YWindow.h"
 #include "framework/styles/YTexturedStyle.h"
+#include "framework/widgets/YComboEdit.h"
 #include "framework/widgets/YListBox.h"
 #include "framework/widgets/YMenu.h"
 #include "framework/widgets/YScrollBar.h"
@@ -90,12 +91,30 @@ void ListsPage::Build(YControl& window)
     submenu->PlaceAt(menu->GetPosX() + menu->GetCurrentWidth(), menu->GetPosY() + row.top);
     submenu->PlaceTree();
     submenu->List().SetSelectedIndex(1, false);
+
+    // A combo edit with its proposals dropped down below it.
+    combo = new YComboEdit(&window, "preset", YString("Bright"));
+    YStringList proposals;
+    for (const char* text : {"Default", "Bright", "Dark", "Warm <soft>"})
+        proposals.Append(YString(text));
+    combo->SetItems(proposals);
+    int32_t comboWidth = 0, comboHeight = 0;
+    style.GetDefaultSize(*combo, comboWidth, comboHeight);
+    Put(style, combo, 236, 184, 180, 0);
+    combo->SetSizeY(comboHeight);
+    window.PlaceTree();
+    YComboEdit::Menu& drop = combo->GetMenu();
+    YSetWidgetStyle(drop, &style);
+    drop.PlaceAt(combo->GetPosX(), combo->GetPosY() + combo->GetCurrentHeight());
+    drop.PlaceTree();
+    drop.List().SetSelectedIndex(1, false);
 }
 
 std::vector<std::pair<YWindow*, YPoint>> ListsPage::Overlays() const
 {
     std::vector<std::pair<YWindow*, YPoint>> overlays;
-    for (YWindow* window : {static_cast<YWindow*>(menu.get()), static_cast<YWindow*>(submenu)})
+    YWindow* drop = combo != nullptr ? &combo->GetMenu() : nullptr;
+    for (YWindow* window : {static_cast<YWindow*>(menu.get()), static_cast<YWindow*>(submenu), drop})
         if (window != nullptr)
             overlays.emplace_back(window, YPoint{window->GetPosX(), window->GetPosY()});
     return overlays;

@@ -6,14 +6,16 @@
 #include <utility>
 #include <vector>
 
+class YComboEdit;
 class YMenu;
 class YTexturedStyle;
 class YControl;
 class YWindow;
 
 // The lists page of widgetshot: a multiple-selection list box with checks,
-// a single-selection list, a scroll bar, and an open popup menu with its
-// open sub-menu (separate windows, painted over the page at their places).
+// a single-selection list, a scroll bar, an open popup menu with its open
+// sub-menu and a combo edit with its proposals dropped down (separate
+// windows, painted over the page at their places).
 class ListsPage
 {
 public:
@@ -28,4 +30,5 @@ private:
     YTexturedStyle& style;
     std::unique_ptr<YMenu> menu;
     YMenu* submenu = nullptr;
+    YComboEdit* combo = nullptr;
 };

@@ -6,8 +6,8 @@
 // edit with a selection, a combo edit, a multi-line edit, a tab set and an
 // expanded tree with a current item), painted through the style as the window
 // would paint them. Page "content" shows statics, labelled rows and gradient panels
-// instead; page "lists" list boxes with a selection, a scroll bar and an
-// open menu with its sub-menu; page "panes" a captioned window with its
+// instead; page "lists" list boxes with a selection, a scroll bar, an
+// open menu with its sub-menu and a combo edit's open drop-down; page "panes" a captioned window with its
 // caption buttons, a splitter, the colour field and their neighbours; page
 // "all" the four pages' controls together in one window; page "help" the
 // help viewer with the page of a tracker.

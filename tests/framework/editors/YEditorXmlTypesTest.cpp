@@ -1,6 +1,8 @@
 #include "framework/controls/YLayout.h"
 #include "framework/editors/YEditorXmlTypes.h"
+#include "framework/core/YException.h"
 #include "framework/editors/YGraphEditor.h"
+#include "framework/editors/YSignalGeneratorEditor.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YButton.h"
 #include "tests/framework/controls/YControlTestSupport.h"
@@ -26,5 +28,40 @@ TEST(YEditorXmlTypes, InstallingTheEditorsBringsTheWidgetsToo)
     EXPECT_EQ(Text(window.GetItem(0)->GetID()), "graph");
     EXPECT_EQ(typeid(*window.GetItem(1)), typeid(YButton));
     EXPECT_EQ(window.GetLayouts().at(0)->GetControlCount(), 2);
+}
+
+TEST(YEditorXmlTypes, ASignalGeneratorEditorIsBuiltByNameOverAGeneratorOfItsOwn)
+{
+    YEditorXmlTypes::Install();
+    struct Case
+    {
+        const char* type;
+        double shape;
+    } cases[] = {
+        {nullptr, YSignalGeneratorDefaultShape},
+        {YSignalGeneratorShapeNames[0], 0},
+        {YSignalGeneratorShapeNames[YSignalGeneratorShapeCount - 1], YSignalGeneratorShapeCount - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type != nullptr ? c.type : "no type");
+        YTestWindow window;
+        YXmlItem element{YString("w")};
+        YXmlItem* editor = element.AddSubItem("vertical")->AddSubItem("SignalGeneratorEditor");
+        editor->SetAttribute("id", "lfo");
+        if (c.type != nullptr)
+            editor->SetAttribute("type", c.type);
+        window.LoadProperties(element);
+        ASSERT_EQ(window.GetItemCount(), 1);
+        auto* built = dynamic_cast<YSignalGeneratorEditor*>(window.GetItem(0));
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(Text(built->GetID()), "lfo");
+        EXPECT_DOUBLE_EQ(built->Generator().shape, c.shape);
+        EXPECT_EQ(window.GetLayouts().at(0)->GetControlCount(), 1);
+    }
+    // An unknown waveform name is the editor's error.
+    YTestWindow window;
+    YXmlItem element{YString("w")};
+    element.AddSubItem("vertical")->AddSubItem("signalgeneratoreditor")->SetAttribute("type", "nosuchwave");
+    EXPECT_THROW(window.LoadProperties(element), YException);
 }
 } // namespace

@@ -139,5 +139,91 @@ TEST_F(EditPopupTest, TheComboDropDownSetsTheChosenText)
     EXPECT_EQ(script->next, 1u);
     EXPECT_EQ(Text(combo->GetText()), "Bright");
 }
+// Runs an action once in the popup that has the keyboard focus.
+class PopupAction : public YTimerClient
+{
+public:
+    PopupAction(Headless& system, YWindowClient* window, std::function<void(YWindowClient*)> action)
+        : system(system), window(window), action(std::move(action))
+    {
+    }
+    YWindowClient* TimerWindow() override { return window; }
+    void OnTimer() override
+    {
+        YWindowClient* focus = system.GetForegroundControl();
+        if (focus == nullptr || focus == window)
+            return;
+        if (done)
+            system.InjectKey(focus, Headless::MsgKeyDown, Escape);
+        else
+            action(focus);
+        done = true;
+    }
+
+    Headless& system;
+    YWindowClient* window;
+    std::function<void(YWindowClient*)> action;
+    bool done = false;
+};
+
+TEST_F(EditPopupTest, TheComboMenuListTakesAClickedRowAndKeepsTypedText)
+{
+    auto* combo = Show<YComboEdit>("");
+    for (char16_t c : std::u16string(u"warm"))
+        system->InjectCharacter(window.GetNativeWindow(), c);
+    Pump();
+    EXPECT_EQ(Text(combo->GetText()), "warm");
+    YStringList texts;
+    for (const char* text : {"Default", "Bright", "Dark"})
+        texts.Append(YString(text));
+    combo->SetItems(texts);
+    YComboEdit::Menu& menu = combo->GetMenu();
+    // Every row is a proposal of identifier 0 in the list's own rows.
+    ASSERT_EQ(menu.GetMenuItemCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(menu.Items().GetItem(i)->identifier, 0);
+        EXPECT_EQ(Text(menu.Items().GetItem(i)->GetText()), Text(texts[i]));
+    }
+    struct Case
+    {
+        const char* name;
+        int32_t row;  // -1: a press outside the menu
+        const char* text;
+    } cases[] = {
+        {"third row", 2, "Dark"},
+        {"first row", 0, "Default"},
+        {"outside", -1, "Default"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupAction click(*system, window.GetNativeWindow(), [&](YWindowClient* popup) {
+            if (c.row < 0) {
+                system->InjectFocus(window.GetNativeWindow());
+                return;
+            }
+            YMenuListBox<YComboEdit::MenuItems>& list = menu.Items();
+            const YRect row = list.GetItemRect(c.row);
+            const int32_t x = list.GetWindowX() + (row.left + row.right) / 2;
+            const int32_t y = list.GetWindowY() + (row.top + row.bottom) / 2;
+            system->InjectMouse(popup, Headless::MsgMouseMove, x, y);
+            system->InjectMouse(popup, Headless::MsgLeftButtonDown, x, y);
+            system->InjectMouse(popup, Headless::MsgLeftButtonUp, x, y);
+        });
+        system->SetNativeTimer(&click, 10);
+        combo->GetMenuButton()->OnClick(0, 0);
+        Pump();
+        system->SetNativeTimer(&click, 0);
+        EXPECT_TRUE(click.done);
+        EXPECT_EQ(Text(combo->GetText()), c.text);
+        EXPECT_FALSE(menu.GetFlag(YControl::FlagShown));
+    }
+    // New proposals replace the rows.
+    YStringList one;
+    one.Append(YString("Only"));
+    EXPECT_EQ(combo->SetItems(one), 1);
+    EXPECT_EQ(menu.GetMenuItemCount(), 1);
+    Play({Enter}, [&] { system->InjectKey(window.GetNativeWindow(), Headless::MsgKeyDown, Down); });
+    EXPECT_EQ(Text(combo->GetText()), "Only");
+}
 } // namespace
 #endif
