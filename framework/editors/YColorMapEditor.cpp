@@ -27,7 +27,6 @@ YColorMapEditor::YColorMapEditor(YControl* parent, const YString& identifier, YV
 {
     YPresetBarOwner presets;
     presets.key = YString(PresetKey);
-    presets.named = true;
     presets.load = [this](YXmlItem& preset) { return LoadPreset(preset); };
     presets.store = [this](YXmlItem& preset) { return StorePreset(preset); };
     presets.loaded = [this] {

@@ -8,7 +8,9 @@
 #include "framework/graphics/YWindows.h"
 #include "framework/shell/YPresetBars.h"
 #include "framework/shell/YPresetManagerT.h"
+#include "framework/graphics/YBitmap.h"
 #include "framework/widgets/YColorEditor.h"
+#include "framework/widgets/YContent.h"
 #include "framework/widgets/YPresetBarHook.h"
 #include "tests/framework/controls/YControlTestSupport.h"
 #include "tests/framework/shell/YShellTestSupport.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,56 @@ TEST_F(PresetBarsTest, EachControlHasAManagerOfItsOwnKey)
     ASSERT_NE(preset, nullptr);
     EXPECT_EQ(stored.size(), 1u);
 }
+// Owners whose presets are pictures keep them unnamed and plain: the
+// element added is the one the picture is made of, also after a save.
+TEST_F(PresetBarsTest, PicturedPresetsAreAddedWithTheirStoredAttributes)
+{
+    YValueToColor<5> map = YAdvancedSpectrumColorMap();
+    struct Case
+    {
+        const char* name;
+        std::function<YControl*(YControl&)> make;
+        const char* attribute;
+        // The swatch that shows the attribute, of how many, and its colour.
+        int32_t swatch, swatches;
+        std::function<uint32_t(YControl&)> colour;
+    } cases[] = {
+        {"colour map", [&](YControl& w) -> YControl* { return new YColorMapEditor(&w, "Colors", &map); }, "Color1", 1,
+         5, [&](YControl&) { return map.colors[1].value; }},
+        {"colour", [](YControl& w) -> YControl* { return new YColorEditor(&w, "editor"); }, "value", 0, 1,
+         [](YControl& c) { return dynamic_cast<YColorEditor&>(c).GetColor().value; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        YTestWindow window;
+        YControl* control = c.make(window);
+        window.PlaceTree();
+        auto* manager = dynamic_cast<YPresetManager*>(control->Properties().GetObject(YPropertyTag("PBAR")));
+        ASSERT_NE(manager, nullptr);
+        ASSERT_NE(manager->owner, nullptr);
+        EXPECT_FALSE(manager->owner->NamesPresets());
+        YXmlItem document(manager->key + YString("presets"));
+        YXmlItem* preset = manager->AddPreset(document, document, YString("ignored"));
+        ASSERT_NE(preset, nullptr);
+        EXPECT_TRUE(preset->HasAttribute(YString(c.attribute)));
+        EXPECT_FALSE(preset->HasAttribute(YString("compressed")));
+        EXPECT_FALSE(preset->HasAttribute(YString("name")));
+        YXmlItem saved;
+        manager->ReadPresetFile(saved);
+        ASSERT_EQ(saved.GetSubItemCount(), 1);
+        EXPECT_TRUE(saved.GetSubItem(0)->HasAttribute(YString(c.attribute)));
+        EXPECT_FALSE(saved.GetSubItem(0)->HasAttribute(YString("compressed")));
+        // The picture reads the stored values: the preset shows as one.
+        YContent content;
+        ASSERT_TRUE(manager->owner->MakePresetContent(*saved.GetSubItem(0), content, control));
+        const std::shared_ptr<YBitmap>& picture = content.Private().OwnedBitmap();
+        ASSERT_NE(picture, nullptr);
+        const int32_t width = picture->Width() / c.swatches;
+        EXPECT_EQ(picture->GetPixel(c.swatch * width + width / 2, 1), c.colour(*control) | 0xFF000000u);
+        std::filesystem::remove(std::filesystem::path(Utf8(manager->GetPresetFilePath())));
+    }
+}
+
 TEST_F(PresetBarsTest, TheSonogramColoursAndThePrefilterCurveKeepPresetsOfTheirOwn)
 {
     YPresetManagerBase file;
