@@ -59,3 +59,8 @@ void YInstallPresetBars()
         manager->CreatePresetBar(host, false);
     });
 }
+
+YPresetManager* YPresetBarManager(YControl& control)
+{
+    return dynamic_cast<YPresetManager*>(control.Properties().GetObject(PresetBarTag));
+}

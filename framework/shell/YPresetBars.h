@@ -6,3 +6,8 @@
 // the control, whose three caption buttons load and store through the
 // control. The editor start-up calls it once.
 void YInstallPresetBars();
+
+class YControl;
+class YPresetManager;
+// The preset manager of a control's bar, null when it has none.
+YPresetManager* YPresetBarManager(YControl& control);

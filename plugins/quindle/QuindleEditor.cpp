@@ -6,6 +6,7 @@
 #include "framework/controls/YPanel.h"
 #include "framework/core/YException.h"
 #include "framework/core/YSynchronizer.h"
+#include "framework/core/YTranslate.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/editors/YAreasEditor.h"
 #include "framework/editors/YAxisRenderer.h"
@@ -13,6 +14,8 @@
 #include "framework/graphics/YFont.h"
 #include "framework/styles/YStyle.h"
 #include "framework/module/YModule.h"
+#include "framework/shell/YPresetBars.h"
+#include "framework/shell/YPresetManagerT.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YTracker.h"
@@ -372,9 +375,15 @@ void QuindleEditor::Reset()
 
 void QuindleEditor::ShowAreasEditor()
 {
-    YAreasEditor editor(graphEditor, "QuindleAreasEditor", effect.GetAreas());
+    YControl* opener = areasButton != nullptr ? static_cast<YControl*>(areasButton) : graphEditor;
+    YAreasEditor editor(opener, "QuindleAreasEditor", effect.GetAreas());
     editor.OnNotify.Connect(this, &QuindleEditor::OnAreasChange);
-    editor.ShowModal();
+    // The stored area sets first: one is loaded at once, "Edit" (or a
+    // preset file that cannot be read) opens the window.
+    YPresetManager* presets = YPresetBarManager(editor);
+    if (presets == nullptr ||
+        presets->ShowPresetMenu(*opener, YTranslate(YString("Shows a preset editor providing additional features."))))
+        editor.ShowModal();
     graphEditor->Invalidate();
 }
 

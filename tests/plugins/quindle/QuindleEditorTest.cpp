@@ -17,6 +17,7 @@
 #include "plugins/quindle/QuindleDeliverable.h"
 #include "plugins/quindle/QuindleEditor.h"
 #include "framework/plugin/YAudioPlugin.h"
+#include "tests/framework/shell/YShellTestSupport.h"
 #include "tests/framework/shell/YShellWindowTestSupport.h"
 #include "tests/framework/widgets/YModalScript.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
@@ -25,7 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,11 +53,13 @@ YControl* Find(YControl* root, const char* identifier)
 
 using ShellWindowTest::RecordingHost;
 
-class QuindleEditorTest : public ::testing::Test
+// Preset files go to a scratch application-data folder.
+class QuindleEditorTest : public YAppDataTest
 {
 protected:
     void SetUp() override
     {
+        YAppDataTest::SetUp();
         system = new Headless();
         windows = YWindows::Create(nullptr, new YTexturedStyle(), system);
         ASSERT_NE(windows, nullptr);
@@ -86,6 +91,7 @@ protected:
         plugin.reset();
         YSetGlobalWindows(nullptr);
         delete windows;
+        YAppDataTest::TearDown();
     }
 
     QuindleEditor& Editor() { return *effect->GetEditor(); }
@@ -363,6 +369,61 @@ TEST_F(QuindleEditorTest, PointsAreToggledPickedAndOpenTheirWindow)
     system->SetNativeTimer(script.get(), 0);
     EXPECT_EQ(shownBand, 3);
     EXPECT_EQ(Editor().OpenBandWindow(), nullptr);
+}
+
+// The Areas button offers the stored area sets first: one chosen is loaded
+// at once without the window, "Edit" opens the window on the areas.
+TEST_F(QuindleEditorTest, TheAreasButtonOpensTheAreaSetMenuBeforeTheWindow)
+{
+    YPresetManagerBase file;
+    file.key = YString("QuindleAreasEditor");
+    WriteBytes(std::filesystem::path(Utf8(file.GetPresetFilePath())),
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><QuindleAreasEditorpresets>"
+               "<preset name=\"Drums\"><Item Name=\"Kick\"><Min value=\"1.7\"/><Max value=\"2\"/></Item>"
+               "<Item Name=\"Snare\"/></preset></QuindleAreasEditorpresets>");
+    owner.ShowWindow();
+    YAreaSet& areas = effect->GetAreas();
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> keys;
+        bool windowOpens;
+        size_t areaCount;
+    } cases[] = {
+        {"dismissed", {YModalScript::Escape}, false, 0},
+        {"the stored set", {13}, false, 2},
+        {"edit", {40, 13}, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.areaCount == 0)
+            areas.areas.clear();
+        script = std::make_unique<YModalScript>(*system, owner.GetNativeWindow());
+        std::vector<std::string> seen;
+        for (uint32_t key : c.keys)
+            script->Do([&seen, key](Headless& s, YWindowClient* w) {
+                seen.push_back(Text(w->GetCaption()));
+                s.InjectKey(w, Headless::MsgKeyDown, key);
+                s.InjectKey(w, Headless::MsgKeyUp, key);
+            });
+        bool windowShown = false;
+        script->Do([&](Headless&, YWindowClient* w) {
+            windowShown = w != nullptr && Text(w->GetCaption()) == "Area settings";
+            if (windowShown)
+                w->SetModalResult(1);
+        });
+        system->SetNativeTimer(script.get(), 10);
+        Editor().AreasButton()->OnClick(0, 0);
+        windows->ProcessEvents();
+        system->SetNativeTimer(script.get(), 0);
+        EXPECT_EQ(seen.size(), c.keys.size());
+        EXPECT_EQ(windowShown, c.windowOpens);
+        ASSERT_EQ(areas.areas.size(), c.areaCount);
+        if (c.areaCount > 0) {
+            EXPECT_EQ(Text(areas.areas[0].name), "Kick");
+            EXPECT_EQ(Text(areas.areas[1].name), "Snare");
+        }
+    }
 }
 
 TEST_F(QuindleEditorTest, APressOnEmptyAreaPreviewsABandPass)
