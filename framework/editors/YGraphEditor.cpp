@@ -1,12 +1,15 @@
 #include "framework/editors/YGraphEditor.h"
 
+#include "framework/controls/YLayoutCorner.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
 #include "framework/graphics/YSystemEvent.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
+#include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
+#include "framework/widgets/YZoomer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +23,7 @@ constexpr int32_t kSelectionFill = 60;  // alpha of the zoom rectangle's fill
 constexpr int32_t kDefaultExtraWidth = 96;
 constexpr int32_t kDefaultExtraHeight = 126;
 constexpr int32_t kScaleProbe = 1000;  // style units whose pixels give the size factor
+constexpr uint32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 
 bool InRect(const YRect& r, int32_t x, int32_t y)
 {
@@ -30,6 +34,16 @@ bool InRect(const YRect& r, int32_t x, int32_t y)
 
 YGraphEditor::YGraphEditor(YControl* parent, const YString& identifier) : YControl(parent, identifier)
 {
+    auto* corner = new YLayoutCorner(this);
+    constexpr int32_t buttons = YZoomer::ZoomInButton | YZoomer::ZoomOutButton | YZoomer::ZoomDefaultButton;
+    mZoomerX = new YZoomer(this, "ZoomerX", YZoomer::Horizontal, 0, 1, buttons, YGraphArea::MinimumZoom);
+    mZoomerY = new YZoomer(this, "ZoomerY", YZoomer::Vertical, 0, 1, buttons, YGraphArea::MinimumZoom);
+    mZoomerX->startVariable = &mArea.view.xStart;
+    mZoomerX->endVariable = &mArea.view.xEnd;
+    corner->BottomEdge().AddControl(mZoomerX);
+    corner->RightEdge().AddControl(mZoomerY);
+    for (YZoomer* zoomer : {mZoomerX, mZoomerY})
+        zoomer->OnNotify.Connect(this, &YGraphEditor::OnZoomer);
 }
 
 double YGraphEditor::MarginScale() const
@@ -50,9 +64,46 @@ void YGraphEditor::AddGraph(YGraph* graph, bool takeRanges)
 
 void YGraphEditor::ApplyView()
 {
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    const YGraphView v = mArea.view;
+    mZoomerX->SetRangeAndView(0, 1, v.xStart, v.xEnd - v.xStart, false);
+    mZoomerY->SetRangeAndView(0, 1, 1 - v.yEnd, v.yEnd - v.yStart, false);
+    mArea.view = v;
     for (YGraph* g : mGraphs)
         g->OnViewChanged(mArea);
     Invalidate();
+}
+
+void YGraphEditor::ApplyZoomers()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    mArea.view.xStart = mZoomerX->GetViewStart();
+    mArea.view.xEnd = mZoomerX->GetViewStart() + mZoomerX->GetViewSize();
+    mArea.view.yStart = 1 - mZoomerY->GetViewStart() - mZoomerY->GetViewSize();
+    mArea.view.yEnd = 1 - mZoomerY->GetViewStart();
+    ApplyView();
+}
+
+void YGraphEditor::OnZoomer(const YOnNotifyParams&)
+{
+    ApplyZoomers();
+}
+
+bool YGraphEditor::ArrowKey(const YGraphMouse& m)
+{
+    const bool back = m.key == int32_t(kKeyLeft) || m.key == int32_t(kKeyUp);
+    const bool forward = m.key == int32_t(kKeyRight) || m.key == int32_t(kKeyDown);
+    if (!back && !forward)
+        return false;
+    if (m.type == YGraphMouse::KeyDown) {
+        const bool horizontal = m.key == int32_t(kKeyLeft) || m.key == int32_t(kKeyRight);
+        YScrollBar* bar = (horizontal ? mZoomerX : mZoomerY)->GetScrollBar();
+        if (back)
+            bar->StepBack(true);
+        else
+            bar->StepForward(true);
+    }
+    return true;
 }
 
 void YGraphEditor::GetContentSize(int32_t& width, int32_t& height)
@@ -72,9 +123,15 @@ void YGraphEditor::GetDefaultSize(int32_t& width, int32_t& height)
 
 void YGraphEditor::OnPlaced()
 {
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    mZoomerX->SetVisible((mArea.flags & YGraphArea::ZoomX) != 0);
+    mZoomerY->SetVisible((mArea.flags & YGraphArea::ZoomY) != 0);
     YControl::OnPlaced();
     mArea.marginScale = MarginScale();
-    mArea.Place(YRect{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1});
+    // The graph takes what the zoomers leave.
+    const int32_t right = mZoomerY->IsVisible() ? mZoomerY->GetPosX() - 1 : GetCurrentWidth() - 1;
+    const int32_t bottom = mZoomerX->IsVisible() ? mZoomerX->GetPosY() - 1 : GetCurrentHeight() - 1;
+    mArea.Place(YRect{0, 0, right, bottom});
     ApplyView();
 }
 
@@ -257,6 +314,8 @@ intptr_t YGraphEditor::OnEvent(const YSystemEvent& event)
         ApplyView();
         return 1;
     }
+    if ((m.type == YGraphMouse::KeyDown || m.type == YGraphMouse::KeyUp) && ArrowKey(m))
+        return 1;
     if (m.type == YGraphMouse::Character) {
         if (!mArea.ZoomDigit(static_cast<char16_t>(m.key)))
             return 0;
@@ -300,5 +359,5 @@ void YGraphEditor::LoadState(YXmlItem& element)
     for (size_t i = 0; i < mGraphs.size(); ++i)
         if (YXmlItem* item = element.FindSubItem(YString("graph") + YString::FromInt64(int64_t(i))))
             mGraphs[i]->Load(*item);
-    ApplyView();
+    ApplyZoomers();
 }

@@ -9,13 +9,17 @@
 #include <vector>
 
 class YGlyphSource;
+class YZoomer;
 
 // The control that shows graphs over one value area: the area's axes and
 // grid, the graphs (later-added ones below earlier ones, foreground graphs
 // above all), the hint a graph set or the readout, and the zoom rectangle.
 // Mouse and keys go to the graphs first (Alt gestures zoom and pan when
-// both axes zoom); what they leave zooms with the wheel and the digit keys.
-// The graphs are not owned.
+// both axes zoom); what they leave zooms with the wheel and the digit keys
+// and scrolls with the arrow keys. The zoomers "ZoomerX" below and
+// "ZoomerY" right of the graph (shown while their axis zooms) show and
+// change the view; the vertical one counts from the top. The graphs are
+// not owned.
 class YGraphEditor : public YControl
 {
 public:
@@ -25,8 +29,13 @@ public:
     void AddGraph(YGraph* graph, bool takeRanges = false);
     const std::vector<YGraph*>& Graphs() const { return mGraphs; }
     YGraphArea& Area() { return mArea; }
-    // Tells every graph that the view changed and repaints.
+    // Tells every graph that the view changed, shows the view on the
+    // zoomers and repaints.
     void ApplyView();
+    // The zoomers' views into the area's view, then ApplyView.
+    void ApplyZoomers();
+    YZoomer* ZoomerX() const { return mZoomerX; }
+    YZoomer* ZoomerY() const { return mZoomerY; }
 
     void GetContentSize(int32_t& width, int32_t& height) override;
     void GetDefaultSize(int32_t& width, int32_t& height) override;
@@ -50,10 +59,15 @@ public:
 
 private:
     bool AltGesture(const YGraphMouse& m);
+    void OnZoomer(const YOnNotifyParams&);
+    // The arrow keys: a small step of a zoomer's bar.
+    bool ArrowKey(const YGraphMouse& m);
     YGraphMouse Translate(const YSystemEvent& event) const;
 
     YGraphArea mArea;
     std::vector<YGraph*> mGraphs;
+    YZoomer* mZoomerX = nullptr;
+    YZoomer* mZoomerY = nullptr;
     YBitmap mPicture;
     bool mRectangleDrag = false;
     bool mPanDrag = false;

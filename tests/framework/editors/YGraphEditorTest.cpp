@@ -5,6 +5,7 @@
 #include "framework/editors/YEnvelopeGraph.h"
 #include "framework/styles/YBaseStyle.h"
 #include "framework/graphics/YDrawerToYBitmap.h"
+#include "framework/widgets/YZoomer.h"
 #include "tests/framework/editors/YEditorsTestSupport.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
 
@@ -163,6 +164,75 @@ TEST_F(GraphEditorTest, GraphsTakeEventsFirstThenWheelDigitsAndAltZoom)
     window.DispatchEvent(At(E::LeftButtonDown, 141, 154, E::AltBit));
     EXPECT_EQ(graph.lastType, YGraphMouse::LeftPress);
     EXPECT_NEAR(editor->Area().view.xStart, 100.0 / 399, 1e-12);  // no zoom
+}
+
+TEST_F(GraphEditorTest, ZoomersBelowAndRightShowTheViewAndChangeIt)
+{
+    YZoomer& zx = *editor->ZoomerX();
+    YZoomer& zy = *editor->ZoomerY();
+    EXPECT_EQ(Text(zx.GetID()), "ZoomerX");
+    EXPECT_EQ(Text(zy.GetID()), "ZoomerY");
+    // As a style sizes them: a strip below and one at the right.
+    zx.SetMinimalClientSize(0, 16);
+    zy.SetMinimalClientSize(16, 0);
+    editor->ComputeMinimalSizes();
+    Place(*editor, 10, 10, 446, 222);
+    const YRect& g = editor->Area().GraphRect();
+    ASSERT_TRUE(zx.IsVisible());
+    ASSERT_TRUE(zy.IsVisible());
+    EXPECT_GE(zx.GetCurrentHeight(), 16);
+    EXPECT_GE(zy.GetCurrentWidth(), 16);
+    EXPECT_LT(g.bottom, zx.GetPosY());
+    EXPECT_LT(g.right, zy.GetPosX());
+    EXPECT_EQ(zx.GetPosY() + zx.GetCurrentHeight(), 222);
+    EXPECT_EQ(zy.GetPosX() + zy.GetCurrentWidth(), 446);
+
+    // Gestures show on the zoomers: '3' keeps 0.75^2 of both axes.
+    YSystemEvent three;
+    three.type = E::Character;
+    three.character = u'3';
+    EXPECT_EQ(editor->OnEvent(three), 1);
+    const YGraphView& v = editor->Area().view;
+    EXPECT_NEAR(zx.GetViewSize(), 0.5625, 1e-9);
+    EXPECT_NEAR(zx.GetViewStart(), v.xStart, 1e-9);
+    EXPECT_NEAR(zy.GetViewSize(), 0.5625, 1e-9);
+    EXPECT_NEAR(zy.GetViewStart(), 1 - v.yEnd, 1e-9);
+
+    // A zoomer moved by the user moves the view; the vertical one counts
+    // from the top.
+    zy.SetViewStart(0, true);
+    zx.SetViewStart(0.125, true);
+    windows->ProcessEvents();
+    EXPECT_NEAR(v.yEnd, 1, 1e-9);
+    EXPECT_NEAR(v.yStart, 1 - 0.5625, 1e-9);
+    EXPECT_NEAR(v.xStart, 0.125, 1e-9);
+    EXPECT_NEAR(v.xEnd, 0.125 + 0.5625, 1e-9);
+
+    // The arrow keys take a small step of a zoomer's bar.
+    struct Case
+    {
+        uint32_t key;
+        int32_t dx, dy;  // the direction the view start moves in
+    } cases[] = {{39, 1, 0}, {37, -1, 0}, {40, 0, -1}, {38, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const YGraphView before = v;
+        EXPECT_EQ(editor->OnEvent(WidgetKey(E::KeyDown, c.key)), 1);
+        EXPECT_EQ(editor->OnEvent(WidgetKey(E::KeyUp, c.key)), 1);
+        windows->ProcessEvents();
+        const double step = 0.15 * 0.5625;
+        EXPECT_NEAR(v.xStart - before.xStart, c.dx * step, 1e-6);
+        EXPECT_NEAR(v.yStart - before.yStart, c.dy * step, 1e-6);
+        EXPECT_NEAR(v.xEnd - v.xStart, 0.5625, 1e-6);
+        EXPECT_NEAR(v.yEnd - v.yStart, 0.5625, 1e-6);
+    }
+
+    // An axis that does not zoom has no zoomer: the graph takes its room.
+    editor->Area().flags &= ~YGraphArea::ZoomY;
+    Place(*editor, 10, 10, 446, 222);
+    EXPECT_FALSE(zy.IsVisible());
+    EXPECT_TRUE(zx.IsVisible());
+    EXPECT_EQ(editor->Area().GraphRect().right, 445 - 5);
 }
 
 TEST_F(GraphEditorTest, StateHoldsOneElementPerGraph)

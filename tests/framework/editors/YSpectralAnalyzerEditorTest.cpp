@@ -213,7 +213,12 @@ TEST_F(AnalyzerEditorTest, TheButtonBarSwitchesAndAppliesItsSettings)
     e.ComputeMinimalSizes();
     window.PlaceTree();
     // The buttons take the top; the graph starts below them.
-    auto* analyzerButton = dynamic_cast<YButton*>(e.Children()[0]);
+    std::vector<YButton*> buttons;
+    for (YControl* c : e.Children())
+        if (auto* b = dynamic_cast<YButton*>(c))
+            buttons.push_back(b);
+    ASSERT_EQ(buttons.size(), 9u);
+    YButton* analyzerButton = buttons[0];
     EXPECT_GT(analyzerButton->GetCurrentHeight(), 0);
     EXPECT_GT(e.Area().GraphRect().top, analyzerButton->GetPositionInParentY() + analyzerButton->GetCurrentHeight());
 
@@ -222,13 +227,13 @@ TEST_F(AnalyzerEditorTest, TheButtonBarSwitchesAndAppliesItsSettings)
     EXPECT_FALSE(analyzer.settings.enabled);
     EXPECT_FALSE(analyzer.enabledApplied);
     EXPECT_FALSE(e.CurveShown(0, 0));
-    auto* sonogram = dynamic_cast<YButton*>(e.Children()[1]);
+    YButton* sonogram = buttons[1];
     sonogram->OnClick(1, 1);
     Notified();
     EXPECT_TRUE(analyzer.sonogramApplied);
     EXPECT_NE(analyzer.channel1.processors[0][0], nullptr);  // the sonogram needs kind 0
     EXPECT_TRUE(e.Sonogram().flags & YGraph::Visible);
-    auto* pre = dynamic_cast<YButton*>(e.Children()[3]);
+    YButton* pre = buttons[3];
     pre->OnClick(1, 1);
     Notified();
     EXPECT_TRUE(analyzer.settings.pre);
