@@ -75,6 +75,16 @@ void BrovaskAudioEffectPlugin::DestroyEditor(void*)
     analyzer.SetGraphEditor(nullptr);
     meters.Detach();
     meters.ForgetItems();
+    metersPanel = nullptr;
+}
+
+void BrovaskAudioEffectPlugin::Idle()
+{
+    YEntryGuard("BrovaskAudioEffectPlugin::Idle", 0, [&] {
+        if (meters.IsAttached() && metersPanel != nullptr)
+            metersPanel->Relayout();
+        return 0;
+    });
 }
 
 bool BrovaskAudioEffectPlugin::StoreParameters(YXmlItem& item)

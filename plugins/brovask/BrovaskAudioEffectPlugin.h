@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+class BrovaskMetersPanel;
+
 class BrovaskAudioEffectPlugin : public YAudioEffectPlugin
 {
 public:
@@ -35,6 +37,9 @@ public:
     int32_t SetFormat(int32_t channels, int32_t sampleRate) override;
     void Process(void* timeInfo, float** inputs, float** outputs, int32_t frames) override;
     void ProcessUpdate() override;
+    // While the meters are attached: the meters panel measures itself again
+    // and its window is laid out again when its size changed.
+    void Idle() override;
     void Skip(int32_t frames) override;
 
     // Hands the parameters to the analyser; with reset it discards what it
@@ -48,6 +53,8 @@ public:
 
     YSpectralAnalyzerAdvancedT<float, 1024> analyzer;
     MeterGroup meters;
+    // The open editor's meters panel (user-interface thread only).
+    BrovaskMetersPanel* metersPanel = nullptr;
 
 private:
     YParameterDescriptor parameters[ParameterCount];

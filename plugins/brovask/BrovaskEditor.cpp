@@ -90,6 +90,8 @@ BrovaskMetersPanel::BrovaskMetersPanel(YControl* parent, BrovaskAudioEffectPlugi
 BrovaskMetersPanel::~BrovaskMetersPanel()
 {
     mInvalidator.SetControl(nullptr);
+    if (mEffect.metersPanel == this)
+        mEffect.metersPanel = nullptr;
 }
 
 void BrovaskMetersPanel::Attach()
@@ -99,7 +101,17 @@ void BrovaskMetersPanel::Attach()
     group.Adopt(1, &mLoudness->feed);
     mPeak->SetRate(group.SampleRate());
     mInvalidator.SetControl(this);
+    mEffect.metersPanel = this;
     group.Attach([this] { mInvalidator.InvalidateAll(); });
+}
+
+void BrovaskMetersPanel::Relayout()
+{
+    const int32_t width = GetMinimalWidth(), height = GetMinimalHeight();
+    ComputeMinimalSizes();
+    if (GetMinimalWidth() != width || GetMinimalHeight() != height)
+        if (YControl* root = GetRoot())
+            root->UpdateLayout();
 }
 
 void BrovaskMetersPanel::InvalidateRect(const YRect& rect)

@@ -79,6 +79,9 @@ public:
 
     // Stores both items in the group and attaches it.
     void Attach();
+    // Measures the panel again; its window is laid out again when the
+    // panel's minimal size changed.
+    void Relayout();
     YPeakMeter::PeakMeter* Peak() const { return mPeak; }
     BrovaskLoudnessMeter* Loudness() const { return mLoudness; }
     YPeakMeter::AxisdBLogarithmic* LoudnessAxis() const { return mLoudnessAxis; }

@@ -170,6 +170,31 @@ TEST_F(BrovaskEditorTest, ReopeningStartsAFreshAnalysisAndFreshMeters)
     EXPECT_EQ(meters->Loudness()->feed.integratedCount[0], 0);
 }
 
+TEST_F(BrovaskEditorTest, IdleLaysTheWindowOutAgainWhenTheMetersNeedMoreRoom)
+{
+    YSpectralAnalyzerGraphEditor& g = Open();
+    auto* meters = dynamic_cast<BrovaskMetersPanel*>(window.Children().back());
+    ASSERT_NE(meters, nullptr);
+    const int32_t width = meters->GetCurrentWidth(), graphWidth = g.GetCurrentWidth();
+    // Nothing changed: nothing moves.
+    effect->Idle();
+    EXPECT_EQ(meters->GetCurrentWidth(), width);
+    // The loudness meter asks for more room (a wider value text, say).
+    meters->Loudness()->SetMinimalClientSize(meters->Loudness()->GetMinimalClientWidth() + 60,
+                                             meters->Loudness()->GetMinimalClientHeight());
+    EXPECT_LT(meters->Loudness()->GetCurrentWidth(), meters->Loudness()->GetMinimalClientWidth());
+    effect->Idle();
+    EXPECT_GE(meters->Loudness()->GetCurrentWidth(), meters->Loudness()->GetMinimalWidth());
+    EXPECT_GT(meters->GetCurrentWidth(), width);
+    // The graph gives up the room the meters take.
+    EXPECT_EQ(graphWidth - g.GetCurrentWidth(), meters->GetCurrentWidth() - width);
+    EXPECT_GE(meters->GetPositionInParentX(), g.GetPositionInParentX() + g.GetCurrentWidth());
+    // Closed: idle touches nothing.
+    Close();
+    EXPECT_EQ(effect->metersPanel, nullptr);
+    effect->Idle();
+}
+
 } // namespace
 
 namespace {
