@@ -9,6 +9,9 @@
 #include "framework/editors/YColorMapEditor.h"
 #include "framework/editors/YEnvelopeEditor.h"
 #include "framework/editors/YEnvelopeGraphMenu.h"
+#include "framework/editors/YAxisRenderer.h"
+#include "framework/editors/YFunctionGraph.h"
+#include "framework/editors/YLineGraphVerticalLogFrequency.h"
 #include "framework/editors/YGraphEditor.h"
 #include "framework/editors/YPeakMeter.h"
 #include "framework/editors/YPeakMeterAxis.h"
@@ -149,6 +152,49 @@ void EnvelopeShot(YTexturedStyle& style, const char* path)
     Save(style, editor, 460, 320, path, [&] {
         envelope.points[1].flags |= YEnvelopePoint::SelectedFlag;
         editor.Graph().OnViewChanged(editor.Editor()->Area());
+    });
+}
+
+// A response curve under a frequency marker being dragged at 1 kHz, the
+// view zoomed onto part of the range (the zoomers show where).
+struct ResponseCurve
+{
+    double Value(double u) const { return 0.5 + 0.3 * std::exp(-std::pow((u - 0.55) / 0.12, 2)) - 0.1 * u; }
+};
+
+void MarkerShot(YTexturedStyle& style, const char* path)
+{
+    YWindow window("Marker");
+    auto* editor = new YGraphEditor(&window, "Graph");
+    window.SetClientControl(editor);
+    YGraphArea& area = editor->Area();
+    area.xMinimum = YLineGraphVerticalLogFrequency::LowestExponent;
+    area.xMaximum = YLineGraphVerticalLogFrequency::HighestExponent;
+    area.yMinimum = -12;
+    area.yMaximum = 12;
+    YAxisRendererFrequencyLog frequencies(area.xMinimum, area.xMaximum);
+    YAxisRendererVolumedBValues gains(area.yMinimum, area.yMaximum, 6, false);
+    area.horizontal = &frequencies;
+    area.vertical = &gains;
+    area.valueToTextX = &YGraphLogFrequencyText;
+    area.valueToTextY = &YGraphDecibelText;
+    double marker = 3;  // 1 kHz
+    YLineGraphVerticalLogFrequency line(&marker);
+    line.flags |= YLineGraphVerticalLogFrequency::Thick;
+    YFunctionGraphT<ResponseCurve> curve;
+    editor->AddGraph(&line);
+    editor->AddGraph(&curve);
+    Save(style, window, 460, 300, path, [&] {
+        area.view = YGraphView{0.1, 0.85, 0.15, 0.95};
+        editor->ApplyView();
+        // Pressed on the line: the hint shows its frequency.
+        YGraphMouse press;
+        press.type = YGraphMouse::LeftPress;
+        press.x = line.LineColumn(area);
+        press.y = (area.GraphRect().top + area.GraphRect().bottom) / 2;
+        line.OnMouse(area, press);
+        editor->mouseX = press.x;
+        editor->mouseY = press.y;
     });
 }
 
@@ -407,7 +453,7 @@ bool EditorPageShot(YTexturedStyle& style, const char* page, const char* path)
         {"signal", &SignalShot}, {"advanced", &AdvancedShot}, {"areas", &AreasShot},
         {"analysersettings", &AnalyserSettingsPageShot}, {"analyserprefilter", &AnalyserPrefilterShot},
         {"colormap", &ColourMapShot}, {"brovask", &BrovaskShot},
-        {"istrevo", &IstrevoShot},        {"wibbock", &WibbockShot},
+        {"istrevo", &IstrevoShot},        {"wibbock", &WibbockShot}, {"marker", &MarkerShot},
     };
     for (const auto& p : pages)
         if (std::strcmp(p.name, page) == 0) {
