@@ -233,6 +233,13 @@ void YSetupApplication::RunSetup()
     }
 }
 
+std::unique_ptr<YStream> YSetupApplication::OpenProgramImage() const
+{
+    if (mSelfPayload != nullptr && mSelfPayload->IsReady())
+        return std::unique_ptr<YStream>(mSelfPayload->OpenBareImage());
+    return std::make_unique<YStdFileStream>(mModulePath, YStdFileStream::ReadFlag);
+}
+
 void YSetupApplication::RunUpdatePackage()
 {
     YXmlItem& root = mDefinition.GetRoot();
@@ -253,8 +260,7 @@ void YSetupApplication::RunUpdatePackage()
         return;
     try {
         YStdFileStream target(YJoinPath(folder, SetupProgramName()), YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
-        std::unique_ptr<YStream> image(mSelfPayload != nullptr ? mSelfPayload->OpenBareImage()
-                                                               : new YStdFileStream(mModulePath, YStdFileStream::ReadFlag));
+        std::unique_ptr<YStream> image = OpenProgramImage();
         YStream::CopyTo(*image, target);
         target.Close();
     } catch (const YException&) {

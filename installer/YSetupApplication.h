@@ -8,6 +8,7 @@
 #include "installer/YSizeStream.h"
 
 #include <cstdint>
+#include <memory>
 
 class YSfx;
 
@@ -42,6 +43,9 @@ public:
     YStream* GetPayload() const { return mPayload; }
     const YString& GetModulePath() const { return mModulePath; }
     const YStringList& GetArguments() const { return mArguments; }
+    // The running program without its payload (the whole executable when it
+    // carries none); owned by the caller.
+    std::unique_ptr<YStream> OpenProgramImage() const;
     // Set by the wizard when it installed the setup program.
     void SetInstalledSetupProgram(const YString& path) { mInstalledSetupProgram = path; }
     const YString& GetInstalledSetupProgram() const { return mInstalledSetupProgram; }

@@ -3,6 +3,7 @@
 #include "framework/core/YException.h"
 #include "framework/core/win32/YWin32Text.h"
 #include "installer/YSetupApplication.h"
+#include "installer/interface/YSetupInterface.h"
 #include "installer/win32/YSetupRolesWin32.h"
 
 #include <windows.h>
@@ -51,6 +52,9 @@ YStringList Arguments()
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     try {
+        // The module object with the built-in skin and the window manager
+        // live while the roles run.
+        YSetupInterface userInterface;
         YSetupRolesWin32 roles;
         YSetupApplication application(ModulePath(), Arguments(), roles, nullptr);
         return application.Main();

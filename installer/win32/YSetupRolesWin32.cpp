@@ -5,6 +5,8 @@
 #include "framework/core/win32/YWin32Text.h"
 #include "installer/YSetupApplication.h"
 #include "installer/YUpdateRoles.h"
+#include "installer/interface/YSetupInterface.h"
+#include "installer/interface/YSetupWindow.h"
 
 #include <windows.h>
 
@@ -64,9 +66,13 @@ void YSetupRolesWin32::ShowMissingWindow(const char* role)
     ShowError(message);
 }
 
-void YSetupRolesWin32::RunWizard(YSetupApplication&)
+void YSetupRolesWin32::RunWizard(YSetupApplication& application)
 {
-    ShowMissingWindow("The installation wizard");
+    YSetupWindowServices services;
+    services.programImage = [&application] { return application.OpenProgramImage(); };
+    YSetupWindow window(application.GetDefinition(), std::move(services));
+    YSetupInterface::RunModal(window);
+    application.SetInstalledSetupProgram(window.installedSetupProgram);
 }
 
 void YSetupRolesWin32::RunUninstaller(YSetupApplication&)

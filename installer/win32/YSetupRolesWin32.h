@@ -4,8 +4,8 @@
 
 // The setup program's roles on Windows: messages, questions and the
 // clipboard through the system; the update roles run through those
-// messages; the wizard and the uninstaller report that this build has no
-// window for them yet.
+// messages; the wizard runs in its window; the uninstaller reports that
+// this build has no window for it yet.
 class YSetupRolesWin32 : public YSetupRoles
 {
 public:

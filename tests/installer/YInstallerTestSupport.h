@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 
 // Random bytes that compress poorly, from a fixed seed.
@@ -29,6 +30,19 @@ inline std::string RepetitiveText(size_t count)
         text += "The quick brown fox jumps over the lazy dog " + std::to_string(text.size() % 977) + "\n";
     text.resize(count);
     return text;
+}
+
+// Every file and folder below a folder, relative, "/" separated (folders
+// with a trailing "/").
+inline std::set<std::string> Tree(const std::filesystem::path& folder)
+{
+    std::set<std::string> entries;
+    if (!std::filesystem::exists(folder))
+        return entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        entries.insert(std::filesystem::relative(entry.path(), folder).generic_string() +
+                       (entry.is_directory() ? "/" : ""));
+    return entries;
 }
 
 // A scratch folder of its own for each test.

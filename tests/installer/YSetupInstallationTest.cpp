@@ -15,18 +15,6 @@ namespace {
 
 constexpr char InstallationName[] = "YInstallerTest Bundle";
 
-// Every file and folder below a folder, relative, "/" separated.
-std::set<std::string> Tree(const std::filesystem::path& folder)
-{
-    std::set<std::string> entries;
-    if (!std::filesystem::exists(folder))
-        return entries;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        entries.insert(std::filesystem::relative(entry.path(), folder).generic_string() +
-                       (entry.is_directory() ? "/" : ""));
-    return entries;
-}
-
 // A definition of the bundle's shape ("@" stands for the scratch folder):
 // the main folder, a plug-in folder with a renaming copy, presets that are
 // not rewritable, styles kept on uninstall, and a start-menu tree.

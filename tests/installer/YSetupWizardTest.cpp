@@ -1,0 +1,720 @@
+// The installation wizard driven through the headless window system with
+// the skin built into the program: clicks on its buttons and boxes, the
+// message windows it opens answered, an installation into the scratch
+// folder checked afterwards. Screenshots of every page go to the build tree.
+#ifndef _WIN32
+
+#include "framework/core/YFileSystem.h"
+#include "framework/core/YGlobalWindows.h"
+#include "framework/dialogs/YMessageDialogWindow.h"
+#include "framework/graphics/YBitmap.h"
+#include "framework/graphics/YWindows.h"
+#include "framework/graphics/headless/YWindowSystemHeadless.h"
+#include "framework/io/YStdFileStream.h"
+#include "framework/styles/YTexturedStyle.h"
+#include "framework/widgets/YButton.h"
+#include "framework/widgets/YCheckBox.h"
+#include "framework/widgets/YEdit.h"
+#include "framework/widgets/YListBox.h"
+#include "installer/YFileLink.h"
+#include "installer/YLargeResourceLibrary.h"
+#include "installer/YRegistryKey.h"
+#include "installer/YUninstallEntry.h"
+#include "installer/interface/YComponentSetupPage.h"
+#include "installer/interface/YConfigurationSetupPage.h"
+#include "installer/interface/YDirectorySetupPage.h"
+#include "installer/interface/YInfoSetupPage.h"
+#include "installer/interface/YLicenceSetupPage.h"
+#include "installer/interface/YProcessingSetupPage.h"
+#include "installer/interface/YSetupInterface.h"
+#include "installer/interface/YSetupWindow.h"
+#include "tests/framework/controls/YControlTestSupport.h"
+#include "tests/installer/YInstallerTestSupport.h"
+#include "tools/setuppack/YSetupPack.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <chrono>
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr char InstallationName[] = "YSetupWizardTest Bundle";
+
+// "@" stands for the scratch folder.
+std::string Definition(const std::string& extraFiles = std::string(),
+                       const std::string& mainDestination = " destination=\"{destination}\"",
+                       const std::string& configurations = std::string())
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<install name="Wizard Bundle 5" installationname=")" + std::string(InstallationName) + R"(" id="Wizard5" updateaddress="127.0.0.1:1">
+  <onstart>
+    <info title="Welcome">&lt;p&gt;This installs the &lt;b&gt;Wizard Bundle&lt;/b&gt;.</info>
+    <execute destination="@/started.txt" wait="1"/>
+    <info title="Before you go on">&lt;p&gt;Close your hosts first.</info>
+  </onstart>
+  <licence source="licence.txt" agreetext="I accept the &lt;b&gt;terms&lt;/b&gt;."/>
+  <configuration id="full" name="Full">Everything, with the extras.</configuration>)" + configurations + R"(
+  <configuration id="small" name="Small">Only what is needed.</configuration>
+  <configuration id="other" name="Other system" windows="0">Never listed.</configuration>
+  <directory id="destination" name="Destination folder" default="@/Program Files/Wizard">The documentation and the uninstaller.</directory>
+  <directory id="plugins" name="Plug-in folder" default="@/Missing/Plugins/Wizard">Where hosts look for plug-ins.<default>@/VstPlugins/Wizard</default></directory>
+  <directory id="extras" name="Extras folder" default="@/Extras">Only for the extras.</directory>
+  <files name="General")" + mainDestination + R"( required="1">
+    <file name="licence.txt" op="create" update="1" source="licence.txt"/>
+  </files>
+  <files name="Plug-ins" destination="{plugins}" configurations="full,small">The plug-ins.
+    <file name="Effect.dll" op="create" update="1" source="Effect.dll"/>
+    <copy name="Other system copy" destination="{extras}/never" windows="0"/>
+  </files>
+  <files name="Extras" destination="{extras}" configurations="full">Sample presets.
+    <file name="extra.txt" op="create" update="1" source="extra.txt"/>
+  </files>)" + extraFiles + R"(
+  <shortcutdirectory name=")" + std::string(InstallationName) + R"(">
+    <shortcut name="Uninstall" preset="uninstall">Remove the bundle</shortcut>
+  </shortcutdirectory>
+  <onsuccess>
+    <info type="success"/>
+    <execute destination="@/readme.txt">Show the &lt;b&gt;read-me&lt;/b&gt;</execute>
+    <execute destination="http://127.0.0.1/web">Visit the web site</execute>
+  </onsuccess>
+  <onerror><info type="error"/></onerror>
+  <onabort><info type="abort"/></onabort>
+</install>
+)";
+}
+
+std::string Replace(std::string text, const std::string& folder)
+{
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + folder.size()))
+        text.replace(at, 1, folder);
+    return text;
+}
+
+// Runs scripted steps inside the window's modal loops: each step runs in a
+// posted event; one that answers false is tried again a little later. A
+// helper thread posts each run a few milliseconds after the last, so the
+// input a step injected is delivered before the next step looks.
+class Script : public YEventTarget
+{
+public:
+    using Step = std::function<bool()>;
+
+    ~Script() override { Stop(); }
+    // Ends the helper and drops a run still queued.
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            stop = true;
+        }
+        wanted.notify_one();
+        if (helper.joinable())
+            helper.join();
+        tick.CancelPending();
+    }
+    void Start(YWindows& manager, YWindowSystemHeadless& headless, std::vector<Step> list)
+    {
+        windows = &manager;
+        system = &headless;
+        steps = std::move(list);
+        next = 0;
+        retries = 0;
+        if (!helper.joinable()) {
+            tick.Connect(this, &Script::Run);
+            helper = std::thread([this] { Helper(); });
+        }
+        Later();
+    }
+    void Later()
+    {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            pending = true;
+        }
+        wanted.notify_one();
+    }
+    void Run(const YOnNotifyParams&)
+    {
+        if (next >= steps.size())
+            return;
+        const size_t current = next;
+        bool done = true;
+        try {
+            done = steps[current]();
+        } catch (const YException& error) {
+            ADD_FAILURE() << "step " << current << ": " << Utf8(error.Message());
+        }
+        if (done) {
+            ++next;
+            retries = 0;
+        } else if (++retries > 3000) {
+            ADD_FAILURE() << "step " << current << " never came true";
+            ++next;
+            retries = 0;
+        }
+        if (next < steps.size())
+            Later();
+    }
+    bool Done() const { return next >= steps.size(); }
+
+    std::vector<Step> steps;
+    size_t next = 0;
+
+private:
+    void Helper()
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        for (;;) {
+            wanted.wait(hold, [this] { return pending || stop; });
+            if (stop)
+                return;
+            pending = false;
+            hold.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            tick.Post(windows, intptr_t{0});
+            system->WakeUp();
+            hold.lock();
+        }
+    }
+
+    YWindows* windows = nullptr;
+    YWindowSystemHeadless* system = nullptr;
+    int32_t retries = 0;
+    YNotifyEvent tick;
+    std::thread helper;
+    std::mutex mutex;
+    std::condition_variable wanted;
+    bool pending = false;
+    bool stop = false;
+};
+
+} // namespace
+
+class YSetupWizardTest : public YSystemScratchFolder
+{
+protected:
+    void SetUp() override
+    {
+        YSystemScratchFolder::SetUp();
+        system = new YWindowSystemHeadless();
+        system->SetWorkArea(YRect{0, 0, 1600, 1200});
+        userInterface = std::make_unique<YSetupInterface>(system);
+        Write("src/licence.txt", "Licence of the Wizard Bundle\n\n1. You may use it.\n");
+        Write("src/Effect.dll", "MZ" + RandomBytes(5000, 3));
+        Write("src/extra.txt", "extras\n");
+        Write("setup-image.exe", "MZ setup program");
+        Write("readme.txt", "read me");
+        Write("started.txt", "started");
+        Write("VstPlugins/placeholder", "");
+        menu = Utf8(YJoinPath(YGetSystemPath(YCommonPrograms), InstallationName));
+        services.execute = [this](const YString& file, const YStringList*, const YString&, bool) {
+            executed.push_back(Utf8(file));
+        };
+        services.programImage = [this]() -> std::unique_ptr<YStream> {
+            while (holdImage.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return std::make_unique<YStdFileStream>(Path("setup-image.exe"), YStdFileStream::ReadFlag);
+        };
+        services.chooseFolder = [this](YControl&, const YString& start, YString& chosen) {
+            browsedFrom = Utf8(start);
+            chosen = Path("Chosen");
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        script.Stop();
+        window.reset();
+        payload.reset();
+        userInterface.reset();
+        std::filesystem::remove_all(std::filesystem::u8path(menu));
+        YSystemScratchFolder::TearDown();
+    }
+
+    void Load(const std::string& definition)
+    {
+        Write("def.xml", Replace(definition, Utf8(Path())));
+        YSetupPackOptions options;
+        options.definition = Path("def.xml");
+        options.sourceFolder = Path("src");
+        options.output = Path("setup.dat");
+        YSetupPack(options);
+        payload = std::make_unique<YLargeResourceLibrary>();
+        payload->LoadFile(Path("setup.dat"));
+    }
+    YSetupWindow& Open(const std::string& definition)
+    {
+        Load(definition);
+        window = std::make_unique<YSetupWindow>(*payload, services);
+        return *window;
+    }
+    // Runs the window modally with the steps; the modal result.
+    int32_t Run(std::vector<Script::Step> steps)
+    {
+        script.Start(userInterface->GetWindows(), *system, std::move(steps));
+        const int32_t result = YSetupInterface::RunModal(*window);
+        EXPECT_TRUE(script.Done()) << "the wizard closed at step " << script.next;
+        return result;
+    }
+
+    // The newest top-level window (a message window while one is open).
+    YWindow* Newest() const
+    {
+        const auto& open = userInterface->GetWindows().Windows();
+        return open.empty() ? nullptr : YWindow::FromNativeWindow(open.back());
+    }
+    void Click(YControl& control)
+    {
+        YWindowClient* native = static_cast<YWindow*>(control.GetRoot())->GetNativeWindow();
+        const int32_t x = control.GetWindowX() + control.GetCurrentWidth() / 2;
+        const int32_t y = control.GetWindowY() + control.GetCurrentHeight() / 2;
+        system->InjectMouse(native, YWindowSystemHeadless::MsgMouseMove, x, y);
+        system->InjectMouse(native, YWindowSystemHeadless::MsgLeftButtonDown, x, y);
+        system->InjectMouse(native, YWindowSystemHeadless::MsgLeftButtonUp, x, y);
+    }
+    Script::Step ClickButton(const char* id)
+    {
+        return [this, id] {
+            auto* button = static_cast<YButton*>(FindControl(*window, id));
+            if (button == nullptr || !button->IsShowing() || !button->IsEnabled())
+                return false;
+            Click(*button);
+            return true;
+        };
+    }
+    // Answers the message window on top: its button of the index.
+    Script::Step Answer(int32_t button, std::string* message = nullptr)
+    {
+        return [this, button, message] {
+            auto* dialog = dynamic_cast<YMessageDialogWindow*>(Newest());
+            if (dialog == nullptr || !dialog->IsTreePlaced())
+                return false;
+            if (message != nullptr)
+                *message = Utf8(dialog->GetMessage().GetContent().GetText());
+            Click(dialog->GetButton(button));
+            return true;
+        };
+    }
+    Script::Step OnPage(const char* id, std::function<void()> check = {})
+    {
+        return [this, id, check] {
+            YSetupPage* page = window->GetCurrentPage();
+            if (page == nullptr || Utf8(page->GetID()) != id || Newest() != window.get() || !window->IsTreePlaced())
+                return false;
+            if (check)
+                check();
+            return true;
+        };
+    }
+    Script::Step Shot(const char* name)
+    {
+        return [this, name] {
+            window->PlaceTree();
+            YBitmap picture(window->GetCurrentWidth(), window->GetCurrentHeight());
+            window->PaintTree(picture);
+            picture.SetAlpha(255);
+            const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
+            std::filesystem::create_directories(folder);
+            picture.SavePNGToFile(FromUtf8((folder / (std::string("wizard-") + name + ".png")).generic_string()));
+            return true;
+        };
+    }
+    // The steps from the first page to the configuration page, the licence
+    // accepted on the way.
+    std::vector<Script::Step> ToConfiguration(std::vector<Script::Step> then)
+    {
+        std::vector<Script::Step> steps = {
+            OnPage("onstart"), ClickButton("Next"), OnPage("onstart"), ClickButton("Next"), OnPage("licence"),
+            [this] {
+                auto* licence = static_cast<YLicenceSetupPage*>(FindControl(*window, "licence"));
+                licence->GetAgreement().SetCheck(int8_t{1});
+                licence->UpdateButtons();
+                return true;
+            },
+            ClickButton("Next"), OnPage("configuration")};
+        steps.insert(steps.end(), then.begin(), then.end());
+        return steps;
+    }
+    bool Installed() const { return Exists("Program Files/Wizard/setup.state"); }
+    bool RegistryEntryExists() const
+    {
+        try {
+            YUninstallEntry::FindInstalledFolder(InstallationName);
+            return true;
+        } catch (const YException&) {
+            return false;
+        }
+    }
+
+    YWindowSystemHeadless* system = nullptr;
+    std::unique_ptr<YSetupInterface> userInterface;
+    std::unique_ptr<YLargeResourceLibrary> payload;
+    std::unique_ptr<YSetupWindow> window;
+    YSetupWindowServices services;
+    Script script;
+    std::vector<std::string> executed;
+    std::string browsedFrom;
+    std::atomic<bool> holdImage{false};
+    std::string menu;
+};
+
+// Every page in turn, with the choices a user makes, into the scratch folder.
+TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
+{
+    YSetupWindow& wizard = Open(Definition());
+    ASSERT_EQ(Utf8(wizard.GetCurrentPage()->GetID()), "onstart");
+    auto& licence = *static_cast<YLicenceSetupPage*>(FindControl(wizard, "licence"));
+    auto& components = *static_cast<YComponentSetupPage*>(FindControl(wizard, "components"));
+    auto& directories = *static_cast<YDirectorySetupPage*>(FindControl(wizard, "directories"));
+    auto& success = *static_cast<YInfoSetupPage*>(FindControl(wizard, "onsuccess"));
+    holdImage = true;
+    const int32_t result = Run({
+        OnPage("onstart",
+               [&] {
+                   EXPECT_EQ(Utf8(system->GetNativeCaption(wizard.GetNativeWindow())), "Wizard Bundle 5 installer");
+                   EXPECT_FALSE(wizard.GetPreviousButton().IsEnabled());
+                   EXPECT_TRUE(wizard.GetNextButton().IsEnabled());
+                   EXPECT_TRUE(executed.empty());
+               }),
+        Shot("onstart-1.0"),
+        ClickButton("Next"),
+        // The second item of the same page; the execute item between ran.
+        [&] { return !executed.empty(); },
+        OnPage("onstart", [&] { EXPECT_EQ(executed, std::vector<std::string>{Utf8(Path("started.txt"))}); }),
+        ClickButton("Next"),
+        OnPage("licence",
+               [&] {
+                   EXPECT_FALSE(wizard.GetNextButton().IsEnabled());
+                   EXPECT_TRUE(wizard.GetPreviousButton().IsEnabled());
+               }),
+        Shot("licence-1.0"),
+        [&] {
+            Click(licence.GetAgreement());
+            return true;
+        },
+        [&] { return wizard.GetNextButton().IsEnabled(); },
+        ClickButton("Next"),
+        OnPage("configuration",
+               [&] {
+                   EXPECT_NE(FindControl(wizard, "full"), nullptr);
+                   EXPECT_NE(FindControl(wizard, "small"), nullptr);
+                   EXPECT_EQ(FindControl(wizard, "other"), nullptr);
+               }),
+        Shot("configuration-1.0"),
+        [&] {
+            Click(*FindControl(wizard, "small"));
+            return true;
+        },
+        [&] { return static_cast<YCheckBox*>(FindControl(wizard, "small"))->GetCheck() == YCheckBox::On; },
+        ClickButton("Next"),
+        // "Small" leaves the extras out; the other system's copy is never listed.
+        OnPage("components",
+               [&] {
+                   ASSERT_EQ(components.GetItemCount(), 2);
+                   EXPECT_TRUE(components.IsSelected(0));
+                   EXPECT_FALSE(components.IsSelected(1));
+                   EXPECT_FALSE(components.GetList().IsVisible());
+               }),
+        Shot("components-1.0"),
+        ClickButton("Next"),
+        // The extras folder is not needed; the plug-in folder falls back to
+        // the alternative that exists.
+        OnPage("directories",
+               [&] {
+                   const auto& rows = directories.GetRows();
+                   ASSERT_EQ(rows.size(), 3u);
+                   EXPECT_TRUE(rows[0].container->IsVisible());
+                   EXPECT_TRUE(rows[1].container->IsVisible());
+                   EXPECT_FALSE(rows[2].container->IsVisible());
+                   EXPECT_EQ(Utf8(rows[0].edit->GetText()), Utf8(Path("Program Files/Wizard")));
+                   EXPECT_EQ(Utf8(rows[1].edit->GetText()), Utf8(Path("VstPlugins/Wizard")));
+               }),
+        Shot("directories-1.0"),
+        [&] {
+            Click(*FindControl(wizard, "pluginsbrowse"));
+            return true;
+        },
+        [&] { return Utf8(directories.GetRows()[1].edit->GetText()) == Utf8(Path("Chosen/Wizard")); },
+        ClickButton("Next"),
+        OnPage("processing",
+               [&] {
+                   EXPECT_FALSE(wizard.GetNextButton().IsEnabled());
+                   EXPECT_FALSE(wizard.GetPreviousButton().IsEnabled());
+                   EXPECT_FALSE(wizard.GetExitButton().IsVisible());
+               }),
+        Shot("processing-1.0"),
+        [&] {
+            holdImage = false;
+            return true;
+        },
+        OnPage("onsuccess",
+               [&] {
+                   EXPECT_FALSE(wizard.GetNextButton().IsVisible());
+                   EXPECT_FALSE(wizard.GetPreviousButton().IsVisible());
+                   EXPECT_TRUE(wizard.GetExitButton().IsVisible());
+               }),
+        Shot("onsuccess-1.0"),
+        // The read-me is switched off; the web address stays on.
+        [&] {
+            EXPECT_EQ(success.GetBoxes().size(), 3u);
+            if (success.GetBoxes().size() == 3u)
+                Click(*success.GetBoxes()[1].first);
+            return true;
+        },
+        [&] { return success.GetBoxes()[1].first->GetCheck() == YCheckBox::Off; },
+        ClickButton("Exit"),
+    });
+    EXPECT_EQ(result, YSetupWindow::ResultLeft);
+    EXPECT_EQ(browsedFrom, Utf8(Path("VstPlugins/Wizard")));
+    EXPECT_EQ(executed, (std::vector<std::string>{Utf8(Path("started.txt")), "http://127.0.0.1/web"}));
+
+    // Files where the pages put them; the unselected extras nowhere.
+    EXPECT_EQ(Tree(Native("Program Files/Wizard")), (std::set<std::string>{"licence.txt", "setup.exe", "setup.state"}));
+    EXPECT_EQ(Read("Program Files/Wizard/setup.exe"), "MZ setup program");
+    EXPECT_EQ(Read("Chosen/Wizard/Effect.dll"), Read("src/Effect.dll"));
+    EXPECT_TRUE(Tree(Native("Extras")).empty());
+    EXPECT_EQ(Utf8(wizard.installedSetupProgram), Utf8(Path("Program Files/Wizard/setup.exe")));
+
+    // The state keeps the choices.
+    YXmlItem state;
+    state.LoadFromFile(Path("Program Files/Wizard/setup.state"));
+    EXPECT_EQ(Utf8(state.GetAttribute("mainpath")), Utf8(Path("Program Files/Wizard")));
+    EXPECT_EQ(Utf8(state.GetAttribute("adminrights")), "1");
+    EXPECT_EQ(Utf8(state.FindSubItem("executeupdate")->GetAttribute("enabled")), "0");
+    std::vector<std::string> enabled;
+    for (int32_t i = 0; i < state.GetSubItemCount(); ++i)
+        if (Utf8(state.GetSubItem(i)->name) == "files")
+            enabled.push_back(Utf8(state.GetSubItem(i)->GetAttribute("enabled")));
+    EXPECT_EQ(enabled, (std::vector<std::string>{"1", "1", "0"}));
+
+    // The uninstall entry (the registry stand-in's file) and the start-menu link.
+    EXPECT_EQ(Utf8(YUninstallEntry::FindInstalledFolder(InstallationName)), Utf8(Path("Program Files/Wizard")));
+    YFileLinkInfo link;
+    ASSERT_TRUE(YReadFileLink(FromUtf8(menu + "/Uninstall.lnk"), link));
+    EXPECT_EQ(Utf8(link.arguments), "uninstall");
+
+    // Everything written lies in the scratch folder: the system folders and
+    // the registry file the tests point there, and the chosen folders.
+    EXPECT_EQ(menu.rfind(Utf8(Path()), 0), 0u);
+    EXPECT_TRUE(Exists("registry.xml"));
+}
+
+// "Exit" asks first; "No" keeps the page, "Yes" shows the abort page, whose
+// "Exit" closes the wizard. Nothing is installed.
+TEST_F(YSetupWizardTest, ExitAsksAndAbortsWithoutInstalling)
+{
+    YSetupWindow& wizard = Open(Definition());
+    std::string question;
+    const int32_t result = Run({
+        OnPage("onstart"),
+        ClickButton("Next"),
+        OnPage("onstart"),
+        ClickButton("Next"),
+        OnPage("licence"),
+        ClickButton("Exit"),
+        Answer(1, &question),
+        OnPage("licence"),
+        ClickButton("Exit"),
+        Answer(0),
+        OnPage("onabort",
+               [&] {
+                   EXPECT_FALSE(wizard.GetNextButton().IsVisible());
+                   EXPECT_FALSE(wizard.GetPreviousButton().IsVisible());
+                   EXPECT_EQ(Utf8(static_cast<YInfoSetupPage*>(FindControl(wizard, "onabort"))
+                                      ->GetTitle()
+                                      .GetMarkup()),
+                             "<left><l1><cred>Installation has been aborted.</left><p>");
+               }),
+        Shot("onabort-1.0"),
+        ClickButton("Exit"),
+    });
+    EXPECT_EQ(result, YSetupWindow::ResultLeft);
+    EXPECT_EQ(question, "Are you sure you want to exit the installation.");
+    EXPECT_FALSE(Installed());
+    EXPECT_FALSE(RegistryEntryExists());
+    EXPECT_FALSE(Exists("Program Files"));
+}
+
+// A run that fails shows its message, then the error page; no state is saved.
+// Both a failure of the definition and one that is no YException end there.
+TEST_F(YSetupWizardTest, FailedInstallationEndsOnTheErrorPage)
+{
+    struct Case
+    {
+        const char* name;
+        bool throwsOther;
+        const char* message;
+    };
+    for (const Case& c : {Case{"missing destination", false, "Could not find required attribute (destination)."},
+                          Case{"unexpected failure", true,
+                               "The installation has stopped because of an unexpected error."}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Native("Program Files"));
+        if (c.throwsOther)
+            services.programImage = []() -> std::unique_ptr<YStream> { throw std::runtime_error("bad"); };
+        // Without a destination the required component stops the run.
+        YSetupWindow& wizard = Open(c.throwsOther ? Definition() : Definition(std::string(), std::string()));
+        EXPECT_FALSE(Exists("Program Files/Wizard/licence.txt"));
+        std::string message;
+        std::vector<Script::Step> steps = ToConfiguration({ClickButton("Next"), OnPage("components"), ClickButton("Next")});
+        // The missing destination already stops the directory page, which
+        // asks every enabled component where it goes.
+        if (c.throwsOther) {
+            steps.push_back(OnPage("directories"));
+            steps.push_back(ClickButton("Next"));
+        }
+        for (Script::Step step : {Answer(0, &message),
+                                  OnPage("onerror", [&] { EXPECT_FALSE(wizard.GetNextButton().IsVisible()); }),
+                                  Shot("onerror-1.0"), ClickButton("Exit")})
+            steps.push_back(step);
+        const int32_t result = Run(std::move(steps));
+        EXPECT_EQ(result, YSetupWindow::ResultLeft);
+        EXPECT_EQ(message, c.message);
+        EXPECT_FALSE(Installed());
+        EXPECT_TRUE(wizard.installedSetupProgram.IsEmpty());
+        window.reset();
+    }
+}
+
+// A definition without the optional elements opens on the processing page
+// and closes by itself after the success page has nothing to show.
+TEST_F(YSetupWizardTest, BareDefinitionOpensOnTheProcessingPage)
+{
+    YSetupWindow& wizard = Open(R"(<?xml version="1.0" encoding="utf-8"?>
+<install name="Bare" installationname=")" + std::string(InstallationName) + R"("/>
+)");
+    EXPECT_EQ(Utf8(wizard.GetCurrentPage()->GetID()), "processing");
+    const int32_t result = Run({});
+    EXPECT_EQ(result, YSetupWindow::ResultFinished);
+    // Without directories the program and the state go to the common data folder.
+    EXPECT_TRUE(YFileExists(YJoinPath(YGetSystemPath(YCommonAppData), "setup.state")));
+}
+
+// Nine or more optional components are listed, fewer get check boxes; a
+// 64-bit configuration on a 32-bit system is refused on its page.
+TEST_F(YSetupWizardTest, ComponentListAndConfigurationRules)
+{
+    for (int32_t count : {8, 9}) {
+        std::string extra;
+        for (int32_t i = 0; i < count - 2; ++i)
+            extra += "<files name=\"More " + std::to_string(i) + "\" destination=\"{extras}\"/>";
+        YSetupWindow& wizard = Open(Definition(extra));
+        auto& page = *static_cast<YComponentSetupPage*>(FindControl(wizard, "components"));
+        EXPECT_EQ(page.GetItemCount(), count);
+        EXPECT_EQ(page.GetList().IsVisible(), count >= 9) << count;
+        EXPECT_EQ(page.GetBox(0) != nullptr, count < 9) << count;
+        window.reset();
+    }
+
+    struct Membership
+    {
+        const char* configurations; // null: no attribute
+        const char* id;
+        bool belongs;
+    };
+    for (const Membership& m : {Membership{nullptr, "full", true}, Membership{"", "full", false},
+                                Membership{"full,small", "SMALL", true}, Membership{",,full", "full", true},
+                                Membership{"full, small", "small", false}, Membership{"fuller", "full", false}}) {
+        YXmlItem element("files");
+        if (m.configurations != nullptr)
+            element.SetAttribute("configurations", m.configurations);
+        EXPECT_EQ(YComponentSetupPage::BelongsTo(element, m.id), m.belongs)
+            << (m.configurations ? m.configurations : "(none)") << " / " << m.id;
+    }
+
+}
+
+// A 64-bit configuration is refused where the program files folder shows a
+// 32-bit system and keeps its page; where it shows 64-bit Windows it is taken.
+TEST_F(YSetupWizardTest, SixtyFourBitConfigurationNeedsSixtyFourBitWindows)
+{
+    const std::string wide = R"(<configuration id="wide" name="Wide" x64="1">64-bit plug-ins.</configuration>)";
+    services.folders = [](int32_t id) -> YString { return YString("/system/Program Files/") + YString::FromInt64(id); };
+    YSetupWindow& narrow = Open(Definition(std::string(), " destination=\"{destination}\"", wide));
+    std::string refusal;
+    int32_t result = Run(ToConfiguration({
+        [&] {
+            Click(*FindControl(narrow, "wide"));
+            return true;
+        },
+        [&] { return static_cast<YCheckBox*>(FindControl(narrow, "wide"))->GetCheck() == YCheckBox::On; },
+        ClickButton("Next"), Answer(0, &refusal), OnPage("configuration"), ClickButton("Exit"), Answer(0),
+        OnPage("onabort"), ClickButton("Exit"),
+    }));
+    EXPECT_EQ(result, YSetupWindow::ResultLeft);
+    EXPECT_EQ(refusal, "This configuration does not support 32-bit operating system.");
+    EXPECT_EQ(narrow.x64Flag, 1);
+    window.reset();
+
+    services.folders = [](int32_t id) -> YString { return YString("/system/Program Files (x86)/") + YString::FromInt64(id); };
+    YSetupWindow& both = Open(Definition(std::string(), " destination=\"{destination}\"", wide));
+    result = Run(ToConfiguration({
+        [&] {
+            Click(*FindControl(both, "wide"));
+            return true;
+        },
+        [&] { return static_cast<YCheckBox*>(FindControl(both, "wide"))->GetCheck() == YCheckBox::On; },
+        ClickButton("Next"), OnPage("components"), ClickButton("Exit"), Answer(0), OnPage("onabort"),
+        ClickButton("Exit"),
+    }));
+    EXPECT_EQ(Utf8(both.chosenConfiguration), "wide");
+    // The 64-bit macros drop " (x86)" from the program files folder.
+    EXPECT_EQ(Utf8(both.ExpandPathMacros("{programfiles}")), "/system/Program Files/4");
+}
+
+// The built-in texts of the event types, and the item's own otherwise.
+TEST(YSetupWizardRules, InfoTexts)
+{
+    struct Case
+    {
+        const char* type; // null: none
+        const char* title;
+        const char* text;
+    };
+    // The maker's web address is a build setting; without one the thanks end the text.
+    const std::string address = Utf8(YUninstallEntry::MakerWebAddress());
+    const std::string success =
+        address.empty() ? "<p>Thank you for choosing Bundle 5."
+                        : "<p>Thank you for choosing Bundle 5. For more information about Tarnwell products see <cred>" +
+                              address + "</cred>.";
+    for (const Case& c : {Case{"success", "Installation successfuly finished.", success.c_str()},
+                          Case{"error", "Installation has not been completed.",
+                               "An error occured during installation. It is usually caused by corrupt installation "
+                               "files or insufficient rights."},
+                          Case{"abort", "Installation has been aborted.",
+                               "You have aborted the installation. Launch the installation wizard again to install "
+                               "the software."},
+                          Case{"introduction", "Own title", "Own text"}, Case{nullptr, "Own title", "Own text"}}) {
+        YXmlItem item("info");
+        if (c.type != nullptr)
+            item.SetAttribute("type", c.type);
+        item.SetAttribute("title", "Own title");
+        item.text = "Own text";
+        const auto [title, text] = YInfoSetupPage::GetInfoTexts(item, YString("Bundle 5"));
+        EXPECT_EQ(Utf8(title), c.title) << (c.type ? c.type : "(none)");
+        EXPECT_EQ(Utf8(text), c.text) << (c.type ? c.type : "(none)");
+    }
+}
+
+// Choosing a parent folder keeps the product's sub-folder name.
+TEST(YSetupWizardRules, BrowsedPathKeepsTheLastComponent)
+{
+    struct Case
+    {
+        const char* old;
+        const char* chosen;
+        const char* result;
+    };
+    for (const Case& c : {Case{"C:/Program Files/Tarnwell", "D:/Plugins", "D:/Plugins/Tarnwell"},
+                          Case{"C:/Program Files/Tarnwell", "D:/Audio/TARNWELL", "D:/Audio/TARNWELL"},
+                          Case{"", "D:/Plugins", "D:/Plugins"}})
+        EXPECT_EQ(Utf8(YDirectorySetupPage::BrowsedPath(c.old, c.chosen)), c.result) << c.old << " + " << c.chosen;
+}
+
+#endif
