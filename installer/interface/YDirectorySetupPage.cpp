@@ -14,6 +14,10 @@
 
 namespace {
 
+// In style units.
+constexpr int32_t FieldHeight = 20;
+constexpr int32_t BrowseWidth = 72;
+
 bool IsNamed(YXmlItem& item, const char* name)
 {
     return YXmlItem::SameName(item.name, name);
@@ -60,10 +64,12 @@ YDirectorySetupPage::YDirectorySetupPage(YSetupWindow& window, const YString& id
         auto* line = new YLayoutHorizontal(row.container);
         row.edit = new YEdit(row.container, id);
         row.edit->SetLayoutRatio(DefaultLayoutRatio, 0);
+        row.edit->SetMinimalClientSize(0, FieldHeight);
         line->AppendControl(row.edit);
         row.browse = new YButton(row.container, id + YString("browse"), YTranslate("Browse"));
         row.browse->modalValue = YButton::ModalNone;
         row.browse->SetLayoutRatio(0, 0);
+        row.browse->SetMinimalClientSize(BrowseWidth, FieldHeight);
         row.browse->SetLayoutBorder(4, 0);
         row.browse->OnButtonClick.Connect(this, &YDirectorySetupPage::OnBrowse);
         line->AppendControl(row.browse);

@@ -10,7 +10,9 @@
 #include "framework/core/YStringList.h"
 #include "framework/core/YTranslate.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
+#include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YWidgetSupport.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YButtonBar.h"
 #include "framework/widgets/YPanelGradient.h"
@@ -27,10 +29,13 @@
 #include "installer/interface/YLicenceSetupPage.h"
 #include "installer/interface/YProcessingSetupPage.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t ClientMargin = 8;
 constexpr int32_t PageWidthHint = 400;
+constexpr int32_t ButtonWidth = 88;
 
 bool IsNamed(YXmlItem& item, const char* name)
 {
@@ -100,6 +105,8 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& definition, YSetupWindowServic
         button->modalValue = YButton::ModalNone;
         button->SetFont(YStdFontLarge1);
         YButtonBar::AddToRow(*row, *button);
+        button->SetMinimalClientSize(std::max(button->GetMinimalClientWidth(), ButtonWidth),
+                                     button->GetMinimalClientHeight());
     }
     mPreviousButton->OnButtonClick.Connect(this, &YSetupWindow::OnPreviousClick);
     mNextButton->OnButtonClick.Connect(this, &YSetupWindow::OnNextClick);
@@ -124,8 +131,10 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& definition, YSetupWindowServic
     AddPage(success, true);
     success->final = true;
 
-    SetSizeX(DefaultWidth);
-    SetSizeY(DefaultHeight);
+    // The default size in style units.
+    YStyle* style = YWidgetStyleOf(*this);
+    SetSizeX(style != nullptr ? style->ScaleX(DefaultWidth) : DefaultWidth);
+    SetSizeY(style != nullptr ? style->ScaleY(DefaultHeight) : DefaultHeight);
 
     mAbortPage = new YInfoSetupPage(*this, YString("onabort"), root.FindSubItem("onabort"), false);
     mErrorPage = new YInfoSetupPage(*this, YString("onerror"), root.FindSubItem("onerror"), false);

@@ -11,6 +11,7 @@
 #include "framework/graphics/YWindows.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 #include "framework/io/YStdFileStream.h"
+#include "framework/module/YModuleInstance.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YCheckBox.h"
@@ -203,8 +204,23 @@ protected:
     {
         YSystemScratchFolder::SetUp();
         system = new YWindowSystemHeadless();
-        system->SetWorkArea(YRect{0, 0, 1600, 1200});
-        userInterface = std::make_unique<YSetupInterface>(system);
+        system->SetWorkArea(YRect{0, 0, 2000, 1400});
+        YTexturedStyle* style = nullptr;
+        if (scale != 1.0) {
+            // The built-in skin at a larger size factor: the module that
+            // carries it first, then the style made from it.
+            YCreateModuleInstance();
+            YGetModule()->Initialize();
+            ownsModule = true;
+            style = new YTexturedStyle();
+            style->LoadDefaultResources();
+            YXmlItem configuration("StyleConfiguration");
+            configuration.SetAttributeDouble("ResizeX", scale);
+            configuration.SetAttributeDouble("ResizeY", scale);
+            style->YBaseStyle::ApplyConfiguration(configuration);
+            style->LoadDefinition(nullptr);
+        }
+        userInterface = std::make_unique<YSetupInterface>(system, style);
         Write("src/licence.txt", "Licence of the Wizard Bundle\n\n1. You may use it.\n");
         Write("src/Effect.dll", "MZ" + RandomBytes(5000, 3));
         Write("src/extra.txt", "extras\n");
@@ -233,6 +249,8 @@ protected:
         window.reset();
         payload.reset();
         userInterface.reset();
+        if (ownsModule)
+            YDestroyModuleInstance();
         std::filesystem::remove_all(std::filesystem::u8path(menu));
         YSystemScratchFolder::TearDown();
     }
@@ -321,7 +339,8 @@ protected:
             picture.SetAlpha(255);
             const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
             std::filesystem::create_directories(folder);
-            picture.SavePNGToFile(FromUtf8((folder / (std::string("wizard-") + name + ".png")).generic_string()));
+            const std::string file = std::string("wizard-") + name + (scale == 1.0 ? "-1.0" : "-2.0") + ".png";
+            picture.SavePNGToFile(FromUtf8((folder / file).generic_string()));
             return true;
         };
     }
@@ -352,6 +371,8 @@ protected:
         }
     }
 
+    double scale = 1.0;
+    bool ownsModule = false;
     YWindowSystemHeadless* system = nullptr;
     std::unique_ptr<YSetupInterface> userInterface;
     std::unique_ptr<YLargeResourceLibrary> payload;
@@ -382,7 +403,7 @@ TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
                    EXPECT_TRUE(wizard.GetNextButton().IsEnabled());
                    EXPECT_TRUE(executed.empty());
                }),
-        Shot("onstart-1.0"),
+        Shot("onstart"),
         ClickButton("Next"),
         // The second item of the same page; the execute item between ran.
         [&] { return !executed.empty(); },
@@ -393,7 +414,7 @@ TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
                    EXPECT_FALSE(wizard.GetNextButton().IsEnabled());
                    EXPECT_TRUE(wizard.GetPreviousButton().IsEnabled());
                }),
-        Shot("licence-1.0"),
+        Shot("licence"),
         [&] {
             Click(licence.GetAgreement());
             return true;
@@ -406,7 +427,7 @@ TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
                    EXPECT_NE(FindControl(wizard, "small"), nullptr);
                    EXPECT_EQ(FindControl(wizard, "other"), nullptr);
                }),
-        Shot("configuration-1.0"),
+        Shot("configuration"),
         [&] {
             Click(*FindControl(wizard, "small"));
             return true;
@@ -421,7 +442,7 @@ TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
                    EXPECT_FALSE(components.IsSelected(1));
                    EXPECT_FALSE(components.GetList().IsVisible());
                }),
-        Shot("components-1.0"),
+        Shot("components"),
         ClickButton("Next"),
         // The extras folder is not needed; the plug-in folder falls back to
         // the alternative that exists.
@@ -435,7 +456,7 @@ TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
                    EXPECT_EQ(Utf8(rows[0].edit->GetText()), Utf8(Path("Program Files/Wizard")));
                    EXPECT_EQ(Utf8(rows[1].edit->GetText()), Utf8(Path("VstPlugins/Wizard")));
                }),
-        Shot("directories-1.0"),
+        Shot("directories"),
         [&] {
             Click(*FindControl(wizard, "pluginsbrowse"));
             return true;
@@ -448,7 +469,7 @@ TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
                    EXPECT_FALSE(wizard.GetPreviousButton().IsEnabled());
                    EXPECT_FALSE(wizard.GetExitButton().IsVisible());
                }),
-        Shot("processing-1.0"),
+        Shot("processing"),
         [&] {
             holdImage = false;
             return true;
@@ -459,7 +480,7 @@ TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
                    EXPECT_FALSE(wizard.GetPreviousButton().IsVisible());
                    EXPECT_TRUE(wizard.GetExitButton().IsVisible());
                }),
-        Shot("onsuccess-1.0"),
+        Shot("onsuccess"),
         // The read-me is switched off; the web address stays on.
         [&] {
             EXPECT_EQ(success.GetBoxes().size(), 3u);
@@ -531,7 +552,7 @@ TEST_F(YSetupWizardTest, ExitAsksAndAbortsWithoutInstalling)
                                       .GetMarkup()),
                              "<left><l1><cred>Installation has been aborted.</left><p>");
                }),
-        Shot("onabort-1.0"),
+        Shot("onabort"),
         ClickButton("Exit"),
     });
     EXPECT_EQ(result, YSetupWindow::ResultLeft);
@@ -571,7 +592,7 @@ TEST_F(YSetupWizardTest, FailedInstallationEndsOnTheErrorPage)
         }
         for (Script::Step step : {Answer(0, &message),
                                   OnPage("onerror", [&] { EXPECT_FALSE(wizard.GetNextButton().IsVisible()); }),
-                                  Shot("onerror-1.0"), ClickButton("Exit")})
+                                  Shot("onerror"), ClickButton("Exit")})
             steps.push_back(step);
         const int32_t result = Run(std::move(steps));
         EXPECT_EQ(result, YSetupWindow::ResultLeft);
@@ -700,6 +721,35 @@ TEST(YSetupWizardRules, InfoTexts)
         EXPECT_EQ(Utf8(title), c.title) << (c.type ? c.type : "(none)");
         EXPECT_EQ(Utf8(text), c.text) << (c.type ? c.type : "(none)");
     }
+}
+
+// The pages at twice the size: the window grows with the style.
+class YSetupWizardLargeTest : public YSetupWizardTest
+{
+protected:
+    void SetUp() override
+    {
+        scale = 2.0;
+        YSetupWizardTest::SetUp();
+    }
+};
+
+TEST_F(YSetupWizardLargeTest, PagesAtTwiceTheSize)
+{
+    YSetupWindow& wizard = Open(Definition());
+    const int32_t result = Run(ToConfiguration({
+        Shot("configuration"),
+        ClickButton("Next"),
+        OnPage("components"),
+        ClickButton("Next"),
+        OnPage("directories", [&] { EXPECT_GE(wizard.GetCurrentWidth(), 2 * YSetupWindow::DefaultWidth - 40); }),
+        Shot("directories"),
+        ClickButton("Exit"),
+        Answer(0),
+        OnPage("onabort"),
+        ClickButton("Exit"),
+    }));
+    EXPECT_EQ(result, YSetupWindow::ResultLeft);
 }
 
 // Choosing a parent folder keeps the product's sub-folder name.
