@@ -20,6 +20,18 @@
 
 namespace {
 
+// Longer texts lose their middle, so that long paths leave the window's size alone.
+constexpr int32_t ShownLength = 80;
+constexpr int32_t ShownHead = 24;
+
+YString Shortened(const YString& text)
+{
+    if (text.Length() <= ShownLength)
+        return text;
+    const int32_t tail = ShownLength - ShownHead - 1;
+    return text.Mid(0, ShownHead) + YString::YStringWide(u"\u2026") + text.Mid(text.Length() - tail, tail);
+}
+
 double Percent(int64_t value, int64_t maximum)
 {
     return maximum > 0 ? 100.0 * static_cast<double>(value) / static_cast<double>(maximum) : 0.0;
@@ -66,12 +78,12 @@ void YProcessingSetupPage::InstallThread::Run()
 
 void YProcessingSetupPage::InstallThread::SetStatusText(const YString& text)
 {
-    mPage.mStatus->SetContent(YContent(text));
+    mPage.mStatus->SetContent(YContent(Shortened(text)));
 }
 
 void YProcessingSetupPage::InstallThread::SetFileText(const YString& text)
 {
-    mPage.mFile->SetContent(YContent(text));
+    mPage.mFile->SetContent(YContent(Shortened(text)));
 }
 
 void YProcessingSetupPage::InstallThread::SetFileProgress(int64_t value, int64_t maximum)

@@ -83,6 +83,7 @@ void YSetupPage::UpdateButtons()
     mWindow.GetExitButton().SetVisible(IsExitEnabled());
     mWindow.InvalidateSizes();
     mWindow.UpdateLayout();
+    mWindow.Invalidate();
 }
 
 void YSetupPage::Activate(Direction direction)

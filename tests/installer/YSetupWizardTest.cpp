@@ -46,6 +46,8 @@
 namespace {
 
 constexpr char InstallationName[] = "YSetupWizardTest Bundle";
+// A folder chosen with Browse; its long name shows while the files are copied.
+constexpr char ChosenFolder[] = "Chosen/A folder with a name long enough to be wider than the window when it is shown";
 
 // "@" stands for the scratch folder.
 std::string Definition(const std::string& extraFiles = std::string(),
@@ -239,7 +241,7 @@ protected:
         };
         services.chooseFolder = [this](YControl&, const YString& start, YString& chosen) {
             browsedFrom = Utf8(start);
-            chosen = Path("Chosen");
+            chosen = Path(ChosenFolder);
             return true;
         };
     }
@@ -295,6 +297,24 @@ protected:
         system->InjectMouse(native, YWindowSystemHeadless::MsgMouseMove, x, y);
         system->InjectMouse(native, YWindowSystemHeadless::MsgLeftButtonDown, x, y);
         system->InjectMouse(native, YWindowSystemHeadless::MsgLeftButtonUp, x, y);
+    }
+    // Replaces the text of a path field as a user does: a click into it,
+    // End, Backspace over the old text, then the new one typed.
+    Script::Step TypePath(YEdit& edit, const std::string& text)
+    {
+        return [this, &edit, text] {
+            YWindowClient* native = window->GetNativeWindow();
+            Click(edit);
+            const int32_t old = edit.GetText().Length();
+            for (int32_t i = 0; i <= old; ++i) {
+                const uint32_t key = i == 0 ? 35u : 8u; // End, then Backspace
+                system->InjectKey(native, YWindowSystemHeadless::MsgKeyDown, key);
+                system->InjectKey(native, YWindowSystemHeadless::MsgKeyUp, key);
+            }
+            for (char c : text)
+                system->InjectCharacter(native, static_cast<char16_t>(static_cast<unsigned char>(c)));
+            return true;
+        };
     }
     Script::Step ClickButton(const char* id)
     {
@@ -457,11 +477,13 @@ TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
                    EXPECT_EQ(Utf8(rows[1].edit->GetText()), Utf8(Path("VstPlugins/Wizard")));
                }),
         Shot("directories"),
+        TypePath(*directories.GetRows()[0].edit, Utf8(Path("Program Files/Typed"))),
+        [&] { return Utf8(directories.GetRows()[0].edit->GetText()) == Utf8(Path("Program Files/Typed")); },
         [&] {
             Click(*FindControl(wizard, "pluginsbrowse"));
             return true;
         },
-        [&] { return Utf8(directories.GetRows()[1].edit->GetText()) == Utf8(Path("Chosen/Wizard")); },
+        [&] { return Utf8(directories.GetRows()[1].edit->GetText()) == Utf8(Path(ChosenFolder + std::string("/Wizard"))); },
         ClickButton("Next"),
         OnPage("processing",
                [&] {
@@ -479,6 +501,10 @@ TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
                    EXPECT_FALSE(wizard.GetNextButton().IsVisible());
                    EXPECT_FALSE(wizard.GetPreviousButton().IsVisible());
                    EXPECT_TRUE(wizard.GetExitButton().IsVisible());
+                   // Long file names shown while installing leave the window's size alone.
+                   EXPECT_EQ(wizard.GetCurrentWidth(), YSetupWindow::DefaultWidth);
+                   EXPECT_LE(wizard.GetExitButton().GetWindowX() + wizard.GetExitButton().GetCurrentWidth(),
+                             wizard.GetCurrentWidth());
                }),
         Shot("onsuccess"),
         // The read-me is switched off; the web address stays on.
@@ -496,16 +522,17 @@ TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
     EXPECT_EQ(executed, (std::vector<std::string>{Utf8(Path("started.txt")), "http://127.0.0.1/web"}));
 
     // Files where the pages put them; the unselected extras nowhere.
-    EXPECT_EQ(Tree(Native("Program Files/Wizard")), (std::set<std::string>{"licence.txt", "setup.exe", "setup.state"}));
-    EXPECT_EQ(Read("Program Files/Wizard/setup.exe"), "MZ setup program");
-    EXPECT_EQ(Read("Chosen/Wizard/Effect.dll"), Read("src/Effect.dll"));
+    EXPECT_EQ(Tree(Native("Program Files")),
+              (std::set<std::string>{"Typed/", "Typed/licence.txt", "Typed/setup.exe", "Typed/setup.state"}));
+    EXPECT_EQ(Read("Program Files/Typed/setup.exe"), "MZ setup program");
+    EXPECT_EQ(Read(ChosenFolder + std::string("/Wizard/Effect.dll")), Read("src/Effect.dll"));
     EXPECT_TRUE(Tree(Native("Extras")).empty());
-    EXPECT_EQ(Utf8(wizard.installedSetupProgram), Utf8(Path("Program Files/Wizard/setup.exe")));
+    EXPECT_EQ(Utf8(wizard.installedSetupProgram), Utf8(Path("Program Files/Typed/setup.exe")));
 
     // The state keeps the choices.
     YXmlItem state;
-    state.LoadFromFile(Path("Program Files/Wizard/setup.state"));
-    EXPECT_EQ(Utf8(state.GetAttribute("mainpath")), Utf8(Path("Program Files/Wizard")));
+    state.LoadFromFile(Path("Program Files/Typed/setup.state"));
+    EXPECT_EQ(Utf8(state.GetAttribute("mainpath")), Utf8(Path("Program Files/Typed")));
     EXPECT_EQ(Utf8(state.GetAttribute("adminrights")), "1");
     EXPECT_EQ(Utf8(state.FindSubItem("executeupdate")->GetAttribute("enabled")), "0");
     std::vector<std::string> enabled;
@@ -515,7 +542,7 @@ TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
     EXPECT_EQ(enabled, (std::vector<std::string>{"1", "1", "0"}));
 
     // The uninstall entry (the registry stand-in's file) and the start-menu link.
-    EXPECT_EQ(Utf8(YUninstallEntry::FindInstalledFolder(InstallationName)), Utf8(Path("Program Files/Wizard")));
+    EXPECT_EQ(Utf8(YUninstallEntry::FindInstalledFolder(InstallationName)), Utf8(Path("Program Files/Typed")));
     YFileLinkInfo link;
     ASSERT_TRUE(YReadFileLink(FromUtf8(menu + "/Uninstall.lnk"), link));
     EXPECT_EQ(Utf8(link.arguments), "uninstall");

@@ -9,6 +9,7 @@
 #include "installer/YSfx.h"
 #include "installer/YUninstallEntry.h"
 #include "tests/installer/YInstallerTestSupport.h"
+#include "tests/installer/win32/YSetupProgramTestSupport.h"
 
 #include <windows.h>
 
@@ -16,21 +17,6 @@
 #include <memory>
 
 namespace {
-
-YString Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    EXPECT_NE(value, nullptr) << name;
-    return value != nullptr ? FromUtf8(value) : YString();
-}
-
-std::string FileBytes(const YString& path)
-{
-    YStdFileStream file(path, YStdFileStream::ReadFlag);
-    YMemoryStream bytes;
-    YStream::CopyTo(file, bytes);
-    return Contents(bytes);
-}
 
 std::string EntryBytes(YLargeResourceLibrary& library, YXmlItem& element)
 {
