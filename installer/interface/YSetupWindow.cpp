@@ -36,6 +36,7 @@ namespace {
 constexpr int32_t ClientMargin = 8;
 constexpr int32_t PageWidthHint = 400;
 constexpr int32_t ButtonWidth = 88;
+constexpr uint8_t ButtonBandOpacity = 128;
 
 bool IsNamed(YXmlItem& item, const char* name)
 {
@@ -78,6 +79,8 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& definition, YSetupWindowServic
 
     mInstallationName = root.GetRequiredAttribute("name");
     SetCaption(mInstallationName + YTranslate(" installer"), YCaptionNormal);
+    // No caption buttons: the wizard is left through its pages.
+    SetCaptionOptions(0);
 
     YContent headerContent(mInstallationName, 1 | 8 | 16);
     if (YXmlItem* top = root.FindSubItem("topimage")) {
@@ -96,6 +99,8 @@ YSetupWindow::YSetupWindow(YLargeResourceLibrary& definition, YSetupWindowServic
 
     // The buttons span the bottom edge below the pages.
     auto* buttons = new YColorBox(this, YString("Buttons"));
+    buttons->colorIndex = YStdColorDark;
+    buttons->styleColorOpacity = ButtonBandOpacity;
     (new YLayoutBottom(this))->AppendControl(buttons);
     YLayoutBottom* row = YButtonBar::AddRow(*buttons);
     mPreviousButton = new YButton(buttons, YString("Prev"), YTranslate("< Previous"));
