@@ -10,6 +10,9 @@
 
 namespace {
 
+// Pixels before the style's vertical scale.
+constexpr int32_t ListRowHeight = 34;
+
 bool IsNamed(YXmlItem& item, const char* name)
 {
     return YXmlItem::SameName(item.name, name);
@@ -32,6 +35,8 @@ YComponentSetupPage::YComponentSetupPage(YSetupWindow& window, const YString& id
     (new YLayoutTop(this))->AppendControl(header);
     mList = new YListBox(this, YString("componentpanel"));
     mList->itemChecks = true;
+    // Rows of two lines: the name over the description.
+    mList->itemHeight = ListRowHeight;
     YXmlItem& root = window.GetRoot();
     for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
         YXmlItem& files = *root.GetSubItem(i);

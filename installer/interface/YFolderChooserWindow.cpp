@@ -8,6 +8,13 @@
 namespace {
 constexpr int32_t TreeWidth = 320;
 constexpr int32_t TreeHeight = 360;
+
+// The tree starts at the top of the path: its drive ("C:/") or "/".
+YString RootOf(const YString& path)
+{
+    const int32_t slash = path.Find(u'/');
+    return slash < 0 ? path : path.Mid(0, slash + 1);
+}
 } // namespace
 
 YFolderChooserWindow::YFolderChooserWindow(YControl* owner, const YString& start)
@@ -18,11 +25,17 @@ YFolderChooserWindow::YFolderChooserWindow(YControl* owner, const YString& start
     SetFlag(FlagAutoSaveState, false);
     SetFlag(FlagEnableSaveState, false);
     YButtonBar::AddOkCancelIcons(*this, false);
-    mTree = new YDirectoryTreeControl(this, YString("tree"), YString(), false, false);
+    mTree = new YDirectoryTreeControl(this, YString("tree"), RootOf(start), false, false);
     mTree->SetMinimalClientSize(TreeWidth, TreeHeight);
     SetClientControl(mTree);
-    if (!start.IsEmpty())
-        mTree->SelectAbsolutePath(start, false);
+    Select(start);
+}
+
+void YFolderChooserWindow::Select(const YString& folder)
+{
+    const YString root = mTree->GetRootPath();
+    if (folder.Length() > root.Length() && YString::FindNoCase(folder, root) == 0)
+        mTree->SelectPath(folder.Mid(root.Length(), folder.Length() - root.Length()), false);
 }
 
 bool YFolderChooserWindow::Choose(YControl& owner, const YString& start, YString& chosen)

@@ -12,6 +12,8 @@ public:
     YFolderChooserWindow(YControl* owner, const YString& start);
 
     YDirectoryTreeControl& GetTree() const { return *mTree; }
+    // Selects the deepest existing folder of an absolute path below the tree's root.
+    void Select(const YString& folder);
 
     // Runs the window modally; true with the chosen folder when the user
     // confirms a folder.

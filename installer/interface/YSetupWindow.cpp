@@ -8,6 +8,7 @@
 #include "framework/core/YFileSystem.h"
 #include "framework/core/YShell.h"
 #include "framework/core/YStringList.h"
+#include "framework/core/YStringUtilities.h"
 #include "framework/core/YTranslate.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/styles/YStyle.h"
@@ -164,11 +165,8 @@ YXmlItem& YSetupWindow::GetRoot() const
 void YSetupWindow::AddPage(YSetupPage* page, bool linked)
 {
     if (linked && !mPages.empty() && !mPages.back()->final) {
-        YSetupPage* last = nullptr;
-        for (YSetupPage* existing : mPages)
-            last = existing;
-        last->next = page;
-        page->previous = last;
+        mPages.back()->next = page;
+        page->previous = mPages.back();
     }
     page->SetMinimalClientSize(PageWidthHint, 0);
     mPages.push_back(page);
@@ -230,7 +228,8 @@ void YSetupWindow::RemoveEarlierProducts()
             key.Append(element.GetText());
             YRegistryKey entry;
             entry.Open(YRegistryKey::LocalMachine(), key, YRegistryKey::ReadAccess);
-            const YString program = YUninstallEntry::UnquotedCommand(entry.GetValue("UninstallString"));
+            const YString program =
+                YMakeAbsolutePath(YUninstallEntry::UnquotedCommand(entry.GetValue("UninstallString")));
             if (YFileExists(program) && !program.IsEmpty()) {
                 names.Append(element.GetText());
                 programs.Append(program);

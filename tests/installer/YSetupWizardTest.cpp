@@ -24,6 +24,8 @@
 #include "installer/interface/YComponentSetupPage.h"
 #include "installer/interface/YConfigurationSetupPage.h"
 #include "installer/interface/YDirectorySetupPage.h"
+#include "installer/interface/YFolderChooserWindow.h"
+#include "framework/dialogs/YDirectoryTreeControl.h"
 #include "installer/interface/YInfoSetupPage.h"
 #include "installer/interface/YLicenceSetupPage.h"
 #include "installer/interface/YProcessingSetupPage.h"
@@ -231,8 +233,11 @@ protected:
         Write("started.txt", "started");
         Write("VstPlugins/placeholder", "");
         menu = Utf8(YJoinPath(YGetSystemPath(YCommonPrograms), InstallationName));
-        services.execute = [this](const YString& file, const YStringList*, const YString&, bool) {
-            executed.push_back(Utf8(file));
+        services.execute = [this](const YString& file, const YStringList* arguments, const YString&, bool wait) {
+            std::string call = Utf8(file);
+            for (int32_t i = 0; arguments != nullptr && i < arguments->Count(); ++i)
+                call += " " + Utf8((*arguments)[i]);
+            executed.push_back(call + (wait ? " (waited)" : ""));
         };
         services.programImage = [this]() -> std::unique_ptr<YStream> {
             while (holdImage.load())
@@ -350,12 +355,14 @@ protected:
             return true;
         };
     }
-    Script::Step Shot(const char* name)
+    // A picture of the wizard, or of the newest window with `newest`.
+    Script::Step Shot(const char* name, bool newest = false)
     {
-        return [this, name] {
-            window->PlaceTree();
-            YBitmap picture(window->GetCurrentWidth(), window->GetCurrentHeight());
-            window->PaintTree(picture);
+        return [this, name, newest] {
+            YWindow* shown = newest ? Newest() : window.get();
+            shown->PlaceTree();
+            YBitmap picture(shown->GetCurrentWidth(), shown->GetCurrentHeight());
+            shown->PaintTree(picture);
             picture.SetAlpha(255);
             const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
             std::filesystem::create_directories(folder);
@@ -427,7 +434,7 @@ TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
         ClickButton("Next"),
         // The second item of the same page; the execute item between ran.
         [&] { return !executed.empty(); },
-        OnPage("onstart", [&] { EXPECT_EQ(executed, std::vector<std::string>{Utf8(Path("started.txt"))}); }),
+        OnPage("onstart", [&] { EXPECT_EQ(executed, std::vector<std::string>{Utf8(Path("started.txt")) + " (waited)"}); }),
         ClickButton("Next"),
         OnPage("licence",
                [&] {
@@ -519,7 +526,7 @@ TEST_F(YSetupWizardTest, InstallsThroughEveryPage)
     });
     EXPECT_EQ(result, YSetupWindow::ResultLeft);
     EXPECT_EQ(browsedFrom, Utf8(Path("VstPlugins/Wizard")));
-    EXPECT_EQ(executed, (std::vector<std::string>{Utf8(Path("started.txt")), "http://127.0.0.1/web"}));
+    EXPECT_EQ(executed, (std::vector<std::string>{Utf8(Path("started.txt")) + " (waited)", "http://127.0.0.1/web"}));
 
     // Files where the pages put them; the unselected extras nowhere.
     EXPECT_EQ(Tree(Native("Program Files")),
@@ -617,7 +624,11 @@ TEST_F(YSetupWizardTest, FailedInstallationEndsOnTheErrorPage)
             steps.push_back(OnPage("directories"));
             steps.push_back(ClickButton("Next"));
         }
-        for (Script::Step step : {Answer(0, &message),
+        for (Script::Step step : {Script::Step([this] {
+                                      auto* dialog = dynamic_cast<YMessageDialogWindow*>(Newest());
+                                      return dialog != nullptr && dialog->IsTreePlaced();
+                                  }),
+                                  Shot("errormessage", true), Answer(0, &message),
                                   OnPage("onerror", [&] { EXPECT_FALSE(wizard.GetNextButton().IsVisible()); }),
                                   Shot("onerror"), ClickButton("Exit")})
             steps.push_back(step);
@@ -628,6 +639,39 @@ TEST_F(YSetupWizardTest, FailedInstallationEndsOnTheErrorPage)
         EXPECT_TRUE(wizard.installedSetupProgram.IsEmpty());
         window.reset();
     }
+}
+
+// Earlier products whose uninstaller exists are named in one question and,
+// when the user agrees, removed one after the other before the wizard opens.
+TEST_F(YSetupWizardTest, EarlierProductsAreRemovedWhenTheUserAgrees)
+{
+    Write("old/setup.exe", "MZ old");
+    for (const char* name : {"Old Bundle", "Stale Bundle"}) {
+        YXmlItem old("install");
+        old.SetAttribute("name", name);
+        YUninstallEntry::Write(old, Path(std::string(name) == "Old Bundle" ? "old/setup.exe" : "gone/setup.exe"));
+    }
+    std::string definition = Definition();
+    const std::string removals = "<uninstall>Missing Bundle</uninstall><uninstall>Stale Bundle</uninstall>"
+                                 "<uninstall>Old Bundle</uninstall>";
+    definition.insert(definition.find("<onstart>"), removals);
+    for (bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "Yes" : "No");
+        executed.clear();
+        std::string question;
+        // The question comes while the window is being built.
+        script.Start(userInterface->GetWindows(), *system, {Answer(agree ? 0 : 1, &question)});
+        YSetupWindow& wizard = Open(definition);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(question, "Setup needs to uninstall following software from your computer.\n\nOld Bundle\n\nDo you "
+                            "want to proceed?");
+        EXPECT_EQ(executed, agree ? std::vector<std::string>{Utf8(Path("old/setup.exe")) + " uninstall (waited)"}
+                                  : std::vector<std::string>{});
+        EXPECT_EQ(Utf8(wizard.GetCurrentPage()->GetID()), "onstart");
+        window.reset();
+    }
+    for (const char* name : {"Old Bundle", "Stale Bundle"})
+        YUninstallEntry::Delete(name);
 }
 
 // A definition without the optional elements opens on the processing page
@@ -676,6 +720,54 @@ TEST_F(YSetupWizardTest, ComponentListAndConfigurationRules)
             << (m.configurations ? m.configurations : "(none)") << " / " << m.id;
     }
 
+}
+
+// "Browse" opens the folder chooser on the row's folder; a confirmed folder
+// keeps the product's sub-folder name. Nine components are listed.
+TEST_F(YSetupWizardTest, FolderChooserAndComponentList)
+{
+    services.chooseFolder = nullptr; // the chooser window
+    std::string extra;
+    for (int32_t i = 0; i < 7; ++i)
+        extra += "<files name=\"Sound set " + std::to_string(i + 1) + "\" destination=\"{extras}\">Sample presets of set " +
+                 std::to_string(i + 1) + ".</files>";
+    Write("Program Files/Wizard/keep", "");
+    YSetupWindow& wizard = Open(Definition(extra));
+    auto& directories = *static_cast<YDirectorySetupPage*>(FindControl(wizard, "directories"));
+    const int32_t result = Run(ToConfiguration({
+        ClickButton("Next"),
+        OnPage("components",
+               [&] { EXPECT_TRUE(static_cast<YComponentSetupPage*>(FindControl(wizard, "components"))->GetList().IsVisible()); }),
+        Shot("components-list"),
+        ClickButton("Next"),
+        OnPage("directories"),
+        [&] {
+            Click(*FindControl(wizard, "destinationbrowse"));
+            return true;
+        },
+        [&] {
+            auto* chooser = dynamic_cast<YFolderChooserWindow*>(Newest());
+            if (chooser == nullptr || !chooser->IsTreePlaced())
+                return false;
+            EXPECT_EQ(Utf8(chooser->GetTree().GetSelectedPath()), Utf8(Path("Program Files/Wizard")));
+            // The parent folder chosen: the product's folder name stays.
+            chooser->Select(Path("Program Files"));
+            return true;
+        },
+        Shot("folderchooser", true),
+        [&] {
+            Click(*FindControl(*Newest(), "buttonok"));
+            return true;
+        },
+        [&] { return Newest() == window.get(); },
+        OnPage("directories",
+               [&] { EXPECT_EQ(Utf8(directories.GetRows()[0].edit->GetText()), Utf8(Path("Program Files/Wizard"))); }),
+        ClickButton("Exit"),
+        Answer(0),
+        OnPage("onabort"),
+        ClickButton("Exit"),
+    }));
+    EXPECT_EQ(result, YSetupWindow::ResultLeft);
 }
 
 // A 64-bit configuration is refused where the program files folder shows a
