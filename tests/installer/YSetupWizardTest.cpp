@@ -36,6 +36,8 @@
 #include "tools/setuppack/YSetupPack.h"
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <condition_variable>
 #include <mutex>
 #include <chrono>
@@ -767,6 +769,54 @@ TEST_F(YSetupWizardTest, FolderChooserAndComponentList)
         OnPage("onabort"),
         ClickButton("Exit"),
     }));
+    EXPECT_EQ(result, YSetupWindow::ResultLeft);
+}
+
+// The shipped definition, texts and licence, with the system folders of a
+// Windows machine: its pages as the bundle's users see them (nothing is
+// installed; one stand-in plug-in).
+TEST_F(YSetupWizardTest, ShippedBundlePages)
+{
+    std::ifstream source(Y_INSTALLER_BUNDLE "/install.xml.in", std::ios::binary);
+    std::string definition(std::istreambuf_iterator<char>(source), {});
+    const std::string marker = "@Y_BUNDLE_PLUGIN_FILES@";
+    ASSERT_NE(definition.find(marker), std::string::npos);
+    definition.replace(definition.find(marker), marker.size(),
+                       "      <file name=\"Quindle.dll\" op=\"create\" update=\"1\" source=\"Plug-ins/Quindle.dll\"/>\n");
+    for (const char* text : {"licence.txt", "Information.txt"}) {
+        std::ifstream in(std::string(Y_INSTALLER_BUNDLE "/") + text, std::ios::binary);
+        Write(std::string("src/") + text, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    Write("src/Plug-ins/Quindle.dll", "MZ");
+    services.folders = [](int32_t id) -> YString {
+        static const char* const folders[] = {"C:/ProgramData", "C:/Users/Musician/AppData/Roaming",
+                                              "C:/Users/Public/Documents", "C:/Users/Musician/Documents",
+                                              "C:/Program Files", "C:/Program Files/Common Files"};
+        if (id < 0 || id >= static_cast<int32_t>(std::size(folders)))
+            throw YException(YString(), YString("No such folder."), YException::General);
+        return YString(folders[id]);
+    };
+    YSetupWindow& wizard = Open(definition);
+    auto& directories = *static_cast<YDirectorySetupPage*>(FindControl(wizard, "directories"));
+    const int32_t result = Run({
+        OnPage("onstart"), Shot("bundle-onstart"), ClickButton("Next"), OnPage("licence"),
+        [this] {
+            Click(static_cast<YLicenceSetupPage*>(FindControl(*window, "licence"))->GetAgreement());
+            return true;
+        },
+        [this] { return window->GetNextButton().IsEnabled(); }, Shot("bundle-licence"), ClickButton("Next"),
+        // A single configuration is chosen without its page.
+        OnPage("components", [&] { EXPECT_EQ(Utf8(wizard.chosenConfiguration), "full"); }), Shot("bundle-components"),
+        ClickButton("Next"),
+        OnPage("directories",
+               [&] {
+                   ASSERT_EQ(directories.GetRows().size(), 3u);
+                   EXPECT_EQ(Utf8(directories.GetRows()[0].edit->GetText()), "C:/Program Files/Tarnwell/Quillbox 5");
+                   EXPECT_EQ(Utf8(directories.GetRows()[2].edit->GetText()),
+                             "C:/Program Files/Common Files/VST3/Tarnwell");
+               }),
+        Shot("bundle-directories"), ClickButton("Exit"), Answer(0), OnPage("onabort"), ClickButton("Exit"),
+    });
     EXPECT_EQ(result, YSetupWindow::ResultLeft);
 }
 
