@@ -104,10 +104,11 @@ void YAudioEffectPluginToAudioPluginAdapter::Initialize(YPluginEntryFunction ent
         auto* child = static_cast<YMIDIProcessorBase*>(info.attachedObject);
         child->channelMask = -1;
         AddChild(child);
-        // An effect with a MIDI processor of its own plays from MIDI: the
-        // hosts must be told so, or they route no MIDI to it.
-        midiInput = true;
     }
+    // Every effect plays from MIDI (controller and note assignments, program
+    // changes, and the effect's own MIDI processor where it has one); hosts
+    // route MIDI only to a plug-in that says it takes it.
+    midiInput = true;
 
     CreateParameters();
     CreateModulatorParameters();

@@ -87,6 +87,14 @@ protected:
     int32_t clock = 0;
 };
 
+// The controller and note assignments play every effect from MIDI, so even
+// one without a MIDI processor of its own asks the hosts for MIDI.
+TEST_F(BlockTest, AnEffectWithoutAMIDIProcessorTakesMIDI)
+{
+    Make();
+    EXPECT_TRUE(plugin->midiInput);
+}
+
 TEST_F(BlockTest, LongBlocksAreSplitIntoEqualSubBlocksAndARest)
 {
     Make(0, 64);
