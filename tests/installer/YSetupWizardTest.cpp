@@ -643,6 +643,53 @@ TEST_F(YSetupWizardTest, FailedInstallationEndsOnTheErrorPage)
     }
 }
 
+// Going back re-enters the pages: an information page starts again at its
+// first item (running its actions again), the directory page restores the
+// default paths over what was typed.
+TEST_F(YSetupWizardTest, BackAndForthReappliesThePages)
+{
+    YSetupWindow& wizard = Open(Definition());
+    auto& onstart = *static_cast<YInfoSetupPage*>(FindControl(wizard, "onstart"));
+    auto& directories = *static_cast<YDirectorySetupPage*>(FindControl(wizard, "directories"));
+    const std::string welcome = "<left><l1><cred>Welcome</left><p>";
+    const int32_t result = Run(ToConfiguration({
+        ClickButton("Next"),
+        OnPage("components"),
+        ClickButton("Next"),
+        OnPage("directories"),
+        TypePath(*directories.GetRows()[0].edit, Utf8(Path("Elsewhere"))),
+        [&] { return Utf8(directories.GetRows()[0].edit->GetText()) == Utf8(Path("Elsewhere")); },
+        ClickButton("Prev"),
+        OnPage("components"),
+        ClickButton("Next"),
+        OnPage("directories",
+               [&] { EXPECT_EQ(Utf8(directories.GetRows()[0].edit->GetText()), Utf8(Path("Program Files/Wizard"))); }),
+        ClickButton("Prev"),
+        OnPage("components"),
+        ClickButton("Prev"),
+        OnPage("configuration"),
+        ClickButton("Prev"),
+        OnPage("licence"),
+        ClickButton("Prev"),
+        // Entered backwards, the welcome page shows its first item and has
+        // run nothing yet; its second "Next" runs the action a second time.
+        OnPage("onstart",
+               [&] {
+                   EXPECT_EQ(Utf8(onstart.GetTitle().GetMarkup()), welcome);
+                   EXPECT_EQ(executed.size(), 1u);
+               }),
+        ClickButton("Next"),
+        [&] { return executed.size() == 2; },
+        OnPage("onstart", [&] { EXPECT_NE(Utf8(onstart.GetTitle().GetMarkup()), welcome); }),
+        ClickButton("Exit"),
+        Answer(0),
+        OnPage("onabort"),
+        ClickButton("Exit"),
+    }));
+    EXPECT_EQ(result, YSetupWindow::ResultLeft);
+    EXPECT_FALSE(Exists("Elsewhere"));
+}
+
 // Earlier products whose uninstaller exists are named in one question and,
 // when the user agrees, removed one after the other before the wizard opens.
 TEST_F(YSetupWizardTest, EarlierProductsAreRemovedWhenTheUserAgrees)
