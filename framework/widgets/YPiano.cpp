@@ -192,7 +192,7 @@ void YPiano::OnScrollButton(const YOnClickParams& params)
     int32_t target;
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-        const int32_t step = params.sender == leftButton ? -ButtonScrollStep : ButtonScrollStep;
+        const int32_t step = ScaleX(params.sender == leftButton ? -ButtonScrollStep : ButtonScrollStep);
         target = scrollOffset + step;
     }
     SetScrollPosition(target);
@@ -205,7 +205,7 @@ void YPiano::EnsureKeyVisible(int32_t key)
     const int32_t w = client.right - client.left;
     if (w < 0)
         return;
-    const int32_t p = key * OctaveWidth / KeysPerOctave;
+    const int32_t p = key * OctavePixels() / KeysPerOctave;
     const int32_t position = GetScrollPosition();
     if (p < position || p >= position + w + 1)
         SetScrollPosition(p - (w + 1) / 2);
@@ -214,7 +214,7 @@ void YPiano::EnsureKeyVisible(int32_t key)
 int32_t YPiano::KeyAreaBottom() const
 {
     const YRect& client = GetClientRect();
-    return client.bottom - client.top - KeyAreaInset;
+    return client.bottom - client.top - ScaleY(KeyAreaInset);
 }
 
 int32_t YPiano::KeyAtPoint(int32_t x, int32_t y) const
@@ -228,7 +228,7 @@ int32_t YPiano::KeyAtPoint(int32_t x, int32_t y) const
     const int32_t origin = client.left - GetScrollPosition();
     for (int32_t octave = 0; octave < octaveCount; ++octave)
         for (int32_t k = 0; k < KeysPerOctave; ++k)
-            if (x < origin + OctaveWidth * octave + edges[k])
+            if (x < origin + OctavePixels() * octave + EdgePixels(edges, k))
                 return KeysPerOctave * octave + k;
     return -1;
 }
@@ -306,7 +306,7 @@ intptr_t YPiano::OnEvent(const YSystemEvent& event)
     }
     case YSystemEvent::MouseWheel: {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
-        SetScrollPosition(GetScrollPosition() + event.wheelDelta / 120 * WheelScrollStep);
+        SetScrollPosition(GetScrollPosition() + event.wheelDelta / 120 * ScaleX(WheelScrollStep));
         return 1;
     }
     case EventMouseLeave: {
@@ -339,10 +339,11 @@ void YPiano::PaintContent(YDrawer& drawer)
     const int32_t position = GetScrollPosition();
     const int32_t stripHeight = drawer.ScaleY(LabelStripHeight);
     YFont* font = drawer.GetStdFont(-1);
+    const int32_t octaveWidth = OctavePixels();
     for (int32_t octave = 0; octave < octaveCount; ++octave)
     {
-        const int32_t x0 = client.left - position + OctaveWidth * octave;
-        if (x0 > client.right || x0 + OctaveWidth <= client.left)
+        const int32_t x0 = client.left - position + octaveWidth * octave;
+        if (x0 > client.right || x0 + octaveWidth <= client.left)
             continue;
         for (int32_t k = 0; k < KeysPerOctave; ++k)
         {
@@ -367,16 +368,17 @@ void YPiano::PaintContent(YDrawer& drawer)
                     bottom = Hovered(bottom);
             }
             // E and B end one pixel early: the gap before F and the next C.
-            const int32_t gap = k == 4 || k == 11 ? 1 : 0;
-            const YRect upper{x0 + (k == 0 ? 0 : UpperEdges[k - 1] + 1), client.top, x0 + UpperEdges[k] - gap,
-                              split};
-            const YRect lower{x0 + (k == 0 ? 0 : LowerEdges[k - 1] + 1), split + 1, x0 + LowerEdges[k] - gap, h};
+            const int32_t gap = k == 4 || k == 11 ? ScaleX(1) : 0;
+            const YRect upper{x0 + (k == 0 ? 0 : EdgePixels(UpperEdges, k - 1) + 1), client.top,
+                              x0 + EdgePixels(UpperEdges, k) - gap, split};
+            const YRect lower{x0 + (k == 0 ? 0 : EdgePixels(LowerEdges, k - 1) + 1), split + 1,
+                              x0 + EdgePixels(LowerEdges, k) - gap, h};
             drawer.FillRectangleGradient(upper, YScaleColourAlpha(Brightened(main), a), YScaleColourAlpha(main, a), 0,
                                          YColorOp::Alphablend);
             drawer.FillRectangleGradient(lower, YScaleColourAlpha(main, a), YScaleColourAlpha(Darkened(bottom), a), 0,
                                          YColorOp::Alphablend);
         }
-        const YRect strip{x0, client.bottom - stripHeight + 1, x0 + OctaveWidth - 2, client.bottom};
+        const YRect strip{x0, client.bottom - stripHeight + 1, x0 + octaveWidth - ScaleX(2), client.bottom};
         drawer.FillRectangle(strip, blackKey, YColorOp::Alphablend);
         const YString label =
             labels != nullptr ? labels[octave] : YString::FromInt64(static_cast<int64_t>(firstOctaveNumber) + octave);

@@ -25,7 +25,7 @@ class YXmlItem;
 class YPiano : public YControl
 {
 public:
-    // Octave geometry: octaves repeat every OctaveWidth pixels.
+    // Octave geometry in style units: octaves repeat every OctaveWidth.
     static constexpr int32_t OctaveWidth = 110;
     static constexpr int32_t KeysPerOctave = 12;
     static constexpr int32_t ContentHeight = 56;
@@ -98,7 +98,10 @@ public:
 
 private:
     void OnScrollBarChanged(const YOnNotifyParams&) { Invalidate(); }
-    int32_t TotalWidth() const { return octaveCount * OctaveWidth; }
+    // The octave geometry in pixels: the constants above are style units.
+    int32_t OctavePixels() const { return ScaleX(OctaveWidth); }
+    int32_t EdgePixels(const int32_t* edges, int32_t key) const { return ScaleX(edges[key] + 1) - 1; }
+    int32_t TotalWidth() const { return octaveCount * OctavePixels(); }
     // The key area's bottom row (H) and the last row of its upper part.
     int32_t KeyAreaBottom() const;
     bool IsMarked(int32_t key) const;

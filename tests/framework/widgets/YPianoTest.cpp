@@ -104,6 +104,48 @@ TEST_F(PianoTest, HitTestFollowsTheUpperAndLowerKeyEdges)
     EXPECT_EQ(piano->KeyAtPoint(left + 200, lower), -1);
 }
 
+// A geometry at twice the size, as a style with size factor 2 gives.
+class DoubleGeometry : public YControlGeometry
+{
+public:
+    int32_t ScaleX(int32_t length) const override { return 2 * length; }
+    int32_t ScaleY(int32_t length) const override { return 2 * length; }
+};
+
+TEST_F(PianoTest, AtTwiceTheSizeKeysAndTheLabelStripScaleTogether)
+{
+    DoubleGeometry geometry;
+    YWindow large("large");
+    large.SetGeometry(&geometry);
+    large.SetSizeX(600);
+    large.SetSizeY(140);
+    auto* piano = new YPiano(&large, "piano", false);
+    piano->SetSizeX(600);
+    piano->SetSizeY(140);
+    large.PlaceTree();
+    const YRect client = piano->GetClientRect();
+    const int32_t left = client.left, upper = client.top + 1;
+    const int32_t h = client.bottom - client.top - 2 * YPiano::KeyAreaInset;
+    // The label strip (twice its height) lies below the key area.
+    EXPECT_GE(client.bottom - client.top - h, 2 * YPiano::LabelStripHeight - 2);
+    struct Case
+    {
+        int32_t x, y, key;
+    } cases[] = {
+        {left + 18, upper, 0},        // C ends at twice its edge
+        {left + 19, upper, 1},        // C sharp
+        {left + 26, h, 0},            // C is wide in the lower third
+        {left + 27, h, 1},
+        {left + 218, upper, 11},      // B
+        {left + 220 + 18, upper, 12}, // the next octave starts at twice the width
+        {left + 220 + 19, upper, 13},
+        {left, h + 1, -1},            // in the label strip
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(piano->KeyAtPoint(c.x, c.y), c.key) << c.x << "," << c.y;
+    EXPECT_EQ(piano->GetScrollBar()->GetMaximum(), 2 * 1100);
+}
+
 TEST_F(PianoTest, WithMarksAClickTogglesTheKeyAndNotifiesEachTime)
 {
     YPiano* piano = Make(false);
