@@ -75,6 +75,8 @@ public:
                                 double& y) const;
 
     int32_t GetCursor(int32_t column, int32_t row, uint32_t modifiers) override;
+    // The mouse and key gestures of editing.
+    void GetHelp(YXmlItem& document) override;
     YGraphCursor CursorAt(int32_t column, int32_t row, uint32_t modifiers);
 
     // Fill, curve, smoothing controllers, points and curvature handles,

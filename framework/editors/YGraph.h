@@ -86,6 +86,8 @@ public:
     // A cursor number, or -1 to leave the choice to the editor.
     virtual int32_t GetCursor(int32_t, int32_t, uint32_t) { return -1; }
     virtual void OnViewChanged(const YGraphArea&) {}
+    // Adds the graph's usage hints to its editor's help document.
+    virtual void GetHelp(YXmlItem&) {}
     // The value ranges the graph shows. Base: 0 ... 1 on both axes.
     virtual void GetRange(double& xMinimum, double& xMaximum, double& yMinimum, double& yMaximum)
     {

@@ -7,6 +7,7 @@
 #include "framework/graphics/YSystemEvent.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "framework/widgets/YZoomer.h"
@@ -342,6 +343,29 @@ int32_t YGraphEditor::GetCursor(int32_t x, int32_t y, YCursor*& custom)
     if ((state & YSystemEvent::AltBit) && (mArea.flags & (YGraphArea::ZoomX | YGraphArea::ZoomY)))
         return static_cast<int32_t>((state & YSystemEvent::ControlBit) ? YGraphCursor::Move : YGraphCursor::Cross);
     return YControl::GetCursor(x, y, custom);
+}
+
+void YGraphEditor::GetHelp(YXmlItem& document)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YControl::GetHelp(document);
+    YSetControlKind(document, "Graph editor", "Graph editor will show and edit one or more graphs.");
+    const bool zoomX = (mArea.flags & YGraphArea::ZoomX) != 0, zoomY = (mArea.flags & YGraphArea::ZoomY) != 0;
+    if (zoomX || zoomY)
+        YAddUsageHint(document, "<control>Zoomers</control> below and on the right control zoom and position of the view.");
+    if (zoomX && zoomY) {
+        YAddUsageHint(document,
+                      "<control>Mouse wheel</control> zooms in or out. Alternatively you can zoom in using <control>Alt "
+                      "+ right button double click</control> and out using <control>Alt + left button double "
+                      "click</control>. You can also use keyboard <control>numbers 0 to 9</control> to quickly set "
+                      "zoom level.");
+        YAddUsageHint(document, "<control>Drag a rectangle using the left mouse button while holding Alt</control> "
+                                "zooms into the selected rectangle if possible.");
+        YAddUsageHint(document, "<control>Drag using the left mouse button while holding Alt and Ctrl</control> to "
+                                "scroll the view. This is not possible when zoomed all the way out.");
+    }
+    for (YGraph* g : mGraphs)
+        g->GetHelp(document);
 }
 
 bool YGraphEditor::SaveState(YXmlItem& element)

@@ -43,6 +43,10 @@ public:
     void PaintContent(YDrawer& drawer) override;
     intptr_t OnEvent(const YSystemEvent& event) override;
     int32_t GetCursor(int32_t x, int32_t y, YCursor*& custom) override;
+    // "Graph editor": the zoomers' hint while an axis zooms, the gestures'
+    // while both do, then each graph's hints in graph order.
+    void GetHelp(YXmlItem& document) override;
+    bool HasItemHelp() const override { return true; }
     // "graph0", "graph1" ... per graph.
     bool SaveState(YXmlItem& element) override;
     void LoadState(YXmlItem& element) override;

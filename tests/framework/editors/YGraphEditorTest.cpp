@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using E = YSystemEvent;
@@ -233,6 +236,53 @@ TEST_F(GraphEditorTest, ZoomersBelowAndRightShowTheViewAndChangeIt)
     EXPECT_FALSE(zy.IsVisible());
     EXPECT_TRUE(zx.IsVisible());
     EXPECT_EQ(editor->Area().GraphRect().right, 445 - 5);
+}
+
+TEST_F(GraphEditorTest, HelpNamesTheZoomGesturesItAllowsThenTheGraphsHints)
+{
+    YEnvelopeGraph envelope;
+    Solid plain(0xFF0000FFu);
+    editor->AddGraph(&plain);
+    editor->AddGraph(&envelope);
+    EXPECT_TRUE(editor->HasItemHelp());
+    const auto hints = [&] {
+        YXmlItem document;
+        editor->GetHelp(document);
+        EXPECT_EQ(Text(document.GetAttribute("controlname")), "Graph editor");
+        EXPECT_EQ(Text(document.GetAttribute("control")), "Graph editor will show and edit one or more graphs.");
+        std::vector<std::string> texts;
+        for (int32_t i = 0; i < document.GetSubItemCount(); ++i)
+            texts.push_back(Text(document.GetSubItem(i)->GetText()));
+        return texts;
+    };
+    const auto starts = [](const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; };
+    struct Case
+    {
+        const char* name;
+        uint32_t zoom;
+        size_t editorHints;
+    } cases[] = {
+        {"both axes", YGraphArea::ZoomX | YGraphArea::ZoomY, 4},
+        {"x only", YGraphArea::ZoomX, 1},
+        {"y only", YGraphArea::ZoomY, 1},
+        {"none", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->Area().flags = (editor->Area().flags & ~uint32_t(YGraphArea::ZoomX | YGraphArea::ZoomY)) | c.zoom;
+        const std::vector<std::string> h = hints();
+        // The envelope graph's six come after the editor's own.
+        ASSERT_EQ(h.size(), c.editorHints + 6);
+        if (c.editorHints > 0)
+            EXPECT_EQ(h[0], "<control>Zoomers</control> below and on the right control zoom and position of the view.");
+        if (c.editorHints > 1) {
+            EXPECT_TRUE(starts(h[1], "<control>Mouse wheel</control> zooms in or out."));
+            EXPECT_TRUE(starts(h[3], "<control>Drag using the left mouse button while holding Alt and Ctrl</control>"));
+        }
+        EXPECT_TRUE(starts(h[c.editorHints], "<control>Left mouse button</control> can be used to select points."));
+        EXPECT_EQ(h.back(), "<control>Ctrl+A</control> selects all points. <control>Delete</control> deletes all "
+                            "selected points.");
+    }
 }
 
 TEST_F(GraphEditorTest, StateHoldsOneElementPerGraph)
