@@ -3,6 +3,7 @@
 #include "framework/core/YException.h"
 #include "framework/core/YFormat.h"
 #include "framework/core/YTranslate.h"
+#include "installer/YSetupText.h"
 #include "installer/YUpdateIndex.h"
 #include "installer/YUpdateSession.h"
 #include "installer/YWebDownloader.h"
@@ -10,13 +11,6 @@
 #include <vector>
 
 namespace {
-
-YString Formatted(const YString& pattern, const YString& argument)
-{
-    YFormat format(pattern);
-    format.ArgString(argument);
-    return format.GetString();
-}
 
 // The worker's progress as the roles' progress window.
 class RolesProgress : public YInstallationProgress
@@ -88,14 +82,14 @@ void RunUpdateManager(YSetupRoles& roles, const YString& folder)
         // Every update is installed; each package only when the user asks for it.
         std::vector<YUpdateEntry> chosen = offer.updates;
         for (const YUpdateEntry& package : offer.packages)
-            if (roles.AskYesNo(Formatted(YTranslate("Do you want to install the package {0}?"), EntryLine(package))))
+            if (roles.AskYesNo(YSetupFormatted(YTranslate("Do you want to install the package {0}?"), EntryLine(package))))
                 chosen.push_back(package);
         if (chosen.empty())
             return;
         YString list;
         for (const YUpdateEntry& entry : chosen)
             list.Append(EntryLine(entry)).AppendLiteral("\n");
-        if (!roles.AskYesNo(Formatted(YTranslate("Do you want to download and install:\n\n{0}"), list)))
+        if (!roles.AskYesNo(YSetupFormatted(YTranslate("Do you want to download and install:\n\n{0}"), list)))
             return;
         roles.ShowProgress(YTranslate("Processing files..."), 0);
         RolesProgress progress(roles);

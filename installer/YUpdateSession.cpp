@@ -10,6 +10,7 @@
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallationWorker.h"
 #include "installer/YLargeResourceLibrary.h"
+#include "installer/YSetupText.h"
 #include "installer/YSignature.h"
 #include "installer/YSizeStream.h"
 #include "installer/YUpdateSettings.h"
@@ -32,13 +33,6 @@ namespace {
 bool IsNamed(YXmlItem& item, const char* name)
 {
     return YXmlItem::SameName(item.GetName(), YString(name));
-}
-
-YString Formatted(const YString& pattern, const YString& argument)
-{
-    YFormat format(pattern);
-    format.ArgString(argument);
-    return format.GetString();
 }
 
 YString Slashed(const YString& path)
@@ -94,7 +88,7 @@ YString YUpdateSession::Report::Text() const
                 names.AppendLiteral(", ");
             names.Append(skipped[i]);
         }
-        text.AppendLiteral("\n").Append(Formatted(YTranslate("Skipped: {0}"), names));
+        text.AppendLiteral("\n").Append(YSetupFormatted(YTranslate("Skipped: {0}"), names));
     }
     return text;
 }
@@ -160,8 +154,8 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
         YThrow("This package is already installed.");
     }
     const YString name = information->GetRequiredAttribute("name");
-    progress.SetStatusText(Formatted(YTranslate("<b>Installing <i>{0}</i>..."), name));
-    progress.SetFileText(Formatted(YTranslate("Installing {0}..."), name));
+    progress.SetStatusText(YSetupFormatted(YTranslate("<b>Installing <i>{0}</i>..."), name));
+    progress.SetFileText(YSetupFormatted(YTranslate("Installing {0}..."), name));
 
     // Pair the installed sections with the package's, in document order.
     YXmlItem paired("install");
@@ -215,7 +209,7 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
         for (const YString& file : written)
             listed = listed || YString::CompareRegion(file, 0, program, 0) == 0;
         if (!IsSafeRelativePath(execute) || !listed)
-            ThrowText(Formatted(YTranslate("The update asks to run \"{0}\", which it does not install. Nothing has "
+            ThrowText(YSetupFormatted(YTranslate("The update asks to run \"{0}\", which it does not install. Nothing has "
                                            "been installed."),
                                 execute));
     }
@@ -260,8 +254,8 @@ YUpdateSession::Report YUpdateSession::Process(const std::vector<YUpdateEntry>& 
             if (stopRequested && stopRequested())
                 break;
             const YUpdateEntry& entry = entries[next];
-            progress.SetStatusText(Formatted(YTranslate("<b>Installing {0}..."), entry.name));
-            progress.SetFileText(Formatted(YTranslate("Downloading {0}..."), entry.name));
+            progress.SetStatusText(YSetupFormatted(YTranslate("<b>Installing {0}..."), entry.name));
+            progress.SetFileText(YSetupFormatted(YTranslate("Downloading {0}..."), entry.name));
             YMemoryStream download;
             client.Download(YString("op=getupdate&updatename=") + YHTTPStream::PercentEncode(entry.FileTitle()),
                             download, [&](int64_t done, int64_t all) { progress.SetFileProgress(done, all); });

@@ -39,32 +39,10 @@ struct AnsweringRoles : YSetupRoles
 
 } // namespace
 
-class YUpdateRolesTest : public YScratchFolder
+class YUpdateRolesTest : public YUpdateFolder
 {
 protected:
-    void SetUp() override
-    {
-        YScratchFolder::SetUp();
-        StartSockets();
-        app = Utf8(Path("app"));
-    }
-    void WriteState(const std::string& address)
-    {
-        Write("setup.state", "<install name=\"App\" mainpath=\"" + app + "\" updateaddress=\"" + address +
-                                 "\" time=\"2020-01-01 00:00:00\"><files enabled=\"1\" currentpath=\"" + app +
-                                 "\"/></install>");
-    }
-    std::string Package(const std::string& information, const std::string& file)
-    {
-        return keys.Signed(PackLibrary("<install>" + information + "<files><file name=\"" + file +
-                                           "\" op=\"create\" update=\"1\" source=\"x\"/></files></install>",
-                                       {{"x", "content of " + file}}),
-                           YSignature::Kind::Package);
-    }
-
-    YUpdateKeys keys;
     AnsweringRoles roles;
-    std::string app;
 };
 
 TEST_F(YUpdateRolesTest, UpdateManagerOffersInstallsAndThenHasNothingNew)

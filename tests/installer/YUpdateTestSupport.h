@@ -9,6 +9,7 @@
 #include "installer/YUpdateSettings.h"
 #include "tests/framework/io/YIOTestSupport.h"
 #include "tests/framework/io/YLocalHTTPServer.h"
+#include "tests/installer/YInstallerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -113,3 +114,35 @@ inline std::string RequestTarget(const std::string& request)
     const size_t start = request.find(' ') + 1;
     return request.substr(start, request.find(' ', start) - start);
 }
+
+// A scratch folder with the "setup.state" of an installation in app/ and
+// the test's maker key.
+class YUpdateFolder : public YScratchFolder
+{
+protected:
+    void SetUp() override
+    {
+        YScratchFolder::SetUp();
+        StartSockets();
+        app = Utf8(Path("app"));
+    }
+    // address: the state's "updateaddress" (none when empty).
+    void WriteState(const std::string& address)
+    {
+        Write("setup.state", "<install name=\"App\" mainpath=\"" + app + "\"" +
+                                 (address.empty() ? "" : " updateaddress=\"" + address + "\"") +
+                                 " time=\"2020-01-01 00:00:00\"><files enabled=\"1\" currentpath=\"" + app +
+                                 "\"/></install>");
+    }
+    // A package that writes the file into app/, signed unless told otherwise.
+    std::string Package(const std::string& information, const std::string& file, bool sign = true)
+    {
+        const std::string library = PackLibrary("<install>" + information + "<files><file name=\"" + file +
+                                                    "\" op=\"create\" update=\"1\" source=\"x\"/></files></install>",
+                                                {{"x", "content of " + file}});
+        return sign ? keys.Signed(library, YSignature::Kind::Package) : library;
+    }
+
+    YUpdateKeys keys;
+    std::string app;
+};
