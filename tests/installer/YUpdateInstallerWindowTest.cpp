@@ -99,6 +99,36 @@ TEST_F(YUpdateInstallerWindowTest, OffersNewerUpdatesAndChosenPackagesThenInstal
     EXPECT_NE(Utf8(window->GetPackagesList()->GetItem(0)->content.GetText()).find("Unwanted"), std::string::npos);
 }
 
+TEST_F(YUpdateInstallerWindowTest, ExitWhileProcessingFinishesTheCurrentEntryAndSkipsTheRest)
+{
+    Serve(Index, {{"fix", Package(R"(<updateinformation name="Fix" time="2020-02-01 00:00:00"/>)", "fix.txt")},
+                  {"extra", Package(R"(<updateinformation name="Extra" package="1" time="2019-05-05 00:00:00"/>)",
+                                    "extra.txt")}});
+    // The first download takes a while, so Exit comes while it runs.
+    server = std::make_unique<YLocalHTTPServer>([&](const std::string& request, int) {
+        const std::string target = RequestTarget(request);
+        if (target.find("op=getindex") != std::string::npos)
+            return HttpReply(served.at("getindex"));
+        YLocalHTTPServer::Reply reply = HttpReply(served.at(target.substr(target.rfind('=') + 1)));
+        reply.delayMs = target.find("fix") != std::string::npos ? 300 : 0;
+        return reply;
+    });
+    WriteState("127.0.0.1:" + std::to_string(server->Port()) + "/srv");
+    std::unique_ptr<YUpdateInstallerWindow> window = Browse();
+    window->GetPackagesList()->SetItemCheck(0, 1, true);
+    EXPECT_EQ(Run(*window, [&] {
+                  ui.Click(*window, window->GetProcessButton());
+                  ui.WhenModal([&] { ui.Click(*window, window->GetExitButton()); });
+              }),
+              1);
+    EXPECT_EQ(ui.messages.shown,
+              (std::vector<std::string>{"question: Are you sure you want to terminate the installation?",
+                                        "information: Program will terminate as soon as current update is installed.",
+                                        "information: 1 of 2 entries have been installed.\nSkipped: Extra"}));
+    EXPECT_EQ(Read("app/fix.txt"), "content of fix.txt");
+    EXPECT_FALSE(Exists("app/extra.txt"));
+}
+
 TEST_F(YUpdateInstallerWindowTest, PackagesNeedACheckAndExitAsksFirst)
 {
     std::string index = Index;
