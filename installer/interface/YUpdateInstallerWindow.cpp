@@ -281,7 +281,10 @@ void YUpdateInstallerWindow::OnExit(const YOnClickParams&)
     YEntryGuard("YUpdateInstallerWindow::OnExit", [this] {
         if (IsProcessing()) {
             if (mMessages.AskYesNo(this, YTranslate("Are you sure you want to terminate the installation?"))) {
-                mThread.RequestStop();
+                // A flag of the run's own: the thread's stop request would
+                // skip its body, and with it the finish event, when it came
+                // before the body started.
+                mStopRequested.store(true);
                 mMessages.ShowInformation(
                     this, YContent(YTranslate("Program will terminate as soon as current update is installed.")));
             }
@@ -311,7 +314,7 @@ void YUpdateInstallerWindow::Process()
             return;
         }
         mReport = mSession.Process(
-            mChosen, *mClient, [this] { return mThread.IsStopRequested(); }, progress, notices);
+            mChosen, *mClient, [this] { return mStopRequested.load(); }, progress, notices);
     } catch (const std::exception& failure) {
         // Whatever stops the run ends it with its message: the window never waits.
         mReport.error = YString::YStringCopy8Bit(failure.what());

@@ -8,6 +8,7 @@
 #include "installer/YUpdateIndex.h"
 #include "installer/YUpdateSession.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -110,6 +111,7 @@ private:
     std::vector<YContent> mNotices;
     bool mStarted = false;
     bool mFinished = false;
+    std::atomic<bool> mStopRequested{false};
 
     YButton* mProcess = nullptr;
     YButton* mExit = nullptr;

@@ -65,6 +65,31 @@ public:
     std::function<void()> run;
 };
 
+// Runs an action on the timer ticks of a window (after the queued input)
+// until it answers true.
+class SetupTimerStep : public YTimerClient
+{
+public:
+    SetupTimerStep(YWindowSystemHeadless& system, YWindow& window, std::function<bool()> action)
+        : system(system), window(window), action(std::move(action))
+    {
+        system.SetNativeTimer(this, 10);
+    }
+    ~SetupTimerStep() override { system.SetNativeTimer(this, 0); }
+    YWindowClient* TimerWindow() override { return window.GetNativeWindow(); }
+    void OnTimer() override
+    {
+        if (!done && action())
+            done = true;
+    }
+
+private:
+    YWindowSystemHeadless& system;
+    YWindow& window;
+    std::function<bool()> action;
+    bool done = false;
+};
+
 // A window manager over the headless back end with the default style.
 class YSetupWindowTest
 {

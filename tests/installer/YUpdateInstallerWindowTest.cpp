@@ -10,6 +10,10 @@
 #include "tests/installer/YSetupWindowTestSupport.h"
 #include "tests/installer/YUpdateTestSupport.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 constexpr char Index[] =
@@ -104,23 +108,36 @@ TEST_F(YUpdateInstallerWindowTest, ExitWhileProcessingFinishesTheCurrentEntryAnd
     Serve(Index, {{"fix", Package(R"(<updateinformation name="Fix" time="2020-02-01 00:00:00"/>)", "fix.txt")},
                   {"extra", Package(R"(<updateinformation name="Extra" package="1" time="2019-05-05 00:00:00"/>)",
                                     "extra.txt")}});
-    // The first download takes a while, so Exit comes while it runs.
+    // The first download waits until the user asked to stop, so Exit comes
+    // while its entry runs.
+    std::atomic<bool> downloading{false}, stopAsked{false};
     server = std::make_unique<YLocalHTTPServer>([&](const std::string& request, int) {
         const std::string target = RequestTarget(request);
         if (target.find("op=getindex") != std::string::npos)
             return HttpReply(served.at("getindex"));
-        YLocalHTTPServer::Reply reply = HttpReply(served.at(target.substr(target.rfind('=') + 1)));
-        reply.delayMs = target.find("fix") != std::string::npos ? 300 : 0;
-        return reply;
+        if (target.find("fix") != std::string::npos) {
+            downloading = true;
+            for (int i = 0; i < 500 && !stopAsked; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return HttpReply(served.at(target.substr(target.rfind('=') + 1)));
     });
+    ui.messages.onMessage = [&] { stopAsked = ui.messages.shown.size() >= 2; };
     WriteState("127.0.0.1:" + std::to_string(server->Port()) + "/srv");
     std::unique_ptr<YUpdateInstallerWindow> window = Browse();
     window->GetPackagesList()->SetItemCheck(0, 1, true);
+    std::unique_ptr<SetupTimerStep> exitWhileDownloading;
     EXPECT_EQ(Run(*window, [&] {
                   ui.Click(*window, window->GetProcessButton());
-                  ui.WhenModal([&] { ui.Click(*window, window->GetExitButton()); });
+                  exitWhileDownloading = std::make_unique<SetupTimerStep>(ui.System(), *window, [&] {
+                      if (!downloading)
+                          return false;
+                      ui.Click(*window, window->GetExitButton());
+                      return true;
+                  });
               }),
               1);
+    exitWhileDownloading.reset();
     EXPECT_EQ(ui.messages.shown,
               (std::vector<std::string>{"question: Are you sure you want to terminate the installation?",
                                         "information: Program will terminate as soon as current update is installed.",
