@@ -1,12 +1,16 @@
 #include "installer/win32/YSetupRolesWin32.h"
 
+#include "framework/core/YException.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YTranslate.h"
 #include "framework/core/win32/YWin32Text.h"
 #include "installer/YSetupApplication.h"
 #include "installer/YUpdateRoles.h"
 #include "installer/interface/YSetupInterface.h"
+#include "installer/interface/YSetupMessages.h"
 #include "installer/interface/YSetupWindow.h"
+#include "installer/interface/YUninstallWindow.h"
+#include "installer/interface/YUpdateInstallerWindow.h"
 
 #include <windows.h>
 
@@ -58,14 +62,6 @@ void YSetupRolesWin32::SetClipboardText(const YString& text)
     CloseClipboard();
 }
 
-void YSetupRolesWin32::ShowMissingWindow(const char* role)
-{
-    YString message = YTranslate(role);
-    message.AppendLiteral(" ");
-    message.Append(YTranslate("is not available in this version of the installer."));
-    ShowError(message);
-}
-
 void YSetupRolesWin32::RunWizard(YSetupApplication& application)
 {
     YSetupWindowServices services;
@@ -77,17 +73,28 @@ void YSetupRolesWin32::RunWizard(YSetupApplication& application)
 
 void YSetupRolesWin32::RunUninstaller(YSetupApplication&)
 {
-    ShowMissingWindow("The uninstaller");
+    YUninstallWindow window(nullptr, YGetCurrentDirectory(), YSetupMessages::Stock());
+    YSetupInterface::RunModal(window);
 }
 
 void YSetupRolesWin32::RunUpdateManager(YSetupApplication&)
 {
-    YUpdateRoles::RunUpdateManager(*this, YGetCurrentDirectory());
+    // The state's and the server's failures are shown as they are.
+    try {
+        YRunUpdateManager(YGetCurrentDirectory(), YSetupMessages::Stock(), nullptr);
+    } catch (const YException& failure) {
+        YSetupMessages::Stock().ShowError(nullptr, failure.Message());
+    }
 }
 
 bool YSetupRolesWin32::RunUpdatePackage(YSetupApplication&, YXmlItem& information, YStream& payload)
 {
-    return YUpdateRoles::RunUpdatePackage(*this, YGetCurrentDirectory(), information, payload);
+    try {
+        return YRunUpdatePackageWindow(YGetCurrentDirectory(), information, payload, YSetupMessages::Stock());
+    } catch (const YException& failure) {
+        YSetupMessages::Stock().ShowError(nullptr, failure.Message());
+    }
+    return false;
 }
 
 void YSetupRolesWin32::RunWebDownloader(YSetupApplication& application, YStream& payload)

@@ -3,9 +3,9 @@
 #include "installer/YSetupRoles.h"
 
 // The setup program's roles on Windows: messages, questions and the
-// clipboard through the system; the update roles run through those
-// messages; the wizard runs in its window; the uninstaller reports that
-// this build has no window for it yet.
+// clipboard through the system; the wizard, the uninstaller, the update
+// manager and the update package run in their windows; the web downloader
+// through the messages.
 class YSetupRolesWin32 : public YSetupRoles
 {
 public:
@@ -23,7 +23,4 @@ public:
     void RunUpdateManager(YSetupApplication& application) override;
     bool RunUpdatePackage(YSetupApplication& application, YXmlItem& updateInformation, YStream& payload) override;
     void RunWebDownloader(YSetupApplication& application, YStream& payload) override;
-
-private:
-    void ShowMissingWindow(const char* role);
 };
