@@ -162,7 +162,7 @@ void YUninstallWindow::Build()
                    "it by selecting the reasons you are doing so. We would appreciate any information that would "
                    "help us make our software better. Thank you!"));
     // Wraps at the window's width instead of widening it.
-    request->SetFlag(FlagPlasticAdaptSize, true);
+    request->SetFlag(FlagPlastic, true);
     Stack(*this, *request);
     for (int32_t i = 0; i < ReasonCount; ++i) {
         mReasons[static_cast<size_t>(i)] = new ReasonBox(this, YString("option") + YString::FromInt64(i, 10),
@@ -172,6 +172,8 @@ void YUninstallWindow::Build()
     }
     mComments = new YMultiLineEdit(this, YString("details"));
     mComments->SetCaption(YTranslate("Comments"), CaptionNormal);
+    // The field has no help of its own to offer.
+    mComments->SetCaptionOptions(static_cast<uint8_t>(mComments->GetCaptionOptions() & ~CaptionHelpButton));
     mComments->SetMinimalClientSize(0, CommentsMinimalHeight);
     mComments->SetFlag(FlagEnableSaveState, false);
     Stack(*this, *mComments);
@@ -185,6 +187,10 @@ void YUninstallWindow::Build()
     mProgress = new YSetupProgressBar(this, YString("progress"));
     Stack(*this, *mProgress);
     SetMinimalClientSize(WindowMinimalWidth, 0);
+    // The width stays and the height follows the wrapped texts.
+    SetSizeX(ScaleX(WindowMinimalWidth + 2 * Margin));
+    SetSizeY(1);
+    SetFlag(FlagKeepSize, true);
 }
 
 int32_t YUninstallWindow::ShowModal()
