@@ -218,7 +218,8 @@ void YActivePresetsPanel::FillFace()
         control->Properties().Set(MultiParameterTag, i);
         faceControls[i] = control;
     }
-    knobs->ComputeMinimalSizes();
+    // The new knobs take their type's sizes at the next placing.
+    knobs->InvalidateSizes();
 }
 
 YControl* YActivePresetsPanel::GetFaceControl(int32_t multiParameter) const
