@@ -245,14 +245,19 @@ TEST_F(YActivePresetsPanelTest, TheFaceShowsKnobsAndSwitchesByGroupAndThePicture
     kick->OnButtonClick.Call(YOnClickParams{windows, 0, kick, 0, 0});
     EXPECT_TRUE(plugin->multiParameters[2].switching);
 
-    // With a picture, refilled as the face shows again.
+    // With a picture, refilled as the face shows again: the knob is a new
+    // control (it may reuse the old one's memory, so it is told by a mark
+    // only the old one carries).
+    constexpr intptr_t OldKnobTag = 0x4F4C444B;
+    drive->Properties().Set(OldKnobTag, 1);
     plugin->facePicture = std::make_unique<YBitmap>(40, 30);
     plugin->editMode = true;
     panel.ApplyView();
     plugin->editMode = false;
     panel.ApplyView();
     EXPECT_TRUE(panel.GetPicture()->IsVisible());
-    EXPECT_NE(panel.GetFaceControl(0), drive);  // built anew
+    ASSERT_NE(panel.GetFaceControl(0), nullptr);
+    EXPECT_EQ(panel.GetFaceControl(0)->Properties().Get(OldKnobTag, 0), 0);  // built anew
 }
 
 } // namespace
