@@ -29,7 +29,7 @@
 #   y_effect_deliverable(Orvaine SOURCES OrvaineAudioEffectPlugin.cpp OrvaineProcessing.cpp)
 # and one line "add_subdirectory(orvaine)" in plugins/CMakeLists.txt.
 
-set(Y_MAKER_WEB_ADDRESS "" CACHE STRING "The maker's web address in the VST 3 factory information")
+set(Y_MAKER_WEB_ADDRESS "" CACHE STRING "The maker's web address: the VST 3 factory information, the maker's server and the uninstall entry")
 set(Y_MAKER_MAIL_ADDRESS "" CACHE STRING "The maker's mail address in the VST 3 factory information")
 set(Y_EFFECT_TEMPLATES ${CMAKE_CURRENT_LIST_DIR}/../framework/effects/deliverable)
 

@@ -4,7 +4,7 @@
 #include "installer/YRegistryKey.h"
 
 #ifndef Y_MAKER_WEB_ADDRESS
-#define Y_MAKER_WEB_ADDRESS "https://tarnwell.example/"
+#define Y_MAKER_WEB_ADDRESS ""
 #endif
 
 namespace YUninstallEntry {

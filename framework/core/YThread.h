@@ -11,6 +11,8 @@
 // body (Thread). The body reads the stop flag (IsStopRequested) between passes
 // of work and waits on `wakeup` for its period; RequestStop sets the flag and
 // releases `wakeup` once. `mutex` serialises Start, Kill and destruction.
+// A stop requested before the body has started skips the body, the after-run
+// hook and the end notification: owners await a stopped thread with WaitFor.
 //
 // A finished thread can announce its end on the user-interface thread: with
 // `notifyWindows` set, `onFinished` is posted there with the thread object as

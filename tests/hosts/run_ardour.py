@@ -240,7 +240,16 @@ def check_scan_log(env, plugin):
 
 
 def lua(script, env, extra, scratch, label):
-    code, output = hostutil.run([LUA, os.path.join(SCRIPTS, script)], dict(env, **extra), SESSION_TIMEOUT,
+    """Runs a script of SCRIPTS; every one but make_session.lua works on the
+    saved session and runs after open_session.lua in one chunk."""
+    path = os.path.join(SCRIPTS, script)
+    if script != "make_session.lua":
+        path = os.path.join(scratch, label + ".lua")
+        with open(path, "w") as chunk:
+            for part in ("open_session.lua", script):
+                with open(os.path.join(SCRIPTS, part)) as source:
+                    chunk.write(source.read())
+    code, output = hostutil.run([LUA, path], dict(env, **extra), SESSION_TIMEOUT,
                                 log_path=os.path.join(scratch, label + ".log"))
     log(output)
     if code != 0 or "Y_RESULT" not in output:

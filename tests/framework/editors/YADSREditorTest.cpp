@@ -15,16 +15,6 @@
 namespace
 {
 
-YControl* FindById(YControl& root, const std::string& id)
-{
-    if (Text(root.GetID()) == id)
-        return &root;
-    for (YControl* child : root.Children())
-        if (YControl* found = FindById(*child, id))
-            return found;
-    return nullptr;
-}
-
 class ADSREditorTest : public WidgetTest
 {
 protected:
@@ -98,16 +88,16 @@ TEST_F(ADSREditorTest, CompactAndWideGridsAndTheirShapeLabels)
     for (const Case& c : cases)
     {
         YADSREditor& e = Make(c.compact);
-        auto* grid = dynamic_cast<YLayoutGrid*>(FindById(*e.NormalPage(), "Sliders")->GetLayouts().front());
+        auto* grid = dynamic_cast<YLayoutGrid*>(FindControl(*e.NormalPage(), "Sliders")->GetLayouts().front());
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(grid->GetColumnCount(), c.columns);
-        auto* label = dynamic_cast<YStatic*>(FindById(*e.NormalPage(), "AttackShapeLabel"));
+        auto* label = dynamic_cast<YStatic*>(FindControl(*e.NormalPage(), "AttackShapeLabel"));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(Text(label->GetContent().GetText()), c.attackShapeLabel);
         EXPECT_EQ(e.GetMinimalClientWidth(), c.minimalWidth);
         // Attack, Decay, Sustain and Release have the bold label.
-        EXPECT_EQ(dynamic_cast<YStatic*>(FindById(*e.NormalPage(), "DecayLabel"))->GetFont(), YStdFontBold);
-        EXPECT_EQ(dynamic_cast<YStatic*>(FindById(*e.NormalPage(), "HoldLabel"))->GetFont(), 0);
+        EXPECT_EQ(dynamic_cast<YStatic*>(FindControl(*e.NormalPage(), "DecayLabel"))->GetFont(), YStdFontBold);
+        EXPECT_EQ(dynamic_cast<YStatic*>(FindControl(*e.NormalPage(), "HoldLabel"))->GetFont(), 0);
         delete editor;
     }
 }

@@ -25,18 +25,6 @@ using E = YSystemEvent;
 constexpr uint32_t Enter = 13;
 
 // The control of a tree with an identifier, or null.
-YControl* Find(YControl* root, const char* identifier)
-{
-    if (root == nullptr)
-        return nullptr;
-    if (Text(root->GetID()) == identifier)
-        return root;
-    for (YControl* child : root->Children())
-        if (YControl* found = Find(child, identifier))
-            return found;
-    return nullptr;
-}
-
 class EditorsModalTest : public ::testing::Test
 {
 protected:
@@ -206,7 +194,9 @@ TEST_F(SignalModalTest, CancellingTheAdvancedEditorRestoresTheOperations)
     double during = 0;
     script->Do([&](Headless&, YWindowClient*) {
         // "Skew" moved to three quarters of its travel, as a drag would.
-        auto* skew = dynamic_cast<YTracker*>(Find(Over(), "Skew"));
+        YWindow* over = Over();
+        ASSERT_NE(over, nullptr);
+        auto* skew = dynamic_cast<YTracker*>(FindControl(*over, "Skew"));
         ASSERT_NE(skew, nullptr);
         skew->GetValue()->SetPosition(0.75);
         skew->PostNotify();
@@ -280,9 +270,9 @@ TEST_F(AnalyzerModalTest, TheSettingsButtonRunsTheFullWindowOverTheEditor)
         YWindow* over = Over();
         ASSERT_NE(over, nullptr);
         caption = Text(over->GetCaption());
-        full = Find(over, "Averaging") != nullptr;
+        full = FindControl(*over, "Averaging") != nullptr;
         // A change in the running window reaches the analyser.
-        auto* fft = dynamic_cast<YSwitcher*>(Find(over, "FFTSize"));
+        auto* fft = dynamic_cast<YSwitcher*>(FindControl(*over, "FFTSize"));
         ASSERT_NE(fft, nullptr);
         fft->StepValue(-1, false);
     });

@@ -4,13 +4,6 @@
 -- its index, for labels the host truncates to look alike), exports Y_EXPORT_FRAMES frames as
 -- Y_EXPORT_NAME with preset Y_EXPORT_PRESET and saves the session. Prints each
 -- parameter's value before (Y_INITIAL) and after (Y_PARAM) the settings.
-local dir, name = os.getenv("Y_SESSION_DIR"), os.getenv("Y_SESSION_NAME")
-assert(AudioEngine:set_backend("None (Dummy)", "", ""):isnil() == false, "no dummy back end")
-assert(AudioEngine:start(false) == 0, "engine did not start")
-local s = load_session(dir, name)
-assert(s ~= nil, "session not loaded")
-local track = s:route_by_name("t1")
-assert(not track:isnil(), "track t1 missing")
 local plugin = ARDOUR.LuaAPI.new_plugin(s, os.getenv("Y_PLUGIN_NAME"), ARDOUR.PluginType[os.getenv("Y_PLUGIN_TYPE")], "")
 assert(not plugin:isnil(), "plug-in not in the scan cache, or it failed to instantiate")
 assert(track:add_processor_by_index(plugin, 0, nil, true) == 0, "plug-in not inserted")

@@ -3,13 +3,6 @@
 -- INDEX SAMPLE VALUE ...": the transport's position and every parameter the
 -- plug-in has (its controls, inputs and outputs, in port order), which a
 -- tuner reports its reading on.
-local dir, name = os.getenv("Y_SESSION_DIR"), os.getenv("Y_SESSION_NAME")
-assert(AudioEngine:set_backend("None (Dummy)", "", ""):isnil() == false, "no dummy back end")
-assert(AudioEngine:start(false) == 0, "engine did not start")
-local s = load_session(dir, name)
-assert(s ~= nil, "session not loaded")
-local track = s:route_by_name("t1")
-assert(not track:isnil(), "track t1 missing")
 local plugin = ARDOUR.LuaAPI.new_plugin(s, os.getenv("Y_PLUGIN_NAME"), ARDOUR.PluginType.LV2, "")
 assert(not plugin:isnil(), "the LV2 plug-in is not installed or failed to instantiate")
 assert(track:add_processor_by_index(plugin, 0, nil, true) == 0, "plug-in not inserted")

@@ -1,12 +1,5 @@
 -- Loads the saved session (which restores the plug-in from its saved state),
 -- prints the first plug-in's parameters and exports again as Y_EXPORT_NAME.
-local dir, name = os.getenv("Y_SESSION_DIR"), os.getenv("Y_SESSION_NAME")
-assert(AudioEngine:set_backend("None (Dummy)", "", ""):isnil() == false, "no dummy back end")
-assert(AudioEngine:start(false) == 0, "engine did not start")
-local s = load_session(dir, name)
-assert(s ~= nil, "session not loaded")
-local track = s:route_by_name("t1")
-assert(not track:isnil(), "track t1 missing")
 local processor = track:nth_plugin(0)
 assert(not processor:isnil(), "the saved session has no plug-in")
 local insert = processor:to_insert()

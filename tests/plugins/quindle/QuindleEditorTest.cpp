@@ -39,18 +39,6 @@ using Band = QuindleAudioEffectPlugin::BandPoint;
 constexpr int32_t kRate = 48000;
 constexpr int32_t kFirstBandIndex = 3;  // host index of band 1's first parameter
 
-YControl* Find(YControl* root, const char* identifier)
-{
-    if (root == nullptr)
-        return nullptr;
-    if (Text(root->GetID()) == identifier)
-        return root;
-    for (YControl* child : root->Children())
-        if (YControl* found = Find(child, identifier))
-            return found;
-    return nullptr;
-}
-
 using ShellWindowTest::RecordingHost;
 
 // Preset files go to a scratch application-data folder.
@@ -183,9 +171,9 @@ TEST_F(QuindleEditorTest, BuildsTheGraphOverTheAnalyserAndTheBandPanel)
     EXPECT_TRUE(graph.Area().flags & YGraphArea::RightAxis);
     EXPECT_EQ(graph.Area().rightMaximum, 0.0);
     for (const char* id : {"Analyzer", "Settings"})
-        EXPECT_NE(Find(&Editor().GraphPanel(), id), nullptr) << id;
+        EXPECT_NE(FindControl(Editor().GraphPanel(), id), nullptr) << id;
     // The analyser's switch turns it on through the analyser's editor.
-    auto* analyser = static_cast<YButton*>(Find(&Editor().GraphPanel(), "Analyzer"));
+    auto* analyser = static_cast<YButton*>(FindControl(Editor().GraphPanel(), "Analyzer"));
     analyser->OnClick(0, 0);
     windows->ProcessEvents();
     EXPECT_TRUE(effect->GetAnalyzer().settings.enabled);
@@ -196,9 +184,9 @@ TEST_F(QuindleEditorTest, BuildsTheGraphOverTheAnalyserAndTheBandPanel)
     EXPECT_EQ(graph.Area().yMaximum, 24.0);
     EXPECT_EQ(Text(graph.Area().TextY(6.0)), "+6.00 dB");
     YPanel& top = Editor().GraphPanel();
-    ASSERT_NE(Find(&top, "Areas"), nullptr);
-    ASSERT_NE(Find(&top, "AutoListen"), nullptr);
-    EXPECT_EQ(Find(&top, "AutoListen"), Editor().AutoListenButton());
+    ASSERT_NE(FindControl(top, "Areas"), nullptr);
+    ASSERT_NE(FindControl(top, "AutoListen"), nullptr);
+    EXPECT_EQ(FindControl(top, "AutoListen"), Editor().AutoListenButton());
     // Auto-listen is a switch bound to the engine's.
     Editor().AutoListenButton()->OnClick(0, 0);
     EXPECT_TRUE(Model().autoListen);
@@ -208,10 +196,10 @@ TEST_F(QuindleEditorTest, BuildsTheGraphOverTheAnalyserAndTheBandPanel)
     YPanel& panel = Editor().BandPanel();
     EXPECT_EQ(Text(panel.GetID()), "editors");
     EXPECT_EQ(Text(panel.GetCaption()), "Bands");
-    EXPECT_EQ(Find(&panel, "Reset"), Editor().ResetButton());
+    EXPECT_EQ(FindControl(panel, "Reset"), Editor().ResetButton());
     for (const char* id : {"headerfreq", "headerq", "headergain", "headerharmonics", "enable1", "type1", "freq1",
                            "q1", "gain1", "harmonics1", "enable6", "harmonics6"})
-        EXPECT_NE(Find(&panel, id), nullptr) << id;
+        EXPECT_NE(FindControl(panel, id), nullptr) << id;
     EXPECT_GT(graph.GetCurrentHeight(), panel.GetCurrentHeight()) << "the graph takes the room the panel leaves";
     EXPECT_GE(panel.GetCurrentHeight(), 6 * 20);
 
