@@ -4,7 +4,8 @@
 #include "framework/core/win32/YWin32Text.h"
 #include "installer/YSetupApplication.h"
 #include "installer/interface/YSetupInterface.h"
-#include "installer/win32/YSetupRolesWin32.h"
+#include "installer/interface/YSetupMessages.h"
+#include "installer/interface/YSetupWindowRoles.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -55,7 +56,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         // The module object with the built-in skin and the window manager
         // live while the roles run.
         YSetupInterface userInterface;
-        YSetupRolesWin32 roles;
+        YSetupWindowRoles roles(YSetupMessages::Stock());
         YSetupApplication application(ModulePath(), Arguments(), roles, nullptr);
         return application.Main();
     } catch (const YException&) {

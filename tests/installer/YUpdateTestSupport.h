@@ -100,6 +100,18 @@ inline std::string PackLibrary(const std::string& definition, const std::map<std
     return Contents(library);
 }
 
+// The XML document as zlib-compressed UTF-8 XML.
+inline std::string CompressedXml(const std::string& xml)
+{
+    YXmlItem root;
+    YMemoryStream text;
+    Fill(text, xml);
+    root.LoadComplete(text);
+    YMemoryStream out;
+    root.SaveToCompressedStream(out, YString("utf-8"));
+    return Contents(out);
+}
+
 // An HTTP/1.0 reply with a body.
 inline YLocalHTTPServer::Reply HttpReply(const std::string& body, int status = 200)
 {

@@ -22,13 +22,7 @@ std::string Md5(const std::string& bytes)
 
 std::string Compressed(const std::string& xml)
 {
-    YXmlItem root;
-    YMemoryStream text;
-    Fill(text, xml);
-    root.LoadComplete(text);
-    YMemoryStream out;
-    root.SaveToCompressedStream(out, YString("utf-8"));
-    return Contents(out);
+    return CompressedXml(xml);
 }
 
 struct RecordingUI : YWebDownloaderUI
