@@ -123,6 +123,18 @@ protected:
         return text;
     }
     std::string Link(const std::string& name) const { return menu + "/" + name; }
+    // What an uninstallation leaves of the installation in the main folder:
+    // the presets, setup.exe (which ran it), the kept styles and what other
+    // makers put beside the plug-ins; no links, no uninstall entry.
+    void ExpectRemoved(const std::string& mainFolder) const
+    {
+        EXPECT_EQ(Tree(Native(mainFolder)), (std::set<std::string>{"Presets/", "Presets/Default.preset", "setup.exe"}));
+        EXPECT_EQ(Tree(Native("VstPlugins")), (std::set<std::string>{"Other Maker/", "Other Maker/Their.dll"}));
+        EXPECT_FALSE(Exists("Common Files/VST3/Tarnwell"));
+        EXPECT_EQ(Read("AppData/YTexturedStyles/Silver.yrf"), Read("src/silver.yrf"));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(menu)));
+        EXPECT_THROW(YUninstallEntry::FindInstalledFolder(InstallationName), YException);
+    }
 
     std::string menu;
 };

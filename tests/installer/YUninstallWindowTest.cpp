@@ -40,15 +40,7 @@ protected:
         ui.WhenModal(std::move(action));
         return window.ShowModal();
     }
-    void ExpectRemoved()
-    {
-        EXPECT_EQ(Tree(Native(MainFolder)), (std::set<std::string>{"Presets/", "Presets/Default.preset", "setup.exe"}));
-        EXPECT_EQ(Tree(Native("VstPlugins")), (std::set<std::string>{"Other Maker/", "Other Maker/Their.dll"}));
-        EXPECT_FALSE(Exists("Common Files/VST3/Tarnwell"));
-        EXPECT_EQ(Read("AppData/YTexturedStyles/Silver.yrf"), Read("src/silver.yrf"));
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(menu)));
-        EXPECT_THROW(YUninstallEntry::FindInstalledFolder(InstallationName), YException);
-    }
+    void ExpectRemoved() const { YInstallationFolder::ExpectRemoved(MainFolder); }
     void ExpectInstalled()
     {
         EXPECT_TRUE(Exists(std::string(MainFolder) + "/setup.state"));

@@ -200,7 +200,9 @@ void YWindowSystemMSWindows::SetNativeOwner(YWindowClient* window, YWindowClient
     if (descriptor == nullptr || !enable)
         return;
     HWND ownerNative = owner != nullptr ? NativeOf(Find(owner)) : nullptr;
-    SetParent(descriptor->native, ownerNative);
+    // The owner link of a top-level window: a parent link would make the
+    // popup a child of the owner, drawn only inside the owner's client area.
+    SetWindowLongPtrW(descriptor->native, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerNative));
 }
 
 void YWindowSystemMSWindows::SetNativeParent(YWindowClient* window, void* host)

@@ -284,6 +284,22 @@ TEST_F(MSWindowsWindowTest, TimerReachesItsControl)
     EXPECT_GE(control.ticks, 1);
 }
 
+// A message window owned by a smaller window shows whole: it stays a
+// top-level window with an owner, not a child clipped to the owner.
+TEST_F(MSWindowsWindowTest, AnOwnedWindowStaysTopLevel)
+{
+    RecordingWindow message{200, 100};
+    system.CreateNativeWindow(&message, "Information", false, 40, 30, 200, 100, 0);
+    const auto owned = static_cast<HWND>(system.GetNativeHandle(&message));
+    system.SetNativeOwner(&message, &window, true);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), native);
+    EXPECT_EQ(GetAncestor(owned, GA_PARENT), GetDesktopWindow());
+    EXPECT_EQ(GetWindowLongPtrW(owned, GWL_STYLE) & WS_CHILD, 0);
+    system.SetNativeOwner(&message, nullptr, true);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), nullptr);
+    system.DestroyNativeWindow(&message);
+}
+
 TEST_F(MSWindowsWindowTest, CloseRequestEndsTheModalLoop)
 {
     PostMessageW(native, WM_CLOSE, 0, 0);
