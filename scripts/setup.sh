@@ -34,7 +34,7 @@ PACKAGES=(
   fonts-dejavu-core
   ardour sox
   x42-plugins calf-plugins swh-lv2 tap-plugins mda-lv2 lv2file lilv-utils liblilv-dev aubio-tools
-  lmms:i386 lmms-vst-server:i386
+  lmms:i386 lmms-vst-server:i386 x11-apps xdotool
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

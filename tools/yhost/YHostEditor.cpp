@@ -1,5 +1,6 @@
 #include "tools/yhost/YHostEditor.h"
 
+#include "tools/yhost/YHostPicture.h"
 #include "tools/yhost/YHostWindow.h"
 
 #include <cstdio>
@@ -25,8 +26,9 @@ std::string Hex(std::uint32_t rgb)
 
 class YEditorRun {
 public:
-    YEditorRun(YHostPlugin& plugin, std::ostream& out, int clickX, int clickY, const YHostEditorDrag& drag)
-        : plugin(plugin), out(out), drag(drag), clickX(clickX), clickY(clickY)
+    YEditorRun(YHostPlugin& plugin, std::ostream& out, int clickX, int clickY, const YHostEditorDrag& drag,
+               const std::string& picturePath)
+        : plugin(plugin), out(out), drag(drag), picturePath(picturePath), clickX(clickX), clickY(clickY)
     {
     }
     ~YEditorRun()
@@ -51,6 +53,8 @@ public:
         open = true;
         Settle();
         ReportSize("open", width, height);
+        if (!picturePath.empty() && !WritePicture(error))
+            return false;
 
         if (window->HasDisplay()) {
             std::uint32_t before = 0, after = 0;
@@ -119,6 +123,20 @@ public:
     }
 
 private:
+    // The editor as it first painted, before any input.
+    bool WritePicture(std::string& error)
+    {
+        if (!window->HasDisplay()) {
+            out << "editor\tpicture\tunavailable\n";
+            return true;
+        }
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> rgb;
+        if (!window->ReadPixels(w, h, rgb, error) || !YWritePpm(picturePath, w, h, rgb, error))
+            return false;
+        out << "editor\tpicture\t" << w << "\t" << h << "\n";
+        return true;
+    }
     void Settle()
     {
         window->Pump(kSettleMilliseconds, [this] {
@@ -140,6 +158,7 @@ private:
     YHostPlugin& plugin;
     std::ostream& out;
     YHostEditorDrag drag;
+    std::string picturePath;
     std::unique_ptr<YHostWindow> window;
     bool open = false;
     int clickX, clickY;
@@ -148,8 +167,8 @@ private:
 }  // namespace
 
 bool YHostRunEditor(YHostPlugin& plugin, std::ostream& out, std::string& error, int clickX, int clickY,
-                    const YHostEditorDrag& drag)
+                    const YHostEditorDrag& drag, const std::string& picturePath)
 {
-    YEditorRun run(plugin, out, clickX, clickY, drag);
+    YEditorRun run(plugin, out, clickX, clickY, drag, picturePath);
     return run.Run(error);
 }

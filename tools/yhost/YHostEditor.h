@@ -1,5 +1,6 @@
 // The host's editor mode: opens the plug-in's editor in a window of the
-// host, lets it paint, clicks into it, optionally drags with the left
+// host, lets it paint, optionally writes a picture of it (PPM, see
+// YHostPicture.h; "unavailable" without a display), clicks into it, optionally drags with the left
 // button between two points, resizes it from both sides, closes it and
 // reports each step as a line "editor<TAB>step<TAB>values"; every
 // parameter the editor moved follows as "editor<TAB>automation<TAB>index
@@ -19,5 +20,6 @@ struct YHostEditorDrag {
 
 // False with a message when a step fails; the editor is closed either way.
 // The click lands at (clickX, clickY) of the editor, at its centre for -1.
+// With a picture path the editor's first paint is written there.
 bool YHostRunEditor(YHostPlugin& plugin, std::ostream& out, std::string& error, int clickX = -1, int clickY = -1,
-                    const YHostEditorDrag& drag = YHostEditorDrag());
+                    const YHostEditorDrag& drag = YHostEditorDrag(), const std::string& picturePath = {});

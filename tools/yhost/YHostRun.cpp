@@ -49,7 +49,8 @@ const char kUsage[] =
     "  --print-midi           print the MIDI the plug-in sends (frame and bytes)\n"
     "  --editor               open the editor in a host window, click, resize, close (report lines)\n"
     "  --click X,Y            where --editor clicks, in editor pixels (default: the centre)\n"
-    "  --editor-drag X1,Y1,X2,Y2  with --editor: also drag from X1,Y1 to X2,Y2 (editor pixels)\n";
+    "  --editor-drag X1,Y1,X2,Y2  with --editor: also drag from X1,Y1 to X2,Y2 (editor pixels)\n"
+    "  --editor-picture FILE.ppm  with --editor: write the editor's first paint (binary PPM)\n";
 
 struct YParameterSetting {
     std::string key;
@@ -57,7 +58,7 @@ struct YParameterSetting {
 };
 
 struct YOptions {
-    std::string plugin, format, className, input, signal, output, loadState, saveState;
+    std::string plugin, format, className, input, signal, output, loadState, saveState, picture;
     double seconds = kDefaultSeconds;
     long long frames = -1;
     int rate = kDefaultRate, channels = kDefaultChannels, block = kDefaultBlock;
@@ -222,6 +223,9 @@ bool ParseOptions(const std::vector<std::string>& args, YOptions& options, std::
             options.list = true;
         } else if (a == "--editor") {
             options.editor = true;
+        } else if (a == "--editor-picture") {
+            if (!value(options.picture))
+                return false;
         } else if (a == "--click") {
             char tail = 0;
             if (!value(v) || std::sscanf(v.c_str(), "%d,%d%c", &options.clickX, &options.clickY, &tail) != 2 ||
@@ -267,6 +271,10 @@ bool ParseOptions(const std::vector<std::string>& args, YOptions& options, std::
     }
     if (!options.output.empty() && options.input.empty() && options.signal.empty()) {
         error = "--out needs --in or --signal";
+        return false;
+    }
+    if (!options.picture.empty() && !options.editor) {
+        error = "--editor-picture needs --editor";
         return false;
     }
     std::stable_sort(options.notes.begin(), options.notes.end(),
@@ -475,7 +483,8 @@ int YHostRun(const std::vector<std::string>& args, std::ostream& out, std::ostre
         for (const YHostParameter& p : parameters)
             out << "param\t" << p.index << "\t" << p.id << "\t" << p.value << "\t" << p.name << "\t" << p.display << "\n";
     }
-    if (options.editor && !YHostRunEditor(*plugin, out, error, options.clickX, options.clickY, options.drag))
+    if (options.editor &&
+        !YHostRunEditor(*plugin, out, error, options.clickX, options.clickY, options.drag, options.picture))
         return fail(kYHostPluginFailed, "editor: " + error);
     if (process) {
         YHostAudio output;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class YHostWindow : public YHostEditorFrame {
 public:
@@ -32,6 +33,8 @@ public:
     virtual bool Drag(int fromX, int fromY, int toX, int toY, std::string& error) = 0;
     // A pixel of the editor's window as 0xRRGGBB.
     virtual bool ReadPixel(int x, int y, std::uint32_t& rgb, std::string& error) = 0;
+    // Every pixel of the editor's window (its client area), row by row.
+    virtual bool ReadPixels(int& width, int& height, std::vector<std::uint32_t>& rgb, std::string& error) = 0;
 
     // The plug-in's size request: the window takes the size.
     bool ResizeRequested(int width, int height) override

@@ -1,14 +1,18 @@
 // The host's editor mode over the test effect through both entries: the
-// editor opens in the host's own window, paints, takes a click, is resized
-// by the host (VST 3) and by its own size grip (the plug-in asks the host),
-// and leaves the host window empty when closed. Natively the host window
-// has no display, so only the steps without input and read-back run.
+// editor opens in the host's own window, paints (the host writes a picture
+// of it), takes a click, is resized by the host (VST 3) and by its own size
+// grip (the plug-in asks the host), and leaves the host window empty when
+// closed. Natively the host window has no display, so only the steps
+// without input and read-back run.
 #include "framework/plugin/YPluginEditorWindow.h"
 #include "tools/yhost/YHostRun.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -58,18 +62,60 @@ bool Near(const std::string& hex, uint32_t argb)
     return true;
 }
 
+// The picture the host wrote of the editor's first paint, before the click:
+// the face's background with its frame line, and no click mark anywhere.
+void ExpectFirstPaint(const std::string& path, int w, int h)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    file >> magic >> width >> height >> depth;
+    file.get();
+    ASSERT_EQ(magic, "P6");
+    ASSERT_EQ(width, w);
+    ASSERT_EQ(height, h);
+    ASSERT_EQ(depth, 255);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 3);
+    ASSERT_TRUE(file.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size())));
+    auto hexAt = [&](std::size_t i) {
+        char hex[8];
+        std::snprintf(hex, sizeof(hex), "%02X%02X%02X", pixels[i], pixels[i + 1], pixels[i + 2]);
+        return std::string(hex);
+    };
+    std::size_t background = 0, marks = 0, frame = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 3) {
+        background += Near(hexAt(i), YPluginEditorWindow::BackgroundColour) ? 1 : 0;
+        marks += Near(hexAt(i), YPluginEditorWindow::ClickColour) ? 1 : 0;
+        frame += Near(hexAt(i), YPluginEditorWindow::FrameColour) ? 1 : 0;
+    }
+    const std::size_t count = pixels.size() / 3;
+    EXPECT_GT(background, count * 9 / 10);
+    EXPECT_GT(frame, static_cast<std::size_t>(w + h));
+    EXPECT_EQ(marks, 0u);
+    EXPECT_TRUE(Near(hexAt((static_cast<std::size_t>(h / 2) * w + w / 2) * 3), YPluginEditorWindow::BackgroundColour));
+}
+
 class YTestEffectEditorHostTest : public ::testing::TestWithParam<Format> {};
 
 TEST_P(YTestEffectEditorHostTest, OpensPaintsTakesAClickResizesAndCloses)
 {
+    const std::string picture = std::string(Y_TEST_EFFECT_SCRATCH) + "/editor-picture-" + GetParam().name + ".ppm";
+    std::filesystem::remove(picture);
     std::ostringstream out, err;
-    int code = YHostRun({GetParam().path, "--format", GetParam().name, "--editor"}, out, err);
+    int code = YHostRun({GetParam().path, "--format", GetParam().name, "--editor", "--editor-picture", picture}, out, err);
     ASSERT_EQ(code, 0) << err.str();
     auto steps = Steps(out.str());
     const int w = YPluginEditorWindow::DefaultWidth, h = YPluginEditorWindow::DefaultHeight;
     EXPECT_EQ(steps["open"], Size(w, h));
 
     const bool display = steps["click"] != std::vector<std::string>{"unavailable"};
+    if (display) {
+        EXPECT_EQ(steps["picture"], Size(w, h));
+        ExpectFirstPaint(picture, w, h);
+    } else {
+        EXPECT_EQ(steps["picture"], std::vector<std::string>{"unavailable"});
+        EXPECT_FALSE(std::filesystem::exists(picture));
+    }
     if (display) {
         ASSERT_EQ(steps["pixel"].size(), 3u);
         EXPECT_TRUE(Near(steps["pixel"][2], YPluginEditorWindow::BackgroundColour)) << steps["pixel"][2];

@@ -46,6 +46,11 @@ public:
         error = kNoDisplay;
         return false;
     }
+    bool ReadPixels(int&, int&, std::vector<std::uint32_t>&, std::string& error) override
+    {
+        error = kNoDisplay;
+        return false;
+    }
 
 private:
     int token = 0;

@@ -133,6 +133,51 @@ public:
         return true;
     }
 
+    bool ReadPixels(int& width, int& height, std::vector<std::uint32_t>& rgb, std::string& error) override
+    {
+        HWND child = ChildOrError(error);
+        if (child == nullptr || !ChildSize(width, height) || width <= 0 || height <= 0) {
+            if (error.empty())
+                error = "the editor window has no area";
+            return false;
+        }
+        HDC dc = GetDC(child);
+        if (dc == nullptr) {
+            error = "no device context for the editor window";
+            return false;
+        }
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // rows from the top
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP bitmap = memory != nullptr ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+        bool copied = false;
+        if (bitmap != nullptr) {
+            HGDIOBJ old = SelectObject(memory, bitmap);
+            copied = BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY) != FALSE;
+            GdiFlush();
+            if (copied) {
+                const auto* pixels = static_cast<const std::uint32_t*>(bits);
+                rgb.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+                for (std::uint32_t& p : rgb)
+                    p &= 0xFFFFFF;
+            }
+            SelectObject(memory, old);
+            DeleteObject(bitmap);
+        }
+        if (memory != nullptr)
+            DeleteDC(memory);
+        ReleaseDC(child, dc);
+        if (!copied)
+            error = "the editor window's pixels could not be read";
+        return copied;
+    }
+
 private:
     HWND Child() { return GetWindow(window, GW_CHILD); }
     HWND ChildOrError(std::string& error)

@@ -1,0 +1,601 @@
+#!/usr/bin/env python3
+"""Opens a 32-bit Windows VST 2.4 effect's editor inside LMMS's own window
+(LMMS in its normal mode, the editor embedded through XEmbed, under Wine on
+a display of the test's own) and checks from outside that it opened and
+painted there as it paints in our host.
+
+A project puts the effect in the master channel of LMMS's mixer; the test
+presses the effect's "Controls" button there, which shows LMMS's control
+window with the editor in it. The editor's window must then be on the
+display at the size the editor asks for (plus the one-pixel border LMMS's
+plug-in server gives it), wholly visible inside LMMS's window, and its
+pixels must be those our host (yhost) reads from the same editor: most of
+them equal, the two strongly correlated, not a uniform rectangle.
+
+With --drag the test then drags in the editor with the mouse (as in our
+host, from and to points in editor pixels), saves the project with LMMS's
+Ctrl+S and requires the state LMMS saved for the effect to hold the values
+our host's same drag gave to the given parameters (and the others
+unchanged).
+
+The scratch folder keeps LMMS's log, the screen (lmms-screen.png), the
+editor's area in LMMS (editor-in-lmms.png) and our host's picture
+(editor-in-yhost.png); --shots copies the screen and the editor's area to a
+folder of pictures as PRODUCT-lmms.png and PRODUCT-lmms-screen.png. Exit code
+77 means that LMMS, its VST server, Wine, Xvfb or an X tool is not installed.
+"""
+
+import argparse
+import base64
+import fcntl
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+from xml.etree import ElementTree
+from xml.sax.saxutils import quoteattr
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hostutil  # noqa: E402
+from hostutil import Failure, log  # noqa: E402
+import rgbimage  # noqa: E402
+
+LMMS = "lmms"
+VST_SERVER = "/usr/lib/i386-linux-gnu/lmms/RemoteVstPlugin.exe.so"
+SCREEN = (1600, 1200)
+# Where the project puts LMMS's mixer inside its workspace (x, y, width,
+# height), and where the master channel's effect shows its "Controls"
+# button in it (LMMS 1.2).
+MIXER = (5, 5, 535, 333)
+CONTROLS_BUTTON = (459, 73)
+# LMMS's plug-in server makes the embedded editor's window larger by a
+# frame of one pixel on each side (its container then shows the editor's
+# own size of it).
+HOST_BORDER = 1
+# Most pixels equal within a few steps (the same editor through the same
+# window system; moving parts such as a caret or a meter may differ), and
+# the pictures' luminance strongly correlated.
+EQUAL_TOLERANCE = 8
+MIN_EQUAL_SHARE = 0.9
+MIN_CORRELATION = 0.9
+# A painted editor has far more colours than a cleared or black window.
+MIN_COLOURS = 16
+POLL = 0.2
+# How long a press of "Controls" is given to show the editor.
+PRESS_WAIT = 10
+# The run's display numbers.
+DISPLAYS = range(300, 400)
+DRAG_TOLERANCE = 1e-4
+
+PROJECT = """<?xml version="1.0"?>
+<!DOCTYPE lmms-project>
+<lmms-project version="1.0" creator="LMMS" creatorversion="1.2.2" type="song">
+ <head timesig_numerator="4" mastervol="100" timesig_denominator="4" bpm="120" masterpitch="0"/>
+ <song>
+  <trackcontainer type="song" width="600" x="560" y="5" maximized="0" height="300" visible="1" minimized="0"/>
+  <fxmixer x="%(mx)d" y="%(my)d" width="%(mw)d" height="%(mh)d" visible="1" maximized="0" minimized="0">
+   <fxchannel num="0" muted="0" volume="1" name="Master" soloed="0">
+    <fxchain numofeffects="1" enabled="1">
+     <effect name="vsteffect" on="1" wet="1" gate="0" autoquit="1">
+      <vsteffectcontrols plugin=%(plugin)s guivisible="1"/>
+      <key><attribute name="file" value=%(plugin)s/></key>
+     </effect>
+    </fxchain>
+   </fxchannel>
+  </fxmixer>
+  <ControllerRackView x="560" y="320" width="350" height="200" visible="0" maximized="0" minimized="0"/>
+  <projectnotes x="700" y="10" width="400" height="300" visible="0" maximized="0" minimized="0"/>
+ </song>
+</lmms-project>
+"""
+
+# LMMS's settings: no first-start dialogs, no sound card, embedding by XEmbed.
+SETTINGS = """<?xml version="1.0"?>
+<!DOCTYPE lmms-config-file>
+<lmms version="1.2.2">
+ <app configured="1" nomsgaftersetup="1" openlastproject="0" language="en"/>
+ <mixer audiodev="Dummy (no sound output)" mididev="Dummy (no MIDI support)"/>
+ <paths workingdir=%(work)s vstdir=%(work)s/>
+ <ui vstembedmethod="xembed" enableautosave="0"/>
+</lmms>
+"""
+
+
+def parse_args():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--plugin", required=True, help="the 32-bit Windows VST 2.4 DLL")
+    parser.add_argument("--name", required=True, help="the effect's name (its editor window's title)")
+    parser.add_argument("--host", required=True, help="our host program (yhost.exe of the same build)")
+    parser.add_argument("--drag", metavar="X1,Y1,X2,Y2", help="a drag in the editor, in editor pixels")
+    parser.add_argument("--drag-params", metavar="INDEX,...", help="the parameters the drag changes")
+    parser.add_argument("--wineprefix", help="an existing Wine prefix that the run's own prefix is copied from "
+                                             "(default: a new prefix)")
+    parser.add_argument("--timeout", type=float, default=60, help="bound of each wait, in seconds")
+    parser.add_argument("--shots", help="a folder to copy the pictures of the editor in LMMS to")
+    parser.add_argument("--scratch", required=True, help="scratch folder (emptied first)")
+    args = parser.parse_args()
+    if bool(args.drag) != bool(args.drag_params):
+        parser.error("--drag and --drag-params go together")
+    return args
+
+
+# Files of a Wine prefix at least this large (the system's libraries) are
+# shared with the template by hard links; smaller ones, which Wine may
+# rewrite in place (settings files), are copied.
+LINK_SIZE = 1 << 20
+
+
+def copy_prefix(template, prefix):
+    """A prefix of the run's own, so that its Wine server and desktop belong
+    to this run's display alone."""
+    def place(source, target):
+        if os.path.getsize(source) >= LINK_SIZE:
+            try:
+                os.link(source, target)
+                return target
+            except OSError:
+                pass
+        return shutil.copy2(source, target)
+
+    shutil.copytree(template, prefix, symlinks=True, copy_function=place)
+
+
+def make_prefix(env, prefix, timeout):
+    code, output = hostutil.run(["wineboot", "-i"], dict(env, WINEPREFIX=prefix), timeout)
+    if code != 0 or not os.path.exists(os.path.join(prefix, "system.reg")):
+        raise Failure("wineboot could not make a prefix: %s" % output)
+
+
+def numbers(text, count, what):
+    try:
+        values = [int(v) for v in text.split(",")]
+    except ValueError:
+        values = []
+    if count and len(values) != count:
+        raise Failure("bad %s %r" % (what, text))
+    return values
+
+
+class Session:
+    """The processes of one run (Xvfb, our host, LMMS), each in a process
+    group of its own, all killed at the end."""
+
+    def __init__(self, scratch, prefix):
+        self.scratch = scratch
+        self.prefix = prefix
+        self.groups = []
+        self.display_lock = None
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "LD_PRELOAD")}
+        env.update({"HOME": os.path.join(scratch, "home"), "WINEPREFIX": prefix, "WINEDEBUG": "-all",
+                    "WINEDLLOVERRIDES": env.get("WINEDLLOVERRIDES", "mscoree,mshtml=")})
+        self.env = env
+
+    def start_display(self, timeout):
+        """An Xvfb of the run's own. Runs beside each other each hold a lock
+        of their display's number, in a range that the other drivers'
+        "first free display" searches do not reach."""
+        for number in DISPLAYS:
+            lock = open("/tmp/.y-display-%d.lock" % number, "w")
+            try:
+                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except OSError:
+                lock.close()
+                continue
+            socket = "/tmp/.X11-unix/X%d" % number
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists(socket):
+                lock.close()
+                continue
+            with open(os.path.join(self.scratch, "xvfb.log"), "wb") as out:
+                process = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % SCREEN,
+                                            "-nolisten", "tcp"], stdin=subprocess.DEVNULL, stdout=out,
+                                           stderr=subprocess.STDOUT, start_new_session=True)
+            end = time.monotonic() + timeout
+            while process.poll() is None and not os.path.exists(socket) and time.monotonic() < end:
+                time.sleep(0.05)
+            if process.poll() is None and os.path.exists(socket):
+                self.groups.append(process)
+                self.display_lock = lock
+                self.env["DISPLAY"] = ":%d" % number
+                log("display :%d" % number)
+                return
+            process.kill()
+            process.wait()
+            lock.close()
+        raise Failure("no display could be started")
+
+    def start(self, command, log_name):
+        log("+", " ".join(command))
+        out = open(os.path.join(self.scratch, log_name), "wb")
+        process = subprocess.Popen(command, env=self.env, cwd=self.scratch, stdin=subprocess.DEVNULL, stdout=out,
+                                   stderr=subprocess.STDOUT, start_new_session=True)
+        out.close()
+        self.groups.append(process)
+        return process
+
+    def run(self, command, timeout):
+        return hostutil.run(command, self.env, timeout, cwd=self.scratch)
+
+    def x(self, *command):
+        """An X tool's output on the session's display."""
+        try:
+            result = subprocess.run(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                    timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s did not answer" % command[0])
+        if result.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(command), result.stdout.decode("utf-8", "replace").strip()))
+        return result.stdout.decode("utf-8", "replace")
+
+    def close(self):
+        # The prefix's own server (with the programs it still runs) first,
+        # then the processes of the run.
+        try:
+            subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30)
+        except (OSError, subprocess.TimeoutExpired):
+            pass
+        for process in reversed(self.groups):
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except OSError:
+                pass
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                pass
+        if self.display_lock is not None:
+            self.display_lock.close()
+
+
+class Window:
+    def __init__(self, wid, name, cls, width, height, x, y, depth, parent):
+        self.id, self.name, self.cls = wid, name, cls
+        self.width, self.height, self.x, self.y = width, height, x, y
+        self.depth, self.parent = depth, parent
+
+    def ancestors(self):
+        w = self.parent
+        while w is not None:
+            yield w
+            w = w.parent
+
+
+TREE_LINE = re.compile(r'^(\s*)(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \((.*)\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)'
+                       r'\s+\+(-?\d+)\+(-?\d+)\s*$')
+
+
+def window_tree(session):
+    """Every window below the root with its absolute place."""
+    windows, stack = [], []
+    for line in session.x("xwininfo", "-root", "-tree").splitlines():
+        m = TREE_LINE.match(line)
+        if not m:
+            continue
+        indent = len(m.group(1))
+        while stack and stack[-1][0] >= indent:
+            stack.pop()
+        parent = stack[-1][1] if stack else None
+        w = Window(m.group(2), m.group(3), m.group(4), int(m.group(5)), int(m.group(6)), int(m.group(9)),
+                   int(m.group(10)), len(stack), parent)
+        windows.append(w)
+        stack.append((indent, w))
+    return windows
+
+
+def viewable(session, window):
+    return "IsViewable" in session.x("xwininfo", "-id", window.id)
+
+
+def wait_for(what, timeout, probe, lmms=None):
+    """Polls probe() until it returns something; fails after the timeout or
+    when LMMS has ended."""
+    end = time.monotonic() + timeout
+    while True:
+        found = probe()
+        if found:
+            return found
+        if lmms is not None and lmms.poll() is not None:
+            raise Failure("LMMS ended (exit %d) while waiting for %s" % (lmms.returncode, what))
+        if time.monotonic() > end:
+            raise Failure("no %s after %g s" % (what, timeout))
+        time.sleep(POLL)
+
+
+def read_log(scratch):
+    with open(os.path.join(scratch, "lmms.log"), "rb") as f:
+        return f.read().decode("utf-8", "replace")
+
+
+def start_reference(session, args, plugin, drag):
+    """Our host opening the same DLL's editor on the same display, to take
+    its picture (and, with a drag, the values the drag gives)."""
+    command = ["wine", os.path.abspath(args.host), "Z:" + plugin, "--editor", "--editor-picture",
+               "Z:" + os.path.join(session.scratch, "yhost.ppm"), "--click", "3,60"]
+    if drag:
+        command += ["--editor-drag", ",".join(str(v) for v in drag)]
+    return session.start(command, "yhost.log")
+
+
+def reference(session, args, host):
+    """What our host found: the editor's size, its picture and the values
+    of the parameters it dragged."""
+    try:
+        code = host.wait(timeout=args.timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure("our host did not finish with the editor in %g s" % args.timeout)
+    picture = os.path.join(session.scratch, "yhost.ppm")
+    with open(os.path.join(session.scratch, "yhost.log"), "rb") as f:
+        output = f.read().decode("utf-8", "replace")
+    log(output)
+    if code != 0:
+        raise Failure("our host failed on the editor (exit %d)" % code)
+    m = re.search(r"^editor\trect\t(\d+)\t(\d+)", output, re.M)
+    if not m:
+        raise Failure("our host reported no editor size")
+    rect = (int(m.group(1)), int(m.group(2)))
+    automation = {int(i): float(v) for i, v in re.findall(r"^editor\tautomation\t(\d+)\t(\S+)", output, re.M)}
+    image = rgbimage.read_ppm(picture)
+    if (image.width, image.height) != rect:
+        raise Failure("our host's picture is %dx%d, the editor asks for %dx%d" % (image.width, image.height) + rect)
+    rgbimage.write_png(os.path.join(session.scratch, "editor-in-yhost.png"), image)
+    return rect, image, automation
+
+
+def parameters(session, args, plugin, state_path=None):
+    command = ["wine", os.path.abspath(args.host), "Z:" + plugin, "--list"]
+    if state_path:
+        command += ["--load-state", "Z:" + state_path]
+    code, output = session.run(command, args.timeout)
+    if code != 0:
+        log(output)
+        raise Failure("our host could not list the parameters (exit %d)" % code)
+    return {int(i): float(v) for i, v in re.findall(r"^param\t(\d+)\t\S*\t(\S+)", output, re.M)}
+
+
+def open_editor(session, args, lmms):
+    """Waits for LMMS to load the effect, presses "Controls" and returns the
+    editor's window once it is on the screen."""
+    def loaded():
+        text = read_log(session.scratch)
+        if re.search(r"could not be loaded|failed to load", text, re.I):
+            raise Failure("LMMS reports that the effect did not load")
+        return "editor successfully created" in text
+
+    wait_for("editor created by LMMS's plug-in server", args.timeout, loaded, lmms)
+
+    def main_window():
+        for w in window_tree(session):
+            if w.depth == 0 and w.name and w.name.endswith(" - LMMS 1.2.2") and w.width > 1:
+                return w
+        return None
+
+    main = wait_for("LMMS main window", args.timeout, main_window, lmms)
+    session.x("xdotool", "windowmove", "--sync", str(int(main.id, 16)), "0", "0")
+    session.x("xdotool", "windowsize", "--sync", str(int(main.id, 16)), str(SCREEN[0]), str(SCREEN[1]))
+
+    # The editor's window, once embedded: in its container, in the control
+    # dialog, in that dialog's sub-window, in LMMS's workspace.
+    def editor_window():
+        for w in window_tree(session):
+            if w.name == args.name and "remotevstplugin.exe" in w.cls and len(list(w.ancestors())) >= 5:
+                return w
+        return None
+
+    editor = wait_for("editor window embedded in LMMS's workspace", args.timeout, editor_window, lmms)
+    workspace = list(editor.ancestors())[3]
+    log("LMMS's workspace: %dx%d at %d,%d" % (workspace.width, workspace.height, workspace.x, workspace.y))
+
+    # The mixer's sub-window where the project puts it, on the screen.
+    def mixer_window():
+        for w in window_tree(session):
+            if w.parent is not None and w.parent.id == workspace.id and \
+                    (w.x - workspace.x, w.y - workspace.y, w.width, w.height) == MIXER and viewable(session, w):
+                return w
+        return None
+
+    mixer = wait_for("LMMS's mixer in its place", args.timeout, mixer_window, lmms)
+
+    def shown():
+        w = editor_window()
+        return w if w is not None and viewable(session, w) else None
+
+    # A busy LMMS may miss a press that comes early; the button toggles the
+    # window, so it is pressed again only while the editor stays hidden.
+    end = time.monotonic() + args.timeout
+    while True:
+        session.x("xdotool", "mousemove", "--sync", str(mixer.x + CONTROLS_BUTTON[0]),
+                  str(mixer.y + CONTROLS_BUTTON[1]), "click", "1")
+        try:
+            return wait_for("editor shown after pressing Controls", min(PRESS_WAIT, max(end - time.monotonic(), 0)),
+                            shown, lmms)
+        except Failure:
+            if time.monotonic() > end:
+                raise
+
+
+def visible_area(editor):
+    """The part of the window that its ancestors (which clip it) leave on
+    the screen, as left, top, right, bottom."""
+    left, top = editor.x, editor.y
+    right, bottom = left + editor.width, top + editor.height
+    for w in editor.ancestors():
+        left, top = max(left, w.x), max(top, w.y)
+        right, bottom = min(right, w.x + w.width), min(bottom, w.y + w.height)
+    left, top = max(left, 0), max(top, 0)
+    return left, top, min(right, SCREEN[0]), min(bottom, SCREEN[1])
+
+
+def save_screen(session, path):
+    dump = os.path.join(session.scratch, "screen.xwd")
+    with open(dump, "wb") as f:
+        subprocess.run(["xwd", "-root", "-silent"], env=session.env, stdout=f, timeout=30, check=True)
+    screen = rgbimage.read_xwd(dump)
+    os.remove(dump)
+    rgbimage.write_png(path, screen)
+    return screen
+
+
+def check_picture(session, args, editor, rect, expected):
+    """The editor's area on the screen against our host's picture."""
+    grown = (editor.width - rect[0], editor.height - rect[1])
+    log("editor window in LMMS: %dx%d at %d,%d; the editor asks for %dx%d"
+        % (editor.width, editor.height, editor.x, editor.y, rect[0], rect[1]))
+    if grown not in ((0, 0), (2 * HOST_BORDER, 2 * HOST_BORDER)):
+        raise Failure("LMMS shows the editor at %dx%d, not at the %dx%d it asks for"
+                      % (editor.width, editor.height, rect[0], rect[1]))
+    screen_png = os.path.join(session.scratch, "lmms-screen.png")
+    screen = save_screen(session, screen_png)
+    # Where the editor's own pixels start inside the server's window: the
+    # place of the frame's width that matches our host's picture best.
+    offsets = [(dx, dy) for dy in range(grown[1] + 1) for dx in range(grown[0] + 1)]
+    sample = expected.crop(0, 0, rect[0], rect[1])
+
+    def score(offset):
+        x, y = editor.x + offset[0], editor.y + offset[1]
+        if x + rect[0] > screen.width or y + rect[1] > screen.height:
+            return -1.0
+        return rgbimage.equal_share(screen.crop(x, y, rect[0], rect[1]), sample, EQUAL_TOLERANCE, step=7)
+
+    dx, dy = max(offsets, key=score)
+    left, top = editor.x + dx, editor.y + dy
+    # Wine maps the pointer in the bordered window by its frame, wherever
+    # the pixels show: a point on the window reaches the editor as if the
+    # editor started inside the frame.
+    input_origin = (editor.x + grown[0] // 2, editor.y + grown[1] // 2)
+    shown = visible_area(editor)
+    log("the editor's pixels start at %d,%d in the window; LMMS shows %d,%d to %d,%d of the screen"
+        % ((dx, dy) + shown))
+    if shown[0] > left or shown[1] > top or shown[2] < left + rect[0] or shown[3] < top + rect[1]:
+        raise Failure("LMMS's window clips the editor: it shows %d,%d to %d,%d of the editor's %d,%d to %d,%d"
+                      % (shown + (left, top, left + rect[0], top + rect[1])))
+    area = screen.crop(left, top, rect[0], rect[1])
+    area_png = os.path.join(session.scratch, "editor-in-lmms.png")
+    rgbimage.write_png(area_png, area)
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+        shutil.copyfile(area_png, os.path.join(args.shots, "%s-lmms.png" % args.name))
+        shutil.copyfile(screen_png, os.path.join(args.shots, "%s-lmms-screen.png" % args.name))
+    colours = rgbimage.distinct_colours(area)
+    share = rgbimage.equal_share(area, expected, EQUAL_TOLERANCE)
+    correlation = rgbimage.correlation(area, expected)
+    log("editor area in LMMS: %d colours, %.1f %% of the pixels as in our host, correlation %.4f"
+        % (colours, 100 * share, correlation))
+    if colours < MIN_COLOURS:
+        raise Failure("the editor's area in LMMS holds only %d colours: not painted" % colours)
+    if share < MIN_EQUAL_SHARE or correlation < MIN_CORRELATION:
+        raise Failure("the editor in LMMS does not look as in our host (%.1f %% equal, correlation %.4f; see %s)"
+                      % (100 * share, correlation, area_png))
+    log("the editor takes input at %d,%d of the screen for its origin (its pixels start at %d,%d)"
+        % (input_origin + (left, top)))
+    return input_origin
+
+
+def chunk_of_saved_project(path, plugin):
+    root = ElementTree.parse(path).getroot()
+    for controls in root.iter("vsteffectcontrols"):
+        if os.path.abspath(controls.get("plugin", "")) == plugin:
+            chunk = controls.get("chunk")
+            if not chunk:
+                raise Failure("LMMS saved no state chunk for the effect")
+            return base64.b64decode(chunk)
+    raise Failure("the saved project holds no control settings of the effect")
+
+
+def check_drag(session, args, plugin, project, left, top, drag, indexes, automation, lmms):
+    """Drags in the editor on the screen, saves the project through LMMS and
+    compares the saved state's parameters with our host's drag. left, top
+    is the screen point where the editor takes input at its origin."""
+    missing = [i for i in indexes if i not in automation]
+    if missing:
+        raise Failure("our host's drag did not move parameter(s) %s" % missing)
+    before = parameters(session, args, plugin)
+    fx, fy, tx, ty = drag
+    # One motion between press and release, as our host posts it.
+    session.x("xdotool", "mousemove", "--sync", str(left + fx), str(top + fy), "mousedown", "1",
+              "mousemove", "--sync", str(left + tx), str(top + ty), "mouseup", "1")
+    time.sleep(1)
+    # LMMS's own window takes the keyboard again (a click on its tool bar's
+    # empty end), then saves the project where it was opened.
+    stamp = os.stat(project).st_mtime_ns
+    session.x("xdotool", "mousemove", "--sync", str(SCREEN[0] - 20), "40", "click", "1", "key", "ctrl+s")
+    wait_for("project saved by LMMS", args.timeout, lambda: os.stat(project).st_mtime_ns != stamp, lmms)
+    time.sleep(POLL)
+    # In our host's state file: its chunk tag and the chunk's length first.
+    chunk = chunk_of_saved_project(project, plugin)
+    state = os.path.join(session.scratch, "saved-state.bin")
+    with open(state, "wb") as f:
+        f.write(b"YHC2" + struct.pack("<I", len(chunk)) + chunk)
+    after = parameters(session, args, plugin, state)
+    for index in indexes:
+        log("  parameter %d: %.6f before, %s in LMMS's project, %.6f from our host's drag"
+            % (index, before.get(index, float("nan")), after.get(index), automation[index]))
+    for index in sorted(set(before) | set(after)):
+        want = automation[index] if index in indexes else before.get(index)
+        got = after.get(index)
+        if got is None or want is None or abs(got - want) > DRAG_TOLERANCE:
+            raise Failure("parameter %d is %s in the project LMMS saved, %s expected" % (index, got, want))
+        if index in indexes and abs(got - before[index]) < 1e-3:
+            raise Failure("parameter %d did not change" % index)
+
+
+def main():
+    args = parse_args()
+    hostutil.need_programs(LMMS, "Xvfb", "wine", "xdotool", "xwd", "xwininfo")
+    hostutil.need_files(VST_SERVER)
+    plugin = os.path.abspath(args.plugin)
+    if not os.path.isfile(plugin):
+        raise Failure("no plug-in at %s" % plugin)
+    drag = numbers(args.drag, 4, "--drag") if args.drag else None
+    indexes = numbers(args.drag_params, 0, "--drag-params") if args.drag_params else []
+
+    scratch = hostutil.fresh_dir(args.scratch)
+    home = os.path.join(scratch, "home")
+    work = os.path.join(home, "lmms")
+    os.makedirs(work)
+    with open(os.path.join(home, ".lmmsrc.xml"), "w") as f:
+        f.write(SETTINGS % {"work": quoteattr(work + "/")})
+    project = os.path.join(scratch, "editor.mmp")
+    with open(project, "w") as f:
+        f.write(PROJECT % {"plugin": quoteattr(plugin), "mx": MIXER[0], "my": MIXER[1], "mw": MIXER[2],
+                           "mh": MIXER[3]})
+    prefix = os.path.join(scratch, "wineprefix")
+    session = Session(scratch, prefix)
+    try:
+        if args.wineprefix:
+            copy_prefix(os.path.abspath(args.wineprefix), prefix)
+        else:
+            make_prefix(session.env, prefix, args.timeout * 2)
+        session.start_display(args.timeout)
+        # Both start at once; our host is done before LMMS shows anything.
+        host = start_reference(session, args, plugin, drag)
+        lmms = session.start([LMMS, "--allowroot", project], "lmms.log")
+        rect, expected, automation = reference(session, args, host)
+        editor = open_editor(session, args, lmms)
+        time.sleep(1)  # the first paint
+        editor = next((w for w in window_tree(session) if w.id == editor.id), editor)
+        left, top = check_picture(session, args, editor, rect, expected)
+        if drag:
+            check_drag(session, args, plugin, project, left, top, drag, indexes, automation, lmms)
+        log("PASS: %s's editor opened in LMMS at %dx%d and painted as in our host%s"
+            % (args.name, rect[0], rect[1], "; the drag reached LMMS's project" if drag else ""))
+    except Failure:
+        if "DISPLAY" in session.env:
+            try:
+                save_screen(session, os.path.join(scratch, "failure-screen.png"))
+                log("the screen at the failure: %s" % os.path.join(scratch, "failure-screen.png"))
+            except (Failure, OSError, subprocess.SubprocessError, rgbimage.ImageError) as error:
+                log("no picture of the screen: %s" % error)
+        log("LMMS's log: %s" % os.path.join(scratch, "lmms.log"))
+        raise
+    finally:
+        session.close()
+        shutil.rmtree(prefix, ignore_errors=True)
+    return hostutil.EXIT_PASS
+
+
+if __name__ == "__main__":
+    hostutil.run_main(main, rgbimage.ImageError, ElementTree.ParseError)
