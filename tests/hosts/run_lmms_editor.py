@@ -124,8 +124,8 @@ def parse_args():
 
 
 # Files of a Wine prefix at least this large (the system's libraries) are
-# shared with the template by hard links; smaller ones, which Wine may
-# rewrite in place (settings files), are copied.
+# shared with the template by hard links; smaller ones and the registry,
+# which Wine rewrites, are copied.
 LINK_SIZE = 1 << 20
 
 
@@ -133,7 +133,7 @@ def copy_prefix(template, prefix):
     """A prefix of the run's own, so that its Wine server and desktop belong
     to this run's display alone."""
     def place(source, target):
-        if os.path.getsize(source) >= LINK_SIZE:
+        if os.path.getsize(source) >= LINK_SIZE and not source.endswith(".reg"):
             try:
                 os.link(source, target)
                 return target
