@@ -79,6 +79,17 @@ def _stop_children(signum, frame):
     os._exit(EXIT_FAIL)
 
 
+def track(process):
+    """A child started elsewhere (in a process group of its own) that a
+    stopped driver kills too."""
+    _running.append(process)
+
+
+def untrack(process):
+    if process in _running:
+        _running.remove(process)
+
+
 signal.signal(signal.SIGTERM, _stop_children)
 signal.signal(signal.SIGINT, _stop_children)
 

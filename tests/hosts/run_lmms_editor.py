@@ -65,6 +65,8 @@ MIN_CORRELATION = 0.9
 # A painted editor has far more colours than a cleared or black window.
 MIN_COLOURS = 16
 POLL = 0.2
+# Polls the editor's window must keep its place and size for.
+SETTLE_POLLS = 5
 # How long a press of "Controls" is given to show the editor.
 PRESS_WAIT = 10
 # The run's display numbers.
@@ -160,6 +162,39 @@ def numbers(text, count, what):
     return values
 
 
+def clear_stale_display(number, socket):
+    """True when the display is free: no server's lock, or only the lock and
+    socket of a server that no longer runs (removed then). The caller holds
+    the number's lock, so no other run of this driver uses it."""
+    lock_path = "/tmp/.X%d-lock" % number
+    if os.path.exists(lock_path):
+        try:
+            with open(lock_path) as f:
+                pid = int(f.read().strip())
+        except (OSError, ValueError):
+            return False
+        try:
+            os.kill(pid, 0)
+            return False
+        except ProcessLookupError:
+            pass
+        except OSError:
+            return False
+        for path in (lock_path, socket):
+            try:
+                os.remove(path)
+            except FileNotFoundError:
+                pass
+            except OSError:
+                return False
+    elif os.path.exists(socket):
+        try:
+            os.remove(socket)
+        except OSError:
+            return False
+    return True
+
+
 class Session:
     """The processes of one run (Xvfb, our host, LMMS), each in a process
     group of its own, all killed at the end."""
@@ -168,6 +203,7 @@ class Session:
         self.scratch = scratch
         self.prefix = prefix
         self.groups = []
+        self.display = None
         self.display_lock = None
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "LD_PRELOAD")}
         env.update({"HOME": os.path.join(scratch, "home"), "WINEPREFIX": prefix, "WINEDEBUG": "-all",
@@ -186,7 +222,7 @@ class Session:
                 lock.close()
                 continue
             socket = "/tmp/.X11-unix/X%d" % number
-            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists(socket):
+            if not clear_stale_display(number, socket):
                 lock.close()
                 continue
             with open(os.path.join(self.scratch, "xvfb.log"), "wb") as out:
@@ -197,7 +233,9 @@ class Session:
             while process.poll() is None and not os.path.exists(socket) and time.monotonic() < end:
                 time.sleep(0.05)
             if process.poll() is None and os.path.exists(socket):
+                self.display = process
                 self.groups.append(process)
+                hostutil.track(process)
                 self.display_lock = lock
                 self.env["DISPLAY"] = ":%d" % number
                 log("display :%d" % number)
@@ -214,6 +252,7 @@ class Session:
                                    stderr=subprocess.STDOUT, start_new_session=True)
         out.close()
         self.groups.append(process)
+        hostutil.track(process)
         return process
 
     def run(self, command, timeout):
@@ -238,6 +277,14 @@ class Session:
                            stderr=subprocess.DEVNULL, timeout=30)
         except (OSError, subprocess.TimeoutExpired):
             pass
+        # Xvfb removes its lock and socket when asked to end; killed, it
+        # would leave them behind.
+        if self.display is not None and self.display.poll() is None:
+            self.display.terminate()
+            try:
+                self.display.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                pass
         for process in reversed(self.groups):
             try:
                 os.killpg(process.pid, signal.SIGKILL)
@@ -247,6 +294,7 @@ class Session:
                 process.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 pass
+            hostutil.untrack(process)
         if self.display_lock is not None:
             self.display_lock.close()
 
@@ -417,6 +465,23 @@ def open_editor(session, args, lmms):
                 raise
 
 
+def settled(session, args, editor, lmms):
+    """The editor's window once the server has given it its size (it maps
+    the window first) and the size has held for a while (the first paint)."""
+    last = []
+
+    def steady():
+        w = next((w for w in window_tree(session) if w.id == editor.id), None)
+        if w is None:
+            raise Failure("the editor's window went away")
+        size = (w.width, w.height, w.x, w.y)
+        last.append(size)
+        return w if len(last) >= SETTLE_POLLS and all(s == size for s in last[-SETTLE_POLLS:]) and \
+            w.width > 1 and w.height > 1 else None
+
+    return wait_for("editor window at a steady size", args.timeout, steady, lmms)
+
+
 def visible_area(editor):
     """The part of the window that its ancestors (which clip it) leave on
     the screen, as left, top, right, bottom."""
@@ -575,8 +640,7 @@ def main():
         lmms = session.start([LMMS, "--allowroot", project], "lmms.log")
         rect, expected, automation = reference(session, args, host)
         editor = open_editor(session, args, lmms)
-        time.sleep(1)  # the first paint
-        editor = next((w for w in window_tree(session) if w.id == editor.id), editor)
+        editor = settled(session, args, editor, lmms)
         left, top = check_picture(session, args, editor, rect, expected)
         if drag:
             check_drag(session, args, plugin, project, left, top, drag, indexes, automation, lmms)
