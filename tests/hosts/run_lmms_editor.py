@@ -42,7 +42,10 @@ from xml.sax.saxutils import quoteattr
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostutil  # noqa: E402
 from hostutil import Failure, log  # noqa: E402
+import response  # noqa: E402
 import rgbimage  # noqa: E402
+import run_lmms  # noqa: E402
+import wavfile  # noqa: E402
 
 LMMS = "lmms"
 VST_SERVER = "/usr/lib/i386-linux-gnu/lmms/RemoteVstPlugin.exe.so"
@@ -72,13 +75,16 @@ PRESS_WAIT = 10
 # The run's display numbers.
 DISPLAYS = range(300, 400)
 DRAG_TOLERANCE = 1e-4
+# Of each tone's gain against the band's design, as in the render tests.
+RENDER_TOLERANCE_DB = 0.1
 
 PROJECT = """<?xml version="1.0"?>
 <!DOCTYPE lmms-project>
 <lmms-project version="1.0" creator="LMMS" creatorversion="1.2.2" type="song">
  <head timesig_numerator="4" mastervol="100" timesig_denominator="4" bpm="120" masterpitch="0"/>
  <song>
-  <trackcontainer type="song" width="600" x="560" y="5" maximized="0" height="300" visible="1" minimized="0"/>
+  <trackcontainer type="song" width="600" x="560" y="5" maximized="0" height="300" visible="1" minimized="0">%(track)s
+  </trackcontainer>
   <fxmixer x="%(mx)d" y="%(my)d" width="%(mw)d" height="%(mh)d" visible="1" maximized="0" minimized="0">
    <fxchannel num="0" muted="0" volume="1" name="Master" soloed="0">
     <fxchain numofeffects="1" enabled="1">
@@ -94,6 +100,13 @@ PROJECT = """<?xml version="1.0"?>
  </song>
 </lmms-project>
 """
+
+# A clip for the render of the saved project (one bar, 2 s at 120 bpm).
+TRACK = """
+   <track muted="0" type="2" name="Sample track" solo="0">
+    <sampletrack pan="0" vol="100"><fxchain numofeffects="0" enabled="0"/></sampletrack>
+    <sampletco muted="0" pos="0" len="192" src=%(source)s/>
+   </track>"""
 
 # LMMS's settings: no first-start dialogs, no sound card, embedding by XEmbed.
 SETTINGS = """<?xml version="1.0"?>
@@ -114,6 +127,9 @@ def parse_args():
     parser.add_argument("--host", required=True, help="our host program (yhost.exe of the same build)")
     parser.add_argument("--drag", metavar="X1,Y1,X2,Y2", help="a drag in the editor, in editor pixels")
     parser.add_argument("--drag-params", metavar="INDEX,...", help="the parameters the drag changes")
+    parser.add_argument("--render-peak", metavar="FREQUENCY,GAIN,WIDTH",
+                        help="with --drag: the equalizer band's parameters (host indexes); the saved project, "
+                             "rendered by LMMS, must shape tones as the peak band they then set")
     parser.add_argument("--wineprefix", help="an existing Wine prefix that the run's own prefix is copied from "
                                              "(default: a new prefix)")
     parser.add_argument("--timeout", type=float, default=60, help="bound of each wait, in seconds")
@@ -122,6 +138,8 @@ def parse_args():
     args = parser.parse_args()
     if bool(args.drag) != bool(args.drag_params):
         parser.error("--drag and --drag-params go together")
+    if args.render_peak and not args.drag:
+        parser.error("--render-peak needs --drag")
     return args
 
 
@@ -605,6 +623,30 @@ def check_drag(session, args, plugin, project, left, top, drag, indexes, automat
             raise Failure("parameter %d is %s in the project LMMS saved, %s expected" % (index, got, want))
         if index in indexes and abs(got - before[index]) < 1e-3:
             raise Failure("parameter %d did not change" % index)
+    return after
+
+
+def band_design(values, indexes):
+    """The equalizer's peak band from its normalized parameters: frequency
+    20 Hz x 10^(3 v), gain 48 v - 24 dB, Q 20 - 19.95 v^(1/4)."""
+    f, g, w = (values[i] for i in indexes)
+    return 20.0 * 10.0 ** (3.0 * f), 48.0 * g - 24.0, 20.0 - 19.95 * w ** 0.25
+
+
+def check_render(session, args, project, source, peak, lmms):
+    """LMMS (the editor's run ended) renders the project it saved; each
+    tone of the clip must come out as the band's design."""
+    os.killpg(lmms.pid, signal.SIGKILL)
+    lmms.wait()
+    out = os.path.join(session.scratch, "render.wav")
+    code, output = session.run([LMMS, "--allowroot", "render", project, "-f", "wav", "-a", "-x", "1", "-o", out],
+                               args.timeout * 2)
+    with open(os.path.join(session.scratch, "render.log"), "w") as f:
+        f.write(output)
+    if code != 0 or not os.path.exists(out):
+        raise Failure("LMMS did not render the saved project (exit %d)" % code)
+    log("the saved band: %.1f Hz, %+.2f dB, Q %.4f" % peak)
+    run_lmms.check_response(wavfile.read(out), source, peak, response.DEFAULT_TONES, RENDER_TOLERANCE_DB)
 
 
 def main():
@@ -623,10 +665,16 @@ def main():
     os.makedirs(work)
     with open(os.path.join(home, ".lmmsrc.xml"), "w") as f:
         f.write(SETTINGS % {"work": quoteattr(work + "/")})
+    peak_indexes = numbers(args.render_peak, 3, "--render-peak") if args.render_peak else None
+    track, source = "", None
+    if peak_indexes:
+        source_path = os.path.join(scratch, "in.wav")
+        source = run_lmms.make_source(source_path, response.DEFAULT_TONES)
+        track = TRACK % {"source": quoteattr(source_path)}
     project = os.path.join(scratch, "editor.mmp")
     with open(project, "w") as f:
         f.write(PROJECT % {"plugin": quoteattr(plugin), "mx": MIXER[0], "my": MIXER[1], "mw": MIXER[2],
-                           "mh": MIXER[3]})
+                           "mh": MIXER[3], "track": track})
     prefix = os.path.join(scratch, "wineprefix")
     session = Session(scratch, prefix)
     try:
@@ -643,9 +691,12 @@ def main():
         editor = settled(session, args, editor, lmms)
         left, top = check_picture(session, args, editor, rect, expected)
         if drag:
-            check_drag(session, args, plugin, project, left, top, drag, indexes, automation, lmms)
-        log("PASS: %s's editor opened in LMMS at %dx%d and painted as in our host%s"
-            % (args.name, rect[0], rect[1], "; the drag reached LMMS's project" if drag else ""))
+            saved = check_drag(session, args, plugin, project, left, top, drag, indexes, automation, lmms)
+            if peak_indexes:
+                check_render(session, args, project, source, band_design(saved, peak_indexes), lmms)
+        log("PASS: %s's editor opened in LMMS at %dx%d and painted as in our host%s%s"
+            % (args.name, rect[0], rect[1], "; the drag reached LMMS's project" if drag else "",
+               ", whose render carries the dragged band" if peak_indexes else ""))
     except Failure:
         if "DISPLAY" in session.env:
             try:
@@ -662,4 +713,4 @@ def main():
 
 
 if __name__ == "__main__":
-    hostutil.run_main(main, rgbimage.ImageError, ElementTree.ParseError)
+    hostutil.run_main(main, rgbimage.ImageError, ElementTree.ParseError, wavfile.WavError)
