@@ -1,5 +1,6 @@
-"""RGB pictures for the window tests: an X display's dump (xwd) read, PNG
-files read and written with zlib alone, regions cut out and compared."""
+"""RGB pictures for the window tests: an X display's dump (xwd) and our
+host's PPM pictures read, PNG files written with zlib alone, regions cut
+out and compared."""
 
 import math
 import struct
@@ -18,10 +19,6 @@ class Image:
             raise ImageError("a picture of %dx%d needs %d bytes, not %d" % (width, height, width * height * 3,
                                                                              len(pixels)))
         self.width, self.height, self.pixels = width, height, bytes(pixels)
-
-    def pixel(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.pixels[i:i + 3])
 
     def crop(self, x, y, width, height):
         """The part at (x, y) of the given size, which must lie inside."""
@@ -89,71 +86,6 @@ def write_png(path, image):
         f.write(_chunk(b"IHDR", struct.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0)))
         f.write(_chunk(b"IDAT", zlib.compress(rows, 6)))
         f.write(_chunk(b"IEND", b""))
-
-
-def _paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
-
-
-def read_png(path):
-    """An 8-bit RGB or RGBA PNG (no interlacing), as RGB."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ImageError("%s is not a PNG file" % path)
-    pos, header, compressed = 8, None, []
-    while pos + 8 <= len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if len(body) != length:
-            raise ImageError("%s: a chunk runs past the end of the file" % path)
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            compressed.append(body)
-        elif kind == b"IEND":
-            break
-        pos += 12 + length
-    if header is None:
-        raise ImageError("%s has no header" % path)
-    width, height, bit_depth, colour, _, _, interlace = header
-    if bit_depth != 8 or colour not in (2, 6) or interlace != 0:
-        raise ImageError("%s: bit depth %d, colour type %d, interlace %d (want 8-bit RGB or RGBA, not interlaced)"
-                         % (path, bit_depth, colour, interlace))
-    try:
-        raw = zlib.decompress(b"".join(compressed))
-    except zlib.error as error:
-        raise ImageError("%s: %s" % (path, error))
-    channels = 3 if colour == 2 else 4
-    stride = width * channels
-    if len(raw) != height * (stride + 1):
-        raise ImageError("%s: %d bytes of pixel data, %d expected" % (path, len(raw), height * (stride + 1)))
-    previous = bytearray(stride)
-    out = bytearray()
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + ((left + up) >> 1)) & 0xFF
-            elif kind == 4:
-                line[i] = (line[i] + _paeth(left, up, corner)) & 0xFF
-            elif kind != 0:
-                raise ImageError("%s: unknown row filter %d" % (path, kind))
-        previous = line
-        out += line if channels == 3 else bytes(b for i, b in enumerate(line) if i % 4 != 3)
-    return Image(width, height, out)
 
 
 def correlation(a, b):
