@@ -302,6 +302,14 @@ public:
         mSizeY = height;
         mStyleSized &= ~StyleSizedY;
     }
+    // Whether the control is never smaller than its type's default size in
+    // the geometry (the style's): asked again at every sizing, so a restyled
+    // window takes the new style's sizes.
+    void SetKeepsTypeDefaultSize(bool keep)
+    {
+        mStyleSized = static_cast<uint8_t>(keep ? mStyleSized | StyleKeepsDefault : mStyleSized & ~StyleKeepsDefault);
+    }
+    bool KeepsTypeDefaultSize() const { return (mStyleSized & StyleKeepsDefault) != 0; }
     // The size in use: the collapsed size when collapsed and not 0.
     int32_t GetCurrentWidth() const { return IsCollapsed() && mCollapsedWidth != 0 ? mCollapsedWidth : mSizeX; }
     int32_t GetCurrentHeight() const { return IsCollapsed() && mCollapsedHeight != 0 ? mCollapsedHeight : mSizeY; }
@@ -872,6 +880,8 @@ private:
     // SetSizeY, a direction keeps the builder's size.
     static constexpr uint8_t StyleSizedX = 1;
     static constexpr uint8_t StyleSizedY = 2;
+    // At least the geometry's type default size (SetKeepsTypeDefaultSize).
+    static constexpr uint8_t StyleKeepsDefault = 4;
     uint8_t mStyleSized = 0;
     int32_t mMinimalWidth = 0, mMinimalHeight = 0;
     int32_t mMaximalWidth = Unlimited, mMaximalHeight = Unlimited;

@@ -47,6 +47,9 @@ public:
     // Default size of the control's type (the default-size pass of
     // placing). Base: the control's own size (no type defaults).
     virtual YPoint DefaultSize(const YControl& control) const;
+    // The default size of the control's type alone, 0 in a direction in
+    // which the geometry has none. Base: none.
+    virtual YPoint TypeDefaultSize(const YControl& control) const { return YPoint{0, 0}; }
     // Size while collapsed; 0 in a direction keeps the normal size. Base:
     // the collapsed size the control already has.
     virtual YPoint CollapsedSize(const YControl& control) const;

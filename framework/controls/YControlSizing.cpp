@@ -166,6 +166,11 @@ YPoint YControl::MinimalSize(bool minimalLayouts)
     // of a layout are placed at that height.
     if ((mStyleSized & StyleSizedY) != 0)
         outer.y = std::max(outer.y, geometry.DefaultSize(*this).y);
+    if (KeepsTypeDefaultSize()) {
+        const YPoint typeDefault = geometry.TypeDefaultSize(*this);
+        outer.x = std::max(outer.x, typeDefault.x);
+        outer.y = std::max(outer.y, typeDefault.y);
+    }
     return outer;
 }
 

@@ -265,6 +265,22 @@ void YGraphArea::PaintRendererAxis(YBitmap& bitmap, YGlyphSource& font, YAxisRen
     bitmap.ResetClipRect();
 }
 
+int32_t YGraphArea::LabelStepX(YGlyphSource& font, double low, double high) const
+{
+    int32_t widest = 0;
+    for (const double v : {low, (low + high) / 2, high}) {
+        int32_t w = 0, h = 0;
+        YMeasureText(font, TextX(v), w, h);
+        widest = std::max(widest, w);
+    }
+    return std::max({Margin(xLabelSpacing), widest + Margin(kLabelGap), 1});
+}
+
+int32_t YGraphArea::LabelStepY(YGlyphSource& font) const
+{
+    return std::max({Margin(yLabelSpacing), font.LineHeight() + Margin(kLabelGap), 1});
+}
+
 void YGraphArea::PaintHorizontal(YBitmap& bitmap, YGlyphSource& font, uint32_t c, uint32_t major, uint32_t minor)
 {
     const YRect labels{mGraph.left, mGraph.bottom + 1, mGraph.right, mContent.bottom};
@@ -274,21 +290,23 @@ void YGraphArea::PaintHorizontal(YBitmap& bitmap, YGlyphSource& font, uint32_t c
         return;
     }
     const int32_t width = mGraph.right - mGraph.left + 1;
+    const double start = xMinimum + (xMaximum - xMinimum) * view.xStart;
+    const double end = xMinimum + (xMaximum - xMinimum) * view.xEnd;
+    const int32_t stepX = LabelStepX(font, start, end), stepY = LabelStepY(font);
     if (flags & BottomAxis) {
-        const double start = xMinimum + (xMaximum - xMinimum) * view.xStart;
-        const double end = xMinimum + (xMaximum - xMinimum) * view.xEnd;
         Text(bitmap, labels, TextX(start), font, YTextSingleLine | YTextVCenter, c);
         Text(bitmap, labels, TextX(end), font, YTextSingleLine | YTextVCenter | YTextRight, c);
-        const int32_t n = width / xLabelSpacing;
+        const int32_t n = width / stepX;
+        const int32_t half = Margin(kLinearLabelWidth) / 2;
         for (int32_t k = 1; k < n; ++k) {
             const int32_t centre = mGraph.left + k * width / n;
-            const YRect box{centre - kLinearLabelWidth / 2, labels.top, centre + kLinearLabelWidth / 2, labels.bottom};
+            const YRect box{centre - half, labels.top, centre + half, labels.bottom};
             Text(bitmap, box, TextX(start + k * (end - start) / n), font,
                  YTextSingleLine | YTextVCenter | YTextCenter, c);
         }
     }
-    const int32_t g = std::max(1, xLabelSpacing / yLabelSpacing);
-    const int32_t m = (width / xLabelSpacing) * g * xSubdivisions;
+    const int32_t g = std::max(1, stepX / stepY);
+    const int32_t m = (width / stepX) * g * xSubdivisions;
     for (int32_t j = 1; m > 1 && j < m; ++j)
         VerticalLine(bitmap, mGraph.left + j * width / m, mGraph.top, mGraph.bottom,
                      j % xSubdivisions == 0 ? major : minor);
@@ -303,21 +321,25 @@ void YGraphArea::PaintVertical(YBitmap& bitmap, YGlyphSource& font, uint32_t c, 
         return;
     }
     const int32_t height = mGraph.bottom - mGraph.top + 1;
+    const int32_t stepX = LabelStepX(font, xMinimum + (xMaximum - xMinimum) * view.xStart,
+                                     xMinimum + (xMaximum - xMinimum) * view.xEnd);
+    const int32_t stepY = LabelStepY(font);
     if (flags & LeftAxis) {
         const double bottom = yMinimum + (yMaximum - yMinimum) * view.yStart;
         const double top = yMinimum + (yMaximum - yMinimum) * view.yEnd;
         Text(bitmap, labels, TextY(bottom), font, YTextSingleLine | YTextBottom | YTextRight, c);
         Text(bitmap, labels, TextY(top), font, YTextSingleLine | YTextRight, c);
-        const int32_t n = height / yLabelSpacing;
+        const int32_t n = height / stepY;
+        const int32_t half = std::max(Margin(kLinearLabelHeight), font.LineHeight()) / 2;
         for (int32_t k = 1; k < n; ++k) {
             const int32_t centre = mGraph.bottom - k * height / n;
-            const YRect box{labels.left, centre - kLinearLabelHeight / 2, labels.right, centre + kLinearLabelHeight / 2};
+            const YRect box{labels.left, centre - half, labels.right, centre + half};
             Text(bitmap, box, TextY(bottom + k * (top - bottom) / n), font,
                  YTextSingleLine | YTextVCenter | YTextRight, c);
         }
     }
-    const int32_t g = std::max(1, yLabelSpacing / xLabelSpacing);
-    const int32_t m = (height / yLabelSpacing) * g * ySubdivisions;
+    const int32_t g = std::max(1, stepY / stepX);
+    const int32_t m = (height / stepY) * g * ySubdivisions;
     for (int32_t j = 1; m > 1 && j < m; ++j)
         HorizontalLine(bitmap, mGraph.bottom - j * height / m, mGraph.left, mGraph.right,
                        j % ySubdivisions == 0 ? major : minor);
@@ -342,10 +364,11 @@ void YGraphArea::PaintRight(YBitmap& bitmap, YGlyphSource& font, uint32_t c)
     const double top = rightMinimum + (rightMaximum - rightMinimum) * view.yEnd;
     Text(bitmap, labels, TextRight(bottom), font, YTextSingleLine | YTextBottom, c);
     Text(bitmap, labels, TextRight(top), font, YTextSingleLine, c);
-    const int32_t n = height / yLabelSpacing;
+    const int32_t n = height / LabelStepY(font);
+    const int32_t half = std::max(Margin(kLinearLabelHeight), font.LineHeight()) / 2;
     for (int32_t k = 1; k < n; ++k) {
         const int32_t centre = mGraph.bottom - k * height / n;
-        const YRect box{labels.left, centre - kLinearLabelHeight / 2, labels.right, centre + kLinearLabelHeight / 2};
+        const YRect box{labels.left, centre - half, labels.right, centre + half};
         Text(bitmap, box, TextRight(bottom + k * (top - bottom) / n), font, YTextSingleLine | YTextVCenter, c);
     }
 }

@@ -131,6 +131,11 @@ private:
     void PaintHorizontal(YBitmap& bitmap, YGlyphSource& font, uint32_t text, uint32_t major, uint32_t minor);
     void PaintVertical(YBitmap& bitmap, YGlyphSource& font, uint32_t text, uint32_t major, uint32_t minor);
     void PaintRight(YBitmap& bitmap, YGlyphSource& font, uint32_t text);
+    // The pixels between neighbouring linear labels: the spacing at the
+    // area's scale, widened so that the labels of the range from low to
+    // high (in the font) keep a gap between them.
+    int32_t LabelStepX(YGlyphSource& font, double low, double high) const;
+    int32_t LabelStepY(YGlyphSource& font) const;
 
     YRect mContent, mGraph, mFrame, mOverlay;
     std::vector<double> mGridX, mGridY;

@@ -33,7 +33,10 @@ public:
     // layout ratio across, no tab stop, its click connected to the action.
     virtual YControl* Create(YControl& panel, const YString& identifier, const YString& text, int32_t icon,
                              Action action, int32_t width, int32_t height) = 0;
-    virtual void SetContent(YControl& button, const YString& text, int32_t icon) = 0;
+    // A button made before gets the content again, and its minimal size
+    // from the size for the current style (a restyled window's buttons
+    // take the new style's sizes).
+    virtual void SetContent(YControl& button, const YString& text, int32_t icon, int32_t width, int32_t height) = 0;
     // The maximize button: switchable, its state from the window.
     virtual void SetSwitchable(YControl& button, bool switched) = 0;
     // Help, visibility, enabled state, switching options, switched content

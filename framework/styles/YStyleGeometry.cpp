@@ -5,6 +5,8 @@
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
 
+#include <algorithm>
+
 namespace
 {
 // The style asks for mutable controls; the geometry answers const queries
@@ -70,6 +72,13 @@ YPoint YStyleGeometry::DefaultSize(const YControl& control) const
     return size;
 }
 
+YPoint YStyleGeometry::TypeDefaultSize(const YControl& control) const
+{
+    YPoint size{0, 0};
+    style.GetDefaultSize(Mutable(control), size.x, size.y);
+    return YPoint{std::max(size.x, 0), std::max(size.y, 0)};
+}
+
 YPoint YStyleGeometry::CollapsedSize(const YControl& control) const
 {
     YPoint size{0, 0};
@@ -85,6 +94,13 @@ void YStyleGeometry::ComputeClientRects(const YControl& control, YRect& active, 
 bool YStyleGeometry::IsInCaption(const YControl& control, int32_t x, int32_t y) const
 {
     return style.IsInCaption(Mutable(control), x, y);
+}
+
+YCursor* YStyleGeometry::Cursor(const YControl&, int32_t number) const
+{
+    if (number < 0 || number >= YStdCursorCount)
+        number = YStdCursorArrow;
+    return style.GetCursor(number);
 }
 
 void YStyleGeometry::PrepareControl(YControl& control) const

@@ -28,11 +28,14 @@ public:
     // the style has none (types without a row, "empty" containers) keeps the
     // control's own size.
     YPoint DefaultSize(const YControl& control) const override;
+    YPoint TypeDefaultSize(const YControl& control) const override;
     YPoint CollapsedSize(const YControl& control) const override;
     // Active: inside the type's borders of set 0; client: of set 1; both
     // below the caption band.
     void ComputeClientRects(const YControl& control, YRect& active, YRect& client) const override;
     bool IsInCaption(const YControl& control, int32_t x, int32_t y) const override;
+    // The style's cursor object for the number (the package's cursors).
+    YCursor* Cursor(const YControl& control, int32_t number) const override;
     void PrepareControl(YControl& control) const override;
 
     // The geometry of the window manager's style; null without a manager or

@@ -381,7 +381,7 @@ void YTexturedStyle::UpdateCaptionButton(ControlCaptionInstance& instance, YCont
                              height);
     else
     {
-        maker->SetContent(*slot, text, icon);
+        maker->SetContent(*slot, text, icon, width, height);
         slot->SetVisible(true);
     }
     (new YLayoutRight(&panel))->AddControl(slot);

@@ -17,6 +17,24 @@ constexpr uint32_t ItemEnabled = 4;
 constexpr uint32_t ItemSelected = 8;
 constexpr int32_t SplitterVertical = 2;
 constexpr uint32_t CaptionTextFlags = 24;
+// Style units between a caption's text and its first caption button.
+constexpr int32_t CaptionTextGap = 6;
+
+// The text, or as much of it as fits the width followed by an ellipsis
+// (nothing but the ellipsis when not even one character fits).
+YString ElidedText(YFont& font, const YString& text, int32_t width)
+{
+    if (font.GetTextWidth(text) <= width)
+        return text;
+    const YString ellipsis = YString::FromChar(u'\u2026');
+    int32_t used = 0;
+    int32_t count = font.GetFittingCharCount(text, std::max(0, width - font.GetTextWidth(ellipsis)), used);
+    // No space before the ellipsis.
+    while (count > 0 && text.UnitAt(count - 1) <= u' ')
+        --count;
+    return text.Mid(0, count) + ellipsis;
+}
+
 constexpr double Pi = 3.14159265358979323846;
 // A value arc never draws more pointers than this, however large the knob.
 constexpr int32_t MaxArcSteps = 4096;
@@ -540,6 +558,16 @@ void YTexturedStyle::DrawCaptionText(YControl& control, YDrawer& drawer)
     YFont* font = GetFont(caption->font, nullptr, 0);
     if (font == nullptr)
         return;
+    // The text ends before the caption buttons: a text that does not fit
+    // there ends in an ellipsis instead of being cut under a button.
+    if (ControlCaptionInstance* instance = GetCaptionInstance(control); instance != nullptr && instance->panel != nullptr)
+    {
+        const YControl& panel = *instance->panel;
+        for (const YControl* button : panel.Children())
+            if (button->IsVisible())
+                textRect.right = std::min(textRect.right, panel.GetPosX() + button->GetPosX() - 1 - ScaleX(CaptionTextGap));
+        text = ElidedText(*font, text, textRect.right - textRect.left + 1);
+    }
     if (caption->centreText)
     {
         const int32_t textWidth = font->GetTextWidth(text);

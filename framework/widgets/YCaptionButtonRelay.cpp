@@ -35,13 +35,7 @@ YControl* YCaptionButtonRelay::Create(YControl& panel, const YString& identifier
     auto* button = new YButton(&panel, identifier, text);
     button->SetIcon(icon);
     button->SetControlType(YControlTypeCaptionButton);
-    // The caption button's size is in pixels; minimal client sizes are in
-    // style units.
-    if (YStyle* style = YWidgetStyleOf(panel))
-        button->SetMinimalClientSize(YStyleUnits(*style, false, width), YStyleUnits(*style, true, height));
-    else
-        button->SetMinimalClientSize(width, height);
-    button->ComputeMinimalSize();
+    Resize(*button, width, height);
     button->SetLayoutRatio(0, button->GetLayoutRatioY());
     button->SetFlag(YControl::FlagTabStop, false);
     using Handler = void (YCaptionButtonRelay::*)(const YOnClickParams&);
@@ -53,13 +47,29 @@ YControl* YCaptionButtonRelay::Create(YControl& panel, const YString& identifier
     return button;
 }
 
-void YCaptionButtonRelay::SetContent(YControl& control, const YString& text, int32_t icon)
+void YCaptionButtonRelay::SetContent(YControl& control, const YString& text, int32_t icon, int32_t width,
+                                     int32_t height)
 {
     if (auto* button = dynamic_cast<YButton*>(&control))
     {
         button->SetText(text);
         button->SetIcon(icon);
+        Resize(*button, width, height);
     }
+}
+
+void YCaptionButtonRelay::Resize(YControl& button, int32_t width, int32_t height)
+{
+    // The caption button's size is in pixels; minimal client sizes are in
+    // style units.
+    if (YStyle* style = YWidgetStyleOf(button))
+        button.SetMinimalClientSize(YStyleUnits(*style, false, width), YStyleUnits(*style, true, height));
+    else
+        button.SetMinimalClientSize(width, height);
+    // Its size follows the minimal size down as well as up.
+    button.SetSizeX(0);
+    button.SetSizeY(0);
+    button.ComputeMinimalSize();
 }
 
 void YCaptionButtonRelay::SetSwitchable(YControl& control, bool switched)

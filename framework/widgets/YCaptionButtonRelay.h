@@ -14,7 +14,7 @@ public:
 
     YControl* Create(YControl& panel, const YString& identifier, const YString& text, int32_t icon, Action action,
                      int32_t width, int32_t height) override;
-    void SetContent(YControl& button, const YString& text, int32_t icon) override;
+    void SetContent(YControl& button, const YString& text, int32_t icon, int32_t width, int32_t height) override;
     void SetSwitchable(YControl& button, bool switched) override;
     void Apply(YControl& button, YCaptionButton& captionButton) override;
 
@@ -29,6 +29,9 @@ public:
     static void SetHelpButtonHandler(HelpButtonHandler handler);
 
 private:
+    // The minimal client size for a size in pixels at the button's style,
+    // then the minimal size computed and taken as the button's size.
+    static void Resize(YControl& button, int32_t width, int32_t height);
     void OnClose(const YOnClickParams& params);
     void OnMaximize(const YOnClickParams& params);
     void OnMinimize(const YOnClickParams& params);

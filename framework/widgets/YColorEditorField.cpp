@@ -102,8 +102,21 @@ void YColorEditorField::RenderPlane()
 
 void YColorEditorField::GetContentSize(int32_t& width, int32_t& height)
 {
-    width = StripLeft + StripWidth + 16;
-    height = PlaneSize;
+    width = ScaleX(StripLeft + StripWidth + 16);
+    height = ScaleY(PlaneSize);
+}
+
+int32_t YColorEditorField::ToPixel(int32_t component, bool vertical) const
+{
+    // The middle of the component's pixels at the style's scale.
+    const int32_t length = vertical ? ScaleY(PlaneSize) : ScaleX(PlaneSize);
+    return (2 * component + 1) * length / (2 * PlaneSize);
+}
+
+int32_t YColorEditorField::ToComponent(int32_t pixel, bool vertical) const
+{
+    const int32_t length = std::max(vertical ? ScaleY(PlaneSize) : ScaleX(PlaneSize), 1);
+    return std::clamp(pixel * PlaneSize / length, 0, PlaneSize - 1);
 }
 
 YPoint YColorEditorField::Marker() const
@@ -119,18 +132,33 @@ YPoint YColorEditorField::Marker() const
 void YColorEditorField::PaintContent(YDrawer& drawer)
 {
     YControl::PaintContent(drawer);
-    drawer.BitBlt(YRect{0, 0, PlaneSize - 1, PlaneSize - 1}, plane, 0, 0, 255, YColorOp::Copy);
+    // At a larger size factor the bitmaps are stretched over the scaled
+    // plane and strip; the components keep their 256 steps.
+    const int32_t planeWidth = ScaleX(PlaneSize), planeHeight = ScaleY(PlaneSize);
+    const int32_t stripLeft = ScaleX(StripLeft), stripWidth = ScaleX(StripWidth);
+    const bool unscaled = planeWidth == PlaneSize && planeHeight == PlaneSize;
+    if (unscaled)
+        drawer.BitBlt(YRect{0, 0, PlaneSize - 1, PlaneSize - 1}, plane, 0, 0, 255, YColorOp::Copy);
+    else
+        drawer.StretchBlt(YRect{0, 0, planeWidth - 1, planeHeight - 1}, plane, YRect{0, 0, PlaneSize - 1, PlaneSize - 1},
+                          255, YColorOp::Copy);
     const YPoint marker = Marker();
     const YColor under(plane.GetPixel(marker.x, marker.y));
     const bool light = ((under.Red() * 19595 + under.Green() * 38469 + under.Blue() * 7471) & (1u << 23)) != 0;
-    drawer.Circle(marker.x, marker.y, 4, light ? 0xFF000000u : 0xFFFFFFFFu, YColorOp::Alphablend);
-    drawer.BitBlt(YRect{StripLeft, 0, StripLeft + StripWidth - 1, PlaneSize - 1}, strip, 0, 0, 255, YColorOp::Copy);
-    const int32_t y = 255 - SliderComponent();
+    drawer.Circle(ToPixel(marker.x, false), ToPixel(marker.y, true), ScaleX(4), light ? 0xFF000000u : 0xFFFFFFFFu,
+                  YColorOp::Alphablend);
+    if (unscaled && stripWidth == StripWidth)
+        drawer.BitBlt(YRect{StripLeft, 0, StripLeft + StripWidth - 1, PlaneSize - 1}, strip, 0, 0, 255, YColorOp::Copy);
+    else
+        drawer.StretchBlt(YRect{stripLeft, 0, stripLeft + stripWidth - 1, planeHeight - 1}, strip,
+                          YRect{0, 0, StripWidth - 1, PlaneSize - 1}, 255, YColorOp::Copy);
+    const int32_t y = ToPixel(255 - SliderComponent(), true);
+    const int32_t tick = ScaleX(8);
     const uint32_t shape = drawer.GetStdColor(YStdColorShape);
-    drawer.MoveTo(YPoint{StripLeft - 8, y});
-    drawer.LineTo(YPoint{StripLeft - 1, y}, shape, YColorOp::Alphablend);
-    drawer.MoveTo(YPoint{StripLeft + 24, y});
-    drawer.LineTo(YPoint{StripLeft + 32, y}, shape, YColorOp::Alphablend);
+    drawer.MoveTo(YPoint{stripLeft - tick, y});
+    drawer.LineTo(YPoint{stripLeft - 1, y}, shape, YColorOp::Alphablend);
+    drawer.MoveTo(YPoint{stripLeft + stripWidth, y});
+    drawer.LineTo(YPoint{stripLeft + stripWidth + tick, y}, shape, YColorOp::Alphablend);
 }
 
 intptr_t YColorEditorField::OnEvent(const YSystemEvent& event)
@@ -142,15 +170,15 @@ intptr_t YColorEditorField::OnEvent(const YSystemEvent& event)
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
         const int32_t x = event.x - GetWindowX();
-        const auto y = static_cast<uint8_t>(std::clamp(event.y - GetWindowY(), 0, 255));
-        if (x >= StripSide)
+        const auto y = static_cast<uint8_t>(ToComponent(event.y - GetWindowY(), true));
+        if (x >= ScaleX(StripSide))
         {
             SliderComponent() = static_cast<uint8_t>(255 - y);
             RenderPlane();
         }
         else
         {
-            const auto px = static_cast<uint8_t>(std::clamp(x, 0, 255));
+            const auto px = static_cast<uint8_t>(ToComponent(x, false));
             const auto py = static_cast<uint8_t>(255 - y);
             if (sliderMode == 0)
                 saturation = px, value = py;

@@ -7,8 +7,9 @@
 // The interactive field of the colour editor: a 256 x 256 plane of two of
 // hue, saturation and value, and right of it a 24 x 256 strip for the third
 // (the slider mode: 0 hue, 1 saturation, 2 value). Layout from the field's
-// corner: plane x 0..255, strip x 272..295, ticks x 264..304; 312 x 256 in
-// all, not scaled. The bitmaps are rendered only when what they show changes.
+// corner in style units: plane x 0..255, strip x 272..295, ticks x 264..304;
+// 312 x 256 in all, scaled by the style (the 256 x 256 bitmaps stretched).
+// The bitmaps are rendered only when what they show changes.
 class YColorEditorField : public YControl
 {
 public:
@@ -51,6 +52,10 @@ private:
     // The component the slider strip controls.
     uint8_t& SliderComponent();
     YPoint Marker() const;
+    // A component 0..255 to the middle of its pixels along the plane at the
+    // style's scale, and a plane pixel back to its component.
+    int32_t ToPixel(int32_t component, bool vertical) const;
+    int32_t ToComponent(int32_t pixel, bool vertical) const;
 
     uint8_t hue = 0;
     uint8_t saturation = 128;

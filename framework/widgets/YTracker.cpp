@@ -1,12 +1,16 @@
 #include "framework/widgets/YTracker.h"
 
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YDrawer.h"
+#include "framework/graphics/YFont.h"
+#include "framework/io/YValue.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
+#include <memory>
 
 YTracker::YTracker(YControl* parent, const YString& identifier, YValue* value, bool ownsValue, YValue* maxValue,
                    bool ownsMaxValue)
@@ -158,6 +162,38 @@ void YTracker::PaintContent(YDrawer& drawer)
     const YRect box = GetValueBox();
     YDrawWidgetText(drawer, box.IsEmpty() ? YRect{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1} : box,
                     GetText(), YWidgetCenteredText);
+}
+
+int32_t YTracker::ValueTextWidth()
+{
+    // Style units on each side of the text.
+    constexpr int32_t TextMargin = 4;
+    std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(*this);
+    YFont* font = drawer->GetStdFont(-1);
+    if (font == nullptr)
+        return 0;
+    int32_t widest = font->GetTextWidth(GetText());
+    for (YValue* shown : {GetValue(), GetMaxValue()})
+        if (shown != nullptr)
+            for (const double end : {0.0, 1.0})
+                widest = std::max(widest, font->GetTextWidth(shown->GetTextAt(end)));
+    return widest > 0 ? widest + 2 * ScaleX(TextMargin) : 0;
+}
+
+void YTracker::GetContentSize(int32_t& width, int32_t& height)
+{
+    width = ValueTextWidth();
+    height = 0;
+}
+
+bool YTracker::ShowsValueButton()
+{
+    if (!showValueBox || probingValueBox)
+        return showValueBox;
+    probingValueBox = true;
+    const YRect box = GetValueBox();
+    probingValueBox = false;
+    return box.IsEmpty() || ValueTextWidth() <= box.right - box.left + 1;
 }
 
 void YTracker::GetHelp(YXmlItem& document)

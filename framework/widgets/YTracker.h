@@ -25,7 +25,12 @@ public:
     void GetHelp(YXmlItem& document) override;
     bool HasItemHelp() const override { return true; }
     void PaintContent(YDrawer& drawer) override;
-    bool ShowsValueButton() override { return showValueBox; }
+    // As wide as its widest value text (at both ends and now) with a margin,
+    // so that a layout never makes it narrower than the text it shows.
+    void GetContentSize(int32_t& width, int32_t& height) override;
+    // The style's value box, when asked for and its value texts fit in it
+    // (else the text goes over the bar, which the tracker is as wide as).
+    bool ShowsValueButton() override;
 
     // The value box (control coordinates), empty when not shown.
     YRect GetValueBox();
@@ -36,6 +41,9 @@ public:
     bool showValueBox = true;
 
 private:
+    // The width of the widest value text (at both ends and now) with its
+    // margins; 0 without a font.
+    int32_t ValueTextWidth();
     void StartFineDrag(int32_t x, int32_t y);
     void FineMove(int32_t x, int32_t y, bool upper);
     bool InBox(int32_t x, int32_t y);
@@ -44,4 +52,6 @@ private:
     int32_t dragStartY = 0;
     bool fineDrag = false;
     bool absoluteDrag = false;
+    // While ShowsValueButton asks the style where the box would be.
+    bool probingValueBox = false;
 };

@@ -100,16 +100,10 @@ int32_t YStyleUnits(YStyle& style, bool vertical, int32_t pixels)
 
 void YKeepStyleDefaultSize(YControl& control)
 {
-    YStyle* style = YWidgetStyleOf(control);
-    if (style == nullptr)
-        return;
-    int32_t width = 0, height = 0;
-    style->GetDefaultSize(control, width, height);
-    // The default size has the frame; the minimal client size is inside it.
-    width = YStyleUnits(*style, false, std::max(0, style->RemoveBorders(control, false, width)));
-    height = YStyleUnits(*style, true, std::max(0, style->RemoveBorders(control, true, height)));
-    control.SetMinimalClientSize(std::max(control.GetMinimalClientWidth(), width),
-                                 std::max(control.GetMinimalClientHeight(), height));
+    // The geometry asks the style at every sizing (a size taken once would
+    // keep a restyled window at the old style's size); the plain geometry
+    // has no type sizes.
+    control.SetKeepsTypeDefaultSize(true);
 }
 
 void YDrawWidgetText(YDrawer& drawer, const YRect& rect, const YString& text, uint32_t flags)

@@ -38,9 +38,9 @@ YStyle* YWidgetStyleOf(const YControl& control);
 // Every open window that uses the style (its own, or the window manager's
 // when it has none) computes its sizes, places its tree and repaints.
 void YRestyleWindows(YStyle& style);
-// Makes the control at least the style's default size of its kind (nothing
-// without a style), so that it keeps the skin's proportions: its minimal
-// client size becomes the default size inside the frame, in style units.
+// Keeps the control at least the style's default size of its kind (nothing
+// without a style), so that it keeps the skin's proportions; the size is
+// the current style's at every sizing, also after a restyle.
 void YKeepStyleDefaultSize(YControl& control);
 // The fewest style units the style scales to at least the pixels.
 int32_t YStyleUnits(YStyle& style, bool vertical, int32_t pixels);

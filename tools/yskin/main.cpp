@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -526,35 +527,148 @@ void SkinWriter::Colors()
     }
 }
 
+namespace
+{
+// A cursor shape in white with a black outline about one pixel wide: the
+// shape drawn in black moved around a circle, then in white in place.
+void OutlinedShape(YBitmap& large, const std::function<void(double dx, double dy, uint32_t colour)>& draw)
+{
+    constexpr double Pi = 3.14159265358979323846;
+    for (int32_t k = 0; k < 8; ++k)
+        draw(std::cos(k * Pi / 4), std::sin(k * Pi / 4), 0xFF000000);
+    draw(0, 0, 0xFFFFFFFF);
+}
+
+std::vector<YPointF> Moved(std::vector<YPointF> points, double dx, double dy)
+{
+    for (YPointF& p : points)
+        p = YPointF{p.x + dx, p.y + dy};
+    return points;
+}
+
+// A double arrow through the centre (10, 10) of a 20 px cursor along the
+// unit direction (ux, uy): a shaft and a head at both ends.
+void DoubleArrow(YBitmap& large, double ux, double uy, double dx, double dy, uint32_t colour)
+{
+    const double c = 10, reach = 8, head = 4.5, side = 3.5;
+    const double vx = -uy, vy = ux;
+    FillLine(large, {c - ux * (reach - 2) + dx, c - uy * (reach - 2) + dy},
+             {c + ux * (reach - 2) + dx, c + uy * (reach - 2) + dy}, 1.6, colour);
+    for (const double s : {-1.0, 1.0})
+    {
+        const YPointF tip{c + s * ux * reach, c + s * uy * reach};
+        const YPointF back{tip.x - s * ux * head, tip.y - s * uy * head};
+        FillShape(large, Moved({tip, {back.x + vx * side, back.y + vy * side}, {back.x - vx * side, back.y - vy * side}},
+                               dx, dy),
+                  colour);
+    }
+}
+} // namespace
+
 void SkinWriter::Cursors()
 {
-    // One arrow shape for every cursor, the I-beam and cross drawn apart:
-    // systems show their own cursors where they have them.
+    // Each standard cursor drawn as a white shape outlined in black, the
+    // hollow one (the pointer hidden while a control holds it) empty.
+    constexpr double Pi = 3.14159265358979323846;
+    const std::vector<YPointF> arrow{{1, 1}, {1, 15}, {4.6, 11.6}, {7.4, 17.6}, {9.6, 16.6}, {6.9, 10.8}, {11.6, 10.8}};
     for (int32_t i = 0; i < YStdCursorCount; ++i)
     {
         constexpr int32_t Size = 20;
         YBitmap large = Canvas(Size * Supersample, Size * Supersample);
-        int32_t hotX = 1, hotY = 1;
-        if (i == YStdCursorIBeam)
+        int32_t hotX = 10, hotY = 10;
+        switch (i)
         {
-            FillLine(large, {10, 3}, {10, 17}, 3.0, 0xFF000000);
-            FillLine(large, {10, 3}, {10, 17}, 1.2, 0xFFFFFFFF);
-            hotX = 10;
-            hotY = 10;
-        }
-        else if (i == YStdCursorCross || i == YStdCursorSelection)
-        {
-            FillLine(large, {10, 2}, {10, 18}, 3.0, 0xFF000000);
-            FillLine(large, {2, 10}, {18, 10}, 3.0, 0xFF000000);
-            FillLine(large, {10, 2}, {10, 18}, 1.2, 0xFFFFFFFF);
-            FillLine(large, {2, 10}, {18, 10}, 1.2, 0xFFFFFFFF);
-            hotX = hotY = 10;
-        }
-        else
-        {
-            FillShape(large, {{1, 1}, {1, 16}, {5, 12.5}, {8, 18.5}, {10.5, 17.5}, {7.8, 11.5}, {13, 11.5}}, 0xFF000000);
-            FillShape(large, {{2.3, 3.8}, {2.3, 13.6}, {5.3, 10.9}, {8.5, 16.8}, {9.1, 16.5}, {6.2, 10.3}, {10.4, 10.3}},
-                      0xFFFFFFFF);
+        case YStdCursorIBeam:
+            OutlinedShape(large, [&](double dx, double dy, uint32_t colour) {
+                FillLine(large, {10 + dx, 3 + dy}, {10 + dx, 17 + dy}, 1.4, colour);
+                FillLine(large, {7 + dx, 3 + dy}, {13 + dx, 3 + dy}, 1.4, colour);
+                FillLine(large, {7 + dx, 17 + dy}, {13 + dx, 17 + dy}, 1.4, colour);
+            });
+            break;
+        case YStdCursorCross:
+        case YStdCursorSelection:
+            OutlinedShape(large, [&](double dx, double dy, uint32_t colour) {
+                FillLine(large, {10 + dx, 2 + dy}, {10 + dx, 18 + dy}, 1.4, colour);
+                FillLine(large, {2 + dx, 10 + dy}, {18 + dx, 10 + dy}, 1.4, colour);
+            });
+            break;
+        case YStdCursorLink:
+            // A pointing hand: the index finger up, the fist below it.
+            OutlinedShape(large, [&](double dx, double dy, uint32_t colour) {
+                FillLine(large, {7.5 + dx, 2.5 + dy}, {7.5 + dx, 11 + dy}, 3.0, colour);
+                FillDisc(large, 7.5 + dx, 2.5 + dy, 1.5, colour);
+                FillShape(large,
+                          Moved({{6, 9}, {16, 9}, {16.5, 14}, {14, 18.5}, {8, 18.5}, {3.5, 13.5}, {4.5, 12}, {6, 12.5}},
+                                dx, dy),
+                          colour);
+            });
+            // The other fingers' folds.
+            for (const double x : {10.5, 13.2})
+                FillLine(large, {x, 9.6}, {x, 12.5}, 0.8, 0xFF000000);
+            hotX = 7;
+            hotY = 1;
+            break;
+        case YStdCursorNo:
+            OutlinedShape(large, [&](double dx, double dy, uint32_t colour) {
+                FillArc(large, 10 + dx, 10 + dy, 5.2, 7.4, 0, 2 * Pi, colour);
+                FillLine(large, {5.3 + dx, 5.3 + dy}, {14.7 + dx, 14.7 + dy}, 2.2, colour);
+            });
+            break;
+        case YStdCursorWait:
+            // An hourglass.
+            OutlinedShape(large, [&](double dx, double dy, uint32_t colour) {
+                FillShape(large,
+                          Moved({{5, 2}, {15, 2}, {15, 4}, {11.2, 10}, {15, 16}, {15, 18}, {5, 18}, {5, 16}, {8.8, 10},
+                                 {5, 4}},
+                                dx, dy),
+                          colour);
+            });
+            FillShape(large, {{7, 16.8}, {13, 16.8}, {10, 12.5}}, 0xFF000000);
+            break;
+        case YStdCursorPen:
+            // A pencil leaning right, its point at the bottom left.
+            OutlinedShape(large, [&](double dx, double dy, uint32_t colour) {
+                FillLine(large, {6 + dx, 14 + dy}, {16 + dx, 4 + dy}, 4.0, colour);
+                FillShape(large, Moved({{1.5, 18.5}, {3, 12.6}, {7.4, 17}}, dx, dy), colour);
+            });
+            FillShape(large, {{1.5, 18.5}, {2.2, 15.8}, {4.2, 17.8}}, 0xFF000000);
+            hotX = 2;
+            hotY = 18;
+            break;
+        case YStdCursorEraser:
+            // A block leaning right, its working edge at the bottom left.
+            OutlinedShape(large, [&](double dx, double dy, uint32_t colour) {
+                FillLine(large, {5 + dx, 15 + dy}, {14 + dx, 6 + dy}, 7.0, colour);
+            });
+            FillLine(large, {6.5, 8.5}, {11.5, 13.5}, 0.8, 0xFF000000);
+            hotX = 3;
+            hotY = 17;
+            break;
+        case YStdCursorMove:
+            OutlinedShape(large, [&](double dx, double dy, uint32_t colour) {
+                DoubleArrow(large, 1, 0, dx, dy, colour);
+                DoubleArrow(large, 0, 1, dx, dy, colour);
+            });
+            break;
+        case YStdCursorSize:
+            OutlinedShape(large, [&](double dx, double dy, uint32_t colour) {
+                DoubleArrow(large, std::sqrt(0.5), std::sqrt(0.5), dx, dy, colour);
+            });
+            break;
+        case YStdCursorArrowUpDown:
+            OutlinedShape(large, [&](double dx, double dy, uint32_t colour) { DoubleArrow(large, 0, 1, dx, dy, colour); });
+            break;
+        case YStdCursorArrowLeftRight:
+            OutlinedShape(large, [&](double dx, double dy, uint32_t colour) { DoubleArrow(large, 1, 0, dx, dy, colour); });
+            break;
+        case YStdCursorHollow:
+            break;
+        default:
+            OutlinedShape(large, [&](double dx, double dy, uint32_t colour) {
+                FillShape(large, Moved(arrow, dx, dy), colour);
+            });
+            hotX = hotY = 1;
+            break;
         }
         YXmlItem& entry = package.AddImage(YString("cursor") + YStdCursorTable().NameOf(i), Reduced(large));
         entry.SetAttributeInt("hotx", hotX);

@@ -3,8 +3,12 @@
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YEdit.h"
 #include "tests/framework/dialogs/YDialogTestSupport.h"
+#ifndef _WIN32
+#include "tests/framework/styles/YPackageStyleTestSupport.h"
+#endif
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -102,4 +106,66 @@ TEST_F(DialogWindowTest, WithoutAStyleSizeButtonsFollowTheirContent)
     EXPECT_LT(last.GetCurrentWidth(), dialog.window->GetCurrentWidth() / 2);
     EXPECT_EQ(last.GetPosX() + last.GetCurrentWidth() + 8, dialog.window->GetCurrentWidth());
 }
+
+#ifndef _WIN32
+// Every shown control of the tree with its place and size, in tree order
+// (the window by its size: it was centred on the screen at its first size).
+std::vector<std::string> Rectangles(const YControl& control)
+{
+    if (!control.IsVisible())
+        return {};
+    const std::string size = std::to_string(control.GetCurrentWidth()) + "x" + std::to_string(control.GetCurrentHeight());
+    std::vector<std::string> rows{control.GetParent() == nullptr
+                                      ? "window " + size
+                                      : Text(control.GetID()) + " " + std::to_string(control.GetPosX()) + "," +
+                                            std::to_string(control.GetPosY()) + " " + size};
+    for (const YControl* child : control.Children())
+        for (std::string& row : Rectangles(*child))
+            rows.push_back("  " + row);
+    return rows;
+}
+
+// A dialog built at 200 % and restyled to 100 % is laid out exactly as the
+// same dialog built at 100 % (the real skin, whose frames do not double).
+TEST(DialogRestyle, ADialogRestyledToASmallerFactorIsLaidOutAsOneBuiltThere)
+{
+    YTexturedStyle* style = YDefaultPackageStyle("1.0").release();
+    YWindows* windows = YWindows::Create(nullptr, style, nullptr);
+    ASSERT_NE(windows, nullptr);
+    {
+        YTestWindow owner;
+        owner.SetSizeX(400);
+        owner.SetSizeY(300);
+        struct Case
+        {
+            const char* name;
+            Dialog (*make)(YControl&);
+        };
+        for (const Case& c : {Case{"question", Question}, Case{"text entry", TextEntry}})
+        {
+            SCOPED_TRACE(c.name);
+            YConfigureTestStyle(*style, "1.0");
+            Dialog normal = c.make(owner);
+            normal.window->PlaceTree();
+            const std::vector<std::string> expected = Rectangles(*normal.window);
+
+            YConfigureTestStyle(*style, "2.0");
+            Dialog large = c.make(owner);
+            const YPoint built{large.window->GetSizeX(), large.window->GetSizeY()};
+            large.window->PlaceTree();
+            ASSERT_GT(large.buttons[0]->GetCurrentHeight(), normal.buttons[0]->GetCurrentHeight());
+            YConfigureTestStyle(*style, "1.0");
+            // A window keeps the size it has in the directions it stretches
+            // (the user's); given back the builder's, it takes the style's.
+            large.window->SetSizeX(built.x);
+            large.window->SetSizeY(built.y);
+            large.window->InvalidateSizes();
+            large.window->PlaceTree();
+            EXPECT_EQ(Rectangles(*large.window), expected);
+        }
+    }
+    YSetGlobalWindows(nullptr);
+    delete windows;
+}
+#endif
 } // namespace

@@ -3,8 +3,17 @@
 #include "framework/editors/YAxisRenderer.h"
 #include "framework/graphics/YBitmap.h"
 #include "tests/framework/editors/YEditorsTestSupport.h"
+#ifndef _WIN32
+#include "framework/styles/YStyleTypes.h"
+#include "tests/framework/styles/YPackageStyleTestSupport.h"
+#endif
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -136,3 +145,64 @@ TEST(YGraphArea, HintBoxStaysInsideTheGraph)
 }
 
 } // namespace
+
+#ifndef _WIN32
+namespace {
+
+// The runs of columns (or rows) of the band that hold text pixels, joined
+// across gaps narrower than joinGap: one run per label.
+std::vector<std::pair<int32_t, int32_t>> TextRuns(const YBitmap& bitmap, const YRect& band, bool columns,
+                                                  int32_t joinGap)
+{
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    const int32_t first = columns ? band.left : band.top, last = columns ? band.right : band.bottom;
+    for (int32_t i = first; i <= last; ++i) {
+        bool inked = false;
+        for (int32_t j = columns ? band.top : band.left; j <= (columns ? band.bottom : band.right) && !inked; ++j)
+            inked = (bitmap.GetPixel(columns ? i : j, columns ? j : i) & 0xFFFFFF) != 0;
+        if (!inked)
+            continue;
+        if (!runs.empty() && i - runs.back().second <= joinGap)
+            runs.back().second = i;
+        else
+            runs.push_back({i, i});
+    }
+    return runs;
+}
+
+// Linear labels keep apart at every size factor: at 200 % (font and
+// margins doubled) no two labels run into each other on either axis.
+TEST(YGraphArea, LinearLabelsKeepApartAtTheStylesScale)
+{
+    for (const char* scale : {"1.0", "2.0"}) {
+        SCOPED_TRACE(scale);
+        std::unique_ptr<YTexturedStyle> style = YDefaultPackageStyle(scale);
+        const double factor = std::atof(scale);
+        YFont& font = *style->GetFont(YStdFontNormal, nullptr, 0);
+        YGraphArea area;
+        area.marginScale = factor;
+        area.flags = YGraphArea::BottomAxis | YGraphArea::LeftAxis;
+        const int32_t width = static_cast<int32_t>(560 * factor), height = static_cast<int32_t>(420 * factor);
+        area.Place(YRect{0, 0, width - 1, height - 1});
+        YBitmap bitmap(width, height);
+        bitmap.Fill(0xFF000000u);
+        area.PaintAxes(bitmap, YColor(0xFFFFFFFFu), font);
+        const YRect graph = area.GraphRect();
+        const int32_t widest = font.GetTextWidth(YString("100.00%"));
+        const int32_t joinGap = static_cast<int32_t>(3 * factor);
+
+        // Bottom labels: below the frame; none wider than one label.
+        const auto bottom = TextRuns(bitmap, YRect{0, graph.bottom + 3, width - 1, height - 1}, true, joinGap);
+        ASSERT_GE(bottom.size(), 4u);
+        for (const auto& run : bottom)
+            EXPECT_LE(run.second - run.first + 1, widest) << run.first;
+        // Left labels: left of the frame; none taller than one line.
+        const auto left = TextRuns(bitmap, YRect{0, 0, graph.left - 3, height - 1}, false, joinGap);
+        ASSERT_GE(left.size(), 4u);
+        for (const auto& run : left)
+            EXPECT_LE(run.second - run.first + 1, font.LineHeight()) << run.first;
+    }
+}
+
+} // namespace
+#endif

@@ -35,7 +35,7 @@ public:
         button->SetControlType(YControlTypeCaptionButton);
         return button;
     }
-    void SetContent(YControl&, const YString&, int32_t) override { ++contentUpdates; }
+    void SetContent(YControl&, const YString&, int32_t, int32_t, int32_t) override { ++contentUpdates; }
     void SetSwitchable(YControl&, bool switched) override { maximizeSwitched.push_back(switched); }
     void Apply(YControl& button, YCaptionButton& captionButton) override
     {

@@ -90,7 +90,7 @@ TEST_F(CaptionRelayTest, TheButtonLibraryInstallsTheMaker)
     EXPECT_EQ(button->GetMinimalClientWidth(), 12);
     EXPECT_EQ(button->GetLayoutRatioX(), 0);
     EXPECT_FALSE(button->GetFlag(YControl::FlagTabStop));
-    YCaptionButtonRelay::Instance().SetContent(*button, YString("x"), 20);
+    YCaptionButtonRelay::Instance().SetContent(*button, YString("x"), 20, 0, 0);
     EXPECT_EQ(button->GetIcon(), 20);
     EXPECT_EQ(Text(button->GetText()), "x");
 }

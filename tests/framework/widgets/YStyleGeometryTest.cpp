@@ -2,24 +2,31 @@
 // manager's style (the rendered "Default" package) at both size factors:
 // no window sets a geometry of its own. The package is rendered natively.
 #ifndef _WIN32
+#include "framework/controls/YCaptionButton.h"
 #include "framework/controls/YLayoutGrid.h"
 #include "framework/controls/YLayoutSide.h"
 #include "framework/controls/YPanel.h"
 #include "framework/controls/YWindow.h"
 #include "framework/core/YGlobalWindows.h"
 #include "framework/graphics/YWindows.h"
+#include "framework/graphics/headless/YWindowSystemHeadless.h"
+#include "framework/io/YValueEnum.h"
 #include "framework/styles/YStyleGeometry.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YCaptionButtonRelay.h"
+#include "framework/widgets/YColorEditorField.h"
 #include "framework/widgets/YEdit.h"
 #include "framework/widgets/YTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "tests/framework/styles/YPackageStyleTestSupport.h"
+#include "tests/framework/styles/YStyleTestSupport.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -113,6 +120,79 @@ TEST_P(StyleGeometryTest, MinimalClientSizesAreInStyleUnits)
     EXPECT_EQ(std::string(GetParam()) == "2.0", spacer->GetMinimalWidth() == 200);
 }
 
+TEST_P(StyleGeometryTest, TrackersAreNeverNarrowerThanTheirValueTexts)
+{
+    // A long text at one end, a short one at the other; the value now short.
+    const char* const names[] = {"0 %", "50 %", "100.00% wet, 0.00% dry"};
+    YWindow window("window");
+    auto* grid = new YLayoutGrid(&window, 2);
+    int32_t index = 0;
+    auto* label = new YPanel(&window, "label");
+    label->SetMinimalClientSize(200, 10);
+    auto* tracker = new YTracker(&window, "tracker", new YValueList(YValueRef<int32_t>::At(&index), names, 3), true);
+    grid->AppendControl(label);
+    grid->AppendControl(tracker);
+    window.PlaceTree();
+    YFont* font = style->GetFont(YStdFontNormal, nullptr, 0);
+    ASSERT_NE(font, nullptr);
+    const int32_t text = font->GetTextWidth(YString(names[2]));
+    EXPECT_GE(tracker->GetMinimalWidth(), text);
+    EXPECT_GE(tracker->GetCurrentWidth(), text);
+    EXPECT_GE(window.GetMinimalWidth(), style->ScaleX(200) + text);
+
+    // However wide the tracker, a value box too narrow for its texts is not
+    // shown (the text goes over the bar); short texts get the box.
+    const char* const shortNames[] = {"1", "2", "3"};
+    int32_t shortIndex = 0;
+    auto* shortTracker =
+        new YTracker(&window, "short", new YValueList(YValueRef<int32_t>::At(&shortIndex), shortNames, 3), true);
+    (new YLayoutTop(&window))->AddControl(shortTracker);
+    window.SetSizeX(style->ScaleX(1200));
+    window.InvalidateSizes();
+    window.PlaceTree();
+    EXPECT_TRUE(shortTracker->ShowsValueButton());
+    const YRect box = shortTracker->GetValueBox();
+    ASSERT_FALSE(box.IsEmpty());
+    // Wide enough for the style's box, which the long text does not fit.
+    ASSERT_GE(tracker->GetCurrentWidth(), 2 * (box.right - box.left + 1));
+    ASSERT_GT(text, box.right - box.left + 1);
+    EXPECT_FALSE(tracker->ShowsValueButton());
+    EXPECT_TRUE(tracker->GetValueBox().IsEmpty());
+}
+
+TEST_P(StyleGeometryTest, ColourFieldScalesWithTheStyleAndItsClicksFollow)
+{
+    YWindow window("window");
+    auto* field = new YColorEditorField(&window, "field");
+    (new YLayoutTop(&window))->AddControl(field);
+    window.PlaceTree();
+    const int32_t planeWidth = style->ScaleX(256), planeHeight = style->ScaleY(256);
+    EXPECT_GE(field->GetCurrentWidth(), style->ScaleX(312));
+    EXPECT_GE(field->GetCurrentHeight(), planeHeight);
+    // The components keep their 256 steps whatever the scale.
+    EXPECT_EQ(field->Plane().Width(), 256);
+    struct Case
+    {
+        const char* name;
+        int32_t mode;
+        int32_t x, y; // in the plane's 256 steps
+        int32_t hue, saturation, value;
+    };
+    for (const Case& c : {Case{"plane", 0, 100, 55, 0, 100, 200}, Case{"strip", 0, 280, 55, 200, 100, 200},
+                          Case{"plane corner", 0, 255, 0, 200, 255, 255}})
+    {
+        SCOPED_TRACE(c.name);
+        field->SetSliderMode(c.mode);
+        const int32_t x = field->GetWindowX() + c.x * planeWidth / 256 + planeWidth / 512;
+        const int32_t y = field->GetWindowY() + c.y * planeHeight / 256 + planeHeight / 512;
+        window.DispatchEvent(WidgetMouse(YSystemEvent::LeftButtonDown, x, y));
+        window.DispatchEvent(WidgetMouse(YSystemEvent::LeftButtonUp, x, y));
+        EXPECT_EQ(field->GetHue(), c.hue);
+        EXPECT_EQ(field->GetSaturation(), c.saturation);
+        EXPECT_EQ(field->GetValue(), c.value);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SizeFactors, StyleGeometryTest, ::testing::Values("1.0", "2.0"));
 
 TEST(StyleGeometry, RestyledWindowsTakeTheNewSizesAndKeepTheBuildersSizes)
@@ -173,6 +253,125 @@ TEST(StyleGeometry, TreesUseTheirWindowsStyleElseTheManagersElseThePlainGeometry
     YSetGlobalWindows(nullptr);
     delete windows;
     EXPECT_EQ(dynamic_cast<const YStyleGeometry*>(&window.GetGeometry()), nullptr);
+}
+
+// The cursor a control asks for is the style's cursor of that number, from
+// the package; the window system is asked for it as the pointer moves.
+TEST(StyleGeometry, ControlsShowTheStylesCursors)
+{
+    using Headless = YWindowSystemHeadless;
+    YTexturedStyle* style = YDefaultPackageStyle("1.0").release();
+    auto* system = new Headless();
+    YWindows* windows = YWindows::Create(nullptr, style, system);
+    ASSERT_NE(windows, nullptr);
+    {
+        YWindow window("window");
+        auto* button = new YButton(&window, "button", YString("OK"));
+        auto* edit = new YEdit(&window, "edit", YString("text"));
+        auto* spacer = new YControl(&window, "spacer");
+        spacer->SetControlType(YControlTypeEmpty);
+        spacer->SetMinimalClientSize(100, 40);
+        for (YControl* control : {static_cast<YControl*>(button), static_cast<YControl*>(edit), spacer})
+            (new YLayoutTop(&window))->AddControl(control);
+        window.PlaceTree();
+        window.ShowWindow();
+        YWindowClient* native = window.GetNativeWindow();
+        ASSERT_NE(native, nullptr);
+        system->InjectFocus(native);
+        const auto pump = [&] {
+            for (int i = 0; i < 10 && system->ProcessMessages(nullptr) > 0; ++i) {
+            }
+        };
+        pump();
+        const auto centre = [](const YControl& control) {
+            return YPoint{control.GetWindowX() + control.GetCurrentWidth() / 2,
+                          control.GetWindowY() + control.GetCurrentHeight() / 2};
+        };
+        struct Case
+        {
+            const char* name;
+            YControl* over;
+            int32_t forced;
+            int32_t cursor;
+        };
+        for (const Case& c : {Case{"button", button, -1, YStdCursorLink}, Case{"edit", edit, -1, YStdCursorIBeam},
+                              Case{"passive space", spacer, -1, YStdCursorArrow},
+                              Case{"forced over the edit", edit, YStdCursorWait, YStdCursorWait}})
+        {
+            SCOPED_TRACE(c.name);
+            windows->cursorOverride = c.forced;
+            const YPoint at = centre(*c.over);
+            system->InjectMouse(native, Headless::MsgMouseMove, at.x, at.y);
+            pump();
+            ASSERT_NE(system->CurrentCursor(), nullptr);
+            EXPECT_EQ(system->CurrentCursor(), style->GetCursor(c.cursor));
+            EXPECT_GT(system->CurrentCursor()->bitmap.Width(), 0);
+        }
+        windows->cursorOverride = -1;
+    }
+    YSetGlobalWindows(nullptr);
+    delete windows;
+}
+
+// A caption ends before the caption buttons: whole when it fits, else cut
+// after whole characters with an ellipsis (the real skin's fonts measure).
+TEST(StyleGeometry, CaptionTextEndsBeforeTheButtonsWithAnEllipsis)
+{
+    YInstallCaptionButtonRelay();
+    YTexturedStyle* style = YDefaultPackageStyle("1.0").release();
+    YWindows* windows = YWindows::Create(nullptr, style, nullptr);
+    ASSERT_NE(windows, nullptr);
+    const std::string caption = "Oscillator (5.05)";
+    struct Case
+    {
+        int32_t width;
+        bool whole;
+    };
+    for (const Case& c : {Case{600, true}, Case{250, false}})
+    {
+        SCOPED_TRACE(c.width);
+        YWindow window("window");
+        window.SetCaption(YString(caption.c_str()), YCaptionNormal);
+        window.SetCaptionOptions(1);
+        for (const char* name : {"Random", "Presets", "Bypass"})
+            window.AddCaptionButton(new YCaptionButton(name, YString(name), -1, false));
+        window.SetFlag(YControl::FlagAutoMinimalSize, false);
+        window.SetSizeX(c.width);
+        window.SetSizeY(120);
+        window.PlaceTree();
+        YTexturedStyle::ControlCaptionInstance* instance = YTexturedStyle::GetCaptionInstance(window);
+        ASSERT_NE(instance, nullptr);
+        int32_t firstButton = c.width;
+        for (const YControl* button : instance->panel->Children())
+            if (button->IsVisible())
+                firstButton = std::min(firstButton, instance->panel->GetPosX() + button->GetPosX());
+        ASSERT_LT(firstButton, c.width);
+
+        YCallDrawer drawer;
+        style->PaintControl(window, drawer);
+        const YCallDrawer::Call* text = nullptr;
+        for (const YCallDrawer::Call& call : drawer.calls)
+            if (call.what.rfind("text:", 0) == 0)
+                text = &call;
+        ASSERT_NE(text, nullptr);
+        EXPECT_LT(text->rect.right, firstButton);
+        const std::string shown = text->what.substr(5);
+        if (c.whole) {
+            EXPECT_EQ(shown, caption);
+        } else {
+            // A prefix of the caption, then the ellipsis (not ASCII: '?').
+            ASSERT_GE(shown.size(), 2u);
+            EXPECT_EQ(shown.back(), '?');
+            EXPECT_EQ(caption.rfind(shown.substr(0, shown.size() - 1), 0), 0u);
+            const auto* definition = style->CaptionElement(YControlTypeWindow, YCaptionNormal);
+            ASSERT_NE(definition, nullptr);
+            EXPECT_LE(style->GetFont(definition->font, nullptr, 0)->GetTextWidth(
+                          YString::YStringCopy8Bit(shown.substr(0, shown.size() - 1).c_str())),
+                      text->rect.right - text->rect.left + 1);
+        }
+    }
+    YSetGlobalWindows(nullptr);
+    delete windows;
 }
 } // namespace
 #endif
