@@ -80,17 +80,28 @@ public:
             mPosition = 0;
     }
 
-    T ReadCubic(int32_t index, double fraction) const
+    // The four points of a cubic read at index: index - 1 .. index + 2.
+    void CubicPoints(int32_t index, float* p) const
     {
         const T* s = mSamples.data();
         const int32_t i = Wrap(index);
         const int32_t im1 = i == 0 ? mSize - 1 : i - 1;
         const int32_t i1 = i + 1 == mSize ? 0 : i + 1;
         const int32_t i2 = i1 + 1 == mSize ? 0 : i1 + 1;
-        const float pm1 = s[im1];
-        const float p0 = s[i];
-        const float p1 = s[i1];
-        const float p2 = s[i2];
+        p[0] = s[im1];
+        p[1] = s[i];
+        p[2] = s[i1];
+        p[3] = s[i2];
+    }
+
+    T ReadCubic(int32_t index, double fraction) const
+    {
+        float p[4];
+        CubicPoints(index, p);
+        const float pm1 = p[0];
+        const float p0 = p[1];
+        const float p1 = p[2];
+        const float p2 = p[3];
         const float t = static_cast<float>(fraction);
         const float c1 = static_cast<float>((double(p1) - pm1) * 0.5);
         const float c2 = static_cast<float>(2.0 * p1 + pm1 - (5.0 * p0 + p2) * 0.5);
@@ -222,17 +233,27 @@ public:
     int32_t interpolationLength = CubicLength;
     bool highQuality = false;
 
-    T ReadCubicAt(double m) const
+    // Where offset m reads, counted from the position: ReadCubic or
+    // ReadSinc at Position() + i with fraction f is the read at m.
+    void ReadPoint(double m, int32_t& i, double& f) const
     {
         const double a = interpolationLength / 2 + 2 * span + m;
-        const int32_t i = static_cast<int32_t>(a);
-        return this->ReadCubic(this->Position() + i, a - i);
+        i = static_cast<int32_t>(a);
+        f = a - i;
+    }
+    T ReadCubicAt(double m) const
+    {
+        int32_t i;
+        double f;
+        ReadPoint(m, i, f);
+        return this->ReadCubic(this->Position() + i, f);
     }
     T ReadSincAt(double m) const
     {
-        const double a = interpolationLength / 2 + 2 * span + m;
-        const int32_t i = static_cast<int32_t>(a);
-        return this->ReadSinc(this->Position() + i, a - i);
+        int32_t i;
+        double f;
+        ReadPoint(m, i, f);
+        return this->ReadSinc(this->Position() + i, f);
     }
 };
 

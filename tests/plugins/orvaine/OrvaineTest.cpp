@@ -287,6 +287,58 @@ TEST(OrvaineProcessing, SpecialisedFormsEqualTheGeneralLoop)
     }
 }
 
+// Channels run two at a time in chunks: pairs and a last single channel,
+// over blocks longer than a chunk, shorter and of one frame, give the
+// general loop's samples, also where the state carries from block to block.
+TEST(OrvaineProcessing, PairedChannelsEqualTheGeneralLoop)
+{
+    struct Case
+    {
+        int32_t channels;
+        bool sinc;
+        double saturation, feedback, jet;
+    };
+    const Case cases[] = {{2, false, 0, 0.5, 0},  {4, false, 0.7, -0.95, 0}, {5, false, 0, 0.9, 0.6},
+                          {2, true, 0.3, 0.5, 0}, {3, true, 0, -0.5, -0.4}};
+    const int32_t blocks[] = {1000, 1, 129, 127, 600};
+    for (const Case& t : cases) {
+        Settings s;
+        s.sinc = t.sinc;
+        s.saturation = t.saturation;
+        s.feedback = t.feedback;
+        s.jet = t.jet;
+        s.range = 0.001;
+        s.rate = std::log10(0.5);
+        s.phaseDifference = 0.25;
+        Prepared a(s, t.channels, 48000), b(s, t.channels, 48000);
+        const Signal in = Noise(t.channels, 2000, static_cast<uint32_t>(t.channels * 7 + t.sinc));
+        int32_t at = 0;
+        for (const int32_t frames : blocks) {
+            if (frames == 127)  // a glide of the range in the next blocks
+                for (Effect* e : {&a.effect, &b.effect}) {
+                    e->Descriptor(Effect::Range).real.value = 0.003;
+                    e->Update();
+                }
+            Signal x(t.channels), y(t.channels);
+            for (int32_t c = 0; c < t.channels; ++c)
+                x[c].assign(in[c].begin() + at, in[c].begin() + at + frames);
+            y = x;
+            std::vector<float*> xp, yp;
+            for (int32_t c = 0; c < t.channels; ++c)
+                xp.push_back(x[c].data()), yp.push_back(y[c].data());
+            a.effect.Process(nullptr, xp.data(), xp.data(), frames);
+            b.effect.ProcessGeneral(nullptr, yp.data(), yp.data(), frames);
+            for (int32_t c = 0; c < t.channels; ++c)
+                for (int32_t n = 0; n < frames; ++n)
+                    ASSERT_EQ(x[c][n], y[c][n]) << t.channels << " channels, sinc " << t.sinc << ", at " << at
+                                                << " ch " << c << " n " << n;
+            at += frames;
+        }
+        EXPECT_EQ(a.effect.CurrentRange(), b.effect.CurrentRange());
+        EXPECT_EQ(a.effect.Phase(), b.effect.Phase());
+    }
+}
+
 TEST(OrvaineProcessing, FilterDesignsStayBelowNyquist)
 {
     // The default 20 kHz low-pass at 32 kHz and 22.05 kHz: a stable section,
