@@ -1,5 +1,7 @@
 #include "framework/dsp/YPitchFFTPeak.h"
 
+#include "framework/dsp/YSinCos.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -117,11 +119,12 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
     }
     if (r < 1.0)
         std::copy(phaseCopy, phaseCopy + b, phases);
+    YSinCos(phases + 1, sines + 1, cosines + 1, b - 1);
     for (int32_t k = 1; k < b; ++k) {
         if (target[k] == 0.0)
             continue;
-        spectrum[2 * k] += static_cast<float>(target[k] * std::cos(phases[k]));
-        spectrum[2 * k + 1] += static_cast<float>(target[k] * std::sin(phases[k]));
+        spectrum[2 * k] += static_cast<float>(target[k] * cosines[k]);
+        spectrum[2 * k + 1] += static_cast<float>(target[k] * sines[k]);
     }
 }
 

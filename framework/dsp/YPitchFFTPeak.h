@@ -32,6 +32,9 @@ public:
     float frameLevel = 0.0f;
     double target[kBins] = {};
     double phaseCopy[kBins] = {};
+    // The synthesis phases' sines and cosines.
+    double sines[kBins] = {};
+    double cosines[kBins] = {};
 };
 
 extern template class YPitchFFTPeak<4096>;
