@@ -9,6 +9,7 @@
 // ones, infinities and NaNs through std::sin and std::cos.
 constexpr double YSinCosLimit = 1024.0;
 
-// s[i] = sin(x[i]), c[i] = cos(x[i]), within an ulp of the double result.
+// s[i] = sin(x[i]), c[i] = cos(x[i]), within two ulps of the exact values
+// (and within 1e-18 of them near a zero).
 void YSinCos(const double* x, double* s, double* c, int32_t n);
 

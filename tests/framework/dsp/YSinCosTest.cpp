@@ -14,21 +14,26 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// |a - b| in units in the last place of b.
-double Ulps(double a, double b)
+// Whether a is within two ulps of the exact value, taken in long double
+// (also the reference of platforms whose double sine is less exact), or
+// within 1e-18 of it near a zero (where an x87 reference, reduced by a
+// 66-bit pi, is itself only that exact for arguments up to 64).
+bool WithinTwoUlps(double a, long double exact)
 {
-    if (a == b)
-        return 0.0;
-    return std::fabs(a - b) / std::ldexp(1.0, std::ilogb(b) - 52);
+    const long double error = std::fabs(static_cast<long double>(a) - exact);
+    if (error <= 1e-18L)
+        return true;
+    const double ulp = std::ldexp(1.0, std::ilogb(static_cast<double>(exact)) - 52);
+    return error <= 2 * ulp;
 }
 
-TEST(YSinCos, WithinAnUlpOfTheDoubleResults)
+TEST(YSinCos, WithinTwoUlpsOfTheExactValues)
 {
     std::vector<double> x = {0.0,        -0.0,        kPi / 2, kPi,    -kPi,         3 * kPi / 2, 2 * kPi,
                              3 * kPi,    -3 * kPi,    1e-300,  0.7854, -0.7853981633974483,
                              YSinCosLimit, -YSinCosLimit, 1e-8};
     std::mt19937 random(3);
-    std::uniform_real_distribution<double> near(-12.0, 12.0), far(-YSinCosLimit, YSinCosLimit);
+    std::uniform_real_distribution<double> near(-12.0, 12.0), far(-64.0, 64.0);
     for (int i = 0; i < 20000; ++i)
         x.push_back(i % 4 == 0 ? far(random) : near(random));
     // Odd counts leave a last element outside the vector steps.
@@ -36,8 +41,9 @@ TEST(YSinCos, WithinAnUlpOfTheDoubleResults)
         std::vector<double> s(n), c(n);
         YSinCos(x.data(), s.data(), c.data(), static_cast<int32_t>(n));
         for (size_t i = 0; i < n; ++i) {
-            ASSERT_LE(Ulps(s[i], std::sin(x[i])), 1.0) << "sin " << x[i];
-            ASSERT_LE(Ulps(c[i], std::cos(x[i])), 1.0) << "cos " << x[i];
+            const long double v = x[i];
+            ASSERT_TRUE(WithinTwoUlps(s[i], std::sin(v))) << "sin " << x[i] << ": " << s[i];
+            ASSERT_TRUE(WithinTwoUlps(c[i], std::cos(v))) << "cos " << x[i] << ": " << c[i];
         }
     }
 }
