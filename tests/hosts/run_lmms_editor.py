@@ -13,16 +13,20 @@ pixels must be those our host (yhost) reads from the same editor: most of
 them equal, the two strongly correlated, not a uniform rectangle.
 
 With --drag the test then drags in the editor with the mouse (as in our
-host, from and to points in editor pixels), saves the project with LMMS's
-Ctrl+S and requires the state LMMS saved for the effect to hold the values
-our host's same drag gave to the given parameters (and the others
-unchanged).
+host, from and to points in editor pixels): the editor must then look as
+our host's after the same drag; it saves the project with LMMS's Ctrl+S and
+requires the state LMMS saved for the effect to hold the values our host's
+drag gave to the given parameters (and the others unchanged). With
+--render-peak LMMS then renders the saved project, and each tone of its
+clip must come out as the equalizer band those parameters design.
 
 The scratch folder keeps LMMS's log, the screen (lmms-screen.png), the
 editor's area in LMMS (editor-in-lmms.png) and our host's picture
-(editor-in-yhost.png); --shots copies the screen and the editor's area to a
-folder of pictures as PRODUCT-lmms.png and PRODUCT-lmms-screen.png. Exit code
-77 means that LMMS, its VST server, Wine, Xvfb or an X tool is not installed.
+(editor-in-yhost.png), and their "-dragged" forms after a drag; --shots
+copies the screen and the editor's area to a folder of pictures as
+PRODUCT-lmms.png, PRODUCT-lmms-screen.png (and PRODUCT-lmms-dragged.png).
+Exit code 77 means that LMMS, its VST server, Wine, Xvfb or an X tool is not
+installed.
 """
 
 import argparse
@@ -382,7 +386,8 @@ def start_reference(session, args, plugin, drag):
     command = ["wine", os.path.abspath(args.host), "Z:" + plugin, "--editor", "--editor-picture",
                "Z:" + os.path.join(session.scratch, "yhost.ppm"), "--click", "3,60"]
     if drag:
-        command += ["--editor-drag", ",".join(str(v) for v in drag)]
+        command += ["--editor-drag", ",".join(str(v) for v in drag), "--editor-drag-picture",
+                    "Z:" + os.path.join(session.scratch, "yhost-dragged.ppm")]
     return session.start(command, "yhost.log")
 
 
@@ -522,6 +527,20 @@ def save_screen(session, path):
     return screen
 
 
+def compare_pictures(when, area, expected, area_png):
+    """The editor's area in LMMS against our host's picture of it."""
+    colours = rgbimage.distinct_colours(area)
+    share = rgbimage.equal_share(area, expected, EQUAL_TOLERANCE)
+    correlation = rgbimage.correlation(area, expected)
+    log("editor area in LMMS (%s): %d colours, %.1f %% of the pixels as in our host, correlation %.4f"
+        % (when, colours, 100 * share, correlation))
+    if colours < MIN_COLOURS:
+        raise Failure("the editor's area in LMMS (%s) holds only %d colours: not painted" % (when, colours))
+    if share < MIN_EQUAL_SHARE or correlation < MIN_CORRELATION:
+        raise Failure("the editor in LMMS (%s) does not look as in our host (%.1f %% equal, correlation %.4f; "
+                      "see %s)" % (when, 100 * share, correlation, area_png))
+
+
 def check_picture(session, args, editor, rect, expected):
     """The editor's area on the screen against our host's picture."""
     grown = (editor.width - rect[0], editor.height - rect[1])
@@ -562,19 +581,10 @@ def check_picture(session, args, editor, rect, expected):
         os.makedirs(args.shots, exist_ok=True)
         shutil.copyfile(area_png, os.path.join(args.shots, "%s-lmms.png" % args.name))
         shutil.copyfile(screen_png, os.path.join(args.shots, "%s-lmms-screen.png" % args.name))
-    colours = rgbimage.distinct_colours(area)
-    share = rgbimage.equal_share(area, expected, EQUAL_TOLERANCE)
-    correlation = rgbimage.correlation(area, expected)
-    log("editor area in LMMS: %d colours, %.1f %% of the pixels as in our host, correlation %.4f"
-        % (colours, 100 * share, correlation))
-    if colours < MIN_COLOURS:
-        raise Failure("the editor's area in LMMS holds only %d colours: not painted" % colours)
-    if share < MIN_EQUAL_SHARE or correlation < MIN_CORRELATION:
-        raise Failure("the editor in LMMS does not look as in our host (%.1f %% equal, correlation %.4f; see %s)"
-                      % (100 * share, correlation, area_png))
+    compare_pictures("opened", area, expected, area_png)
     log("the editor takes input at %d,%d of the screen for its origin (its pixels start at %d,%d)"
         % (input_origin + (left, top)))
-    return input_origin
+    return (left, top), input_origin
 
 
 def chunk_of_saved_project(path, plugin):
@@ -588,19 +598,31 @@ def chunk_of_saved_project(path, plugin):
     raise Failure("the saved project holds no control settings of the effect")
 
 
-def check_drag(session, args, plugin, project, left, top, drag, indexes, automation, lmms):
+def check_drag(session, args, plugin, project, pixels, input_origin, rect, drag, indexes, automation, lmms):
     """Drags in the editor on the screen, saves the project through LMMS and
-    compares the saved state's parameters with our host's drag. left, top
-    is the screen point where the editor takes input at its origin."""
+    compares the saved state's parameters with our host's drag. pixels is
+    where the editor's pixels start on the screen, input_origin the point
+    where it takes input at its origin."""
     missing = [i for i in indexes if i not in automation]
     if missing:
         raise Failure("our host's drag did not move parameter(s) %s" % missing)
     before = parameters(session, args, plugin)
     fx, fy, tx, ty = drag
+    left, top = input_origin
     # One motion between press and release, as our host posts it.
     session.x("xdotool", "mousemove", "--sync", str(left + fx), str(top + fy), "mousedown", "1",
               "mousemove", "--sync", str(left + tx), str(top + ty), "mouseup", "1")
     time.sleep(1)
+    screen = save_screen(session, os.path.join(session.scratch, "lmms-screen-dragged.png"))
+    area = screen.crop(pixels[0], pixels[1], rect[0], rect[1])
+    area_png = os.path.join(session.scratch, "editor-in-lmms-dragged.png")
+    rgbimage.write_png(area_png, area)
+    if args.shots:
+        shutil.copyfile(area_png, os.path.join(args.shots, "%s-lmms-dragged.png" % args.name))
+    # The editor repainted in LMMS as in our host after the same drag.
+    expected = rgbimage.read_ppm(os.path.join(session.scratch, "yhost-dragged.ppm"))
+    rgbimage.write_png(os.path.join(session.scratch, "editor-in-yhost-dragged.png"), expected)
+    compare_pictures("after the drag", area, expected, area_png)
     # LMMS's own window takes the keyboard again (a click on its tool bar's
     # empty end), then saves the project where it was opened.
     stamp = os.stat(project).st_mtime_ns
@@ -689,9 +711,10 @@ def main():
         rect, expected, automation = reference(session, args, host)
         editor = open_editor(session, args, lmms)
         editor = settled(session, args, editor, lmms)
-        left, top = check_picture(session, args, editor, rect, expected)
+        pixels, input_origin = check_picture(session, args, editor, rect, expected)
         if drag:
-            saved = check_drag(session, args, plugin, project, left, top, drag, indexes, automation, lmms)
+            saved = check_drag(session, args, plugin, project, pixels, input_origin, rect, drag, indexes,
+                               automation, lmms)
             if peak_indexes:
                 check_render(session, args, project, source, band_design(saved, peak_indexes), lmms)
         log("PASS: %s's editor opened in LMMS at %dx%d and painted as in our host%s%s"

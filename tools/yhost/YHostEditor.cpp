@@ -53,7 +53,7 @@ public:
         open = true;
         Settle();
         ReportSize("open", width, height);
-        if (!picturePath.empty() && !WritePicture(error))
+        if (!picturePath.empty() && !WritePicture("picture", picturePath, error))
             return false;
 
         if (window->HasDisplay()) {
@@ -78,6 +78,8 @@ public:
                 Settle();
                 out << "editor\tdrag\t" << drag.fromX << "\t" << drag.fromY << "\t" << drag.toX << "\t" << drag.toY
                     << "\n";
+                if (!drag.picturePath.empty() && !WritePicture("drag-picture", drag.picturePath, error))
+                    return false;
             } else {
                 out << "editor\tdrag\tunavailable\n";
             }
@@ -123,18 +125,18 @@ public:
     }
 
 private:
-    // The editor as it first painted, before any input.
-    bool WritePicture(std::string& error)
+    // The editor's window as it shows now, reported as the step.
+    bool WritePicture(const char* step, const std::string& path, std::string& error)
     {
         if (!window->HasDisplay()) {
-            out << "editor\tpicture\tunavailable\n";
+            out << "editor\t" << step << "\tunavailable\n";
             return true;
         }
         int w = 0, h = 0;
         std::vector<std::uint32_t> rgb;
-        if (!window->ReadPixels(w, h, rgb, error) || !YWritePpm(picturePath, w, h, rgb, error))
+        if (!window->ReadPixels(w, h, rgb, error) || !YWritePpm(path, w, h, rgb, error))
             return false;
-        out << "editor\tpicture\t" << w << "\t" << h << "\n";
+        out << "editor\t" << step << "\t" << w << "\t" << h << "\n";
         return true;
     }
     void Settle()

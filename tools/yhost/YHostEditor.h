@@ -12,9 +12,11 @@
 #include <ostream>
 #include <string>
 
-// A drag in editor coordinates; none when from equals to.
+// A drag in editor coordinates; none when from equals to. With a picture
+// path the editor as the drag left it is written there.
 struct YHostEditorDrag {
     int fromX = 0, fromY = 0, toX = 0, toY = 0;
+    std::string picturePath;
     bool IsSet() const { return fromX != toX || fromY != toY; }
 };
 

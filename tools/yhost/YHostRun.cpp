@@ -50,7 +50,8 @@ const char kUsage[] =
     "  --editor               open the editor in a host window, click, resize, close (report lines)\n"
     "  --click X,Y            where --editor clicks, in editor pixels (default: the centre)\n"
     "  --editor-drag X1,Y1,X2,Y2  with --editor: also drag from X1,Y1 to X2,Y2 (editor pixels)\n"
-    "  --editor-picture FILE.ppm  with --editor: write the editor's first paint (binary PPM)\n";
+    "  --editor-picture FILE.ppm  with --editor: write the editor's first paint (binary PPM)\n"
+    "  --editor-drag-picture FILE.ppm  with --editor-drag: write the editor as the drag left it\n";
 
 struct YParameterSetting {
     std::string key;
@@ -58,7 +59,7 @@ struct YParameterSetting {
 };
 
 struct YOptions {
-    std::string plugin, format, className, input, signal, output, loadState, saveState, picture;
+    std::string plugin, format, className, input, signal, output, loadState, saveState, picture, dragPicture;
     double seconds = kDefaultSeconds;
     long long frames = -1;
     int rate = kDefaultRate, channels = kDefaultChannels, block = kDefaultBlock;
@@ -226,6 +227,9 @@ bool ParseOptions(const std::vector<std::string>& args, YOptions& options, std::
         } else if (a == "--editor-picture") {
             if (!value(options.picture))
                 return false;
+        } else if (a == "--editor-drag-picture") {
+            if (!value(options.dragPicture))
+                return false;
         } else if (a == "--click") {
             char tail = 0;
             if (!value(v) || std::sscanf(v.c_str(), "%d,%d%c", &options.clickX, &options.clickY, &tail) != 2 ||
@@ -245,7 +249,7 @@ bool ParseOptions(const std::vector<std::string>& args, YOptions& options, std::
                 error = "--editor-drag takes X1,Y1,X2,Y2 of two different points: \"" + v + "\"";
                 return false;
             }
-            options.drag = YHostEditorDrag{p[0], p[1], p[2], p[3]};
+            options.drag = YHostEditorDrag{p[0], p[1], p[2], p[3], {}};
         } else if (a == "--print-midi") {
             options.printMidi = true;
         } else if (a == "--help" || a == "-h") {
@@ -277,6 +281,11 @@ bool ParseOptions(const std::vector<std::string>& args, YOptions& options, std::
         error = "--editor-picture needs --editor";
         return false;
     }
+    if (!options.dragPicture.empty() && !options.drag.IsSet()) {
+        error = "--editor-drag-picture needs --editor-drag";
+        return false;
+    }
+    options.drag.picturePath = options.dragPicture;
     std::stable_sort(options.notes.begin(), options.notes.end(),
                      [](const YHostMidiEvent& a, const YHostMidiEvent& b) { return a.frame < b.frame; });
     return true;

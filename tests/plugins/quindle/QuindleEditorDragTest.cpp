@@ -68,8 +68,9 @@ TEST_P(QuindleEditorDrag, ABandDraggedInTheEditorChangesTheRenderedSound)
             automation[index] = value;
         if (line.rfind("editor\tdrag\t", 0) == 0)
             dragged = line.find("unavailable") == std::string::npos;
-        if (line.rfind("editor\topen\t", 0) == 0)
+        if (line.rfind("editor\topen\t", 0) == 0) {
             EXPECT_EQ(line, "editor\topen\t" + std::to_string(d.width) + "\t" + std::to_string(d.height));
+        }
     }
     ASSERT_TRUE(dragged) << out.str();
     ASSERT_EQ(automation.size(), 2u) << out.str();

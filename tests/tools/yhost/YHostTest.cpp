@@ -242,6 +242,9 @@ TEST(YHostLoadTest, UsageErrorsNameTheProblem)
     r = RunHost({Y_ABI_GAIN_VST2, "--editor-picture", Scratch("no-editor.ppm")});
     EXPECT_EQ(r.code, kYHostUsage);
     EXPECT_THAT(r.err, HasSubstr("--editor-picture needs --editor"));
+    r = RunHost({Y_ABI_GAIN_VST2, "--editor", "--editor-drag-picture", Scratch("no-drag.ppm")});
+    EXPECT_EQ(r.code, kYHostUsage);
+    EXPECT_THAT(r.err, HasSubstr("--editor-drag-picture needs --editor-drag"));
     r = RunHost({"--help"});
     EXPECT_EQ(r.code, kYHostOk);
     EXPECT_THAT(r.out, HasSubstr("usage: yhost"));

@@ -142,10 +142,17 @@ TEST_P(YTestEffectEditorHostTest, OpensPaintsTakesAClickResizesAndCloses)
     EXPECT_EQ(steps["closed"], (std::vector<std::string>{"children", "0"}));
 }
 
-TEST_P(YTestEffectEditorHostTest, ClicksWhereAsked)
+// The click marks its point; the drag's press then marks its start
+// instead, as the picture after the drag shows.
+TEST_P(YTestEffectEditorHostTest, ClicksAndDragsWhereAsked)
 {
+    const std::string first = std::string(Y_TEST_EFFECT_SCRATCH) + "/drag-first-" + GetParam().name + ".ppm";
+    const std::string dragged = std::string(Y_TEST_EFFECT_SCRATCH) + "/drag-after-" + GetParam().name + ".ppm";
     std::ostringstream out, err;
-    int code = YHostRun({GetParam().path, "--format", GetParam().name, "--editor", "--click", "20,24"}, out, err);
+    int code = YHostRun({GetParam().path, "--format", GetParam().name, "--editor", "--click", "20,24",
+                         "--editor-picture", first, "--editor-drag", "100,80,140,100", "--editor-drag-picture",
+                         dragged},
+                        out, err);
     ASSERT_EQ(code, 0) << err.str();
     auto steps = Steps(out.str());
     if (steps["click"] == std::vector<std::string>{"unavailable"})
@@ -154,6 +161,25 @@ TEST_P(YTestEffectEditorHostTest, ClicksWhereAsked)
     EXPECT_EQ(steps["click"][0], "20");
     EXPECT_EQ(steps["click"][1], "24");
     EXPECT_TRUE(Near(steps["click"][2], YPluginEditorWindow::ClickColour)) << steps["click"][2];
+
+    const int w = YPluginEditorWindow::DefaultWidth, h = YPluginEditorWindow::DefaultHeight;
+    ASSERT_EQ(steps["drag-picture"], Size(w, h));
+    auto at = [](const std::string& path, int width, int x, int y) {
+        std::ifstream file(path, std::ios::binary);
+        std::string magic;
+        int pw = 0, ph = 0, depth = 0;
+        file >> magic >> pw >> ph >> depth;
+        file.get();
+        file.seekg((static_cast<std::streamoff>(y) * width + x) * 3, std::ios::cur);
+        unsigned char rgb[3] = {};
+        file.read(reinterpret_cast<char*>(rgb), 3);
+        char hex[8];
+        std::snprintf(hex, sizeof(hex), "%02X%02X%02X", rgb[0], rgb[1], rgb[2]);
+        return std::string(hex);
+    };
+    EXPECT_TRUE(Near(at(first, w, 100, 80), YPluginEditorWindow::BackgroundColour));
+    EXPECT_TRUE(Near(at(dragged, w, 100, 80), YPluginEditorWindow::ClickColour));
+    EXPECT_TRUE(Near(at(dragged, w, 20, 24), YPluginEditorWindow::BackgroundColour));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEntries, YTestEffectEditorHostTest,
