@@ -29,6 +29,16 @@ YString ElidedText(YFont& font, const YString& text, int32_t width)
     const YString ellipsis = YString::FromChar(u'\u2026');
     int32_t used = 0;
     int32_t count = font.GetFittingCharCount(text, std::max(0, width - font.GetTextWidth(ellipsis)), used);
+    // A cut inside a word goes back to the end of the word before it, when
+    // there is one ("Name…" rather than "Name (…").
+    if (count > 0 && count < text.Length() && text.UnitAt(count) > u' ')
+    {
+        int32_t wordEnd = count;
+        while (wordEnd > 0 && text.UnitAt(wordEnd - 1) > u' ')
+            --wordEnd;
+        if (wordEnd > 0)
+            count = wordEnd;
+    }
     // No space before the ellipsis.
     while (count > 0 && text.UnitAt(count - 1) <= u' ')
         --count;

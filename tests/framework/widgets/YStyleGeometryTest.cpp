@@ -314,7 +314,7 @@ TEST(StyleGeometry, ControlsShowTheStylesCursors)
 }
 
 // A caption ends before the caption buttons: whole when it fits, else cut
-// after whole characters with an ellipsis (the real skin's fonts measure).
+// after its last whole word with an ellipsis (the real skin's fonts measure).
 TEST(StyleGeometry, CaptionTextEndsBeforeTheButtonsWithAnEllipsis)
 {
     YInstallCaptionButtonRelay();
@@ -325,9 +325,15 @@ TEST(StyleGeometry, CaptionTextEndsBeforeTheButtonsWithAnEllipsis)
     struct Case
     {
         int32_t width;
-        bool whole;
+        bool whole; // else whole or cut, whichever the room gives
     };
-    for (const Case& c : {Case{600, true}, Case{250, false}})
+    // Widths from a cut inside the first word, through cuts inside the
+    // version, to the whole caption.
+    std::vector<Case> cases{{600, true}};
+    for (int32_t width = 250; width < 400; width += 10)
+        cases.push_back({width, false});
+    bool cutAfterName = false;
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(c.width);
         YWindow window("window");
@@ -356,13 +362,19 @@ TEST(StyleGeometry, CaptionTextEndsBeforeTheButtonsWithAnEllipsis)
         ASSERT_NE(text, nullptr);
         EXPECT_LT(text->rect.right, firstButton);
         const std::string shown = text->what.substr(5);
-        if (c.whole) {
+        if (c.whole || shown == caption) {
             EXPECT_EQ(shown, caption);
         } else {
             // A prefix of the caption, then the ellipsis (not ASCII: '?').
             ASSERT_GE(shown.size(), 2u);
             EXPECT_EQ(shown.back(), '?');
-            EXPECT_EQ(caption.rfind(shown.substr(0, shown.size() - 1), 0), 0u);
+            const std::string kept = shown.substr(0, shown.size() - 1);
+            EXPECT_EQ(caption.rfind(kept, 0), 0u);
+            // Whole words when a word break comes before the cut: only a
+            // first word too long for the room is cut inside.
+            EXPECT_TRUE(kept.size() < caption.size() && (caption[kept.size()] == ' ' || kept.find(' ') == std::string::npos)) << kept;
+            EXPECT_NE(kept.back(), ' ');
+            cutAfterName = cutAfterName || kept == "Oscillator";
             const auto* definition = style->CaptionElement(YControlTypeWindow, YCaptionNormal);
             ASSERT_NE(definition, nullptr);
             EXPECT_LE(style->GetFont(definition->font, nullptr, 0)->GetTextWidth(
@@ -370,6 +382,7 @@ TEST(StyleGeometry, CaptionTextEndsBeforeTheButtonsWithAnEllipsis)
                       text->rect.right - text->rect.left + 1);
         }
     }
+    EXPECT_TRUE(cutAfterName) << "no width cut the caption inside its version";
     YSetGlobalWindows(nullptr);
     delete windows;
 }
