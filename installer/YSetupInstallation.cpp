@@ -26,6 +26,17 @@ void ResolveDestination(YXmlItem& element, const YPathMacros& macros)
         element.SetAttribute("currentpath", macros.Expand(element.GetRequiredAttribute("destination")));
 }
 
+// Passes on a run's total progress and nothing else.
+class TotalProgressOnly : public YInstallationProgress
+{
+public:
+    explicit TotalProgressOnly(YInstallationProgress& target) : mTarget(target) {}
+    void SetTotalProgress(int64_t value, int64_t maximum) override { mTarget.SetTotalProgress(value, maximum); }
+
+private:
+    YInstallationProgress& mTarget;
+};
+
 } // namespace
 
 YString DefineDirectories(YXmlItem& root, YPathMacros& macros)
@@ -92,9 +103,12 @@ void Uninstall(YXmlItem& state, YInstallationProgress& progress, int32_t& failur
     failures = 0;
     const bool allUsers = YString::ToInt64(state.GetRequiredAttribute("adminrights")) != 0;
     progress.SetStatusText(YTranslate("Removing files..."));
+    // The worker drives the total only: its pass texts ("Copying files...")
+    // name an installation.
+    TotalProgressOnly total(progress);
     YInstallationWorker worker;
     try {
-        worker.Run(state, nullptr, progress, true);
+        worker.Run(state, nullptr, total, true);
     } catch (...) {
         failures += worker.GetErrorCount();
         throw;

@@ -102,8 +102,11 @@ YProcessingSetupPage::YProcessingSetupPage(YSetupWindow& window, const YString& 
     auto* header = new YStaticHeader(this, YString("header"),
                                      HeaderMarkup("Setup is now installing the software, please wait."));
     (new YLayoutTop(this))->AppendControl(header);
-    mStatus = new YStatic(this, YString("Info"), YContent());
-    mFile = new YStatic(this, YString("FileInfo"), YContent());
+    // A blank line each until the run writes them: the rows have the
+    // height of their text from the start, as the layout is not redone
+    // when the thread writes.
+    mStatus = new YStatic(this, YString("Info"), YContent(YString(" ")));
+    mFile = new YStatic(this, YString("FileInfo"), YContent(YString(" ")));
     mTotal = new YProgressBar(this, YString("TotalProgess"), 0, 100);
     mOperation = new YProgressBar(this, YString("OpProgress"), 0, 100);
     for (YControl* text : {static_cast<YControl*>(mStatus), static_cast<YControl*>(mFile)})

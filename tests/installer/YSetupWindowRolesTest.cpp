@@ -21,6 +21,7 @@
 #include "installer/interface/YWebDownloaderWindow.h"
 #include "tests/installer/YInstallerTestSupport.h"
 #include "tests/installer/YSetupScript.h"
+#include "tests/installer/YSetupWindowTestSupport.h"
 #include "tests/installer/YUpdateTestSupport.h"
 
 #include <filesystem>
@@ -362,6 +363,42 @@ TEST_F(YSetupDownloaderWindowTest, ShowsItsProgressAndCancelsAfterTheQuestion)
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(Utf8(file->GetAttribute("NextPartIndex")), "5");
     EXPECT_TRUE(Read("setup/data.bin") == Joined(5));
+}
+
+// The integrity check's and the downloader's progress windows as they look
+// in the middle of their runs, pictured at 100 % and 200 %.
+TEST(YSetupProgressPictures, IntegrityCheckAndDownload)
+{
+    YSetupWindowTest ui;
+    YProgressWindow::SetClocks(nullptr, [] { return int64_t{1000}; });
+    YSetupWindowRoles roles(ui.messages);
+    roles.ShowProgress(FromUtf8("Checking installer integrity..."), 3 * 1048576);
+    roles.SetProgress(2 * 1048576);
+    ASSERT_NE(roles.GetProgressWindow(), nullptr);
+    ProgressShown check = Look(roles.GetProgressWindow());
+    ui.LivePictures(*roles.GetProgressWindow(), "YSetupIntegrityProgress");
+    roles.HideProgress();
+    EXPECT_TRUE(check.shown);
+    EXPECT_EQ(check.text, "Checking installer integrity...");
+    EXPECT_EQ(check.value, 2 * 1048576);
+
+    YWebDownloaderWindow download(ui.messages);
+    download.ShowProgress(FromUtf8("Bundle downloader"), FromUtf8("Downloading files..."));
+    download.SetRange(13500);
+    download.SetValue(7000);
+    download.SetStatistics(FromUtf8("Speed: 1 MB/s\nDownloaded: 7000 B\nTotal size: 13 kB"));
+    ASSERT_NE(download.GetProgressWindow(), nullptr);
+    const ProgressShown fetch = Look(download.GetProgressWindow());
+    EXPECT_TRUE(download.GetProgressWindow()->CancelButton().IsVisible());
+    ui.LivePictures(*download.GetProgressWindow(), "YWebDownloaderProgress");
+    download.HideProgress();
+    YProgressWindow::SetClocks(nullptr, nullptr);
+    EXPECT_TRUE(fetch.shown);
+    EXPECT_EQ(fetch.caption, "Bundle downloader");
+    EXPECT_DOUBLE_EQ(fetch.value, 7000.0 / 13500);
+    EXPECT_EQ(fetch.statistics, "Speed: 1 MB/s\nDownloaded: 7000 B\nTotal size: 13 kB");
+    EXPECT_EQ(download.GetProgressWindow(), nullptr);
+    EXPECT_TRUE(ui.windows->Windows().empty());
 }
 
 #endif

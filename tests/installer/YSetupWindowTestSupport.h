@@ -155,6 +155,22 @@ public:
         StyleSheet::SaveWindowPicture(large, *window, (folder / (name + "-200.png")).string().c_str());
     }
 
+    // Pictures of a shown window as it is at this moment, at 100 % and
+    // 200 %, under screenshots/; the window keeps its style.
+    void LivePictures(YWindow& window, const std::string& name)
+    {
+        const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
+        std::filesystem::create_directories(folder);
+        StyleSheet::SaveWindowPicture(*style, window, (folder / (name + "-100.png")).string().c_str());
+        YTexturedStyle large;
+        StyleSheet::LoadPackage(large, Y_STYLE_DIR "/Default.yrf", "2.0");
+        YSetWidgetStyle(window, &large);
+        StyleSheet::SaveWindowPicture(large, window, (folder / (name + "-200.png")).string().c_str());
+        YSetWidgetStyle(window, style);
+        window.InvalidateSizes();
+        window.PlaceTree();
+    }
+
     YTexturedStyle* style = nullptr;
     YWindows* windows = nullptr;
     RecordingMessages messages;

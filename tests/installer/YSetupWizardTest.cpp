@@ -17,6 +17,8 @@
 #include "framework/widgets/YCheckBox.h"
 #include "framework/widgets/YEdit.h"
 #include "framework/widgets/YListBox.h"
+#include "framework/widgets/YProgressBar.h"
+#include "framework/widgets/YStatic.h"
 #include "installer/YFileLink.h"
 #include "installer/YLargeResourceLibrary.h"
 #include "installer/YRegistryKey.h"
@@ -104,6 +106,57 @@ std::string Replace(std::string text, const std::string& folder)
     return text;
 }
 
+// The payload file, whose reading stops when an entry is opened for the
+// given time after Arm, until Release: the installation thread waits there
+// in the middle of its run.
+class HeldPayload : public YStream
+{
+public:
+    explicit HeldPayload(const YString& path) : file(path, YStdFileStream::ReadFlag) {}
+    void Arm(int32_t openings)
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        remaining = openings;
+    }
+    bool IsHeld()
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        return held;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    int32_t Read(void* buffer, int32_t count) override { return file.Read(buffer, count); }
+    // An entry is opened by a seek to its start.
+    void Seek(int64_t offset, int32_t origin) override
+    {
+        {
+            std::unique_lock<std::mutex> hold(mutex);
+            if (remaining > 0 && --remaining == 0) {
+                held = true;
+                changed.wait(hold, [this] { return released; });
+                held = false;
+            }
+        }
+        file.Seek(offset, origin);
+    }
+    int64_t GetPosition() override { return file.GetPosition(); }
+    int64_t GetSize() override { return file.GetSize(); }
+    bool IsAtEnd() override { return file.IsAtEnd(); }
+    bool IsReady() override { return file.IsReady(); }
+
+private:
+    YStdFileStream file;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int32_t remaining = 0;
+    bool held = false;
+    bool released = false;
+};
+
 } // namespace
 
 class YSetupWizardTest : public YSystemScratchFolder
@@ -158,6 +211,8 @@ protected:
     void TearDown() override
     {
         script.Stop();
+        if (heldPayload != nullptr)
+            heldPayload->Release();
         window.reset();
         payload.reset();
         userInterface.reset();
@@ -167,7 +222,8 @@ protected:
         YSystemScratchFolder::TearDown();
     }
 
-    void Load(const std::string& definition)
+    // Packs the definition with the sources under src/ into setup.dat.
+    void Pack(const std::string& definition)
     {
         Write("def.xml", Replace(definition, Utf8(Path())));
         YSetupPackOptions options;
@@ -175,8 +231,75 @@ protected:
         options.sourceFolder = Path("src");
         options.output = Path("setup.dat");
         YSetupPack(options);
+    }
+    void Load(const std::string& definition)
+    {
+        Pack(definition);
         payload = std::make_unique<YLargeResourceLibrary>();
         payload->LoadFile(Path("setup.dat"));
+    }
+    // The wizard over a payload whose reading can be held.
+    YSetupWindow& OpenHeld(const std::string& definition)
+    {
+        Pack(definition);
+        heldPayload = std::make_unique<HeldPayload>(Path("setup.dat"));
+        payload = std::make_unique<YLargeResourceLibrary>();
+        payload->Load(*heldPayload);
+        window = std::make_unique<YSetupWindow>(*payload, services);
+        return *window;
+    }
+    // The processing page pictured while the installation thread waits
+    // before its last file, half of the bytes copied.
+    void PictureTheRunningInstallation()
+    {
+        Write("src/samples.bin", RandomBytes(5000, 6));
+        YSetupWindow& wizard = OpenHeld(Definition(R"(
+  <files name="Samples" destination="{extras}" configurations="full">
+    <file name="samples.bin" op="create" update="1" source="samples.bin"/>
+  </files>)"));
+        std::string status, file;
+        double total = -1;
+        const int32_t result = Run(ToConfiguration({
+            ClickButton("Next"),
+            OnPage("components"),
+            ClickButton("Next"),
+            OnPage("directories"),
+            [&] {
+                // The fourth entry is the samples.
+                heldPayload->Arm(4);
+                return true;
+            },
+            ClickButton("Next"),
+            [&] { return heldPayload->IsHeld() && wizard.GetCurrentPage() != nullptr &&
+                         Utf8(wizard.GetCurrentPage()->GetID()) == "processing"; },
+            [&] {
+                auto* statusText = static_cast<YStatic*>(FindControl(wizard, "Info"));
+                auto* fileText = static_cast<YStatic*>(FindControl(wizard, "FileInfo"));
+                status = Utf8(statusText->GetContent().GetText());
+                file = Utf8(fileText->GetContent().GetText());
+                total = static_cast<YProgressBar*>(FindControl(wizard, "TotalProgess"))->GetValue();
+                // The rows laid out before the texts came hold them whole.
+                for (YStatic* text : {statusText, fileText}) {
+                    int32_t width = 0, height = 0;
+                    text->GetContentSize(width, height);
+                    EXPECT_GE(text->GetCurrentHeight(), height) << Utf8(text->GetID());
+                }
+                return true;
+            },
+            Shot("processing-running"),
+            [&] {
+                heldPayload->Release();
+                return true;
+            },
+            OnPage("onsuccess"),
+            ClickButton("Exit"),
+        }));
+        EXPECT_EQ(result, YSetupWindow::ResultLeft);
+        EXPECT_EQ(status, "Copying files...");
+        EXPECT_NE(file.find("samples.bin ("), std::string::npos) << file;
+        EXPECT_GT(total, 0.4);
+        EXPECT_LT(total, 0.6);
+        EXPECT_TRUE(Read("Extras/samples.bin") == Read("src/samples.bin"));
     }
     YSetupWindow& Open(const std::string& definition)
     {
@@ -295,6 +418,7 @@ protected:
     bool ownsModule = false;
     YWindowSystemHeadless* system = nullptr;
     std::unique_ptr<YSetupInterface> userInterface;
+    std::unique_ptr<HeldPayload> heldPayload;
     std::unique_ptr<YLargeResourceLibrary> payload;
     std::unique_ptr<YSetupWindow> window;
     YSetupWindowServices services;
@@ -857,6 +981,16 @@ TEST_F(YSetupWizardLargeTest, PagesAtTwiceTheSize)
         ClickButton("Exit"),
     }));
     EXPECT_EQ(result, YSetupWindow::ResultLeft);
+}
+
+TEST_F(YSetupWizardTest, ProcessingPageInTheMiddleOfARun)
+{
+    PictureTheRunningInstallation();
+}
+
+TEST_F(YSetupWizardLargeTest, ProcessingPageInTheMiddleOfARun)
+{
+    PictureTheRunningInstallation();
 }
 
 // Choosing a parent folder keeps the product's sub-folder name.

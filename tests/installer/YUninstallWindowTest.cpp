@@ -1,6 +1,7 @@
 // The uninstaller window natively: a scratch installation made by the
 // installation run, removed through the window's thread.
 #ifndef _WIN32
+#include "framework/core/YSynchronizationObject.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YCheckBox.h"
 #include "framework/widgets/YMultiLineEdit.h"
@@ -128,6 +129,44 @@ TEST_F(YUninstallWindowTest, RemovesTheInstallationAndNothingElse)
     std::filesystem::remove(Native(std::string(MainFolder) + "/Documentation/my notes.txt"));
     std::filesystem::remove(Native(std::string(MainFolder) + "/Documentation"));
     ExpectRemoved();
+}
+
+// The window while it removes the files, pictured at 100 % and 200 %. The
+// run is not held: a look every 10 ms, under the tree lock that the
+// thread's progress takes too, finds it under way (eight hundred files
+// take far longer to remove than that).
+TEST_F(YUninstallWindowTest, ProgressInTheMiddleOfARun)
+{
+    std::string many;
+    for (int i = 0; i < 400; ++i)
+        many += "\n      <file name=\"Part" + std::to_string(i) + ".dll\" op=\"create\" update=\"1\" source=\"Second.dll\"/>";
+    Install(Definition("5", many));
+    YUninstallWindow window(nullptr, Path(MainFolder), ui.messages);
+    double seen = -1;
+    std::string info;
+    std::unique_ptr<SetupTimerStep> watch;
+    EXPECT_EQ(Run(window,
+                  [&] {
+                      ui.Click(window, window.GetUninstallButton());
+                      watch = std::make_unique<SetupTimerStep>(ui.System(), window, [&] {
+                          YScopedSyncLock hold(window.GetTreeLock(), YERWLock::Write);
+                          const double value = window.GetProgress().GetValue();
+                          // A look at the start or the end shows little of it.
+                          if (value < 0.2 || value > 0.9)
+                              return false;
+                          seen = value;
+                          info = Utf8(window.GetInfo().GetContent().GetText());
+                          ui.LivePictures(window, "YUninstallWindowRunning");
+                          return true;
+                      });
+                  }),
+              1);
+    watch.reset();
+    EXPECT_GE(seen, 0.2) << "no look found the removal under way";
+    EXPECT_LE(seen, 0.9);
+    EXPECT_EQ(info, "Removing files...");
+    EXPECT_EQ(Utf8(window.GetInfo().GetContent().GetText()), "Done.");
+    EXPECT_FALSE(Exists("VstPlugins/Tarnwell/Dynamics/Part399.dll"));
 }
 
 TEST_F(YUninstallWindowTest, FeedbackIsSentOnlyWithTheUsersConsent)

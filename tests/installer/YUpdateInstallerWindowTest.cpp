@@ -12,6 +12,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -36,7 +39,12 @@ protected:
             const std::string target = RequestTarget(request);
             const std::string key = target.substr(target.rfind('=') + 1);
             auto found = served.find(target.find("op=getindex") != std::string::npos ? "getindex" : key);
-            return found == served.end() ? HttpReply("missing", 404) : HttpReply(found->second);
+            if (found == served.end())
+                return HttpReply("missing", 404);
+            YLocalHTTPServer::Reply reply = HttpReply(found->second);
+            if (shape)
+                shape(key, reply);
+            return reply;
         });
         WriteState("127.0.0.1:" + std::to_string(server->Port()) + "/srv");
     }
@@ -54,6 +62,8 @@ protected:
 
     YSetupWindowTest ui;
     std::map<std::string, std::string> served;
+    // Changes a reply of a download key before it is sent (server thread).
+    std::function<void(const std::string& key, YLocalHTTPServer::Reply& reply)> shape;
     std::unique_ptr<YLocalHTTPServer> server;
 };
 
@@ -263,6 +273,78 @@ TEST_F(YUpdateInstallerWindowTest, PackageFormInstallsAfterTheUserAgrees)
     EXPECT_FALSE(YRunUpdatePackageWindow(Path(), information, payload, ui.messages));
     EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"error: This update is already installed.\n\n"
                                                           "0 of 1 entries have been installed.\nSkipped: Fix"});
+}
+
+// The processing panel in the middle of a run, pictured at 100 % and 200 %:
+// the first of two entries installed, the second one half downloaded (the
+// server holds the rest of its reply until the pictures are taken).
+TEST_F(YUpdateInstallerWindowTest, ProcessingPanelInTheMiddleOfARun)
+{
+    // Several of the download's blocks, so that half of it shows.
+    const std::string samples = RandomBytes(6000, 7);
+    const std::string extra = keys.Signed(
+        PackLibrary(R"(<install><updateinformation name="Extra" package="1" time="2019-05-05 00:00:00"/>)"
+                    R"(<files><file name="samples.bin" op="create" update="1" source="x"/></files></install>)",
+                    {{"x", samples}}),
+        YSignature::Kind::Package);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false, released = false;
+    const auto release = [&] {
+        std::lock_guard<std::mutex> hold(lock);
+        released = true;
+        changed.notify_all();
+    };
+    shape = [&](const std::string& key, YLocalHTTPServer::Reply& reply) {
+        if (key != "extra")
+            return;
+        reply.holdAfter = reply.bytes.size() - extra.size() / 2;
+        reply.hold = [&] {
+            std::unique_lock<std::mutex> hold(lock);
+            held = true;
+            changed.notify_all();
+            changed.wait(hold, [&] { return released; });
+        };
+    };
+    Serve(Index, {{"fix", Package(R"(<updateinformation name="Fix" time="2020-02-01 00:00:00"/>)", "fix.txt")},
+                  {"extra", extra}});
+    std::unique_ptr<YUpdateInstallerWindow> window = Browse();
+    window->GetPackagesList()->SetItemCheck(0, 1, true);
+    double total = -1, file = -1;
+    std::string processing, fileText;
+    int32_t ticks = 0;
+    std::unique_ptr<SetupTimerStep> watch;
+    EXPECT_EQ(Run(*window, [&] {
+                  ui.Click(*window, window->GetProcessButton());
+                  watch = std::make_unique<SetupTimerStep>(ui.System(), *window, [&] {
+                      bool waiting = false;
+                      {
+                          std::lock_guard<std::mutex> hold(lock);
+                          waiting = held;
+                      }
+                      // The first half of the reply is shown once it was read.
+                      if ((!waiting || window->GetFileProgress().GetValue() <= 0) && ++ticks < 1000)
+                          return false;
+                      total = window->GetTotalProgress().GetValue();
+                      file = window->GetFileProgress().GetValue();
+                      processing = Utf8(window->GetProcessingText().GetContent().GetText());
+                      fileText = Utf8(window->GetFileText().GetContent().GetText());
+                      ui.LivePictures(*window, "YUpdateManagerProcessing");
+                      release();
+                      return true;
+                  });
+              }),
+              1);
+    watch.reset();
+    release();
+    EXPECT_LT(ticks, 1000) << "the second download was never seen in progress";
+    EXPECT_DOUBLE_EQ(total, 0.5);
+    EXPECT_GT(file, 0.0);
+    EXPECT_LT(file, 1.0);
+    EXPECT_NE(processing.find("Extra"), std::string::npos) << processing;
+    EXPECT_NE(fileText.find("Extra"), std::string::npos) << fileText;
+    EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"information: 2 of 2 entries have been installed."});
+    EXPECT_TRUE(Read("app/samples.bin") == samples);
 }
 
 TEST_F(YUpdateInstallerWindowTest, Screenshots)

@@ -20,6 +20,7 @@ inline void YTestCloseSocket(YTestSocket s) { ::close(s); }
 inline bool YTestSocketValid(YTestSocket s) { return s >= 0; }
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -38,6 +39,10 @@ public:
         std::string bytes;
         int delayMs = 0;      // wait before answering
         bool hangUp = false;  // close without answering
+        // With a hold: the first holdAfter bytes, then hold() runs (the
+        // client has part of the reply meanwhile), then the rest.
+        size_t holdAfter = 0;
+        std::function<void()> hold = nullptr;
     };
     using Handler = std::function<Reply(const std::string& request, int index)>;
 
@@ -139,8 +144,14 @@ private:
             Reply reply = mHandler(request, index);
             if (reply.delayMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
-            if (!reply.hangUp && !reply.bytes.empty())
-                ::send(client, reply.bytes.data(), static_cast<int>(reply.bytes.size()), 0);
+            if (!reply.hangUp && !reply.bytes.empty()) {
+                const size_t first = reply.hold ? std::min(reply.holdAfter, reply.bytes.size()) : reply.bytes.size();
+                ::send(client, reply.bytes.data(), static_cast<int>(first), 0);
+                if (reply.hold) {
+                    reply.hold();
+                    ::send(client, reply.bytes.data() + first, static_cast<int>(reply.bytes.size() - first), 0);
+                }
+            }
             YTestCloseSocket(client);
         }
     }
