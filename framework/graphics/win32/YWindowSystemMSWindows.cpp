@@ -197,7 +197,8 @@ void YWindowSystemMSWindows::ReservedOperation8(intptr_t)
 void YWindowSystemMSWindows::SetNativeOwner(YWindowClient* window, YWindowClient* owner, bool enable)
 {
     YMSWindowsWindowDescriptor* descriptor = Find(window);
-    if (descriptor == nullptr || !enable)
+    // An embedded window's link is its host, set by SetNativeParent.
+    if (descriptor == nullptr || !enable || descriptor->host != nullptr)
         return;
     HWND ownerNative = owner != nullptr ? NativeOf(Find(owner)) : nullptr;
     // The owner link of a top-level window: a parent link would make the

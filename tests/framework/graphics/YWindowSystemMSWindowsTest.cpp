@@ -297,6 +297,12 @@ TEST_F(MSWindowsWindowTest, AnOwnedWindowStaysTopLevel)
     EXPECT_EQ(GetWindowLongPtrW(owned, GWL_STYLE) & WS_CHILD, 0);
     system.SetNativeOwner(&message, nullptr, true);
     EXPECT_EQ(GetWindow(owned, GW_OWNER), nullptr);
+    // An embedded window keeps its host whatever its owner.
+    system.SetNativeParent(&message, native);
+    system.SetNativeOwner(&message, nullptr, true);
+    EXPECT_EQ(GetAncestor(owned, GA_PARENT), native);
+    system.SetNativeParent(&message, nullptr);
+    EXPECT_EQ(GetAncestor(owned, GA_PARENT), GetDesktopWindow());
     system.DestroyNativeWindow(&message);
 }
 
