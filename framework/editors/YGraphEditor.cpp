@@ -188,6 +188,8 @@ void YGraphEditor::PaintContent(YDrawer& drawer)
     // picture shows when it is copied onto the window.
     mPicture.FillRectPlain(0, 0, w - 1, h - 1, drawer.GetStdColor(kStyleWell) | 0xFF000000u);
     PaintTo(mPicture, YColor(drawer.GetStdColor(kStyleShape)), drawer.GetStdFont(kLabelFont));
+    // The system's blending copy of the picture holds the last frame.
+    mPicture.DropAlphaBitmap();
     drawer.BitBlt(YRect{0, 0, w - 1, h - 1}, mPicture, 0, 0, 255, YColorOp::Alphablend);
 }
 

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -33,6 +34,42 @@ class QuindleEditorDrag : public ::testing::TestWithParam<Format>
 {
 };
 
+// A binary PPM as the host writes it: width, height and 0xRRGGBB pixels.
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    // The largest channel difference to another picture within a box.
+    int Difference(const Picture& other, int cx, int cy, int half) const
+    {
+        int largest = 0;
+        for (int y = std::max(cy - half, 0); y <= std::min(cy + half, height - 1); ++y)
+            for (int x = std::max(cx - half, 0); x <= std::min(cx + half, width - 1); ++x) {
+                const uint32_t a = rgb[size_t(y) * width + x], b = other.rgb[size_t(y) * width + x];
+                for (int shift : {0, 8, 16})
+                    largest = std::max(largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+            }
+        return largest;
+    }
+};
+
+bool ReadPicture(const std::string& path, Picture& picture)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    if (!(in >> magic >> picture.width >> picture.height >> maximum) || magic != "P6" || maximum != 255)
+        return false;
+    in.get();
+    std::vector<unsigned char> bytes(size_t(picture.width) * picture.height * 3);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
+        return false;
+    picture.rgb.resize(bytes.size() / 3);
+    for (size_t i = 0; i < picture.rgb.size(); ++i)
+        picture.rgb[i] = (uint32_t(bytes[3 * i]) << 16) | (uint32_t(bytes[3 * i + 1]) << 8) | bytes[3 * i + 2];
+    return true;
+}
+
 TEST_P(QuindleEditorDrag, ABandDraggedInTheEditorChangesTheRenderedSound)
 {
     constexpr int32_t kRate = 48000, kPeriods = 3;  // two to settle, one measured
@@ -53,6 +90,7 @@ TEST_P(QuindleEditorDrag, ABandDraggedInTheEditorChangesTheRenderedSound)
                         std::to_string(d.clickX) + "," + std::to_string(d.clickY), "--editor-drag",
                         std::to_string(d.fromX) + "," + std::to_string(d.fromY) + "," + std::to_string(d.toX) + "," +
                             std::to_string(d.toY),
+                        "--editor-picture", base + "-before.ppm", "--editor-drag-picture", base + "-after.ppm",
                         "--in", base + "-in.wav", "--out", base + "-out.wav"},
                        out, err),
               kYHostOk)
@@ -73,6 +111,16 @@ TEST_P(QuindleEditorDrag, ABandDraggedInTheEditorChangesTheRenderedSound)
         }
     }
     ASSERT_TRUE(dragged) << out.str();
+    // The window shows the point where it was dropped and no longer where
+    // it was picked up.
+    Picture before, after;
+    ASSERT_TRUE(ReadPicture(base + "-before.ppm", before));
+    ASSERT_TRUE(ReadPicture(base + "-after.ppm", after));
+    ASSERT_EQ(before.width, d.width);
+    ASSERT_EQ(after.width, d.width);
+    ASSERT_EQ(after.height, before.height);
+    EXPECT_GT(after.Difference(before, d.fromX, d.fromY, 4), 40) << "the picked-up point still shows";
+    EXPECT_GT(after.Difference(before, d.toX, d.toY, 4), 40) << "the dropped point does not show";
     ASSERT_EQ(automation.size(), 2u) << out.str();
     ASSERT_EQ(automation.count(d.frequencyIndex), 1u) << out.str();
     ASSERT_EQ(automation.count(d.gainIndex), 1u) << out.str();
