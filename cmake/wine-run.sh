@@ -40,6 +40,14 @@ case "${1:-}" in
       wineboot -i >/dev/null 2>&1 || wine64 wineboot -i >/dev/null 2>&1
       wineserver -w
     fi
+    # No window manager runs on the Xvfb display, and Wine waits up to 2 s
+    # for one whenever a window it handed over hides: Wine places the
+    # windows itself.
+    if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
+        wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+      wineserver -w
+    fi
     [ -f "$xvfb_pid_file" ] && kill -0 "$(cat "$xvfb_pid_file")" 2>/dev/null || start_xvfb
     [ -f "$WINEPREFIX/system.reg" ] ;;
   --shutdown)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <io.h>
+#include <string>
 #include <windows.h>
 
 std::FILE* YFileStreamPlatform::Open(const YString& name, const char* mode)
@@ -40,8 +41,26 @@ bool YFileStreamPlatform::Sync(std::FILE* file)
 
 bool YFileStreamPlatform::MoveOver(const YString& source, const YString& target)
 {
-    return MoveFileExW(YWin32Path(source).c_str(), YWin32Path(target).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // While any other handle holds the target open (another host reading the
+    // same file, a virus scanner, an indexer, a backup) the replace is
+    // refused. Such holds are short, so the replace is retried for a while;
+    // a read-only file or a folder in the way is refused at once.
+    constexpr DWORD RetryStep = 20, RetryTime = 500;
+    const std::wstring from = YWin32Path(source), to = YWin32Path(target);
+    for (DWORD waited = 0;; waited += RetryStep) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+            return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION)
+            return false;
+        const DWORD attributes = GetFileAttributesW(to.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+            return false;
+        if (waited >= RetryTime)
+            return false;
+        Sleep(RetryStep);
+    }
 }
 
 bool YFileStreamPlatform::RemoveFile(const YString& path)

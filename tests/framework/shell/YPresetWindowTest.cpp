@@ -4,6 +4,7 @@
 #include "framework/controls/YCaptionButton.h"
 #include "framework/core/YException.h"
 #include "framework/core/YGlobalWindows.h"
+#include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/editors/YAreaSet.h"
@@ -19,14 +20,12 @@
 #include "framework/widgets/YColorEditor.h"
 #include "framework/widgets/YPresetBarHook.h"
 #include "tests/framework/controls/YControlTestSupport.h"
+#include "tests/framework/shell/YNativeInput.h"
 #include "tests/framework/shell/YShellTestSupport.h"
 #include "tests/framework/widgets/YContentTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include "framework/graphics/headless/YWindowSystemHeadless.h"
-#endif
 
 #include <deque>
 #include <memory>
@@ -114,7 +113,6 @@ protected:
     }
     void Pump() { windows->ProcessEvents(); }
 
-#ifndef _WIN32
     // Runs the actions one after another inside the next modal loops, each
     // with the newest native window; every action posts the next one.
     void WhileModal(std::vector<std::function<void(YWindowClient*)>> actions)
@@ -131,15 +129,10 @@ protected:
     void Continue()
     {
         step.Post(windows, intptr_t{0});
-        Headless().WakeUp();
+        windows->WindowSystem()->WakeUp();
     }
-    YWindowSystemHeadless& Headless() { return *static_cast<YWindowSystemHeadless*>(windows->WindowSystem()); }
-    void Key(YWindowClient* window, uint32_t key)
-    {
-        Headless().InjectKey(window, YWindowSystemHeadless::MsgKeyDown, key);
-        Headless().InjectKey(window, YWindowSystemHeadless::MsgKeyUp, key);
-    }
-#endif
+    void Key(YWindowClient* window, uint32_t key) { YNativeInput::Key(*windows, window, key); }
+    void Close(YWindowClient* window) { YNativeInput::Close(*windows, window); }
 
     // The folder names of the tree in display order, indented by level.
     static std::string TreeText(YPresetWindow& window)
@@ -784,28 +777,99 @@ TEST_F(PresetWindowTest, HookedColourPresetsAreUnnamedSwatches)
     delete editor;
 }
 
-#ifndef _WIN32
 // The whole modal run through the window system: Enter on the list loads
 // the selected preset, the window's close request ends the run.
 TEST_F(PresetWindowTest, TheModalWindowReportsWhetherAPresetWasLoaded)
 {
+    if (!YNativeInput::CanShowWindows())
+        GTEST_SKIP() << "no display to open windows on";
     WriteFile(Library);
     manager.currentPreset = 1; // Sub
     WhileModal({[&](YWindowClient* window) {
                     Key(window, 13);
                     Continue();
                 },
-                [&](YWindowClient* window) { Headless().InjectClose(window); }});
+                [&](YWindowClient* window) { Close(window); }});
     EXPECT_TRUE(manager.ShowPresetWindow(&parent));
     EXPECT_EQ(owner.names, std::vector<std::string>{"Sub"});
 
-    WhileModal({[&](YWindowClient* window) { Headless().InjectClose(window); }});
+    WhileModal({[&](YWindowClient* window) { Close(window); }});
     EXPECT_FALSE(manager.ShowPresetWindow(&parent));
     EXPECT_EQ(owner.names.size(), 1u);
 }
 
+// A folder and a preset picked with the mouse in the modal window: Delete
+// removes that preset from the file, Replace stores the current settings in
+// the next one picked and ends the run.
+TEST_F(PresetWindowTest, PresetsPickedWithTheMouseAreDeletedAndReplacedInTheFile)
+{
+    if (!YNativeInput::CanShowWindows())
+        GTEST_SKIP() << "no display to open windows on";
+    WriteFile(Library);
+    std::vector<std::string> expected = SavedPresets();
+    std::erase(expected, "Reese");
+    owner.settings = "replaced";
+    YPresetWindow* shown = nullptr;
+    const auto pickFolder = [&](YWindowClient* native, const std::vector<std::string>& path) {
+        YPresetTreeControl& tree = shown->GetTree();
+        YRect row;
+        ASSERT_GE(tree.GetItemRect(Folder(*shown, path), row), 0);
+        YNativeInput::Click(*windows, native, tree.GetWindowX() + (row.left + row.right) / 2,
+                            tree.GetWindowY() + (row.top + row.bottom) / 2);
+        EXPECT_EQ(shown->GetListedFolder(), Folder(*shown, path));
+    };
+    const auto pickPreset = [&](YWindowClient* native, const std::string& name) {
+        YListBox& list = shown->GetList();
+        int32_t index = 0;
+        while (index < list.GetItemCount() && Utf8(list.GetItem(index)->GetText()) != name)
+            ++index;
+        ASSERT_LT(index, list.GetItemCount()) << ListText(*shown);
+        const YRect row = list.GetItemRect(index);
+        ASSERT_FALSE(row.IsEmpty());
+        YNativeInput::Click(*windows, native, list.GetWindowX() + (row.left + row.right) / 2,
+                            list.GetWindowY() + (row.top + row.bottom) / 2);
+        EXPECT_EQ(list.GetSelectedIndex(), index);
+    };
+    WhileModal({[&](YWindowClient* native) {
+                    shown = dynamic_cast<YPresetWindow*>(YWindow::FromNativeWindow(native));
+                    ASSERT_NE(shown, nullptr);
+                    pickFolder(native, {"Bässe"});
+                    EXPECT_EQ(ListText(*shown), "Sub;Reese;");
+                    pickPreset(native, "Reese");
+                    YNativeInput::ClickCentre(*windows, native, shown->GetButton(Delete));
+                    EXPECT_EQ(ListText(*shown), "Sub;");
+                    EXPECT_EQ(SavedPresets(), expected);
+                    Continue();
+                },
+                [&](YWindowClient* native) {
+                    pickFolder(native, {"Bässe", "Tief"});
+                    pickPreset(native, "Deep");
+                    YNativeInput::ClickCentre(*windows, native, shown->GetButton(Replace));
+                    // A window left open by a failure still ends.
+                    if (!windows->Windows().empty() && windows->Windows().back() == native)
+                        Close(native);
+                }});
+    EXPECT_FALSE(manager.ShowPresetWindow(&parent));
+    EXPECT_EQ(prompts, (std::vector<std::string>{"Are you sure you want to delete selected preset?",
+                                                 "Are you sure you want to replace selected preset?"}));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    YXmlItem read;
+    manager.ReadPresetFile(read);
+    EXPECT_EQ(PresetNames(read), expected);
+    std::vector<YXmlItem*> presets;
+    YPresetManagerBase::CollectPresets(read, presets);
+    YXmlItem* deep = presets[2];
+    ASSERT_EQ(Utf8(deep->GetAttribute(YString("name"))), "Deep");
+    YXmlItem decoded;
+    YPresetManagerBase::DecodePreset(*deep, decoded, 1 << 20);
+    EXPECT_EQ(Utf8(decoded.GetAttribute(YString("v"))), "replaced");
+    EXPECT_EQ(manager.currentPreset, 2);
+}
+
 TEST_F(PresetWindowTest, TheMenuAppliesATopLevelPresetOrAsksForTheWindow)
 {
+    if (!YNativeInput::CanShowWindows())
+        GTEST_SKIP() << "no display to open windows on";
     WriteFile("<r><preset name=\"P1\"/><Directory Name=\"A\"><preset name=\"P2\"/></Directory>"
               "<preset name=\"\"/></r>");
     YTestWindow host;
@@ -843,6 +907,5 @@ TEST_F(PresetWindowTest, TheMenuAppliesATopLevelPresetOrAsksForTheWindow)
     std::filesystem::remove(PresetFile());
     EXPECT_TRUE(manager.ShowPresetMenu(host, YString("More")));
 }
-#endif
 
 } // namespace

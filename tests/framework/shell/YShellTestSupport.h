@@ -110,7 +110,7 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
 #ifdef _WIN32
-        dataFolder = std::filesystem::path(Utf8(YGetSystemPath(YUserAppData)));
+        dataFolder = std::filesystem::u8path(Utf8(YGetSystemPath(YUserAppData)));
         RemoveDataFiles();
 #else
         const char* old = std::getenv("XDG_DATA_HOME");
