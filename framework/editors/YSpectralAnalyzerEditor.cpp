@@ -320,22 +320,36 @@ void YSpectralAnalyzerGraphEditor::ShowSettings(YControl* owner, bool full)
     window.ShowModal();
 }
 
+YButton* YSpectralAnalyzerGraphEditor::NewBarButton(YControl& parent, const char* caption, const char* icon,
+                                                   bool* toggle, ClickHandler handler, const char* help)
+{
+    auto* button = new YButton(&parent, caption, Tr(caption));
+    if (icon != nullptr)
+        button->SetIcon(YParseStdIcon(icon));
+    if (toggle != nullptr) {
+        button->switchable = button->unswitchable = true;
+        button->SetSwitchedVariable(YValueRef<bool>::At(toggle));
+    }
+    if (handler != nullptr)
+        button->OnButtonClick.Connect(this, handler);
+    button->SetHelp(Tr(help));
+    return button;
+}
+
+YButton* YSpectralAnalyzerGraphEditor::CreatePreButton(YControl& parent)
+{
+    return NewBarButton(parent, "Pre", nullptr, &mAnalyzer.settings.pre, nullptr,
+                        "<name>Pre button</name> makes the analyzer & sonogram work with the input signal instead of "
+                        "the output.");
+}
+
 void YSpectralAnalyzerGraphEditor::CreateButtons(YControl& parent, YLayoutSide& layout,
                                                  const YSpectralAnalyzerButtonOptions& options)
 {
     YSpectralAnalyzerSettings& s = mAnalyzer.settings;
-    using Handler = void (YSpectralAnalyzerGraphEditor::*)(const YOnClickParams&);
-    const auto add = [&](const char* caption, const char* icon, bool* toggle, Handler handler, const char* help) {
-        auto* button = new YButton(&parent, caption, Tr(caption));
-        if (icon != nullptr)
-            button->SetIcon(YParseStdIcon(icon));
-        if (toggle != nullptr) {
-            button->switchable = button->unswitchable = true;
-            button->SetSwitchedVariable(YValueRef<bool>::At(toggle));
-        }
-        if (handler != nullptr)
-            button->OnButtonClick.Connect(this, handler);
-        button->SetHelp(Tr(help));
+    const auto add = [&](const char* caption, const char* icon, bool* toggle, ClickHandler handler,
+                         const char* help) {
+        YButton* button = NewBarButton(parent, caption, icon, toggle, handler, help);
         layout.AddControl(button);
         return button;
     };
@@ -352,9 +366,7 @@ void YSpectralAnalyzerGraphEditor::CreateButtons(YControl& parent, YLayoutSide& 
             "<name>Side-chain button</name> makes the analyzer & sonogram work with the sidechain signal instead "
             "of the normal input.");
     if (options.pre)
-        add("Pre", nullptr, &s.pre, nullptr,
-            "<name>Pre button</name> makes the analyzer & sonogram work with the input signal instead of the "
-            "output.");
+        layout.AddControl(CreatePreButton(parent));
     add("Pause", "pause", &s.freeze, nullptr, "<name><img icon=pause> button</name> stops the analyzer temporarily.");
     add("Normalize", "up", &s.normalize, nullptr,
         "<name><img icon=up> button</name> controls the normalization, which makes the loudest frequency reach "

@@ -69,6 +69,9 @@ public:
 
     // The button bar, each button added to layout (of parent) in order.
     void CreateButtons(YControl& parent, YLayoutSide& layout, const YSpectralAnalyzerButtonOptions& options);
+    // The bar's "Pre" toggle alone, for an owner that lays out a bar of its
+    // own and feeds the analyser its input while "Pre" is on.
+    YButton* CreatePreButton(YControl& parent);
     // The settings window over owner (null: over this editor), run modally.
     void ShowSettings(YControl* owner, bool full);
 
@@ -100,6 +103,11 @@ public:
     bool levelOnRight = false;
 
 private:
+    using ClickHandler = void (YSpectralAnalyzerGraphEditor::*)(const YOnClickParams&);
+    // A bar button under parent: a toggle of toggle when given, handler on
+    // its click when given.
+    YButton* NewBarButton(YControl& parent, const char* caption, const char* icon, bool* toggle,
+                          ClickHandler handler, const char* help);
     YPoint GetEffectiveSize() override { return YPoint{1 << 20, 1 << 20}; }
     void InvalidateRect(const YRect& rect) override { YGraphEditor::InvalidateRect(rect); }
     void Guard(const char* name, void (YSpectralAnalyzerGraphEditor::*action)());

@@ -172,9 +172,9 @@ void QuindleEditor::BuildGraph(YControl& parent)
         help = help + YString(item);
     graphEditor->SetHelp(help);
 
-    // The analyser's switch and settings at the left (the settings window
-    // holds the rest of its options), the equalizer's buttons at the right:
-    // the bar fits the product's width.
+    // The analyser's switch, settings and source at the left (the settings
+    // window holds the rest of its options), the equalizer's buttons at the
+    // right: the bar fits the product's width.
     AddBarButton("AutoListen", "Auto-listen", kAutoListenHelp, true);
     AddBarButton("Areas", "Areas", kAreasHelp, false);
     auto* analyser = new YButton(topBar, "Analyzer", YString("Analyzer"));
@@ -187,12 +187,20 @@ void QuindleEditor::BuildGraph(YControl& parent)
     settings->SetHelp(kSettingsHelp);
     settings->OnButtonClick.Connect(static_cast<YSpectralAnalyzerGraphEditor*>(graphEditor),
                                     &YSpectralAnalyzerGraphEditor::OnShowSettingsFull);
-    for (YButton* button : {analyser, settings})
+    // The equalizer feeds its analyser the input instead of the output
+    // while "Pre" is on.
+    YButton* pre = static_cast<YSpectralAnalyzerGraphEditor*>(graphEditor)->CreatePreButton(*topBar);
+    for (YButton* button : {analyser, settings, pre})
         (new YLayoutLeft(topBar))->AddControl(button);
     for (YControl* button : topBar->Children()) {
-        // Room for the text and the button's face.
+        // Room for the text and the button's face; the text is measured in
+        // pixels of the style's scale, minimal sizes are in style units.
         int32_t width = 0, height = 0;
         button->GetContentSize(width, height);
+        if (YStyle* style = YWidgetStyleOf(*button)) {
+            width = YStyleUnits(*style, false, width);
+            height = YStyleUnits(*style, true, height);
+        }
         button->SetMinimalClientSize(width + kBarButtonPadding, std::max(height, kBarButtonHeight));
     }
 }

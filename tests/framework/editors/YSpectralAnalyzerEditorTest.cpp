@@ -239,6 +239,57 @@ TEST_F(AnalyzerEditorTest, TheButtonBarSwitchesAndAppliesItsSettings)
     EXPECT_TRUE(analyzer.settings.pre);
 }
 
+// "Side-chain" and "Pre" show only where the owner offers them, in their
+// place of the bar, and each click switches the setting it is bound to.
+TEST_F(AnalyzerEditorTest, OfferedSourceTogglesShowAndDriveTheirSettings)
+{
+    struct Case
+    {
+        bool sideChain, pre;
+        std::vector<std::string> sources;
+    } cases[] = {
+        {false, false, {}},
+        {true, false, {"Side-chain"}},
+        {false, true, {"Pre"}},
+        {true, true, {"Side-chain", "Pre"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("side chain ") + (c.sideChain ? "offered" : "not offered") + ", pre " +
+                     (c.pre ? "offered" : "not offered"));
+        analyzer.settings.useSideChain = analyzer.settings.pre = false;
+        YSpectralAnalyzerGraphEditor& e = Make();
+        auto* bar = new YLayoutTop(&e);
+        e.CreateButtons(e, *bar, YSpectralAnalyzerButtonOptions{false, c.sideChain, c.pre});
+        std::vector<YButton*> buttons;
+        std::vector<std::string> captions;
+        for (YControl* child : e.Children())
+            if (auto* b = dynamic_cast<YButton*>(child)) {
+                buttons.push_back(b);
+                captions.push_back(Text(b->GetText()));
+            }
+        std::vector<std::string> expected{"Analyzer", "Sonogram", "Settings"};
+        expected.insert(expected.end(), c.sources.begin(), c.sources.end());
+        for (const char* rest : {"Pause", "Normalize", "Reset", "Copy", "Paste"})
+            expected.push_back(rest);
+        EXPECT_EQ(captions, expected);
+        for (size_t i = 0; i < c.sources.size(); ++i) {
+            YButton* toggle = buttons[3 + i];
+            bool& setting = c.sources[i] == "Pre" ? analyzer.settings.pre : analyzer.settings.useSideChain;
+            EXPECT_TRUE(toggle->switchable);
+            toggle->OnClick(1, 1);
+            Notified();
+            EXPECT_TRUE(setting) << c.sources[i];
+            toggle->OnClick(1, 1);
+            Notified();
+            EXPECT_FALSE(setting) << c.sources[i];
+        }
+        delete editor;
+        editor = nullptr;
+    }
+    EXPECT_FALSE(analyzer.settings.pre);
+    EXPECT_FALSE(analyzer.settings.useSideChain);
+}
+
 TEST_F(AnalyzerEditorTest, ResetDiscardsWhatWasMeasured)
 {
     YSpectralAnalyzerGraphEditor& e = Make();

@@ -19,6 +19,7 @@
 #include "framework/plugin/YAudioPlugin.h"
 #include "tests/framework/shell/YShellTestSupport.h"
 #include "tests/framework/shell/YShellWindowTestSupport.h"
+#include "tests/framework/widgets/YContentTestSupport.h"
 #include "tests/framework/widgets/YModalScript.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
 #include "tests/plugins/quindle/QuindleTestSupport.h"
@@ -49,7 +50,7 @@ protected:
     {
         YAppDataTest::SetUp();
         system = new Headless();
-        windows = YWindows::Create(nullptr, new YTexturedStyle(), system);
+        windows = YWindows::Create(nullptr, NewStyle(), system);
         ASSERT_NE(windows, nullptr);
         system->SetManualClock(true);
         system->SetWorkArea(YRect{0, 0, 1919, 999});
@@ -82,6 +83,7 @@ protected:
         YAppDataTest::TearDown();
     }
 
+    virtual YTexturedStyle* NewStyle() { return new YTexturedStyle(); }
     QuindleEditor& Editor() { return *effect->GetEditor(); }
     QuindleGraphEditor& Graph() { return Editor().GraphEditor(); }
     QuindleModel& Model() { return effect->GetEngine(); }
@@ -170,8 +172,19 @@ TEST_F(QuindleEditorTest, BuildsTheGraphOverTheAnalyserAndTheBandPanel)
     // The analyser's level axis at the right; its buttons in the bar.
     EXPECT_TRUE(graph.Area().flags & YGraphArea::RightAxis);
     EXPECT_EQ(graph.Area().rightMaximum, 0.0);
-    for (const char* id : {"Analyzer", "Settings"})
+    for (const char* id : {"Analyzer", "Settings", "Pre"})
         EXPECT_NE(FindControl(Editor().GraphPanel(), id), nullptr) << id;
+    // "Pre" switches the analyser's source, which the processing reads.
+    auto* pre = static_cast<YButton*>(FindControl(Editor().GraphPanel(), "Pre"));
+    ASSERT_NE(pre, nullptr);
+    EXPECT_EQ(Text(pre->GetText()), "Pre");
+    EXPECT_GT(pre->GetCurrentWidth(), 0);
+    pre->OnClick(0, 0);
+    windows->ProcessEvents();
+    EXPECT_TRUE(effect->GetAnalyzer().settings.pre);
+    pre->OnClick(0, 0);
+    windows->ProcessEvents();
+    EXPECT_FALSE(effect->GetAnalyzer().settings.pre);
     // The analyser's switch turns it on through the analyser's editor.
     auto* analyser = static_cast<YButton*>(FindControl(Editor().GraphPanel(), "Analyzer"));
     analyser->OnClick(0, 0);
@@ -212,6 +225,41 @@ TEST_F(QuindleEditorTest, BuildsTheGraphOverTheAnalyserAndTheBandPanel)
         EXPECT_TRUE(c.enable->IsEnabled()) << b;
         EXPECT_EQ(c.enable->IsSwitched(), b == 3) << b;
     }
+}
+
+// The editor under a style that doubles every style unit, as at 200 %.
+class QuindleEditorDoubledTest : public QuindleEditorTest
+{
+protected:
+    // With the test look's font, so that texts have a width.
+    class DoubledStyle : public YContentTestStyle
+    {
+    public:
+        int32_t ScaleX(int32_t length) override { return 2 * length; }
+        int32_t ScaleY(int32_t length) override { return 2 * length; }
+    };
+    YTexturedStyle* NewStyle() override { return new DoubledStyle(); }
+};
+
+// The bar's buttons take their text as the style measures it (already at
+// the style's scale) plus the padding at that scale, so the bar keeps its
+// proportions and leaves the frame's width alone.
+TEST_F(QuindleEditorDoubledTest, BarButtonsAreTheirTextAndTheScaledPaddingWide)
+{
+    YControl* bar = FindControl(Editor().GraphPanel(), "buttons");
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> ids;
+    for (YControl* button : bar->Children()) {
+        ids.push_back(Text(button->GetID()));
+        int32_t width = 0, height = 0;
+        button->GetContentSize(width, height);
+        ASSERT_GT(width, 0) << ids.back();
+        const int32_t pixels = 2 * button->GetMinimalClientWidth();
+        constexpr int32_t padding = 2 * 16;
+        EXPECT_GE(pixels, width + padding) << ids.back();
+        EXPECT_LE(pixels, width + padding + 1) << ids.back();
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"AutoListen", "Areas", "Analyzer", "Settings", "Pre"}));
 }
 
 TEST_F(QuindleEditorTest, DraggingABandMovesItTellsTheHostAndChangesTheSound)

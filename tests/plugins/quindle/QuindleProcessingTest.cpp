@@ -2,11 +2,14 @@
 // bypass at Dry/wet 0, listening modes, stability at and above Nyquist.
 #include "tests/plugins/quindle/QuindleTestSupport.h"
 
+#include "framework/core/YSynchronizer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -67,6 +70,65 @@ TEST(QuindleProcessing, DryWetZeroBypassesTheBandsButNotGainOrSaturation)
     const double factor = std::pow(10.0, -6.0 / 20.0);
     for (size_t k = 0; k < in.size(); ++k)
         EXPECT_NEAR(out[k], in[k] * factor, 1e-6);
+}
+
+// The analyser measures the output, or with "Pre" on the input: a tone
+// lowered 24 dB by the output gain shows 24 dB higher with "Pre" on, at
+// the level the input has.
+TEST(QuindleProcessing, PreFeedsTheAnalyserTheInputInsteadOfTheOutput)
+{
+    constexpr int32_t kRate = 48000, kBlock = 512, kBlocks = 64;
+    Effect effect(kRate, 1);
+    Plugin::Analyzer& analyzer = effect.object->GetAnalyzer();
+    YObject display;  // the analyser takes input once a display exists
+    analyzer.SetGraphEditor(&display);
+    analyzer.settings.enabled = true;
+    analyzer.ApplySettings(kRate, true);
+    int32_t kind = 0;
+    while (kind < kYSpectralProcessorKinds && !analyzer.settings.processors[kind].enabled)
+        ++kind;
+    ASSERT_LT(kind, kYSpectralProcessorKinds);
+    effect.SetPlain(Plugin::DryWet, 0.0);
+    effect.SetPlain(Plugin::Gain, -24.0);
+
+    // The peak of the spectrum measured over a second of a 1 kHz tone, in dB.
+    const auto measure = [&](bool pre) {
+        analyzer.settings.pre = pre;
+        std::vector<float> in(kBlock), out;
+        for (int32_t b = 0; b < kBlocks; ++b) {
+            for (int32_t k = 0; k < kBlock; ++k)
+                in[k] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 1000.0 * (b * kBlock + k) / kRate));
+            ProcessMono(effect, in, out);
+            if (b == 0)
+                analyzer.ResetAll();  // after the gain's ramp
+        }
+        std::vector<float> spectrum(1024);
+        analyzer.GetSpectrum(analyzer.channel1, spectrum.data(), kind, 0.0);
+        return 20.0 * std::log10(*std::max_element(spectrum.begin(), spectrum.end()));
+    };
+    const double post = measure(false);
+    const double pre = measure(true);
+    EXPECT_NEAR(pre - post, 24.0, 0.5);
+    // Switched back, the output again.
+    EXPECT_NEAR(measure(false), post, 0.5);
+
+    // The reference: the same analyser settings fed the input directly.
+    Plugin::Analyzer reference;
+    YLock lock;
+    reference.lock = &lock;
+    reference.settings.enabled = true;
+    reference.SetGraphEditor(&display);
+    reference.ApplySettings(kRate, true);
+    std::vector<float> tone(kBlock * (kBlocks - 1));
+    for (size_t k = 0; k < tone.size(); ++k)
+        tone[k] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 1000.0 * k / kRate));
+    const float* channels[] = {tone.data()};
+    reference.Input(channels, static_cast<int32_t>(tone.size()), 1);
+    std::vector<float> spectrum(1024);
+    reference.GetSpectrum(reference.channel1, spectrum.data(), kind, 0.0);
+    EXPECT_NEAR(pre, 20.0 * std::log10(*std::max_element(spectrum.begin(), spectrum.end())), 0.5);
+    analyzer.SetGraphEditor(nullptr);
+    reference.SetGraphEditor(nullptr);
 }
 
 TEST(QuindleProcessing, GainChangeRampsAcrossOneBlockThenHolds)
