@@ -19,6 +19,7 @@
 constexpr int kPeerBlock = 512;
 
 constexpr int kPeerCalls = 2000;
+constexpr int kPeerRatioBatches = 20;
 constexpr int kPeerWarmUpCalls = 200;
 
 struct YPeerBuffers
@@ -76,9 +77,10 @@ void YBenchBesidePeer(benchmark::State& state, Ours&& ours, YPeerBuffers& io, YL
         peer.Run(kPeerBlock);
     if (!YPeerProcessed(peerIo))
         return;
-    const double mine = YMedianSeconds(ours, kPeerCalls);
-    const double theirs = YMedianSeconds([&] { peer.Run(kPeerBlock); }, kPeerCalls);
-    state.counters[ratioName] = mine / theirs;
+    // Short batches of ours and the peer's alternate, so that a change of
+    // clock or load moves few of the ratios.
+    state.counters[ratioName] =
+        YMedianRatio(ours, [&] { peer.Run(kPeerBlock); }, kPeerCalls / kPeerRatioBatches, 2 * kPeerRatioBatches + 1);
 }
 
 // Our effect prepared for stereo at the peer's rate; a runner of one block

@@ -145,7 +145,12 @@ IppStatus ippsDotProd_32f(const Ipp32f* src1, const Ipp32f* src2, int len, Ipp32
     return status;
 }
 
-IppStatus ippsMagnitude_32fc(const Ipp32fc* src, Ipp32f* dst, int len)
+namespace {
+
+// dst[i] = scalar(re, im) of each value, four at a time through vector(re,
+// im) when SSE2 is there.
+template <typename Vector, typename Scalar>
+IppStatus ComplexToReal(const Ipp32fc* src, Ipp32f* dst, int len, Vector vector, Scalar scalar)
 {
     const IppStatus status = Check(src, dst, len);
     if (status != ippStsNoErr)
@@ -159,13 +164,107 @@ IppStatus ippsMagnitude_32fc(const Ipp32fc* src, Ipp32f* dst, int len)
             const __m128 v1 = _mm_loadu_ps(s + 2 * i + 4);
             const __m128 re = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0));
             const __m128 im = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1));
-            _mm_storeu_ps(dst + i, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))));
+            _mm_storeu_ps(dst + i, vector(re, im));
         }
     }
+#else
+    (void)vector;
 #endif
     for (; i < len; ++i)
-        dst[i] = std::sqrt(src[i].re * src[i].re + src[i].im * src[i].im);
+        dst[i] = scalar(src[i].re, src[i].im);
     return status;
+}
+
+}  // namespace
+
+IppStatus ippsMagnitude_32fc(const Ipp32fc* src, Ipp32f* dst, int len)
+{
+    return ComplexToReal(
+        src, dst, len,
+#ifdef Y_IPP_SSE2
+        [](__m128 re, __m128 im) { return _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))); },
+#else
+        nullptr,
+#endif
+        [](float re, float im) { return std::sqrt(re * re + im * im); });
+}
+
+namespace {
+
+// atan2(im, re) in float: the ratio of the smaller to the larger part, moved
+// into |t| <= tan(pi/8) about pi/4 when above it, a degree-9 odd polynomial,
+// then the octant and the sign of im put back. Within 3 ulps of the exact
+// angle; signed zeros give libm's results. The SSE2 form runs the same
+// operations in the same order, so both give the same bits.
+constexpr float kTanEighthPi = 0.414213562373095f;
+constexpr float kAtanC3 = 8.05374449538e-2f;
+constexpr float kAtanC2 = -1.38776856032e-1f;
+constexpr float kAtanC1 = 1.99777106478e-1f;
+constexpr float kAtanC0 = -3.33329491539e-1f;
+constexpr float kPiFloat = 3.14159265358979f;
+constexpr float kHalfPiFloat = 1.57079632679490f;
+constexpr float kQuarterPiFloat = 0.785398163397448f;
+
+inline float Phase(float re, float im)
+{
+    const float ax = std::fabs(re), ay = std::fabs(im);
+    const float mx = ax > ay ? ax : ay;
+    const float mn = ax < ay ? ax : ay;
+    const bool reduced = mn > kTanEighthPi * mx;
+    const float num = reduced ? mn - mx : mn;
+    float den = reduced ? mn + mx : mx;
+    if (den == 0.0f)
+        den = 1.0f;
+    const float t = num / den;
+    const float z = t * t;
+    const float p = (((kAtanC3 * z + kAtanC2) * z + kAtanC1) * z + kAtanC0) * z * t + t;
+    float r = reduced ? p + kQuarterPiFloat : p;
+    if (ay > ax)
+        r = kHalfPiFloat - r;
+    if (std::signbit(re))
+        r = kPiFloat - r;
+    return std::copysign(r, im);
+}
+
+#ifdef Y_IPP_SSE2
+inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+inline __m128 Phase(__m128 re, __m128 im)
+{
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 ax = _mm_andnot_ps(sign, re), ay = _mm_andnot_ps(sign, im);
+    const __m128 mx = _mm_max_ps(ax, ay);
+    const __m128 mn = _mm_min_ps(ax, ay);
+    const __m128 reduced = _mm_cmpgt_ps(mn, _mm_mul_ps(_mm_set1_ps(kTanEighthPi), mx));
+    const __m128 num = Select(reduced, _mm_sub_ps(mn, mx), mn);
+    __m128 den = Select(reduced, _mm_add_ps(mn, mx), mx);
+    den = Select(_mm_cmpeq_ps(den, _mm_setzero_ps()), _mm_set1_ps(1.0f), den);
+    const __m128 t = _mm_div_ps(num, den);
+    const __m128 z = _mm_mul_ps(t, t);
+    __m128 p = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(kAtanC3), z), _mm_set1_ps(kAtanC2));
+    p = _mm_add_ps(_mm_mul_ps(p, z), _mm_set1_ps(kAtanC1));
+    p = _mm_add_ps(_mm_mul_ps(p, z), _mm_set1_ps(kAtanC0));
+    p = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(p, z), t), t);
+    __m128 r = Select(reduced, _mm_add_ps(p, _mm_set1_ps(kQuarterPiFloat)), p);
+    r = Select(_mm_cmpgt_ps(ay, ax), _mm_sub_ps(_mm_set1_ps(kHalfPiFloat), r), r);
+    const __m128 negative = _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(re), 31));
+    r = Select(negative, _mm_sub_ps(_mm_set1_ps(kPiFloat), r), r);
+    return _mm_or_ps(r, _mm_and_ps(sign, im));
+}
+#endif
+
+}  // namespace
+
+IppStatus ippsPhase_32fc(const Ipp32fc* src, Ipp32f* dst, int len)
+{
+    return ComplexToReal(
+        src, dst, len,
+#ifdef Y_IPP_SSE2
+        [](__m128 re, __m128 im) { return Phase(re, im); },
+#else
+        nullptr,
+#endif
+        [](float re, float im) { return Phase(re, im); });
 }
 
 IppStatus ippsThreshold_LT_32f_I(Ipp32f* srcDst, int len, Ipp32f level)

@@ -20,6 +20,8 @@ IppStatus ippsSub_32f(const Ipp32f* src1, const Ipp32f* src2, Ipp32f* dst, int l
 IppStatus ippsMaxEvery_32f_I(const Ipp32f* src, Ipp32f* srcDst, int len);
 IppStatus ippsDotProd_32f(const Ipp32f* src1, const Ipp32f* src2, int len, Ipp32f* dp);
 IppStatus ippsMagnitude_32fc(const Ipp32fc* src, Ipp32f* dst, int len);
+// Angle of each value, atan2(im, re), within 3 ulps (not libm's bits).
+IppStatus ippsPhase_32fc(const Ipp32fc* src, Ipp32f* dst, int len);
 // Values below level become level.
 IppStatus ippsThreshold_LT_32f_I(Ipp32f* srcDst, int len, Ipp32f level);
 // Natural logarithm.

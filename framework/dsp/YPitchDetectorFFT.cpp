@@ -118,8 +118,8 @@ void YPitchFFTBase<MaxN>::Analyse(int32_t n, const float* spectrum, int32_t lo, 
 {
     const int32_t count = std::min(n / 2, kBins);
     phase[0] = std::atan2(spectrum[1], spectrum[0]);
-    for (int32_t k = 1; k < count; ++k)
-        phase[k] = std::atan2(spectrum[2 * k + 1], spectrum[2 * k]);
+    if (count > 1)
+        ippsPhase_32fc(reinterpret_cast<const Ipp32fc*>(spectrum + 2), phase + 1, count - 1);
     hi = std::min(hi, count);
     for (int32_t k = std::max(lo, 0); k < hi; ++k) {
         const double delta = static_cast<double>(phase[k]) - previousPhase[k];
@@ -132,12 +132,13 @@ void YPitchFFTBase<MaxN>::Analyse(int32_t n, const float* spectrum, int32_t lo, 
 template <int32_t MaxN>
 double YPitchFFTBase<MaxN>::BinFrequency(int32_t k, double advance) const
 {
+    constexpr double kInversePi = 1.0 / std::numbers::pi;
     double delta = advance - k * phaseStep;
     if (delta != 0.0) {
-        const int64_t m = (1 + static_cast<int64_t>(std::fabs(delta) / std::numbers::pi)) / 2;
+        const int64_t m = (1 + static_cast<int64_t>(std::fabs(delta) * kInversePi)) / 2;
         delta -= (delta > 0.0 ? 1.0 : -1.0) * kTwoPi * static_cast<double>(m);
     }
-    return (k + delta * overlapFactor / kTwoPi) * binWidth;
+    return (k + delta * (overlapFactor * (0.5 * kInversePi))) * binWidth;
 }
 
 template <int32_t MaxN>

@@ -1,6 +1,7 @@
 #include "framework/dsp/YPitchFFTPeak.h"
 
 #include "framework/dsp/YSinCos.h"
+#include "framework/dsp/YVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,18 +11,6 @@
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-// s + 1e-15f. From 2^-25 on, the guard is below half a unit in the last
-// place, so the sum is s itself: the branch (taken almost never) keeps the
-// addition out of the recursion's latency without changing a bit.
-inline float WithGuard(float s)
-{
-    constexpr float kGuard = 1e-15f;
-    constexpr float kAbsorbed = 0x1p-25f;
-    if (s >= kAbsorbed || s <= -kAbsorbed) [[likely]]
-        return s;
-    return s + kGuard;
-}
 
 double Wrapped(double phi)
 {
@@ -56,16 +45,8 @@ void YPitchFFTPeak<MaxN>::FindPeaks(int32_t n)
 
     std::copy(m, m + half, envelope);
     for (const float a : {0.7f, 0.5f, 0.3f}) {
-        float y = 0.0f;
-        for (int32_t k = half - 1; k >= 0; --k) {
-            y = WithGuard((1.0f - a) * envelope[k] + a * y);
-            envelope[k] = y;
-        }
-        y = 0.0f;
-        for (int32_t k = 0; k < half; ++k) {
-            y = WithGuard(a * envelope[k] + a * y);
-            envelope[k] = y;
-        }
+        YVectorOnePole(envelope, half, 1.0f - a, a, true);
+        YVectorOnePole(envelope, half, a, a, false);
     }
 }
 

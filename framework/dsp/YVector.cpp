@@ -30,6 +30,14 @@ float YVectorPeak(const float* x, int32_t n)
     return peak;
 }
 
+void YVectorOnePole(float* x, int32_t n, float gain, float a, bool backward)
+{
+    if (YCPUHasSSE)
+        YSSEOnePole(x, n, gain, a, backward);
+    else
+        YPlainKernels::OnePole(x, n, gain, a, backward);
+}
+
 void YVectorAddScalar(float* x, int32_t n, float k)
 {
     if (YCPUHasSSE)

@@ -15,6 +15,9 @@ void YVectorMix(float* dst, const float* a, float ka, const float* b, float kb, 
 // Clamps into [lo, hi] in place.
 void YVectorClip(float* x, int32_t n, float lo, float hi);
 
+// One-pole smoothing in place: y = gain x[k] + a y + 1e-15 with y from 0,
+// from the first value up or (backward) from the last down.
+void YVectorOnePole(float* x, int32_t n, float gain, float a, bool backward);
 void YVectorScale(float* values, int32_t count, float factor);
 float YVectorSum(const float* values, int32_t count);
 void YVectorAdd(float* destination, const float* source, int32_t count);

@@ -44,6 +44,10 @@ void YSSEMultiplyScaledAccumulate(float* dst, const float* a, const float* b, in
 void YSSEMultiplyScaledAccumulate2(float* dst1, float* dst2, const float* a, const float* b,
                                    int32_t n, float k);
 void YSSEDecayMax(float* dst, const float* src, int32_t n, float a, float b);
+// In place y = gain x[k] + a y + kYDenormalGuardFloat, y starting at 0,
+// from x[0] up or (backward) from x[n - 1] down; eight values a step with
+// the recursion unrolled (a^1 .. a^8 weights), the rest one by one.
+void YSSEOnePole(float* x, int32_t n, float gain, float a, bool backward);
 
 // Interleaved (re, im) pairs; n counts pairs.
 void YSSEComplexMultiply(float* dst, const float* a, const float* b, int32_t n);
@@ -105,6 +109,8 @@ void MultiplyScaledAccumulate(float* dst, const float* a, const float* b, int32_
 void MultiplyScaledAccumulate2(float* dst1, float* dst2, const float* a, const float* b,
                                int32_t n, float k);
 void DecayMax(float* dst, const float* src, int32_t n, float a, float b);
+// The serial recursion, rounded to float at every value.
+void OnePole(float* x, int32_t n, float gain, float a, bool backward);
 
 void ComplexMultiply(float* dst, const float* a, const float* b, int32_t n);
 void ComplexMultiplyAccumulate(float* dst, const float* a, const float* b, int32_t n);

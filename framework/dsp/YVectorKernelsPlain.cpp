@@ -221,6 +221,16 @@ void DecayMax(float* dst, const float* src, int32_t n, float a, float b)
     Each(n, [&](int32_t i) { dst[i] = std::max(dst[i] * a + b, src[i]); });
 }
 
+void OnePole(float* x, int32_t n, float gain, float a, bool backward)
+{
+    float y = 0.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        float& v = x[backward ? n - 1 - i : i];
+        y = gain * v + a * y + kYDenormalGuardFloat;
+        v = y;
+    }
+}
+
 void ComplexMultiply(float* dst, const float* a, const float* b, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i) {

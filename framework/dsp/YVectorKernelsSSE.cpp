@@ -352,6 +352,68 @@ void YSSEDecayMax(float* dst, const float* src, int32_t n, float a, float b)
 
 namespace {
 
+inline __m128 ShiftUp(__m128 v, int lanes)
+{
+    const __m128i bits = _mm_castps_si128(v);
+    return _mm_castsi128_ps(lanes == 1 ? _mm_slli_si128(bits, 4) : _mm_slli_si128(bits, 8));
+}
+
+inline __m128 Reversed(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+
+inline __m128 LastLane(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)); }
+
+}  // namespace
+
+void YSSEOnePole(float* x, int32_t n, float gain, float a, bool backward)
+{
+    const double ad = a;
+    const __m128 g = _mm_set1_ps(gain), guard = _mm_set1_ps(kYDenormalGuardFloat);
+    const __m128 a1 = _mm_set1_ps(a), a2 = _mm_set1_ps(static_cast<float>(ad * ad));
+    const __m128 low = _mm_setr_ps(a, static_cast<float>(ad * ad), static_cast<float>(ad * ad * ad),
+                                   static_cast<float>(ad * ad * ad * ad));
+    const __m128 high = _mm_mul_ps(low, _mm_set1_ps(static_cast<float>(ad * ad * ad * ad)));
+    // Each step: the inputs u, their prefix within the eight values (two
+    // doubling steps per vector, then the first vector's last value carried
+    // into the second), then the previous output carried into all eight, so
+    // only one multiply and add per eight values wait on the one before.
+    auto step = [&](__m128 v0, __m128 v1, __m128& carry, __m128& y0, __m128& y1) {
+        __m128 s0 = _mm_add_ps(_mm_mul_ps(v0, g), guard);
+        __m128 s1 = _mm_add_ps(_mm_mul_ps(v1, g), guard);
+        s0 = _mm_add_ps(s0, _mm_mul_ps(a1, ShiftUp(s0, 1)));
+        s1 = _mm_add_ps(s1, _mm_mul_ps(a1, ShiftUp(s1, 1)));
+        s0 = _mm_add_ps(s0, _mm_mul_ps(a2, ShiftUp(s0, 2)));
+        s1 = _mm_add_ps(s1, _mm_mul_ps(a2, ShiftUp(s1, 2)));
+        s1 = _mm_add_ps(s1, _mm_mul_ps(low, LastLane(s0)));
+        y0 = _mm_add_ps(s0, _mm_mul_ps(low, carry));
+        y1 = _mm_add_ps(s1, _mm_mul_ps(high, carry));
+        carry = LastLane(y1);
+    };
+    __m128 carry = _mm_setzero_ps();
+    const int32_t whole = n - n % 8;
+    __m128 y0, y1;
+    if (!backward) {
+        for (int32_t i = 0; i < whole; i += 8) {
+            step(_mm_loadu_ps(x + i), _mm_loadu_ps(x + i + 4), carry, y0, y1);
+            _mm_storeu_ps(x + i, y0);
+            _mm_storeu_ps(x + i + 4, y1);
+        }
+    } else {
+        for (int32_t i = n; i > n - whole; i -= 8) {
+            step(Reversed(_mm_loadu_ps(x + i - 4)), Reversed(_mm_loadu_ps(x + i - 8)), carry, y0, y1);
+            _mm_storeu_ps(x + i - 4, Reversed(y0));
+            _mm_storeu_ps(x + i - 8, Reversed(y1));
+        }
+    }
+    float y = _mm_cvtss_f32(carry);
+    for (int32_t i = whole; i < n; ++i) {
+        float& v = x[backward ? n - 1 - i : i];
+        y = (gain * v + kYDenormalGuardFloat) + a * y;
+        v = y;
+    }
+}
+
+namespace {
+
 // Two interleaved pairs per vector: (ar0, ai0, ar1, ai1) x (br0, bi0, br1, bi1).
 inline __m128 ComplexProduct(__m128 a, __m128 b)
 {
@@ -617,6 +679,7 @@ void YSSEMultiplyAccumulate(float* d, const float* a, const float* b, int32_t n)
 void YSSEMultiplyScaledAccumulate(float* d, const float* a, const float* b, int32_t n, float k) { YPlainKernels::MultiplyScaledAccumulate(d, a, b, n, k); }
 void YSSEMultiplyScaledAccumulate2(float* d1, float* d2, const float* a, const float* b, int32_t n, float k) { YPlainKernels::MultiplyScaledAccumulate2(d1, d2, a, b, n, k); }
 void YSSEDecayMax(float* d, const float* s, int32_t n, float a, float b) { YPlainKernels::DecayMax(d, s, n, a, b); }
+void YSSEOnePole(float* x, int32_t n, float g, float a, bool backward) { YPlainKernels::OnePole(x, n, g, a, backward); }
 void YSSEComplexMultiply(float* d, const float* a, const float* b, int32_t n) { YPlainKernels::ComplexMultiply(d, a, b, n); }
 void YSSEComplexMultiplyAccumulate(float* d, const float* a, const float* b, int32_t n) { YPlainKernels::ComplexMultiplyAccumulate(d, a, b, n); }
 void YSSEComplexMagnitude(float* d, const float* s, int32_t n) { YPlainKernels::ComplexMagnitude(d, s, n); }

@@ -168,6 +168,49 @@ TEST(YVectorKernels, ComplexMagnitudeLeavesTheRemainderUntouched)
     }
 }
 
+TEST(YVectorKernels, OnePoleFormsFollowTheRecursionBothWays)
+{
+    // Magnitude-like inputs spanning 90 dB; the reference runs in double.
+    std::vector<float> input = YRandomSamples(kPadding, 7);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = std::fabs(input[i]) * (i % 5 == 0 ? 1e4f : i % 7 == 0 ? 0.3f : 1.0f);
+    for (const float a : {0.7f, 0.5f, 0.3f})
+        for (const float gain : {1.0f - a, a})
+            for (const bool backward : {false, true})
+                for (const int32_t n : {0, 1, 7, 8, 9, 16, 17, 31, 512, 515}) {
+                    std::vector<double> expected(n);
+                    double y = 0.0;
+                    for (int32_t i = 0; i < n; ++i) {
+                        const int32_t k = backward ? n - 1 - i : i;
+                        y = gain * double(input[k]) + a * y + 1e-15;
+                        expected[k] = y;
+                    }
+                    for (const bool sse : {false, true}) {
+                        std::vector<float> x = input;
+                        sse ? YSSEOnePole(x.data(), n, gain, a, backward)
+                            : YPlainKernels::OnePole(x.data(), n, gain, a, backward);
+                        for (int32_t k = 0; k < n; ++k)
+                            ASSERT_NEAR(x[k], expected[k], 2e-6 * expected[k])
+                                << "sse=" << sse << " a=" << a << " gain=" << gain << " backward=" << backward
+                                << " n=" << n << " k=" << k;
+                        for (int32_t k = n; k < kPadding; ++k)
+                            ASSERT_EQ(x[k], input[k]) << "written past n=" << n;
+                    }
+                }
+}
+
+TEST(YVectorKernels, OnePoleOnSilenceSettlesOnTheGuard)
+{
+    for (const bool sse : {false, true}) {
+        std::vector<float> x(100, 0.0f);
+        sse ? YSSEOnePole(x.data(), 100, 0.5f, 0.5f, true) : YPlainKernels::OnePole(x.data(), 100, 0.5f, 0.5f, true);
+        EXPECT_FLOAT_EQ(x[99], 1e-15f);
+        EXPECT_FLOAT_EQ(x[0], 2e-15f);
+        for (const float v : x)
+            EXPECT_TRUE(std::isnormal(v));
+    }
+}
+
 TEST(YVectorKernels, IdentityBiquadAddsTheGuardAndKeepsTheLastSamples)
 {
     const float coef[5] = {1, 0, 0, 0, 0};
