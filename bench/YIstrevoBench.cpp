@@ -39,9 +39,8 @@ void BM_Istrevo(benchmark::State& state)
     YLv2Peer peer("http://gareus.org/oss/lv2/tuna#one", kPeerRate, {}, {{"in", peerIo.In(0)}, {"out", peerIo.Out(0)}});
     if (!peer.Ready())
         return;
-    const double mine = YMedianSeconds(ours, kPeerCalls);
-    const double theirs = YMedianSeconds([&] { peer.Run(kPeerBlock); }, kPeerCalls);
-    state.counters["vs_x42_tuna"] = mine / theirs;
+    state.counters["vs_x42_tuna"] =
+        YMedianRatio(ours, [&] { peer.Run(kPeerBlock); }, kPeerCalls / kPeerRatioBatches, 2 * kPeerRatioBatches + 1);
 }
 BENCHMARK(BM_Istrevo);
 

@@ -26,6 +26,8 @@ namespace {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 constexpr int kCalls = 2000;
+// Alternating batch pairs of ours and the peer's behind the ratio.
+constexpr int kRatioBatches = 20;
 constexpr float kNoiseLevel = 0.25f;
 constexpr const char* kPeerUri = "http://gareus.org/oss/lv2/fil4#stereo";
 // Octave bandwidth of the peer's sections beside our Q: a one-octave band
@@ -186,9 +188,8 @@ void BM_Quindle(benchmark::State& state)
         peer.Run();
     if (!Processed(peerIo))
         return;
-    const double mine = YMedianSeconds([&] { ours.Run(io); }, kCalls);
-    const double theirs = YMedianSeconds([&] { peer.Run(); }, kCalls);
-    state.counters["vs_x42"] = mine / theirs;
+    state.counters["vs_x42"] = YMedianRatio([&] { ours.Run(io); }, [&] { peer.Run(); }, kCalls / kRatioBatches,
+                                            2 * kRatioBatches + 1);
 }
 
 void BM_X42Equalizer(benchmark::State& state)
