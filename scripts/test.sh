@@ -9,6 +9,8 @@ scripts/setup.sh
 JOBS=${JOBS:-$(nproc)}
 start=$SECONDS
 
+# Every test has a time limit (the test presets' 600 s, or its own), so
+# a test that hangs fails by name instead of stalling the run.
 run_preset() {   # run_preset PRESET [--target T] [ctest arguments...]
   local preset=$1; shift
   local target=()
@@ -34,13 +36,13 @@ run_preset linux-release
 # ThreadSanitizer.
 run_preset linux-tsan --target YCoreTests -R '^(YLock|YERWLock|YScopedLock|YSemaphore|YMutex|YThread|YEvent|YStringTest\.SharedBlock)'
 cmake --build --preset linux-tsan -j "$JOBS" --target YPluginTests
-build/linux-tsan/tests/YPluginTests
+timeout 600 build/linux-tsan/tests/YPluginTests
 # The control tree lock: shared holders that upgrade, beside plain writers.
 cmake --build --preset linux-tsan -j "$JOBS" --target YControlsTests
-build/linux-tsan/tests/YControlsTests --gtest_filter='YControlTreeLock.*'
+timeout 600 build/linux-tsan/tests/YControlsTests --gtest_filter='YControlTreeLock.*'
 # Envelopes edited under the lock of the generator that renders them.
 cmake --build --preset linux-tsan -j "$JOBS" --target YEditorsTests
-build/linux-tsan/tests/YEditorsTests --gtest_filter='YSharedEnvelopeThreads.*:YGeneratorEditorThreads.*'
+timeout 600 build/linux-tsan/tests/YEditorsTests --gtest_filter='YSharedEnvelopeThreads.*:YGeneratorEditorThreads.*'
 # Every reader of outside input, fuzzed for a bounded time.
 run_preset linux-fuzz --target YFuzzTargets
 windows_status=0
