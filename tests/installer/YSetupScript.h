@@ -2,6 +2,7 @@
 
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
+#include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 #include "tests/installer/YInstallerTestSupport.h"
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -17,8 +19,11 @@
 
 // Runs scripted steps inside the window's modal loops: each step runs in a
 // posted event; one that answers false is tried again a little later. A
-// helper thread posts each run a few milliseconds after the last, so the
-// input a step injected is delivered before the next step looks.
+// helper thread posts each run a few milliseconds after the last. A step
+// runs only once the window system's queue is empty, so the input the step
+// before injected has been handled when it looks: a posted event also runs
+// between two queued messages, for instance between a click's button-down
+// and button-up.
 class Script : public YEventTarget
 {
 public:
@@ -39,15 +44,18 @@ public:
     }
     void Start(YWindows& manager, YWindowSystemHeadless& headless, std::vector<Step> list)
     {
-        windows = &manager;
-        system = &headless;
-        steps = std::move(list);
+        steps.assign(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
         next = 0;
         retries = 0;
-        if (!helper.joinable()) {
-            tick.Connect(this, &Script::Run);
-            helper = std::thread([this] { Helper(); });
-        }
+        Attach(manager, headless);
+        Later();
+    }
+    // Appends a step, also from inside a running one (a deque keeps the
+    // running step where it is).
+    void Add(YWindows& manager, YWindowSystemHeadless& headless, Step step)
+    {
+        steps.push_back(std::move(step));
+        Attach(manager, headless);
         Later();
     }
     void Later()
@@ -63,11 +71,14 @@ public:
         if (next >= steps.size())
             return;
         const size_t current = next;
-        bool done = true;
-        try {
-            done = steps[current]();
-        } catch (const YException& error) {
-            ADD_FAILURE() << "step " << current << ": " << Utf8(error.Message());
+        bool done = false;
+        if (system->QueuedMessageCount() == 0) {
+            try {
+                done = steps[current]();
+            } catch (const YException& error) {
+                ADD_FAILURE() << "step " << current << ": " << Utf8(error.Message());
+                done = true;
+            }
         }
         if (done) {
             ++next;
@@ -82,10 +93,19 @@ public:
     }
     bool Done() const { return next >= steps.size(); }
 
-    std::vector<Step> steps;
+    std::deque<Step> steps;
     size_t next = 0;
 
 private:
+    void Attach(YWindows& manager, YWindowSystemHeadless& headless)
+    {
+        windows = &manager;
+        system = &headless;
+        if (!helper.joinable()) {
+            tick.Connect(this, &Script::Run);
+            helper = std::thread([this] { Helper(); });
+        }
+    }
     void Helper()
     {
         std::unique_lock<std::mutex> hold(mutex);
@@ -118,6 +138,16 @@ inline YWindow* NewestWindow(const YWindows& windows)
 {
     const auto& open = windows.Windows();
     return open.empty() ? nullptr : YWindow::FromNativeWindow(open.back());
+}
+
+// The message window on top once it is placed and still waiting for its
+// answer: one whose button was pressed stays on top until its loop ends.
+inline YMessageDialogWindow* WaitingMessageWindow(const YWindows& windows)
+{
+    auto* dialog = dynamic_cast<YMessageDialogWindow*>(NewestWindow(windows));
+    if (dialog == nullptr || !dialog->IsTreePlaced() || dialog->GetModalResult() != 0)
+        return nullptr;
+    return dialog;
 }
 
 // A left click in the middle of a control of a shown window.

@@ -122,8 +122,8 @@ protected:
     Script::Step Answer(int32_t button, std::string& seen)
     {
         return [this, button, &seen] {
-            auto* dialog = dynamic_cast<YMessageDialogWindow*>(Newest());
-            if (dialog == nullptr || !dialog->IsTreePlaced())
+            auto* dialog = WaitingMessageWindow(userInterface->GetWindows());
+            if (dialog == nullptr)
                 return false;
             seen = Utf8(system->GetNativeCaption(dialog->GetNativeWindow())) + "|" +
                    Utf8(dialog->GetMessage().GetContent().GetText());

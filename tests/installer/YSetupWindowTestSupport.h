@@ -10,6 +10,7 @@
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "installer/interface/YSetupMessages.h"
+#include "tests/installer/YSetupScript.h"
 #include "tests/framework/io/YIOTestSupport.h"
 #include "tools/stylesheet/StyleSheet.h"
 
@@ -53,18 +54,6 @@ public:
     std::function<void()> onMessage;
 };
 
-// Runs a function when its posted event is delivered.
-class SetupStepTarget : public YEventTarget
-{
-public:
-    void Run(const YOnNotifyParams&)
-    {
-        if (run)
-            run();
-    }
-    std::function<void()> run;
-};
-
 // Runs an action on the timer ticks of a window (after the queued input)
 // until it answers true.
 class SetupTimerStep : public YTimerClient
@@ -101,27 +90,28 @@ public:
         style = new YTexturedStyle();
         StyleSheet::LoadPackage(*style, Y_STYLE_DIR "/Default.yrf", "1.0");
         windows = YWindows::Create(nullptr, style, new Headless());
-        target.run = [this] {
-            if (pending)
-                std::exchange(pending, nullptr)();
-        };
-        step.Connect(&target, &SetupStepTarget::Run);
     }
     ~YSetupWindowTest()
     {
-        step.CancelPending();
+        script.Stop();
         YSetGlobalWindows(nullptr);
         delete windows;
     }
 
     Headless& System() { return *static_cast<Headless*>(windows->WindowSystem()); }
 
-    // Runs the action inside the modal loop that starts next.
+    // Runs the action inside the modal loop that starts next, once its
+    // window is shown and placed on top.
     void WhenModal(std::function<void()> action)
     {
-        pending = std::move(action);
-        step.Post(windows, intptr_t{0});
-        System().WakeUp();
+        script.Add(*windows, System(), [this, action = std::move(action)] {
+            YWindow* top = NewestWindow(*windows);
+            if (top == nullptr || !top->GetFlag(YControl::FlagModalLoop) || !top->IsShowing() ||
+                !top->IsTreePlaced() || top->GetModalResult() != 0)
+                return false;
+            action();
+            return true;
+        });
     }
     // A left click in the middle of a control of a shown window.
     void Click(YWindow& window, YControl& control)
@@ -176,8 +166,6 @@ public:
     RecordingMessages messages;
 
 private:
-    SetupStepTarget target;
-    YNotifyEvent step;
-    std::function<void()> pending;
+    Script script;
 };
 #endif

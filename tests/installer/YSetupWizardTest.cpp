@@ -351,8 +351,8 @@ protected:
     Script::Step Answer(int32_t button, std::string* message = nullptr)
     {
         return [this, button, message] {
-            auto* dialog = dynamic_cast<YMessageDialogWindow*>(Newest());
-            if (dialog == nullptr || !dialog->IsTreePlaced())
+            auto* dialog = WaitingMessageWindow(userInterface->GetWindows());
+            if (dialog == nullptr)
                 return false;
             if (message != nullptr)
                 *message = Utf8(dialog->GetMessage().GetContent().GetText());
@@ -642,8 +642,7 @@ TEST_F(YSetupWizardTest, FailedInstallationEndsOnTheErrorPage)
             steps.push_back(ClickButton("Next"));
         }
         for (Script::Step step : {Script::Step([this] {
-                                      auto* dialog = dynamic_cast<YMessageDialogWindow*>(Newest());
-                                      return dialog != nullptr && dialog->IsTreePlaced();
+                                      return WaitingMessageWindow(userInterface->GetWindows()) != nullptr;
                                   }),
                                   Shot("errormessage", true), Answer(0, &message),
                                   OnPage("onerror", [&] { EXPECT_FALSE(wizard.GetNextButton().IsVisible()); }),
