@@ -39,8 +39,7 @@ void BM_Istrevo(benchmark::State& state)
     YLv2Peer peer("http://gareus.org/oss/lv2/tuna#one", kPeerRate, {}, {{"in", peerIo.In(0)}, {"out", peerIo.Out(0)}});
     if (!peer.Ready())
         return;
-    state.counters["vs_x42_tuna"] =
-        YMedianRatio(ours, [&] { peer.Run(kPeerBlock); }, kPeerCalls / kPeerRatioBatches, 2 * kPeerRatioBatches + 1);
+    state.counters["vs_x42_tuna"] = YPeerRatio(ours, [&] { peer.Run(kPeerBlock); });
 }
 BENCHMARK(BM_Istrevo);
 

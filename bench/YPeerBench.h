@@ -22,6 +22,16 @@ constexpr int kPeerCalls = 2000;
 constexpr int kPeerRatioBatches = 20;
 constexpr int kPeerWarmUpCalls = 200;
 
+// Our time per block over the peer's: the median ratio of short batches of
+// ours and the peer's that alternate, so that a change of clock or load
+// moves few of the ratios.
+template <typename Ours, typename Theirs>
+double YPeerRatio(Ours&& ours, Theirs&& theirs)
+{
+    return YMedianRatio(std::forward<Ours>(ours), std::forward<Theirs>(theirs), kPeerCalls / kPeerRatioBatches,
+                        2 * kPeerRatioBatches + 1);
+}
+
 struct YPeerBuffers
 {
     YPeerBuffers()
@@ -77,10 +87,7 @@ void YBenchBesidePeer(benchmark::State& state, Ours&& ours, YPeerBuffers& io, YL
         peer.Run(kPeerBlock);
     if (!YPeerProcessed(peerIo))
         return;
-    // Short batches of ours and the peer's alternate, so that a change of
-    // clock or load moves few of the ratios.
-    state.counters[ratioName] =
-        YMedianRatio(ours, [&] { peer.Run(kPeerBlock); }, kPeerCalls / kPeerRatioBatches, 2 * kPeerRatioBatches + 1);
+    state.counters[ratioName] = YPeerRatio(ours, [&] { peer.Run(kPeerBlock); });
 }
 
 // Our effect prepared for stereo at the peer's rate; a runner of one block

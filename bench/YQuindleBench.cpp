@@ -1,5 +1,4 @@
-#include "bench/YBenchSupport.h"
-#include "bench/YLv2Peer.h"
+#include "bench/YPeerBench.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
 #include "plugins/quindle/QuindleDeliverable.h"
 
@@ -25,9 +24,6 @@ namespace {
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
-constexpr int kCalls = 2000;
-// Alternating batch pairs of ours and the peer's behind the ratio.
-constexpr int kRatioBatches = 20;
 constexpr float kNoiseLevel = 0.25f;
 constexpr const char* kPeerUri = "http://gareus.org/oss/lv2/fil4#stereo";
 // Octave bandwidth of the peer's sections beside our Q: a one-octave band
@@ -188,8 +184,7 @@ void BM_Quindle(benchmark::State& state)
         peer.Run();
     if (!Processed(peerIo))
         return;
-    state.counters["vs_x42"] = YMedianRatio([&] { ours.Run(io); }, [&] { peer.Run(); }, kCalls / kRatioBatches,
-                                            2 * kRatioBatches + 1);
+    state.counters["vs_x42"] = YPeerRatio([&] { ours.Run(io); }, [&] { peer.Run(); });
 }
 
 void BM_X42Equalizer(benchmark::State& state)
