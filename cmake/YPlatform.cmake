@@ -19,6 +19,15 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# Native builds link with lld where it is installed: it links the large test
+# programs several times faster than the default linker.
+if(NOT WIN32)
+  find_program(Y_LLD ld.lld)
+  if(Y_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 if(Y_SANITIZE)
   # Y_SANITIZE is a comma-separated list for -fsanitize (for example "address,undefined").
   add_compile_options(-fsanitize=${Y_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

@@ -27,6 +27,30 @@ else()
   set(Y_GTEST_LIBS GTest::gtest GTest::gmock GTest::gtest_main)
 endif()
 
+# Y_UNIT_TESTS OFF (the release preset) leaves the GoogleTest programs out of
+# the default build and of CTest: the sanitizer preset runs them, and the
+# release preset builds only what its host tests, benchmarks and main job need.
+option(Y_UNIT_TESTS "Build and register the GoogleTest programs" ON)
+# Every GoogleTest program reuses one precompiled header of GoogleTest and the
+# standard headers the tests use most. Y_TEST_PCH OFF (the ThreadSanitizer
+# preset) compiles each test file on its own, which shows a missing include.
+option(Y_TEST_PCH "Precompile the test programs' common headers" ON)
+# Test code needs no more than -O1 in the optimised builds: the code under test
+# keeps the build's own flags.
+set(Y_TEST_OPTIMISE)
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(Y_TEST_OPTIMISE -O1)
+endif()
+if(Y_UNIT_TESTS AND Y_TEST_PCH)
+  add_executable(YTestPch EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/YTestPch.cpp)
+  target_link_libraries(YTestPch PRIVATE ${Y_GTEST_LIBS})
+  target_compile_options(YTestPch PRIVATE ${Y_TEST_OPTIMISE})
+  target_precompile_headers(YTestPch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <filesystem>
+    <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
+endif()
+
 # y_test(NAME SOURCES... [LIBS libs...] [NATIVE_ONLY]): one GoogleTest program.
 # Under Wine the whole program is one CTest test; natively every case is listed.
 function(y_test name)
@@ -37,6 +61,14 @@ function(y_test name)
   add_executable(${name} ${Y_SOURCES})
   target_link_libraries(${name} PRIVATE ${Y_LIBS} ${Y_GTEST_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${Y_TEST_OPTIMISE})
+  if(NOT Y_UNIT_TESTS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    return()
+  endif()
+  if(TARGET YTestPch)
+    target_precompile_headers(${name} REUSE_FROM YTestPch)
+  endif()
   if(WIN32)
     add_test(NAME ${name} COMMAND ${Y_WINE_RUN} $<TARGET_FILE:${name}>)
     # Programs in one prefix share its clipboard and application-data folders,

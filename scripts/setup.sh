@@ -30,7 +30,7 @@ PACKAGES=(
   wine wine32:i386 wine64 xvfb xauth
   dpkg-dev
   libfftw3-dev libpugixml-dev libexpat1-dev
-  clang libclang-rt-14-dev libcairo2-dev
+  clang libclang-rt-14-dev libcairo2-dev lld
   fonts-dejavu-core
   ardour sox
   x42-plugins calf-plugins swh-lv2 tap-plugins mda-lv2 lv2file lilv-utils liblilv-dev aubio-tools

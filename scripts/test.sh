@@ -5,9 +5,9 @@
 # bounded time) and under Wine for both Windows targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+start=$SECONDS
 scripts/setup.sh
 JOBS=${JOBS:-$(nproc)}
-start=$SECONDS
 
 # Every test has a time limit (the test presets' 600 s, or its own), so
 # a test that hangs fails by name instead of stalling the run.
@@ -53,4 +53,6 @@ if [ "$windows_status" -ne 0 ]; then
   echo "=== the Windows presets failed"
   exit "$windows_status"
 fi
-echo "=== all tests passed in $((SECONDS - start)) s"
+# CPU time of this script and every program it waited for (set-up included).
+cpu=$(times | awk '{ for (i = 1; i <= NF; i++) { split($i, t, /[ms]/); sum += t[1] * 60 + t[2] } } END { printf "%.0f", sum }')
+echo "=== all tests passed in $((SECONDS - start)) s wall, ${cpu} s CPU (user + system)"
