@@ -132,6 +132,20 @@ TEST(YSTMLParserTest, TagSetsExpandAndEnd)
     YSTML looping;
     looping.SetText("<tagset name=a><b><a></tagset><tagset name=c><c><a></tagset>x<a>y<c>z");
     EXPECT_EQ(Shape(looping), "P");
+
+    // A set that names another several times stops at a bounded count of
+    // expansions in all (unbounded, this one replays some 3^16 elements),
+    // and the text after it is read as usual.
+    YSTML exploding;
+    exploding.SetText("<tagset name=x><x><x><x><hline></tagset>a<x><tagset name=y><b></tagset><y>b");
+    const std::string shape = Shape(exploding);
+    ASSERT_GE(shape.size(), 3u);
+    EXPECT_EQ(shape.front(), 'P');
+    EXPECT_EQ(shape.back(), 'P');
+    EXPECT_LE(static_cast<int32_t>(shape.size()), YSTML::MaxTagSetExpansions);
+    const YSTMLParagraph& last = *As<YSTMLParagraph>(exploding.children.back());
+    ASSERT_FALSE(last.runs.empty());
+    EXPECT_EQ(YAscii(last.runs.back().text), "b");
 }
 
 TEST(YSTMLParserTest, TablesAndLists)
