@@ -285,6 +285,39 @@ TEST_F(YSTMLLayoutTest, WrappingHeightsAndBestWidth)
     EXPECT_EQ(lines.GetHeightForWidth(measure, 1000, nullptr, -1), 4 * lineHeight);
 }
 
+TEST_F(YSTMLLayoutTest, ABlankThatDoesNotFitEndsTheLineAtItself)
+{
+    YDrawer& measure = Drawer(nullptr);
+    const int32_t lineHeight = style.fonts[YStdFontNormal].LineHeight();
+    const auto natural = [&](const char* text) {
+        YSTML document;
+        document.SetText(text);
+        int32_t width = 0;
+        document.GetHeightForWidth(measure, 100000, &width, -1);
+        return width;
+    };
+    struct Case
+    {
+        const char* text;
+        const char* box; // the text whose natural width is the box's
+        int32_t lines;
+    } cases[] = {
+        // The third blank is the unit that overflows: two lines, not three.
+        {"aa aa aa aa", "aa aa", 2},
+        // A blank that overflows a line without an earlier one goes with it;
+        // the word after it is cut at the box.
+        {"aa aaaa", "aa", 3},
+        {"aa aa", "aa aa", 1},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.text);
+        YSTML document;
+        document.SetText(k.text);
+        EXPECT_EQ(document.GetHeightForWidth(measure, natural(k.box), nullptr, -1), k.lines * lineHeight);
+    }
+}
+
 TEST_F(YSTMLLayoutTest, AlignmentPlacesTheInk)
 {
     const auto inkColumns = [&](const char* markup, int32_t& first, int32_t& last) {
