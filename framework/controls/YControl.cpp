@@ -73,8 +73,19 @@ YControl::YControl(YControl* parent, const YString& identifier)
         mIdentifier = YString::FromInt64(anonymousControls.fetch_add(1));
         mNumberedIdentifier = true;
     }
-    if (parent != nullptr)
+    mNextTab = mPreviousTab = this;
+    if (parent != nullptr) {
+        // The tab ring runs in tree order: a new last child follows the last
+        // control of its parent's subtree.
+        YControl* before = parent;
+        while (!before->mChildren.empty())
+            before = before->mChildren.back();
+        mPreviousTab = before;
+        mNextTab = before->mNextTab;
+        before->mNextTab = this;
+        mNextTab->mPreviousTab = this;
         parent->mChildren.push_back(this);
+    }
 }
 
 YControl::~YControl()
@@ -112,6 +123,8 @@ YControl::~YControl()
             delete mChildren.front();
         if (mParent != nullptr)
             mParent->RemoveChild(this);
+        mPreviousTab->mNextTab = mNextTab;
+        mNextTab->mPreviousTab = mPreviousTab;
         mProperties.Clear();
     }
     if (mParent == nullptr)

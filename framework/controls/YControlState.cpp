@@ -13,6 +13,7 @@
 #include "framework/module/YModuleInstance.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -22,7 +23,7 @@ int32_t ReadInt(YXmlItem& element, const char* name, int32_t missing)
 {
     if (!element.HasAttribute(name))
         return missing;
-    return static_cast<int32_t>(YString::ToInt64(element.GetAttribute(name)));
+    return static_cast<int32_t>(std::clamp<int64_t>(YString::ToInt64(element.GetAttribute(name)), INT32_MIN, INT32_MAX));
 }
 
 // An identifier that names a file in the data folder and nothing beside it.
@@ -40,7 +41,7 @@ bool IsPlainFileName(const YString& name)
 }
 
 // Shifts [lo, hi] left of the area's end, then right of its start.
-void FitAxis(int32_t& lo, int32_t& hi, int32_t areaLo, int32_t areaHi)
+void FitAxis(int64_t& lo, int64_t& hi, int64_t areaLo, int64_t areaHi)
 {
     if (hi > areaHi) {
         lo -= hi - areaHi;
@@ -132,19 +133,22 @@ void YControl::RestoreWindowRect(YXmlItem& element)
     }
     if (!element.HasAttribute("windowposx"))
         return;
-    int32_t x = ReadInt(element, "windowposx", mPosX);
-    int32_t y = ReadInt(element, "windowposy", mPosY);
-    const int32_t w = ReadInt(element, "windowsizex", mSizeX);
-    const int32_t h = ReadInt(element, "windowsizey", mSizeY);
-    int32_t right = x + w - 1, bottom = y + h - 1;
+    // In 64 bits: a damaged file may hold any 32-bit numbers.
+    int64_t x = ReadInt(element, "windowposx", mPosX);
+    int64_t y = ReadInt(element, "windowposy", mPosY);
+    const int64_t w = ReadInt(element, "windowsizex", mSizeX);
+    const int64_t h = ReadInt(element, "windowsizey", mSizeY);
+    if (w <= 0 || h <= 0)
+        return;
+    int64_t right = x + w - 1, bottom = y + h - 1;
     YRect area{0, 0, -1, -1};
     if (system != nullptr) {
-        const YPoint point{x, y};
+        const YPoint point{static_cast<int32_t>(x), static_cast<int32_t>(y)};
         system->GetWorkArea(area, &point);
     } else if (!GetGeometry().ReferenceArea(*this, area)) {
         return;
     }
-    const int32_t areaWidth = area.right - area.left + 1, areaHeight = area.bottom - area.top + 1;
+    const int64_t areaWidth = int64_t{area.right} - area.left + 1, areaHeight = int64_t{area.bottom} - area.top + 1;
     // Within one work area's size of the area on every side (the area's own
     // position counts, so monitors away from the origin keep their windows).
     if (areaWidth <= 0 || areaHeight <= 0 || x < area.left - areaWidth || y < area.top - areaHeight ||
@@ -152,16 +156,17 @@ void YControl::RestoreWindowRect(YXmlItem& element)
         return;
     FitAxis(x, right, area.left, area.right);
     FitAxis(y, bottom, area.top, area.bottom);
-    mPosX = x;
-    mPosY = y;
-    mSizeX = std::min(right - x + 1, areaWidth);
-    mSizeY = std::min(bottom - y + 1, areaHeight);
+    // Now inside the area's span on both axes: every value fits 32 bits.
+    mPosX = static_cast<int32_t>(x);
+    mPosY = static_cast<int32_t>(y);
+    mSizeX = static_cast<int32_t>(std::min(right - x + 1, areaWidth));
+    mSizeY = static_cast<int32_t>(std::min(bottom - y + 1, areaHeight));
     if (IsCollapsed()) {
         const YPoint collapsed = GetGeometry().CollapsedSize(*this);
         SetCollapsedSize(collapsed.x, collapsed.y);
     }
     if (system != nullptr)
-        system->SetNativeRect(client, YRect{x, y, x + GetCurrentWidth() - 1, y + GetCurrentHeight() - 1});
+        system->SetNativeRect(client, YRect{mPosX, mPosY, mPosX + GetCurrentWidth() - 1, mPosY + GetCurrentHeight() - 1});
     SetFlag(FlagPositionRestored, true);
 }
 

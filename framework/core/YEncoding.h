@@ -161,6 +161,16 @@ inline bool UTF8LeadByte(uint32_t lead, int32_t& more, uint32_t& value)
     return true;
 }
 
+inline bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+inline bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 // A decoded code point as one UTF-16 unit or a surrogate pair; returns the
 // count of units.
 inline int32_t UTF16FromCodePoint(uint32_t value, char16_t units[2])

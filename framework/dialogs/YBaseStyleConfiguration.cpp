@@ -212,9 +212,18 @@ void YBaseStyleConfiguration::SaveDefinition()
 
 void YBaseStyleConfiguration::Cancel()
 {
-    style.ApplyConfiguration(opening);
+    RestoreOpening();
     FinishChange();
     EndModal(YButton::ModalCancel);
+}
+
+void YBaseStyleConfiguration::RestoreOpening()
+{
+    try {
+        style.ApplyConfiguration(opening);
+    } catch (const YException&) {
+        style.YBaseStyle::ApplyConfiguration(opening);
+    }
 }
 
 void YBaseStyleConfiguration::ShowFailure(const YString& message)

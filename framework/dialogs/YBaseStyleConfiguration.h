@@ -54,6 +54,8 @@ public:
     // written from it.
     void LoadDefinition();
     void SaveDefinition();
+    // Puts the opening style back (RestoreOpening), finishes the change and
+    // ends the modal loop with the cancel result.
     void Cancel();
 
     // Preset hooks: "value0" .. "value3"; a missing attribute keeps its colour.
@@ -68,6 +70,9 @@ protected:
     void AddOkCancel(YControl& parent, YLayout& layout);
     // Reports the exception's message (or the fixed text) over the window.
     void ShowFailure(const YString& message);
+    // The opening configuration applied again; where the style cannot apply
+    // it (a textured style whose packages are gone), its colours and scales.
+    virtual void RestoreOpening();
 
     YBaseStyle& style;
     bool changed = false;

@@ -41,8 +41,10 @@ YStringList StyleNames(const YString& folder)
 } // namespace
 
 YTexturedStyleConfiguration::YTexturedStyleConfiguration(YTexturedStyle& style)
-    : YBaseStyleConfiguration(nullptr, style, false), textured(style), stylesFolder(style.GetStylesFolder())
+    : YBaseStyleConfiguration(nullptr, style, false), textured(style), stylesFolder(style.GetStylesFolder()),
+      openingName(style.styleName)
 {
+    style.SaveResources(openingPackage);
     // The width stays; the height grows to what the wrapped warning needs.
     SetSizeX(style.ScaleX(WindowWidth));
     SetSizeY(1);
@@ -120,6 +122,14 @@ void YTexturedStyleConfiguration::ApplyStyleAndSize()
     else
         textured.YBaseStyle::ApplyConfiguration(configuration);
     FinishChange();
+}
+
+void YTexturedStyleConfiguration::RestoreOpening()
+{
+    openingPackage.Seek(0, YStream::FromStart);
+    textured.LoadResources(openingPackage);
+    textured.styleName = openingName;
+    textured.YBaseStyle::ApplyConfiguration(opening);
 }
 
 void YTexturedStyleConfiguration::OnStyleOrSizeChanged(const YOnNotifyParams&)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/dialogs/YBaseStyleConfiguration.h"
+#include "framework/io/YMemoryStream.h"
 #include "framework/widgets/YListBox.h"
 
 class YPanel;
@@ -12,6 +13,9 @@ class YValueStepPercents;
 // styles of the styles folder, the horizontal and vertical size factors
 // (80 % to 200 % in steps of 10 %) and the four main colours with their
 // presets. Choosing a style or moving a size slider applies both at once.
+// Cancel puts back the very package the style had when the window opened
+// (it may be the built-in one, or its file may be gone), with its name,
+// colours and scales.
 class YTexturedStyleConfiguration : public YBaseStyleConfiguration
 {
 public:
@@ -26,6 +30,9 @@ public:
     // factors go into the style; then the change is finished.
     void ApplyStyleAndSize();
 
+protected:
+    void RestoreOpening() override;
+
 private:
     void OnStyleOrSizeChanged(const YOnNotifyParams& params);
     YTracker* AddSizeSlider(YPanel& panel, const char* identifier, const char* label, YValueStepPercents*& factor,
@@ -38,4 +45,7 @@ private:
     YValueStepPercents* factorY = nullptr;
     YTracker* resizeX = nullptr;
     YTracker* resizeY = nullptr;
+    // The opening package as the package format holds it, and its name.
+    YMemoryStream openingPackage;
+    YString openingName;
 };

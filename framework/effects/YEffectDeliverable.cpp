@@ -32,6 +32,7 @@ YAudioPlugin* YCreateEffectPluginObject(const YEffectIdentity& identity, YPlugin
         plugin->offersUpsampling = (identity.options & YEffectOption::NoUpsampling) == 0;
         for (int32_t i = 0; i < 4; ++i)
             plugin->mainColors[i] = identity.mainColors[i];
+        plugin->defaultStyle = identity.defaultStyle;
         if ((identity.options & YEffectOption::Modulators) != 0)
             plugin->EnableModulators();
         plugin->Initialize(YString(identity.product), YString(YEffectVendorName), entry, identity.editorWidth,

@@ -10,6 +10,7 @@
 #include "framework/controls/YWindow.h"
 #include "framework/core/YException.h"
 #include "framework/core/YTranslate.h"
+#include "framework/io/YXmlParser.h"
 #include "framework/editors/YPeakMeterAxis.h"
 
 #include <algorithm>
@@ -214,7 +215,8 @@ void YActivePresetsPanel::FillFace()
             grid->AppendControl(column);
             control = knob;
         }
-        control->SetHelp(multiParameter.info);
+        // The user's own text: its "<" and "&" are no markup.
+        control->SetHelp(YXmlEntities::Encode(multiParameter.info));
         control->Properties().Set(MultiParameterTag, i);
         faceControls[i] = control;
     }

@@ -337,7 +337,8 @@ bool YTarnwellAudioEffectPlugin::InitializeYWindows()
         YString path("Style.cfg");
         if (YModule* module = YGetModule())
             path = YJoinPath(module->DataPath(), path);
-        std::unique_ptr<YTexturedStyle> style = YTexturedStyle::CreateEditorStyle(path, mainColors, nullptr);
+        std::unique_ptr<YTexturedStyle> style =
+            YTexturedStyle::CreateEditorStyle(path, mainColors, defaultStyle, nullptr);
         auto* module = dynamic_cast<YWindowsModule*>(YGetModule());
         bool created = false;
         YWindows* windows = YWindows::Create(module, style.get(), nullptr, &created);

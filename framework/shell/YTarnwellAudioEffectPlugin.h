@@ -97,8 +97,10 @@ public:
     void EffectParameterEdited(int32_t effectIndex);
 
     // The four main colours of the product's style (RRGGBBAA) and its
-    // default style package; set before the first editor.
+    // default style package (null: the framework's); set before the first
+    // editor.
     const char* mainColors[4] = {"7A87507C", "0A09E8FF", "EDA50BDC", "1277E3A6"};
+    const char* defaultStyle = nullptr;
 
     // The active presets panel's meters: the items in the set's slots (0
     // input, 1 output, 2 gain reduction) and the panel that shows them;

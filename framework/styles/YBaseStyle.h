@@ -45,6 +45,13 @@ public:
     static constexpr double MaximalScale = 2.0;
     // A scale as the style uses it: held to the range, 1 for NaN.
     static double ValidScale(double scale);
+    // The range every number of a style document is held to when read, so
+    // that the geometry's sums of a few of them stay well inside 32 bits.
+    static constexpr int32_t NumberLimit = 1 << 14;
+    static int32_t ValidNumber(int64_t value);
+    // A length computed from style numbers: truncated, held to the range,
+    // 0 for NaN.
+    static int32_t ValidLength(double value);
 
     struct Size
     {

@@ -70,7 +70,7 @@ constexpr MetricName MetricNames[YStdMetricCount] = {
 
 int32_t IntAttribute(YXmlItem& item, const YString& name, const char* fallback)
 {
-    return static_cast<int32_t>(YString::ToInt64(item.GetAttribute(name, fallback)));
+    return YBaseStyle::ValidNumber(YString::ToInt64(item.GetAttribute(name, fallback)));
 }
 
 double RealAttribute(YXmlItem& item, const YString& name, const YString& fallback)
@@ -78,12 +78,6 @@ double RealAttribute(YXmlItem& item, const YString& name, const YString& fallbac
     return YString::ToDouble(item.GetAttribute(name, fallback));
 }
 
-int32_t Truncated(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
-}
 
 YString RealText(double value)
 {
@@ -96,6 +90,18 @@ double YBaseStyle::ValidScale(double scale)
     if (std::isnan(scale))
         return 1.0;
     return std::clamp(scale, MinimalScale, MaximalScale);
+}
+
+int32_t YBaseStyle::ValidNumber(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, -NumberLimit, NumberLimit));
+}
+
+int32_t YBaseStyle::ValidLength(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(std::trunc(value), double{-NumberLimit}, double{NumberLimit}));
 }
 
 void YBaseStyle::LoadDefaultResources()
@@ -137,8 +143,8 @@ void YBaseStyle::LoadStyleBitmap(YBitmap& bitmap, const YString& id, bool scale)
         return;
     if (!(std::min(scaleX, scaleY) < 1.0 || std::max(scaleX, scaleY) + 1e-50 >= 1.5))
         return;
-    const int32_t width = std::max(1, Truncated(bitmap.Width() * scaleX));
-    const int32_t height = std::max(1, Truncated(bitmap.Height() * scaleY));
+    const int32_t width = std::max(1, YBaseStyle::ValidLength(bitmap.Width() * scaleX));
+    const int32_t height = std::max(1, YBaseStyle::ValidLength(bitmap.Height() * scaleY));
     // An image the scale would make larger than any image may be keeps its
     // stored size.
     if (int64_t(width) * height <= YMaxImagePixels)
@@ -198,12 +204,12 @@ void YBaseStyle::ReadControlSizes(YXmlItem& root)
         const YString name = YControlTypeTable().NameOf(type);
         const YString x = name + "x", y = name + "y";
         Size& minimal = minimalSizes[type];
-        minimal.width = static_cast<int32_t>(YString::ToInt64(minimals.GetAttribute(x, YString::FromInt64(defaultX))));
-        minimal.height = static_cast<int32_t>(YString::ToInt64(minimals.GetAttribute(y, YString::FromInt64(defaultY))));
+        minimal.width = ValidNumber(YString::ToInt64(minimals.GetAttribute(x, YString::FromInt64(defaultX))));
+        minimal.height = ValidNumber(YString::ToInt64(minimals.GetAttribute(y, YString::FromInt64(defaultY))));
         Size& preferred = defaultSizes[type];
-        preferred.width = Truncated(
+        preferred.width = YBaseStyle::ValidLength(
             scaleX * YString::ToDouble(defaults.GetAttribute(x, YString::FromInt64(std::max(minimalX, minimal.width)))));
-        preferred.height = Truncated(
+        preferred.height = YBaseStyle::ValidLength(
             scaleY *
             YString::ToDouble(defaults.GetAttribute(y, YString::FromInt64(std::max(minimalY, minimal.height)))));
     }
@@ -216,9 +222,9 @@ void YBaseStyle::ReadMetrics(YXmlItem& root)
     for (int32_t i = 0; i < YStdMetricCount; ++i)
     {
         if (MetricNames[i].scale == ByX)
-            metrics[i] = Truncated(metrics[i] * scaleX);
+            metrics[i] = YBaseStyle::ValidLength(metrics[i] * scaleX);
         else if (MetricNames[i].scale == ByY)
-            metrics[i] = Truncated(metrics[i] * scaleY);
+            metrics[i] = YBaseStyle::ValidLength(metrics[i] * scaleY);
     }
     // The check box holds at least its (scaled) mark.
     Size& minimal = minimalSizes[YControlTypeCheckBox];

@@ -284,6 +284,7 @@ void YSTML::ResetParseState()
     defaultAlignment = YSTMLParagraph::AlignJustify;
     tagSets.clear();
     tagSetDepth = 0;
+    tagSetExpansions = 0;
 }
 
 void YSTML::SetText(const YString& markup)
@@ -625,8 +626,9 @@ void YSTML::Apply(const YString& name, const Attributes& attributes, bool closin
         return;
     }
     // Tag sets of this name, each expanded in full; a set that reaches
-    // itself stops at a fixed depth.
-    if (tagSetDepth >= MaxTagSetDepth)
+    // itself stops at a fixed depth, and all expansions of one text stop
+    // at a fixed count.
+    if (tagSetDepth >= MaxTagSetDepth || tagSetExpansions >= MaxTagSetExpansions)
         return;
     ++tagSetDepth;
     for (size_t i = 0; i < tagSets.size(); ++i)
@@ -637,13 +639,14 @@ void YSTML::Apply(const YString& name, const Attributes& attributes, bool closin
         if (!closing)
         {
             for (const RecordedElement& element : std::vector<RecordedElement>(set.elements))
-                Apply(element.name, element.attributes, element.closing);
+                if (++tagSetExpansions <= MaxTagSetExpansions)
+                    Apply(element.name, element.attributes, element.closing);
         }
         else
         {
             const std::vector<RecordedElement> elements(set.elements);
             for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-                if (!it->closing)
+                if (!it->closing && ++tagSetExpansions <= MaxTagSetExpansions)
                     Apply(it->name, it->attributes, true);
         }
     }

@@ -291,6 +291,9 @@ public:
     static constexpr int32_t ImageTableSize = 64;
     // Tag sets expanding tag sets nest at most this deep.
     static constexpr int32_t MaxTagSetDepth = 16;
+    // One text replays at most this many elements from tag sets: sets that
+    // name others several times would otherwise grow exponentially.
+    static constexpr int32_t MaxTagSetExpansions = 1 << 16;
 
     YSTML();
     // The children, the image table and the single-line default; the parse
@@ -355,4 +358,5 @@ private:
     std::vector<std::unique_ptr<TagSet>> tagSets;
     TagSet* definingTagSet = nullptr;
     int32_t tagSetDepth = 0;
+    int32_t tagSetExpansions = 0;
 };

@@ -166,7 +166,7 @@ public:
 
     // The line from unit start in a box of the width: it ends at a line
     // feed, or before the unit that does not fit, at the last white space
-    // when there was one.
+    // up to and including that unit when there was one.
     Line Break(int32_t start, int32_t width, bool singleLine)
     {
         Line line;
@@ -189,6 +189,17 @@ public:
                 Finish(line);
                 return line;
             }
+            // A blank is a break point before anything else: when it is the
+            // unit that does not fit, the line ends at it and consumes it.
+            if (blank)
+            {
+                remembered = line;
+                remembered.consumed = i - start + 1;
+                remembered.width = static_cast<int32_t>(w);
+                hasBreak = true;
+                if (unit.code == u' ' || unit.code == u'\t')
+                    ++line.spaces;
+            }
             const int32_t advance = Advance(unit);
             if (!singleLine && w + advance > width)
             {
@@ -204,15 +215,6 @@ public:
                 }
                 Finish(line);
                 return line;
-            }
-            if (blank)
-            {
-                remembered = line;
-                remembered.consumed = i - start + 1;
-                remembered.width = static_cast<int32_t>(w);
-                hasBreak = true;
-                if (unit.code == u' ' || unit.code == u'\t')
-                    ++line.spaces;
             }
             Measure(unit, line);
             w += advance;

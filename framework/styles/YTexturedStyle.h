@@ -390,12 +390,14 @@ public:
     static bool IsValidStyleName(const YString& name);
     // The editor's style: the configuration file (root "StyleConfiguration")
     // when it reads, else a configuration of the four default main colours
-    // (RRGGBBAA texts); its package chosen as ApplyConfiguration does, the
+    // (RRGGBBAA texts) and the product's default style (null: the
+    // framework's); its package chosen as ApplyConfiguration does, the
     // built-in package when that or its definition fails; then defined for
     // the window manager. Raises only when the built-in package fails too.
     static std::unique_ptr<YTexturedStyle> CreateEditorStyle(const YString& configurationPath,
                                                              const char* const (&mainColors)[MainColorCount],
-                                                             YWindows* windows, const YString& stylesFolder = YString());
+                                                             const char* defaultStyle, YWindows* windows,
+                                                             const YString& stylesFolder = YString());
 
     PanelDefinition window, panel, control, menu, edit;
     ButtonDefinition button, captionButton;

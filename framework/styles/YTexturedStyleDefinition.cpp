@@ -23,7 +23,7 @@ constexpr const char* CaptionNames[YCaptionVariantCount] = {"smallcaption", "nor
 // The attribute's integer, or fallback when it is absent.
 int32_t ReadInt(YXmlItem& element, const char* name, int32_t fallback)
 {
-    return element.HasAttribute(name) ? static_cast<int32_t>(YString::ToInt64(element.GetCachedAttribute()))
+    return element.HasAttribute(name) ? YBaseStyle::ValidNumber(YString::ToInt64(element.GetCachedAttribute()))
                                       : fallback;
 }
 
@@ -55,8 +55,7 @@ YColor ReadColor(YXmlItem& element, const char* name, YColor fallback)
 
 int32_t ScaledLength(int32_t length, double scale)
 {
-    const double value = std::trunc(length * scale);
-    return std::isnan(value) ? 0 : static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+    return YBaseStyle::ValidLength(length * scale);
 }
 
 // The main colour with its alpha scaled by a tint strength.
@@ -242,7 +241,7 @@ void YTexturedStyle::CaptionDefinition::Load(YXmlItem& element, YTexturedStyle& 
     font = YStdFontNormal;
     if (ReadText(element, "captionfont", text))
         font = std::max(YStdFontTable().Find(text), 0);
-    height = ScaledLength(static_cast<int32_t>(YString::ToInt64(element.GetRequiredAttribute("captionheight"))),
+    height = ScaledLength(YBaseStyle::ValidNumber(YString::ToInt64(element.GetRequiredAttribute("captionheight"))),
                           style.scaleY);
     topBorder = ReadInt(element, "topborder", 0);
     imageHeight = ScaledLength(ReadInt(element, "captionimageheight", height), style.scaleY);
@@ -298,9 +297,9 @@ void YTexturedStyle::RotatorDefinition::Load(YXmlItem& element, YTexturedStyle& 
 {
     baseAngle = YString::ToDouble(element.GetAttribute("baseangle", YString::FromDouble(DefaultBaseAngle, 6)));
     selectorRatio = ReadReal(element, "selectorratio", DefaultSelectorRatio);
-    if (std::isnan(baseAngle))
+    if (!std::isfinite(baseAngle))
         baseAngle = DefaultBaseAngle;
-    if (std::isnan(selectorRatio))
+    if (!std::isfinite(selectorRatio))
         selectorRatio = DefaultSelectorRatio;
     valueArc = ReadInt(element, "valuearc", 0) != 0;
     LoadOptionalSet(element, "image", knob, style);
@@ -310,7 +309,7 @@ void YTexturedStyle::RotatorDefinition::Load(YXmlItem& element, YTexturedStyle& 
 
 void YTexturedStyle::ScrollBarDefinition::Load(YXmlItem& element, YTexturedStyle& style)
 {
-    arrowSize = static_cast<int32_t>(YString::ToInt64(element.GetRequiredAttribute("arrowsize")));
+    arrowSize = YBaseStyle::ValidNumber(YString::ToInt64(element.GetRequiredAttribute("arrowsize")));
     track.Load(*element.GetRequiredSubItem("image"), style);
     locator.Load(*element.GetRequiredSubItem("locator"), style);
     const ImageState& normal = locator.states[StateNormal];

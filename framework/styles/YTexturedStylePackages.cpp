@@ -110,7 +110,8 @@ void YTexturedStyle::GetConfiguration(YXmlItem& configuration)
 
 std::unique_ptr<YTexturedStyle> YTexturedStyle::CreateEditorStyle(const YString& configurationPath,
                                                                   const char* const (&mainColors)[MainColorCount],
-                                                                  YWindows* windows, const YString& stylesFolder)
+                                                                  const char* defaultStyle, YWindows* windows,
+                                                                  const YString& stylesFolder)
 {
     YXmlItem configuration("StyleConfiguration");
     try
@@ -123,6 +124,8 @@ std::unique_ptr<YTexturedStyle> YTexturedStyle::CreateEditorStyle(const YString&
         configuration.ClearAttributes();
         for (int32_t i = 0; i < MainColorCount; ++i)
             configuration.SetAttribute(YString("maincolor") + YString::FromInt64(i), mainColors[i]);
+        if (defaultStyle != nullptr)
+            configuration.SetAttribute("Style", defaultStyle);
     }
     auto style = std::make_unique<YTexturedStyle>();
     if (!stylesFolder.IsEmpty())

@@ -2,6 +2,8 @@
 // Input is in YEditInput.cpp, lines, scrolling and painting in YEditLines.cpp.
 #include "framework/widgets/YEdit.h"
 
+#include "framework/core/YEncoding.h"
+
 #include "framework/core/YCharFilter.h"
 #include "framework/core/YException.h"
 #include "framework/core/YSynchronizationObject.h"
@@ -94,13 +96,13 @@ void YEdit::SetMaxLength(int32_t length)
     if (length == maxLength)
         return;
     maxLength = length;
-    if (text.Length() > maxLength)
+    if (CharacterCount(text) > maxLength)
     {
-        text = text.Mid(0, maxLength);
+        text = text.Mid(0, UnitsOfCharacters(text, maxLength));
         SetCursorPos(cursor);
-        if (selectionEnd > maxLength)
-            selectionEnd = maxLength;
-        anchor = std::min(anchor, maxLength);
+        if (selectionEnd > text.Length())
+            selectionEnd = text.Length();
+        anchor = std::min(anchor, text.Length());
         LayoutLines();
     }
     Invalidate();
@@ -123,8 +125,8 @@ void YEdit::SetSelection(int32_t newAnchor, int32_t newEnd)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     const int32_t length = text.Length();
-    newAnchor = std::clamp(newAnchor, 0, length);
-    newEnd = newEnd < 0 ? -1 : std::min(newEnd, length);
+    newAnchor = CharacterStart(std::clamp(newAnchor, 0, length));
+    newEnd = newEnd < 0 ? -1 : CharacterStart(std::min(newEnd, length));
     if (newAnchor == anchor && newEnd == selectionEnd)
         return;
     anchor = newAnchor;
@@ -135,7 +137,7 @@ void YEdit::SetSelection(int32_t newAnchor, int32_t newEnd)
 void YEdit::SetCursorPos(int32_t position)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
-    position = std::clamp(position, 0, text.Length());
+    position = CharacterStart(std::clamp(position, 0, text.Length()));
     if (position == cursor)
         return;
     cursor = position;
@@ -156,6 +158,50 @@ void YEdit::SetShowChar(char16_t character)
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     showChar = character;
     Invalidate();
+}
+
+int32_t YEdit::CharacterCount(const YString& text)
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i < text.Length(); i += 1 + (YEncoding::IsHighSurrogate(text.UnitAt(i)) && i + 1 < text.Length() &&
+                                                     YEncoding::IsLowSurrogate(text.UnitAt(i + 1))))
+        ++count;
+    return count;
+}
+
+int32_t YEdit::UnitsOfCharacters(const YString& text, int32_t count)
+{
+    int32_t i = 0;
+    for (int32_t n = 0; n < count && i < text.Length(); ++n)
+        i += 1 + (YEncoding::IsHighSurrogate(text.UnitAt(i)) && i + 1 < text.Length() && YEncoding::IsLowSurrogate(text.UnitAt(i + 1)));
+    return i;
+}
+
+int32_t YEdit::CharacterUnitsBefore(int32_t position) const
+{
+    if (position <= 0)
+        return 0;
+    return position >= 2 && YEncoding::IsLowSurrogate(text.UnitAt(position - 1)) && YEncoding::IsHighSurrogate(text.UnitAt(position - 2))
+               ? 2
+               : 1;
+}
+
+int32_t YEdit::CharacterUnitsAt(int32_t position) const
+{
+    if (position >= text.Length())
+        return 0;
+    return position + 1 < text.Length() && YEncoding::IsHighSurrogate(text.UnitAt(position)) &&
+                   YEncoding::IsLowSurrogate(text.UnitAt(position + 1))
+               ? 2
+               : 1;
+}
+
+int32_t YEdit::CharacterStart(int32_t position) const
+{
+    return position > 0 && position < text.Length() && YEncoding::IsLowSurrogate(text.UnitAt(position)) &&
+                   YEncoding::IsHighSurrogate(text.UnitAt(position - 1))
+               ? position - 1
+               : position;
 }
 
 bool YEdit::HasSelection() const
@@ -218,13 +264,15 @@ void YEdit::DeleteSelection()
     LayoutLines();
 }
 
-void YEdit::InsertChar(char16_t character)
+void YEdit::InsertChar(char16_t character, char16_t low)
 {
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
         DeleteSelection();
         text.InsertChar(cursor, character);
         ++cursor;
+        if (low != 0)
+            text.InsertChar(cursor++, low);
         anchor = cursor;
         LayoutLines();
         EnsureCursorVisible();
@@ -283,12 +331,13 @@ void YEdit::Paste()
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
         DeleteSelection();
-        if (text.Length() >= maxLength)
+        const int32_t room = maxLength - CharacterCount(text);
+        if (room <= 0)
             return;
         if (!multiLine)
             YString::BlankControlChars(pasted);
         YString::FilterChars(pasted, *filter);
-        pasted = pasted.Mid(0, std::min(pasted.Length(), maxLength - text.Length()));
+        pasted = pasted.Mid(0, UnitsOfCharacters(pasted, room));
         text.Insert(cursor, pasted);
         cursor += pasted.Length();
         anchor = cursor;
@@ -391,8 +440,7 @@ void YEdit::LoadState(YXmlItem& element)
         if (showChar == 0 && element.HasAttribute("text"))
         {
             YString loaded = element.GetCachedAttribute();
-            if (loaded.Length() > maxLength)
-                loaded = loaded.Mid(0, maxLength);
+            loaded = loaded.Mid(0, UnitsOfCharacters(loaded, maxLength));
             SetText(loaded);
         }
     }

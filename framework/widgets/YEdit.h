@@ -58,7 +58,8 @@ public:
     // the selection and rebuilds the lines. Neither the maximum length nor
     // the filter is applied; nothing is posted.
     void SetText(const YString& text);
-    // A text longer than the new maximum is cut to it.
+    // The maximum counts characters (a surrogate pair is one). A text
+    // longer than the new maximum is cut to it.
     void SetMaxLength(int32_t length);
     int32_t GetMaxLength() const { return maxLength; }
     // Null selects the filter that takes everything. The text present is
@@ -69,7 +70,8 @@ public:
     void SetSelection(int32_t anchor, int32_t end);
     int32_t GetSelectionAnchor() const { return anchor; }
     int32_t GetSelectionEnd() const { return selectionEnd; }
-    // Clamped into 0 .. text length.
+    // Clamped into 0 .. text length; a position inside a surrogate pair
+    // goes to its start.
     void SetCursorPos(int32_t position);
     int32_t GetCursorPos() const { return cursor; }
     void SetMultiLine(bool multiLine);
@@ -107,8 +109,9 @@ public:
     // The moving end of the selection goes to the cursor.
     void ExtendSelection();
     void DeleteSelection();
-    // Replaces the selection by the character and posts the notify event.
-    void InsertChar(char16_t character);
+    // Replaces the selection by the character (with its low surrogate when
+    // it is the high one of a pair) and posts the notify event.
+    void InsertChar(char16_t character, char16_t low = 0);
     // The selected part of the text (never the masked display text).
     void Copy();
     // Inserts the clipboard's text over the selection: in single-line mode
@@ -193,6 +196,15 @@ private:
     int32_t CharsAtOffset(YFont* font, int32_t start, int32_t length, int32_t offset) const;
     void WrapLines(YFont& font, int32_t width);
     void SplitAtLineFeeds(YFont* font);
+    // Surrogate pairs are single characters: the count of characters, the
+    // units of the first count characters, and the start of the character
+    // that holds the unit position.
+    static int32_t CharacterCount(const YString& text);
+    static int32_t UnitsOfCharacters(const YString& text, int32_t count);
+    int32_t CharacterStart(int32_t position) const;
+    // The unit count of the character before (or at) the position.
+    int32_t CharacterUnitsBefore(int32_t position) const;
+    int32_t CharacterUnitsAt(int32_t position) const;
 
     std::vector<Line> lines;
     int32_t cursor = 0;
@@ -216,4 +228,6 @@ private:
     bool clipboardKeys = true;
     // The left button went down in this edit and is still held.
     bool selecting = false;
+    // The high half of a pair typed as two character events.
+    char16_t pendingHigh = 0;
 };

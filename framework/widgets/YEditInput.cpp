@@ -3,6 +3,7 @@
 
 #include "framework/core/YAccentFolding.h"
 #include "framework/core/YCharFilter.h"
+#include "framework/core/YEncoding.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/widgets/YScrollBar.h"
@@ -27,6 +28,14 @@ constexpr uint32_t KeyV = 86;
 constexpr char16_t LineFeed = 10;
 constexpr char16_t Tab = 9;
 constexpr char16_t FirstPrintable = 32;
+constexpr char16_t DeleteChar = 127;
+constexpr char16_t LastControl = 159;
+
+// Typed characters: none of the control characters below 32 and 127 to 159.
+bool IsTypable(char16_t c)
+{
+    return c >= FirstPrintable && (c < DeleteChar || c > LastControl);
+}
 
 bool IsLetterOrDigitKey(uint32_t key)
 {
@@ -71,8 +80,24 @@ intptr_t YEdit::OnEvent(const YSystemEvent& event)
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
         const char16_t c = event.character;
-        if (!readOnly && text.Length() < maxLength && c >= FirstPrintable && filter->Accept(c))
+        // A pair arrives as two events and goes in whole or not at all.
+        if (YEncoding::IsHighSurrogate(c))
+        {
+            pendingHigh = c;
+            return 1;
+        }
+        const char16_t high = pendingHigh;
+        pendingHigh = 0;
+        const bool room = !readOnly && CharacterCount(text) < maxLength;
+        if (YEncoding::IsLowSurrogate(c))
+        {
+            if (room && high != 0 && filter->Accept(high) && filter->Accept(c))
+                InsertChar(high, c);
+        }
+        else if (room && IsTypable(c) && filter->Accept(c))
+        {
             InsertChar(c);
+        }
         return 1;
     }
     case EventFocusIn:
@@ -168,9 +193,13 @@ void YEdit::DeleteAtCursor(bool before)
         if (HasSelection())
             DeleteSelection();
         else if (before && cursor > 0)
-            text.Delete(--cursor, 1);
+        {
+            const int32_t units = CharacterUnitsBefore(cursor);
+            cursor -= units;
+            text.Delete(cursor, units);
+        }
         else if (!before && cursor < text.Length())
-            text.Delete(cursor, 1);
+            text.Delete(cursor, CharacterUnitsAt(cursor));
         changed = text.Length() != length;
         TextChanged();
     }
@@ -190,7 +219,7 @@ intptr_t YEdit::KeyDown(const YSystemEvent& event)
         const bool left = key == YWidgetKeys::Left;
         const bool had = HasSelection();
         const int32_t low = std::min(anchor, selectionEnd), high = std::max(anchor, selectionEnd);
-        SetCursorPos(cursor + (left ? -1 : 1));
+        SetCursorPos(left ? cursor - CharacterUnitsBefore(cursor) : cursor + CharacterUnitsAt(cursor));
         if (Shift(event))
             ExtendSelection();
         else
@@ -250,7 +279,7 @@ intptr_t YEdit::KeyDown(const YSystemEvent& event)
     case YWidgetKeys::Enter:
         if (multiLine)
         {
-            if (text.Length() < maxLength)
+            if (CharacterCount(text) < maxLength)
                 InsertChar(LineFeed);
             return 1;
         }
@@ -261,7 +290,7 @@ intptr_t YEdit::KeyDown(const YSystemEvent& event)
     case KeyTab:
         if (!Ctrl(event))
             return YControl::OnEvent(event);
-        if (text.Length() < maxLength)
+        if (CharacterCount(text) < maxLength)
             InsertChar(Tab);
         return 1;
     case KeySpace:

@@ -584,6 +584,7 @@ void YListBoxBase::Refresh()
             while (current < count - 1 && (GetItemState(current) & Enabled) == 0)
                 ++current;
         current = std::max(0, std::min(current, count - 1));
+        anchor = std::max(0, std::min(anchor, count - 1));
     }
     const YRect& c = GetClientRect();
     const int32_t width = c.right - c.left + 1;
@@ -683,6 +684,8 @@ void YListBoxBase::OnItemClick(const YSystemEvent& event, int32_t index)
             SelectAll(false, false);
         if (shift)
         {
+            // The items may have shrunk under the anchor since it was set.
+            anchor = std::clamp(anchor, 0, GetItemCount() - 1);
             for (int32_t i = std::min(index, anchor); i <= std::max(index, anchor); ++i)
                 if ((GetItemState(i) & Selected) == 0)
                 {

@@ -1,6 +1,7 @@
 // libFuzzer target: a style package or style document from outside input
-// is read into a textured style and painted without a crash, a hang, a
-// leak or a sanitizer report; bad input ends in a YException.
+// is read into a textured style, painted and asked every geometry question
+// without a crash, a hang, a leak or a sanitizer report; bad input ends in a
+// YException.
 //
 // An input whose first byte is 'P' is the rest as a whole package file. Any
 // other input is a style document: it becomes the index of a package whose
@@ -19,6 +20,7 @@
 #include "framework/styles/YStylePackageWriter.h"
 #include "framework/styles/YStyledControl.h"
 #include "framework/styles/YTexturedStyle.h"
+#include "tests/framework/styles/YStyleGeometryExercise.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -139,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         style.LoadResources(package);
         style.LoadDefinition(nullptr);
         PaintEveryKind(style);
+        YExerciseStyleGeometry(style);
     } catch (const YException&) {
     }
     return 0;

@@ -268,6 +268,48 @@ TEST_F(ControlInputTest, TabAndArrowsWalkTheFocusRing)
     EXPECT_EQ(Focus(), b);
 }
 
+TEST_F(ControlInputTest, TheFocusRingFollowsControlsDeletedAndAddedAfterPlacing)
+{
+    // Deleting b leaves the ring closed: Tab, arrows, hiding and disabling
+    // from its neighbours never reach it.
+    a->SetFocus();
+    delete b;
+    b = nullptr;
+    window.DispatchEvent(Key(13, 9));
+    EXPECT_EQ(Focus(), panel);
+    window.DispatchEvent(Key(13, 37));
+    EXPECT_EQ(Focus(), a);
+    a->SetVisible(false);
+    EXPECT_EQ(Focus(), panel);
+    panel->SetEnabled(false); // walks the ring past the freed place as well
+    a->SetVisible(true);
+    panel->SetEnabled(true);
+    // Controls added after placing take their place in tree order, also
+    // inside a subtree, and Tab leaves them again.
+    auto* d = new Recorder(panel, "d", 40, 5, 30, 20);
+    auto* e = new Recorder(&window, "e", 120, 10, 40, 20);
+    window.PlaceTree();
+    c->SetFocus();
+    const YControl* expected[] = {d, e, a, panel, c, d};
+    for (const YControl* want : expected) {
+        window.DispatchEvent(Key(13, 9));
+        EXPECT_EQ(Focus(), want);
+    }
+    window.DispatchEvent(Key(13, 9, YSystemEvent::ShiftBit));
+    EXPECT_EQ(Focus(), c);
+    // Deleting a subtree with the focus inside it unlinks all of it.
+    delete panel;
+    panel = c = nullptr;
+    EXPECT_EQ(Focus(), nullptr);
+    e->SetFocus();
+    window.DispatchEvent(Key(13, 9));
+    EXPECT_EQ(Focus(), a);
+    window.DispatchEvent(Key(13, 9));
+    EXPECT_EQ(Focus(), e);
+    for (YControl* x = window.GetNextInTabOrder(); x != &window; x = x->GetNextInTabOrder())
+        EXPECT_EQ(x->GetNextInTabOrder()->GetPreviousInTabOrder(), x);
+}
+
 TEST_F(ControlInputTest, FocusStaysWhenNoOtherControlCanTakeIt)
 {
     for (Recorder* r : {b, panel, c})

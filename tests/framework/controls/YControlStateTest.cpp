@@ -212,6 +212,12 @@ TEST(YControlState, SavedWindowRectanglesAreFittedOntoTheWorkArea)
         {"too wide", primary, 100, 100, 2500, 300, true, 0, 100, 1920, 300},
         {"on a monitor far from the origin", third, 4000, 100, 400, 300, true, 4000, 100, 400, 300},
         {"beyond that monitor", third, 3840 + 3 * 1920, 100, 400, 300, false, 7, 8, 30, 40},
+        // Damaged files: no sum may wrap into the area.
+        {"largest size", primary, 100, 100, INT32_MAX, INT32_MAX, false, 7, 8, 30, 40},
+        {"largest position", primary, INT32_MAX, INT32_MAX, 400, 300, false, 7, 8, 30, 40},
+        {"smallest position, largest size", primary, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, false, 7, 8, 30, 40},
+        {"negative size", primary, 100, 100, -400, -300, false, 7, 8, 30, 40},
+        {"large size on a far monitor", third, 4000, 100, INT32_MAX - 3000, 300, false, 7, 8, 30, 40},
     };
     for (const RestoreCase& k : cases) {
         SCOPED_TRACE(k.name);

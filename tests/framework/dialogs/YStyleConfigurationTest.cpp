@@ -141,6 +141,46 @@ TEST_F(StyleConfigurationTest, ChoosingAStyleOrASizeAppliesBothAndCancelRestores
     }
 }
 
+TEST_F(StyleConfigurationTest, CancelRestoresTheOpeningPackageWhateverIsLeftOfTheFolder)
+{
+    enum Left { Empty, Missing, OthersOnly };
+    for (Left left : {Empty, Missing, OthersOnly}) {
+        SCOPED_TRACE(static_cast<int>(left));
+        fs::create_directories(folder);
+        Package("Default", "10203040");
+        Package("black", "01010101");
+        Package("Zinc", "0A0A0AFF");
+        YXmlItem configuration("StyleConfiguration");
+        configuration.SetAttribute("Style", "black");
+        configuration.SetAttribute("maincolor3", "12345678");
+        style.ApplyConfiguration(configuration);
+        style.LoadDefinition(windows);
+        const Snapshot opening = Now();
+        ASSERT_EQ(opening.name, "black");
+        YTexturedStyleConfiguration window(style);
+        if (left == Missing)
+            fs::remove_all(folder);
+        else
+            fs::remove(folder / "black.yrf");
+        if (left == Empty) {
+            fs::remove(folder / "Default.yrf");
+            fs::remove(folder / "Zinc.yrf");
+        }
+        // Colour changes still reach the style.
+        style.mainColors[0] = YColor::ParseHex(YString("CAFE00FF"));
+        window.ApplyMainColors();
+        ASSERT_NE(Now(), opening);
+        EXPECT_NO_THROW(window.Cancel());
+        EXPECT_EQ(Now(), opening);
+        EXPECT_EQ(Text(style.GetResources().index.GetAttribute("maincolor0")), "01010101");
+        EXPECT_TRUE(window.IsChanged());
+        // The window offers what is installed now.
+        YTexturedStyleConfiguration again(style);
+        EXPECT_EQ(Items(again), left == OthersOnly ? (std::vector<std::string>{"Default", "Zinc"})
+                                                   : std::vector<std::string>{});
+    }
+}
+
 TEST_F(StyleConfigurationTest, ColourPresetsAndLiveColoursReachTheDefinition)
 {
     YBaseStyleConfiguration window(&owner, style);

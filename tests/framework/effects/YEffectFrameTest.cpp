@@ -155,6 +155,15 @@ TEST(YEffectDeliverable, CreationFunctionInitialisesTheMakerObjectFromTheRow)
         ids.insert(Text(maker->GetParameterID(i)));
     EXPECT_EQ(ids.count("Rate"), 1u);
     EXPECT_EQ(ids.count("Mix"), 1u);
+    // The row's colours and default style reach the editor's style.
+    EXPECT_STREQ(maker->mainColors[0], identity.mainColors[0]);
+    EXPECT_EQ(maker->defaultStyle, nullptr);
+    for (const char* product : {"Nustrel", "Istrevo", "Wibbock"}) {
+        std::unique_ptr<YAudioPlugin> other(YCreateEffectPluginObject(YRequireEffectIdentity(product), &CountingEntry));
+        auto* otherMaker = dynamic_cast<YTarnwellAudioEffectPlugin*>(other.get());
+        ASSERT_NE(otherMaker, nullptr);
+        EXPECT_STREQ(otherMaker->defaultStyle, YRequireEffectIdentity(product).defaultStyle) << product;
+    }
 }
 
 TEST(YEffectDeliverable, SincSettingOnlyWhereTheRowOffersIt)

@@ -8,6 +8,7 @@
 #include "framework/editors/YPeakMeterAxis.h"
 #include "framework/controls/YLayoutGrid.h"
 #include "framework/graphics/YBitmap.h"
+#include "framework/styles/YSTML.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YRotator.h"
 #include "framework/widgets/YSelector.h"
@@ -198,6 +199,7 @@ TEST_F(YActivePresetsPanelTest, TheFaceShowsKnobsAndSwitchesByGroupAndThePicture
         plugin->multiParameters[i].mode = setups[i].mode;
         plugin->multiParameters[i].info = YString("info ") + YString::FromInt64(i);
     }
+    plugin->multiParameters[3].info = YString("Cut < 100 Hz & <b>");
     plugin->multiParameters[2].switchPosition = 1.0;
     Open();
     YActivePresetsPanel& panel = *Frame().GetActivePresetsPanel();
@@ -233,6 +235,16 @@ TEST_F(YActivePresetsPanelTest, TheFaceShowsKnobsAndSwitchesByGroupAndThePicture
     EXPECT_TRUE(kick->IsSwitched());
     EXPECT_EQ(kick->GetMinimalClientWidth(), YActivePresetsPanel::SwitchWidth);
     EXPECT_EQ(Text(kick->GetHelpText()), "info 2");
+    // The user's text is help as it stands, not markup.
+    YSTML help;
+    help.SetText(tone->GetHelpText());
+    ASSERT_EQ(help.children.size(), 1u);
+    const auto* paragraph = dynamic_cast<const YSTMLParagraph*>(help.children[0].get());
+    ASSERT_NE(paragraph, nullptr);
+    std::string shown;
+    for (const YSTMLRun& run : paragraph->runs)
+        shown += Text(run.text);
+    EXPECT_EQ(shown, "Cut < 100 Hz & <b>");
 
     // The knob drives the multiparameter and tells the host.
     plugin->multiParameters[0].targets.front()->target = 0;

@@ -132,6 +132,20 @@ TEST(YSTMLParserTest, TagSetsExpandAndEnd)
     YSTML looping;
     looping.SetText("<tagset name=a><b><a></tagset><tagset name=c><c><a></tagset>x<a>y<c>z");
     EXPECT_EQ(Shape(looping), "P");
+
+    // A set that names another several times stops at a bounded count of
+    // expansions in all (unbounded, this one replays some 3^16 elements),
+    // and the text after it is read as usual.
+    YSTML exploding;
+    exploding.SetText("<tagset name=x><x><x><x><hline></tagset>a<x><tagset name=y><b></tagset><y>b");
+    const std::string shape = Shape(exploding);
+    ASSERT_GE(shape.size(), 3u);
+    EXPECT_EQ(shape.front(), 'P');
+    EXPECT_EQ(shape.back(), 'P');
+    EXPECT_LE(static_cast<int32_t>(shape.size()), YSTML::MaxTagSetExpansions);
+    const YSTMLParagraph& last = *As<YSTMLParagraph>(exploding.children.back());
+    ASSERT_FALSE(last.runs.empty());
+    EXPECT_EQ(YAscii(last.runs.back().text), "b");
 }
 
 TEST(YSTMLParserTest, TablesAndLists)
@@ -269,6 +283,39 @@ TEST_F(YSTMLLayoutTest, WrappingHeightsAndBestWidth)
     YSTML lines;
     lines.SetText("a&#10;b<p></p><justify><s/></justify>");
     EXPECT_EQ(lines.GetHeightForWidth(measure, 1000, nullptr, -1), 4 * lineHeight);
+}
+
+TEST_F(YSTMLLayoutTest, ABlankThatDoesNotFitEndsTheLineAtItself)
+{
+    YDrawer& measure = Drawer(nullptr);
+    const int32_t lineHeight = style.fonts[YStdFontNormal].LineHeight();
+    const auto natural = [&](const char* text) {
+        YSTML document;
+        document.SetText(text);
+        int32_t width = 0;
+        document.GetHeightForWidth(measure, 100000, &width, -1);
+        return width;
+    };
+    struct Case
+    {
+        const char* text;
+        const char* box; // the text whose natural width is the box's
+        int32_t lines;
+    } cases[] = {
+        // The third blank is the unit that overflows: two lines, not three.
+        {"aa aa aa aa", "aa aa", 2},
+        // A blank that overflows a line without an earlier one goes with it;
+        // the word after it is cut at the box.
+        {"aa aaaa", "aa", 3},
+        {"aa aa", "aa aa", 1},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.text);
+        YSTML document;
+        document.SetText(k.text);
+        EXPECT_EQ(document.GetHeightForWidth(measure, natural(k.box), nullptr, -1), k.lines * lineHeight);
+    }
 }
 
 TEST_F(YSTMLLayoutTest, AlignmentPlacesTheInk)

@@ -1,7 +1,9 @@
 #include "tests/framework/styles/YStyleDocumentSupport.h"
+#include "tests/framework/styles/YStyleGeometryExercise.h"
 #include "tests/framework/styles/YStyleTestSupport.h"
 
 #include "framework/core/YException.h"
+#include "framework/io/YEnumNames.h"
 #include "framework/module/YResourcePackage.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +196,56 @@ TEST(YStyleDefinitionTest, ScalesAreHeldToTheirRange)
         EXPECT_GE(style.icons[0].Width(), 8) << c.text;
     }
     EXPECT_DOUBLE_EQ(YBaseStyle::ValidScale(std::nan("")), 1.0);
+}
+
+namespace
+{
+// Every number a style document holds, on every element and at the root.
+void SetEveryNumber(YXmlItem& element, const char* text)
+{
+    static const char* const names[] = {
+        "Gradient", "alpha", "arrowsize", "bordersize", "borderx", "bordery", "captionheight", "captionimageheight",
+        "captiontextoffset", "contentbottomborder", "contentleftborder", "contentmovex", "contentmovey",
+        "contentoffsetx", "contentoffsety", "contentrightborder", "contenttopborder", "cornersize", "hcorner",
+        "height", "minh", "minw", "parentcrossoffset", "rectangleborderx", "rectanglebordery", "topborder",
+        "vcorner", "width", "x", "y", "windowbordersizex", "windowbordersizey", "hsplittersize", "vsplittersize",
+        "deflayoutspace", "defaultlistboxitemheight", "checkboxiconsize", "tabsetoverlapsize", "baseangle",
+        "selectorratio"};
+    for (const char* name : names)
+        element.SetAttribute(name, text);
+    for (int32_t type = 0; type < YControlTypeCount; ++type)
+    {
+        element.SetAttribute(YString(YControlTypeTable().NameOf(type)) + "x", text);
+        element.SetAttribute(YString(YControlTypeTable().NameOf(type)) + "y", text);
+    }
+    for (int32_t i = 0; i < element.GetSubItemCount(); ++i)
+        SetEveryNumber(*element.GetSubItem(i), text);
+}
+} // namespace
+
+TEST(YStyleDefinitionTest, HostileNumbersAreHeldToARangeTheGeometryCanAdd)
+{
+    for (const char* text : {"2147483647", "-2147483648", "99999999999999", "1e308", "-1e308", "inf"})
+    {
+        SCOPED_TRACE(text);
+        YStyleDocumentBuilder document;
+        SetEveryNumber(document.Root(), text);
+        YTexturedStyle style;
+        document.Load(style);
+        for (const auto& caption : style.panel.captions)
+        {
+            EXPECT_LE(std::abs(caption.topBorder), YBaseStyle::NumberLimit);
+            EXPECT_LE(std::abs(caption.height), YBaseStyle::NumberLimit);
+        }
+        EXPECT_LE(std::abs(style.metrics[YMetricWindowBorderSizeX]), YBaseStyle::NumberLimit);
+        EXPECT_LE(std::abs(style.minimalSizes[YControlTypeButton].width), YBaseStyle::NumberLimit);
+        EXPECT_LE(std::abs(style.defaultSizes[YControlTypeButton].width), YBaseStyle::NumberLimit);
+        YExerciseStyleGeometry(style);
+    }
+    EXPECT_EQ(YBaseStyle::ValidNumber(int64_t{1} << 40), YBaseStyle::NumberLimit);
+    EXPECT_EQ(YBaseStyle::ValidLength(-1e300), -YBaseStyle::NumberLimit);
+    EXPECT_EQ(YBaseStyle::ValidLength(std::nan("")), 0);
+    EXPECT_EQ(YBaseStyle::ValidLength(12.9), 12);
 }
 
 TEST(YStyleDefinitionTest, ElementAttributesInheritDownToLayers)

@@ -47,6 +47,7 @@ protected:
         for (const char* name : {"maincolor1", "maincolor2", "maincolor3"})
             document.Root().SetAttribute(name, "FFFFFFFF");
         document.Root().SetAttribute("maincolor0", marker);
+        document.Root().SetAttribute("package", name.c_str());
         document.WriteFile(Y(folder / (name + ".yrf")));
     }
     std::string Apply(const char* name)
@@ -198,6 +199,7 @@ protected:
     }
     void TearDown() override
     {
+        made.reset();
         YDestroyModuleInstance();
         YRegisterBuiltInResources(nullptr, 0);
         YStylePackageSelectionTest::TearDown();
@@ -211,14 +213,17 @@ protected:
     std::string Create(std::string& name)
     {
         static const char* const colours[4] = {"11111111", "22222222", "33333333", "44444444"};
-        std::unique_ptr<YTexturedStyle> made =
-            YTexturedStyle::CreateEditorStyle(Y(folder / "Style.cfg"), colours, nullptr, Y(folder));
+        made = YTexturedStyle::CreateEditorStyle(Y(folder / "Style.cfg"), colours, defaultStyle, nullptr, Y(folder));
         name = YAscii(made->styleName);
         return YAscii(made->mainColors[0].ToText());
     }
 
     YMemoryStream builtInStyle, builtInModule;
     YStylePackageWriter module;
+    const char* defaultStyle = nullptr;
+    std::unique_ptr<YTexturedStyle> made;
+    // The package the style made last was read from ("" for the built-in one).
+    std::string Source() const { return YAscii(made->GetResources().index.GetAttribute("package")); }
 };
 
 TEST_F(YEditorStyleTest, ConfigurationChoosesAndFallsBack)
@@ -262,5 +267,29 @@ TEST_F(YEditorStyleTest, ConfigurationChoosesAndFallsBack)
     undefined.WriteFile(Y(folder / "Default.yrf"));
     Configuration("<StyleConfiguration maincolor0=\"55555555\"/>");
     EXPECT_EQ(Create(name), "55555555");
+}
+
+TEST_F(YEditorStyleTest, AProductsDefaultStyleAppliesWithoutAConfiguration)
+{
+    Package("Default", "00000001");
+    Package("Silver", "00000003");
+    defaultStyle = "Silver";
+    std::string name;
+    EXPECT_EQ(Create(name), "11111111");
+    EXPECT_EQ(name, "Silver");
+    EXPECT_EQ(Source(), "Silver");
+    // A configuration names its own style, or the framework's default.
+    Configuration("<StyleConfiguration maincolor0=\"ABCDEF12\"/>");
+    EXPECT_EQ(Create(name), "ABCDEF12");
+    EXPECT_EQ(Source(), "Default");
+    // Without its package: the installed default, then the built-in one.
+    fs::remove(folder / "Style.cfg");
+    fs::remove(folder / "Silver.yrf");
+    Create(name);
+    EXPECT_EQ(Source(), "Default");
+    fs::remove(folder / "Default.yrf");
+    EXPECT_EQ(Create(name), "11111111");
+    EXPECT_EQ(name, "Default");
+    EXPECT_EQ(Source(), "");
 }
 } // namespace

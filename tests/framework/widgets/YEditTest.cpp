@@ -39,6 +39,7 @@ TEST_F(EditTest, TypingHonoursTheMaximumLengthTheFilterAndReadOnly)
         {"integer filter", "", YControl::Unlimited, &YCharFilter::IntegerFilter::Instance, false, "1a-2", "1-2", 3},
         {"float filter", "", YControl::Unlimited, &YCharFilter::FloatFilter::Instance, false, "x9.5", "9.5", 3},
         {"control characters", "", YControl::Unlimited, nullptr, false, "a\tb\x1b", "ab", 2},
+        {"DEL and the C1 controls", "", YControl::Unlimited, nullptr, false, "a\x7f" "b\x80\x85\x9f" "c", "abc", 3},
         {"read-only", "abc", YControl::Unlimited, nullptr, true, "xyz", "abc", 0},
     };
     for (const Case& k : cases)
@@ -55,6 +56,89 @@ TEST_F(EditTest, TypingHonoursTheMaximumLengthTheFilterAndReadOnly)
         EXPECT_EQ(Notified(), k.notifies);
         delete edit;
     }
+}
+
+// Units of the edit's text, for texts beyond ASCII.
+std::u16string Units(const YString& text)
+{
+    std::u16string units;
+    for (int32_t i = 0; i < text.Length(); ++i)
+        units.push_back(text.UnitAt(i));
+    return units;
+}
+
+YString Wide(const std::u16string& units)
+{
+    return YString::YStringWide(units.data(), static_cast<int32_t>(units.size()));
+}
+
+TEST_F(EditTest, ASurrogatePairIsOneCharacterEverywhere)
+{
+    const std::u16string smile = u"\U0001F600";
+    ASSERT_EQ(smile.size(), 2u);
+    // Typed: the limit counts the pair once and takes it whole or not at all.
+    struct Case
+    {
+        const char* name;
+        const char* start;
+        int32_t maxLength;
+        std::u16string typed;
+        std::u16string expected;
+    } cases[] = {
+        {"fits as one", "ab", 3, smile + u"c", u"ab" + smile},
+        {"no room for either half", "ab", 2, smile, u"ab"},
+        {"two pairs in three", "a", 3, smile + smile + smile, u"a" + smile + smile},
+        {"a lone low half", "a", YControl::Unlimited, u"\xDE00" u"b", u"ab"},
+        {"a high half without its low one", "a", YControl::Unlimited, u"\xD83D" u"b", u"ab"},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        YEdit* edit = Make(k.start);
+        edit->SetMaxLength(k.maxLength);
+        edit->SetCursorPos(edit->GetText().Length());
+        Type(k.typed);
+        EXPECT_EQ(Units(edit->GetText()), k.expected);
+        delete edit;
+    }
+    // The cursor steps over a pair and never stands inside one; Backspace
+    // and Delete remove both halves.
+    YEdit* edit = Make("a");
+    edit->SetCursorPos(1);
+    Type(smile + u"b");
+    ASSERT_EQ(Units(edit->GetText()), u"a" + smile + u"b");
+    EXPECT_EQ(edit->GetCursorPos(), 4);
+    Key(Left);
+    EXPECT_EQ(edit->GetCursorPos(), 3);
+    Key(Left);
+    EXPECT_EQ(edit->GetCursorPos(), 1);
+    Key(Right, Shift);
+    EXPECT_EQ(edit->GetCursorPos(), 3);
+    EXPECT_EQ(Units(edit->GetText().Mid(1, 2)), smile);
+    edit->ClearSelection();
+    edit->SetCursorPos(2);
+    EXPECT_EQ(edit->GetCursorPos(), 1);
+    edit->SetSelection(2, 4);
+    EXPECT_EQ(edit->GetSelectionAnchor(), 1);
+    edit->ClearSelection();
+    edit->SetCursorPos(3);
+    Key(Backspace);
+    EXPECT_EQ(Units(edit->GetText()), u"ab");
+    EXPECT_EQ(edit->GetCursorPos(), 1);
+    Type(smile);
+    edit->SetCursorPos(1);
+    Key(Delete);
+    EXPECT_EQ(Units(edit->GetText()), u"ab");
+    // Cutting to a new maximum, pasting and loading keep pairs whole.
+    edit->SetText(Wide(u"a" + smile + u"b"));
+    edit->SetMaxLength(2);
+    EXPECT_EQ(Units(edit->GetText()), u"a" + smile);
+    edit->SetMaxLength(4);
+    edit->SetCursorPos(3);
+    YClipboardSetText(Wide(smile + smile + smile));
+    Key(KeyV, Ctrl);
+    EXPECT_EQ(Units(edit->GetText()), u"a" + smile + smile + smile);
+    delete edit;
 }
 
 TEST_F(EditTest, TypingReplacesTheSelectionAndMovesTheCursorOn)

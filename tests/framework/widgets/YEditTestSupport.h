@@ -133,6 +133,17 @@ protected:
             Send(e);
         }
     }
+    // UTF-16 units one event each, as Windows sends a surrogate pair.
+    void Type(const std::u16string& units)
+    {
+        for (char16_t unit : units)
+        {
+            YSystemEvent e;
+            e.type = YSystemEvent::Character;
+            e.character = unit;
+            Send(e);
+        }
+    }
     // A click at a point of the edit's own coordinates.
     void Click(YEdit& edit, int32_t x, int32_t y, uint8_t state = 0, uint32_t type = YSystemEvent::LeftButtonDown)
     {

@@ -328,6 +328,28 @@ TEST_F(ListTest, MultipleSelectionFollowsCtrlShiftAndTheAnchor)
     EXPECT_EQ(Selected(), "");
 }
 
+TEST_F(ListTest, ShiftClickAfterTheItemsShrankStaysInsideTheList)
+{
+    auto& l = Make(10, 200, 200);
+    l.multiSelect = true;
+    l.Refresh();
+    // Removed through the list box: the anchor follows the end.
+    Click(50, 8 * 20 + 5);
+    ASSERT_EQ(l.GetAnchor(), 8);
+    for (int32_t i = 9; i >= 4; --i)
+        l.RemoveItemAt(i);
+    EXPECT_EQ(l.GetAnchor(), 3);
+    Click(50, 1 * 20 + 5, Shift);
+    EXPECT_EQ(Selected(), "123");
+    // Removed from the shown list behind the list box's back.
+    Click(50, 3 * 20 + 5);
+    l.GetList()->Remove(3);
+    l.GetList()->Remove(2);
+    Click(50, 0 * 20 + 5, Shift);
+    EXPECT_EQ(Selected(), "01");
+    EXPECT_EQ(l.GetSelectedIndex(), 0);
+}
+
 TEST_F(ListTest, CheckBoxesGrowWithTheSizeFactor)
 {
     // Rows of 20 and boxes of 12 at 100 %; at 200 % (rows of 40, as the
