@@ -384,7 +384,7 @@ void WibbockAudioEffectPlugin::ProcessUpdate()
 {
     // The editor's indicator shows IndicatorText; without an editor there
     // is nothing to refresh.
-    YEntryGuard("HarbolithAudioEffectPlugin::ProcessUpdate", 0, [&] {
+    YEntryGuard("WibbockAudioEffectPlugin::ProcessUpdate", 0, [&] {
         UpdateIndicator();
         return 0;
     });
