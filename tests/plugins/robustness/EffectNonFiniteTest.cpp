@@ -107,7 +107,10 @@ public:
                                  v3, YPluginCallRecord::Plain, v4);
         return entry(effect, operation, &record);
     }
-    Signal Run(Signal in, int32_t block)
+    // Guarded: through the entry, as the plug-in object calls it. Not
+    // guarded: straight into the effect's Process, so only its own states'
+    // recovery stands between a bad sample and the output.
+    Signal Run(Signal in, int32_t block, bool guarded = true)
     {
         Signal out = in;
         const int32_t frames = static_cast<int32_t>(in[0].size());
@@ -119,7 +122,11 @@ public:
                 ins[c] = in[c].data() + start;
                 outs[c] = out[c].data() + start;
             }
-            Call(YPluginOperation::Process, 0, reinterpret_cast<intptr_t>(ins), reinterpret_cast<intptr_t>(outs), n);
+            if (guarded)
+                Call(YPluginOperation::Process, 0, reinterpret_cast<intptr_t>(ins), reinterpret_cast<intptr_t>(outs),
+                     n);
+            else
+                static_cast<YAudioEffectPlugin*>(effect)->Process(nullptr, ins, outs, n);
             effect->ProcessPendingUpdate();
         }
         return out;
@@ -147,10 +154,10 @@ float Bad(int32_t k)
     return values[k % 3];
 }
 
-int32_t FirstNonFinite(const Signal& s)
+int32_t FirstNonFinite(const Signal& s, int32_t from = 0)
 {
     for (const auto& channel : s)
-        for (size_t i = 0; i < channel.size(); ++i)
+        for (size_t i = static_cast<size_t>(from); i < channel.size(); ++i)
             if (!std::isfinite(channel[i]))
                 return static_cast<int32_t>(i);
     return -1;
@@ -205,16 +212,18 @@ protected:
     // Poisoned through one effect, clean through another: the first output
     // finite everywhere, and from a block (plus latency and a short gap)
     // after finiteFrom on at the level of the second.
-    void Expect(const Signal& clean, const Signal& poisoned, int32_t finiteFrom, const char* what)
+    // Unguarded, the output may be anything until then, but no later.
+    void Expect(const Signal& clean, const Signal& poisoned, int32_t finiteFrom, const char* what,
+                bool guarded = true)
     {
         Driven reference(product, rate), tested(product, rate);
         const Signal expected = reference.Run(clean, block);
-        const Signal got = tested.Run(poisoned, block);
+        const Signal got = tested.Run(poisoned, block, guarded);
         ASSERT_EQ(FirstNonFinite(expected), -1) << what << ": the clean run";
-        EXPECT_EQ(FirstNonFinite(got), -1) << what;
         const int32_t from = finiteFrom + block + std::max<int32_t>(static_cast<int32_t>(tested.Latency()), 0) +
                              static_cast<int32_t>(kSettle * rate);
         ASSERT_LT(from, static_cast<int32_t>(clean[0].size())) << what;
+        EXPECT_EQ(FirstNonFinite(got, guarded ? 0 : from), -1) << what;
         const double want = Rms(expected, from);
         const double have = Rms(got, from);
         if (want < 1e-4)
@@ -237,9 +246,8 @@ TEST_P(EffectNonFinite, SixteenBadSamplesInATone)
     Expect(clean, poisoned, last + 1, "16 bad samples");
 }
 
-// Finite but far out of range: every state they drive to infinity inside
-// the effect resets itself.
-TEST_P(EffectNonFinite, SixteenLargestFiniteSamplesInATone)
+// Past the guard: every recursive state of the effect recovers by itself.
+TEST_P(EffectNonFinite, EveryStateRecoversUnguarded)
 {
     const int32_t frames = static_cast<int32_t>(kSeconds * rate);
     const Signal clean = Tone(frames + TailFrames(), rate);
@@ -247,10 +255,9 @@ TEST_P(EffectNonFinite, SixteenLargestFiniteSamplesInATone)
     int32_t last = 0;
     for (int32_t k = 0; k < kBadSamples; ++k) {
         last = frames / 4 + k * (frames / 2) / kBadSamples;
-        const float largest = std::numeric_limits<float>::max();
-        poisoned[k % kChannels][static_cast<size_t>(last)] = (k & 1) != 0 ? largest : -largest;
+        poisoned[k % kChannels][static_cast<size_t>(last)] = Bad(k);
     }
-    Expect(clean, poisoned, last + 1, "16 largest samples");
+    Expect(clean, poisoned, last + 1, "unguarded", false);
 }
 
 TEST_P(EffectNonFinite, LastQuarterNonFiniteThenTheTone)
