@@ -3,7 +3,9 @@
 #include "framework/core/YArray.h"
 #include "framework/dsp/YFFT.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 // Modified Bessel function of the first kind, order 0 (power series).
 double YBesselI0(const double* x);
@@ -14,6 +16,25 @@ void YMidSideEncode(float* outSum, float* outDifference, const float* in1, const
                     int32_t n);
 // out1 = in1 + in2, out2 = in1 - in2. Any output may be one of the inputs.
 void YMidSideDecode(float* out1, float* out2, const float* in1, const float* in2, int32_t n);
+
+// True when one of a recursive state's values is NaN, infinite or beyond
+// the float range: its history is lost (no float output can carry it) and
+// the owner resets it, so it recovers instead of ringing or sticking.
+template <typename... Values>
+bool YStateLost(Values... values)
+{
+    constexpr double Largest = std::numeric_limits<float>::max();
+    return (... || !(std::fabs(static_cast<double>(values)) <= Largest));
+}
+// The same over an array of values.
+template <typename Value>
+bool YStateLostIn(const Value* values, int32_t count)
+{
+    for (int32_t k = 0; k < count; ++k)
+        if (YStateLost(values[k]))
+            return true;
+    return false;
+}
 
 // A parameter that moves to its target over one block.
 struct YRampedValue

@@ -3,7 +3,9 @@
 #include "framework/dsp/YSincTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace YAudioFilters {
@@ -14,6 +16,7 @@ namespace YAudioFilters {
 // length (a length change sounds like a tape speed change, not a jump).
 // Sizes below 1 are raised to 1; a ring that was never resized (or was
 // emptied) has size 0. Resize allocates; Process, Write and Clear do not.
+// A NaN or infinite sample is stored as 0.
 // Not locked: the owner serialises access.
 //
 // Fractional reads between ring indices index and index + 1 (both taken
@@ -62,7 +65,7 @@ public:
             T* ring = mSamples.data() + mPosition;
             for (int32_t k = 0; k < span; ++k) {
                 const T y = ring[k];
-                ring[k] = samples[k];
+                ring[k] = std::fabs(samples[k]) <= std::numeric_limits<T>::max() ? samples[k] : T(0);
                 samples[k] = y;
             }
             samples += span;
@@ -73,9 +76,11 @@ public:
         }
     }
 
+    // A NaN or infinite sample is stored as silence: a line with feedback
+    // would otherwise carry it round for good.
     void Write(T x)
     {
-        mSamples[static_cast<size_t>(mPosition)] = x;
+        mSamples[static_cast<size_t>(mPosition)] = std::fabs(x) <= std::numeric_limits<T>::max() ? x : T(0);
         if (++mPosition >= mSize)
             mPosition = 0;
     }

@@ -1,5 +1,7 @@
 #include "framework/dsp/YFilterCascade.h"
 
+#include "framework/dsp/YDSPUtilities.h"
+
 #include <algorithm>
 
 namespace {
@@ -10,6 +12,17 @@ const YButterworthRow& Row(int32_t orderIndex, int32_t maximumRow)
 {
     const int32_t r = std::clamp<int32_t>(orderIndex, 1, maximumRow);
     return YButterworthQTable[r - 1];
+}
+
+// A state driven to NaN or past the float range shows in the block's last
+// output: its stages start again from silence at the next block.
+template <typename Stage>
+void RestartLostStages(Stage* stages, int32_t count, float last)
+{
+    if (!YStateLost(last))
+        return;
+    for (int32_t i = 0; i < count; ++i)
+        YIppContexts::Release(stages[i]);
 }
 
 }  // namespace
@@ -66,6 +79,7 @@ void YFilterCascade::Process(YIIRStage* stages, const float* source, float* dest
         return;
     }
     YIIRRunSections64f_32f(states, used, source, destination, n, kSectionGuard);
+    RestartLostStages(stages, count, destination[n - 1]);
 }
 
 void YFilterCascadeFloat::SetCascade(int32_t type, float frequency, float sampleRate,
@@ -99,4 +113,5 @@ void YFilterCascadeFloat::Process(YIIRStageFloat* stages, const float* source, f
         return;
     }
     YIIRRunSections_32f(states, used, source, destination, n, kSectionGuard);
+    RestartLostStages(stages, count, destination[n - 1]);
 }

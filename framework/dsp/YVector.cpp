@@ -4,6 +4,7 @@
 #include "framework/dsp/YVectorKernels.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -76,6 +77,18 @@ void YVectorClip(float* x, int32_t n, float lo, float hi)
         YSSEClip(x, n, lo, hi);
     else
         YPlainKernels::Clip(x, n, lo, hi);
+}
+
+bool YVectorSilenceNonFinite(float* x, int32_t n)
+{
+    constexpr float Largest = std::numeric_limits<float>::max();
+    int32_t bad = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        const bool finite = std::fabs(x[k]) <= Largest;  // false for NaN
+        bad += finite ? 0 : 1;
+        x[k] = finite ? x[k] : 0.0f;
+    }
+    return bad != 0;
 }
 
 void YVectorScale(float* values, int32_t count, float factor)

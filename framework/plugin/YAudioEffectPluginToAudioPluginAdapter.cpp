@@ -432,7 +432,7 @@ void YAudioEffectPluginToAudioPluginAdapter::InitProcessing()
             YAudioPlugin::InitProcessing();
             int32_t rate = hostSampleRate * std::max<int32_t>(oversampling, 1);
             if (effect != nullptr) {
-                effect->SetFormat(GetEffectOutputChannels(), rate);
+                effect->ApplyFormat(GetEffectOutputChannels(), rate);
                 effect->Update();
                 effect->SnapParameters();
                 // The effect's latency may depend on what the update set; a
@@ -469,9 +469,12 @@ void YAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** out
     YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::Process", [&] {
         if (effect == nullptr)
             return;
+        // Every input group (the side chain's too) guarded before the
+        // modulators read it; the effect's call then guards its outputs.
+        YAudioEffectPlugin::SilenceNonFinite(inputs, GetInputGroups() * groupStride, frames);
         PrepareForProcessing(inputs, frames);
         effect->ProcessPendingUpdate();
-        effect->Process(&timeInfo, inputs, outputs, frames);
+        effect->ProcessGuarded(&timeInfo, inputs, 0, outputs, frames);
         BlockProcessed(outputs, frames);
     });
 }

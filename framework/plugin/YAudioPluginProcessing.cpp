@@ -123,6 +123,9 @@ void ProcessOversampled(YAudioPlugin& plugin, float** inputs, float** outputs, i
             int32_t slot = g * plugin.groupStride + c;
             YUpsampler& up = *plugin.upsamplers[static_cast<size_t>(slot)];
             up.Update(factor, plugin.highQualityOversampling, plugin.hostSampleRate);
+            // The interpolator's history must never hold a NaN or infinity.
+            if (inputs[slot] != nullptr)
+                YVectorSilenceNonFinite(inputs[slot], frames);
             up.Upsample(inputs[slot], frames);
             plugin.scratchPointers[slot] = up.UpsampledInput();
             plugin.oversampledOutputs[slot] = up.UpsampledOutput();

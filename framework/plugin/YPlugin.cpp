@@ -2,7 +2,9 @@
 
 #include "framework/core/YException.h"
 #include "framework/core/YSystemClock.h"
+#include "framework/dsp/YVector.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -214,19 +216,45 @@ intptr_t YPlugin::Dispatch(int32_t operation, YPluginCallRecord* record)
     }
 }
 
+int32_t YAudioEffectPlugin::ApplyFormat(int32_t channels, int32_t sampleRate)
+{
+    formatChannels = std::clamp(channels, 0, YPluginMaxGuardedChannels);
+    return SetFormat(channels, sampleRate);
+}
+
+void YAudioEffectPlugin::ProcessGuarded(void* timeInfo, float** inputs, int32_t inputCount, float** outputs,
+                                        int32_t frames)
+{
+    if (frames <= 0)
+        return;
+    SilenceNonFinite(inputs, inputCount < 0 ? formatChannels : inputCount, frames);
+    Process(timeInfo, inputs, outputs, frames);
+    SilenceNonFinite(outputs, formatChannels, frames);
+}
+
+void YAudioEffectPlugin::SilenceNonFinite(float** channels, int32_t count, int32_t frames)
+{
+    if (channels == nullptr || frames <= 0)
+        return;
+    count = std::min(count, YPluginMaxGuardedChannels);
+    for (int32_t c = 0; c < count; ++c)
+        if (channels[c] != nullptr)
+            YVectorSilenceNonFinite(channels[c], frames);
+}
+
 intptr_t YAudioEffectPlugin::Dispatch(int32_t operation, YPluginCallRecord* record)
 {
     auto value = [record](int32_t slot) -> intptr_t { return record != nullptr ? record->Value(slot) : 0; };
     switch (operation) {
     case YPluginOperation::SetFormat: {
-        int32_t result = SetFormat(static_cast<int32_t>(value(0)), static_cast<int32_t>(value(1)));
+        int32_t result = ApplyFormat(static_cast<int32_t>(value(0)), static_cast<int32_t>(value(1)));
         Update();
         SnapParameters();
         return result;
     }
     case YPluginOperation::Process:
-        Process(reinterpret_cast<void*>(value(0)), reinterpret_cast<float**>(value(1)),
-                reinterpret_cast<float**>(value(2)), static_cast<int32_t>(value(3)));
+        ProcessGuarded(reinterpret_cast<void*>(value(0)), reinterpret_cast<float**>(value(1)), -1,
+                       reinterpret_cast<float**>(value(2)), static_cast<int32_t>(value(3)));
         return 0;
     case YPluginOperation::IsSilent:
         return IsSilent();

@@ -96,6 +96,9 @@ protected:
     YPluginInfo info;
 };
 
+// Most channel slots an effect's pointer arrays hold (YAudioPlugin::MaxChannels).
+constexpr int32_t YPluginMaxGuardedChannels = 128;
+
 // The audio effect operations; each effect supplies them.
 class YAudioEffectPlugin : public YPlugin
 {
@@ -104,16 +107,30 @@ public:
     intptr_t Dispatch(int32_t operation, YPluginCallRecord* record) override;
 
     virtual int32_t SetFormat(int32_t /*channels*/, int32_t /*sampleRate*/) { return 0; }
+    // SetFormat, keeping the channel count for ProcessGuarded.
+    int32_t ApplyFormat(int32_t channels, int32_t sampleRate);
     virtual void Idle() {}
     // timeInfo points to the host time information (or null); inputs and
     // outputs are channel pointer arrays. Audio thread, under the lock.
     virtual void Process(void* /*timeInfo*/, float** /*inputs*/, float** /*outputs*/, int32_t /*frames*/) {}
+    // Process behind the guard every caller uses: a NaN or infinite sample of
+    // the first inputCount inputs becomes silence (in place) before any
+    // recursion sees it, and so does one of the outputs afterwards, so the
+    // host never gets one. Null arrays and slots are skipped; inputCount
+    // below 0 means the format's channel count. Audio thread, under the lock.
+    void ProcessGuarded(void* timeInfo, float** inputs, int32_t inputCount, float** outputs, int32_t frames);
+    // The guard alone: the first count channels of channels, in place.
+    static void SilenceNonFinite(float** channels, int32_t count, int32_t frames);
+    int32_t FormatChannels() const { return formatChannels; }
     virtual void ProcessUpdate() {}
     virtual int32_t IsSilent() { return 1; }
     virtual int32_t GetLatency() { return 0; }
     // Tail in samples, -1 for unbounded.
     virtual int32_t GetTailSize() { return 0; }
     virtual void Skip(int32_t /*frames*/) {}
+
+private:
+    int32_t formatChannels = 0;
 };
 
 // Holds the lock an effect's lock pointer names, for the scope.

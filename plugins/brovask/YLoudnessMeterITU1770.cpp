@@ -1,6 +1,7 @@
 #include "plugins/brovask/YLoudnessMeterITU1770.h"
 
 #include "framework/dsp/YIppVector.h"
+#include "framework/dsp/YVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,7 +179,11 @@ void YLoudnessMeterITU1770::ProcessSamples(int32_t c, const float* samples, int3
     if (c < 0 || c >= kChannels || n <= 0)
         return;
     Weight(c, samples, n);
-    const float* k = scratch.Items();
+    float* k = scratch.Items();
+    // A NaN or infinite sample counts as silence and restarts the
+    // weighting, so no window or sum carries it on.
+    if (YVectorSilenceNonFinite(k, n))
+        ClearFilters(c);
     momentary[c].Push(k, n);
     shortTerm[c].Push(k, n);
     float squares = 0.0f;

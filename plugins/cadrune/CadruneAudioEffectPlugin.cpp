@@ -2,6 +2,7 @@
 
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YValueText.h"
+#include "framework/dsp/YDSPUtilities.h"
 #include "framework/dsp/YVector.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YParameterTextConverters.h"
@@ -193,6 +194,10 @@ float CadruneAudioEffectPlugin::Band(int32_t c, float x)
 {
     auto section = [](const Biquad& b, BiquadState& s, double in) {
         const double y = b.b0 * in + b.b1 * s.x1 + b.b2 * s.x2 + b.a1 * s.y1 + b.a2 * s.y2 + kGuard;
+        if (YStateLost(y)) {
+            s = BiquadState();
+            return 0.0;
+        }
         s.x2 = s.x1;
         s.x1 = in + kGuard;
         s.y2 = s.y1;

@@ -224,8 +224,12 @@ void GorvethAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
     if (harmonicsOn != 0) {
         auto weight = [&](int32_t index) { return wet.start * YParameterRamp::Current(parameters[index]); };
         const double g = std::pow(10.0, 0.05 * YParameterRamp::Current(parameters[HarmonicsGain]));
-        for (int32_t c = 0; c < n; ++c)
+        // The clipper comes last, as the section's help says: what the
+        // harmonics generate (up to 4e7 at +24 dB) is held to full scale.
+        for (int32_t c = 0; c < n; ++c) {
             ProcessHarmonics(outputs[c], frames, g, 1.0, weight(H2), weight(H3), weight(H4), weight(H5));
+            YVectorClip(outputs[c], frames, -1.0f, 1.0f);
+        }
     }
 
     const double factor = std::pow(10.0, YParameterRamp::Current(parameters[OutputGain]) / 20.0);

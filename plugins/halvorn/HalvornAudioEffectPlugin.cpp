@@ -2,6 +2,7 @@
 
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YValueText.h"
+#include "framework/dsp/YDSPUtilities.h"
 #include "framework/effects/YEffectParameters.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
@@ -82,11 +83,36 @@ float Oldest(const YAudioFilters::Delay<float>& line, int32_t k)
 float HalvornAudioEffectPlugin::Section::Run(const Filter<double>& f, float x)
 {
     const double y = f.b0 * x + f.b1 * x1 + f.b2 * x2 + f.minusA1 * y1 + f.minusA2 * y2;
+    if (YStateLost(y)) {
+        *this = Section();
+        return 0.0f;
+    }
     x2 = x1;
     x1 = x;
     y2 = y1;
     y1 = y;
     return static_cast<float>(y + kGuard);
+}
+
+double HalvornAudioEffectPlugin::Carrier(double a, double b, double phase) const
+{
+    const double c = generator.GetPhaseValue(phase);
+    const double s = generator.GetPhaseValue(phase + 0.25);
+    // The sine's pair has gain 1 at every phase; another shape's may reach
+    // sqrt 2 (a square), which feedback would raise pass after pass.
+    const double gain = c * c + s * s;
+    const double k = gain > 1.0 ? 1.0 / std::sqrt(gain) : 1.0;
+    return (a * c + b * s) * k;
+}
+
+float HalvornAudioEffectPlugin::LoopValue(double u)
+{
+    const double magnitude = std::fabs(u);
+    if (magnitude <= LoopKnee)
+        return static_cast<float>(u);
+    // Above the knee the loop saturates smoothly towards twice the knee.
+    const double bent = LoopKnee * (1.0 + std::tanh((magnitude - LoopKnee) / LoopKnee));
+    return static_cast<float>(u < 0 ? -bent : bent);
 }
 
 double HalvornAudioEffectPlugin::ShiftValue(double hertz)
@@ -267,10 +293,9 @@ void HalvornAudioEffectPlugin::ProcessBlockForm(Channel& ch, const float* in, fl
                 y[k] = ch.sections[j].Run(allPasses[j], y[k]);
         for (int32_t k = 0; k < n; ++k) {
             const double m = mix + (start + k) * mixStep;
-            const double u = quadrature[k] * static_cast<double>(generator.GetPhaseValue(ch.phase)) +
-                             y[k] * static_cast<double>(generator.GetPhaseValue(ch.phase + 0.25)) + kGuard;
+            const double u = Carrier(quadrature[k], y[k], ch.phase) + kGuard;
             y[k] = static_cast<float>(dry[k] * (1 - m) + u * m);
-            ch.line.Write(static_cast<float>(u));
+            ch.line.Write(LoopValue(u));
             ch.phase += ch.increment;
         }
     }
@@ -292,11 +317,10 @@ void HalvornAudioEffectPlugin::ProcessSampleForm(Channel& ch, const float* in, f
             a = ch.sections[j].Run(allPasses[j], a);
         for (int32_t j = 0; j < SectionCount / 2; ++j)
             b = ch.sections[j].Run(allPasses[j], b);
-        const double u = a * static_cast<double>(generator.GetPhaseValue(ch.phase)) +
-                         b * static_cast<double>(generator.GetPhaseValue(ch.phase + 0.25)) + kGuard;
+        const double u = Carrier(a, b, ch.phase) + kGuard;
         const double m = mix + k * mixStep;
         out[k] = static_cast<float>(dryValue * (1 - m) + u * m);
-        ch.line.Write(static_cast<float>(u));
+        ch.line.Write(LoopValue(u));
         ch.phase += ch.increment;
     }
 }

@@ -36,6 +36,9 @@ public:
     static constexpr int32_t PrefilterPasses = 4;
     // Samples the block form works on at a time.
     static constexpr int32_t Chunk = 1024;
+    // Where the feedback loop starts to saturate (+30 dBFS): far above what
+    // feedback of a sane level builds up, so it bounds only a runaway.
+    static constexpr double LoopKnee = 32.0;
     // The largest shift in hertz (a "Shift" of 1).
     static constexpr double MaximumShift = 10000.0;
 
@@ -87,6 +90,12 @@ private:
                           double feedbackStep, double mix, double mixStep, bool prefilter);
     void ProcessSampleForm(Channel& ch, const float* in, float* out, int32_t frames, double feedback,
                            double feedbackStep, double mix, double mixStep, bool prefilter);
+    // a x carrier(phase) + b x carrier(phase + 1/4), the carrier pair's gain
+    // held at 1 or less.
+    double Carrier(double a, double b, double phase) const;
+    // What the feedback line stores of an output: u itself up to LoopKnee,
+    // then saturating below twice the knee.
+    static float LoopValue(double u);
 
     YParameterDescriptor parameters[ParameterCount];
     Channel channels[MaximumChannels];

@@ -71,7 +71,7 @@ void IstrevoAudioEffectPlugin::DestroyEditor(void*)
 
 void IstrevoAudioEffectPlugin::ProcessUpdate()
 {
-    YEntryGuard("HarbolithAudioEffectPlugin::ProcessUpdate", 0, [&] {
+    YEntryGuard("IstrevoAudioEffectPlugin::ProcessUpdate", 0, [&] {
         UpdateDisplay();
         return 0;
     });

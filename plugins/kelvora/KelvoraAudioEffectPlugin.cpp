@@ -3,6 +3,7 @@
 #include "framework/core/YException.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/dsp/YCPUFeatures.h"
+#include "framework/dsp/YDSPUtilities.h"
 #include "framework/dsp/YIppIIR.h"
 #include "framework/dsp/YVector.h"
 #include "framework/editors/YGraphEditor.h"
@@ -346,6 +347,11 @@ void KelvoraAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
     case Curve::SoftKnee: run([this](double e) { return GainSoftKnee(e); }); break;
     case Curve::CustomShape: run([this](double e) { return GainCustomShape(e); }); break;
     }
+    // A detector driven past the float range by a wild sample starts again
+    // rather than holding the gain down for the whole release.
+    for (int32_t c = 0; c < (linked ? 1 : n); ++c)
+        if (Detector& d = GetDetector(c); YStateLost(d.p, d.e))
+            d = Detector();
 
     if (filtered && sideChainPlay)
         for (int32_t c = 0; c < n; ++c)

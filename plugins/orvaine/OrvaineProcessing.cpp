@@ -4,6 +4,7 @@
 // for one channel and for two side by side. Every form gives the general
 // loop's samples.
 #include "framework/core/YSynchronizer.h"
+#include "framework/dsp/YDSPUtilities.h"
 #include "framework/plugin/YParameterRamp.h"
 #include "plugins/orvaine/OrvaineAudioEffectPlugin.h"
 
@@ -31,6 +32,10 @@ inline double Biquad(const Filter& f, State& s, double in)
 {
     const double out = f.b0 * in + f.b1 * s.in1 + f.b2 * s.in2 + f.minusA1 * s.out1 + f.minusA2 * s.out2 +
                        kDenormalGuard;
+    if (YStateLost(out)) {
+        s.Reset();
+        return 0.0;
+    }
     s.in2 = s.in1;
     s.in1 = in;
     s.out2 = s.out1;

@@ -1,5 +1,6 @@
 #include "plugins/quindle/QuindleProcessor.h"
 
+#include "framework/dsp/YDSPUtilities.h"
 #include "framework/dsp/YIppIIR.h"
 
 #include <cstring>
@@ -51,9 +52,13 @@ void QuindleProcessor<N, R1, R2>::ProcessFilters(float** inputs, float** outputs
             if (stages[i].stateMixed != nullptr)
                 states[used++] = stages[i].stateMixed;
         }
-        if (used > 0)
+        if (used > 0) {
             YIIRRunSections64f_32f(states, used, in, out, frames, kStageGuard);
-        else if (in != out)
+            // A state driven to NaN or past the float range shows in the
+            // last output: the channel starts again from silence.
+            if (frames > 0 && YStateLost(out[frames - 1]))
+                ResetChannel(c);
+        } else if (in != out)
             std::memcpy(out, in, sizeof(float) * static_cast<size_t>(frames));
     }
 }

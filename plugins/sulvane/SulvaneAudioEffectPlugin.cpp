@@ -1,5 +1,6 @@
 #include "plugins/sulvane/SulvaneAudioEffectPlugin.h"
 
+#include "framework/dsp/YDSPUtilities.h"
 #include "framework/effects/YEffectParameters.h"
 #include "framework/plugin/YParameterRamp.h"
 #include "framework/plugin/YParameterTextConverters.h"
@@ -121,6 +122,10 @@ void SulvaneAudioEffectPlugin::Process(void* timeInfo, float** inputs, float** o
             ch.feedback = u;
             out[i] = static_cast<float>(x * (1 - mix) + u * mix);
             mix += ramp.step;
+        }
+        if (YStateLost(ch.feedback) || YStateLostIn(ch.stages, activeStages)) {
+            ch.feedback = 0;
+            std::fill(std::begin(ch.stages), std::end(ch.stages), 0.0);
         }
     }
     phase += frames * increment;

@@ -384,7 +384,7 @@ void WibbockAudioEffectPlugin::ProcessUpdate()
 {
     // The editor's indicator shows IndicatorText; without an editor there
     // is nothing to refresh.
-    YEntryGuard("HarbolithAudioEffectPlugin::ProcessUpdate", 0, [&] {
+    YEntryGuard("WibbockAudioEffectPlugin::ProcessUpdate", 0, [&] {
         UpdateIndicator();
         return 0;
     });
@@ -455,6 +455,13 @@ void WibbockAudioEffectPlugin::FFTProcessor::ProcessSpectrum(int32_t n, float* s
 {
     if (n > MaximumFFTSize)
         return;
+    // A frame holding a NaN or infinite sample is silence, and the
+    // synthesis starts its phases again rather than carrying the NaN on.
+    if (YStateLostIn(spectrum, n)) {
+        std::fill(spectrum, spectrum + n, 0.0f);
+        std::fill(std::begin(owner->synthesisPhases[channel]), std::end(owner->synthesisPhases[channel]), 0.0);
+        return;
+    }
     Analyse(n, spectrum);
     PrepareFormants(n, spectrum);
     ShiftToTarget(n, spectrum);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -103,3 +104,25 @@ TEST(YDelay, ClearZeroesAndEmptyForgetsTheSize)
 }
 
 } // namespace
+
+namespace {
+
+// A NaN or infinite sample is stored as silence, by Write and by the block
+// form alike, so feedback through the ring cannot carry it round.
+TEST(YDelay, NonFiniteSamplesAreStoredAsSilence)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Ring ring;
+    ring.Resize(4);
+    ring.Write(nan);
+    ring.Write(-inf);
+    ring.Write(0.5f);
+    float block[3] = {inf, 0.25f, nan};
+    ring.ProcessBlock(block, 3);
+    EXPECT_EQ(block[0], 0.0f);
+    EXPECT_EQ(block[1], 0.0f);  // the NaN
+    EXPECT_EQ(block[2], 0.0f);  // the infinity
+    EXPECT_EQ(OldestFirst(ring), (std::vector<float>{0.5f, 0.0f, 0.25f, 0.0f}));
+}
+
+}  // namespace

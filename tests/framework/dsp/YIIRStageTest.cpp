@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <new>
 #include <numbers>
 #include <vector>
@@ -389,6 +390,41 @@ TEST(YFilterCascadeFloat, FollowsTheDoubleDesign)
         ASSERT_NEAR(a[i], b[i], 1e-4) << i;
     YIppContextArray::Release(fs);
     YIppContextArray::Release(ds);
+}
+
+}  // namespace
+
+namespace {
+
+// A NaN that reaches the sections leaves them at the end of its block: the
+// next block is filtered as from silence, in both precisions.
+TEST(YFilterCascade, ANonFiniteBlockRestartsTheStages)
+{
+    std::vector<float> bad = YRandomSamples(256, 5);
+    bad[100] = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> next = YRandomSamples(256, 6);
+    std::vector<float> out(256), fresh(256);
+
+    YFilterCascade cascade;
+    cascade.SetHighPass(200.0, 48000.0, 3);
+    YIIRStage stages[YFilterCascade::kMaximumSections], clean[YFilterCascade::kMaximumSections];
+    cascade.Process(stages, bad.data(), out.data(), 256);
+    cascade.Process(stages, next.data(), out.data(), 256);
+    cascade.Process(clean, next.data(), fresh.data(), 256);
+    EXPECT_EQ(out, fresh);
+    YIppContextArray::Release(stages);
+    YIppContextArray::Release(clean);
+
+    YFilterCascadeFloat single;
+    single.SetCascade(YAudioFilters::LowPass, 3000.0f, 48000.0f, 2);
+    YIIRStageFloat singleStages[YFilterCascadeFloat::kMaximumSections];
+    YIIRStageFloat singleClean[YFilterCascadeFloat::kMaximumSections];
+    single.Process(singleStages, bad.data(), out.data(), 256);
+    single.Process(singleStages, next.data(), out.data(), 256);
+    single.Process(singleClean, next.data(), fresh.data(), 256);
+    EXPECT_EQ(out, fresh);
+    YIppContextArray::Release(singleStages);
+    YIppContextArray::Release(singleClean);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -327,4 +328,30 @@ TEST(YLoudnessMeter, ModeMenuResetAndClear)
     m->Clear();
     m->UpdateDisplay();
     EXPECT_EQ(m->displayed[0], 0.0);
+}
+
+// A NaN or infinite sample counts as silence: the momentary and short-term
+// windows read the tone again once it has passed them, and no value turns
+// NaN.
+TEST(YLoudnessMeter, NonFiniteSamplesCountAsSilence)
+{
+    const double rate = 48000.0;
+    std::vector<float> x = Sine(1000.0, 0.1, rate, static_cast<size_t>(rate * 4));
+    x[10000] = std::numeric_limits<float>::quiet_NaN();
+    x[10001] = std::numeric_limits<float>::infinity();
+    x[20000] = -std::numeric_limits<float>::infinity();
+    const std::vector<float> clean = Sine(1000.0, 0.1, rate, x.size());
+    const std::vector<double> y = Filter(Weighting(rate), clean);
+    const size_t n = x.size();
+    for (int mode : {0, 1, 2}) {
+        auto m = Meter(rate, 1, mode);
+        Feed(*m, 0, x, 512);
+        m->UpdateDisplay();
+        ASSERT_TRUE(std::isfinite(m->displayed[0])) << mode;
+        EXPECT_NE(YNarrowText(m->valueText).find('.'), std::string::npos) << YNarrowText(m->valueText);
+        if (mode < 2) {
+            const size_t window = mode == 0 ? 19200 : 144000;
+            EXPECT_NEAR(Units(m->displayed[0]), Units(MeanSquare(y, n - window, n)), 0.01) << mode;
+        }
+    }
 }

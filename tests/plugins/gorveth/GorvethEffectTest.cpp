@@ -199,6 +199,32 @@ TEST(GorvethEffect, HarmonicsGroupWeightsFollowTheDryWet)
     EXPECT_EQ(fx.Run(in), in);
 }
 
+// The clipper is the last module before the output gain: harmonics at +24
+// dB with every weight full (4.4e7 before) stay at full scale, in every
+// mode, and the output gain then applies as it stands.
+TEST(GorvethEffect, HarmonicsEndInTheClipper)
+{
+    for (const int32_t mode : {0, 6, static_cast<int32_t>(Plugin::DisabledMode)})
+        for (const double outputGain : {0.0, 12.0}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", output gain " << outputGain);
+            Effect fx(44100, 1);
+            fx.SetItem(Plugin::Mode, mode);
+            fx.plugin->SetHarmonicsEnabled(true);
+            fx.Set(Plugin::HarmonicsGain, 24.0);
+            for (const int32_t h : {Plugin::H2, Plugin::H3, Plugin::H4, Plugin::H5})
+                fx.Set(h, 1.0);
+            fx.Set(Plugin::OutputGain, outputGain);
+            fx.plugin->SnapParameters();
+            const Signal out = fx.Run(YEffectTest::Sine(1, 2000, 440.0, 44100.0, 0.9));
+            const float limit = static_cast<float>(std::pow(10.0, outputGain / 20.0));
+            float peak = 0.0f;
+            for (const float v : out[0])
+                peak = std::max(peak, std::fabs(v));
+            EXPECT_LE(peak, limit * (1.0f + 1e-6f));
+            EXPECT_GT(peak, 0.9f * limit);  // driven into the clipper
+        }
+}
+
 TEST(GorvethEffect, LegacyHalfGainAndStoredKey)
 {
     const struct

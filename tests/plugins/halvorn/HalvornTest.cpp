@@ -111,11 +111,17 @@ Signal Reference(const YSignalGenerator& carrier, const Signal& input, int32_t r
                     a = q(a);
                 for (Biquad& q : c.chainB)
                     bb = q(bb);
-                const double u = bb * static_cast<double>(carrier.GetPhaseValue(c.phase + 0.25)) +
-                                 a * static_cast<double>(carrier.GetPhaseValue(c.phase)) + 1e-15;
+                // The carrier pair's gain held at 1 or less.
+                const double cosine = carrier.GetPhaseValue(c.phase);
+                const double sine = carrier.GetPhaseValue(c.phase + 0.25);
+                const double pair = cosine * cosine + sine * sine;
+                const double u = (a * cosine + bb * sine) * (pair > 1.0 ? 1.0 / std::sqrt(pair) : 1.0) + 1e-15;
                 const double m = mix0 + k * mixStep;
                 out[j][start + k] = static_cast<float>(dry * (1 - m) + u * m);
-                c.line.push_back(static_cast<float>(u));
+                // The loop saturates above +30 dBFS.
+                const double knee = Plugin::LoopKnee, over = std::fabs(u) - knee;
+                const double kept = over <= 0 ? u : std::copysign(knee * (1.0 + std::tanh(over / knee)), u);
+                c.line.push_back(static_cast<float>(kept));
                 c.phase += c.increment;
             }
             c.phase = carrier.WrapPhase(c.phase);
@@ -347,3 +353,42 @@ TEST(Halvorn, ParameterTableAndState)
 }
 
 } // namespace
+
+namespace {
+
+// Shapes with feedback up to its maximum: the carrier pair's gain is held at
+// 1, and the loop saturates above its knee, so it no longer grows pass
+// after pass (it reached +770 dBFS and then NaN).
+TEST(Halvorn, FeedbackStaysBoundedForEveryShape)
+{
+    const int32_t rate = 44100;
+    Signal in(2, std::vector<float>(static_cast<size_t>(rate / 2)));
+    for (auto& channel : in)
+        for (size_t i = 0; i < channel.size(); ++i)  // -20 dBFS
+            channel[i] = static_cast<float>(0.1 * std::sin(2.0 * std::numbers::pi * 1000.0 * i / rate));
+    for (const double shape : {5.0, 11.0, 12.0, 15.0})  // sine, rectangle, saw, mess
+        for (const double smoothness : {0.0, 100.0})
+            for (const double feedback : {0.6, 0.99})
+                for (const double delay : {0.002}) {  // 250 passes
+                    SCOPED_TRACE(testing::Message() << "shape " << shape << ", smoothness " << smoothness
+                                                    << ", feedback " << feedback << ", delay " << delay);
+                    Plugin p;
+                    YEffectTest::Prepare(p, 2, rate);
+                    p.Generator().shape = shape;
+                    p.Generator().smoothness = smoothness;
+                    p.Generator().Render();
+                    Apply(p, {1.0, 0.3, 1, feedback, delay, 0, true});
+                    const Signal out = YEffectTest::RunBlocks(p, in, 512, true);
+                    float peak = 0;
+                    for (const auto& channel : out)
+                        for (const float v : channel) {
+                            ASSERT_TRUE(std::isfinite(v));
+                            peak = std::max(peak, std::fabs(v));
+                        }
+                    EXPECT_LT(peak, 4 * Plugin::LoopKnee);
+                    if (shape == 5.0 && smoothness == 0.0)  // the sine: far below the saturation
+                        EXPECT_LT(peak, 2.0f);
+                }
+}
+
+}  // namespace
