@@ -119,6 +119,35 @@ YString YJoinPath(const YString& folder, const YString& name)
     return left + right;
 }
 
+bool YIsSinglePathElement(const YString& name)
+{
+    if (name.IsEmpty())
+        return false;
+    for (int32_t i = 0; i < name.Length(); ++i)
+    {
+        const char16_t unit = name.UnitAt(i);
+        if (unit == Slash || unit == u'\\' || unit == 0)
+            return false;
+    }
+    const bool dots = name.Length() <= 2 && name.UnitAt(0) == u'.' && name.UnitAt(name.Length() - 1) == u'.';
+    return !dots;
+}
+
+bool YIsContainedRelativePath(const YString& path)
+{
+    int32_t start = 0;
+    for (;;)
+    {
+        const int32_t slash = path.Find(Slash, start);
+        const int32_t end = slash < 0 ? path.Length() : slash;
+        if (!YIsSinglePathElement(path.Mid(start, end - start)))
+            return false;
+        if (slash < 0)
+            return true;
+        start = slash + 1;
+    }
+}
+
 bool YFileExists(const YString& path)
 {
     return path.IsEmpty() || YFileSystemPlatform::Exists(path);

@@ -14,6 +14,12 @@
 // Joins a folder and a name: one "/" between them, leading "../" of the name
 // taken off the folder's end (never past a ".." component of the folder).
 YString YJoinPath(const YString& folder, const YString& name);
+// A name that YJoinPath puts inside the folder as one new element: not
+// empty, not "." or "..", and without "/", "\\" or NUL.
+bool YIsSinglePathElement(const YString& name);
+// A relative path that YJoinPath keeps inside the folder: one or more
+// single path elements joined by single "/".
+bool YIsContainedRelativePath(const YString& path);
 
 bool YFileExists(const YString& path);
 // A bare drive ("X:") counts as an existing folder.

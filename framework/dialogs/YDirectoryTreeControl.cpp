@@ -443,10 +443,10 @@ void YDirectoryTreeControl::OnCreateDirectory()
     if (base == nullptr)
         return;
     const YString basePath = base->GetFullPath();
-    const YString path = name.IsEmpty() ? basePath : YJoinPath(basePath, name);
     // The tree is brought up to date after a failure too.
-    if (!name.IsEmpty())
-        YFileOperations::Attempt(this, [&] { YCreatePath(path); });
+    const bool created = !name.IsEmpty() &&
+                         YFileOperations::Attempt(this, [&] { YFileOperations::CreateInFolder(basePath, name); });
+    const YString path = created ? YJoinPath(basePath, name) : basePath;
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
         ReleaseDescendants(base);

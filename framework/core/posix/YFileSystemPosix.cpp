@@ -18,9 +18,14 @@ namespace
 {
 constexpr mode_t FolderMode = 0777;
 
+// A path holding a NUL would be cut short by the system and name another
+// file: it becomes the empty path, which every call refuses.
 std::string Native(const YString& path)
 {
-    return YPosixUtf8(path);
+    std::string native = YPosixUtf8(path);
+    if (native.find('\0') != std::string::npos)
+        native.clear();
+    return native;
 }
 
 std::string Environment(const char* name)
@@ -158,6 +163,8 @@ bool YFileSystemPlatform::NextEntry(void* enumeration, YDirectoryEntry& entry)
     const dirent* found = readdir(state->folder);
     if (found == nullptr)
         return false;
+    // The decoding keeps every byte (YPosixText.h), so the name converts
+    // back to this entry and never holds a "/" or NUL.
     entry.name = YPosixFromUtf8(found->d_name);
     if (found->d_type == DT_DIR)
         entry.isDirectory = true;

@@ -298,6 +298,10 @@ TEST_F(DirectoryTreeTest, CreatingFoldersTrimsTheNameAndSelectsTheNewFolder)
         {"only blanks", u"   ", u"", u"Base", false},
         // The level that cannot be made is named.
         {"refused by the file system", u"blocker.txt/sub", u"", u"Base", true},
+        // A name that would leave the selected folder is refused.
+        {"parent", u"../Outside", u"", u"Base", true},
+        {"parent inside", u"Keys/../../Outside", u"", u"Base", true},
+        {"absolute", u"/Outside", u"", u"Base", true},
     };
     for (const Case& k : cases)
     {
@@ -316,11 +320,9 @@ TEST_F(DirectoryTreeTest, CreatingFoldersTrimsTheNameAndSelectsTheNewFolder)
         ASSERT_EQ(prompts.asked.size(), k.error ? 2u : 1u);
         if (k.error)
         {
-            EXPECT_EQ(prompts.asked[1].rfind(u"error: Could not create path \"" +
-                                                 Units(Path(u"Base/blocker.txt")) + u"\".",
-                                             0),
-                      0u);
+            EXPECT_EQ(prompts.asked[1].rfind(u"error: Could not create path \"" + Units(Path(u"Base")), 0), 0u);
         }
+        EXPECT_FALSE(Exists(u"Outside"));
     }
 }
 
