@@ -208,6 +208,19 @@ void YRemoveDirectory(const YString& path)
         RaiseSystemError("Could not remove directory \"{0}\".", path);
 }
 
+bool YReadRegularFile(const YString& path, int64_t limit, YByteData& data)
+{
+    int64_t size = 0;
+    FileHandle file(YFileSystemPlatform::OpenRegularForReading(path, size));
+    if (!file || size <= 0 || size > limit || size > INT32_MAX)
+        return false;
+    YByteData bytes = YByteData::Allocate(static_cast<int32_t>(size));
+    if (YFileSystemPlatform::ReadBytes(file.get(), bytes.MutableBytes(), size) != size)
+        return false;
+    data = bytes;
+    return true;
+}
+
 void YCopyFile(const YString& from, const YString& to)
 {
     FileHandle source(YFileSystemPlatform::OpenForReading(from));

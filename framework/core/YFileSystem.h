@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/YByteData.h"
 #include "framework/core/YString.h"
 #include "framework/core/YStringList.h"
 
@@ -36,6 +37,9 @@ void YRenameFile(const YString& from, const YString& to);
 void YDeleteFile(const YString& path);
 void YRemoveDirectory(const YString& path);
 void YCopyFile(const YString& from, const YString& to);
+// The whole file when it is a regular file (a link to one included) of 1 to
+// limit bytes; false otherwise. Never waits on a FIFO or a device.
+bool YReadRegularFile(const YString& path, int64_t limit, YByteData& data);
 // Copies a file or a whole folder tree; stops at the first failure.
 void YCopyTree(const YString& from, const YString& to);
 

@@ -3,6 +3,7 @@
 #include "framework/core/posix/YPosixText.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -229,6 +230,29 @@ bool YFileSystemPlatform::SystemFolder(int32_t id, YString& folder)
 void* YFileSystemPlatform::OpenForReading(const YString& path)
 {
     return std::fopen(Native(path).c_str(), "rb");
+}
+
+void* YFileSystemPlatform::OpenRegularForReading(const YString& path, int64_t& size)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    const int descriptor = open(Native(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat status{};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        close(descriptor);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = fdopen(descriptor, "rb");
+    if (file == nullptr)
+    {
+        close(descriptor);
+        return nullptr;
+    }
+    size = static_cast<int64_t>(status.st_size);
+    return file;
 }
 
 void* YFileSystemPlatform::CreateForWriting(const YString& path)
