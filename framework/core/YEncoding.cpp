@@ -38,10 +38,11 @@ constexpr int32_t ZeroByte = -1;
 constexpr int32_t EndOfData = -2;
 
 // Decodes one character. next () gives the next byte, or -1 at the end of
-// the data. pending carries a byte that broke a sequence; it is decoded on
+// the data; nextInSequence () the same for a byte inside a sequence.
+// pending carries a byte read ahead that broke a sequence; it is decoded on
 // the next call so that it is not lost.
-template <typename Next>
-int32_t DecodeUtf8Character(Next&& next, int32_t& pending, char16_t units[2])
+template <typename Next, typename NextInSequence>
+int32_t DecodeUtf8Character(Next&& next, NextInSequence&& nextInSequence, int32_t& pending, char16_t units[2])
 {
     for (;;) {
         int32_t lead = pending >= 0 ? pending : next();
@@ -54,20 +55,16 @@ int32_t DecodeUtf8Character(Next&& next, int32_t& pending, char16_t units[2])
             units[0] = static_cast<char16_t>(lead);
             return 1;
         }
-        int32_t more;
+        auto peek = [&]() -> int32_t {
+            if (pending < 0)
+                pending = nextInSequence();
+            return pending;
+        };
+        auto take = [&] { pending = -1; };
         uint32_t value;
-        if (!UTF8LeadByte(static_cast<uint32_t>(lead), more, value))
-            continue; // a stray continuation byte or 11111xxx
-        for (; more > 0; --more) {
-            int32_t byte = next();
-            if (byte < 0)
-                return EndOfData; // an unfinished sequence is dropped
-            if ((byte & 0xC0) != 0x80) {
-                pending = byte;
-                units[0] = UTF8BrokenSequence;
-                return 1;
-            }
-            value = (value << 6) | static_cast<uint32_t>(byte & 0x3F);
+        if (!UTF8Sequence(static_cast<uint32_t>(lead), peek, take, value)) {
+            units[0] = UTF8Replacement;
+            return 1;
         }
         if (value == UTF8ByteOrderMark)
             continue;
@@ -76,7 +73,7 @@ int32_t DecodeUtf8Character(Next&& next, int32_t& pending, char16_t units[2])
 }
 
 // Encodes the units of text, handing each byte to emit. An unpaired
-// surrogate is dropped; the unit after an unpaired high surrogate is kept.
+// surrogate is written as U+FFFD; the unit after it is encoded as usual.
 template <typename Emit>
 void EncodeUtf8(const YString& text, Emit&& emit)
 {
@@ -84,16 +81,14 @@ void EncodeUtf8(const YString& text, Emit&& emit)
     for (int32_t i = 0; i < length; ++i) {
         uint32_t unit = text.UnitAt(i);
         uint32_t code = unit;
-        if (unit >= 0xDC00 && unit <= 0xDFFF)
-            continue;
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (i + 1 >= length)
-                continue;
-            uint32_t low = text.UnitAt(i + 1);
-            if (low < 0xDC00 || low > 0xDFFF)
-                continue;
-            code = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-            ++i;
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+            const uint32_t low = i + 1 < length ? text.UnitAt(i + 1) : 0;
+            if (unit <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
+                code = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            } else {
+                code = UTF8Replacement;
+            }
         }
         if (code < 0x80) {
             emit(static_cast<uint8_t>(code));
@@ -320,7 +315,7 @@ YString UTF8Codec::Decode(const YByteData& data) const
     int32_t pending = -1;
     for (;;) {
         char16_t decoded[2];
-        int32_t count = DecodeUtf8Character(next, pending, decoded);
+        int32_t count = DecodeUtf8Character(next, next, pending, decoded);
         if (count < 0)
             break;
         units.insert(units.end(), decoded, decoded + count);
@@ -347,8 +342,18 @@ void UTF8Codec::WriteText(ByteSink& sink, const YString& text) const
 
 int32_t UTF8Codec::ReadUnits(ByteSource& source, char16_t units[2], ReadState& state) const
 {
+    // The source throws at its end: before a lead byte that ends the line;
+    // inside a sequence the unfinished sequence is ill-formed, and the next
+    // call meets the end again.
     auto next = [&]() -> int32_t { return source.ReadByte(); };
-    int32_t count = DecodeUtf8Character(next, state.pending, units);
+    auto nextInSequence = [&]() -> int32_t {
+        try {
+            return source.ReadByte();
+        } catch (const YException&) {
+            return -1;
+        }
+    };
+    int32_t count = DecodeUtf8Character(next, nextInSequence, state.pending, units);
     if (count < 0) {
         units[0] = 0;
         return 1;

@@ -81,9 +81,11 @@ protected:
 };
 
 // UTF-8 without a byte-order mark. Decoding never fails: U+FEFF is dropped,
-// a broken sequence becomes U+0001 and the byte that broke it is read
-// again, stray continuation bytes are ignored, an unfinished sequence at
-// the end is dropped. Encoding drops unpaired surrogates.
+// every ill-formed part (a stray byte, a broken, unfinished, overlong or
+// out-of-range sequence) becomes one U+FFFD and the byte that broke a
+// sequence is decoded again. Encoding writes an unpaired surrogate as
+// U+FFFD (never dropping a unit), and U+10FE01..U+10FEFF as the single byte
+// of their low 8 bits.
 class UTF8Codec final : public Codec
 {
 public:
@@ -136,25 +138,39 @@ private:
     const YCodePage* mPage;
 };
 
-// UTF-8 decoding shared by the codec and the XML reader's bulk path.
-// A sequence broken by a byte that is no continuation gives this unit; the
-// byte order mark decodes to nothing.
-constexpr char16_t UTF8BrokenSequence = 0x0001;
+// UTF-8 decoding shared by the codec, the XML reader's bulk path and the
+// POSIX file-name seam. Only well-formed UTF-8 decodes to its code point:
+// overlong forms, encoded surrogates, values above U+10FFFF and the lead
+// bytes C0, C1 and F5-FF are ill-formed. The codecs put this unit in place
+// of each ill-formed part; the byte order mark decodes to nothing.
+constexpr char16_t UTF8Replacement = 0xFFFD;
 constexpr uint32_t UTF8ByteOrderMark = 0xFEFF;
 
-// The lead byte of a multi-byte sequence: its continuation count (1 to 3)
-// and value bits; false for a stray continuation byte or 11111xxx.
-inline bool UTF8LeadByte(uint32_t lead, int32_t& more, uint32_t& value)
+// The lead byte of a multi-byte sequence: its continuation count (1 to 3),
+// its value bits and the range of the first continuation byte (the range
+// that keeps the value shortest-form, outside the surrogates and at most
+// U+10FFFF); false for a byte that leads no sequence.
+inline bool UTF8LeadByte(uint32_t lead, int32_t& more, uint32_t& value, uint32_t& firstLow, uint32_t& firstHigh)
 {
-    if ((lead & 0xE0) == 0xC0) {
+    firstLow = 0x80;
+    firstHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
         more = 1;
         value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
         more = 2;
         value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
+        if (lead == 0xE0)
+            firstLow = 0xA0; // below: overlong
+        else if (lead == 0xED)
+            firstHigh = 0x9F; // above: a surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
         more = 3;
         value = lead & 0x07;
+        if (lead == 0xF0)
+            firstLow = 0x90; // below: overlong
+        else if (lead == 0xF4)
+            firstHigh = 0x8F; // above: beyond U+10FFFF
     } else {
         return false;
     }
@@ -169,6 +185,31 @@ inline bool IsHighSurrogate(char16_t unit)
 inline bool IsLowSurrogate(char16_t unit)
 {
     return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Decodes the sequence that the byte lead (0x80 or above) starts. peek()
+// gives the next byte without taking it (-1 when none is left), take()
+// takes it. False for an ill-formed sequence: the continuation bytes that
+// fitted are taken, the byte that broke the sequence is left to be decoded
+// on its own.
+template <typename Peek, typename Take>
+bool UTF8Sequence(uint32_t lead, Peek&& peek, Take&& take, uint32_t& value)
+{
+    int32_t more;
+    uint32_t low;
+    uint32_t high;
+    if (!UTF8LeadByte(lead, more, value, low, high))
+        return false;
+    for (; more > 0; --more) {
+        const int32_t byte = peek();
+        if (byte < static_cast<int32_t>(low) || byte > static_cast<int32_t>(high))
+            return false;
+        take();
+        value = (value << 6) | static_cast<uint32_t>(byte & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return true;
 }
 
 // A decoded code point as one UTF-16 unit or a surrogate pair; returns the

@@ -119,6 +119,35 @@ YString YJoinPath(const YString& folder, const YString& name)
     return left + right;
 }
 
+bool YIsSinglePathElement(const YString& name)
+{
+    if (name.IsEmpty())
+        return false;
+    for (int32_t i = 0; i < name.Length(); ++i)
+    {
+        const char16_t unit = name.UnitAt(i);
+        if (unit == Slash || unit == u'\\' || unit == 0)
+            return false;
+    }
+    const bool dots = name.Length() <= 2 && name.UnitAt(0) == u'.' && name.UnitAt(name.Length() - 1) == u'.';
+    return !dots;
+}
+
+bool YIsContainedRelativePath(const YString& path)
+{
+    int32_t start = 0;
+    for (;;)
+    {
+        const int32_t slash = path.Find(Slash, start);
+        const int32_t end = slash < 0 ? path.Length() : slash;
+        if (!YIsSinglePathElement(path.Mid(start, end - start)))
+            return false;
+        if (slash < 0)
+            return true;
+        start = slash + 1;
+    }
+}
+
 bool YFileExists(const YString& path)
 {
     return path.IsEmpty() || YFileSystemPlatform::Exists(path);
@@ -177,6 +206,19 @@ void YRemoveDirectory(const YString& path)
 {
     if (!YFileSystemPlatform::RemoveEmptyDirectory(path))
         RaiseSystemError("Could not remove directory \"{0}\".", path);
+}
+
+bool YReadRegularFile(const YString& path, int64_t limit, YByteData& data)
+{
+    int64_t size = 0;
+    FileHandle file(YFileSystemPlatform::OpenRegularForReading(path, size));
+    if (!file || size <= 0 || size > limit || size > INT32_MAX)
+        return false;
+    YByteData bytes = YByteData::Allocate(static_cast<int32_t>(size));
+    if (YFileSystemPlatform::ReadBytes(file.get(), bytes.MutableBytes(), size) != size)
+        return false;
+    data = bytes;
+    return true;
 }
 
 void YCopyFile(const YString& from, const YString& to)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/YByteData.h"
 #include "framework/core/YString.h"
 #include "framework/core/YStringList.h"
 
@@ -14,6 +15,12 @@
 // Joins a folder and a name: one "/" between them, leading "../" of the name
 // taken off the folder's end (never past a ".." component of the folder).
 YString YJoinPath(const YString& folder, const YString& name);
+// A name that YJoinPath puts inside the folder as one new element: not
+// empty, not "." or "..", and without "/", "\\" or NUL.
+bool YIsSinglePathElement(const YString& name);
+// A relative path that YJoinPath keeps inside the folder: one or more
+// single path elements joined by single "/".
+bool YIsContainedRelativePath(const YString& path);
 
 bool YFileExists(const YString& path);
 // A bare drive ("X:") counts as an existing folder.
@@ -30,6 +37,9 @@ void YRenameFile(const YString& from, const YString& to);
 void YDeleteFile(const YString& path);
 void YRemoveDirectory(const YString& path);
 void YCopyFile(const YString& from, const YString& to);
+// The whole file when it is a regular file (a link to one included) of 1 to
+// limit bytes; false otherwise. Never waits on a FIFO or a device.
+bool YReadRegularFile(const YString& path, int64_t limit, YByteData& data);
 // Copies a file or a whole folder tree; stops at the first failure.
 void YCopyTree(const YString& from, const YString& to);
 

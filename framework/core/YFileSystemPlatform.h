@@ -34,6 +34,9 @@ bool SystemFolder(int32_t id, YString& folder);
 
 // Byte file access for copying.
 void* OpenForReading(const YString& path);
+// Opens a regular file (a link to one included) with its size; null for
+// anything else (a folder, a FIFO, a device), without waiting on it.
+void* OpenRegularForReading(const YString& path, int64_t& size);
 void* CreateForWriting(const YString& path);
 // Bytes read, 0 at the end, -1 on failure.
 int64_t ReadBytes(void* file, void* buffer, int64_t size);

@@ -18,44 +18,45 @@ template class YTreeControlT<YDirectoryTreeDynamic>;
 
 // ---- Children
 
-YDirectoryChildren::Nodes& YDirectoryChildren::Read() const
+YDirectoryChildren::Nodes& YDirectoryChildren::Shown() const
 {
-    owner.EnsureChildren();
+    if ((owner.flags & YTreeItemFlags::Open) != 0)
+        owner.EnsureChildren();
     return nodes;
 }
 
 bool YDirectoryChildren::empty() const
 {
     if (owner.ChildrenRead() || (owner.flags & YTreeItemFlags::Open) != 0)
-        return Read().empty();
+        return Shown().empty();
     return owner.IsLeaf();
 }
 
 size_t YDirectoryChildren::size() const
 {
-    return Read().size();
+    return Shown().size();
 }
 
 YDirectoryTreeDynamic* YDirectoryChildren::front() const
 {
-    Nodes& n = Read();
+    Nodes& n = Shown();
     return n.empty() ? nullptr : n.front();
 }
 
 YDirectoryTreeDynamic* YDirectoryChildren::back() const
 {
-    Nodes& n = Read();
+    Nodes& n = Shown();
     return n.empty() ? nullptr : n.back();
 }
 
 YDirectoryTreeDynamic* YDirectoryChildren::operator[](size_t index) const
 {
-    return Read()[index];
+    return Shown()[index];
 }
 
 YDirectoryChildren::iterator YDirectoryChildren::begin() const
 {
-    return Read().begin();
+    return Shown().begin();
 }
 
 YDirectoryChildren::iterator YDirectoryChildren::end() const
@@ -228,6 +229,11 @@ YDirectoryTreeControl::YDirectoryTreeControl(YControl* parent, const YString& id
 void YDirectoryTreeControl::InstallRoot()
 {
     SetRoot(YDirectoryTreeDynamic::CreateRoot(rootPath, showFiles, useFolderSettings));
+}
+
+void YDirectoryTreeControl::NeedChildren(YDirectoryTreeDynamic* node)
+{
+    node->EnsureChildren();
 }
 
 YString YDirectoryTreeControl::GetItemPath(YDirectoryTreeDynamic* node) const
@@ -443,10 +449,10 @@ void YDirectoryTreeControl::OnCreateDirectory()
     if (base == nullptr)
         return;
     const YString basePath = base->GetFullPath();
-    const YString path = name.IsEmpty() ? basePath : YJoinPath(basePath, name);
     // The tree is brought up to date after a failure too.
-    if (!name.IsEmpty())
-        YFileOperations::Attempt(this, [&] { YCreatePath(path); });
+    const bool created = !name.IsEmpty() &&
+                         YFileOperations::Attempt(this, [&] { YFileOperations::CreateInFolder(basePath, name); });
+    const YString path = created ? YJoinPath(basePath, name) : basePath;
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
         ReleaseDescendants(base);

@@ -10,11 +10,14 @@
 class YDirectoryTreeDynamic;
 class YLayout;
 
-// The children of a folder node, read from the file system the first time
-// they are looked at. While the node is collapsed and unread, empty()
-// answers the node's leaf test instead of reading, so a row can show its
-// expander without listing the folder. front() and back() give null for no
-// children.
+// The children of a folder node. The disk is read by the node's
+// EnsureChildren and ReadChildren, called where a folder is opened or a
+// child looked up; here only an open folder that was never read (the root
+// before the tree is first shown) is read, so a walk over the tree visits
+// the open folders and those looked up, never the disk below a collapsed
+// one. While the node is collapsed and unread, empty() answers the node's
+// leaf test (one cached probe), so a row can show its expander without
+// listing the folder. front() and back() give null for no children.
 class YDirectoryChildren
 {
 public:
@@ -37,7 +40,7 @@ public:
     const Nodes& Loaded() const { return nodes; }
 
 private:
-    Nodes& Read() const;
+    Nodes& Shown() const;
 
     YDirectoryTreeDynamic& owner;
     mutable Nodes nodes;
@@ -165,6 +168,7 @@ private:
     void OnDeleteClicked(const YOnClickParams&) { OnDeleteDirectory(); }
     void PostSelectionChange();
     void InstallRoot();
+    void NeedChildren(YDirectoryTreeDynamic* node) override;
 
     YString rootPath;
     bool showFiles;

@@ -42,21 +42,22 @@ YString YFileOperations::TrimName(const YString& typed)
     return name;
 }
 
-bool YFileOperations::IsPlainName(const YString& name)
+void YFileOperations::CreateInFolder(const YString& folder, const YString& name)
 {
-    if (name.IsEmpty())
-        return false;
-    for (int32_t i = 0; i < name.Length(); ++i)
-        if (name.UnitAt(i) == u'/' || name.UnitAt(i) == u'\\')
-            return false;
-    const bool dots = name.Length() <= 2 && name.UnitAt(0) == u'.' && name.UnitAt(name.Length() - 1) == u'.';
-    return !dots;
+    // The refusal names the path as typed, not as joining would fold it.
+    if (!YIsContainedRelativePath(name))
+        throw YException(YString(),
+                         YFormat(YTranslate(YString("Could not create path \"{0}\".")))
+                             .ArgString(folder + YString("/") + name)
+                             .GetString(),
+                         YException::General);
+    YCreatePath(YJoinPath(folder, name));
 }
 
 void YFileOperations::RenameInFolder(const YString& oldPath, const YString& name)
 {
     const YString newPath = YJoinPath(YExtractDirectory(oldPath), name);
-    if (!IsPlainName(name))
+    if (!YIsSinglePathElement(name))
         throw YException(YString(),
                          YFormat(YTranslate(YString("Could not rename file \"{0}\" to \"{1}\".")))
                              .ArgString(oldPath)

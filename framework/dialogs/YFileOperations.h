@@ -23,11 +23,13 @@ YLayout& ButtonRow(YControl& parent, YLayout* layout);
 YContent RowContent(YContent content);
 // The typed name without leading and trailing blanks and control characters.
 YString TrimName(const YString& typed);
-// A name for an entry of one folder: not empty and without separators.
-bool IsPlainName(const YString& name);
-// Renames an entry within its folder; a name that is not plain would move
-// it elsewhere and is refused with the rename error, as the file system's
-// refusals are.
+// Creates a folder inside the given one, with the missing levels of a name
+// such as "Keys/Rhodes"; a name that would leave the folder ("../x", "/x",
+// "a/./b") is refused with the create error.
+void CreateInFolder(const YString& folder, const YString& name);
+// Renames an entry within its folder; a name that is not a single path
+// element would move it elsewhere and is refused with the rename error, as
+// the file system's refusals are.
 void RenameInFolder(const YString& oldPath, const YString& name);
 // Runs a file system step; its failure is shown over the owner with the
 // step's own message and answers false.

@@ -8,7 +8,6 @@
 #include "framework/graphics/YBitmap.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/io/YMemoryStream.h"
-#include "framework/io/YStdFileStream.h"
 #include "framework/io/YXmlItem.h"
 
 namespace
@@ -16,18 +15,12 @@ namespace
 const YString IconFileName(".directoryicon");
 const YString SettingsFileName(".dirsettings");
 
-// The whole file when it is a file of at most limit bytes; an empty block
-// otherwise.
+// The whole file when it is a regular file of at most limit bytes (a FIFO
+// or device is never opened for good); an empty block otherwise.
 YByteData ReadBounded(const YString& path, int64_t limit)
 {
-    if (!YFileExists(path) || YDirectoryExists(path))
-        return {};
-    YStdFileStream file(path, YStdFileStream::ReadFlag);
-    const int64_t size = file.GetSize();
-    if (size <= 0 || size > limit)
-        return {};
-    YByteData data = YByteData::Allocate(static_cast<int32_t>(size));
-    if (file.Read(data.MutableBytes(), data.Length()) != data.Length())
+    YByteData data;
+    if (!YReadRegularFile(path, limit, data))
         return {};
     return data;
 }

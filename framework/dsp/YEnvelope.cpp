@@ -99,53 +99,33 @@ void YEnvelope::Normalize()
     if (running > xMax)
         SortPoints();
 
-    size_t i = 0;
-    while (i < points.size()) {
-        YEnvelopePoint& p = points[i];
-        if (p.Has(YEnvelopePoint::EdgeFlag) || p.Has(YEnvelopePoint::FixedXFlag)) {
-            ++i;
-            continue;
-        }
-        if (i > 0 && p.x <= points[i - 1].x) {
-            p.x = points[i - 1].x + SeparationStep;
-            if (p.x > xMax) {
-                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
+    // One pass that keeps the points in place: a removed point is not
+    // copied, so removing many stays linear.
+    size_t kept = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        YEnvelopePoint p = points[i];
+        if (!p.Has(YEnvelopePoint::EdgeFlag) && !p.Has(YEnvelopePoint::FixedXFlag)) {
+            if (kept > 0 && p.x <= points[kept - 1].x) {
+                p.x = points[kept - 1].x + SeparationStep;
+                if (p.x > xMax)
+                    continue;
+            }
+            if (i + 1 < points.size() && p.x >= points[i + 1].x) {
+                p.x = points[i + 1].x - SeparationStep;
+                if (p.x < xMin)
+                    continue;
             }
         }
-        if (i + 1 < points.size() && p.x >= points[i + 1].x) {
-            p.x = points[i + 1].x - SeparationStep;
-            if (p.x < xMin) {
-                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-        }
-        ++i;
+        points[kept++] = p;
     }
+    points.resize(kept);
 }
 
 void YEnvelope::SortPoints()
 {
-    const size_t n = points.size();
-    if (n < 2)
-        return;
-    bool swapped = true;
-    while (swapped) {
-        swapped = false;
-        for (size_t i = 0; i + 1 < n; ++i)
-            if (SortsAfter(points[i], points[i + 1])) {
-                std::swap(points[i], points[i + 1]);
-                swapped = true;
-            }
-        if (!swapped)
-            break;
-        swapped = false;
-        for (size_t i = n - 1; i > 0; --i)
-            if (SortsAfter(points[i - 1], points[i])) {
-                std::swap(points[i - 1], points[i]);
-                swapped = true;
-            }
-    }
+    // A merge sort: n log n comparisons, equal points keep their order.
+    std::stable_sort(points.begin(), points.end(),
+                     [](const YEnvelopePoint& left, const YEnvelopePoint& right) { return SortsAfter(right, left); });
 }
 
 void YEnvelope::FitValues()

@@ -40,6 +40,9 @@ struct YEnvelopePointTypeInfo
 };
 
 constexpr int32_t YEnvelopePointTypeCount = 8;
+// The most points a stored envelope may hold: more than any graph editor
+// has columns to show them in, even at twice the size of a 4K screen.
+constexpr int32_t YEnvelopeMaximumPoints = 16384;
 // Indexed by YEnvelopePointType.
 extern const YEnvelopePointTypeInfo YEnvelopePointTypes[YEnvelopePointTypeCount];
 
@@ -102,7 +105,7 @@ public:
     // Clamps into the ranges, separates points sharing an x by 1e-10 and
     // sorts; points that cannot be separated inside the range are removed.
     void Normalize();
-    // Stable cocktail sort by x; at equal x a point with both edge and
+    // Stable sort by x (n log n); at equal x a point with both edge and
     // locked flags goes after the others.
     void SortPoints();
     // Maps the values of all points but the first from their own span onto

@@ -1,6 +1,9 @@
 #include "framework/dsp/YEnvelopeXml.h"
 
+#include "framework/core/YException.h"
+#include "framework/core/YFormat.h"
 #include "framework/core/YStringUtilities.h"
+#include "framework/core/YTranslate.h"
 #include "framework/dsp/YEnvelope.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/io/YXmlItem.h"
@@ -88,10 +91,21 @@ void YSerializeEnvelope(YEnvelope& envelope, YXmlItem& item, bool store)
             StorePoint(point, *item.AddSubItem("Point"));
         return;
     }
+    // A document beyond the bound is refused whole, the envelope unchanged.
+    int32_t count = 0;
+    YXmlItemIterator counter(&item, "Point");
+    while (counter.Next() != nullptr)
+        if (++count > YEnvelopeMaximumPoints)
+            throw YException(YString(),
+                             YFormat(YTranslate(YString("An envelope can hold at most {0} points.")))
+                                 .ArgInt64(YEnvelopeMaximumPoints)
+                                 .GetString(),
+                             YException::DataError);
     envelope.DrawingMode = LoadFlag(item, "DrawingMode");
     envelope.SnapToGridX = LoadFlag(item, "SnapToGridX");
     envelope.SnapToGridY = LoadFlag(item, "SnapToGridY");
     envelope.points.clear();
+    envelope.points.reserve(static_cast<size_t>(count));
     YXmlItemIterator points(&item, "Point");
     while (YXmlItem* point = points.Next())
         envelope.points.push_back(LoadPoint(*point));

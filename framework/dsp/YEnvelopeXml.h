@@ -7,5 +7,7 @@ class YXmlItem;
 // "DrawingMode", "SnapToGridX", "SnapToGridY" and one "Point" sub-item per
 // point. Storing writes zero values of a point as absent attributes;
 // loading replaces the points and normalises them into the envelope's own
-// ranges (which are not stored).
+// ranges (which are not stored). A document of more than
+// YEnvelopeMaximumPoints points is refused with a YException (DataError)
+// and the envelope left as it was.
 void YSerializeEnvelope(YEnvelope& envelope, YXmlItem& item, bool store);

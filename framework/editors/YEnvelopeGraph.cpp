@@ -25,10 +25,10 @@ constexpr int32_t kControllerRow = 5;
 constexpr int32_t kControllerColumn = 8;
 constexpr double kVertical = 1e-5;
 
-int32_t Nearest(double v)
-{
-    return static_cast<int32_t>(std::floor(v + 0.5));
-}
+// Pixel positions of values far outside the graph (a deep zoom puts them
+// beyond 32 bits) are held here, well outside any bitmap and without
+// overflow in the arithmetic around them.
+constexpr double kFarPixel = 1 << 28;
 
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
 {
@@ -50,6 +50,22 @@ bool HasCurvature(const YEnvelopePoint& p)
 {
     return (Traits(p) & (YEnvelopeUsesC | YEnvelopeUsesCx)) != 0;
 }
+
+} // namespace
+
+int32_t YEnvelopeGraph::Nearest(double v)
+{
+    return Truncated(std::floor(v + 0.5));
+}
+
+int32_t YEnvelopeGraph::Truncated(double v)
+{
+    if (!(v == v))
+        return 0;
+    return static_cast<int32_t>(std::clamp(v, -kFarPixel, kFarPixel));
+}
+
+namespace {
 
 // Blends the channels of two colours, weight w of b (0 ... 256).
 uint32_t Mix(uint32_t a, uint32_t b, uint32_t w)
@@ -170,8 +186,8 @@ int32_t YEnvelopeGraph::GetPointAt(int32_t column, int32_t row)
     YScopedLock hold = YScopedLock::YScopedLockOptional(lock);
     const auto& points = mEnvelope->points;
     for (int32_t i = 0; i < mEnvelope->PointCount(); ++i) {
-        const int32_t px = static_cast<int32_t>(Column(points[i].x));
-        const int32_t py = static_cast<int32_t>(Row(points[i].y));
+        const int32_t px = Truncated(Column(points[i].x));
+        const int32_t py = Truncated(Row(points[i].y));
         if (std::abs(column - px) <= kPointReach && std::abs(row - py) <= kPointReach)
             return i;
     }
@@ -210,8 +226,8 @@ int32_t YEnvelopeGraph::GetCurvatureHandleAt(int32_t column, int32_t row)
             continue;
         double x = 0, y = 0;
         ComputeCurvatureHandle(e, computer, i, x, y);
-        if (std::abs(column - static_cast<int32_t>(Column(x))) <= kHandleReach &&
-            std::abs(row - static_cast<int32_t>(Row(y))) <= kHandleReach)
+        if (std::abs(column - Truncated(Column(x))) <= kHandleReach &&
+            std::abs(row - Truncated(Row(y))) <= kHandleReach)
             return i;
     }
     return -1;
@@ -226,7 +242,7 @@ int32_t YEnvelopeGraph::GetSegmentAt(int32_t column, int32_t row)
     YEnvelopeComputer computer(e);
     const double x = XAt(column);
     computer.Rewind(x);
-    if (std::abs(static_cast<int32_t>(Row(computer.GetValue(x))) - row) > kSegmentReach)
+    if (std::abs(Truncated(Row(computer.GetValue(x))) - row) > kSegmentReach)
         return -1;
     const int32_t segment = e.FindSegment(x);
     return segment >= 0 && segment < e.PointCount() - 1 ? segment : -1;
@@ -239,13 +255,13 @@ int32_t YEnvelopeGraph::GetSmoothingHandleAt(int32_t column, int32_t row, bool& 
     if (e.PointCount() < 2)
         return -1;
     for (int32_t i = 0; i < e.PointCount(); ++i) {
-        const int32_t px = static_cast<int32_t>(Column(e.points[i].x));
-        const int32_t py = static_cast<int32_t>(Row(e.points[i].y));
+        const int32_t px = Truncated(Column(e.points[i].x));
+        const int32_t py = Truncated(Row(e.points[i].y));
         if (std::abs(row - py) > kControllerRow)
             continue;
         double s1 = 0, s2 = 0;
         e.GetSmoothingHandles(i, s1, s2);
-        const bool spans = column >= static_cast<int32_t>(Column(s1)) && column <= static_cast<int32_t>(Column(s2));
+        const bool spans = column >= Truncated(Column(s1)) && column <= Truncated(Column(s2));
         if (std::abs(column - px) <= kControllerColumn || spans) {
             leftSide = column < px;
             return i;
@@ -341,15 +357,22 @@ void YEnvelopeGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)
     const auto rowOf = [&](double v) { return Row(std::clamp(v, snapshot.yMin, snapshot.yMax)); };
 
     bitmap.SetClipRect(YRect{x0, graph.top, x1, graph.bottom});
+    mFillRows = 0;
     if (flags & Fill) {
+        // The gradient runs from the curve to the base line; only its rows
+        // inside the graph are visited.
         const int32_t base = Nearest(Row(baseValue));
         for (int32_t i = 0; i < n; ++i) {
             const int32_t r = Nearest(rowOf(samples[i]));
             const int32_t top = std::min(r, base), bottom = std::max(r, base);
-            for (int32_t y = top; y <= bottom; ++y) {
-                const uint32_t w = bottom == top ? 0 : static_cast<uint32_t>((y - top) * 256 / (bottom - top));
+            const int32_t first = std::max(top, graph.top), last = std::min(bottom, graph.bottom);
+            for (int32_t y = first; y <= last; ++y) {
+                const uint32_t w = bottom == top ? 0
+                                                 : static_cast<uint32_t>((static_cast<int64_t>(y) - top) * 256 /
+                                                                         (static_cast<int64_t>(bottom) - top));
                 bitmap.FillRectClipped<YColorOp::Alphablend>(x0 + i, y, x0 + i, y, Mix(k39, kDark, w));
             }
+            mFillRows += std::max(0, last - first + 1);
         }
     }
     bitmap.SetClipRect(frame);
@@ -421,7 +444,7 @@ void YEnvelopeGraph::PaintHandles(YBitmap& bitmap, YGraphArea& area, const YEnve
             continue;
         double x = 0, y = 0;
         ComputeCurvatureHandle(e, mComputer, i, x, y);
-        const YPoint at{static_cast<int32_t>(Column(x)), static_cast<int32_t>(Row(y))};
+        const YPoint at{Truncated(Column(x)), Truncated(Row(y))};
         bitmap.FillCircleAA<YColorOp::Alphablend>(at, 3, handle.value);
         bitmap.CircleAA<YColorOp::Alphablend>(at, 3, k78);
     }

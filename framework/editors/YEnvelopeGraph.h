@@ -101,7 +101,9 @@ public:
     YSynchronizer* lock = nullptr;
     double baseValue = 0;
     int32_t minimumPoints = 0;
-    int32_t maximumPoints = 2147483647;
+    // No more than a stored envelope may hold, so that every envelope made
+    // here loads again.
+    int32_t maximumPoints = YEnvelopeMaximumPoints;
     std::function<YString(const YEnvelopePoint&)> pointText;
     // Stands for the queued change event of the control.
     std::function<void()> onChange;
@@ -115,8 +117,14 @@ public:
 
     int32_t DragMode() const { return mDragMode; }
     int32_t CurrentPoint() const { return mCurrent; }
+    // The pixels the last paint's fill visited: at most the graph's area,
+    // whatever the zoom.
+    int64_t FillPixelsOfLastPaint() const { return mFillRows; }
 
 private:
+    // A pixel position, rounded or truncated, held within ±2^28 (NaN gives 0).
+    static int32_t Nearest(double v);
+    static int32_t Truncated(double v);
     bool IsFree(const YEnvelopePoint& p) const;
     void Drag(YGraphArea& area, const YGraphMouse& event);
     void DragPoints(YGraphArea& area, const YGraphMouse& event);
@@ -141,6 +149,7 @@ private:
     double mYOffset = 0, mYScale = -1, mYInverse = -1, mYOrigin = 0;
     double mXMin = 0, mXMax = 1, mYMin = 0, mYMax = 1;
     int32_t mRight = 0;  // graph rectangle's right column
+    int64_t mFillRows = 0;
     int32_t mDragMode = 0;
     int32_t mCurrent = -1;
     int32_t mLastX = 0, mLastY = 0;

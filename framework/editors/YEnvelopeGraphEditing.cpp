@@ -470,8 +470,8 @@ void YEnvelopeGraph::DrawStroke(YGraphArea& area, int32_t c0, int32_t row, int32
         }
         const bool snapX = mEnvelope->SnapToGridX;
         if (snapX) {
-            low = static_cast<int32_t>(Column(XFromPixel(area, low, true))) - 1;
-            high = static_cast<int32_t>(Column(XFromPixel(area, high, true))) + 1;
+            low = Truncated(Column(XFromPixel(area, low, true))) - 1;
+            high = Truncated(Column(XFromPixel(area, high, true))) + 1;
         }
         low = std::max(low, static_cast<int32_t>(std::floor(Column(mEnvelope->xMin) + 0.5)));
         high = std::min(high, static_cast<int32_t>(std::floor(Column(mEnvelope->xMax) + 0.5)));
@@ -479,7 +479,7 @@ void YEnvelopeGraph::DrawStroke(YGraphArea& area, int32_t c0, int32_t row, int32
         const double y = YFromPixel(area, row, mEnvelope->SnapToGridY);
         for (size_t i = 0; i < points.size();) {
             YEnvelopePoint& p = points[i];
-            const int32_t column = static_cast<int32_t>(Column(p.x));
+            const int32_t column = Truncated(Column(p.x));
             if (column < low || column > high) {
                 ++i;
                 continue;
@@ -518,7 +518,7 @@ void YEnvelopeGraph::ErasePoints(YGraphArea&, int32_t c0, int32_t, int32_t c1)
     auto& points = mEnvelope->points;
     bool removed = false;
     for (size_t i = 0; i < points.size();) {
-        const int32_t column = static_cast<int32_t>(Column(points[i].x));
+        const int32_t column = Truncated(Column(points[i].x));
         if (column >= low && column <= high && IsFree(points[i])) {
             points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
             removed = true;

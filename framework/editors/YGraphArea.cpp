@@ -63,6 +63,18 @@ void ZoomAxis(double& start, double& end, double p, double factor)
     end = position + size;
 }
 
+// A span chosen directly, inside 0 ... 1 and at least the minimum zoom wide
+// (grown around its centre).
+void SetAxis(double& start, double& end, double from, double to)
+{
+    from = std::clamp(from, 0.0, 1.0);
+    to = std::clamp(to, from, 1.0);
+    const double size = std::max(to - from, YGraphArea::MinimumZoom);
+    const double position = std::clamp((from + to - size) / 2, 0.0, 1.0 - size);
+    start = position;
+    end = position + size;
+}
+
 } // namespace
 
 YString YGraphPercentText(double normalised)
@@ -113,6 +125,12 @@ void YGraphArea::Zoom(double factor, double px, double py)
         ZoomAxis(view.xStart, view.xEnd, PixelToX(px), factor);
     if (flags & ZoomY)
         ZoomAxis(view.yStart, view.yEnd, PixelToY(py), factor);
+}
+
+void YGraphArea::SetView(double x1, double x2, double y1, double y2)
+{
+    SetAxis(view.xStart, view.xEnd, x1, x2);
+    SetAxis(view.yStart, view.yEnd, y1, y2);
 }
 
 void YGraphArea::ZoomInAt(double px, double py)

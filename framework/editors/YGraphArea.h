@@ -58,6 +58,9 @@ public:
     // place and the view inside the full range; only on enabled axes.
     void ZoomInAt(double px, double py);
     void ZoomOutAt(double px, double py);
+    // The view of a rectangle chosen directly (x1 <= x2, y1 <= y2), held
+    // inside the full range and to spans of at least MinimumZoom.
+    void SetView(double x1, double x2, double y1, double y2);
     // Wheel: delta / 120 notches, truncated; below 0 zooms out, else in.
     void Wheel(int32_t delta, double px, double py);
     // Digit keys '1' ... '9', '0': 0.75^n of the full range around the

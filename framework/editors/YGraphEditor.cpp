@@ -246,8 +246,7 @@ bool YGraphEditor::AltGesture(const YGraphMouse& m)
         const double x1 = std::min(mDrag[0], mDrag[2]), x2 = std::max(mDrag[0], mDrag[2]);
         const double y1 = std::min(mDrag[1], mDrag[3]), y2 = std::max(mDrag[1], mDrag[3]);
         if (x2 - x1 >= 1e-50 && y2 - y1 >= 1e-50) {
-            mArea.view = YGraphView{std::clamp(x1, 0.0, 1.0), std::clamp(x2, 0.0, 1.0), std::clamp(y1, 0.0, 1.0),
-                                    std::clamp(y2, 0.0, 1.0)};
+            mArea.SetView(x1, x2, y1, y2);
             ApplyView();
         }
         Invalidate();

@@ -139,21 +139,17 @@ bool YXmlLineSource::ReadCodecLine(YXmlUnitBuffer& line)
 
 int32_t YXmlLineSource::DecodeSequence(uint8_t lead, char16_t units[2])
 {
-    int32_t more;
-    uint32_t value;
-    if (!YEncoding::UTF8LeadByte(lead, more, value))
-        return 0; // a stray continuation byte or 11111xxx
-    for (; more > 0; --more) {
+    auto peek = [&]() -> int32_t {
         if (mPosition >= mEnd && !Refill())
-            return -1; // an unfinished sequence at the end is dropped
-        uint8_t byte = mBytes[static_cast<size_t>(mPosition)];
-        if ((byte & 0xC0) != 0x80) {
-            // The byte that broke the sequence is decoded again.
-            units[0] = YEncoding::UTF8BrokenSequence;
-            return 1;
-        }
-        ++mPosition;
-        value = (value << 6) | static_cast<uint32_t>(byte & 0x3F);
+            return -1;
+        return mBytes[static_cast<size_t>(mPosition)];
+    };
+    auto take = [&] { ++mPosition; };
+    uint32_t value;
+    if (!YEncoding::UTF8Sequence(lead, peek, take, value)) {
+        // The byte that broke the sequence is decoded on its own.
+        units[0] = YEncoding::UTF8Replacement;
+        return 1;
     }
     if (value == YEncoding::UTF8ByteOrderMark)
         return 0;
@@ -182,8 +178,6 @@ bool YXmlLineSource::ReadUtf8Line(YXmlUnitBuffer& line)
             continue;
         char16_t units[2];
         int32_t count = DecodeSequence(byte, units);
-        if (count < 0)
-            break;
         for (int32_t k = 0; k < count; ++k) {
             char16_t unit = units[k];
             if (unit == 0 || unit == LineFeed) {

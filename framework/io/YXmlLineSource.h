@@ -64,7 +64,8 @@ private:
     bool ReadUtf8Line(YXmlUnitBuffer& line);
     bool ReadCodecLine(YXmlUnitBuffer& line);
     // The units of one multi-byte UTF-8 character starting at the lead byte
-    // just consumed; the count, or -1 at the end of the data.
+    // just consumed (U+FFFD for an ill-formed one); their count, 0 for the
+    // byte order mark.
     int32_t DecodeSequence(uint8_t lead, char16_t units[2]);
 
     YStream& mSource;

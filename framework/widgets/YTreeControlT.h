@@ -144,9 +144,12 @@ public:
 
     // ---- Saved state
     void ClearItemStates(Item* item);
+    // Reads the children of an item whose children are read on demand;
+    // called before a child is looked up by its identifier.
+    virtual void NeedChildren(Item*) {}
     // The index of the first child whose text equals the id (case and
     // accents ignored); -1 for an empty id or none.
-    int32_t FindChildById(Item* item, const YString& id) const;
+    int32_t FindChildById(Item* item, const YString& id);
     Item* FindItemByPath(YXmlItem& element, const YString& name);
     bool SaveItemPath(Item* item, YXmlItem& element, const YString& name);
     bool SaveItemCheck(Item* item, YXmlItem& element);
@@ -1103,10 +1106,11 @@ void YTreeControlT<Item>::ClearItemStates(Item* item)
 }
 
 template <class Item>
-int32_t YTreeControlT<Item>::FindChildById(Item* item, const YString& id) const
+int32_t YTreeControlT<Item>::FindChildById(Item* item, const YString& id)
 {
     if (item == nullptr || id.IsEmpty())
         return -1;
+    NeedChildren(item);
     for (size_t i = 0; i < item->children.size(); ++i)
         if (YString::CompareRegion(item->children[i]->GetText(), 0, id, 0) == 0)
             return static_cast<int32_t>(i);

@@ -5,6 +5,7 @@
 // links: YInstaller
 // corpus: mirrorindex
 #include "framework/core/YException.h"
+#include "framework/core/posix/YPosixText.h"
 #include "framework/io/YMemoryStream.h"
 #include "installer/YWebDownloader.h"
 
@@ -32,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         YXmlItem& item = *index.GetSubItem(i);
         if (!YXmlItem::SameName(item.GetName(), "File") && !YXmlItem::SameName(item.GetName(), "Directory"))
             continue;
-        const YByteData bytes = YString::ToUTF8Buffer(item.GetText(), false);
-        std::string text(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
+        // The bytes the system gets for the text, as every file call makes them.
+        std::string text = YPosixUtf8(item.GetText());
         for (char& c : text)
             c = c == '\\' ? '/' : c;
         const std::string joined = (std::filesystem::path("/download") / text).lexically_normal().generic_string();

@@ -3,6 +3,7 @@
 #include "framework/core/posix/YPosixText.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -18,9 +19,14 @@ namespace
 {
 constexpr mode_t FolderMode = 0777;
 
+// A path holding a NUL would be cut short by the system and name another
+// file: it becomes the empty path, which every call refuses.
 std::string Native(const YString& path)
 {
-    return YPosixUtf8(path);
+    std::string native = YPosixUtf8(path);
+    if (native.find('\0') != std::string::npos)
+        native.clear();
+    return native;
 }
 
 std::string Environment(const char* name)
@@ -158,6 +164,8 @@ bool YFileSystemPlatform::NextEntry(void* enumeration, YDirectoryEntry& entry)
     const dirent* found = readdir(state->folder);
     if (found == nullptr)
         return false;
+    // The decoding keeps every byte (YPosixText.h), so the name converts
+    // back to this entry and never holds a "/" or NUL.
     entry.name = YPosixFromUtf8(found->d_name);
     if (found->d_type == DT_DIR)
         entry.isDirectory = true;
@@ -222,6 +230,29 @@ bool YFileSystemPlatform::SystemFolder(int32_t id, YString& folder)
 void* YFileSystemPlatform::OpenForReading(const YString& path)
 {
     return std::fopen(Native(path).c_str(), "rb");
+}
+
+void* YFileSystemPlatform::OpenRegularForReading(const YString& path, int64_t& size)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    const int descriptor = open(Native(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat status{};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        close(descriptor);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = fdopen(descriptor, "rb");
+    if (file == nullptr)
+    {
+        close(descriptor);
+        return nullptr;
+    }
+    size = static_cast<int64_t>(status.st_size);
+    return file;
 }
 
 void* YFileSystemPlatform::CreateForWriting(const YString& path)

@@ -1,10 +1,17 @@
 #include "framework/core/posix/YPosixText.h"
 
+#include "framework/core/YEncoding.h"
+
 #include <vector>
 
 namespace
 {
-constexpr char32_t Replacement = 0xFFFD;
+constexpr char32_t Replacement = YEncoding::UTF8Replacement;
+// Unpaired low surrogates that stand for the bytes 0x80-0xFF of an
+// ill-formed name.
+constexpr char16_t ByteEscapeFirst = 0xDC80;
+constexpr char16_t ByteEscapeLast = 0xDCFF;
+constexpr char16_t ByteEscapeBase = 0xDC00;
 
 void PutUtf8(std::string& out, char32_t c)
 {
@@ -48,7 +55,10 @@ std::string YPosixUtf8(const YString& text)
                 continue;
             }
         }
-        PutUtf8(out, unit >= 0xD800 && unit < 0xE000 ? Replacement : unit);
+        if (unit >= ByteEscapeFirst && unit <= ByteEscapeLast)
+            out += static_cast<char>(unit - ByteEscapeBase);
+        else
+            PutUtf8(out, unit >= 0xD800 && unit < 0xE000 ? Replacement : unit);
     }
     return out;
 }
@@ -59,27 +69,25 @@ YString YPosixFromUtf8(const char* text)
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     while (*bytes != 0)
     {
-        const unsigned char lead = *bytes;
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-        char32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
-        ++bytes;
-        bool valid = extra >= 0;
-        for (int k = 0; valid && k < extra; ++k)
+        const unsigned char* start = bytes;
+        const unsigned char lead = *bytes++;
+        if (lead < 0x80)
         {
-            if ((*bytes & 0xC0) != 0x80)
-                valid = false; // the breaking byte is read again as a lead
-            else
-                c = (c << 6) | (*bytes++ & 0x3F);
+            units.push_back(lead);
+            continue;
         }
-        if (!valid || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
-            c = Replacement;
-        if (c >= 0x10000)
+        // The terminating 0 is never a continuation byte, so peek stops there.
+        auto peek = [&]() -> int32_t { return *bytes; };
+        auto take = [&] { ++bytes; };
+        uint32_t value;
+        if (YEncoding::UTF8Sequence(lead, peek, take, value))
         {
-            units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            char16_t pair[2];
+            units.insert(units.end(), pair, pair + YEncoding::UTF16FromCodePoint(value, pair));
+            continue;
         }
-        else
-            units.push_back(static_cast<char16_t>(c));
+        for (; start < bytes; ++start)
+            units.push_back(static_cast<char16_t>(ByteEscapeBase + *start));
     }
     units.push_back(0);
     return YString::YStringWide(units.data());

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace
 {
@@ -167,6 +168,30 @@ bool YFileSystemPlatform::SystemFolder(int32_t id, YString& folder)
 void* YFileSystemPlatform::OpenForReading(const YString& path)
 {
     return _wfopen(YWin32Path(path).c_str(), L"rb");
+}
+
+void* YFileSystemPlatform::OpenRegularForReading(const YString& path, int64_t& size)
+{
+    // Devices answer GetFileType with something other than a disk file.
+    HANDLE handle = CreateFileW(YWin32Path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    CloseHandle(handle);
+    if (!disk)
+        return nullptr;
+    std::FILE* file = _wfopen(YWin32Path(path).c_str(), L"rb");
+    if (file == nullptr)
+        return nullptr;
+    struct _stat64 status{};
+    if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG)
+    {
+        std::fclose(file);
+        return nullptr;
+    }
+    size = static_cast<int64_t>(status.st_size);
+    return file;
 }
 
 void* YFileSystemPlatform::CreateForWriting(const YString& path)

@@ -74,13 +74,29 @@ TEST(YEncodingUTF8, Decode)
         {{0xEF, 0xBB, 0xBF, 0x41}, u"A"},               // the mark is dropped
         {{0xF0, 0x9F, 0x98, 0x80}, u"\xD83D\xDE00"},    // a surrogate pair
         {{0xC3, 0xA9, 0x00, 0x41}, u"\u00e9"},          // stops at 0
-        {{0x80, 0x41, 0xF8, 0x42}, u"AB"},              // stray bytes are ignored
-        {{0x41, 0xE2, 0x82}, u"A"},                     // an unfinished sequence is dropped
-        // The byte that breaks a sequence is decoded after the U+0001 that
-        // marks the broken one, so no valid character is lost.
-        {{0xC3, 0x41}, u"\x0001" u"A"},
-        {{0xE2, 0x82, 0xC3, 0xA9}, u"\x0001\u00e9"},
-        {{0xC0, 0x81}, u"\x0001"},                      // overlong forms are accepted
+        {{0x41, 0xE2, 0x82}, u"A\xFFFD"},               // an unfinished sequence
+        // Each ill-formed part is one U+FFFD; the byte that breaks a
+        // sequence is decoded after it, so no valid character is lost.
+        {{0x80, 0x41, 0xF8, 0x42}, u"\xFFFD" u"A\xFFFD" u"B"}, // stray bytes
+        {{0xC3, 0x41}, u"\xFFFD" u"A"},
+        {{0xE2, 0x82, 0xC3, 0xA9}, u"\xFFFD\u00e9"},
+        // Overlong forms of "/" and ".": every byte stands alone.
+        {{0xC0, 0xAF}, u"\xFFFD\xFFFD"},
+        {{0xC0, 0xAE, 0xC1, 0xBF}, u"\xFFFD\xFFFD\xFFFD\xFFFD"},
+        {{0xE0, 0x80, 0xAF}, u"\xFFFD\xFFFD\xFFFD"},
+        {{0xF0, 0x80, 0x80, 0xAF}, u"\xFFFD\xFFFD\xFFFD\xFFFD"},
+        // Encoded surrogates, values above U+10FFFF, lead bytes F5-FF.
+        {{0xED, 0xA0, 0x80}, u"\xFFFD\xFFFD\xFFFD"},
+        {{0xF4, 0x90, 0x80, 0x80}, u"\xFFFD\xFFFD\xFFFD\xFFFD"},
+        {{0xF5, 0x80, 0x80, 0x80}, u"\xFFFD\xFFFD\xFFFD\xFFFD"},
+        {{0xF7, 0xBF, 0xBF, 0xBF}, u"\xFFFD\xFFFD\xFFFD\xFFFD"},
+        // The edges that are well-formed.
+        {{0xC2, 0x80}, u"\x0080"},
+        {{0xE0, 0xA0, 0x80}, u"\x0800"},
+        {{0xED, 0x9F, 0xBF}, u"\xD7FF"},
+        {{0xEE, 0x80, 0x80}, u"\xE000"},
+        {{0xF0, 0x90, 0x80, 0x80}, u"\xD800\xDC00"},
+        {{0xF4, 0x8F, 0xBF, 0xBF}, u"\xDBFF\xDFFF"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Units(Decode(utf8, c.bytes)), c.units);
@@ -97,10 +113,11 @@ TEST(YEncodingUTF8, Encode)
     const Case cases[] = {
         {u"\xD83D\xDE00" u"A", {0xF0, 0x9F, 0x98, 0x80, 0x41}},
         {u"\x00e9\x20ac", {0xC3, 0xA9, 0xE2, 0x82, 0xAC}},
-        // An unpaired surrogate is dropped, the character after it kept.
-        {u"\xD800" u"A", {0x41}},
-        {u"\xDC00", {}},
-        {u"a\xD800", {0x61}},
+        // An unpaired surrogate is written as U+FFFD, the unit after it kept.
+        {u"\xD800" u"A", {0xEF, 0xBF, 0xBD, 0x41}},
+        {u"\xDC00", {0xEF, 0xBF, 0xBD}},
+        {u"a\xD800", {0x61, 0xEF, 0xBF, 0xBD}},
+        {u"\xDC00\xD800\xDC00", {0xEF, 0xBF, 0xBD, 0xF0, 0x90, 0x80, 0x80}},
         // U+10FE41, the escape of single raw bytes.
         {u"\xDBFF\xDE41", {0x41}},
     };
@@ -114,6 +131,31 @@ TEST(YEncodingUTF8, Encode)
         if ((u < 0xD800 || u > 0xDFFF) && u != 0xFEFF)
             all.push_back(static_cast<char16_t>(u));
     EXPECT_EQ(Units(utf8.Decode(utf8.Encode(Wide(all), false))), all);
+}
+
+// A decoded text encodes to bytes that decode to the same text: lone
+// surrogates can no longer vanish on the way, so two texts never merge.
+TEST(YEncodingUTF8, DecodedTextSurvivesARoundTrip)
+{
+    const Codec& utf8 = UTF8Codec::Instance;
+    const Bytes inputs[] = {
+        {0xC0, 0xAF, 'a'}, {0xED, 0xA0, 0x80, 0xED, 0xB0, 0x80}, {0xF5, 0x41}, {0xE2, 0x82},
+        {0xC3, 0xA9, 0x80, 0xBF}, {0xF4, 0x90, 0x80, 0x80, 0x42},
+    };
+    for (const Bytes& input : inputs) {
+        const YString decoded = Decode(utf8, input);
+        EXPECT_EQ(Units(utf8.Decode(utf8.Encode(decoded, false))), Units(decoded));
+    }
+    // Texts that differ only in a lone surrogate stay different.
+    EXPECT_NE(BytesOf(utf8.Encode(Wide(u"a\xD800"), false)), BytesOf(utf8.Encode(Wide(u"a"), false)));
+
+    // The line reader decodes the same way, an unfinished sequence at the
+    // end of the source included.
+    VectorSource source({0xC0, 0xAF, 'x', 0xE2, 0x82});
+    YString line;
+    EXPECT_TRUE(utf8.ReadText(source, line));
+    EXPECT_EQ(Units(line), u"\xFFFD\xFFFDx\xFFFD");
+    EXPECT_FALSE(utf8.ReadText(source, line));
 }
 
 TEST(YEncodingASCII, EncodeFoldsWriteTextDoesNot)
@@ -176,7 +218,7 @@ TEST(YEncoding, ReadTextSplitsLines)
     std::u16string expected;
     for (int i = 0; i < 100; ++i) {
         longLine.insert(longLine.end(), {0xF0, 0x9F, 0x98, 0x80, 0xC3, 'z'});
-        expected += u"\xD83D\xDE00\x0001z";
+        expected += u"\xD83D\xDE00\xFFFDz";
     }
     VectorSource longSource(longLine);
     EXPECT_TRUE(UTF8Codec::Instance.ReadText(longSource, line));

@@ -1,6 +1,9 @@
 #include "framework/core/YException.h"
 #include "framework/core/YFileSystem.h"
 #include "framework/core/YShell.h"
+#ifndef _WIN32
+#include "framework/core/posix/YPosixText.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,28 @@ TEST(YFileSystem, JoinPath)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.joined, Text(YJoinPath(YString(c.folder), YString(c.name)))) << c.folder << " + " << c.name;
+}
+
+TEST(YFileSystem, PathElementsThatStayInsideTheirFolder)
+{
+    struct Case
+    {
+        std::u16string name;
+        bool single;
+        bool contained;
+    };
+    const Case cases[] = {
+        {u"a", true, true},       {u"..x", true, true},      {u"x..", true, true},     {u"a/b", false, true},
+        {u"", false, false},      {u".", false, false},      {u"..", false, false},    {u"../x", false, false},
+        {u"a/../b", false, false}, {u"/x", false, false},    {u"a/", false, false},    {u"a//b", false, false},
+        {u"a\\b", false, false}, {u"..\\x", false, false}, {std::u16string(u"a\0b", 3), false, false},
+    };
+    for (const Case& c : cases)
+    {
+        const YString name = YString::YStringWide(c.name.c_str(), static_cast<int32_t>(c.name.size()));
+        EXPECT_EQ(YIsSinglePathElement(name), c.single) << Text(name);
+        EXPECT_EQ(YIsContainedRelativePath(name), c.contained) << Text(name);
+    }
 }
 
 TEST(YFileSystem, RelativePath)
@@ -301,3 +326,70 @@ TEST(YShell, MailAddressesAreEncoded)
     const char16_t accented[] = {u'\u00E9', 0};
     EXPECT_EQ("mailto:a@b?subject=%C3%A9", Text(YMakeMailURL("a@b", YString::YStringWide(accented))));
 }
+
+#ifndef _WIN32
+// Byte names at the POSIX seam: well-formed UTF-8 decodes to its text, every
+// byte of an ill-formed part to U+DC00 + byte, and the text converts back to
+// the same bytes, so no name decodes to "/", "." or another name.
+TEST(YPosixText, EveryByteNameComesBackAsItsOwnBytes)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::u16string units;
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9", u"caf\u00e9"},
+        {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+        {"caf\xE9.xml", u"caf\xDCE9.xml"},
+        {"\xC0\xAF", u"\xDCC0\xDCAF"},
+        {"\xC0\xAE\xC0\xAE\xC0\xAFx", u"\xDCC0\xDCAE\xDCC0\xDCAE\xDCC0\xDCAFx"},
+        {"\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF"},
+        {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},
+        {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
+        {"\xF7\xBF\xBF\xBF", u"\xDCF7\xDCBF\xDCBF\xDCBF"},
+        {"\xE2\x82" "a", u"\xDCE2\xDC82" u"a"},
+        {"a\xE2\x82", u"a\xDCE2\xDC82"},
+        {"\xEF\xBB\xBF", u"\xFEFF"},
+    };
+    for (const Case& c : cases)
+    {
+        const YString text = YPosixFromUtf8(c.bytes.c_str());
+        std::u16string units;
+        for (int32_t i = 0; i < text.Length(); ++i)
+            units.push_back(text.UnitAt(i));
+        EXPECT_EQ(units, c.units) << c.bytes;
+        EXPECT_EQ(YPosixUtf8(text), c.bytes);
+    }
+    // Other unpaired surrogates have no byte: they are written as U+FFFD.
+    EXPECT_EQ(YPosixUtf8(YString::YStringWide(u"a\xDC10\xD800", 3)), "a\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST_F(YFileSystemFolder, ByteNamesAreListedAsThemselvesAndAPathWithNulIsRefused)
+{
+    const std::string names[] = {"caf\xE9.xml", "\xC0\xAE\xC0\xAE\xC0\xAFkeep.txt"};
+    for (const std::string& name : names)
+        Write(name, "odd");
+    Write("keep.txt", "keep");
+    YDirectoryLister lister(Path(""), false, true);
+    YDirectoryEntry entry;
+    int32_t listed = 0;
+    while (lister.Next(entry))
+    {
+        ++listed;
+        EXPECT_TRUE(YFileExists(YJoinPath(Path(""), entry.name)));
+        if (Text(entry.name) != "keep.txt")
+            YDeleteFile(YJoinPath(Path(""), entry.name));
+    }
+    EXPECT_EQ(listed, 3);
+    for (const std::string& name : names)
+        EXPECT_FALSE(std::filesystem::exists(root / name));
+    EXPECT_EQ(Read("keep.txt"), "keep");
+
+    // "keep.txt\0x" would reach the system as "keep.txt".
+    const YString withNul = YJoinPath(Path(""), YString::YStringWide(u"keep.txt\0x", 10));
+    EXPECT_FALSE(YFileExists(withNul));
+    EXPECT_THROW(YDeleteFile(withNul), YException);
+    EXPECT_EQ(Read("keep.txt"), "keep");
+}
+#endif

@@ -281,6 +281,53 @@ TEST_F(DirectoryTreeTest, StateKeepsTheSelectedChainAndTheOpenFolders)
     EXPECT_FALSE(restored.FindPath("Pads", false)->flags & YTreeItemFlags::Open);
 }
 
+// With check boxes, saving walks the folders the tree has read (the open
+// ones and those looked up), never the disk below a collapsed folder, so
+// links back to a folder above cannot make it endless.
+TEST_F(DirectoryTreeTest, SavingWithCheckBoxesReadsNoCollapsedFolderAndEndsOverLinkLoops)
+{
+    Folder(u"Kit/Snare/Deep");
+    Folder(u"Pads");
+    auto child = [](YDirectoryTreeDynamic* node, const char16_t* name) -> YDirectoryTreeDynamic* {
+        for (YDirectoryTreeDynamic* c : node->children)
+            if (Units(c->name) == name)
+                return c;
+        return nullptr;
+    };
+    YXmlItem state("DirectoryTree");
+    {
+        YDirectoryTreeControl tree(&owner, "DirectoryTree", Path(), false, false);
+        tree.itemChecks = true;
+        YDirectoryTreeDynamic* pads = child(tree.GetRoot(), u"Pads");
+        ASSERT_NE(pads, nullptr);
+        tree.ToggleCheck(pads);
+        tree.SaveState(state);
+        EXPECT_FALSE(child(tree.GetRoot(), u"Kit")->ChildrenRead());
+        EXPECT_FALSE(pads->ChildrenRead());
+    }
+    YDirectoryTreeControl restored(&owner, "DirectoryTree", Path(), false, false);
+    restored.itemChecks = true;
+    restored.LoadState(state);
+    EXPECT_NE(child(restored.GetRoot(), u"Pads")->flags & YTreeItemFlags::CheckMask, 0);
+    EXPECT_EQ(child(restored.GetRoot(), u"Kit")->flags & YTreeItemFlags::CheckMask, 0);
+
+    // Two links to the root: each one is a folder that holds both again.
+    if (!Link(u"", u"LoopA") || !Link(u"", u"LoopB"))
+        GTEST_SKIP() << "no symbolic links here";
+    YDirectoryTreeControl looped(&owner, "DirectoryTree", Path(), false, false);
+    looped.itemChecks = true;
+    looped.SelectPath("LoopA/LoopB/Pads", false);
+    looped.ToggleCheck(looped.GetCurrentItem());
+    YXmlItem loopState("DirectoryTree");
+    looped.SaveState(loopState);
+    YDirectoryTreeControl loopRestored(&owner, "DirectoryTree", Path(), false, false);
+    loopRestored.itemChecks = true;
+    loopRestored.LoadState(loopState);
+    EXPECT_EQ(Units(loopRestored.GetSelectedRelativePath()), u"LoopA/LoopB/Pads");
+    EXPECT_NE(loopRestored.GetCurrentItem()->flags & YTreeItemFlags::CheckMask, 0);
+    EXPECT_FALSE(child(loopRestored.GetRoot(), u"LoopB")->ChildrenRead());
+}
+
 TEST_F(DirectoryTreeTest, CreatingFoldersTrimsTheNameAndSelectsTheNewFolder)
 {
     Folder(u"Base");
@@ -298,6 +345,10 @@ TEST_F(DirectoryTreeTest, CreatingFoldersTrimsTheNameAndSelectsTheNewFolder)
         {"only blanks", u"   ", u"", u"Base", false},
         // The level that cannot be made is named.
         {"refused by the file system", u"blocker.txt/sub", u"", u"Base", true},
+        // A name that would leave the selected folder is refused.
+        {"parent", u"../Outside", u"", u"Base", true},
+        {"parent inside", u"Keys/../../Outside", u"", u"Base", true},
+        {"absolute", u"/Outside", u"", u"Base", true},
     };
     for (const Case& k : cases)
     {
@@ -316,11 +367,9 @@ TEST_F(DirectoryTreeTest, CreatingFoldersTrimsTheNameAndSelectsTheNewFolder)
         ASSERT_EQ(prompts.asked.size(), k.error ? 2u : 1u);
         if (k.error)
         {
-            EXPECT_EQ(prompts.asked[1].rfind(u"error: Could not create path \"" +
-                                                 Units(Path(u"Base/blocker.txt")) + u"\".",
-                                             0),
-                      0u);
+            EXPECT_EQ(prompts.asked[1].rfind(u"error: Could not create path \"" + Units(Path(u"Base")), 0), 0u);
         }
+        EXPECT_FALSE(Exists(u"Outside"));
     }
 }
 

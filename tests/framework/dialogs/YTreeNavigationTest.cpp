@@ -39,6 +39,7 @@ protected:
             const size_t end = std::min(path.find('/', start), path.size());
             const std::string name = path.substr(start, end - start);
             YDirectoryTreeDynamic* found = nullptr;
+            node->EnsureChildren();
             for (YDirectoryTreeDynamic* child : node->children)
                 if (Text(child->name) == name)
                     found = child;

@@ -1,5 +1,9 @@
 #include "framework/dsp/YEnvelope.h"
 
+#include "framework/core/YException.h"
+#include "framework/dsp/YEnvelopeXml.h"
+#include "framework/io/YXmlItem.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -269,4 +273,59 @@ TEST(YEnvelope, CopiesAreDeepAndGetValueEvaluates)
     EXPECT_DOUBLE_EQ(copy.yMin, -1);
     EXPECT_DOUBLE_EQ(copy.GetValue(0.25), -0.5);
     EXPECT_DOUBLE_EQ(copy.GetValue(-3), -1);
+}
+
+// Documents at the bound load whole and in order (reversed, or every point
+// at one x, the cases the old exchange sort and erasing made quadratic);
+// one point more is refused with the envelope left as it was.
+TEST(YEnvelopeXml, PointsUpToTheBoundLoadSortedAndMoreAreRefused)
+{
+    const auto document = [](YXmlItem& item, int32_t count, bool sameX) {
+        for (int32_t i = 0; i < count; ++i) {
+            YXmlItem* point = item.AddSubItem("Point");
+            point->SetAttributeDouble("x", sameX ? 0.5 : 1.0 - double(i) / count);
+            point->SetAttributeDouble("y", 0.25);
+        }
+    };
+    for (bool sameX : {false, true}) {
+        SCOPED_TRACE(sameX ? "one x" : "reversed");
+        YXmlItem item("Envelope");
+        document(item, YEnvelopeMaximumPoints, sameX);
+        YEnvelope envelope;
+        YSerializeEnvelope(envelope, item, false);
+        ASSERT_EQ(envelope.PointCount(), YEnvelopeMaximumPoints);
+        for (int32_t i = 1; i < envelope.PointCount(); ++i)
+            ASSERT_TRUE(sameX ? envelope.points[i - 1].x <= envelope.points[i].x
+                              : envelope.points[i - 1].x < envelope.points[i].x)
+                << i;
+    }
+    YEnvelope envelope;
+    envelope.points = {YEnvelopePoint(0.1, 0.2)};
+    YXmlItem tooMany("Envelope");
+    document(tooMany, YEnvelopeMaximumPoints + 1, false);
+    try {
+        YSerializeEnvelope(envelope, tooMany, false);
+        ADD_FAILURE() << "accepted";
+    } catch (const YException& e) {
+        EXPECT_EQ(e.Code(), YException::DataError);
+        EXPECT_GE(YString::FindNoCase(e.Message(), YString("16384")), 0);
+    }
+    ASSERT_EQ(envelope.PointCount(), 1);
+    EXPECT_EQ(envelope.points[0].x, 0.1);
+}
+
+// Points that cannot be separated inside the range are removed, in one
+// pass however many there are.
+TEST(YEnvelope, NormalizeDropsPointsPushedPastTheRange)
+{
+    YEnvelope envelope;
+    envelope.points.emplace_back(0.2, 0.5);
+    envelope.points.emplace_back(1.0, 0.5, YEnvelopePointMode2, YEnvelopePoint::FixedXFlag);
+    for (int i = 0; i < 1000; ++i)
+        envelope.points.emplace_back(1.0, 0.5);
+    envelope.Normalize();
+    ASSERT_EQ(envelope.PointCount(), 2);
+    EXPECT_EQ(envelope.points[0].x, 0.2);
+    EXPECT_EQ(envelope.points[1].x, 1.0);
+    EXPECT_TRUE(envelope.points[1].Has(YEnvelopePoint::FixedXFlag));
 }

@@ -298,4 +298,32 @@ TEST(YEnvelopeGraph, PaintsTheFilledCurveAndColoursPointsByState)
     EXPECT_LT((noDot >> 8) & 0xFF, 200u);
 }
 
+// Zoomed in far above the base line, the fill still visits only the
+// graph's own pixels: every column below the curve is filled from the
+// graph's bottom row, not from the base line thousands of rows further.
+TEST(YEnvelopeGraph, FillVisitsOnlyTheGraphsPixelsAtAnyZoom)
+{
+    Fixture f;
+    f.E().points = {YEnvelopePoint(0, 0.25), YEnvelopePoint(0.5, 0.75), YEnvelopePoint(1, 0.25)};
+    const YRect& graph = f.area.GraphRect();
+    const int64_t area = int64_t(graph.right - graph.left + 1) * (graph.bottom - graph.top + 1);
+    YBitmap bitmap(446, 222);
+    for (double span : {1.0, 1e-2, 1e-4, 1e-6, YGraphArea::MinimumZoom})
+    {
+        SCOPED_TRACE(span);
+        f.area.view = YGraphView{0.5 - span / 2, 0.5 + span / 2, 0.7, 0.7 + span};
+        f.graph.OnViewChanged(f.area);
+        bitmap.Fill(0xFF000000u);
+        f.graph.Paint(bitmap, f.area, YColor(0xFF4080FFu));
+        EXPECT_GT(f.graph.FillPixelsOfLastPaint(), 0);
+        EXPECT_LE(f.graph.FillPixelsOfLastPaint(), area);
+        // Below the curve (y = 0.75 at x = 0.5) the whole graph is filled.
+        EXPECT_NE(bitmap.GetPixel((graph.left + graph.right) / 2, graph.bottom), 0xFF000000u);
+    }
+    // A base line beyond 32 bits of rows.
+    f.graph.baseValue = -1e12;
+    f.graph.Paint(bitmap, f.area, YColor(0xFF4080FFu));
+    EXPECT_LE(f.graph.FillPixelsOfLastPaint(), area);
+}
+
 } // namespace

@@ -161,12 +161,27 @@ TEST_F(GraphEditorTest, GraphsTakeEventsFirstThenWheelDigitsAndAltZoom)
     EXPECT_NEAR(editor->Area().view.yStart, 50.0 / 199, 1e-12);
     EXPECT_NEAR(editor->Area().view.yEnd, 150.0 / 199, 1e-12);
 
+    // At the deepest zoom a rectangle of one pixel still spans the minimum,
+    // inside the full range.
+    for (int i = 0; i < 40; ++i)
+        editor->OnEvent(wheel);
+    window.DispatchEvent(At(E::LeftButtonDown, 141, 154, E::AltBit | E::LeftButtonBit));
+    window.DispatchEvent(At(E::MouseMove, 142, 153, E::AltBit | E::LeftButtonBit));
+    window.DispatchEvent(At(E::LeftButtonUp, 142, 153, E::AltBit));
+    const YGraphView& deep = editor->Area().view;
+    EXPECT_GE(deep.xEnd - deep.xStart, YGraphArea::MinimumZoom * (1 - 1e-6));
+    EXPECT_GE(deep.yEnd - deep.yStart, YGraphArea::MinimumZoom * (1 - 1e-6));
+    EXPECT_LT(deep.xEnd - deep.xStart, YGraphArea::MinimumZoom * 1.5);
+    EXPECT_GE(deep.xStart, 0.0);
+    EXPECT_LE(deep.yEnd, 1.0);
+    editor->OnEvent(zero);
+
     // With y zoom off Alt gestures are the graphs' events.
     editor->Area().flags &= ~YGraphArea::ZoomY;
     graph.lastType = YGraphMouse::Move;
     window.DispatchEvent(At(E::LeftButtonDown, 141, 154, E::AltBit));
     EXPECT_EQ(graph.lastType, YGraphMouse::LeftPress);
-    EXPECT_NEAR(editor->Area().view.xStart, 100.0 / 399, 1e-12);  // no zoom
+    EXPECT_DOUBLE_EQ(editor->Area().view.xStart, 0);  // no zoom
 }
 
 TEST_F(GraphEditorTest, ZoomersBelowAndRightShowTheViewAndChangeIt)
