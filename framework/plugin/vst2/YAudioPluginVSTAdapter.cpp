@@ -208,6 +208,15 @@ bool YAudioPluginVSTAdapter::setSpeakerArrangement(VstSpeakerArrangement* plugin
         int32_t activeIn = inputs < k ? 0 : pluginInput == nullptr ? -1 : std::min(pluginInput->numChannels, k);
         int32_t activeOut = pluginOutput == nullptr ? 1 : std::max(1, std::min(pluginOutput->numChannels, k));
         YHostTransport::SetActiveChannels(*plugin, activeIn, activeOut);
+        // The host passes as many channel pointers as its arrangement has:
+        // the pins follow it, and the host is told when they moved.
+        VstInt32 numIn = pluginInput != nullptr ? pluginInput->numChannels : cEffect.numInputs;
+        VstInt32 numOut = pluginOutput != nullptr ? pluginOutput->numChannels : cEffect.numOutputs;
+        if (numIn != cEffect.numInputs || numOut != cEffect.numOutputs) {
+            setNumInputs(numIn);
+            setNumOutputs(numOut);
+            ioChanged();
+        }
         return true;
     });
 }

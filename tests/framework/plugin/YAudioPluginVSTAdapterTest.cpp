@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -185,6 +186,49 @@ TEST_F(Vst2AdapterTest, DescribesItselfToTheHost)
     EXPECT_EQ(pin.arrangementType, kSpeakerArrStereo);
     EXPECT_EQ(Dispatch(effGetOutputProperties, 2, 0, &pin), 0);
     EXPECT_EQ(Dispatch(effGetInputProperties, -1, 0, &pin), 0);
+}
+
+// A host that sets a mono arrangement passes one channel pointer each way:
+// the pins follow the arrangement (the host is told), the block reads only
+// that pointer, and a stereo arrangement brings both pins back. More
+// channels than pins are refused and change nothing.
+TEST_F(Vst2AdapterTest, PinsFollowTheSpeakerArrangement)
+{
+    effect->setParameter(effect, YTestEffect::GainIndex, 0.25f);  // gain 0.5
+    VstSpeakerArrangement mono{};
+    mono.type = kSpeakerArrMono;
+    mono.numChannels = 1;
+    Dispatch(effMainsChanged, 0, 0);
+    ASSERT_EQ(Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&mono), &mono), 1);
+    Dispatch(effMainsChanged, 0, 1);
+    EXPECT_EQ(effect->numInputs, 1);
+    EXPECT_EQ(effect->numOutputs, 1);
+    EXPECT_EQ(fake.ioChanges, 1);
+    // Heap arrays of exactly one pointer, so a read past them is caught.
+    auto in = std::make_unique<float*[]>(1);
+    auto out = std::make_unique<float*[]>(1);
+    std::vector<float> inL(64, 0.5f), outL(64, 9.0f);
+    in[0] = inL.data();
+    out[0] = outL.data();
+    effect->processReplacing(effect, in.get(), out.get(), 64);
+    EXPECT_EQ(outL[10], 0.25f);
+
+    VstSpeakerArrangement stereo{};
+    stereo.type = kSpeakerArrStereo;
+    stereo.numChannels = 2;
+    ASSERT_EQ(Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&stereo), &stereo), 1);
+    EXPECT_EQ(effect->numInputs, 2);
+    EXPECT_EQ(effect->numOutputs, 2);
+    EXPECT_EQ(fake.ioChanges, 2);
+    auto result = Process(64, false);
+    EXPECT_EQ(result[1][3], input[1][3] * 0.5f);
+
+    VstSpeakerArrangement wide{};
+    wide.type = 25;
+    wide.numChannels = 8;
+    EXPECT_EQ(Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&wide), &wide), 0);
+    EXPECT_EQ(effect->numInputs, 2);
+    EXPECT_EQ(fake.ioChanges, 2);
 }
 
 TEST_F(Vst2AdapterTest, AnswersCapabilitiesExactly)
