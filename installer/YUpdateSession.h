@@ -65,10 +65,6 @@ public:
                    const std::function<bool()>& stopRequested, YInstallationProgress& progress,
                    YUpdateNotices& notices);
 
-    // Whether the text names a program inside the main path: relative,
-    // without "..", without a drive or stream colon.
-    static bool IsSafeRelativePath(const YString& path);
-
 private:
     YString mFolder;
     YXmlItem mState;

@@ -12,6 +12,7 @@
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YStdFileStream.h"
 #include "installer/YLargeResourceLibrary.h"
+#include "installer/YPathContainment.h"
 #include "installer/YSignature.h"
 #include "installer/YUpdateIndex.h"
 #include "installer/YUpdateSettings.h"
@@ -80,25 +81,6 @@ YString FileDigest(const YString& path)
     return digest.GetDigestHex();
 }
 
-bool SameWord(const YString& text, const char* word)
-{
-    return YString::CompareRegion(text, 0, YString(word), 0) == 0;
-}
-
-// The system's device names, with any extension.
-bool IsReservedName(const YString& component)
-{
-    const int32_t dot = component.Find(u'.');
-    YString base = dot < 0 ? component : component.Mid(0, dot);
-    YString::TrimRight(base);
-    for (const char* name : {"con", "prn", "aux", "nul"})
-        if (SameWord(base, name))
-            return true;
-    if (base.Length() == 4 && (SameWord(base.Mid(0, 3), "com") || SameWord(base.Mid(0, 3), "lpt")))
-        return base.UnitAt(3) >= u'0' && base.UnitAt(3) <= u'9';
-    return false;
-}
-
 } // namespace
 
 void YWebDownloaderUI::Execute(const YString& program)
@@ -141,29 +123,6 @@ YString YWebDownloader::DownloadFolderOf(const YString& program)
     const int32_t slash = std::max(program.FindReverse(u'/'), program.FindReverse(u'\\'));
     const int32_t dot = program.FindReverse(u'.');
     return dot > slash + 1 ? program.Mid(0, dot) : program;
-}
-
-bool YWebDownloader::IsInsideFolder(const YString& relative)
-{
-    if (relative.IsEmpty())
-        return false;
-    const char16_t first = relative.UnitAt(0);
-    if (first == u'/' || first == u'\\')
-        return false;
-    for (int32_t i = 0; i < relative.Length(); ++i)
-        if (relative.UnitAt(i) < u' ' || relative.UnitAt(i) == u':')
-            return false;
-    YString slashed = relative;
-    YString::ReplaceChar(slashed, u'\\', YString("/"));
-    YStringList components;
-    YString::Split(slashed, u'/', components);
-    for (int32_t i = 0; i < components.Count(); ++i) {
-        YString component = components[i];
-        YString::Trim(component);
-        if (SameWord(component, ".") || SameWord(component, "..") || IsReservedName(component))
-            return false;
-    }
-    return true;
 }
 
 void YWebDownloader::SaveResumeFile()
@@ -216,7 +175,7 @@ void YWebDownloader::CheckIndex(YXmlItem& index)
 {
     for (int32_t i = 0; i < index.GetSubItemCount(); ++i) {
         YXmlItem& item = *index.GetSubItem(i);
-        if ((IsNamed(item, "Directory") || IsNamed(item, "File")) && !IsInsideFolder(item.GetText())) {
+        if ((IsNamed(item, "Directory") || IsNamed(item, "File")) && !YIsInsideFolder(item.GetText())) {
             YFormat format(YTranslate("The download index names \"{0}\", which lies outside the download folder."));
             format.ArgString(item.GetText());
             ThrowText(format.GetString());

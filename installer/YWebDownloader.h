@@ -72,12 +72,8 @@ public:
     static int32_t StartMirror(uint64_t milliseconds, int32_t mirrorCount);
     // The program's path without its extension.
     static YString DownloadFolderOf(const YString& program);
-    // Whether a "File" or "Directory" text stays inside the download folder:
-    // relative, no "." or ".." step, no drive or stream colon, no reserved
-    // device name, no control character.
-    static bool IsInsideFolder(const YString& relative);
     // Throws unless every "Directory" and "File" text of the index stays
-    // inside the download folder.
+    // inside the download folder (YIsInsideFolder).
     static void CheckIndex(YXmlItem& index);
 
     // Replaces the start-up time of the mirror choice (tests).

@@ -1,6 +1,7 @@
 #include "framework/core/YException.h"
 #include "framework/io/YStdFileStream.h"
 #include "installer/YLargeResourceLibrary.h"
+#include "installer/YPathContainment.h"
 #include "installer/YWebDownloader.h"
 #include "tests/installer/YInstallerTestSupport.h"
 #include "tests/installer/YUpdateTestSupport.h"
@@ -211,11 +212,11 @@ TEST(YWebDownloaderRules, MirrorsSeedAndFolders)
     EXPECT_EQ(Utf8(YWebDownloader::DownloadFolderOf(FromUtf8("/a.b/Bundle"))), "/a.b/Bundle");
 
     for (const char* inside : {"a.bin", "sub/a.bin", "sub\\deep\\x.dat", "con-tents.txt", "a..b"})
-        EXPECT_TRUE(YWebDownloader::IsInsideFolder(FromUtf8(inside))) << inside;
+        EXPECT_TRUE(YIsInsideFolder(FromUtf8(inside))) << inside;
     for (const char* outside : {"", "../a", "sub/../../a", "/etc/x", "\\\\server\\share\\x", "C:/x", "C:x",
                                 "a.txt:stream", "sub/CON", "nul.txt", "COM1", "lpt9.log", "./a", "a/ ../b",
-                                "a\tb"})
-        EXPECT_FALSE(YWebDownloader::IsInsideFolder(FromUtf8(outside))) << outside;
+                                "a\tb", "a/.../b", "a/. ./b", ".. "})
+        EXPECT_FALSE(YIsInsideFolder(FromUtf8(outside))) << outside;
 }
 
 TEST_F(YWebDownloaderTest, ThreeMirrorsOneDropsOneServesWrongParts)
