@@ -12,7 +12,9 @@
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YStdFileStream.h"
 #include "installer/YLargeResourceLibrary.h"
+#include "installer/YFileReadLock.h"
 #include "installer/YPathContainment.h"
+#include "installer/YSetupText.h"
 #include "installer/YSignature.h"
 #include "installer/YUpdateIndex.h"
 #include "installer/YUpdateSettings.h"
@@ -310,24 +312,28 @@ YString YWebDownloader::FindInstaller() const
     }
     YStringList extensions;
     YString::Split(YString(InstallerExtensions), u';', extensions);
-    const YUpdateSettings settings = YGetUpdateSettings();
     for (int32_t i = 0; i < files.Count(); ++i) {
         const YString name = YExtractFileName(files[i]);
         if (YString::FindNoCase(name, YString("setup"), 0) < 0)
             continue;
         const YString extension = YExtractExtension(name);
-        bool installer = false;
         for (int32_t e = 0; e < extensions.Count(); ++e)
-            installer = installer || YString::CompareRegion(extension, 0, extensions[e], 0) == 0;
-        if (!installer)
-            continue;
-        const YString file = YJoinPath(mFolder, name);
-        if (settings.hasPublicKey && YSignature::VerifyDetached(file, file + YString(".sig"),
-                                                                YSignature::Kind::Installer, settings.publicKey))
-            return file;
-        return YString();
+            if (YString::CompareRegion(extension, 0, extensions[e], 0) == 0)
+                return YJoinPath(mFolder, name);
     }
     return YString();
+}
+
+bool YWebDownloader::IsSigned(const YString& installer)
+{
+    const YUpdateSettings settings = YGetUpdateSettings();
+    return settings.hasPublicKey && YSignature::VerifyDetached(installer, SignatureFileOf(installer),
+                                                               YSignature::Kind::Installer, settings.publicKey);
+}
+
+YString YWebDownloader::SignatureFileOf(const YString& installer)
+{
+    return installer + YString(".sig");
 }
 
 YWebDownloader::Result YWebDownloader::Run()
@@ -375,6 +381,23 @@ YWebDownloader::Result YWebDownloader::Run()
     if (installer.IsEmpty()) {
         mUI.ShowInformation(YTranslate("The software has successfuly been downloaded."));
         return Result::Finished;
+    }
+    // Checked and started under one lock: the program that starts is the
+    // one whose signature was checked.
+    YFileReadLock lock;
+    if (!lock.Acquire(installer) || !IsSigned(installer)) {
+        lock.Release();
+        for (const YString& file : {installer, SignatureFileOf(installer)}) {
+            try {
+                if (YFileExists(file))
+                    YDeleteFile(file);
+            } catch (const YException&) {
+            }
+        }
+        mUI.ShowError(YSetupFormatted(YTranslate("The downloaded installer \"{0}\" does not carry the maker's valid "
+                                                 "signature and has been deleted. Please try the download again."),
+                                      YExtractFileName(installer)));
+        return Result::Failed;
     }
     if (mUI.AskYesNo(YTranslate("The software has successfuly been downloaded. Do you want to run the installer now?"))) {
         try {

@@ -57,10 +57,10 @@ public:
 
     enum class Result
     {
-        Offered,   // an installer was found (and started when the user agreed)
-        Finished,  // complete, but no signed installer was found
+        Offered,   // a signed installer was found (and started when the user agreed)
+        Finished,  // complete, but no installer was found
         Cancelled,
-        Failed,    // the error was shown
+        Failed,    // the error was shown (an unsigned installer was deleted)
     };
 
     YWebDownloader(const YDownloaderDefinition& definition, const YString& downloadFolder, YWebDownloaderUI& ui);
@@ -78,8 +78,13 @@ public:
 
     // Replaces the start-up time of the mirror choice (tests).
     void SetMilliseconds(uint64_t milliseconds) { mMilliseconds = milliseconds; mFixedMilliseconds = true; }
-    // The signed installer in the download folder; empty when none.
+    // The first program in the download folder whose name holds "setup";
+    // empty when none.
     YString FindInstaller() const;
+    // Whether the installer has the maker's valid detached signature (the
+    // file of its name followed by ".sig").
+    static bool IsSigned(const YString& installer);
+    static YString SignatureFileOf(const YString& installer);
 
 private:
     bool LoadResumeFile();

@@ -359,21 +359,33 @@ TEST_F(YWebDownloaderTest, OnlyASignedInstallerIsOffered)
         const char* what;
         std::string signature;
         std::string name;
+        YWebDownloader::Result result;
+        std::string message;
     };
+    const std::string refused = "error The downloaded installer \"Setup.exe\" does not carry the maker's valid "
+                                "signature and has been deleted. Please try the download again.";
     const std::string downloaded = "info The software has successfuly been downloaded.";
     const Case cases[] = {
-        {"other key", keys.Signed("", YSignature::Kind::Installer, true).substr(0), "Setup.exe"},
-        {"package signature", keys.Record(installer, YSignature::Kind::Package), "Setup.exe"},
-        {"not named setup", keys.Record(installer, YSignature::Kind::Installer), "Bundle.exe"},
-        {"not a program", keys.Record(installer, YSignature::Kind::Installer), "setup.txt"},
+        {"other key", keys.Signed("", YSignature::Kind::Installer, true).substr(0), "Setup.exe",
+         YWebDownloader::Result::Failed, refused},
+        {"package signature", keys.Record(installer, YSignature::Kind::Package), "Setup.exe",
+         YWebDownloader::Result::Failed, refused},
+        {"not named setup", keys.Record(installer, YSignature::Kind::Installer), "Bundle.exe",
+         YWebDownloader::Result::Finished, downloaded},
+        {"not a program", keys.Record(installer, YSignature::Kind::Installer), "setup.txt",
+         YWebDownloader::Result::Finished, downloaded},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(Native("Bundle"));
         parts["g.0.zip"] = c.signature;
         SetIndex(Files("sub/a.bin", c.name));
         RecordingUI ui;
-        EXPECT_EQ(Download(ui), YWebDownloader::Result::Finished) << c.what;
-        EXPECT_EQ(ui.calls.back(), downloaded) << c.what;
+        EXPECT_EQ(Download(ui), c.result) << c.what;
+        EXPECT_EQ(ui.calls.back(), c.message) << c.what;
+        // A refused installer is not left for the user to start.
+        const bool kept = c.result == YWebDownloader::Result::Finished;
+        EXPECT_EQ(Exists("Bundle/" + c.name), kept) << c.what;
+        EXPECT_EQ(Exists("Bundle/" + c.name + ".sig"), kept) << c.what;
     }
 }
 
