@@ -6,8 +6,9 @@
 #include "framework/core/YShell.h"
 #include "framework/core/YTranslate.h"
 #include "framework/io/YHTTPStream.h"
-#include "framework/io/YMemoryStream.h"
+#include "framework/io/YStdFileStream.h"
 #include "installer/YCreatedFolders.h"
+#include "installer/YFileReadLock.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallationWorker.h"
 #include "installer/YLargeResourceLibrary.h"
@@ -160,8 +161,7 @@ YUpdateSession::YUpdateSession(const YString& folder) : mFolder(folder)
     mInstalledSeconds = YInstalledTimeSeconds(mState);
 }
 
-bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& package, bool browsingForm,
-                                  YInstallationProgress& progress, YUpdateNotices& notices)
+void YUpdateSession::LoadVerified(YStream& package, YSizeStream& signedPart, YLargeResourceLibrary& library)
 {
     // Nothing of the package is used before its signature has been checked.
     const YUpdateSettings settings = YGetUpdateSettings();
@@ -175,17 +175,32 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
     if (length < 0)
         ThrowNotDownloaded();
     package.Seek(0, YStream::FromStart);
-    YSizeStream signedPart(&package, false, true, static_cast<uint64_t>(length));
-    YLargeResourceLibrary library;
+    signedPart.Attach(&package, false, true, 0, static_cast<uint64_t>(length));
     try {
         library.Load(signedPart);
     } catch (const YException&) {
         ThrowNotDownloaded();
     }
+    if (library.GetRoot().FindSubItem("updateinformation") == nullptr)
+        ThrowNotDownloaded();
+}
+
+void YUpdateSession::ReadVerifiedInformation(YStream& package, YXmlItem& information)
+{
+    YSizeStream signedPart;
+    YLargeResourceLibrary library;
+    LoadVerified(package, signedPart, library);
+    information.Assign(*library.GetRoot().FindSubItem("updateinformation"));
+}
+
+bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& package, bool browsingForm,
+                                  YInstallationProgress& progress, YUpdateNotices& notices)
+{
+    YSizeStream signedPart;
+    YLargeResourceLibrary library;
+    LoadVerified(package, signedPart, library);
     YXmlItem& packageRoot = library.GetRoot();
     YXmlItem* information = packageRoot.FindSubItem("updateinformation");
-    if (information == nullptr)
-        ThrowNotDownloaded();
 
     const bool isPackage = YInstallDefinition::Integer(*information, "package", 0) != 0;
     const YString timeText = information->GetAttribute("time");
@@ -313,6 +328,37 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
     return restart;
 }
 
+bool YUpdateSession::DownloadAndInstall(const YUpdateEntry& entry, YUpdateClient& client,
+                                        YInstallationProgress& progress, YUpdateNotices& notices)
+{
+    // The package goes to a file beside the state, never whole into memory,
+    // and is checked and installed from one locked copy of it.
+    const YString path = YJoinPath(mFolder, DownloadFileName);
+    struct Removal
+    {
+        const YString& path;
+        ~Removal()
+        {
+            try {
+                if (YFileExists(path))
+                    YDeleteFile(path);
+            } catch (const YException&) {
+            }
+        }
+    } removal{path};
+    {
+        YStdFileStream file(path, YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+        client.Download(YString("op=getupdate&updatename=") + YHTTPStream::PercentEncode(entry.FileTitle()), file,
+                        [&](int64_t done, int64_t all) { progress.SetFileProgress(done, all); }, entry.DownloadLimit());
+        file.Close();
+    }
+    YFileReadLock lock;
+    if (!lock.Acquire(path))
+        ThrowNotDownloaded();
+    YStdFileStream package(path, YStdFileStream::ReadFlag);
+    return InstallEntry(&entry, package, true, progress, notices);
+}
+
 YUpdateSession::Report YUpdateSession::Process(const std::vector<YUpdateEntry>& entries, YUpdateClient& client,
                                                const std::function<bool()>& stopRequested,
                                                YInstallationProgress& progress, YUpdateNotices& notices)
@@ -328,10 +374,7 @@ YUpdateSession::Report YUpdateSession::Process(const std::vector<YUpdateEntry>& 
             const YUpdateEntry& entry = entries[next];
             progress.SetStatusText(YSetupFormatted(YTranslate("<b>Installing {0}..."), entry.name));
             progress.SetFileText(YSetupFormatted(YTranslate("Downloading {0}..."), entry.name));
-            YMemoryStream download;
-            client.Download(YString("op=getupdate&updatename=") + YHTTPStream::PercentEncode(entry.FileTitle()),
-                            download, [&](int64_t done, int64_t all) { progress.SetFileProgress(done, all); });
-            const bool restart = InstallEntry(&entry, download, true, progress, notices);
+            const bool restart = DownloadAndInstall(entry, client, progress, notices);
             report.installed.push_back(entry.name);
             progress.SetTotalProgress(static_cast<int64_t>(report.installed.size()), total);
             if (restart) {

@@ -203,7 +203,7 @@ TEST_F(YUninstallWindowTest, FeedbackIsSentOnlyWithTheUsersConsent)
         const std::vector<std::string> requests = server.Requests();
         ASSERT_EQ(requests.size(), k.sent ? 1u : 0u);
         if (k.sent) {
-            EXPECT_EQ(requests[0].substr(0, requests[0].find('\n')), "POST /submitnoteprog.php HTTP/1.0");
+            EXPECT_EQ(RequestLine(requests[0]), "POST /submitnoteprog.php HTTP/1.0");
             const auto fields = FormOf(requests[0]);
             ASSERT_EQ(fields.size(), 4u);
             EXPECT_EQ(fields[0], (std::pair<std::string, std::string>{"email", ""}));

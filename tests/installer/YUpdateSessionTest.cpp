@@ -1,5 +1,8 @@
+#include "framework/io/YSocketStream.h"
 #include "framework/core/YException.h"
 #include "installer/YInstallationProgress.h"
+#include "installer/YLargeResourceLibrary.h"
+#include "installer/YLargeResourceLibraryWriter.h"
 #include "installer/YUpdateSession.h"
 #include "tests/installer/YInstallerTestSupport.h"
 #include "tests/installer/YUpdateTestSupport.h"
@@ -277,4 +280,56 @@ TEST_F(YUpdateSessionTest, ProcessesDownloadsAndReportsWhatWasSkipped)
         YUpdateSession after(Path());
         EXPECT_EQ(Utf8(after.GetState().GetAttribute("time")), "2020-02-01 00:00:00");
     }
+}
+
+// A package above the network settings' reply bound (16 MiB) downloads into
+// a file and installs; one larger than its index entry states is refused.
+TEST_F(YUpdateSessionTest, LargePackagesStreamThroughAFile)
+{
+    const std::string big = RandomBytes(17 * 1024 * 1024 + 5, 11);
+    YXmlItem root;
+    YMemoryStream text;
+    Fill(text, "<install>" + Information(R"(name="Big" time="2020-02-01 00:00:00")") +
+                   R"(<files><file name="big.bin" op="create" update="1"/></files></install>)");
+    root.LoadComplete(text);
+    YMemoryStream library;
+    YLargeResourceLibraryWriter writer(library, YLargeResourceLibrary::IndexCompressed);
+    YMemoryStream content;
+    Fill(content, big);
+    content.Seek(0, YStream::FromStart);
+    writer.AddEntry(content, *root.FindSubItem("files")->FindSubItem("file"));
+    writer.Finish(root);
+    const std::string package = keys.Signed(Contents(library), YSignature::Kind::Package);
+    ASSERT_GT(package.size(), static_cast<size_t>(YGetNetworkSettings().maxReplyBodyBytes));
+
+    YLocalHTTPServer server([&](const std::string&, int) { return HttpReply(package); });
+    YUpdateServerAddress address;
+    address.host = YString("127.0.0.1");
+    address.port = server.Port();
+    address.path = YString("/u/?");
+    YUpdateClient client(address);
+    YUpdateEntry entry;
+    entry.name = YString("Big");
+    entry.timeText = YString("2020-02-01 00:00:00");
+    entry.fileName = YString("big.pkg");
+
+    // The index states one byte less than the server sends.
+    entry.size = static_cast<int64_t>(package.size()) - 1;
+    {
+        YUpdateSession session(Path());
+        const YUpdateSession::Report report = session.Process({entry}, client, {}, progress, notices);
+        EXPECT_EQ(Utf8(report.error), "The update is larger than the update index states.");
+    }
+    EXPECT_FALSE(Exists("app/big.bin"));
+    EXPECT_FALSE(Exists(YUpdateSession::DownloadFileName));
+
+    entry.size = static_cast<int64_t>(package.size());
+    {
+        YUpdateSession session(Path());
+        const YUpdateSession::Report report = session.Process({entry}, client, {}, progress, notices);
+        EXPECT_TRUE(report.error.IsEmpty()) << Utf8(report.error);
+        EXPECT_EQ(report.installed.size(), 1u);
+    }
+    EXPECT_TRUE(Read("app/big.bin") == big);
+    EXPECT_FALSE(Exists(YUpdateSession::DownloadFileName));
 }
