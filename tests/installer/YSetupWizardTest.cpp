@@ -881,12 +881,14 @@ TEST_F(YSetupWizardTest, ShippedBundlePages)
     EXPECT_EQ(result, YSetupWindow::ResultLeft);
 }
 
-// A 64-bit configuration is refused where the program files folder shows a
-// 32-bit system and keeps its page; where it shows 64-bit Windows it is taken.
+// A 64-bit configuration is refused where the system says it is 32-bit and
+// keeps its page; on 64-bit Windows it is taken, whatever the program files
+// folder is called (a 64-bit setup program sees no " (x86)" in it).
 TEST_F(YSetupWizardTest, SixtyFourBitConfigurationNeedsSixtyFourBitWindows)
 {
     const std::string wide = R"(<configuration id="wide" name="Wide" x64="1">64-bit plug-ins.</configuration>)";
-    services.folders = [](int32_t id) -> YString { return YString("/system/Program Files/") + YString::FromInt64(id); };
+    services.folders = [](int32_t id) -> YString { return YString("/system/Program Files (x86)/") + YString::FromInt64(id); };
+    services.is64BitSystem = [] { return false; };
     YSetupWindow& narrow = Open(Definition(std::string(), " destination=\"{destination}\"", wide));
     std::string refusal;
     int32_t result = Run(ToConfiguration({
@@ -903,7 +905,8 @@ TEST_F(YSetupWizardTest, SixtyFourBitConfigurationNeedsSixtyFourBitWindows)
     EXPECT_EQ(narrow.x64Flag, 1);
     window.reset();
 
-    services.folders = [](int32_t id) -> YString { return YString("/system/Program Files (x86)/") + YString::FromInt64(id); };
+    services.folders = [](int32_t id) -> YString { return YString("/system/Program Files/") + YString::FromInt64(id); };
+    services.is64BitSystem = [] { return true; };
     YSetupWindow& both = Open(Definition(std::string(), " destination=\"{destination}\"", wide));
     result = Run(ToConfiguration({
         [&] {
