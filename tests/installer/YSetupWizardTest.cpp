@@ -849,6 +849,8 @@ TEST_F(YSetupWizardTest, ShippedBundlePages)
         Write(std::string("src/") + text, std::string(std::istreambuf_iterator<char>(in), {}));
     }
     Write("src/Plug-ins/Quindle.dll", "MZ");
+    for (const char* style : {"Default", "Silver", "Silver (standard sliders)"})
+        Write(std::string("src/Styles/") + style + ".yrf", style);
     services.folders = [](int32_t id) -> YString {
         static const char* const folders[] = {"C:/ProgramData", "C:/Users/Musician/AppData/Roaming",
                                               "C:/Users/Public/Documents", "C:/Users/Musician/Documents",
@@ -879,6 +881,38 @@ TEST_F(YSetupWizardTest, ShippedBundlePages)
         Shot("bundle-directories"), ClickButton("Exit"), Answer(0), OnPage("onabort"), ClickButton("Exit"),
     });
     EXPECT_EQ(result, YSetupWindow::ResultLeft);
+}
+
+// The shipped definition installs the rendered style packages for the user
+// with a copy for all users, and keeps them when the bundle is removed.
+TEST(YShippedDefinition, InstallsTheStylePackages)
+{
+    std::ifstream source(Y_INSTALLER_BUNDLE "/install.xml.in", std::ios::binary);
+    YMemoryStream text;
+    Fill(text, std::string(std::istreambuf_iterator<char>(source), {}));
+    YXmlItem root;
+    ASSERT_TRUE(root.LoadComplete(text));
+    YXmlItem* styles = nullptr;
+    for (int32_t i = 0; i < root.GetSubItemCount(); ++i)
+        if (Utf8(root.GetSubItem(i)->GetAttribute("destination")) == "{userdata}/YTexturedStyles")
+            styles = root.GetSubItem(i);
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(Utf8(styles->GetAttribute("uninstall")), "0");
+    ASSERT_NE(styles->FindSubItem("copy"), nullptr);
+    EXPECT_EQ(Utf8(styles->FindSubItem("copy")->GetAttribute("destination")), "{data}/YTexturedStyles");
+    std::set<std::string> files;
+    for (int32_t i = 0; i < styles->GetSubItemCount(); ++i) {
+        YXmlItem& file = *styles->GetSubItem(i);
+        if (Utf8(file.GetName()) != "file")
+            continue;
+        files.insert(Utf8(file.GetAttribute("name")));
+        EXPECT_EQ(Utf8(file.GetAttribute("source")), "Styles/" + Utf8(file.GetAttribute("name")));
+        // Each one is a package the build renders.
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(std::string(Y_STYLE_DIR "/") +
+                                                                    Utf8(file.GetAttribute("name")))))
+            << Utf8(file.GetAttribute("name"));
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"Default.yrf", "Silver.yrf", "Silver (standard sliders).yrf"}));
 }
 
 // A 64-bit configuration is refused where the system says it is 32-bit and
