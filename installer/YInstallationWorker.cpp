@@ -5,8 +5,10 @@
 #include "framework/core/YFormat.h"
 #include "framework/core/YTranslate.h"
 #include "framework/io/YStdFileStream.h"
+#include "installer/YCreatedFolders.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YLargeResourceLibrary.h"
+#include "installer/YPathContainment.h"
 
 #include <algorithm>
 #include <memory>
@@ -60,8 +62,25 @@ void YInstallationWorker::Run(YXmlItem& root, YLargeResourceLibrary* payload, YI
     mProgress = &progress;
     mTotalBytes = mDoneBytes = mFileSize = mFileDone = 0;
     mTotalOperations = mDoneOperations = mErrorCount = 0;
+    mWritten.clear();
+    mCreatedFolders.clear();
 
     progress.SetStatusText(YTranslate("Checking installation..."));
+    // No name of any list that will be written may leave its folder, so a
+    // bad one stops the run before anything is written.
+    if (!uninstall) {
+        for (YXmlItem* files = root.FindSubItem("files"); files != nullptr; files = files->GetNextSibling()) {
+            if (!IsNamed(*files, "files"))
+                continue;
+            if (Flag(*files, "enabled", false))
+                CheckNames(files->GetRequiredAttribute("currentpath"), *files, YCopyOptions());
+            for (int32_t i = 0; i < files->GetSubItemCount(); ++i) {
+                YXmlItem& copy = *files->GetSubItem(i);
+                if (IsNamed(copy, "copy") && Flag(copy, "enabled", false) && Flag(copy, "windows", true))
+                    CheckNames(copy.GetRequiredAttribute("currentpath"), *files, CopyOptionsOf(copy, false));
+            }
+        }
+    }
     for (YXmlItem* files = root.FindSubItem("files"); files != nullptr; files = files->GetNextSibling()) {
         if (!IsNamed(*files, "files"))
             continue;
@@ -72,7 +91,7 @@ void YInstallationWorker::Run(YXmlItem& root, YLargeResourceLibrary* payload, YI
             if (!uninstall) {
                 const YString folder = files->GetRequiredAttribute("currentpath");
                 if (Flag(*files, "createpath", true))
-                    YCreatePath(folder);
+                    CreateFolder(folder);
             }
             mTotalOperations += operations;
             mTotalBytes += bytes;
@@ -84,7 +103,7 @@ void YInstallationWorker::Run(YXmlItem& root, YLargeResourceLibrary* payload, YI
             if (!uninstall) {
                 const YString folder = copy.GetRequiredAttribute("currentpath");
                 if (Flag(copy, "createpath", true))
-                    YCreatePath(folder);
+                    CreateFolder(folder);
             }
             if (Flag(copy, "windows", true)) {
                 mTotalOperations += operations;
@@ -112,16 +131,7 @@ void YInstallationWorker::Run(YXmlItem& root, YLargeResourceLibrary* payload, YI
             YXmlItem& copy = *files->GetSubItem(i);
             if (!IsNamed(copy, "copy") || !Flag(copy, "enabled", false) || !Flag(copy, "windows", true))
                 continue;
-            YCopyOptions options;
-            options.uninstall = uninstall;
-            options.ignoreSubFolders = Flag(copy, "ignoresubdirs", false);
-            for (int32_t k = 0; k < copy.GetSubItemCount(); ++k) {
-                YXmlItem& extension = *copy.GetSubItem(k);
-                if (!IsNamed(extension, "extension"))
-                    continue;
-                options.sourceExtensions.Append(extension.GetRequiredAttribute("src"));
-                options.targetExtensions.Append(extension.GetRequiredAttribute("dst"));
-            }
+            YCopyOptions options = CopyOptionsOf(copy, uninstall);
             const YString folder = copy.GetRequiredAttribute("currentpath");
             // The copy has no list of its own: its parent's files go there again.
             ProcessFileList(folder, *files, true, options);
@@ -131,12 +141,66 @@ void YInstallationWorker::Run(YXmlItem& root, YLargeResourceLibrary* payload, YI
     }
 }
 
+YCopyOptions YInstallationWorker::CopyOptionsOf(YXmlItem& copy, bool uninstall)
+{
+    YCopyOptions options;
+    options.uninstall = uninstall;
+    options.ignoreSubFolders = Flag(copy, "ignoresubdirs", false);
+    for (int32_t k = 0; k < copy.GetSubItemCount(); ++k) {
+        YXmlItem& extension = *copy.GetSubItem(k);
+        if (!IsNamed(extension, "extension"))
+            continue;
+        options.sourceExtensions.Append(extension.GetRequiredAttribute("src"));
+        options.targetExtensions.Append(extension.GetRequiredAttribute("dst"));
+    }
+    return options;
+}
+
+YString YInstallationWorker::ChildName(YXmlItem& list, YXmlItem& child, const YCopyOptions& options)
+{
+    YString name = child.GetRequiredAttribute("name");
+    if (name.IsEmpty())
+        name = YInstallDefinition::LastComponent(list.GetRequiredAttribute("path"));
+    if (options.sourceExtensions.Count() > 0)
+        name = MapExtension(name, options);
+    return name;
+}
+
+void YInstallationWorker::CheckNames(const YString& destination, YXmlItem& list, const YCopyOptions& options)
+{
+    for (int32_t i = 0; i < list.GetSubItemCount(); ++i) {
+        YXmlItem& child = *list.GetSubItem(i);
+        const bool isFile = IsNamed(child, "file");
+        if (!isFile && !IsNamed(child, "dir"))
+            continue;
+        const YString path = YJoinInside(destination, ChildName(list, child, options));
+        if (!isFile)
+            CheckNames(path, child, options);
+    }
+}
+
+void YInstallationWorker::KeepWritten(YXmlItem& list) const
+{
+    for (int32_t i = list.GetSubItemCount() - 1; i >= 0; --i) {
+        YXmlItem* child = list.GetSubItem(i);
+        if (IsNamed(*child, "file") && !WasWritten(*child))
+            YXmlItem::Delete(child);
+        else if (IsNamed(*child, "dir"))
+            KeepWritten(*child);
+    }
+}
+
+void YInstallationWorker::CreateFolder(const YString& path)
+{
+    YCreatedFolders::Create(path, mCreatedFolders);
+}
+
 void YInstallationWorker::RemoveFolder(const YString& path)
 {
     try {
         YRemoveDirectory(path);
     } catch (const YException&) {
-        ++mErrorCount;
+                ++mErrorCount;
     }
 }
 
@@ -175,11 +239,15 @@ void YInstallationWorker::ProcessFileList(const YString& destination, YXmlItem& 
         const bool isFile = IsNamed(child, "file");
         if (!isFile && !IsNamed(child, "dir"))
             continue;
-        YString name = child.GetRequiredAttribute("name");
-        if (name.IsEmpty())
-            name = YInstallDefinition::LastComponent(list.GetRequiredAttribute("path"));
-        if (options.sourceExtensions.Count() > 0)
-            name = MapExtension(name, options);
+        const YString name = ChildName(list, child, options);
+        if (!YIsInsideFolder(name)) {
+            // A record that names something outside is never removed; an
+            // installation refuses it.
+            if (!options.uninstall)
+                YJoinInside(destination, name);
+            ++mErrorCount;
+            continue;
+        }
         const YString path = YJoinPath(destination, name);
         const YString op = child.GetRequiredAttribute("op");
         mFileSize = 0;
@@ -214,7 +282,7 @@ void YInstallationWorker::ProcessFile(const YString& path, YXmlItem& file, const
     mProgress->SetFileText(OperationText("creating file {0} ({1} of {2})", path));
     const YString folder = YInstallDefinition::FolderOf(path);
     if (!folder.IsEmpty())
-        YCreatePath(folder);
+        CreateFolder(folder);
     if (!rewritable && YFileExists(path))
         return;
     CopyEntry(path, file);
@@ -224,22 +292,39 @@ void YInstallationWorker::CopyEntry(const YString& path, YXmlItem& file)
 {
     if (mPayload == nullptr)
         YThrow("File stream is not initialized.", YException::NotInitialized);
-    YStdFileStream target(path, YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
-    std::unique_ptr<YStream> source(YLargeResourceLibraryStream::Open(*mPayload, file, false));
+    std::unique_ptr<YLargeResourceLibraryStream> source(YLargeResourceLibraryStream::Open(*mPayload, file, false));
     mFileSize = source->GetSize();
     mFileDone = 0;
-    for (;;) {
-        mProgress->SetTotalProgress(mDoneBytes, mTotalBytes);
-        mProgress->SetFileProgress(mFileDone, mFileSize);
-        const int32_t got = source->Read(mBuffer.data(), BufferSize);
-        if (got < 1)
-            break;
-        target.Write(mBuffer.data(), got);
-        mDoneBytes += got;
-        mFileDone += got;
+    const YString temporary = path + YString(TemporarySuffix);
+    try {
+        YStdFileStream target(temporary, YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+        for (;;) {
+            mProgress->SetTotalProgress(mDoneBytes, mTotalBytes);
+            mProgress->SetFileProgress(mFileDone, mFileSize);
+            const int32_t got = source->Read(mBuffer.data(), BufferSize);
+            if (got < 1)
+                break;
+            target.Write(mBuffer.data(), got);
+            mDoneBytes += got;
+            mFileDone += got;
+        }
+        source->CheckComplete();
+        target.Flush();
+        target.Close();
+        if (YFileExists(path))
+            YDeleteFile(path);
+        YRenameFile(temporary, path);
+    } catch (...) {
+        if (YFileExists(temporary)) {
+            try {
+                YDeleteFile(temporary);
+            } catch (const YException&) {
+            }
+        }
+        throw;
     }
+    mWritten.insert(&file);
     ++mDoneOperations;
-    target.Close();
 }
 
 void YInstallationWorker::ProcessDirectory(const YString& destination, const YString& name, YXmlItem& dir,
@@ -258,7 +343,7 @@ void YInstallationWorker::ProcessDirectory(const YString& destination, const YSt
     const YString path = YJoinPath(destination, name);
     if (!options.uninstall && Same(op, "create")) {
         mProgress->SetFileText(OperationText("creating directory {0} ({1} of {2})", path));
-        YCreatePath(path);
+        CreateFolder(path);
     }
     ProcessFileList(path, dir, rewritable, options);
     if (options.uninstall || Same(op, "delete")) {

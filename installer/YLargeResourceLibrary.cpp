@@ -200,6 +200,19 @@ int32_t YLargeResourceLibraryStream::Read(void* buffer, int32_t count)
     return total;
 }
 
+void YLargeResourceLibraryStream::CheckComplete()
+{
+    if (!IsAtEnd())
+        YThrow("Source compressed stream has invalid content.", YException::DataError);
+    // Only a decompressor (owned) can tell where its data ends; reading on
+    // reaches the end mark and the check values behind the last byte.
+    if (!mOwnsBase || mBase == nullptr)
+        return;
+    uint8_t extra = 0;
+    if (mBase->Read(&extra, 1) != 0)
+        YThrow("Source compressed stream has invalid content.", YException::DataError);
+}
+
 YString YMD5Text(const void* data, int32_t length)
 {
     YMD5Stream digest;

@@ -70,6 +70,10 @@ public:
     static YLargeResourceLibraryStream* Open(YLargeResourceLibrary& library, YXmlItem& element, bool duplicate);
 
     int32_t Read(void* buffer, int32_t count) override;
+    // After the last byte: throws "Source compressed stream has invalid
+    // content." unless a compressed entry's data ends exactly there, its
+    // own check values (zlib's Adler-32, bzip2's CRCs) matching.
+    void CheckComplete();
 
 private:
     YLargeResourceLibraryStream() = default;

@@ -102,6 +102,8 @@ int32_t YSetupApplication::Main()
                 mPayload = &self;
             } else {
                 const YString data = YJoinPath(folder, "setup.dat");
+                if (!mExternalPayloadLock.Acquire(data))
+                    YThrow("The installer is corrupt, please download it again.");
                 install = CheckExternalPayload(data, data + YString(".md5"));
                 if (install) {
                     mExternalPayload.Open(data, YStdFileStream::ReadFlag);

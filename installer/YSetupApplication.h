@@ -3,6 +3,7 @@
 #include "framework/core/YString.h"
 #include "framework/core/YStringList.h"
 #include "framework/io/YStdFileStream.h"
+#include "installer/YFileReadLock.h"
 #include "installer/YLargeResourceLibrary.h"
 #include "installer/YSetupRoles.h"
 #include "installer/YSizeStream.h"
@@ -67,6 +68,8 @@ private:
     YSetupRoles& mRoles;
     YStream* mConsole;
     YSfx* mSelfPayload = nullptr;
+    // "setup.dat" stays locked from its check to its last use.
+    YFileReadLock mExternalPayloadLock;
     YStdFileStream mExternalPayload;
     YStream* mPayload = nullptr;
     YSizeStream mSignedLibrary;

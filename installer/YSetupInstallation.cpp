@@ -4,11 +4,15 @@
 #include "framework/core/YFileSystem.h"
 #include "framework/core/YTranslate.h"
 #include "framework/io/YStdFileStream.h"
+#include "installer/YCreatedFolders.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallationWorker.h"
 #include "installer/YPathMacros.h"
 #include "installer/YShortcuts.h"
 #include "installer/YUninstallEntry.h"
+
+#include <exception>
+#include <vector>
 
 namespace YSetupInstallation {
 
@@ -37,6 +41,36 @@ private:
     YInstallationProgress& mTarget;
 };
 
+// The setup program, the uninstall entry, optionally the shortcuts, then
+// the install-time attributes and "setup.state".
+YString WriteRecords(YXmlItem& root, const YPathMacros& macros, const YString& mainPath, bool adminRights,
+                     YStream& programImage, YInstallationProgress& progress, bool shortcuts)
+{
+    const YString setupProgram =
+        YJoinPath(mainPath, YString(YInstallDefinition::SetupProgramTitle) + YString(YInstallDefinition::ProgramExtension));
+    {
+        YStdFileStream target(setupProgram, YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+        YStream::CopyTo(programImage, target);
+        target.Close();
+    }
+
+    YUninstallEntry::Write(root, setupProgram);
+
+    if (shortcuts) {
+        progress.SetStatusText(YTranslate("Creating shortcuts..."));
+        YShortcuts::Context context;
+        context.macros = &macros;
+        context.mainPath = mainPath;
+        context.allUsers = adminRights;
+        YShortcuts::Create(YGetSystemPath(adminRights ? YCommonPrograms : YUserPrograms), root, context);
+    }
+
+    root.SetAttribute("mainpath", mainPath);
+    root.SetAttributeInt("adminrights", adminRights ? 1 : 0);
+    root.SaveToFile(YJoinPath(mainPath, YInstallDefinition::StateFileName), false, "utf-8");
+    return setupProgram;
+}
+
 } // namespace
 
 YString DefineDirectories(YXmlItem& root, YPathMacros& macros)
@@ -52,7 +86,9 @@ YString DefineDirectories(YXmlItem& root, YPathMacros& macros)
             mainPath = path;
         first = false;
         macros.Add(directory.GetRequiredAttribute("id"), path);
-        YCreatePath(path);
+        std::vector<YString> created;
+        YCreatedFolders::Create(path, created);
+        YCreatedFolders::Record(root, created);
     }
     if (first)
         mainPath = YGetSystemPath(YCommonAppData);
@@ -72,30 +108,27 @@ YString Install(YXmlItem& root, YLargeResourceLibrary& payload, const YPathMacro
                 ResolveDestination(*files.GetSubItem(k), macros);
     }
 
+    YShortcuts::CheckNames(YGetSystemPath(adminRights ? YCommonPrograms : YUserPrograms), root);
+
     YInstallationWorker worker;
-    worker.Run(root, &payload, progress, false);
-
-    const YString setupProgram =
-        YJoinPath(mainPath, YString(YInstallDefinition::SetupProgramTitle) + YString(YInstallDefinition::ProgramExtension));
-    {
-        YStdFileStream target(setupProgram, YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
-        YStream::CopyTo(programImage, target);
-        target.Close();
+    try {
+        worker.Run(root, &payload, progress, false);
+    } catch (...) {
+        // What was written stays; the records that can remove it are left
+        // beside it (setup program, uninstall entry, "setup.state").
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            for (int32_t i = 0; i < root.GetSubItemCount(); ++i)
+                if (IsNamed(*root.GetSubItem(i), "files"))
+                    worker.KeepWritten(*root.GetSubItem(i));
+            YCreatedFolders::Record(root, worker.GetCreatedFolders());
+            WriteRecords(root, macros, mainPath, adminRights, programImage, progress, false);
+        } catch (...) {
+        }
+        std::rethrow_exception(failure);
     }
-
-    YUninstallEntry::Write(root, setupProgram);
-
-    progress.SetStatusText(YTranslate("Creating shortcuts..."));
-    YShortcuts::Context context;
-    context.macros = &macros;
-    context.mainPath = mainPath;
-    context.allUsers = adminRights;
-    YShortcuts::Create(YGetSystemPath(adminRights ? YCommonPrograms : YUserPrograms), root, context);
-
-    root.SetAttribute("mainpath", mainPath);
-    root.SetAttributeInt("adminrights", adminRights ? 1 : 0);
-    root.SaveToFile(YJoinPath(mainPath, YInstallDefinition::StateFileName), false, "utf-8");
-    return setupProgram;
+    YCreatedFolders::Record(root, worker.GetCreatedFolders());
+    return WriteRecords(root, macros, mainPath, adminRights, programImage, progress, true);
 }
 
 void Uninstall(YXmlItem& state, YInstallationProgress& progress, int32_t& failures)
@@ -127,6 +160,7 @@ void Uninstall(YXmlItem& state, YInstallationProgress& progress, int32_t& failur
 
     YUninstallEntry::Delete(YInstallDefinition::InstallationName(state));
     YDeleteFile(YJoinPath(state.GetRequiredAttribute("mainpath"), YInstallDefinition::StateFileName));
+    YCreatedFolders::RemoveEmpty(state);
     progress.SetStatusText(YTranslate("Done."));
 }
 

@@ -4,6 +4,7 @@
 #include "framework/core/YFileSystem.h"
 #include "installer/YFileLink.h"
 #include "installer/YInstallDefinition.h"
+#include "installer/YPathContainment.h"
 #include "installer/YPathMacros.h"
 
 namespace YShortcuts {
@@ -50,6 +51,8 @@ void CreateShortcut(const YString& folder, YXmlItem& shortcut, const Context& co
     if (target.IsEmpty() || (!webAddress && !YFileExists(target)))
         return;
     const YString name = shortcut.GetRequiredAttribute("name");
+    if (!YIsInsideFolder(name))
+        return;
     const YString description = shortcut.GetText();
     try {
         const YString linkFolder = YInstallDefinition::Flag(shortcut, "desktop", false) ? DesktopFolder(context.allUsers)
@@ -64,6 +67,19 @@ void CreateShortcut(const YString& folder, YXmlItem& shortcut, const Context& co
 
 } // namespace
 
+void CheckNames(const YString& folder, YXmlItem& element)
+{
+    for (int32_t i = 0; i < element.GetSubItemCount(); ++i) {
+        YXmlItem& child = *element.GetSubItem(i);
+        const bool isFolder = IsNamed(child, "shortcutdirectory");
+        if (!isFolder && !IsNamed(child, "shortcut"))
+            continue;
+        const YString path = YJoinInside(folder, child.GetRequiredAttribute("name"));
+        if (isFolder)
+            CheckNames(path, child);
+    }
+}
+
 void Create(const YString& folder, YXmlItem& element, const Context& context)
 {
     for (int32_t i = 0; i < element.GetSubItemCount(); ++i)
@@ -73,7 +89,7 @@ void Create(const YString& folder, YXmlItem& element, const Context& context)
         YXmlItem& child = *element.GetSubItem(i);
         if (!IsNamed(child, "shortcutdirectory"))
             continue;
-        const YString subFolder = YJoinPath(folder, child.GetRequiredAttribute("name"));
+        const YString subFolder = YJoinInside(folder, child.GetRequiredAttribute("name"));
         YCreatePath(subFolder);
         Create(subFolder, child, context);
     }
@@ -87,6 +103,8 @@ void Remove(const YString& folder, YXmlItem& element, bool allUsers)
             continue;
         try {
             const YString name = shortcut.GetRequiredAttribute("name");
+            if (!YIsInsideFolder(name))
+                continue;
             const YString linkFolder = YInstallDefinition::Flag(shortcut, "desktop", false) ? DesktopFolder(allUsers)
                                                                                             : folder;
             YDeleteFileLink(YJoinPath(linkFolder, name));
@@ -97,7 +115,10 @@ void Remove(const YString& folder, YXmlItem& element, bool allUsers)
         YXmlItem& child = *element.GetSubItem(i);
         if (!IsNamed(child, "shortcutdirectory"))
             continue;
-        const YString subFolder = YJoinPath(folder, child.GetRequiredAttribute("name"));
+        const YString name = child.GetRequiredAttribute("name");
+        if (!YIsInsideFolder(name))
+            continue;
+        const YString subFolder = YJoinPath(folder, name);
         Remove(subFolder, child, allUsers);
         try {
             YRemoveDirectory(subFolder);

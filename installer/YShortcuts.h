@@ -21,10 +21,15 @@ struct Context
     bool allUsers = true;
 };
 
+// Throws unless every "shortcut" and "shortcutdirectory" name below the
+// element stays inside the folder (YIsInsideFolder).
+void CheckNames(const YString& folder, YXmlItem& element);
 // Creates the links and sub-folders of one element under the folder. A link
-// that cannot be made is left out; a folder that cannot be created throws.
+// that cannot be made, or whose name would leave the folder, is left out; a
+// folder that cannot be created or whose name would leave it throws.
 void Create(const YString& folder, YXmlItem& element, const Context& context);
-// The reverse walk; every failure is ignored, emptied folders are removed.
+// The reverse walk; every failure is ignored, emptied folders are removed,
+// names that would leave the folder are passed over.
 void Remove(const YString& folder, YXmlItem& element, bool allUsers);
 
 } // namespace YShortcuts

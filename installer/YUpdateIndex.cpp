@@ -77,11 +77,14 @@ YUpdateServerAddress YUpdateServerAddress::FromState(YXmlItem& stateRoot)
     return address;
 }
 
-void YUpdateClient::Download(const YString& query, YStream& output, const Progress& progress)
+void YUpdateClient::Download(const YString& query, YStream& output, const Progress& progress, int64_t limit)
 {
     if (progress)
         progress(0, 100);
     YHTTPStream http;
+    // The caller's bound is checked here, with its own message.
+    if (limit >= 0)
+        http.SetReplyBodyLimit(0);
     bool success = false;
     try {
         http.Get(mAddress.host, mAddress.path + query, YHTTPFields(), mAddress.port);
@@ -91,12 +94,16 @@ void YUpdateClient::Download(const YString& query, YStream& output, const Progre
     }
     if (!success)
         YThrow("Could not download a file from the update server.");
+    if (limit >= 0 && http.GetContentLength() > limit)
+        YThrow("The update is larger than the update index states.");
     uint8_t block[BlockSize];
     int64_t done = 0;
     for (;;) {
         const int32_t got = http.Read(block, BlockSize);
         if (got <= 0)
             break;
+        if (limit >= 0 && got > limit - done)
+            YThrow("The update is larger than the update index states.");
         output.Write(block, got);
         done += got;
         if (progress)
@@ -157,6 +164,11 @@ YUpdateEntry YUpdateEntry::FromItem(YXmlItem& item)
     entry.package = YString::ToInt64(item.GetAttribute("package", YString("0"))) != 0;
     entry.description = item.GetText();
     return entry;
+}
+
+int64_t YUpdateEntry::DownloadLimit() const
+{
+    return size > 0 ? std::min(size, YUpdateClient::MaximumPackageBytes) : YUpdateClient::MaximumPackageBytes;
 }
 
 YString YUpdateEntry::FileTitle() const

@@ -31,6 +31,8 @@ class YUpdateClient
 public:
     static constexpr int32_t Redirects = 5;
     static constexpr int32_t BlockSize = 1024;
+    // The ceiling of one update package, whatever its index entry states.
+    static constexpr int64_t MaximumPackageBytes = int64_t{4} * 1024 * 1024 * 1024;
     // done and total bytes after each block.
     using Progress = std::function<void(int64_t done, int64_t total)>;
 
@@ -38,8 +40,10 @@ public:
 
     // Throws the connection message when the server cannot be reached and
     // "Could not download a file from the update server." when the reply is
-    // not a success.
-    void Download(const YString& query, YStream& output, const Progress& progress = {});
+    // not a success. With a limit (bytes; negative: the network settings'
+    // bound) a longer body throws "The update is larger than the update
+    // index states." before its bytes reach the output.
+    void Download(const YString& query, YStream& output, const Progress& progress = {}, int64_t limit = -1);
     // "op=getindex", signature-checked, parsed. Throws "Could not connect the
     // server. Please try again later." when the reply is no signed XML.
     void LoadIndex(YXmlItem& index);
@@ -72,6 +76,9 @@ struct YUpdateEntry
 
     // Reads the required "name", "time", "size" and "filename".
     static YUpdateEntry FromItem(YXmlItem& item);
+    // The most bytes its download may have: the stated size (when there is
+    // one) under the package ceiling.
+    int64_t DownloadLimit() const;
     // The download key: the file name without folder and extension.
     YString FileTitle() const;
 };

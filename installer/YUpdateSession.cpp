@@ -6,17 +6,22 @@
 #include "framework/core/YShell.h"
 #include "framework/core/YTranslate.h"
 #include "framework/io/YHTTPStream.h"
-#include "framework/io/YMemoryStream.h"
+#include "framework/io/YStdFileStream.h"
+#include "installer/YCreatedFolders.h"
+#include "installer/YFileReadLock.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YInstallationWorker.h"
 #include "installer/YLargeResourceLibrary.h"
+#include "installer/YPathContainment.h"
 #include "installer/YSetupText.h"
 #include "installer/YSignature.h"
 #include "installer/YSizeStream.h"
 #include "installer/YUpdateSettings.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -53,18 +58,70 @@ void RemoveLastFile(YXmlItem& section)
         section.SetAttribute("currentpath", current.Mid(0, std::max(slash, 0)));
 }
 
-// The files that a list writes, as paths under folder.
+// The files that a list writes, as paths under folder; a name that would
+// leave its folder throws.
 void CollectWrittenFiles(YXmlItem& list, const YString& folder, std::vector<YString>& files)
 {
     for (int32_t i = 0; i < list.GetSubItemCount(); ++i) {
         YXmlItem& child = *list.GetSubItem(i);
+        const bool isFile = IsNamed(child, "file");
+        if (!isFile && !IsNamed(child, "dir"))
+            continue;
+        const YString path = YJoinInside(folder, child.GetAttribute("name"));
         const YString op = child.GetAttribute("op");
         const bool writes = YString::CompareRegion(op, 0, YString("create"), 0) == 0 ||
                             YString::CompareRegion(op, 0, YString("update"), 0) == 0;
-        if (IsNamed(child, "file") && writes)
-            files.push_back(Slashed(YJoinPath(folder, child.GetAttribute("name"))));
-        else if (IsNamed(child, "dir"))
-            CollectWrittenFiles(child, YJoinPath(folder, child.GetAttribute("name")), files);
+        if (isFile && writes)
+            files.push_back(Slashed(path));
+        else if (!isFile)
+            CollectWrittenFiles(child, path, files);
+    }
+}
+
+// Whether two record names name the same file: ASCII letters compared
+// without regard to case, as the system's file names are.
+bool SameRecordName(const YString& a, const YString& b)
+{
+    if (a.Length() != b.Length())
+        return false;
+    for (int32_t i = 0; i < a.Length(); ++i) {
+        char16_t x = a.UnitAt(i);
+        char16_t y = b.UnitAt(i);
+        if (x >= u'A' && x <= u'Z')
+            x = static_cast<char16_t>(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = static_cast<char16_t>(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// Merges the "file" and "dir" records of a package list into the installed
+// list: a "file" of the same name replaces the installed record, a "dir" of
+// the same name is merged level by level, others are appended. The records
+// of files the package does not touch stay, so the uninstaller still
+// removes them.
+void MergeRecords(YXmlItem& installed, const YXmlItem& offered)
+{
+    for (int32_t i = 0; i < offered.GetSubItemCount(); ++i) {
+        YXmlItem& child = *offered.GetSubItem(i);
+        const bool isFile = IsNamed(child, "file");
+        if (!isFile && !IsNamed(child, "dir"))
+            continue;
+        const YString name = child.GetAttribute("name");
+        YXmlItem* match = nullptr;
+        for (int32_t k = 0; k < installed.GetSubItemCount() && match == nullptr; ++k) {
+            YXmlItem& candidate = *installed.GetSubItem(k);
+            if (YXmlItem::SameName(candidate.name, child.name) && SameRecordName(candidate.GetAttribute("name"), name))
+                match = &candidate;
+        }
+        if (match == nullptr)
+            installed.AddSubItem(child.name)->Assign(child);
+        else if (isFile)
+            match->Assign(child);
+        else
+            MergeRecords(*match, child);
     }
 }
 
@@ -104,18 +161,7 @@ YUpdateSession::YUpdateSession(const YString& folder) : mFolder(folder)
     mInstalledSeconds = YInstalledTimeSeconds(mState);
 }
 
-bool YUpdateSession::IsSafeRelativePath(const YString& path)
-{
-    if (path.IsEmpty())
-        return false;
-    const char16_t first = path.UnitAt(0);
-    if (first == u'/' || first == u'\\' || path.Find(u':') >= 0)
-        return false;
-    return YString::FindNoCase(path, YString(".."), 0) < 0;
-}
-
-bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& package, bool browsingForm,
-                                  YInstallationProgress& progress, YUpdateNotices& notices)
+void YUpdateSession::LoadVerified(YStream& package, YSizeStream& signedPart, YLargeResourceLibrary& library)
 {
     // Nothing of the package is used before its signature has been checked.
     const YUpdateSettings settings = YGetUpdateSettings();
@@ -129,17 +175,32 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
     if (length < 0)
         ThrowNotDownloaded();
     package.Seek(0, YStream::FromStart);
-    YSizeStream signedPart(&package, false, true, static_cast<uint64_t>(length));
-    YLargeResourceLibrary library;
+    signedPart.Attach(&package, false, true, 0, static_cast<uint64_t>(length));
     try {
         library.Load(signedPart);
     } catch (const YException&) {
         ThrowNotDownloaded();
     }
+    if (library.GetRoot().FindSubItem("updateinformation") == nullptr)
+        ThrowNotDownloaded();
+}
+
+void YUpdateSession::ReadVerifiedInformation(YStream& package, YXmlItem& information)
+{
+    YSizeStream signedPart;
+    YLargeResourceLibrary library;
+    LoadVerified(package, signedPart, library);
+    information.Assign(*library.GetRoot().FindSubItem("updateinformation"));
+}
+
+bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& package, bool browsingForm,
+                                  YInstallationProgress& progress, YUpdateNotices& notices)
+{
+    YSizeStream signedPart;
+    YLargeResourceLibrary library;
+    LoadVerified(package, signedPart, library);
     YXmlItem& packageRoot = library.GetRoot();
     YXmlItem* information = packageRoot.FindSubItem("updateinformation");
-    if (information == nullptr)
-        ThrowNotDownloaded();
 
     const bool isPackage = YInstallDefinition::Integer(*information, "package", 0) != 0;
     const YString timeText = information->GetAttribute("time");
@@ -158,7 +219,11 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
     progress.SetFileText(YSetupFormatted(YTranslate("Installing {0}..."), name));
 
     // Pair the installed sections with the package's, in document order.
+    // The worker writes only the package's records (under the installed
+    // section's paths and flags); the installed section keeps its records
+    // and gains the package's.
     YXmlItem paired("install");
+    std::vector<std::pair<YXmlItem*, YXmlItem*>> merges;
     std::vector<YString> written;
     {
         std::vector<YXmlItem*> installed;
@@ -183,18 +248,20 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
                                        "installer. There is no need to remove current installation.");
                 }
             }
-            for (int32_t c = section.GetSubItemCount() - 1; c >= 0; --c) {
-                YXmlItem* child = section.GetSubItem(c);
-                if (IsNamed(*child, "file") || IsNamed(*child, "dir"))
-                    YXmlItem::Delete(child);
-            }
             for (int32_t c = source.GetSubItemCount() - 1; c >= 0; --c) {
                 YXmlItem* child = source.GetSubItem(c);
                 if (IsNamed(*child, "copy"))
                     YXmlItem::Delete(child);
             }
-            section.CopySubItems(source);
-            paired.AddSubItem("files")->Assign(section);
+            YXmlItem& run = *paired.AddSubItem("files");
+            run.Assign(section);
+            for (int32_t c = run.GetSubItemCount() - 1; c >= 0; --c) {
+                YXmlItem* child = run.GetSubItem(c);
+                if (IsNamed(*child, "file") || IsNamed(*child, "dir"))
+                    YXmlItem::Delete(child);
+            }
+            run.CopySubItems(source);
+            merges.emplace_back(&section, &run);
             if (YInstallDefinition::Flag(section, "enabled", false))
                 CollectWrittenFiles(source, section.GetAttribute("currentpath"), written);
         }
@@ -208,7 +275,7 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
         bool listed = false;
         for (const YString& file : written)
             listed = listed || YString::CompareRegion(file, 0, program, 0) == 0;
-        if (!IsSafeRelativePath(execute) || !listed)
+        if (!YIsInsideFolder(execute) || !listed)
             ThrowText(YSetupFormatted(YTranslate("The update asks to run \"{0}\", which it does not install. Nothing has "
                                            "been installed."),
                                 execute));
@@ -217,7 +284,27 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
     // Only the paired sections install: an unpaired section's entries lie
     // in the installation's own payload, not in this package.
     YInstallationWorker worker;
-    worker.Run(paired, &library, progress, false);
+    const YString statePath = YJoinPath(mFolder, YInstallDefinition::StateFileName);
+    try {
+        worker.Run(paired, &library, progress, false);
+    } catch (...) {
+        // The files written before the failure are recorded, so that the
+        // uninstaller removes them; the entry itself is not.
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            for (auto& [section, run] : merges) {
+                worker.KeepWritten(*run);
+                MergeRecords(*section, *run);
+            }
+            YCreatedFolders::Record(mState, worker.GetCreatedFolders());
+            mState.SaveToFile(statePath, false, YString("utf-8"));
+        } catch (...) {
+        }
+        std::rethrow_exception(failure);
+    }
+    for (auto& [section, run] : merges)
+        MergeRecords(*section, *run);
+    YCreatedFolders::Record(mState, worker.GetCreatedFolders());
 
     progress.SetFileText(YString("Updating installation state..."));
     if (isPackage) {
@@ -227,7 +314,7 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
     } else {
         mState.SetAttribute("time", timeText);
     }
-    mState.SaveToFile(YJoinPath(mFolder, YInstallDefinition::StateFileName), false, YString("utf-8"));
+    mState.SaveToFile(statePath, false, YString("utf-8"));
     if (!isPackage)
         mInstalledSeconds = YUpdateTimeSeconds(timeText);
 
@@ -239,6 +326,37 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
     if (!program.IsEmpty())
         notices.Execute(program, mMainPath, !restart);
     return restart;
+}
+
+bool YUpdateSession::DownloadAndInstall(const YUpdateEntry& entry, YUpdateClient& client,
+                                        YInstallationProgress& progress, YUpdateNotices& notices)
+{
+    // The package goes to a file beside the state, never whole into memory,
+    // and is checked and installed from one locked copy of it.
+    const YString path = YJoinPath(mFolder, DownloadFileName);
+    struct Removal
+    {
+        const YString& path;
+        ~Removal()
+        {
+            try {
+                if (YFileExists(path))
+                    YDeleteFile(path);
+            } catch (const YException&) {
+            }
+        }
+    } removal{path};
+    {
+        YStdFileStream file(path, YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+        client.Download(YString("op=getupdate&updatename=") + YHTTPStream::PercentEncode(entry.FileTitle()), file,
+                        [&](int64_t done, int64_t all) { progress.SetFileProgress(done, all); }, entry.DownloadLimit());
+        file.Close();
+    }
+    YFileReadLock lock;
+    if (!lock.Acquire(path))
+        ThrowNotDownloaded();
+    YStdFileStream package(path, YStdFileStream::ReadFlag);
+    return InstallEntry(&entry, package, true, progress, notices);
 }
 
 YUpdateSession::Report YUpdateSession::Process(const std::vector<YUpdateEntry>& entries, YUpdateClient& client,
@@ -256,10 +374,7 @@ YUpdateSession::Report YUpdateSession::Process(const std::vector<YUpdateEntry>& 
             const YUpdateEntry& entry = entries[next];
             progress.SetStatusText(YSetupFormatted(YTranslate("<b>Installing {0}..."), entry.name));
             progress.SetFileText(YSetupFormatted(YTranslate("Downloading {0}..."), entry.name));
-            YMemoryStream download;
-            client.Download(YString("op=getupdate&updatename=") + YHTTPStream::PercentEncode(entry.FileTitle()),
-                            download, [&](int64_t done, int64_t all) { progress.SetFileProgress(done, all); });
-            const bool restart = InstallEntry(&entry, download, true, progress, notices);
+            const bool restart = DownloadAndInstall(entry, client, progress, notices);
             report.installed.push_back(entry.name);
             progress.SetTotalProgress(static_cast<int64_t>(report.installed.size()), total);
             if (restart) {

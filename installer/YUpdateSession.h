@@ -59,17 +59,29 @@ public:
     bool InstallEntry(const YUpdateEntry* indexEntry, YStream& package, bool browsingForm,
                       YInstallationProgress& progress, YUpdateNotices& notices);
 
+    // The signed "updateinformation" of a package (its name, kind and
+    // description); throws "The update has not been downloaded correctly.
+    // Please try again." unless the package carries a valid signature.
+    static void ReadVerifiedInformation(YStream& package, YXmlItem& information);
+
     // Downloads and installs the entries in order until one asks for an
     // exit, stopRequested gives true before an entry, or one fails.
     Report Process(const std::vector<YUpdateEntry>& entries, YUpdateClient& client,
                    const std::function<bool()>& stopRequested, YInstallationProgress& progress,
                    YUpdateNotices& notices);
 
-    // Whether the text names a program inside the main path: relative,
-    // without "..", without a drive or stream colon.
-    static bool IsSafeRelativePath(const YString& path);
+    // The file beside the state that a package is downloaded into.
+    static constexpr char DownloadFileName[] = "update.download";
 
 private:
+    // Checks the package's signature and loads the signed part as a
+    // library (read through signedPart) with an "updateinformation".
+    static void LoadVerified(YStream& package, class YSizeStream& signedPart, class YLargeResourceLibrary& library);
+    // Downloads the entry's package into the download file (bounded by the
+    // entry's stated size) and installs it from there; the file goes after.
+    bool DownloadAndInstall(const YUpdateEntry& entry, YUpdateClient& client, YInstallationProgress& progress,
+                            YUpdateNotices& notices);
+
     YString mFolder;
     YXmlItem mState;
     YString mMainPath;

@@ -12,6 +12,9 @@
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YStdFileStream.h"
 #include "installer/YLargeResourceLibrary.h"
+#include "installer/YFileReadLock.h"
+#include "installer/YPathContainment.h"
+#include "installer/YSetupText.h"
 #include "installer/YSignature.h"
 #include "installer/YUpdateIndex.h"
 #include "installer/YUpdateSettings.h"
@@ -80,25 +83,6 @@ YString FileDigest(const YString& path)
     return digest.GetDigestHex();
 }
 
-bool SameWord(const YString& text, const char* word)
-{
-    return YString::CompareRegion(text, 0, YString(word), 0) == 0;
-}
-
-// The system's device names, with any extension.
-bool IsReservedName(const YString& component)
-{
-    const int32_t dot = component.Find(u'.');
-    YString base = dot < 0 ? component : component.Mid(0, dot);
-    YString::TrimRight(base);
-    for (const char* name : {"con", "prn", "aux", "nul"})
-        if (SameWord(base, name))
-            return true;
-    if (base.Length() == 4 && (SameWord(base.Mid(0, 3), "com") || SameWord(base.Mid(0, 3), "lpt")))
-        return base.UnitAt(3) >= u'0' && base.UnitAt(3) <= u'9';
-    return false;
-}
-
 } // namespace
 
 void YWebDownloaderUI::Execute(const YString& program)
@@ -141,29 +125,6 @@ YString YWebDownloader::DownloadFolderOf(const YString& program)
     const int32_t slash = std::max(program.FindReverse(u'/'), program.FindReverse(u'\\'));
     const int32_t dot = program.FindReverse(u'.');
     return dot > slash + 1 ? program.Mid(0, dot) : program;
-}
-
-bool YWebDownloader::IsInsideFolder(const YString& relative)
-{
-    if (relative.IsEmpty())
-        return false;
-    const char16_t first = relative.UnitAt(0);
-    if (first == u'/' || first == u'\\')
-        return false;
-    for (int32_t i = 0; i < relative.Length(); ++i)
-        if (relative.UnitAt(i) < u' ' || relative.UnitAt(i) == u':')
-            return false;
-    YString slashed = relative;
-    YString::ReplaceChar(slashed, u'\\', YString("/"));
-    YStringList components;
-    YString::Split(slashed, u'/', components);
-    for (int32_t i = 0; i < components.Count(); ++i) {
-        YString component = components[i];
-        YString::Trim(component);
-        if (SameWord(component, ".") || SameWord(component, "..") || IsReservedName(component))
-            return false;
-    }
-    return true;
 }
 
 void YWebDownloader::SaveResumeFile()
@@ -216,7 +177,7 @@ void YWebDownloader::CheckIndex(YXmlItem& index)
 {
     for (int32_t i = 0; i < index.GetSubItemCount(); ++i) {
         YXmlItem& item = *index.GetSubItem(i);
-        if ((IsNamed(item, "Directory") || IsNamed(item, "File")) && !IsInsideFolder(item.GetText())) {
+        if ((IsNamed(item, "Directory") || IsNamed(item, "File")) && !YIsInsideFolder(item.GetText())) {
             YFormat format(YTranslate("The download index names \"{0}\", which lies outside the download folder."));
             format.ArgString(item.GetText());
             ThrowText(format.GetString());
@@ -351,24 +312,28 @@ YString YWebDownloader::FindInstaller() const
     }
     YStringList extensions;
     YString::Split(YString(InstallerExtensions), u';', extensions);
-    const YUpdateSettings settings = YGetUpdateSettings();
     for (int32_t i = 0; i < files.Count(); ++i) {
         const YString name = YExtractFileName(files[i]);
         if (YString::FindNoCase(name, YString("setup"), 0) < 0)
             continue;
         const YString extension = YExtractExtension(name);
-        bool installer = false;
         for (int32_t e = 0; e < extensions.Count(); ++e)
-            installer = installer || YString::CompareRegion(extension, 0, extensions[e], 0) == 0;
-        if (!installer)
-            continue;
-        const YString file = YJoinPath(mFolder, name);
-        if (settings.hasPublicKey && YSignature::VerifyDetached(file, file + YString(".sig"),
-                                                                YSignature::Kind::Installer, settings.publicKey))
-            return file;
-        return YString();
+            if (YString::CompareRegion(extension, 0, extensions[e], 0) == 0)
+                return YJoinPath(mFolder, name);
     }
     return YString();
+}
+
+bool YWebDownloader::IsSigned(const YString& installer)
+{
+    const YUpdateSettings settings = YGetUpdateSettings();
+    return settings.hasPublicKey && YSignature::VerifyDetached(installer, SignatureFileOf(installer),
+                                                               YSignature::Kind::Installer, settings.publicKey);
+}
+
+YString YWebDownloader::SignatureFileOf(const YString& installer)
+{
+    return installer + YString(".sig");
 }
 
 YWebDownloader::Result YWebDownloader::Run()
@@ -416,6 +381,23 @@ YWebDownloader::Result YWebDownloader::Run()
     if (installer.IsEmpty()) {
         mUI.ShowInformation(YTranslate("The software has successfuly been downloaded."));
         return Result::Finished;
+    }
+    // Checked and started under one lock: the program that starts is the
+    // one whose signature was checked.
+    YFileReadLock lock;
+    if (!lock.Acquire(installer) || !IsSigned(installer)) {
+        lock.Release();
+        for (const YString& file : {installer, SignatureFileOf(installer)}) {
+            try {
+                if (YFileExists(file))
+                    YDeleteFile(file);
+            } catch (const YException&) {
+            }
+        }
+        mUI.ShowError(YSetupFormatted(YTranslate("The downloaded installer \"{0}\" does not carry the maker's valid "
+                                                 "signature and has been deleted. Please try the download again."),
+                                      YExtractFileName(installer)));
+        return Result::Failed;
     }
     if (mUI.AskYesNo(YTranslate("The software has successfuly been downloaded. Do you want to run the installer now?"))) {
         try {

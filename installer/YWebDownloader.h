@@ -57,10 +57,10 @@ public:
 
     enum class Result
     {
-        Offered,   // an installer was found (and started when the user agreed)
-        Finished,  // complete, but no signed installer was found
+        Offered,   // a signed installer was found (and started when the user agreed)
+        Finished,  // complete, but no installer was found
         Cancelled,
-        Failed,    // the error was shown
+        Failed,    // the error was shown (an unsigned installer was deleted)
     };
 
     YWebDownloader(const YDownloaderDefinition& definition, const YString& downloadFolder, YWebDownloaderUI& ui);
@@ -72,18 +72,19 @@ public:
     static int32_t StartMirror(uint64_t milliseconds, int32_t mirrorCount);
     // The program's path without its extension.
     static YString DownloadFolderOf(const YString& program);
-    // Whether a "File" or "Directory" text stays inside the download folder:
-    // relative, no "." or ".." step, no drive or stream colon, no reserved
-    // device name, no control character.
-    static bool IsInsideFolder(const YString& relative);
     // Throws unless every "Directory" and "File" text of the index stays
-    // inside the download folder.
+    // inside the download folder (YIsInsideFolder).
     static void CheckIndex(YXmlItem& index);
 
     // Replaces the start-up time of the mirror choice (tests).
     void SetMilliseconds(uint64_t milliseconds) { mMilliseconds = milliseconds; mFixedMilliseconds = true; }
-    // The signed installer in the download folder; empty when none.
+    // The first program in the download folder whose name holds "setup";
+    // empty when none.
     YString FindInstaller() const;
+    // Whether the installer has the maker's valid detached signature (the
+    // file of its name followed by ".sig").
+    static bool IsSigned(const YString& installer);
+    static YString SignatureFileOf(const YString& installer);
 
 private:
     bool LoadResumeFile();

@@ -193,29 +193,31 @@ bool YHTTPStream::SendRequest(int32_t redirectsLeft)
     if (mMethod != GetMethod && mMethod != PostMethod)
         return false;
     YBufferedWriter writer(*this, YString("utf-8"));
+    // HTTP ends every request line with a carriage return and a line feed.
+    auto send = [&writer](const YString& text) { writer.WriteText(text + YString("\r\n")); };
     YString encodedPath = EncodePathChars(mPath);
     if (mMethod == GetMethod) {
         YString target = encodedPath;
         if (!mQuery.IsEmpty())
             target.AppendLiteral("?").Append(mQuery);
-        writer.WriteLine(Formatted("GET {0} HTTP/1.0", target));
+        send(Formatted("GET {0} HTTP/1.0", target));
     } else {
-        writer.WriteLine(Formatted("POST {0} HTTP/1.0", encodedPath));
-        writer.WriteLine(YString("Content-Type: application/x-www-form-urlencoded"));
-        writer.WriteLine(Formatted("Content-Length: {0}", static_cast<int64_t>(mBody.Size())));
+        send(Formatted("POST {0} HTTP/1.0", encodedPath));
+        send(YString("Content-Type: application/x-www-form-urlencoded"));
+        send(Formatted("Content-Length: {0}", static_cast<int64_t>(mBody.Size())));
     }
     YFormat hostLine{YString("Host: {0}:{1}")};
     hostLine.ArgString(mHost);
     hostLine.ArgInt64(mHTTPPort);
-    writer.WriteLine(hostLine.GetString());
-    writer.WriteLine(YString("Connection: Close"));
+    send(hostLine.GetString());
+    send(YString("Connection: Close"));
     for (const YHTTPField& header : mRequestHeaders) {
-        YFormat line{YString("{0}: {1}")};
-        line.ArgString(header.name);
-        line.ArgString(header.value);
-        writer.WriteLine(line.GetString());
+        YFormat field{YString("{0}: {1}")};
+        field.ArgString(header.name);
+        field.ArgString(header.value);
+        send(field.GetString());
     }
-    writer.WriteLine(YString());
+    send(YString());
     writer.Flush();
     if (mBody.Size() > 0) {
         mBody.Seek(0, YStream::FromStart);
@@ -283,7 +285,7 @@ int32_t YHTTPStream::Read(void* buffer, int32_t count)
     int32_t got = YSocketStream::Read(buffer, count);
     if (got > 0 && mReadingBody) {
         mBodyRead += got;
-        const int64_t limit = YGetNetworkSettings().maxReplyBodyBytes;
+        const int64_t limit = mReplyBodyLimit >= 0 ? mReplyBodyLimit : YGetNetworkSettings().maxReplyBodyBytes;
         if (limit > 0 && mBodyRead > limit)
             YThrow("The HTTP reply is too large.", YException::ProtocolError);
     }

@@ -47,8 +47,12 @@ public:
     virtual void AddReplyHeader(const YString& name, const YString& value);
     int64_t GetContentLength() const { return mContentLength; }
     int64_t GetSize() override { return mContentLength; }
-    // The reply body; bounded by the settings' maxReplyBodyBytes.
+    // The reply body; bounded by the settings' maxReplyBodyBytes unless
+    // this stream has a bound of its own.
     int32_t Read(void* buffer, int32_t count) override;
+    // This stream's bound of the reply body (0: none) in place of the
+    // settings'; a negative one goes back to the settings'.
+    void SetReplyBodyLimit(int64_t limit) { mReplyBodyLimit = limit; }
 
     int32_t GetStatus() const { return mStatus; }
     const YString& GetStatusText() const { return mStatusText; }
@@ -80,5 +84,6 @@ private:
     YString mStatusText;
     int32_t mMethod = GetMethod;
     int64_t mBodyRead = 0;
+    int64_t mReplyBodyLimit = -1;
     bool mReadingBody = false;
 };

@@ -8,24 +8,9 @@
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/io/YXmlItem.h"
 #include "installer/YInstallDefinition.h"
+#include "installer/YSystemInfo.h"
 #include "installer/interface/YSetupWindow.h"
 
-namespace {
-
-// The system folder id of the program files folder.
-constexpr int32_t ProgramFilesFolder = 4;
-
-bool Is64BitSystem(YPathMacros::FolderSource folders)
-{
-    try {
-        const YString programFiles = folders != nullptr ? folders(ProgramFilesFolder) : YGetSystemPath(ProgramFilesFolder);
-        return YString::FindNoCase(programFiles, YString("x86")) >= 0;
-    } catch (const YException&) {
-        return false;
-    }
-}
-
-} // namespace
 
 YConfigurationSetupPage::YConfigurationSetupPage(YSetupWindow& window, const YString& identifier)
     : YSetupPage(window, identifier)
@@ -82,7 +67,8 @@ bool YConfigurationSetupPage::LeaveForward()
     window.chosenConfiguration = chosen->GetRequiredAttribute("id");
     window.setupFlag = YInstallDefinition::Integer(*chosen, "setup", 1) != 0 ? 1 : 0;
     window.x64Flag = YInstallDefinition::Integer(*chosen, "x64", 0) != 0 ? 1 : 0;
-    if (window.x64Flag != 0 && !Is64BitSystem(window.GetServices().folders)) {
+    const auto& is64BitSystem = window.GetServices().is64BitSystem;
+    if (window.x64Flag != 0 && !(is64BitSystem ? is64BitSystem() : YIs64BitSystem())) {
         YMessageDialogWindow::ShowError(YContent(YTranslate("This configuration does not support 32-bit operating system.")),
                                         &window);
         throw YException(YString(), YString(), YException::General);

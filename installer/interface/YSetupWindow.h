@@ -29,6 +29,8 @@ struct YSetupWindowServices
     std::function<std::unique_ptr<YStream>()> programImage;
     // The system folders of the path macros (null: the system's).
     YPathMacros::FolderSource folders = nullptr;
+    // Whether the system runs 64-bit programs. Default: YIs64BitSystem.
+    std::function<bool()> is64BitSystem;
     // Lets the user choose a folder, starting at the given one; false when
     // the user cancels. Default: the folder chooser window.
     std::function<bool(YControl& owner, const YString& start, YString& chosen)> chooseFolder;

@@ -99,10 +99,12 @@ void YSetupWindowRoles::RunUpdateManager(YSetupApplication&)
     }
 }
 
-bool YSetupWindowRoles::RunUpdatePackage(YSetupApplication&, YXmlItem& information, YStream& payload)
+// The window reads the information again from the signed package: the
+// definition's copy was loaded before the signature was checked.
+bool YSetupWindowRoles::RunUpdatePackage(YSetupApplication&, YXmlItem&, YStream& payload)
 {
     try {
-        return YRunUpdatePackageWindow(YGetCurrentDirectory(), information, payload, mMessages);
+        return YRunUpdatePackageWindow(YGetCurrentDirectory(), payload, mMessages);
     } catch (const YException& failure) {
         mMessages.ShowError(nullptr, failure.Message());
     }

@@ -116,6 +116,9 @@ YUninstallWindow::YUninstallWindow(YControl* parent, const YString& folder, YSet
 {
     SetOwner(parent);
     SetCaption(YTranslate("Uninstaller"), CaptionNormal);
+    // The boxes start unticked each time and the uninstaller writes nothing.
+    SetFlag(FlagAutoSaveState, false);
+    SetFlag(FlagEnableSaveState, false);
     try {
         mState.LoadFromFile(YJoinPath(folder, YString(YInstallDefinition::StateFileName)));
         mHasState = true;

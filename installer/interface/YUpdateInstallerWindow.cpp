@@ -352,9 +352,16 @@ void YRunUpdateManager(const YString& folder, YSetupMessages& messages, YControl
         window.ShowModal();
 }
 
-bool YRunUpdatePackageWindow(const YString& folder, YXmlItem& information, YStream& payload,
-                             YSetupMessages& messages)
+bool YRunUpdatePackageWindow(const YString& folder, YStream& payload, YSetupMessages& messages)
 {
+    // What the window shows comes from the signed package only.
+    YXmlItem information("updateinformation");
+    try {
+        YUpdateSession::ReadVerifiedInformation(payload, information);
+    } catch (const YException& failure) {
+        messages.ShowError(nullptr, failure.Message());
+        return false;
+    }
     YUpdateInstallerWindow window(folder, &information, messages);
     window.SetPackageStream(&payload);
     window.ShowModal();

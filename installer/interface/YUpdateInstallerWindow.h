@@ -132,7 +132,7 @@ private:
 // while the index loads and runs it when there is something to offer. The
 // state's and the server's failures throw.
 void YRunUpdateManager(const YString& folder, YSetupMessages& messages, YControl* owner);
-// The update package window for the package in payload; true when the
-// package was verified and installed.
-bool YRunUpdatePackageWindow(const YString& folder, YXmlItem& information, YStream& payload,
-                             YSetupMessages& messages);
+// The update package window for the package in payload, showing the
+// package's signed information (an unsigned package is refused before any
+// of it is shown); true when the package was verified and installed.
+bool YRunUpdatePackageWindow(const YString& folder, YStream& payload, YSetupMessages& messages);

@@ -89,12 +89,22 @@ protected:
 
     YString Install(const std::string& definition)
     {
+        Pack(definition);
+        return InstallPayload();
+    }
+    // The definition and the sources packed as setup.dat.
+    void Pack(const std::string& definition)
+    {
         Write("def.xml", Replace(definition));
         YSetupPackOptions options;
         options.definition = Path("def.xml");
         options.sourceFolder = Path("src");
         options.output = Path("setup.dat");
         YSetupPack(options);
+    }
+    // Installs setup.dat like the installation thread.
+    YString InstallPayload()
+    {
         YLargeResourceLibrary payload;
         payload.LoadFile(Path("setup.dat"));
         YPathMacros macros;

@@ -1,5 +1,6 @@
 #include "installer/YInstallationWorker.h"
 #include "installer/YLargeResourceLibrary.h"
+#include "installer/YLargeResourceLibraryWriter.h"
 #include "tests/installer/YInstallerTestSupport.h"
 #include "tools/setuppack/YSetupPack.h"
 
@@ -257,4 +258,108 @@ TEST_F(YWorkerFolder, MissingAttributesEndTheRun)
       <file name="" op="create" update="1" source="f"/></files></install>)");
     Run(false);
     EXPECT_EQ(Read("d/Named.txt"), "f");
+}
+
+TEST_F(YWorkerFolder, NamesStayInsideTheirFolder)
+{
+    Write("src/f", "f");
+    struct Case
+    {
+        const char* records;
+        const char* name;
+    };
+    const Case cases[] = {
+        {R"(<file name="../../../escaped1.txt" op="create" update="1" source="f"/>)", "../../../escaped1.txt"},
+        {R"(<file name="..\..\..\escaped2.txt" op="create" update="1" source="f"/>)", "..\\..\\..\\escaped2.txt"},
+        {R"(<dir name="sub" op="create"><dir name="../../StartUp" op="create"><file name="evil.bat" op="create" )"
+         R"(update="1" source="f"/></dir></dir>)",
+         "../../StartUp"},
+        {R"(<file name="/etc/escaped3.txt" op="create" update="1" source="f"/>)", "/etc/escaped3.txt"},
+        {R"(<file name="C:/escaped4.txt" op="create" update="1" source="f"/>)", "C:/escaped4.txt"},
+        {R"(<file name="" op="create" update="1" source="f"/>)", ".."},
+    };
+    for (const Case& c : cases) {
+        Pack(std::string(R"(<install name="W"><files enabled="1" currentpath="@/inst/dest" path="x/..">)") +
+             R"(<file name="first.txt" op="create" update="1" source="f"/>)" + c.records + "</files></install>");
+        const YException e = CatchYException([&] { Run(false); });
+        EXPECT_NE(Utf8(e.Message()).find(std::string("The name \"") + c.name + "\" lies outside its folder"),
+                  std::string::npos)
+            << Utf8(e.Message());
+        // Refused before anything is written, the good names too.
+        EXPECT_FALSE(Exists("inst")) << c.name;
+    }
+    // A copy's extension change that would climb out is refused as well.
+    Pack(R"(<install name="W"><files currentpath="@/inst/dest"><file name="a.dll" op="create" update="1" source="f"/>)"
+         R"(<copy enabled="1" currentpath="@/inst/copy"><extension src="dll" dst="/../../escaped"/></copy></files>)"
+         R"(</install>)");
+    EXPECT_NE(Utf8(CatchYException([&] { Run(false); }).Message()).find("lies outside its folder"), std::string::npos);
+    EXPECT_FALSE(Exists("inst"));
+    for (const std::string& entry : Tree(root))
+        EXPECT_TRUE(entry.rfind("system/", 0) == 0 || entry.rfind("src/", 0) == 0 || entry == "def.xml" ||
+                    entry == "payload.dat")
+            << entry;
+
+    // A recorded name outside its folder is never removed: it counts as a failure.
+    Write("inst/outside.txt", "not the installation's");
+    Write("inst/dest/inside.txt", "ours");
+    Pack(R"(<install name="W"><files enabled="1" currentpath="@/inst/dest">
+      <file name="../outside.txt" op="create" update="1"/><file name="inside.txt" op="create" update="1"/>
+    </files></install>)");
+    Run(true);
+    EXPECT_EQ(Read("inst/outside.txt"), "not the installation's");
+    EXPECT_FALSE(Exists("inst/dest"));
+    EXPECT_EQ(errors, 1);
+}
+
+// Each case damages the entry of big.bin: its data, or the size the index
+// gives it. The run stops at that entry; the files before it are complete,
+// and neither big.bin nor a part of it is left.
+TEST_F(YWorkerFolder, ADamagedEntryLeavesNoPartialFile)
+{
+    const std::string big = RandomBytes(200000, 3);
+    // zlib and bzip2 entries (the end of their data and their own check values).
+    for (const uint32_t flags : {3u, 7u}) {
+        for (const char* damage : {"flipped byte", "size one short", "size one over"}) {
+            const std::string what = std::to_string(flags) + " " + damage;
+            YXmlItem root("install");
+            YXmlItem& files = *root.AddSubItem("files");
+            files.SetAttribute("enabled", "1");
+            files.SetAttribute("currentpath", Path("dest"));
+            YMemoryStream library;
+            YLargeResourceLibraryWriter writer(library, flags);
+            for (const char* name : {"first.txt", "big.bin", "last.txt"}) {
+                YXmlItem& file = *files.AddSubItem("file");
+                file.SetAttribute("name", name);
+                file.SetAttribute("op", "create");
+                YMemoryStream content;
+                Fill(content, std::string(name) == "big.bin" ? big : std::string(name));
+                content.Seek(0, YStream::FromStart);
+                writer.AddEntry(content, file);
+                if (std::string(name) != "big.bin")
+                    continue;
+                const int64_t size = YString::ToInt64(file.GetAttribute("filesize"));
+                if (std::string(damage) == "size one short")
+                    file.SetAttributeInt64("filesize", size - 1);
+                if (std::string(damage) == "size one over")
+                    file.SetAttributeInt64("filesize", size + 1);
+            }
+            writer.Finish(root);
+            std::string bytes = Contents(library);
+            if (std::string(damage) == "flipped byte") {
+                const int64_t start = YString::ToInt64(files.GetSubItem(1)->GetAttribute("filestart"));
+                const int64_t end = YString::ToInt64(files.GetSubItem(2)->GetAttribute("filestart"));
+                bytes[static_cast<size_t>((start + end) / 2)] ^= 0x10;
+            }
+            YMemoryStream damaged;
+            Fill(damaged, bytes);
+            YLargeResourceLibrary payload;
+            payload.Load(damaged);
+            std::filesystem::remove_all(Native("dest"));
+            YInstallationWorker worker;
+            EXPECT_THROW(worker.Run(payload.GetRoot(), &payload, progress, false), YException) << what;
+            EXPECT_EQ(Tree(Native("dest")), (std::set<std::string>{"first.txt"})) << what;
+            EXPECT_TRUE(worker.WasWritten(*payload.GetRoot().FindSubItem("files")->GetSubItem(0))) << what;
+            EXPECT_FALSE(worker.WasWritten(*payload.GetRoot().FindSubItem("files")->GetSubItem(1))) << what;
+        }
+    }
 }

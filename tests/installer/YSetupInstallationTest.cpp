@@ -6,8 +6,10 @@
 #include "installer/YRegistryKey.h"
 #include "installer/YSetupInstallation.h"
 #include "installer/YUninstallEntry.h"
+#include "installer/YUpdateSession.h"
 #include "tests/installer/YInstallationFolder.h"
 #include "tests/installer/YInstallerTestSupport.h"
+#include "tests/installer/YUpdateTestSupport.h"
 #include "tools/setuppack/YSetupPack.h"
 
 #include <set>
@@ -108,12 +110,7 @@ TEST_F(YInstallationFolder, AFailedInstallationLeavesNoState)
     EXPECT_FALSE(Exists("Program Files/Tarnwell/Bundle/setup.state"));
 
     // A damaged payload is refused before anything is installed.
-    Write("def.xml", Replace(Definition("5", "")));
-    YSetupPackOptions options;
-    options.definition = Path("def.xml");
-    options.sourceFolder = Path("src");
-    options.output = Path("setup.dat");
-    YSetupPack(options);
+    Pack(Definition("5", ""));
     std::string bytes = Read("setup.dat");
     bytes[bytes.size() - 40] = static_cast<char>(bytes[bytes.size() - 40] ^ 1);
     Write("setup.dat", bytes);
@@ -122,4 +119,108 @@ TEST_F(YInstallationFolder, AFailedInstallationLeavesNoState)
     EXPECT_TRUE(Utf8(e.Message()) == "Resource library file is corrupt." ||
                 Utf8(e.Message()) == "Source compressed stream has invalid content.")
         << Utf8(e.Message());
+}
+
+// Two signed updates, then the uninstallation: everything the installation
+// and the updates wrote goes, whichever records the updates carried.
+TEST_F(YInstallationFolder, UpdatesKeepTheInstalledRecords)
+{
+    YUpdateKeys keys;
+    Write("VstPlugins/Other Maker/Their.dll", "theirs");
+    Install(Definition("5", ""));
+    const std::string main = "Program Files/Tarnwell/Bundle";
+    YInstallationProgress progress;
+    YUpdateNotices notices;
+    auto update = [&](const std::string& time, const std::string& sections) {
+        const std::string package =
+            keys.Signed(PackLibrary("<install><updateinformation name=\"Fix\" time=\"" + time + "\"/>" + sections +
+                                        "</install>",
+                                    {{"l", "Licence 3\n"}, {"f", "fix"}, {"i", "Information"}, {"e", "MZ new"}}),
+                        YSignature::Kind::Package);
+        YUpdateSession session(Path(main));
+        YMemoryStream stream;
+        Fill(stream, package);
+        session.InstallEntry(nullptr, stream, false, progress, notices);
+    };
+    update("2030-01-01 00:00:00", R"(<files><file name="licence.txt" op="update" update="1" source="l"/>
+        <file name="fix.txt" op="create" update="1" source="f"/></files>)");
+    update("2030-02-01 00:00:00", R"(<files><dir name="Documentation" op="create" update="1">
+        <file name="Information.txt" op="create" update="1" source="i"/></dir></files><files/><files/>
+        <files><dir name="Dynamics" op="create" update="1"><file name="Effect.dll" op="update" update="1" source="e"/>
+        <file name="Third.dll" op="create" update="1" source="e"/></dir></files>)");
+    EXPECT_EQ(Read(main + "/licence.txt"), "Licence 3\n");
+    EXPECT_EQ(Read(main + "/Documentation/Information.txt"), "Information");
+    EXPECT_EQ(Read("VstPlugins/Tarnwell/Dynamics/Effect.dll"), "MZ new");
+    EXPECT_EQ(Read("Common Files/VST3/Tarnwell/Third.vst3"), "MZ new");
+    // A record is replaced, not repeated.
+    YXmlItem state;
+    state.LoadFromFile(Path(main + "/setup.state"));
+    int32_t licences = 0;
+    YXmlItem* general = state.FindSubItem("files");
+    for (int32_t i = 0; i < general->GetSubItemCount(); ++i)
+        licences += Utf8(general->GetSubItem(i)->GetAttribute("name")) == "licence.txt" ? 1 : 0;
+    EXPECT_EQ(licences, 1);
+
+    // The main folder keeps setup.exe, Presets the user's preset.
+    EXPECT_EQ(Uninstall(), 2);
+    ExpectRemoved(main);
+}
+
+// A damaged entry in the middle of the payload: the installation stops
+// there without a partial file, and leaves the setup program, the uninstall
+// entry and a state that remove what was written.
+TEST_F(YInstallationFolder, ADamagedPayloadLeavesWhatRemovesIt)
+{
+    Write("VstPlugins/Other Maker/Their.dll", "theirs");
+    Pack(Definition("5", ""));
+    int64_t start = 0;
+    {
+        YLargeResourceLibrary payload;
+        payload.LoadFile(Path("setup.dat"));
+        YXmlTreeWalker walker;
+        walker.Begin(&payload.GetRoot());
+        for (YXmlItem* item = walker.Next(); item != nullptr; item = walker.Next())
+            if (Utf8(item->GetAttribute("name")) == "Effect.dll")
+                start = YString::ToInt64(item->GetAttribute("filestart"));
+    }
+    ASSERT_GT(start, 0);
+    std::string bytes = Read("setup.dat");
+    bytes[static_cast<size_t>(start + 20000)] ^= 0x04;
+    Write("setup.dat", bytes);
+
+    EXPECT_THROW(InstallPayload(), YException);
+
+    const std::string main = "Program Files/Tarnwell/Bundle";
+    EXPECT_EQ(Tree(Native("VstPlugins/Tarnwell")), (std::set<std::string>{"Dynamics/"}));
+    EXPECT_EQ(Read(main + "/licence.txt"), "Licence 1\n");
+    EXPECT_EQ(Read(main + "/setup.exe"), "MZ setup program");
+    EXPECT_EQ(Utf8(YUninstallEntry::FindInstalledFolder(InstallationName)), Utf8(Path(main)));
+    YXmlItem state;
+    state.LoadFromFile(Path(main + "/setup.state"));
+    YXmlTreeWalker walker;
+    walker.Begin(&state);
+    for (YXmlItem* item = walker.Next(); item != nullptr; item = walker.Next())
+        EXPECT_NE(Utf8(item->GetAttribute("name")), "Effect.dll");
+
+    // The main folder keeps setup.exe, Presets the user's preset.
+    EXPECT_EQ(Uninstall(), 2);
+    ExpectRemoved(main);
+}
+
+// The folders an installation created go with it once they are empty; the
+// ones that were there before, or that hold something else, stay.
+TEST_F(YInstallationFolder, CreatedFoldersAreRemovedWhenEmpty)
+{
+    Write("Program Files/Other/kept.txt", "another program");
+    Install(Definition("5", ""));
+    EXPECT_TRUE(Exists("VstPlugins/Tarnwell/Dynamics/Effect.dll"));
+    Write("AppData/mine.txt", "the user's");
+    EXPECT_EQ(Uninstall(), 2);
+    EXPECT_FALSE(Exists("VstPlugins"));
+    EXPECT_FALSE(Exists("Common Files"));
+    EXPECT_EQ(Tree(Native("Program Files")),
+              (std::set<std::string>{"Other/", "Other/kept.txt", "Tarnwell/", "Tarnwell/Bundle/",
+                                     "Tarnwell/Bundle/Presets/", "Tarnwell/Bundle/Presets/Default.preset",
+                                     "Tarnwell/Bundle/setup.exe"}));
+    EXPECT_EQ(Tree(Native("AppData")), (std::set<std::string>{"YTexturedStyles/", "YTexturedStyles/Silver.yrf", "mine.txt"}));
 }

@@ -849,6 +849,8 @@ TEST_F(YSetupWizardTest, ShippedBundlePages)
         Write(std::string("src/") + text, std::string(std::istreambuf_iterator<char>(in), {}));
     }
     Write("src/Plug-ins/Quindle.dll", "MZ");
+    for (const char* style : {"Default", "Silver", "Silver (standard sliders)"})
+        Write(std::string("src/Styles/") + style + ".yrf", style);
     services.folders = [](int32_t id) -> YString {
         static const char* const folders[] = {"C:/ProgramData", "C:/Users/Musician/AppData/Roaming",
                                               "C:/Users/Public/Documents", "C:/Users/Musician/Documents",
@@ -881,12 +883,46 @@ TEST_F(YSetupWizardTest, ShippedBundlePages)
     EXPECT_EQ(result, YSetupWindow::ResultLeft);
 }
 
-// A 64-bit configuration is refused where the program files folder shows a
-// 32-bit system and keeps its page; where it shows 64-bit Windows it is taken.
+// The shipped definition installs the rendered style packages for the user
+// with a copy for all users, and keeps them when the bundle is removed.
+TEST(YShippedDefinition, InstallsTheStylePackages)
+{
+    std::ifstream source(Y_INSTALLER_BUNDLE "/install.xml.in", std::ios::binary);
+    YMemoryStream text;
+    Fill(text, std::string(std::istreambuf_iterator<char>(source), {}));
+    YXmlItem root;
+    ASSERT_TRUE(root.LoadComplete(text));
+    YXmlItem* styles = nullptr;
+    for (int32_t i = 0; i < root.GetSubItemCount(); ++i)
+        if (Utf8(root.GetSubItem(i)->GetAttribute("destination")) == "{userdata}/YTexturedStyles")
+            styles = root.GetSubItem(i);
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(Utf8(styles->GetAttribute("uninstall")), "0");
+    ASSERT_NE(styles->FindSubItem("copy"), nullptr);
+    EXPECT_EQ(Utf8(styles->FindSubItem("copy")->GetAttribute("destination")), "{data}/YTexturedStyles");
+    std::set<std::string> files;
+    for (int32_t i = 0; i < styles->GetSubItemCount(); ++i) {
+        YXmlItem& file = *styles->GetSubItem(i);
+        if (Utf8(file.GetName()) != "file")
+            continue;
+        files.insert(Utf8(file.GetAttribute("name")));
+        EXPECT_EQ(Utf8(file.GetAttribute("source")), "Styles/" + Utf8(file.GetAttribute("name")));
+        // Each one is a package the build renders.
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(std::string(Y_STYLE_DIR "/") +
+                                                                    Utf8(file.GetAttribute("name")))))
+            << Utf8(file.GetAttribute("name"));
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"Default.yrf", "Silver.yrf", "Silver (standard sliders).yrf"}));
+}
+
+// A 64-bit configuration is refused where the system says it is 32-bit and
+// keeps its page; on 64-bit Windows it is taken, whatever the program files
+// folder is called (a 64-bit setup program sees no " (x86)" in it).
 TEST_F(YSetupWizardTest, SixtyFourBitConfigurationNeedsSixtyFourBitWindows)
 {
     const std::string wide = R"(<configuration id="wide" name="Wide" x64="1">64-bit plug-ins.</configuration>)";
-    services.folders = [](int32_t id) -> YString { return YString("/system/Program Files/") + YString::FromInt64(id); };
+    services.folders = [](int32_t id) -> YString { return YString("/system/Program Files (x86)/") + YString::FromInt64(id); };
+    services.is64BitSystem = [] { return false; };
     YSetupWindow& narrow = Open(Definition(std::string(), " destination=\"{destination}\"", wide));
     std::string refusal;
     int32_t result = Run(ToConfiguration({
@@ -903,7 +939,8 @@ TEST_F(YSetupWizardTest, SixtyFourBitConfigurationNeedsSixtyFourBitWindows)
     EXPECT_EQ(narrow.x64Flag, 1);
     window.reset();
 
-    services.folders = [](int32_t id) -> YString { return YString("/system/Program Files (x86)/") + YString::FromInt64(id); };
+    services.folders = [](int32_t id) -> YString { return YString("/system/Program Files/") + YString::FromInt64(id); };
+    services.is64BitSystem = [] { return true; };
     YSetupWindow& both = Open(Definition(std::string(), " destination=\"{destination}\"", wide));
     result = Run(ToConfiguration({
         [&] {

@@ -2,6 +2,7 @@
 // installation run, removed through the window's thread.
 #ifndef _WIN32
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/module/YModuleInstance.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YCheckBox.h"
 #include "framework/widgets/YMultiLineEdit.h"
@@ -203,7 +204,7 @@ TEST_F(YUninstallWindowTest, FeedbackIsSentOnlyWithTheUsersConsent)
         const std::vector<std::string> requests = server.Requests();
         ASSERT_EQ(requests.size(), k.sent ? 1u : 0u);
         if (k.sent) {
-            EXPECT_EQ(requests[0].substr(0, requests[0].find('\n')), "POST /submitnoteprog.php HTTP/1.0");
+            EXPECT_EQ(RequestLine(requests[0]), "POST /submitnoteprog.php HTTP/1.0");
             const auto fields = FormOf(requests[0]);
             ASSERT_EQ(fields.size(), 4u);
             EXPECT_EQ(fields[0], (std::pair<std::string, std::string>{"email", ""}));
@@ -251,6 +252,30 @@ TEST_F(YUninstallWindowTest, CancelRemovesNothing)
     YUninstallWindow window(nullptr, Path(MainFolder), ui.messages);
     EXPECT_EQ(Run(window, [&] { ui.Click(window, window.GetCancelButton()); }), 2);
     EXPECT_TRUE(ui.messages.shown.empty());
+    ExpectInstalled();
+}
+
+// The window keeps no state: boxes ticked before a Cancel are not ticked
+// the next time, and no state file stays behind.
+TEST_F(YUninstallWindowTest, TheBoxesAreNotRemembered)
+{
+    YCreateModuleInstance();
+    ASSERT_NE(YGetModule(), nullptr);
+    for (int run = 0; run < 2; ++run) {
+        YUninstallWindow window(nullptr, Path(MainFolder), ui.messages);
+        EXPECT_EQ(Run(window, [&] {
+                      for (int i = 0; i < YUninstallWindow::ReasonCount; ++i)
+                          EXPECT_EQ(window.GetReason(i).GetCheck(), YCheckBox::Off) << run;
+                      EXPECT_EQ(window.GetSendBox().GetCheck(), YCheckBox::Off) << run;
+                      window.GetReason(3).SetCheck(YCheckBox::On);
+                      window.GetSendBox().SetCheck(YCheckBox::On);
+                      ui.Click(window, window.GetCancelButton());
+                  }),
+                  2);
+    }
+    for (const std::string& entry : Tree(root))
+        EXPECT_EQ(entry.find(".winstate"), std::string::npos) << entry;
+    YDestroyModuleInstance();
     ExpectInstalled();
 }
 

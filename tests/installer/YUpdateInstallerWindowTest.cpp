@@ -20,7 +20,7 @@
 namespace {
 
 constexpr char Index[] =
-    R"(<index><update name="Fix" time="2020-02-01 00:00:00" size="100" filename="fix.pkg">Fixes the meters.</update>)"
+    R"(<index><update name="Fix" time="2020-02-01 00:00:00" size="10000" filename="fix.pkg">Fixes the meters.</update>)"
     R"(<update name="Old" time="2019-01-01 00:00:00" size="5" filename="old.pkg"/>)"
     R"(<update name="Extra" package="1" time="2019-05-05 00:00:00" size="20000" filename="extra.pkg">More presets.</update>)"
     R"(<update name="Unwanted" package="1" time="2019-06-06 00:00:00" size="1" filename="unwanted.pkg"/></index>)";
@@ -260,17 +260,29 @@ TEST_F(YUpdateInstallerWindowTest, PackageFormInstallsAfterTheUserAgrees)
         },
         "YUpdatePackageWindow", false);
 
+    // An unsigned package is refused before anything of it is shown.
+    {
+        ui.messages.shown.clear();
+        YMemoryStream unsigned_;
+        Fill(unsigned_, PackLibrary(R"(<install><updateinformation name="Fake" time="2020-02-01 00:00:00">Trust me.)"
+                                    R"(</updateinformation><files/></install>)",
+                                    {}));
+        EXPECT_FALSE(YRunUpdatePackageWindow(Path(), unsigned_, ui.messages));
+        EXPECT_EQ(ui.messages.shown,
+                  std::vector<std::string>{"error: The update has not been downloaded correctly. Please try again."});
+    }
+
     // Enter clicks the default button "Install".
     ui.messages.shown.clear();
     ui.WhenModal([&] { ui.PressEnter(); });
-    EXPECT_TRUE(YRunUpdatePackageWindow(Path(), information, payload, ui.messages));
+    EXPECT_TRUE(YRunUpdatePackageWindow(Path(), payload, ui.messages));
     EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"information: 1 of 1 entries have been installed."});
     EXPECT_EQ(Read("app/fix.txt"), "content of fix.txt");
 
     // The same package again is refused, and reported as not installed.
     ui.messages.shown.clear();
     ui.WhenModal([&] { ui.PressEnter(); });
-    EXPECT_FALSE(YRunUpdatePackageWindow(Path(), information, payload, ui.messages));
+    EXPECT_FALSE(YRunUpdatePackageWindow(Path(), payload, ui.messages));
     EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"error: This update is already installed.\n\n"
                                                           "0 of 1 entries have been installed.\nSkipped: Fix"});
 }

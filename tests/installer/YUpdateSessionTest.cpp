@@ -1,5 +1,8 @@
+#include "framework/io/YSocketStream.h"
 #include "framework/core/YException.h"
 #include "installer/YInstallationProgress.h"
+#include "installer/YLargeResourceLibrary.h"
+#include "installer/YLargeResourceLibraryWriter.h"
 #include "installer/YUpdateSession.h"
 #include "tests/installer/YInstallerTestSupport.h"
 #include "tests/installer/YUpdateTestSupport.h"
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 
 namespace {
 
@@ -57,6 +61,14 @@ protected:
                                        {{"a", "new a"}, {"t", "MZ tool"}}),
                            YSignature::Kind::Package);
     }
+    // A signed package whose first section lists the records.
+    std::string Climbing(const std::string& information, const std::string& records)
+    {
+        return keys.Signed(PackLibrary("<install>" + Information(information) + "<files>" + records +
+                                           "<file name=\"a.txt\" op=\"create\" update=\"1\" source=\"a\"/></files></install>",
+                                       {{"a", "new a"}}),
+                           YSignature::Kind::Package);
+    }
     bool Install(const std::string& bytes, const YUpdateEntry* entry = nullptr)
     {
         YUpdateSession session(Path());
@@ -87,11 +99,14 @@ TEST_F(YUpdateSessionTest, InstallsAnUpdateAndRecordsItsTime)
     EXPECT_EQ(Read("app/bin/tool.exe"), "MZ tool");
     YUpdateSession after(Path());
     EXPECT_EQ(Utf8(after.GetState().GetAttribute("time")), "2020-02-01 00:00:00");
-    // The installed section now lists the package's files.
+    // The installed section keeps its records and gains the package's.
     YXmlItem* files = after.GetState().FindSubItem("files");
     ASSERT_NE(files, nullptr);
-    EXPECT_EQ(files->FindSubItem("file") != nullptr ? Utf8(files->FindSubItem("file")->GetAttribute("name")) : "",
-              "a.txt");
+    std::vector<std::string> records;
+    for (int32_t i = 0; i < files->GetSubItemCount(); ++i)
+        records.push_back(Utf8(files->GetSubItem(i)->GetName()) + " " +
+                          Utf8(files->GetSubItem(i)->GetAttribute("name")));
+    EXPECT_EQ(records, (std::vector<std::string>{"file old.txt", "file a.txt", "dir bin"}));
     EXPECT_EQ(notices.calls, std::vector<std::string>{"info: <b>Done</b>"});
     // The same update again is already installed.
     EXPECT_EQ(InstallMessage(Package(Information(R"(name="Fix" time="2020-02-01 00:00:00")"))),
@@ -134,6 +149,15 @@ TEST_F(YUpdateSessionTest, RefusesBeforeWritingAnything)
          "The update asks to run \"old.txt\", which it does not install. Nothing has been installed."},
         {"drive execute", Package(Information(later + R"( execute="C:tool.exe")")), nullptr,
          "The update asks to run \"C:tool.exe\", which it does not install. Nothing has been installed."},
+        {"climbing file", Climbing(later, R"(<file name="../../../escaped1.txt" op="create" update="1" source="a"/>)"),
+         nullptr, "The name \"../../../escaped1.txt\" lies outside its folder \"" + app + "\"."},
+        {"climbing backslashes",
+         Climbing(later, R"(<file name="..\..\..\escaped2.txt" op="create" update="1" source="a"/>)"), nullptr,
+         "The name \"..\\..\\..\\escaped2.txt\" lies outside its folder \"" + app + "\"."},
+        {"climbing folder",
+         Climbing(later, R"(<dir name="../../Start Menu/Programs/StartUp" op="create"><file name="evil.bat" )"
+                         R"(op="create" update="1" source="a"/></dir>)"),
+         nullptr, "The name \"../../Start Menu/Programs/StartUp\" lies outside its folder \"" + app + "\"."},
     };
     const std::string state = Read("setup.state");
     for (const Case& c : cases) {
@@ -141,6 +165,8 @@ TEST_F(YUpdateSessionTest, RefusesBeforeWritingAnything)
         EXPECT_FALSE(Exists("app/a.txt")) << c.what;
         EXPECT_EQ(Read("setup.state"), state) << c.what;
     }
+    // Nothing was written outside the installation either.
+    EXPECT_EQ(Tree(root), (std::set<std::string>{"setup.state"}));
     EXPECT_TRUE(notices.calls.empty());
 }
 
@@ -254,4 +280,56 @@ TEST_F(YUpdateSessionTest, ProcessesDownloadsAndReportsWhatWasSkipped)
         YUpdateSession after(Path());
         EXPECT_EQ(Utf8(after.GetState().GetAttribute("time")), "2020-02-01 00:00:00");
     }
+}
+
+// A package above the network settings' reply bound (16 MiB) downloads into
+// a file and installs; one larger than its index entry states is refused.
+TEST_F(YUpdateSessionTest, LargePackagesStreamThroughAFile)
+{
+    const std::string big = RandomBytes(17 * 1024 * 1024 + 5, 11);
+    YXmlItem root;
+    YMemoryStream text;
+    Fill(text, "<install>" + Information(R"(name="Big" time="2020-02-01 00:00:00")") +
+                   R"(<files><file name="big.bin" op="create" update="1"/></files></install>)");
+    root.LoadComplete(text);
+    YMemoryStream library;
+    YLargeResourceLibraryWriter writer(library, YLargeResourceLibrary::IndexCompressed);
+    YMemoryStream content;
+    Fill(content, big);
+    content.Seek(0, YStream::FromStart);
+    writer.AddEntry(content, *root.FindSubItem("files")->FindSubItem("file"));
+    writer.Finish(root);
+    const std::string package = keys.Signed(Contents(library), YSignature::Kind::Package);
+    ASSERT_GT(package.size(), static_cast<size_t>(YGetNetworkSettings().maxReplyBodyBytes));
+
+    YLocalHTTPServer server([&](const std::string&, int) { return HttpReply(package); });
+    YUpdateServerAddress address;
+    address.host = YString("127.0.0.1");
+    address.port = server.Port();
+    address.path = YString("/u/?");
+    YUpdateClient client(address);
+    YUpdateEntry entry;
+    entry.name = YString("Big");
+    entry.timeText = YString("2020-02-01 00:00:00");
+    entry.fileName = YString("big.pkg");
+
+    // The index states one byte less than the server sends.
+    entry.size = static_cast<int64_t>(package.size()) - 1;
+    {
+        YUpdateSession session(Path());
+        const YUpdateSession::Report report = session.Process({entry}, client, {}, progress, notices);
+        EXPECT_EQ(Utf8(report.error), "The update is larger than the update index states.");
+    }
+    EXPECT_FALSE(Exists("app/big.bin"));
+    EXPECT_FALSE(Exists(YUpdateSession::DownloadFileName));
+
+    entry.size = static_cast<int64_t>(package.size());
+    {
+        YUpdateSession session(Path());
+        const YUpdateSession::Report report = session.Process({entry}, client, {}, progress, notices);
+        EXPECT_TRUE(report.error.IsEmpty()) << Utf8(report.error);
+        EXPECT_EQ(report.installed.size(), 1u);
+    }
+    EXPECT_TRUE(Read("app/big.bin") == big);
+    EXPECT_FALSE(Exists(YUpdateSession::DownloadFileName));
 }

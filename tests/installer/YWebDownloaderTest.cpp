@@ -1,6 +1,7 @@
 #include "framework/core/YException.h"
 #include "framework/io/YStdFileStream.h"
 #include "installer/YLargeResourceLibrary.h"
+#include "installer/YPathContainment.h"
 #include "installer/YWebDownloader.h"
 #include "tests/installer/YInstallerTestSupport.h"
 #include "tests/installer/YUpdateTestSupport.h"
@@ -211,11 +212,11 @@ TEST(YWebDownloaderRules, MirrorsSeedAndFolders)
     EXPECT_EQ(Utf8(YWebDownloader::DownloadFolderOf(FromUtf8("/a.b/Bundle"))), "/a.b/Bundle");
 
     for (const char* inside : {"a.bin", "sub/a.bin", "sub\\deep\\x.dat", "con-tents.txt", "a..b"})
-        EXPECT_TRUE(YWebDownloader::IsInsideFolder(FromUtf8(inside))) << inside;
+        EXPECT_TRUE(YIsInsideFolder(FromUtf8(inside))) << inside;
     for (const char* outside : {"", "../a", "sub/../../a", "/etc/x", "\\\\server\\share\\x", "C:/x", "C:x",
                                 "a.txt:stream", "sub/CON", "nul.txt", "COM1", "lpt9.log", "./a", "a/ ../b",
-                                "a\tb"})
-        EXPECT_FALSE(YWebDownloader::IsInsideFolder(FromUtf8(outside))) << outside;
+                                "a\tb", "a/.../b", "a/. ./b", ".. "})
+        EXPECT_FALSE(YIsInsideFolder(FromUtf8(outside))) << outside;
 }
 
 TEST_F(YWebDownloaderTest, ThreeMirrorsOneDropsOneServesWrongParts)
@@ -358,21 +359,33 @@ TEST_F(YWebDownloaderTest, OnlyASignedInstallerIsOffered)
         const char* what;
         std::string signature;
         std::string name;
+        YWebDownloader::Result result;
+        std::string message;
     };
+    const std::string refused = "error The downloaded installer \"Setup.exe\" does not carry the maker's valid "
+                                "signature and has been deleted. Please try the download again.";
     const std::string downloaded = "info The software has successfuly been downloaded.";
     const Case cases[] = {
-        {"other key", keys.Signed("", YSignature::Kind::Installer, true).substr(0), "Setup.exe"},
-        {"package signature", keys.Record(installer, YSignature::Kind::Package), "Setup.exe"},
-        {"not named setup", keys.Record(installer, YSignature::Kind::Installer), "Bundle.exe"},
-        {"not a program", keys.Record(installer, YSignature::Kind::Installer), "setup.txt"},
+        {"other key", keys.Signed("", YSignature::Kind::Installer, true).substr(0), "Setup.exe",
+         YWebDownloader::Result::Failed, refused},
+        {"package signature", keys.Record(installer, YSignature::Kind::Package), "Setup.exe",
+         YWebDownloader::Result::Failed, refused},
+        {"not named setup", keys.Record(installer, YSignature::Kind::Installer), "Bundle.exe",
+         YWebDownloader::Result::Finished, downloaded},
+        {"not a program", keys.Record(installer, YSignature::Kind::Installer), "setup.txt",
+         YWebDownloader::Result::Finished, downloaded},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(Native("Bundle"));
         parts["g.0.zip"] = c.signature;
         SetIndex(Files("sub/a.bin", c.name));
         RecordingUI ui;
-        EXPECT_EQ(Download(ui), YWebDownloader::Result::Finished) << c.what;
-        EXPECT_EQ(ui.calls.back(), downloaded) << c.what;
+        EXPECT_EQ(Download(ui), c.result) << c.what;
+        EXPECT_EQ(ui.calls.back(), c.message) << c.what;
+        // A refused installer is not left for the user to start.
+        const bool kept = c.result == YWebDownloader::Result::Finished;
+        EXPECT_EQ(Exists("Bundle/" + c.name), kept) << c.what;
+        EXPECT_EQ(Exists("Bundle/" + c.name + ".sig"), kept) << c.what;
     }
 }
 

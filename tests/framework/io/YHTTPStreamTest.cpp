@@ -44,8 +44,8 @@ TEST_F(YHTTPStreamTest, GetSendsTheExactRequestAndReadsTheReply)
                 YException::ProtocolError);
     EXPECT_EQ(ReadBody(http), "hello");
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0], "GET /a%20b.php?cmd=check&product=x%20y HTTP/1.0\nHost: 127.0.0.1:" +
-                                        std::to_string(server.Port()) + "\nConnection: Close\n\n");
+    EXPECT_EQ(server.Requests()[0], "GET /a%20b.php?cmd=check&product=x%20y HTTP/1.0\r\nHost: 127.0.0.1:" +
+                                        std::to_string(server.Port()) + "\r\nConnection: Close\r\n\r\n");
 }
 
 TEST_F(YHTTPStreamTest, QueryAndFormValuesAreEncodedAsUtf8)
@@ -62,9 +62,9 @@ TEST_F(YHTTPStreamTest, PostSendsAnEncodedFormBody)
     http.Post(YString("127.0.0.1"), YString("/form.php"), Fields({{"id", "k"}, {"data", "a&b"}}), server.Port());
     EXPECT_TRUE(http.SendRequest(1));
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0], "POST /form.php HTTP/1.0\nContent-Type: application/x-www-form-urlencoded\n"
-                                    "Content-Length: 15\nHost: 127.0.0.1:" +
-                                        std::to_string(server.Port()) + "\nConnection: Close\n\nid=k&data=a%26b");
+    EXPECT_EQ(server.Requests()[0], "POST /form.php HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                    "Content-Length: 15\r\nHost: 127.0.0.1:" +
+                                        std::to_string(server.Port()) + "\r\nConnection: Close\r\n\r\nid=k&data=a%26b");
 }
 
 TEST_F(YHTTPStreamTest, RelativeRedirectFollowsOnANewConnection)
@@ -79,7 +79,7 @@ TEST_F(YHTTPStreamTest, RelativeRedirectFollowsOnANewConnection)
     EXPECT_EQ(ReadBody(http), "hello");
     auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].substr(0, requests[1].find('\n')), "GET /old/new/x.php HTTP/1.0");
+    EXPECT_EQ(RequestLine(requests[1]), "GET /old/new/x.php HTTP/1.0");
 
     YHTTPStream once;
     once.Get(YString("127.0.0.1"), YString("/old/y.php"), YHTTPFields(), server.Port());
@@ -104,7 +104,7 @@ TEST_F(YHTTPStreamTest, AbsoluteRedirectKeepsTheBodyOnTheSameServerOnly)
     EXPECT_TRUE(http.SendRequest(1));
     auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].substr(0, requests[1].find('\n')), "POST /z.php HTTP/1.0");
+    EXPECT_EQ(RequestLine(requests[1]), "POST /z.php HTTP/1.0");
     EXPECT_NE(requests[1].find("note=secret"), std::string::npos);
 
     // Another host name: the form body is not sent there.
@@ -166,6 +166,18 @@ TEST_F(YHTTPStreamTest, OversizedBodyIsRefused)
     http.Get(YString("127.0.0.1"), YString("/"), YHTTPFields(), server.Port());
     ASSERT_TRUE(http.SendRequest(1));
     ExpectError(CatchYException([&] { ReadBody(http); }), "The HTTP reply is too large.", YException::ProtocolError);
+
+    // A stream's own bound replaces the settings', either way.
+    YHTTPStream larger;
+    larger.SetReplyBodyLimit(5000);
+    larger.Get(YString("127.0.0.1"), YString("/"), YHTTPFields(), server.Port());
+    ASSERT_TRUE(larger.SendRequest(1));
+    EXPECT_EQ(ReadBody(larger), std::string(5000, 'z'));
+    YHTTPStream smaller;
+    smaller.SetReplyBodyLimit(4999);
+    smaller.Get(YString("127.0.0.1"), YString("/"), YHTTPFields(), server.Port());
+    ASSERT_TRUE(smaller.SendRequest(1));
+    ExpectError(CatchYException([&] { ReadBody(smaller); }), "The HTTP reply is too large.", YException::ProtocolError);
 }
 
 TEST_F(YHTTPStreamTest, SlowServerTimesOut)

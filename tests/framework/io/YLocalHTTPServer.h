@@ -31,6 +31,23 @@ inline bool YTestSocketValid(YTestSocket s) { return s >= 0; }
 #include <utility>
 #include <vector>
 
+// Where a request's header block ends (its blank line, after CRLF or bare
+// line feeds) and the separator's length; npos while it has not ended.
+inline size_t HeaderEnd(const std::string& request, size_t& separator)
+{
+    const size_t crlf = request.find("\r\n\r\n");
+    const size_t lf = request.find("\n\n");
+    separator = crlf != std::string::npos && (lf == std::string::npos || crlf < lf) ? 4 : 2;
+    return separator == 4 ? crlf : lf;
+}
+
+// A request's first line, without its line end.
+inline std::string RequestLine(const std::string& request)
+{
+    const std::string line = request.substr(0, request.find('\n'));
+    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+}
+
 class YLocalHTTPServer
 {
 public:
@@ -113,10 +130,11 @@ private:
                 return request;
             request.append(buffer, static_cast<size_t>(got));
             if (headerEnd == std::string::npos) {
-                size_t blank = request.find("\n\n");
+                size_t separator = 0;
+                size_t blank = HeaderEnd(request, separator);
                 if (blank == std::string::npos)
                     continue;
-                headerEnd = blank + 2;
+                headerEnd = blank + separator;
                 std::string head = request.substr(0, blank);
                 for (char& c : head)
                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -184,7 +202,8 @@ inline std::string PercentDecode(const std::string& text)
 inline std::vector<std::pair<std::string, std::string>> FormOf(const std::string& request)
 {
     std::vector<std::pair<std::string, std::string>> form;
-    std::string body = request.substr(request.find("\n\n") + 2);
+    size_t separator = 0;
+    std::string body = request.substr(HeaderEnd(request, separator) + separator);
     size_t start = 0;
     while (start <= body.size() && !body.empty()) {
         size_t end = body.find('&', start);

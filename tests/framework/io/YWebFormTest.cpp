@@ -38,7 +38,7 @@ TEST_F(YWebFormTest, NoteReachesTheServerUnchanged)
     form.SendNote(YSubmissionAddress(), YString("Product (prog)"), YString("4052"));
     auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].substr(0, requests[0].find('\n')), "POST /submitnoteprog.php HTTP/1.0");
+    EXPECT_EQ(RequestLine(requests[0]), "POST /submitnoteprog.php HTTP/1.0");
     Form fields = FormOf(requests[0]);
     ASSERT_EQ(fields.size(), 4u);
     EXPECT_EQ(fields[0], (std::pair<std::string, std::string>{"email", ""}));

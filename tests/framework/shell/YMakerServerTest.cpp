@@ -61,7 +61,7 @@ TEST_F(YMakerServerTest, UpdateCheckOffersOnlyAGreaterVersion)
         EXPECT_EQ(Utf8(result.version), c.version) << c.body;
         const auto requests = server.Requests();
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].substr(0, requests[0].find('\n')),
+        EXPECT_EQ(RequestLine(requests[0]),
                   "GET /updatecheck.php?cmd=check&product=My%20Product HTTP/1.0");
     }
     EXPECT_EQ(Utf8(YUpdateCheckMessage(YUpdateCheckResult{true, YString("5.06")})),
@@ -101,7 +101,7 @@ TEST_F(YMakerServerTest, NotesGoToTheNoteScriptWithTheUpperCaseSubject)
     YSubmitNote(YString("Quindle"), FromUtf8("a&b=c \xC3\xA9"), YString("me@example.org"));
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].substr(0, requests[0].find('\n')), "POST /submitnoteprog.php HTTP/1.0");
+    EXPECT_EQ(RequestLine(requests[0]), "POST /submitnoteprog.php HTTP/1.0");
     const auto form = FormOf(requests[0]);
     ASSERT_EQ(form.size(), 4u);
     EXPECT_EQ(form[0].second, "me@example.org");

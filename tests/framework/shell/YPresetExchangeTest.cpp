@@ -114,7 +114,7 @@ TEST_F(YPresetExchangeTest, FirstExchangeCreatesTheFileWithEveryReceivedPresetSt
 
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].substr(0, requests[0].find('\n')), "POST /yonlinepresetexchange.php HTTP/1.0");
+    EXPECT_EQ(RequestLine(requests[0]), "POST /yonlinepresetexchange.php HTTP/1.0");
     EXPECT_EQ(FormOf(requests[0]),
               (std::vector<std::pair<std::string, std::string>>{{"id", "Quindle"}, {"cmd", "receive"}}));
 

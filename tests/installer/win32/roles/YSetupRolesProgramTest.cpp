@@ -130,7 +130,7 @@ protected:
 TEST_F(YSetupUpdateManagerProgram, InstallsTheOfferedUpdate)
 {
     const std::string index =
-        R"(<index><update name="Fix" time="2020-02-01 00:00:00" size="100" filename="fix.pkg">Fixes the meters.</update>)"
+        R"(<index><update name="Fix" time="2020-02-01 00:00:00" size="10000" filename="fix.pkg">Fixes the meters.</update>)"
         R"(<update name="Old" time="2019-01-01 00:00:00" size="5" filename="old.pkg"/></index>)";
     const std::map<std::string, std::string> served = {
         {"getindex", keys.Signed(index, YSignature::Kind::Index)},

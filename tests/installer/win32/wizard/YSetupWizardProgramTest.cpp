@@ -66,6 +66,9 @@ TEST_F(YSetupWizardProgram, InstallsTheBundleThroughItsPages)
         ++plugins;
     }
     ASSERT_GE(plugins, 1);
+    for (const char* style : {"Default", "Silver", "Silver (standard sliders)"})
+        Write(std::string("bundle/Styles/") + style + ".yrf",
+              FileBytes(YJoinPath(shipped, YString("Styles/") + YString(style) + YString(".yrf"))));
     const YString stage = Path("bundle");
     YSetupPackOptions options;
     options.definition = Path("bundle/install.xml");
