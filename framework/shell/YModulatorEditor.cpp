@@ -114,6 +114,7 @@ YModulatorEditor::YModulatorEditor(int32_t modulatorIndex, YAudioEffectPluginToA
     modeTabs->SetSelected(YValueRef<int32_t>::At(&modulator.mode), false);
     RefreshParameterSection();
     Refresh();
+    binding.Bind(&plugin.settingsBindings, [this] { OnSettingsLoaded(); });
 }
 
 YModulatorEditor::~YModulatorEditor()
@@ -334,6 +335,9 @@ void YModulatorEditor::ChangeTargetParameter(const YOnClickParams&)
     if (chosen < 0)
         return;
     ChangeTargets([&] {
+        // The selector's modal loop may have run a settings load.
+        if (modulator.targets.empty())
+            return;
         YModulatorTarget& t = Selected();
         if (t.valueBackup >= 0)
             plugin.SetParameter(t.target, t.valueBackup, false);
@@ -392,6 +396,14 @@ void YModulatorEditor::PasteModulator()
 {
     modulator.PasteFromClipboard();
     // The tab index is the mode: the tabs show the pasted one.
+    modeTabs->SetSelected(YValueRef<int32_t>::At(&modulator.mode), false);
+    RefreshParameterSection();
+    Refresh();
+    UpdateLayout();
+}
+
+void YModulatorEditor::OnSettingsLoaded()
+{
     modeTabs->SetSelected(YValueRef<int32_t>::At(&modulator.mode), false);
     RefreshParameterSection();
     Refresh();

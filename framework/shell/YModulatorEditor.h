@@ -8,6 +8,7 @@
 
 #include "framework/dialogs/YDialogWindow.h"
 #include "framework/io/YValueUnits.h"
+#include "framework/plugin/YSettingsBinding.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,9 @@ public:
     void OnProjectEnable();
     void OnFollowerTimeChanged(const YOnNotifyParams& params);
     void OnRefreshEvent(const YOnNotifyParams&) { Refresh(); }
+    // A settings load may have replaced the targets: every control is bound
+    // to the loaded modulator again (the selection kept inside the list).
+    void OnSettingsLoaded();
 
     YModulator& Modulator() const { return modulator; }
     int32_t GetSelectedTarget() const { return selectedTarget; }
@@ -150,6 +154,7 @@ private:
     YPanel* midiResetPanel = nullptr;
     YPanel* projectPanels[3] = {};
     YPanel* autoTunePanel = nullptr;
+    YSettingsBinding binding;
 };
 
 // The modulator button's click: a learning modulator only stops learning

@@ -32,10 +32,7 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
-        plugin = std::make_unique<YTarnwellAudioEffectPlugin>();
-        plugin->EnableModulators();
-        plugin->Initialize("ShellTest", "Tarnwell", &SectionedEntry, 400, 300);
-        plugin->SetHostAdapter(&host);
+        CreatePlugin(true);
         modulator().FirstTarget()->target = Gain;
         modulator().FirstTarget()->targetName = plugin->GetParameterID(Gain);
     }
