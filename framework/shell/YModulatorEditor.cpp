@@ -17,6 +17,7 @@
 #include "framework/io/YValueEnum.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YModulator.h"
+#include "framework/plugin/YParameterClasses.h"
 #include "framework/shell/YParameterSelector.h"
 #include "framework/shell/YParameterUnitsValue.h"
 #include "framework/shell/YPreferredWidth.h"
@@ -114,6 +115,13 @@ YModulatorEditor::YModulatorEditor(int32_t modulatorIndex, YAudioEffectPluginToA
     modeTabs->SetSelected(YValueRef<int32_t>::At(&modulator.mode), false);
     RefreshParameterSection();
     Refresh();
+    // The change events of the modulator's own host parameters (posted on
+    // the user-interface thread when the host changed one).
+    const YString prefix = YString("LFO ") + YString::FromInt64(index + 1);
+    for (int32_t i = 0; i < plugin.GetAutomationAdapterCount(); ++i)
+        if (auto* parameter = dynamic_cast<ParameterBaseCustom*>(plugin.GetAutomationAdapter(i)))
+            if (YString::CompareRegionCase(parameter->prefix, 0, prefix, 0) == 0)
+                parameter->changeEvent.Connect(this, &YModulatorEditor::OnHostChange);
     binding.Bind(&plugin.settingsBindings, [this] { OnSettingsLoaded(); });
 }
 
@@ -408,6 +416,18 @@ void YModulatorEditor::OnSettingsLoaded()
     RefreshParameterSection();
     Refresh();
     UpdateLayout();
+}
+
+void YModulatorEditor::RefreshFromHost()
+{
+    ++hostRefreshes;
+    for (YTracker* tracker : {valueTracker, maxValueTracker, depthTracker})
+        tracker->Refresh();
+    if (signalGenerator != nullptr)
+        signalGenerator->Refresh();
+    if (adsrEditor != nullptr)
+        adsrEditor->Refresh();
+    Refresh();
 }
 
 void YModulatorEditor::OnCaptionButton(const YOnItemParams<YCaptionButton*>& params)
