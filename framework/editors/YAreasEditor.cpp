@@ -28,7 +28,7 @@ YString Tr(const char* text)
 
 } // namespace
 
-YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet& set)
+YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet& set, YSettingsBindings* bindings)
     : YDialogWindow(identifier), mSet(set),
       mMinValue(YValueRef<double>::At(&mNone.lowerLogFrequency), YArea::MinimumLogFrequency,
                 YArea::MaximumLogFrequency),
@@ -137,6 +137,7 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
     presets.named = true;
     YAddPresetBar(*this, presets);
     Refresh();
+    mBinding.Bind(bindings, [this] { Reloaded(); });
 }
 
 YAreasEditor::~YAreasEditor()
@@ -318,13 +319,24 @@ bool YAreasEditor::LoadPreset(YXmlItem& preset)
         YScopedLock hold(&mSet.Lock());
         Bind(-1);
         mSet.Serialize(preset, false);
+    }
+    Reloaded();
+    PostNotify();
+    return true;
+}
+
+void YAreasEditor::Reloaded()
+{
+    {
+        YScopedLock hold(&mSet.Lock());
         mMaximizeRows = mSet.maximizeRows;
         mFromTop = mSet.fromTop;
         mInvertRows = mSet.invertRows;
     }
     Refresh();
-    for (YControl* c : mControls)
+    for (YControl* c : mControls) {
+        if (auto* value = dynamic_cast<YControlValue*>(c))
+            value->Refresh();
         c->Invalidate();
-    PostNotify();
-    return true;
+    }
 }

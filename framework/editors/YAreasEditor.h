@@ -4,6 +4,7 @@
 #include "framework/editors/YAreaSet.h"
 #include "framework/io/YValueNumber.h"
 #include "framework/io/YValueUnits.h"
+#include "framework/plugin/YSettingsBinding.h"
 #include "framework/widgets/YListBox.h"
 
 class YCaptionButton;
@@ -24,7 +25,9 @@ struct YOnItemParams;
 class YAreasEditor : public YDialogWindow
 {
 public:
-    YAreasEditor(YControl* owner, const YString& identifier, YAreaSet& set);
+    // With bindings (the owner's settings bindings) a load of the owner's
+    // settings while the window is open binds it to the loaded areas.
+    YAreasEditor(YControl* owner, const YString& identifier, YAreaSet& set, YSettingsBindings* bindings = nullptr);
     ~YAreasEditor() override;
 
     // Under the set's lock: the list follows the areas (keeping its
@@ -50,6 +53,8 @@ public:
 private:
     void Bind(int32_t index);
     void FillList();
+    // The set's areas and switches were replaced: every control shows them.
+    void Reloaded();
     void OnSelection(const YOnNotifyParams&);
     void OnCheck(const YOnItemParams<YStringListBoxItem*>& params);
     void OnOrder(const YOnNotifyParams&);
@@ -73,4 +78,5 @@ private:
     YEdit* mName = nullptr;
     YColorSelectButton* mColor = nullptr;
     std::vector<YControl*> mControls;
+    YSettingsBinding mBinding;
 };

@@ -81,7 +81,9 @@ void YAudioEffectPluginToAudioPluginAdapter::OnFollowerParameterChanged()
 
 void YAudioEffectPluginToAudioPluginAdapter::OnModulatorParameterChanged()
 {
-    // The modulator editor refreshes itself from here once it exists.
+    // Runs on the thread that set the value (the host's audio thread too):
+    // the open modulator editor is refreshed on the user-interface thread
+    // through the parameter's editor-update flag, never from here.
 }
 
 void YAudioEffectPluginToAudioPluginAdapter::CreateModulatorParameters()
@@ -95,6 +97,9 @@ void YAudioEffectPluginToAudioPluginAdapter::CreateModulatorParameters()
             parameter->owner = this;
             parameter->prefix = prefix;
             parameter->orderKey = tag;
+            // Every change queues an editor refresh, which reaches an open
+            // modulator editor on the user-interface thread.
+            parameter->refreshEditor = 1;
             Connect(parameter, this, change);
             AddAutomationAdapter(parameter);
         };

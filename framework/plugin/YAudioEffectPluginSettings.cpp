@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -84,6 +85,11 @@ void YAudioEffectPluginToAudioPluginAdapter::Store(YStoreRecord& record)
     YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::Store", [&] {
         if (record.item == nullptr)
             return;
+        // Declared before the locks: the bound windows hear of the load
+        // after they are released.
+        std::optional<YSettingsBindings::Load> loading;
+        if (!record.store)
+            loading.emplace(settingsBindings);
         // The plug-in-wide switches are read by the audio thread too: they
         // change only while no block runs.
         YScopedLock holdEditor(&editorLock);
@@ -131,6 +137,9 @@ void YAudioEffectPluginToAudioPluginAdapter::StoreSettings(YStoreRecord& record)
     YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::StoreSettings", [&] {
         if (record.item == nullptr)
             return;
+        std::optional<YSettingsBindings::Load> loading;
+        if (!record.store)
+            loading.emplace(settingsBindings);
         {
             YScopedLock holdEditor(&editorLock);
             YScopedLock holdProcessing(&processingLock);
@@ -144,7 +153,7 @@ void YAudioEffectPluginToAudioPluginAdapter::StoreSettings(YStoreRecord& record)
             }
             StoreStandardSettings(record);
             interpolationFresh = true;
-            if (!record.store)
+            if (!record.store && !record.keepProcessing)
                 InitProcessing();
         }
         YAudioPlugin::Store(record);

@@ -177,6 +177,7 @@ void YAudioEffectPluginToAudioPluginAdapter::CreateParameters()
     wantsTimeInfo = timeInfoWanted;
     effect->SetLockPointer(&processingLock);
     effect->SetHighQualityFlag(&highQualitySinc);
+    effect->SetSettingsBindings(&settingsBindings);
     info.meters = &info.meterCounters;
     ClearParameterIndex();
     dynamicParameters = dynamicParameters || info.HasFlags(YPluginInfoFlag::Indirect);

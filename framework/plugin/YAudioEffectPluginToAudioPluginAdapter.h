@@ -8,6 +8,7 @@
 #include "framework/plugin/YModulator.h"
 #include "framework/plugin/YMultiParameter.h"
 #include "framework/plugin/YPluginHost.h"
+#include "framework/plugin/YSettingsBinding.h"
 
 #include <atomic>
 #include <cstdint>
@@ -93,6 +94,9 @@ public:
     std::function<void()> modulatorCaptionsChanged;
     // The modulator editor while it is shown, else null.
     YControl* openModulatorEditor = nullptr;
+    // The windows bound to these settings; every load (Store, StoreSettings)
+    // tells them when it ends. Handed to the effect at creation.
+    YSettingsBindings settingsBindings;
     // The modulators' host parameters (42 adapters each), after the
     // effect's and before the multiparameters'.
     void CreateModulatorParameters();

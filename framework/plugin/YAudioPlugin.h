@@ -199,8 +199,10 @@ public:
     // ready and shown flags and lays the window out again.
     void ShowEditor();
     bool IsEditorReady() const { return editorFlags[EditorReadyFlag] != 0; }
-    bool IsEditorShown() const { return editorFlags[EditorShownFlag] != 0; }
-    void SetEditorShown(bool shown) { editorFlags[EditorShownFlag] = shown ? 1 : 0; }
+    // Also read on the audio thread (a program change is heard only while
+    // the editor is shown).
+    bool IsEditorShown() const { return YLoadRelaxed(const_cast<uint8_t&>(editorFlags[EditorShownFlag])) != 0; }
+    void SetEditorShown(bool shown) { YStoreRelaxed(editorFlags[EditorShownFlag], uint8_t(shown ? 1 : 0)); }
     // What both host adapters do with the editor. PrepareEditor: CreateEditor
     // and ShowEditor unless the editor is ready; the window, or null when the
     // plug-in has none. EmbedEditor: CreateEditor (ShowEditor when it

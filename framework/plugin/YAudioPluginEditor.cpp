@@ -43,7 +43,7 @@ void YAudioPlugin::ShowEditor()
 {
     YScopedLock hold(&editorLock);
     editorFlags[EditorReadyFlag] = 1;
-    editorFlags[EditorShownFlag] = 1;
+    SetEditorShown(true);
     if (editorWindow)
         editorWindow->PlaceTree();
 }
@@ -97,7 +97,7 @@ void YAudioPlugin::DestroyEditorWindow()
     updateThread.reset();
     editorWindow.reset();
     editorFlags[EditorReadyFlag] = 0;
-    editorFlags[EditorShownFlag] = 0;
+    SetEditorShown(false);
 }
 
 bool YAudioEffectPluginToAudioPluginAdapter::CreateEditor()

@@ -9,6 +9,7 @@
 
 class YControl;
 class YXmlItem;
+class YSettingsBindings;
 
 // What the parameter panel hands its effect with operations 5 (editor
 // opened) and 6 (editor closed): the containers where the effect builds
@@ -24,6 +25,9 @@ struct YStoreRecord
 {
     bool store = false;        // true: write into the item; false: read from it
     YXmlItem* item = nullptr;
+    // Loading only: the running processing state is kept (no re-initialising),
+    // for loads that only read values and are undone at once.
+    bool keepProcessing = false;
 };
 
 // Base of every effect. The effect is reached through its product's entry
@@ -86,6 +90,10 @@ public:
     // over at creation; off while none was.
     void SetHighQualityFlag(uint8_t* flag) { highQualityFlag = flag; }
     bool HighQuality() const { return highQualityFlag != nullptr && YLoadRelaxed(*highQualityFlag) != 0; }
+    // The plug-in object's window bindings (null while none was handed
+    // over): the effect's own windows bound to its settings register there.
+    void SetSettingsBindings(YSettingsBindings* bindings) { settingsBindings = bindings; }
+    YSettingsBindings* GetSettingsBindings() const { return settingsBindings; }
 
 protected:
     YPluginEntryFunction peerCall = nullptr;
@@ -93,6 +101,7 @@ protected:
     YLock lock;
     YSynchronizer* lockPointer = &lock;
     uint8_t* highQualityFlag = nullptr;
+    YSettingsBindings* settingsBindings = nullptr;
     YPluginInfo info;
 };
 

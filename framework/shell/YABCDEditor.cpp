@@ -184,23 +184,40 @@ YABCDEditor::YABCDEditor(YControl* owner, YTarnwellAudioEffectPlugin& effect)
         morphX = slot % 2;
         morphY = slot / 2;
     }
-    // Loading the four slots live must not reach a running block: the
-    // editor lock first (the order every settings load takes), then the
-    // processing lock; both are re-entrant for the nested loads.
-    YScopedLock editorLock(&plugin.GetEditorLock());
-    YScopedLock processing(&plugin.GetProcessingLock());
+    {
+        // The loads replace the plug-in's targets: bound windows hear of it
+        // once the locks below are released.
+        YSettingsBindings::Load loading(plugin.settingsBindings);
+        // Loading the four slots live must not reach a running block: the
+        // editor lock first (the order every settings load takes), then the
+        // processing lock; both are re-entrant for the nested loads.
+        YScopedLock editorLock(&plugin.GetEditorLock());
+        YScopedLock processing(&plugin.GetProcessingLock());
+        YStoreRecord save{true, &backup};
+        plugin.StoreSettings(save);
+        const int32_t count = plugin.GetNumberOfParameters();
+        cornerValues.assign(static_cast<size_t>(std::max(count, 0)), {});
+        for (int32_t s = 0; s < 4; ++s) {
+            YStoreRecord load{false, &plugin.GetActivePreset(s)};
+            load.keepProcessing = true;
+            plugin.StoreSettings(load);
+            for (int32_t i = 0; i < count; ++i)
+                cornerValues[static_cast<size_t>(i)][static_cast<size_t>(s)] = plugin.GetParameter(i);
+        }
+        YStoreRecord restore{false, &backup};
+        restore.keepProcessing = true;
+        plugin.StoreSettings(restore);
+    }
+    binding.Bind(&plugin.settingsBindings, [this] { OnSettingsLoaded(); });
+}
+
+void YABCDEditor::OnSettingsLoaded()
+{
+    backup.ClearChildren();
+    backup.ClearAttributes();
+    backup.text = YString();
     YStoreRecord save{true, &backup};
     plugin.StoreSettings(save);
-    const int32_t count = plugin.GetNumberOfParameters();
-    cornerValues.assign(static_cast<size_t>(std::max(count, 0)), {});
-    for (int32_t s = 0; s < 4; ++s) {
-        YStoreRecord load{false, &plugin.GetActivePreset(s)};
-        plugin.StoreSettings(load);
-        for (int32_t i = 0; i < count; ++i)
-            cornerValues[static_cast<size_t>(i)][static_cast<size_t>(s)] = plugin.GetParameter(i);
-    }
-    YStoreRecord restore{false, &backup};
-    plugin.StoreSettings(restore);
 }
 
 void YABCDEditor::ApplyMorph()
@@ -236,18 +253,29 @@ void YABCDEditor::RestoreBackup()
 void YTarnwellAudioEffectPlugin::OnPresetMorph()
 {
     try {
-        const int32_t slot = currentSlot;
-        YXmlItem& stored = activePresets[slot];
+        YXmlItem& stored = activePresets[currentSlot];
         stored.ClearChildren();
         stored.ClearAttributes();
         stored.text = YString();
         YStoreRecord save{true, &stored};
         StoreSettings(save);
         YABCDEditor morph(editor, *this);
-        if (morph.ShowModal() != 1) {
+        // A slot switch during the run keeps the morph out of the slot it
+        // leaves (OnChangePreset stores the backup there).
+        morphBackup = &morph.GetBackup();
+        struct EndMorph
+        {
+            const YXmlItem*& backup;
+            ~EndMorph() { backup = nullptr; }
+        } endMorph{morphBackup};
+        const int32_t result = morph.ShowModal();
+        morphBackup = nullptr;
+        if (result != 1) {
             morph.RestoreBackup();
             return;
         }
+        // The slot that is current now: a program change may have switched.
+        const int32_t slot = currentSlot;
         if (slot < 4) {
             YFormat pattern(YTranslate("Preset {0} is currently selected, which means that the changes you have made using ABCD "
                            "morphing will replace it. ABCD morphing uses presets A,B,C and D, so next time you use it "

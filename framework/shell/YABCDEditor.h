@@ -6,6 +6,7 @@
 #include "framework/controls/YControl.h"
 #include "framework/dialogs/YDialogWindow.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/plugin/YSettingsBinding.h"
 
 #include <array>
 #include <cstdint>
@@ -53,8 +54,10 @@ private:
 
 // The modal morphing window. Constructing it reads the four corner values
 // of every parameter (the slots are loaded one after another under the
-// editor and processing locks, so no audio block hears them) and keeps the
-// live settings as its backup.
+// editor and processing locks, so no audio block hears them, and without
+// preparing processing anew, so the running state goes on) and keeps the
+// live settings as its backup. A settings load while it is open (a program
+// change, a host state) makes the loaded settings the new backup.
 class YABCDEditor : public YDialogWindow
 {
 public:
@@ -67,6 +70,9 @@ public:
     // Loads the settings from before the window and sends every parameter
     // to the host again.
     void RestoreBackup();
+    // The settings the morph started from (those of the current slot).
+    const YXmlItem& GetBackup() const { return backup; }
+    void OnSettingsLoaded();
 
     // 0 = left column (A, C), 1 = right column (B, D).
     double morphX = 0.5;
@@ -83,4 +89,5 @@ private:
     YABCDPad* pad;
     std::vector<std::array<double, 4>> cornerValues;
     YXmlItem backup;
+    YSettingsBinding binding;
 };

@@ -123,6 +123,7 @@ YControllerEditor::YControllerEditor(YTarnwellAudioEffectPlugin& owner)
     BuildControllerRows();
     BuildNoteRows();
     AddOkCancelButtons(true);
+    binding.Bind(&plugin.settingsBindings, [this] { OnSettingsLoaded(); });
 }
 
 YControllerEditor::~YControllerEditor()
@@ -316,6 +317,19 @@ void YControllerEditor::RefreshRows()
 
 void YControllerEditor::OnPresetChanged(const YOnNotifyParams&)
 {
+    RefreshRows();
+}
+
+void YControllerEditor::OnSettingsLoaded()
+{
+    for (int32_t r = 0; r < Rows; ++r)
+        savedControllers[r] = plugin.controllers[r];
+    for (int32_t r = 0; r < NoteRows; ++r)
+        savedNotes[r] = plugin.noteControllers[r];
+    for (auto* switchers : {&channelSwitchers, &controllerSwitchers})
+        for (YSwitcher* switcher : *switchers)
+            if (switcher != nullptr)
+                switcher->Refresh();
     RefreshRows();
 }
 

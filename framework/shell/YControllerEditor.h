@@ -7,6 +7,7 @@
 
 #include "framework/dialogs/YDialogWindow.h"
 #include "framework/plugin/YMIDIController.h"
+#include "framework/plugin/YSettingsBinding.h"
 
 #include <array>
 #include <cstdint>
@@ -46,6 +47,9 @@ public:
 
     // A controller preset was applied: every row shows its values again.
     void OnPresetChanged(const YOnNotifyParams& params);
+    // A settings load replaced the assignments: they are the new starting
+    // point (Cancel returns to them) and every row shows them.
+    void OnSettingsLoaded();
     YPresetManager& GetPresetManager() const;
 
     // One learn flag per controller row (not stored).
@@ -81,6 +85,7 @@ private:
     YNoteController savedNotes[NoteRows];
     std::unique_ptr<YStringList> controllerNames;
     std::unique_ptr<YStringList> channelNames;
+    YSettingsBinding binding;
 };
 
 // The settings menu's "MIDI settings": the editor runs modally over the

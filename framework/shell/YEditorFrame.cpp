@@ -13,8 +13,10 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YParameterClasses.h"
 #include "framework/plugin/YPluginHost.h"
+#include "framework/plugin/YSpecialParameters.h"
 #include "framework/controls/YLayoutSwitch.h"
 #include "framework/shell/YActivePresetsPanel.h"
+#include "framework/shell/YModulatorEditor.h"
 #include "framework/shell/YModulatorPanel.h"
 #include "framework/shell/YMultiParameterEditor.h"
 #include "framework/shell/YMultiParameterValue.h"
@@ -116,6 +118,14 @@ private:
 // tells the panel that shows it, which refreshes the control.
 void RefreshParameterControl(YAudioPlugin::AutomationAdapter* adapter)
 {
+    // A modulator's shape or envelope group: the modulator editor that
+    // shows it follows.
+    if (auto* group = dynamic_cast<ParameterSpecialMainBase*>(adapter)) {
+        if (auto* owner = dynamic_cast<YAudioEffectPluginToAudioPluginAdapter*>(group->owner))
+            if (auto* editor = dynamic_cast<YModulatorEditor*>(owner->openModulatorEditor))
+                editor->RefreshFromHost();
+        return;
+    }
     auto* parameter = dynamic_cast<ParameterBase*>(adapter);
     if (parameter == nullptr || parameter->editorHolder == nullptr)
         return;

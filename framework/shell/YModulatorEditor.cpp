@@ -17,6 +17,7 @@
 #include "framework/io/YValueEnum.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YModulator.h"
+#include "framework/plugin/YParameterClasses.h"
 #include "framework/shell/YParameterSelector.h"
 #include "framework/shell/YParameterUnitsValue.h"
 #include "framework/shell/YPreferredWidth.h"
@@ -114,6 +115,14 @@ YModulatorEditor::YModulatorEditor(int32_t modulatorIndex, YAudioEffectPluginToA
     modeTabs->SetSelected(YValueRef<int32_t>::At(&modulator.mode), false);
     RefreshParameterSection();
     Refresh();
+    // The change events of the modulator's own host parameters (posted on
+    // the user-interface thread when the host changed one).
+    const YString prefix = YString("LFO ") + YString::FromInt64(index + 1);
+    for (int32_t i = 0; i < plugin.GetAutomationAdapterCount(); ++i)
+        if (auto* parameter = dynamic_cast<ParameterBaseCustom*>(plugin.GetAutomationAdapter(i)))
+            if (YString::CompareRegionCase(parameter->prefix, 0, prefix, 0) == 0)
+                parameter->changeEvent.Connect(this, &YModulatorEditor::OnHostChange);
+    binding.Bind(&plugin.settingsBindings, [this] { OnSettingsLoaded(); });
 }
 
 YModulatorEditor::~YModulatorEditor()
@@ -334,6 +343,9 @@ void YModulatorEditor::ChangeTargetParameter(const YOnClickParams&)
     if (chosen < 0)
         return;
     ChangeTargets([&] {
+        // The selector's modal loop may have run a settings load.
+        if (modulator.targets.empty())
+            return;
         YModulatorTarget& t = Selected();
         if (t.valueBackup >= 0)
             plugin.SetParameter(t.target, t.valueBackup, false);
@@ -396,6 +408,26 @@ void YModulatorEditor::PasteModulator()
     RefreshParameterSection();
     Refresh();
     UpdateLayout();
+}
+
+void YModulatorEditor::OnSettingsLoaded()
+{
+    modeTabs->SetSelected(YValueRef<int32_t>::At(&modulator.mode), false);
+    RefreshParameterSection();
+    Refresh();
+    UpdateLayout();
+}
+
+void YModulatorEditor::RefreshFromHost()
+{
+    ++hostRefreshes;
+    for (YTracker* tracker : {valueTracker, maxValueTracker, depthTracker})
+        tracker->Refresh();
+    if (signalGenerator != nullptr)
+        signalGenerator->Refresh();
+    if (adsrEditor != nullptr)
+        adsrEditor->Refresh();
+    Refresh();
 }
 
 void YModulatorEditor::OnCaptionButton(const YOnItemParams<YCaptionButton*>& params)

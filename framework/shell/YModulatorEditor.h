@@ -8,6 +8,7 @@
 
 #include "framework/dialogs/YDialogWindow.h"
 #include "framework/io/YValueUnits.h"
+#include "framework/plugin/YSettingsBinding.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,15 @@ public:
     void OnProjectEnable();
     void OnFollowerTimeChanged(const YOnNotifyParams& params);
     void OnRefreshEvent(const YOnNotifyParams&) { Refresh(); }
+    // A settings load may have replaced the targets: every control is bound
+    // to the loaded modulator again (the selection kept inside the list).
+    void OnSettingsLoaded();
+    // A host parameter of the modulator changed (user-interface thread,
+    // after the plug-in's editor refresh): every control shows the values.
+    void RefreshFromHost();
+    void OnHostChange(const YOnNotifyParams&) { RefreshFromHost(); }
+    // Counts the refreshes RefreshFromHost made (for tests).
+    int32_t HostRefreshes() const { return hostRefreshes; }
 
     YModulator& Modulator() const { return modulator; }
     int32_t GetSelectedTarget() const { return selectedTarget; }
@@ -114,6 +124,7 @@ private:
     YAudioEffectPluginToAudioPluginAdapter& plugin;
     int32_t selectedTarget = 0;
     bool refreshing = false;
+    int32_t hostRefreshes = 0;
     // The ShapeEnabled button's state, copied to and from the selected target.
     bool shapeEnabledState = false;
     // Values the controls borrow; the editor owns them.
@@ -150,6 +161,7 @@ private:
     YPanel* midiResetPanel = nullptr;
     YPanel* projectPanels[3] = {};
     YPanel* autoTunePanel = nullptr;
+    YSettingsBinding binding;
 };
 
 // The modulator button's click: a learning modulator only stops learning

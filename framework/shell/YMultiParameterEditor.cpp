@@ -74,6 +74,7 @@ YMultiParameterEditor::YMultiParameterEditor(int32_t index, YAudioEffectPluginTo
     BuildTargets();
     AddOkCancelButtons(true);
     ShowTarget();
+    binding.Bind(&plugin.settingsBindings, [this] { OnSettingsLoaded(); });
 }
 
 YMultiParameterEditor::~YMultiParameterEditor()
@@ -370,6 +371,17 @@ void YMultiParameterEditor::RestoreBackup()
 {
     record.CopyFrom(backup);
     plugin.UpdateMultiParameterNames();
+}
+
+void YMultiParameterEditor::OnSettingsLoaded()
+{
+    backup.CopyFrom(record);
+    nameEdit->SetText(record.name);
+    groupEdit->SetText(record.group);
+    infoEdit->SetText(record.info);
+    modeSwitcher->Refresh();
+    valueModeSwitcher->Refresh();
+    ShowTarget();
 }
 
 void YMultiParameterEditor::OnCopy()

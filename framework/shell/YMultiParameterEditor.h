@@ -8,6 +8,7 @@
 #include "framework/dialogs/YDialogWindow.h"
 #include "framework/io/YValueNumber.h"
 #include "framework/plugin/YMultiParameter.h"
+#include "framework/plugin/YSettingsBinding.h"
 
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,10 @@ public:
     void OnShapeChanged();
     // The copy of the record from before the window becomes live again.
     void RestoreBackup();
+    // A settings load replaced the record's targets: the loaded record is
+    // the new starting point (Cancel returns to it) and every control is
+    // bound to it again.
+    void OnSettingsLoaded();
     // The record as a "MultiParameter" element on the clipboard, and back.
     // A paste without such an element throws before the record changes.
     void OnCopy();
@@ -116,6 +121,7 @@ private:
     YParameterUnitsValue* maxValue = nullptr;
     YValueDouble* depth = nullptr;
     YValueEnum* rangeMode = nullptr;
+    YSettingsBinding binding;
 };
 
 // The frame's multiparameter button: a learning multiparameter only stops

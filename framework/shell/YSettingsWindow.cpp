@@ -132,6 +132,21 @@ YSettingsWindow::YSettingsWindow(YTarnwellAudioEffectPlugin& plugin) : YWindow("
             protectionLevels.Select(box);
         box->OnNotify.Connect(this, &YSettingsWindow::OnAutomationProtectionSwitch);
     }
+    binding.Bind(&plugin.settingsBindings, [this] { ShowLoadedOptions(); });
+}
+
+void YSettingsWindow::ShowLoadedOptions()
+{
+    highQualityBox->SetCheck(static_cast<int8_t>(plugin.highQualityOversampling ? 1 : 0));
+    const std::vector<YCheckBox*>& modes = channelModes.Boxes();
+    const int32_t mode = plugin.GetChannelMode();
+    channelModes.Select(mode >= 0 && mode < static_cast<int32_t>(modes.size()) ? modes[static_cast<size_t>(mode)]
+                                                                             : nullptr);
+    YCheckBox* level = nullptr;
+    for (int32_t i = 0; i < ProtectionLevelCount; ++i)
+        if (ProtectionValues[i] == plugin.maxLFOBlockSize)
+            level = protectionLevels.Boxes()[static_cast<size_t>(i)];
+    protectionLevels.Select(level);
 }
 
 YSettingsWindow::~YSettingsWindow()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/controls/YWindow.h"
+#include "framework/plugin/YSettingsBinding.h"
 #include "framework/styles/YStyledControl.h"
 #include "framework/widgets/YCheckBox.h"
 
@@ -37,6 +38,9 @@ public:
     void OnSurroundSwitch(const YOnNotifyParams& params);
     void OnChannelModeSwitch(const YOnNotifyParams& params);
     void OnAutomationProtectionSwitch(const YOnNotifyParams& params);
+    // A settings load while the window is open: the high-quality box, the
+    // channel mode and the protection level show the loaded ones.
+    void ShowLoadedOptions();
     YString GetCaptionText() override { return GetCaption(); }
     // While an exchange runs: shows its outcome once it ended.
     void OnTimer() override;
@@ -61,6 +65,7 @@ private:
     YRadioGroup protectionLevels;
     std::unique_ptr<YNetworkJob> exchangeJob;
     int32_t exchangeAdded = 0;
+    YSettingsBinding binding;
 };
 
 // The channel-mode menu at the pointer over the editor; a chosen mode is

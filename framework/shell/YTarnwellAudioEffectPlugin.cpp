@@ -5,6 +5,7 @@
 #include "framework/core/YException.h"
 
 #include <algorithm>
+#include <optional>
 #include "framework/core/YFileSystem.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YSynchronizer.h"
@@ -75,6 +76,10 @@ void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YS
 
 void YTarnwellAudioEffectPlugin::Store(YStoreRecord& record)
 {
+    // The bound windows hear of a load once the slots are read too.
+    std::optional<YSettingsBindings::Load> loading;
+    if (!record.store)
+        loading.emplace(settingsBindings);
     YAudioEffectPluginToAudioPluginAdapter::Store(record);
     YEntryGuard("Store", [&] {
         if (record.item == nullptr)
@@ -128,11 +133,16 @@ void YTarnwellAudioEffectPlugin::OnChangePreset()
         if (currentSlot == selectedActivePreset)
             return;
         YXmlItem& current = activePresets[currentSlot];
-        current.ClearChildren();
-        current.ClearAttributes();
-        current.text = YString();
-        YStoreRecord store{true, &current};
-        StoreSettings(store);
+        if (morphBackup != nullptr) {
+            // The unconfirmed morph stays out of the slot.
+            current.Assign(*morphBackup);
+        } else {
+            current.ClearChildren();
+            current.ClearAttributes();
+            current.text = YString();
+            YStoreRecord store{true, &current};
+            StoreSettings(store);
+        }
         previousActivePreset = currentSlot;
         currentSlot = selectedActivePreset;
         YStoreRecord load{false, &activePresets[currentSlot]};
@@ -151,6 +161,10 @@ void YTarnwellAudioEffectPlugin::SelectActivePreset(int32_t slot)
 void YTarnwellAudioEffectPlugin::ProcessProgramChange(int32_t offset, double beat, int32_t channel, int32_t program)
 {
     YAudioEffectPluginToAudioPluginAdapter::ProcessProgramChange(offset, beat, channel, program);
+    // Without a shown editor the change has no effect, neither now nor
+    // when an editor opens later.
+    if (!IsEditorShown())
+        return;
     pendingProgramSlot.store(((program % ActivePresetCount) + ActivePresetCount) % ActivePresetCount,
                              std::memory_order_release);
 }
@@ -353,6 +367,9 @@ bool YTarnwellAudioEffectPlugin::InitializeYWindows()
 
 bool YTarnwellAudioEffectPlugin::CreateEditor()
 {
+    // Every opening by a host passes here: a change noted before the editor
+    // was last hidden stays unapplied.
+    pendingProgramSlot.store(-1, std::memory_order_release);
     YScopedLock hold(&editorLock);
     if (editorWindow)
         return false;

@@ -5,8 +5,9 @@
 //
 // A MIDI program change arrives on the audio thread; it only notes the slot
 // (no lock, no allocation). The user-interface thread switches to it when it
-// calls ApplyPendingProgramChange (the editor's timer does), so without an
-// editor a program change switches nothing.
+// calls ApplyPendingProgramChange (the editor's timer does). A program
+// change that arrives while no editor is shown is dropped: it switches
+// nothing, neither then nor when the editor opens.
 #pragma once
 
 #include "framework/io/YXmlItem.h"
@@ -203,6 +204,9 @@ private:
     // The settings before the last randomisation.
     YXmlItem randomUndo;
     bool randomUndoSaved = false;
+    // While the morphing window runs: the settings the morph started from,
+    // which a slot switch stores into the slot it leaves.
+    const YXmlItem* morphBackup = nullptr;
     // The slot of the last program change not yet applied; -1 for none.
     std::atomic<int32_t> pendingProgramSlot{-1};
     YPeakMeter::MeterSet meters;

@@ -384,7 +384,7 @@ void QuindleEditor::Reset()
 void QuindleEditor::ShowAreasEditor()
 {
     YControl* opener = areasButton != nullptr ? static_cast<YControl*>(areasButton) : graphEditor;
-    YAreasEditor editor(opener, "QuindleAreasEditor", effect.GetAreas());
+    YAreasEditor editor(opener, "QuindleAreasEditor", effect.GetAreas(), effect.GetSettingsBindings());
     editor.OnNotify.Connect(this, &QuindleEditor::OnAreasChange);
     // The stored area sets first: one is loaded at once, "Edit" (or a
     // preset file that cannot be read) opens the window.

@@ -78,6 +78,38 @@ TEST_F(ABCDEditorTest, NoBlockHearsTheCornersWhileTheyAreRead)
     EXPECT_EQ(foreign.load(), 0);
 }
 
+// Counts the preparations of processing (each resets the running state).
+class InitCountingPlugin : public YTarnwellAudioEffectPlugin
+{
+public:
+    void InitProcessing() override
+    {
+        ++inits;
+        YTarnwellAudioEffectPlugin::InitProcessing();
+    }
+    int32_t inits = 0;
+};
+
+TEST_F(ABCDEditorTest, ReadingTheCornersKeepsTheRunningProcessing)
+{
+    auto counting = std::make_unique<InitCountingPlugin>();
+    counting->Initialize("ShellTest", "Tarnwell", &SectionedEntry, 400, 300);
+    counting->SetHostAdapter(&host);
+    InitCountingPlugin& p = *counting;
+    plugin = std::move(counting);
+    for (int32_t s = 0; s < 4; ++s)
+        FillSlot(s, Corners[s]);
+    for (int32_t i = 0; i < EffectParameters; ++i)
+        plugin->SetParameter(i, 0.5, true);
+    const std::vector<double> live = Values();
+    p.inits = 0;
+    YABCDEditor editor(&owner, *plugin);
+    EXPECT_EQ(p.inits, 0);
+    EXPECT_EQ(Values(), live);
+    for (int32_t s = 0; s < 4; ++s)
+        EXPECT_NEAR(editor.GetCornerValues()[Cutoff][s], Corners[s][Cutoff], 1e-12) << s;
+}
+
 TEST_F(ABCDEditorTest, TheHandleStartsOnTheCurrentSlotsCorner)
 {
     struct Case {
@@ -219,6 +251,33 @@ TEST_F(ABCDPadTest, CancelRestoresEveryParameterAndTellsTheHost)
                 last = s.value;
         EXPECT_DOUBLE_EQ(last, plugin->GetParameter(i)) << i;
     }
+}
+
+// A program change reaches the plug-in during the morph (the editor's tick
+// runs inside the modal loop): the slot it leaves keeps its settings from
+// before the morph, and Cancel returns to the new slot's settings.
+TEST_F(ABCDPadTest, AProgramChangeDuringTheMorphThenCancelKeepsBothSlots)
+{
+    const std::vector<double> before = Values();
+    plugin->SetEditorShown(true);
+    Script({{"ABCD morphing", [&](YWindowClient*) {
+                 auto& editor = Owned<YABCDEditor>();
+                 editor.morphX = 1;
+                 editor.morphY = 1;
+                 editor.ApplyMorph();
+                 plugin->ProcessProgramChange(0, 0.0, 0, 2);
+                 ASSERT_TRUE(plugin->ApplyPendingProgramChange());
+                 ClickControl(*FindControl(editor, "cancelbutton"));
+             }}});
+    plugin->OnPresetMorph();
+    EXPECT_EQ(plugin->GetCurrentActivePreset(), 2);
+    for (int32_t i = 0; i < EffectParameters; ++i)
+        EXPECT_NEAR(plugin->GetParameter(i), Corners[2][i], 1e-9) << i;
+    plugin->SelectActivePreset(0);
+    EXPECT_EQ(Values(), before);
+    plugin->SelectActivePreset(2);
+    for (int32_t i = 0; i < EffectParameters; ++i)
+        EXPECT_NEAR(plugin->GetParameter(i), Corners[2][i], 1e-9) << i;
 }
 
 TEST_F(ABCDPadTest, OkFromSlotAOffersSlotE)

@@ -200,14 +200,43 @@ TEST_F(YEditorFrameTest, AProgramChangeSwitchesOnTheEditorsTickOnly)
     EXPECT_EQ(plugin->GetCurrentActivePreset(), 1);
     EXPECT_EQ(Frame().GetPresetSelector()->GetSelectedIndex(), 1);
     EXPECT_EQ(Root().RefreshTicks(), 1);
-    // While the host does not show the editor nothing runs.
+    // While the host does not show the editor a program change has no
+    // effect, neither then nor when the editor shows again.
     plugin->SetEditorShown(false);
     plugin->ProcessProgramChange(0, 0.0, 0, -3);
     Root().OnTimer();
     EXPECT_EQ(plugin->GetCurrentActivePreset(), 1);
     plugin->SetEditorShown(true);
     Root().OnTimer();
-    EXPECT_EQ(plugin->GetCurrentActivePreset(), 5);
+    EXPECT_EQ(plugin->GetCurrentActivePreset(), 1);
+    // One noted while shown but not applied before the host closed the
+    // editor is dropped when the host opens it again.
+    plugin->ProcessProgramChange(0, 0.0, 0, 2);
+    plugin->DetachEditor();
+    ASSERT_NE(plugin->EmbedEditor(nullptr), nullptr);
+    Root().OnTimer();
+    EXPECT_EQ(plugin->GetCurrentActivePreset(), 1);
+    plugin->ProcessProgramChange(0, 0.0, 0, 2);
+    Root().OnTimer();
+    EXPECT_EQ(plugin->GetCurrentActivePreset(), 2);
+}
+
+TEST_F(YEditorFrameTest, AProgramChangeBeforeTheEditorFirstOpensNeverApplies)
+{
+    // The parameter of slot 1 differs from the live one.
+    plugin->SetParameter(0, 0.2, true);
+    YXmlItem& slot = plugin->GetActivePreset(1);
+    slot.ClearChildren();
+    slot.ClearAttributes();
+    plugin->SetParameter(0, 0.8, true);
+    YStoreRecord store{true, &slot};
+    plugin->StoreSettings(store);
+    plugin->SetParameter(0, 0.2, true);
+    plugin->ProcessProgramChange(0, 0.0, 0, 1);
+    Open();
+    Root().OnTimer();
+    EXPECT_EQ(plugin->GetCurrentActivePreset(), 0);
+    EXPECT_DOUBLE_EQ(plugin->GetParameter(0), 0.2);
 }
 
 TEST_F(YEditorFrameTest, AnEditInThePanelTellsTheEffectAndTheHost)

@@ -32,10 +32,7 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
-        plugin = std::make_unique<YTarnwellAudioEffectPlugin>();
-        plugin->EnableModulators();
-        plugin->Initialize("ShellTest", "Tarnwell", &SectionedEntry, 400, 300);
-        plugin->SetHostAdapter(&host);
+        CreatePlugin(true);
         modulator().FirstTarget()->target = Gain;
         modulator().FirstTarget()->targetName = plugin->GetParameterID(Gain);
     }
@@ -75,6 +72,56 @@ protected:
         return Contents(stream);
     }
 };
+
+// The host sets parameters of the modulator while its window is open: after
+// the plug-in's editor refresh (user-interface thread) the window shows
+// them, for plain values and for the envelope group alike.
+TEST_F(ModulatorEditorTest, HostChangesReachTheOpenWindow)
+{
+    // The frame installs the parameter refresh of the editor.
+    ASSERT_NE(plugin->EmbedEditor(nullptr), nullptr);
+    const auto index = [&](const char* name) {
+        for (int32_t i = 0; i < plugin->GetNumberOfParameters(); ++i)
+            if (Text(plugin->GetParameterName(i)) == name)
+                return i;
+        ADD_FAILURE() << "no parameter " << name;
+        return 0;
+    };
+    const int32_t frequency = index("LFO 1 Frequency"), attack = index("LFO 1 Envelope attack"),
+                  value = index("LFO 1 Value"), other = index("LFO 2 Frequency");
+    YModulatorEditor editor(0, *plugin);
+    plugin->openModulatorEditor = &editor;
+    modulator().envelope.editor = editor.GetADSREditor();
+    const auto deliver = [&] {
+        plugin->ProcessEditorRefreshes();
+        windows->ProcessEvents();
+    };
+    struct Case
+    {
+        const char* name;
+        int32_t parameter;
+        YControlValue* shown;
+        bool refreshes;
+    } cases[] = {
+        {"frequency", frequency, editor.GetFrequencyTracker(), true},
+        {"first target value", value, editor.GetValueTracker(), true},
+        {"envelope attack", attack, nullptr, true},
+        {"the other modulator", other, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        deliver();
+        const int32_t before = editor.HostRefreshes();
+        const YString text = c.shown != nullptr ? c.shown->GetText() : YString();
+        plugin->SetParameter(c.parameter, plugin->GetParameter(c.parameter) > 0.5 ? 0.1 : 0.9, false);
+        deliver();
+        EXPECT_EQ(editor.HostRefreshes() > before, c.refreshes);
+        if (c.shown != nullptr)
+            EXPECT_NE(Text(c.shown->GetText()), Text(text));
+    }
+    modulator().envelope.editor = nullptr;
+    plugin->openModulatorEditor = nullptr;
+}
 
 TEST_F(ModulatorEditorTest, TheWindowShowsTheTargetsAndTheModeOfTheModulator)
 {

@@ -57,6 +57,30 @@ TEST_F(YSettingsWindowTest, OpensWithTheStoredOptions)
     EXPECT_EQ(Checked(Make()->ProtectionLevels()), -1);
 }
 
+TEST_F(YSettingsWindowTest, AHostLoadWhileOpenShowsTheLoadedOptions)
+{
+    plugin->highQualityOversampling = false;
+    plugin->SetChannelMode(YChannelMode::MidSide);
+    plugin->maxLFOBlockSize = 8;
+    YXmlItem state;
+    YStoreRecord store{true, &state};
+    plugin->Store(store);
+    plugin->highQualityOversampling = true;
+    plugin->SetChannelMode(YChannelMode::LeftRight);
+    plugin->maxLFOBlockSize = 32;
+    auto window = Make();
+    ASSERT_EQ(Checked(window->ChannelModes()), YChannelMode::LeftRight);
+    YStoreRecord load{false, &state};
+    plugin->Store(load);
+    EXPECT_EQ(window->GetHighQualityBox()->GetCheck(), YCheckBox::Off);
+    EXPECT_EQ(Checked(window->ChannelModes()), YChannelMode::MidSide);
+    EXPECT_EQ(Checked(window->ProtectionLevels()), 3);
+    // Operated afterwards, each box applies its own option.
+    Click(*window->ProtectionLevels().Boxes()[1]);
+    EXPECT_EQ(plugin->maxLFOBlockSize, 256);
+    EXPECT_EQ(plugin->GetChannelMode(), YChannelMode::MidSide);
+}
+
 TEST_F(YSettingsWindowTest, EachOptionTakesEffectWhenItsBoxChanges)
 {
     Open();

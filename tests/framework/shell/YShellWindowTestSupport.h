@@ -79,7 +79,15 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
+        CreatePlugin(false);
+    }
+    // The plug-in object over the sectioned effect, with the two
+    // modulators when asked.
+    void CreatePlugin(bool modulators)
+    {
         plugin = std::make_unique<YTarnwellAudioEffectPlugin>();
+        if (modulators)
+            plugin->EnableModulators();
         plugin->Initialize("ShellTest", "Tarnwell", &SectionedEntry, 400, 300);
         plugin->SetHostAdapter(&host);
     }

@@ -4,12 +4,14 @@
 // the band window, Reset and the band graph's own state.
 #ifndef _WIN32
 #include "framework/controls/YPanel.h"
+#include "framework/editors/YAreasEditor.h"
 #include "framework/editors/YGraphArea.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YCheckBox.h"
+#include "framework/widgets/YEdit.h"
 #include "framework/widgets/YSwitcher.h"
 #include "framework/widgets/YTracker.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
@@ -460,6 +462,81 @@ TEST_F(QuindleEditorTest, TheAreasButtonOpensTheAreaSetMenuBeforeTheWindow)
             EXPECT_EQ(Text(areas.areas[1].name), "Snare");
         }
     }
+}
+
+// A host load while the areas window or a band window is open replaces
+// the areas (here with fewer) and the bands: each window shows and edits
+// the loaded ones.
+TEST_F(QuindleEditorTest, TheAreasAndBandWindowsEditWhatAHostLoadBrought)
+{
+    YPresetManagerBase file;
+    file.key = YString("QuindleAreasEditor");
+    WriteBytes(std::filesystem::path(Utf8(file.GetPresetFilePath())),
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><QuindleAreasEditorpresets>"
+               "<preset name=\"Drums\"><Item Name=\"Kick\"/></preset></QuindleAreasEditorpresets>");
+    YAreaSet& areas = effect->GetAreas();
+    Band& band = Model().bands[3];
+    // The state the host loads: one area, band 4 off at 200 Hz.
+    areas.areas.assign(1, YArea{});
+    areas.areas[0].name = "Loaded";
+    band.enabled = false;
+    band.frequency = 2.30103;
+    YXmlItem state;
+    YStoreRecord store{true, &state};
+    plugin->Store(store);
+    // Live: three areas, band 4 on at 2 kHz.
+    areas.areas.assign(3, YArea{});
+    band.enabled = true;
+    band.frequency = 3.30103;
+    const auto hostLoad = [&] {
+        YStoreRecord load{false, &state};
+        plugin->Store(load);
+    };
+    owner.ShowWindow();
+
+    script = std::make_unique<YModalScript>(*system, owner.GetNativeWindow());
+    for (uint32_t key : {40u, 13u})
+        script->Key(key);
+    bool edited = false;
+    script->Do([&](Headless&, YWindowClient* w) {
+        ASSERT_EQ(Text(w->GetCaption()), "Area settings");
+        auto& editor = *static_cast<YAreasEditor*>(owner.GetOwnedWindows().back());
+        editor.List()->SetSelectedIndex(2, false);
+        editor.Refresh();
+        ASSERT_EQ(editor.BoundArea(), 2);
+        hostLoad();
+        editor.Tracker("Min")->Refresh();
+        EXPECT_EQ(editor.BoundArea(), 0);
+        EXPECT_EQ(editor.List()->GetItemCount(), 1);
+        EXPECT_EQ(Text(editor.NameEdit()->GetText()), "Loaded");
+        editor.Tracker("Min")->SetPercents(0.5, false);
+        edited = areas.areas.size() == 1 && areas.areas[0].lowerLogFrequency > 2.5;
+        w->SetModalResult(1);
+    });
+    system->SetNativeTimer(script.get(), 10);
+    Editor().AreasButton()->OnClick(0, 0);
+    windows->ProcessEvents();
+    system->SetNativeTimer(script.get(), 0);
+    EXPECT_TRUE(edited);
+
+    script = std::make_unique<YModalScript>(*system, owner.GetNativeWindow());
+    double shown = 0;
+    script->Do([&](Headless&, YWindowClient*) {
+        QuindleBandWindow* window = Editor().OpenBandWindow();
+        ASSERT_NE(window, nullptr);
+        hostLoad();
+        shown = window->FindTracker("freq")->GetValue()->GetPosition();
+        window->FindTracker("freq")->SetPercents(0.5, false);
+        window->EndModal(2);
+    });
+    system->SetNativeTimer(script.get(), 10);
+    Mouse(E::RightButtonDown, PointX(3), PointY(3), E::RightButtonBit);
+    Mouse(E::RightButtonUp, PointX(3), PointY(3));
+    system->SetNativeTimer(script.get(), 0);
+    const double span = QuindleBand::MaximumFrequencyLog - QuindleBand::MinimumFrequencyLog;
+    EXPECT_NEAR(shown, (2.30103 - QuindleBand::MinimumFrequencyLog) / span, 1e-6);
+    EXPECT_NEAR(band.frequency, QuindleBand::MinimumFrequencyLog + span / 2, 1e-6);
+    EXPECT_FALSE(band.enabled);
 }
 
 TEST_F(QuindleEditorTest, APressOnEmptyAreaPreviewsABandPass)

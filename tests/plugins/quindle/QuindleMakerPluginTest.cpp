@@ -266,8 +266,14 @@ TEST(QuindleMakerPlugin, ProgramChangesAreAppliedOnTheUserInterfaceThread)
     YXmlItem before;
     before.Assign(plugin->GetActivePreset(0));
 
-    // Program change 9 on the audio thread's MIDI path: nothing switches yet
-    // and no slot is touched.
+    // Without a shown editor a program change is dropped.
+    const uint8_t dropped[3] = {0xC0, 2, 0};
+    plugin->ProcessMIDIEvent(0, dropped);
+    EXPECT_FALSE(plugin->ApplyPendingProgramChange());
+
+    // With the editor shown, program change 9 on the audio thread's MIDI
+    // path: nothing switches yet and no slot is touched.
+    plugin->SetEditorShown(true);
     const uint8_t message[3] = {0xC0, 9, 0};
     plugin->ProcessMIDIEvent(0, message);
     EXPECT_EQ(plugin->GetCurrentActivePreset(), 0);
