@@ -43,6 +43,7 @@ timeout 600 build/linux-tsan/tests/YControlsTests --gtest_filter='YControlTreeLo
 # Envelopes edited under the lock of the generator that renders them.
 cmake --build --preset linux-tsan -j "$JOBS" --target YEditorsTests
 timeout 600 build/linux-tsan/tests/YEditorsTests --gtest_filter='YSharedEnvelopeThreads.*:YGeneratorEditorThreads.*'
+cmake --build --preset linux-tsan -j "$JOBS" --target YShellTests && timeout 600 build/linux-tsan/tests/YShellTests --gtest_filter='YModulatorEditorThreads.*'
 # Every reader of outside input, fuzzed for a bounded time.
 run_preset linux-fuzz --target YFuzzTargets
 windows_status=0

@@ -43,14 +43,65 @@ void ScaleX(YEnvelope& e, double factor, double shift)
 
 } // namespace
 
+YADSR::YADSR() : lock(&ownLock) {}
+
+YADSR::YADSR(YSynchronizer& ownerLock) : lock(&ownerLock) {}
+
+YADSR::YADSR(const YADSR& other) : lock(&ownLock)
+{
+    CopyAll(other);
+}
+
+YADSR& YADSR::operator=(const YADSR& other)
+{
+    if (this != &other) {
+        YScopedLock guard(lock);
+        CopyAll(other);
+    }
+    return *this;
+}
+
+void YADSR::CopySettings(const YADSR& other)
+{
+    Delay = other.Delay;
+    Attack = other.Attack;
+    Hold = other.Hold;
+    Decay = other.Decay;
+    Release = other.Release;
+    Sustain = other.Sustain;
+    Smoothing = other.Smoothing;
+    AttackShape = other.AttackShape;
+    DecayShape = other.DecayShape;
+    ReleaseShape = other.ReleaseShape;
+    timeScale = other.timeScale;
+    CustomShape = other.CustomShape;
+    EnvelopeAttack = other.EnvelopeAttack;
+    EnvelopeRelease = other.EnvelopeRelease;
+}
+
+void YADSR::CopyAll(const YADSR& other)
+{
+    CopySettings(other);
+    tDelayEnd = other.tDelayEnd;
+    tAttackEnd = other.tAttackEnd;
+    tHoldEnd = other.tHoldEnd;
+    tDecayEnd = other.tDecayEnd;
+    tReleaseStart = other.tReleaseStart;
+    tReleaseEnd = other.tReleaseEnd;
+    curve = other.curve;
+    computer = other.computer;
+    linearAttack = other.linearAttack;
+}
+
 void YADSR::Update()
 {
-    YScopedLock guard = YScopedLock::YScopedLockOptional(lock);
+    YScopedLock guard(lock);
     if (CustomShape)
         BuildCustomCurve();
     else
         BuildStandardCurve();
     computer.Build(curve);
+    linearAttack = !CustomShape && AttackShape == 0;
 }
 
 void YADSR::BuildStandardCurve()
@@ -116,20 +167,8 @@ void YADSR::SetSampleRate(double rate)
 
 void YADSR::Copy(const YADSR& other)
 {
-    Delay = other.Delay;
-    Attack = other.Attack;
-    Hold = other.Hold;
-    Decay = other.Decay;
-    Release = other.Release;
-    Sustain = other.Sustain;
-    Smoothing = other.Smoothing;
-    AttackShape = other.AttackShape;
-    DecayShape = other.DecayShape;
-    ReleaseShape = other.ReleaseShape;
-    timeScale = other.timeScale;
-    CustomShape = other.CustomShape;
-    EnvelopeAttack = other.EnvelopeAttack;
-    EnvelopeRelease = other.EnvelopeRelease;
+    YScopedLock guard(lock);
+    CopySettings(other);
     Update();
 }
 

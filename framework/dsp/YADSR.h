@@ -1,9 +1,9 @@
 #pragma once
 
+#include "framework/core/YSynchronizer.h"
 #include "framework/dsp/YEnvelope.h"
 #include "framework/dsp/YEnvelopeComputer.h"
 
-class YSynchronizer;
 class YXmlItem;
 
 // Delay, attack, hold, decay, sustain and release settings (or a drawn
@@ -11,11 +11,21 @@ class YXmlItem;
 // Times are in units of timeScale, shapes are curvatures -1 ... 1, Sustain
 // is a level 0 ... 1 and Smoothing a corner-smoothing fraction.
 //
-// Update holds the owner's lock when one is set; evaluation of computer
-// does not lock, so owners serialise changes with its readers.
+// Update and assignment hold the ADSR's lock; evaluation (Advance and the
+// voice operations, which read computer and the derived times) does not
+// lock, so an owner that evaluates on another thread hands its own lock in
+// at construction and evaluates under it.
 class YADSR
 {
 public:
+    // Self-contained: the lock is the ADSR's own.
+    YADSR();
+    // Update holds ownerLock, the lock the owner evaluates under.
+    explicit YADSR(YSynchronizer& ownerLock);
+    // A copy is self-contained; assignment keeps this object's lock.
+    YADSR(const YADSR& other);
+    YADSR& operator=(const YADSR& other);
+
     // One playing note of the envelope: a position in time units and the
     // countdown of evaluations left in the sustain; idle is both at Idle.
     struct Voice
@@ -37,6 +47,7 @@ public:
     // The settings, the custom parts and the time scale; rebuilds the curve.
     // The lock stays this object's own.
     void Copy(const YADSR& other);
+    YSynchronizer& Lock() const { return *lock; }
 
     // The curve value at the voice's position, then moves it by frames; the
     // sustain holds for the release countdown's evaluations.
@@ -44,8 +55,8 @@ public:
     // Starts a voice at offset, or re-enters the attack at the level it has.
     void TriggerVoice(Voice& voice, double offset);
     void ReleaseVoice(Voice& voice, double offset);
-    // The sustain ends at tReleaseStart; the attack is a straight line.
-    bool IsAttackLinear() const { return !CustomShape && AttackShape == 0; }
+    // The attack of the curve last built is a straight line.
+    bool IsAttackLinear() const { return linearAttack; }
 
     double Delay = 0;
     double Attack = 0;
@@ -72,9 +83,15 @@ public:
     bool CustomShape = false;
     YEnvelope EnvelopeAttack;   // x 0 ... 1, stretched over the attack time
     YEnvelope EnvelopeRelease;  // x 0 ... 1, stretched over the release time
-    YSynchronizer* lock = nullptr;
 
 private:
     void BuildStandardCurve();
     void BuildCustomCurve();
+    void CopySettings(const YADSR& other);
+    void CopyAll(const YADSR& other);
+
+    bool linearAttack = true;  // derived by Update
+    YLock ownLock;
+    YSynchronizer* lock;  // never null
+
 };

@@ -57,8 +57,10 @@ YSignalGeneratorOperations::YSignalGeneratorOperations()
     AmplitudeTransform.AddPointPair(-1, 1);
 }
 
-YSignalGenerator::YSignalGenerator()
-    : table(N + 1, 0.0f), workA(N, 0.0f), workB(N, 0.0f), workC(N, 0.0f)
+YSignalGenerator::YSignalGenerator() : YSignalGenerator(ownLock) {}
+
+YSignalGenerator::YSignalGenerator(YSynchronizer& ownerLock)
+    : table(N + 1, 0.0f), workA(N, 0.0f), workB(N, 0.0f), workC(N, 0.0f), lock(&ownerLock)
 {
     YBuildSignalGeneratorTables();
     for (int32_t j = 0; j < YSignalGeneratorMaxSteps; ++j)
@@ -270,7 +272,7 @@ void YSignalGenerator::ApplyAmplitudeTransform()
 
 void YSignalGenerator::Render()
 {
-    YScopedLock guard(&lock);
+    YScopedLock guard(lock);
 
     shape = std::isnan(shape) ? 0 : std::clamp(shape, 0.0, static_cast<double>(YSignalGeneratorShapeCount - 1));
     // The curves are built before anything is written, so that a bad point

@@ -52,12 +52,16 @@ struct YSignalGeneratorOperations
 // enriched, smoothed, normalised and mapped. Readers interpolate by phase.
 //
 // Render holds the generator's lock; GetValue does not lock, so owners
-// serialise changes with the audio path. Settings are public; call Render
-// after changing them.
+// serialise changes with the audio path: editors change the generator under
+// Lock(), and an owner that reads it under a lock of its own hands that lock
+// in at construction. Settings are public; call Render after changing them.
 class YSignalGenerator
 {
 public:
+    // The lock is the generator's own.
     YSignalGenerator();
+    // Lock() is ownerLock, the lock the owner reads the table under.
+    explicit YSignalGenerator(YSynchronizer& ownerLock);
     YSignalGenerator(const YSignalGenerator&) = delete;
     YSignalGenerator& operator=(const YSignalGenerator&) = delete;
     ~YSignalGenerator();
@@ -108,7 +112,7 @@ public:
     // For owners that reshape the rendered cycle (the vibrato's integrated
     // shape): the table's TableSize + 1 points, changed under Lock().
     float* TableForWriting() { return table.data(); }
-    YLock& Lock() { return lock; }
+    YSynchronizer& Lock() { return *lock; }
     bool IsDirty() const { return dirty; }
     void MarkDirty() { dirty = true; }
 
@@ -156,5 +160,6 @@ private:
     std::vector<float> workC;
     Smoother smoother;
     bool dirty = true;
-    YLock lock;
+    YLock ownLock;
+    YSynchronizer* lock;  // never null
 };

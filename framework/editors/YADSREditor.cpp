@@ -247,7 +247,7 @@ void YADSREditor::Refresh()
     {
         graph.SetPoints(part == PartAttack ? &edited->EnvelopeAttack : &edited->EnvelopeRelease, false);
         graph.flags |= YGraph::Enabled;
-        graph.lock = edited->lock;
+        graph.lock = &edited->Lock();
     }
     else if (part == PartPreview || !custom)
     {
@@ -256,7 +256,7 @@ void YADSREditor::Refresh()
         graph.ResetPoints();
         YEnvelope& shown = graph.GetEnvelope();
         {
-            YScopedLock hold = YScopedLock::YScopedLockOptional(edited->lock);
+            YScopedLock hold(&edited->Lock());
             shown = edited->curve;
         }
         const double span = shown.xMax;
@@ -293,7 +293,7 @@ void YADSREditor::OnPartSelected(const YOnNotifyParams&)
 void YADSREditor::OnCustomShapeChanged()
 {
     {
-        YScopedLock hold = YScopedLock::YScopedLockOptional(edited->lock);
+        YScopedLock hold(&edited->Lock());
         edited->CustomShape = pencil->IsSwitched();
         edited->Update();
     }

@@ -30,7 +30,7 @@ double Fraction() { return double(Draw() & 0x7FFF) / 32767.0; }
 enum class Change { Enabled, Follower, Other };
 
 template <class Parameter>
-void Connect(Parameter* parameter, Adapter* adapter, Change change)
+void Connect(Parameter* parameter, Adapter* adapter, Adapter::Modulator& modulator, Change change)
 {
     const intptr_t self = reinterpret_cast<intptr_t>(adapter);
     switch (change) {
@@ -40,8 +40,9 @@ void Connect(Parameter* parameter, Adapter* adapter, Change change)
         });
         break;
     case Change::Follower:
-        parameter->callbacks.Add(self, [](intptr_t a, const YOnNotifyParams&) {
-            reinterpret_cast<Adapter*>(a)->OnFollowerParameterChanged();
+        parameter->callbacks.Add(reinterpret_cast<intptr_t>(&modulator), [](intptr_t m, const YOnNotifyParams&) {
+            auto& changed = *reinterpret_cast<Adapter::Modulator*>(m);
+            static_cast<Adapter*>(changed.owner)->OnFollowerParameterChanged(changed);
         });
         break;
     case Change::Other:
@@ -58,7 +59,7 @@ void YAudioEffectPluginToAudioPluginAdapter::EnableModulators()
 {
     for (auto& m : modulators) {
         if (m == nullptr)
-            m = std::make_unique<Modulator>();
+            m = std::make_unique<Modulator>(processingLock);
         m->owner = this;
     }
 }
@@ -70,13 +71,10 @@ void YAudioEffectPluginToAudioPluginAdapter::OnModulatorEnabledChanged()
             m->panelEnabled = m->IsEnabled();
 }
 
-void YAudioEffectPluginToAudioPluginAdapter::OnFollowerParameterChanged()
+void YAudioEffectPluginToAudioPluginAdapter::OnFollowerParameterChanged(Modulator& modulator)
 {
     YScopedLock hold(&processingLock);
-    const double rate = double(hostSampleRate) * std::max<int32_t>(oversampling, 1);
-    for (auto& m : modulators)
-        if (m != nullptr)
-            m->SetSampleRate(rate);
+    modulator.UpdateFollowerCoefficients();
 }
 
 void YAudioEffectPluginToAudioPluginAdapter::OnModulatorParameterChanged()
@@ -100,7 +98,7 @@ void YAudioEffectPluginToAudioPluginAdapter::CreateModulatorParameters()
             // Every change queues an editor refresh, which reaches an open
             // modulator editor on the user-interface thread.
             parameter->refreshEditor = 1;
-            Connect(parameter, this, change);
+            Connect(parameter, this, m, change);
             AddAutomationAdapter(parameter);
         };
         auto real = [&](YParameterDescriptor& d, int32_t tag, Change change) {

@@ -106,10 +106,10 @@ public:
     // The modulator part of the random settings (amount 1).
     void RandomizeModulator(Modulator& modulator);
     // Change handlers of the modulators' host parameters: the panel state
-    // follows Enabled; a follower setting prepares both modulators again
-    // (under the processing lock).
+    // follows Enabled; a follower setting gives that modulator's follower
+    // its coefficients again (under the processing lock), keeping what runs.
     void OnModulatorEnabledChanged();
-    void OnFollowerParameterChanged();
+    void OnFollowerParameterChanged(Modulator& modulator);
     void OnModulatorParameterChanged();
     void BuildPinNames(int32_t busCount, bool surround);
     // The effect rebuilt its dynamic parameter lists (host call 5).

@@ -257,6 +257,9 @@ public:
     // The index of the parameter whose identifier matches the name, or the
     // most similar one; 0 when nothing matches.
     int32_t TranslateParameterName(const YString& name);
+    // The index of the parameter whose identifier is the name (also as an
+    // older version wrote it), or -1: no similar one stands in.
+    int32_t FindParameterName(const YString& name);
     void InvalidateParameterNameIndex() { nameIndexBuilt = false; }
 
     // The name without characters of code 32 or below.

@@ -1,7 +1,6 @@
 #include "framework/plugin/YModulator.h"
 
 #include "framework/core/YClipboard.h"
-#include "framework/core/YStringUtilities.h"
 #include "framework/core/YValueText.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
@@ -243,7 +242,8 @@ YModulatorTarget::YModulatorTarget()
 
 // Construction.
 
-YModulator::YModulator()
+YModulator::YModulator(YSynchronizer& processingLock)
+    : generator(processingLock), envelope(processingLock), processingLock(processingLock)
 {
     enabled.type = YParameterType::Boolean;
     enabled.name = YString("Enabled");
@@ -390,15 +390,11 @@ void YModulator::AssignTargets(const YModulator& other)
     learning = other.learning;
 }
 
-void YModulator::Assign(const YModulator& other)
+void YModulator::AssignSettings(const YModulator& other)
 {
-    if (&other == this)
-        return;
-    AssignTargets(other);
     enabled.boolean.value = other.enabled.boolean.value;
     panelEnabled = other.panelEnabled;
     generator.Assign(other.generator);
-    generatorEditor = other.generatorEditor;
     frequency.real = other.frequency.real;
     highSpeed = other.highSpeed;
     sideChain = other.sideChain;
@@ -408,33 +404,69 @@ void YModulator::Assign(const YModulator& other)
     midiResetPhase = other.midiResetPhase;
     midiResetChannel = other.midiResetChannel;
     mode = other.mode;
-    follower = other.follower;
-    const YADSR::Voice voice = other.envelope.voice;
-    envelope.lfoModulation = other.envelope.lfoModulation;
-    envelope.adsr.Copy(other.envelope.adsr);
+
+    FollowerSettings& f = follower;
+    const FollowerSettings& g = other.follower;
+    for (auto part : {&FollowerSettings::lfoModulation, &FollowerSettings::attack, &FollowerSettings::release,
+                      &FollowerSettings::phase, &FollowerSettings::interval, &FollowerSettings::bandMin,
+                      &FollowerSettings::bandMax, &FollowerSettings::bandQ, &FollowerSettings::levelMin,
+                      &FollowerSettings::levelMax, &FollowerSettings::threshold})
+        f.*part = g.*part;
+    f.project = g.project;
+    f.maximize = g.maximize;
+    f.mode = g.mode;
+
+    EnvelopeSettings& e = envelope;
+    const EnvelopeSettings& o = other.envelope;
+    for (auto part : {&EnvelopeSettings::lfoModulation, &EnvelopeSettings::phase, &EnvelopeSettings::interval,
+                      &EnvelopeSettings::thresholdOn, &EnvelopeSettings::thresholdOff, &EnvelopeSettings::rmsLength})
+        e.*part = o.*part;
+    e.adsr.Copy(o.adsr);
+    e.project = o.project;
+    e.trigger = o.trigger;
+
+    RandomizerSettings& r = randomizer;
+    const RandomizerSettings& q = other.randomizer;
+    for (auto part : {&RandomizerSettings::lfoModulation, &RandomizerSettings::speed, &RandomizerSettings::smoothness,
+                      &RandomizerSettings::phase, &RandomizerSettings::interval})
+        r.*part = q.*part;
+    r.project = q.project;
+
+    PitchSettings& p = pitch;
+    const PitchSettings& n = other.pitch;
+    for (auto part : {&PitchSettings::lfoModulation, &PitchSettings::minFrequency, &PitchSettings::maxFrequency,
+                      &PitchSettings::minRecognized, &PitchSettings::maxRecognized, &PitchSettings::stabilization,
+                      &PitchSettings::threshold, &PitchSettings::accuracy, &PitchSettings::autoTuneSpeed,
+                      &PitchSettings::autoTuneDepth, &PitchSettings::octaves, &PitchSettings::semitones,
+                      &PitchSettings::cents})
+        p.*part = n.*part;
+    p.autoTune = n.autoTune;
+    sync.Assign(other.sync);
+}
+
+void YModulator::Assign(const YModulator& other)
+{
+    if (&other == this)
+        return;
+    AssignTargets(other);
+    AssignSettings(other);
+    generatorEditor = other.generatorEditor;
+    FollowerSettings& f = follower;
+    const FollowerSettings& g = other.follower;
+    f.highPass = g.highPass;
+    f.lowPass = g.lowPass;
+    std::copy(&g.state[0][0][0], &g.state[0][0][0] + sizeof g.state / sizeof(double), &f.state[0][0][0]);
+    f.attackCoefficient = g.attackCoefficient;
+    f.releaseCoefficient = g.releaseCoefficient;
+    f.meanSquare = g.meanSquare;
+    f.level = g.level;
     envelope.editor = other.envelope.editor;
-    envelope.voice = voice;
+    envelope.voice = other.envelope.voice;
     envelope.gate = other.envelope.gate;
-    envelope.project = other.envelope.project;
-    envelope.phase = other.envelope.phase;
-    envelope.interval = other.envelope.interval;
-    envelope.trigger = other.envelope.trigger;
-    envelope.thresholdOn = other.envelope.thresholdOn;
-    envelope.thresholdOff = other.envelope.thresholdOff;
-    envelope.rmsLength = other.envelope.rmsLength;
     envelope.averaged = other.envelope.averaged;
-    randomizer = other.randomizer;
+    randomizer.position = other.randomizer.position;
     PitchSettings& p = pitch;
     const PitchSettings& o = other.pitch;
-    YParameterDescriptor PitchSettings::*const parts[] = {
-        &PitchSettings::lfoModulation, &PitchSettings::minFrequency,  &PitchSettings::maxFrequency,
-        &PitchSettings::minRecognized, &PitchSettings::maxRecognized, &PitchSettings::stabilization,
-        &PitchSettings::threshold,     &PitchSettings::accuracy,      &PitchSettings::autoTuneSpeed,
-        &PitchSettings::autoTuneDepth, &PitchSettings::octaves,       &PitchSettings::semitones,
-        &PitchSettings::cents};
-    for (auto part : parts)
-        p.*part = o.*part;
-    p.autoTune = o.autoTune;
     p.snapper = o.snapper;
     p.lastValue = o.lastValue;
     p.detector.silenceThreshold = o.detector.silenceThreshold;
@@ -448,7 +480,6 @@ void YModulator::Assign(const YModulator& other)
     followerLevel = other.followerLevel;
     envelopeLevel = other.envelopeLevel;
     sampleRate = other.sampleRate;
-    sync.Assign(other.sync);
 }
 
 // Learning.
@@ -539,8 +570,8 @@ void YModulator::PruneTargets()
             return true;
         if (t.targetName.IsEmpty())
             return t.target >= 0 && t.target < count;
-        const int32_t index = owner->TranslateParameterName(t.targetName);
-        if (index < 0 || index >= count || !YStringUtil::Equal(owner->GetParameterID(index), t.targetName))
+        const int32_t index = owner->FindParameterName(t.targetName);
+        if (index < 0 || index >= count)
             return false;
         t.target = index;
         return true;
@@ -565,8 +596,7 @@ void YModulator::PruneTargets()
 void YModulator::SetSampleRate(double rate)
 {
     sampleRate = rate;
-    follower.attackCoefficient = OnePoleCoefficient(Value(follower.attack), rate);
-    follower.releaseCoefficient = OnePoleCoefficient(Value(follower.release), rate);
+    UpdateFollowerCoefficients();
     for (auto& channel : follower.state)
         for (auto& stage : channel)
             std::fill(std::begin(stage), std::end(stage), 0.0);
@@ -579,6 +609,12 @@ void YModulator::SetSampleRate(double rate)
     pitch.snapper.rate = rate;
     pitch.snapper.UpdateCoefficients();
     pitch.lastValue = 0;
+}
+
+void YModulator::UpdateFollowerCoefficients()
+{
+    follower.attackCoefficient = OnePoleCoefficient(Value(follower.attack), sampleRate);
+    follower.releaseCoefficient = OnePoleCoefficient(Value(follower.release), sampleRate);
 }
 
 double YModulator::Signal(bool project, const YParameterDescriptor& phaseShift, const YParameterDescriptor& interval,
@@ -875,9 +911,24 @@ void YModulator::StoreTargets(bool store, YXmlItem& item)
         if (!YXmlItem::SameName(child->GetName(), name))
             continue;
         auto t = std::make_unique<YModulatorTarget>();
-        t->Store(*child, false, owner);
+        t->Store(*child, false, nullptr);
+        ResolveTarget(*t);
         Keys(*child, false).Real("ValueBackup", t->valueBackup, -1, -1, 1);
         targets.push_back(std::move(t));
+    }
+}
+
+void YModulator::ResolveTarget(YModulatorTarget& t)
+{
+    if (owner == nullptr || t.targetName.IsEmpty())
+        return;
+    const int32_t index = owner->FindParameterName(t.targetName);
+    if (index >= 0) {
+        t.target = index;
+        t.targetName = owner->GetParameterID(index);
+    } else {
+        t.target = -1;
+        t.enabled = false;
     }
 }
 
@@ -909,7 +960,8 @@ void YModulator::Store(bool store, YXmlItem& item)
             } else {
                 YModulatorTarget& first = *targets[0];
                 static_cast<YMultiParameterTarget&>(first) = YModulatorTarget();
-                first.Store(item, false, owner);
+                first.Store(item, false, nullptr);
+                ResolveTarget(first);
                 Keys(item, false).Real("ValueBackup", first.valueBackup, -1, -1, 1);
                 first.learned = false;
             }
@@ -1019,7 +1071,7 @@ void YModulator::Store(bool store, YXmlItem& item)
 
 void YModulator::CopyToClipboard()
 {
-    YScopedLock holdProcessing = YScopedLock::YScopedLockOptional(owner != nullptr ? &owner->GetProcessingLock() : nullptr);
+    YScopedLock holdProcessing(&processingLock);
     YScopedLock hold(&YModulatorLock());
     const uint32_t format = YRegisterClipboardFormat(YString(ClipboardFormat));
     YXmlItem root(YString("Modulator"));
@@ -1029,17 +1081,30 @@ void YModulator::CopyToClipboard()
 
 void YModulator::PasteFromClipboard()
 {
-    YScopedLock holdProcessing = YScopedLock::YScopedLockOptional(owner != nullptr ? &owner->GetProcessingLock() : nullptr);
-    YScopedLock hold(&YModulatorLock());
+    // Read and loaded outside the locks: a scratch modulator takes the
+    // document first, so that one that fails half way (a drawn shape the
+    // generator refuses) changes nothing here, and the blocks run on while
+    // its buffers are made.
     const uint32_t format = YRegisterClipboardFormat(YString(ClipboardFormat));
     YXmlItem root;
     YXmlItem::PasteFromClipboard(format, root);
-    // Tried on a scratch modulator first, so that a document that fails half
-    // way (a drawn shape the generator refuses) changes nothing here.
+    YLock trialLock;
+    auto trial = std::make_unique<YModulator>(trialLock);
+    trial->owner = owner;
     {
-        auto trial = std::make_unique<YModulator>();
-        trial->owner = owner;
-        trial->Store(false, root);
+        YScopedLock holdProcessing(&processingLock);
+        trial->envelope.adsr.timeScale = envelope.adsr.timeScale;
     }
-    Store(false, root);
+    trial->Store(false, root);
+
+    YScopedLock holdProcessing(&processingLock);
+    YScopedLock hold(&YModulatorLock());
+    // The first target object stays (host parameters point into it).
+    CopyTargetInto(*targets.front(), *trial->targets.front());
+    targets.resize(1);
+    for (size_t i = 1; i < trial->targets.size(); ++i)
+        targets.push_back(std::move(trial->targets[i]));
+    BindTargets();
+    AssignSettings(*trial);
+    learning = false;
 }

@@ -113,6 +113,8 @@ public:
 
     struct EnvelopeSettings
     {
+        explicit EnvelopeSettings(YSynchronizer& processingLock) : adsr(processingLock) {}
+
         YParameterDescriptor lfoModulation;
         YADSR adsr;
         void* editor = nullptr;
@@ -160,7 +162,10 @@ public:
         double lastValue = 0;
     };
 
-    YModulator();
+    // processingLock: the lock Process, OnNote and SetSampleRate run under.
+    // The ADSR and the generator take it as theirs, so that their editors
+    // change them only between blocks.
+    explicit YModulator(YSynchronizer& processingLock);
     YModulator(const YModulator&) = delete;
     YModulator& operator=(const YModulator&) = delete;
 
@@ -177,6 +182,9 @@ public:
     // chain; a null pointer reads as silence.
     void Process(const YEffectTimeInfo* time, float* const* inputs, int32_t frames, int32_t channels);
     void SetSampleRate(double rate);
+    // The follower's attack and release coefficients from its settings at
+    // the prepared rate; the run state stays.
+    void UpdateFollowerCoefficients();
     void OnNote(int32_t channel, int32_t note, double velocity, bool on);
 
     // Smart learn. Starting with clear keeps only the first target, which
@@ -185,6 +193,7 @@ public:
     void Learn(int32_t parameter, double value);
     void StopLearning();
     bool IsRunning() const { return IsEnabled() && !learning; }
+    YSynchronizer& ProcessingLock() const { return processingLock; }
     bool IsEnabled() const;
     void SetEnabled(bool on);
 
@@ -248,6 +257,8 @@ public:
     YAudioPluginHostSync sync;
 
 private:
+    YSynchronizer& processingLock;
+
     double Signal(bool project, const YParameterDescriptor& phaseShift, const YParameterDescriptor& interval,
                   double x) const;
     double ProcessFollower(float* const* inputs, int32_t frames, int32_t channels, double lfo);
@@ -256,6 +267,12 @@ private:
     double ProcessPitch(float* const* inputs, int32_t frames, int32_t channels, double lfo);
     void ApplyTargets(double v);
     void StoreTargets(bool store, YXmlItem& item);
+    // Every setting that storage holds, apart from the targets; the run
+    // state stays.
+    void AssignSettings(const YModulator& other);
+    // A loaded target's parameter from its name; a name the owner does not
+    // know switches the target off, naming no parameter, its name kept.
+    void ResolveTarget(YModulatorTarget& t);
 
 public:
     // Every content of source (ValueBackup included) into first, which stays

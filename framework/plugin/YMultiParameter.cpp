@@ -4,6 +4,7 @@
 #include "framework/core/YException.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YValueText.h"
+#include "framework/dsp/YEnvelopeXml.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioPlugin.h"
 #include "framework/plugin/YParameterClasses.h"
@@ -220,6 +221,10 @@ void YMultiParameterTarget::Store(YXmlItem& item, bool store, YAudioPlugin* owne
         StoreFlag(item, "Invert", invert, false);
         StoreFlag(item, "UseFirstRange", useFirstRange, false);
         StoreFlag(item, "ShapeEnabled", shapeEnabled, false);
+        YXmlItem& stored = *item.GetOrAddSubItem(YString("Shape"));
+        stored.ClearChildren();
+        stored.ClearAttributes();
+        YSerializeEnvelope(shape, stored, true);
         return;
     }
     enabled = LoadInteger(item, "ParameterEnabled", 1) != 0;
@@ -230,8 +235,19 @@ void YMultiParameterTarget::Store(YXmlItem& item, bool store, YAudioPlugin* owne
     rangeMode = static_cast<int32_t>(LoadInteger(item, "FullRange", YRangeMode::UpAndDown));
     invert = LoadInteger(item, "Invert", 0) != 0;
     useFirstRange = LoadInteger(item, "UseFirstRange", 0) != 0;
-    if (item.HasAttribute(YString("ShapeEnabled")))
+    // Without a "Shape" child the shape stays, and so does the flag unless
+    // the element names it.
+    if (YXmlItem* stored = item.FindSubItem(YString("Shape"))) {
+        YEnvelope loaded = shape;
+        YSerializeEnvelope(loaded, *stored, false);
+        // Built before anything changes: a curve the evaluator refuses throws.
+        YEnvelopeComputer evaluator(loaded);
+        shape = std::move(loaded);
+        shapeEvaluator = evaluator;
+        shapeEnabled = LoadInteger(item, "ShapeEnabled", 0) != 0;
+    } else if (item.HasAttribute(YString("ShapeEnabled"))) {
         shapeEnabled = YString::ToInt64(item.GetCachedAttribute()) != 0;
+    }
     Resolve(owner);
 }
 

@@ -47,16 +47,21 @@ int32_t YAudioPlugin::FindName(const YString& text) const
     return -1;
 }
 
+int32_t YAudioPlugin::FindParameterName(const YString& text)
+{
+    if (text.IsEmpty())
+        return -1;
+    if (!nameIndexBuilt)
+        BuildNameIndex();
+    const int32_t found = FindName(text);
+    return found >= 0 ? found : FindName(YString(LegacyBandPrefix) + text);
+}
+
 int32_t YAudioPlugin::TranslateParameterName(const YString& text)
 {
     if (text.IsEmpty())
         return 0;
-    if (!nameIndexBuilt)
-        BuildNameIndex();
-    int32_t found = FindName(text);
-    if (found >= 0)
-        return found;
-    found = FindName(YString(LegacyBandPrefix) + text);
+    const int32_t found = FindParameterName(text);
     if (found >= 0)
         return found;
     int32_t best = 0;

@@ -304,6 +304,7 @@ void YModulatorEditor::OnShapeChanged(const YOnNotifyParams&)
 
 void YModulatorEditor::OnTargetChecked(const YOnItemParams<YListBoxItem*>& params)
 {
+    YScopedLock hold(&YModulatorLock());
     for (int32_t i = 0; i < targetList->GetItemCount(); ++i)
         if (targetList->GetItem(i) == params.item && i < static_cast<int32_t>(modulator.targets.size()))
             modulator.targets[static_cast<size_t>(i)]->enabled = (params.item->state & YListItemState::CheckMask) != 0;
@@ -441,8 +442,11 @@ void YModulatorEditor::OnCaptionButton(const YOnItemParams<YCaptionButton*>& par
             (this->*handler)();
     if (params.item == shapeEnabledButton)
     {
-        if (!modulator.targets.empty())
-            Selected().shapeEnabled = shapeEnabledButton->IsSwitched();
+        {
+            YScopedLock hold(&YModulatorLock());
+            if (!modulator.targets.empty())
+                Selected().shapeEnabled = shapeEnabledButton->IsSwitched();
+        }
         RefreshParameterSection();
     }
 }

@@ -511,5 +511,5 @@ void YModulatorEditor::OnProjectEnable()
 
 void YModulatorEditor::OnFollowerTimeChanged(const YOnNotifyParams&)
 {
-    plugin.OnFollowerParameterChanged();
+    plugin.OnFollowerParameterChanged(modulator);
 }

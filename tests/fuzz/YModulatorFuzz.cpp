@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static Owner owner;
     static const uint32_t format = YRegisterClipboardFormat(YString(YModulator::ClipboardFormat));
-    YModulator m;
+    YModulator m(owner.GetProcessingLock());
     m.owner = &owner;
     m.SetSampleRate(44100);
     const std::string before = Stored(m);
@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     YMemoryStream stream;
     stream.AttachData(once.data(), static_cast<int32_t>(once.size()));
     Expect(item->LoadComplete(stream), "a stored modulator does not parse");
-    YModulator again;
+    YModulator again(owner.GetProcessingLock());
     again.owner = &owner;
     again.Store(false, *item);
     Expect(Stored(again) == once, "a stored modulator loads differently");

@@ -131,8 +131,7 @@ TEST(YADSR, CustomShapesAreStretchedAndJoined)
 TEST(YADSR, UpdateHoldsAndReleasesTheOwnersLock)
 {
     YLock lock;
-    YADSR adsr;
-    adsr.lock = &lock;
+    YADSR adsr(lock);
     adsr.Attack = 1;
     adsr.Update();
     int32_t result = -1;

@@ -2,16 +2,20 @@
 
 #include "YPluginTestSupport.h"
 #include "framework/core/YClipboard.h"
+#include "framework/core/YException.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -49,7 +53,7 @@ protected:
         target->names = {YString("A"), YString("B"), YString("C"), YString("D")};
         plugin.AddAutomationAdapter(target);
         plugin.BuildParameterIndex();
-        m = std::make_unique<YModulator>();
+        m = std::make_unique<YModulator>(plugin.GetProcessingLock());
         m->owner = &plugin;
         m->FirstTarget()->targetName = YString("A");
         m->SetEnabled(true);
@@ -75,7 +79,7 @@ protected:
 
 TEST_F(ModulatorTest, ANewModulatorIsADisabledNormalLfoWithOneTarget)
 {
-    YModulator fresh;
+    YModulator fresh(plugin.GetProcessingLock());
     EXPECT_FALSE(fresh.IsEnabled());
     EXPECT_EQ(fresh.mode, YModulatorMode::Normal);
     ASSERT_EQ(fresh.targets.size(), 1u);
@@ -420,7 +424,7 @@ TEST_F(ModulatorTest, LearningRecordsIntervalsAndStopLearningKeepsUsableTargets)
     // The only target, unusable, stays disabled.
     m->learning = true;
     m->Learn(1, 0.5);
-    YModulator lone;
+    YModulator lone(plugin.GetProcessingLock());
     lone.learning = true;
     lone.Learn(0, 0.5);
     lone.Learn(0, 0.5);
@@ -442,7 +446,7 @@ TEST_F(ModulatorTest, TargetCaptionsUseTheFirstTargetsParameterAndClampTypedValu
     YTestAudioPlugin host;
     host.AddAutomationAdapter(new Texts);
     host.BuildParameterIndex();
-    YModulator mod;
+    YModulator mod(host.GetProcessingLock());
     mod.owner = &host;
     mod.targets.push_back(mod.MakeTarget(1));
     YParameterDescriptor& second = mod.targets[1]->value;
@@ -468,7 +472,7 @@ TEST_F(ModulatorTest, AssignCopiesTargetsSettingsAndRunState)
     m->envelope.adsr.Attack = 0.5;
     m->pitch.octaves.integer.value = 2;
     m->sync.SetEnabled(true);
-    YModulator copy;
+    YModulator copy(plugin.GetProcessingLock());
     copy.Assign(*m);
     ASSERT_EQ(copy.targets.size(), 2u);
     EXPECT_DOUBLE_EQ(copy.targets[1]->valueBackup, 0.3);
@@ -501,7 +505,7 @@ TEST_F(ModulatorTest, PruningKeepsResolvableTargetsAndTheLastOne)
 
 TEST_F(ModulatorTest, ANewModulatorRoundTripsByteIdentically)
 {
-    YModulator fresh;
+    YModulator fresh(plugin.GetProcessingLock());
     fresh.owner = &plugin;
     YXmlItem first(YString("LFO0"));
     fresh.Store(true, first);
@@ -512,7 +516,7 @@ TEST_F(ModulatorTest, ANewModulatorRoundTripsByteIdentically)
     EXPECT_NE(Attribute(*first.FindSubItem(YString("Pitch")), "MaxFrequencyRec"), "(missing)");
     EXPECT_NE(Attribute(*first.FindSubItem(YString("Pitch")), "Stabilization"), "(missing)");
     const std::string text = Xml(first);
-    YModulator loaded;
+    YModulator loaded(plugin.GetProcessingLock());
     loaded.owner = &plugin;
     loaded.Store(false, *Parse(text));
     YXmlItem second(YString("LFO0"));
@@ -534,7 +538,7 @@ TEST_F(ModulatorTest, ANewModulatorRoundTripsByteIdentically)
     YXmlItem changed(YString("LFO1"));
     m->Store(true, changed);
     const std::string changedText = Xml(changed);
-    YModulator again;
+    YModulator again(plugin.GetProcessingLock());
     again.owner = &plugin;
     again.Store(false, *Parse(changedText));
     YXmlItem back(YString("LFO1"));
@@ -638,6 +642,76 @@ TEST_F(ModulatorTest, LoadedValuesStayInsideTheirRanges)
     EXPECT_LE(m->follower.level, 1.0 + 1e-9);
 }
 
+TEST_F(ModulatorTest, ATargetNamingNoParameterDrivesNothingAndKeepsItsName)
+{
+    const std::string stored = "<LFO0><Parameter ParameterName=\"A\"/><Parameter ParameterName=\"Bx\"/></LFO0>";
+    target->values = {0.5, 0.25, 0.5, 0.5};
+    auto check = [&](const char* path) {
+        ASSERT_EQ(m->targets.size(), 2u) << path;
+        YModulatorTarget& unknown = *m->targets[1];
+        EXPECT_FALSE(unknown.enabled) << path;
+        EXPECT_EQ(unknown.target, -1) << path;
+        EXPECT_EQ(Text(unknown.targetName), "Bx") << path;
+        EXPECT_TRUE(m->FirstTarget()->enabled) << path;
+        EXPECT_EQ(m->FirstTarget()->target, 0) << path;
+        // Blocks drive "A" and leave every other parameter where it was.
+        m->SetEnabled(true);
+        Run(20, 64);
+        EXPECT_DOUBLE_EQ(target->values[1], 0.25) << path;
+        EXPECT_DOUBLE_EQ(target->values[2], 0.5) << path;
+        EXPECT_DOUBLE_EQ(target->values[3], 0.5) << path;
+        // Stored again under the name it came with.
+        YXmlItem item(YString("LFO0"));
+        m->Store(true, item);
+        EXPECT_NE(Xml(item).find("ParameterName=\"Bx\""), std::string::npos) << path;
+    };
+    m->Store(false, *Parse(stored));
+    check("load");
+
+    m->Store(false, *Parse("<LFO0/>"));
+    const std::string document = "<Modulator><Parameter ParameterName=\"A\"/><Parameter ParameterName=\"Bx\"/></Modulator>";
+    YClipboardSetData(YRegisterClipboardFormat(YString(YModulator::ClipboardFormat)),
+                      YByteData::Copy(document.data(), static_cast<int32_t>(document.size())),
+                      static_cast<int32_t>(document.size()));
+    m->PasteFromClipboard();
+    check("paste");
+
+    // The older form names its one target on the modulator element.
+    m->Store(false, *Parse("<LFO0 ParameterName=\"Cy\"/>"));
+    EXPECT_FALSE(m->FirstTarget()->enabled);
+    EXPECT_EQ(m->FirstTarget()->target, -1);
+}
+
+TEST_F(ModulatorTest, APasteReadsAndTriesTheDocumentOutsideTheProcessingLock)
+{
+    // A block in progress holds the processing lock; a refused paste needs
+    // no lock to fail, so it answers before the block ends.
+    const char junk[] = "no modulator here";
+    YClipboardSetData(YRegisterClipboardFormat(YString(YModulator::ClipboardFormat)),
+                      YByteData::Copy(junk, static_cast<int32_t>(sizeof junk - 1)), static_cast<int32_t>(sizeof junk - 1));
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread block([&] {
+        YScopedLock hold(&plugin.GetProcessingLock());
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    auto paste = std::async(std::launch::async, [&] {
+        try {
+            m->PasteFromClipboard();
+        } catch (const YException&) {
+            return true;
+        }
+        return false;
+    });
+    const bool answered = paste.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    release.set_value();
+    block.join();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(paste.get());
+}
+
 TEST_F(ModulatorTest, TheClipboardCarriesOneModulator)
 {
     m->mode = YModulatorMode::Envelope;
@@ -648,7 +722,7 @@ TEST_F(ModulatorTest, TheClipboardCarriesOneModulator)
     YClipboardGetData(YRegisterClipboardFormat(YString(YModulator::ClipboardFormat)), data);
     const std::string text(reinterpret_cast<const char*>(data.Bytes()), static_cast<size_t>(data.Length()));
     EXPECT_NE(text.find("<Modulator"), std::string::npos);
-    YModulator other;
+    YModulator other(plugin.GetProcessingLock());
     other.owner = &plugin;
     other.learning = true;
     other.PasteFromClipboard();
