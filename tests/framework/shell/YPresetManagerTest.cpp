@@ -300,6 +300,7 @@ TEST_F(YPresetManagerTest, EveryChangeOfTheDocumentIsSavedAtOnce)
 
     // Replacing keeps the name and the stamp, and stores the new settings.
     first->SetAttribute(YString("ExchangeIndex"), YString("4"));
+    manager.SavePresetFile(document);
     owner.settings = "replaced";
     manager.currentPreset = 1;
     manager.ReplacePreset(document, *first);
