@@ -79,7 +79,18 @@ int64_t Tell(std::FILE* file);
 bool Truncate(std::FILE* file, int64_t length);
 // Pushes written bytes to the disk.
 bool Sync(std::FILE* file);
-// Replaces target by source in one step (same folder); false on failure.
+// Replaces target by source in one step (same folder); false on failure,
+// also when target is read-only. The replacement keeps target's access mode.
 bool MoveOver(const YString& source, const YString& target);
 bool RemoveFile(const YString& path);
+// The file that writing path changes: the end of its chain of symbolic
+// links (path itself when it is none), so that a replacement goes beside
+// the real file and the link stays.
+YString ReplacedFile(const YString& path);
+// Whether two paths name one file (through links, other spellings, other
+// letter case where the system ignores it); for a missing file, whether
+// the paths are the same.
+bool SameFile(const YString& a, const YString& b);
+// Identifies this process in names of temporary files.
+uint32_t ProcessId();
 } // namespace YFileStreamPlatform

@@ -38,6 +38,10 @@ struct YXmlLimits
     int32_t maxAttributes = 4096;
     // Bytes taken from the source (after decompression) by one load.
     int64_t maxDocumentBytes = 64 * 1024 * 1024;
+    // Elements and attributes of one load together (0: no bound). Loads of
+    // outside input set it, so that a document of many tiny elements cannot
+    // grow far beyond its size in memory.
+    int64_t maxNodes = 0;
 };
 
 // The in-memory XML element: name, text, attributes kept sorted by name and
@@ -125,12 +129,20 @@ public:
     // end): "Invalid file contents. Unexpected end of document." (256). Used
     // wherever the loaded tree replaces stored data.
     bool LoadComplete(YStream& stream);
+    // LoadComplete within other bounds than the shared ones.
+    bool LoadComplete(YStream& stream, const YXmlLimits& limits);
 
     // Writing and stored forms.
     void Save(YStream& stream, bool compact, const YString& encoding);
     // Writes a temporary file beside path and replaces path with it only
-    // when everything was written, so a failed save keeps the old file.
+    // when everything was written, so a failed save keeps the old file. A
+    // document larger than the reading bound is refused; a read-only file
+    // is refused; the replaced file keeps its access mode, and through a
+    // symbolic link the file it leads to is replaced.
     void SaveToFile(const YString& path, bool compact, const YString& encoding);
+    // The temporary file a save of path writes: unique to the process and
+    // the save, ending in ".tmp".
+    static YString TemporaryFileFor(const YString& path);
     // Rejects a truncated document; an empty file leaves the item cleared.
     void LoadFromFile(const YString& path);
     void SaveToCompressedStream(YStream& stream, const YString& encoding);
@@ -171,7 +183,7 @@ private:
     int32_t SortedInsertIndex(const YString& attributeName) const;
     void InsertAttribute(YAttribute* attribute);
     void AppendSubItem(YXmlItem* item);
-    bool LoadDocument(YStream& stream, bool requireComplete);
+    bool LoadDocument(YStream& stream, bool requireComplete, const YXmlLimits& limits);
 
     YXmlItem* parent = nullptr;
     YXmlItem* nextSibling = nullptr;

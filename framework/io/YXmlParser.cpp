@@ -357,6 +357,7 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
                                                         : DecodeValue(reader.ReadToken());
         if (mMaxAttributes > 0 && static_cast<int32_t>(mPending.size()) >= mMaxAttributes)
             ThrowSyntax("Too many attributes.");
+        CountNode();
         YAttribute* attribute = mArena ? new (*mArena) YAttribute{std::move(attributeName), std::move(value)}
                                        : new YAttribute{std::move(attributeName), std::move(value)};
         AddPending(attribute);
@@ -383,6 +384,12 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
     return false;
 }
 
+void YMLParser::CountNode()
+{
+    if (mMaxNodes > 0 && ++mNodes > mMaxNodes)
+        ThrowSyntax("Too many elements.");
+}
+
 namespace YLibraryInternals {
 
 bool YXMLParser::OnElement(YString name, AttributeList& attributes, bool closing)
@@ -398,6 +405,7 @@ bool YXMLParser::OnElement(YString name, AttributeList& attributes, bool closing
         --mDepth;
         return false;
     }
+    CountNode();
     if (!mCurrent) {
         if (mOpened)
             ThrowSyntax("Invalid closing element name.");

@@ -51,8 +51,12 @@ public:
 
     // Bound on the attributes of one element (0: none).
     void SetMaxAttributes(int32_t count) { mMaxAttributes = count; }
+    // Bound on the elements and attributes of the whole parse (0: none).
+    void SetMaxNodes(int64_t count) { mMaxNodes = count; }
 
 protected:
+    // Counts one element or attribute; throws past the bound.
+    void CountNode();
     // Where attributes are created; null for the heap. For parsers whose
     // attributes all go into one tree.
     void SetArena(YXmlArena* arena) { mArena = arena; }
@@ -77,6 +81,8 @@ private:
     void TakePending(AttributeList& attributes);
 
     int32_t mMaxAttributes = 0;
+    int64_t mMaxNodes = 0;
+    int64_t mNodes = 0;
     YXmlArena* mArena = nullptr;
     YXmlStringTable mNames;
     YXmlStringTable mValues;

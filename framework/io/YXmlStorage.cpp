@@ -15,6 +15,7 @@
 #include "framework/io/YZLibStream.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -89,17 +90,17 @@ void YXmlItem::SetLimits(const YXmlLimits& limits)
     CurrentLimits = limits;
 }
 
-bool YXmlItem::LoadDocument(YStream& stream, bool requireComplete)
+bool YXmlItem::LoadDocument(YStream& stream, bool requireComplete, const YXmlLimits& limits)
 {
     ClearAttributes();
     ClearChildren();
     text.Clear();
-    const YXmlLimits& limits = GetLimits();
     YBoundedSource source(stream, limits.maxDocumentBytes);
     YXmlLineSource lines(source, YEncoding::GetCodec(YString("utf-8")), ReadBufferSize);
     YXmlScanner tokens(lines);
     YLibraryInternals::YXMLParser parser(this, limits.maxDepth);
     parser.SetMaxAttributes(limits.maxAttributes);
+    parser.SetMaxNodes(limits.maxNodes);
     bool parsed;
     try {
         parsed = parser.Parse(tokens);
@@ -126,12 +127,17 @@ bool YXmlItem::LoadDocument(YStream& stream, bool requireComplete)
 
 bool YXmlItem::Load(YStream& stream)
 {
-    return LoadDocument(stream, false);
+    return LoadDocument(stream, false, GetLimits());
 }
 
 bool YXmlItem::LoadComplete(YStream& stream)
 {
-    return LoadDocument(stream, true);
+    return LoadDocument(stream, true, GetLimits());
+}
+
+bool YXmlItem::LoadComplete(YStream& stream, const YXmlLimits& limits)
+{
+    return LoadDocument(stream, true, limits);
 }
 
 // Writes the layouts through one buffered writer. Each line is built in
@@ -276,19 +282,38 @@ void YXmlItem::Save(YStream& stream, bool compact, const YString& encoding)
     writer.Flush();
 }
 
+YString YXmlItem::TemporaryFileFor(const YString& path)
+{
+    // One name per process and save, so that savers of one file never write
+    // into each other's temporary file.
+    static std::atomic<uint32_t> saves{0};
+    YString name = path;
+    name.AppendLiteral(".").Append(YString::FromInt64(YFileStreamPlatform::ProcessId()));
+    name.AppendLiteral("-").Append(YString::FromInt64(saves.fetch_add(1) + 1));
+    return name + YString(TemporarySuffix);
+}
+
 void YXmlItem::SaveToFile(const YString& path, bool compact, const YString& encoding)
 {
-    YString temporary = path + YString(TemporarySuffix);
+    // Through a link the file it leads to is replaced; the link stays.
+    const YString target = YFileStreamPlatform::ReplacedFile(path);
+    const YString temporary = TemporaryFileFor(target);
     try {
         YStdFileStream file(temporary, YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
         Save(file, compact, encoding);
+        // What the reader would refuse is never written.
+        const int64_t bound = GetLimits().maxDocumentBytes;
+        if (bound > 0 && file.GetPosition() > bound)
+            YIOSupport::ThrowFormatted("The document is larger than the {0} bytes that can be read back, so it "
+                                       "was not saved.",
+                                       YString::FromInt64(bound), YException::DataError);
         file.Commit();
         file.Close();
     } catch (const YException&) {
         YFileStreamPlatform::RemoveFile(temporary);
         throw;
     }
-    if (!YFileStreamPlatform::MoveOver(temporary, path)) {
+    if (!YFileStreamPlatform::MoveOver(temporary, target)) {
         YFileStreamPlatform::RemoveFile(temporary);
         YIOSupport::ThrowFormatted("File \"{0}\" could not be created. Make sure there is no write-protected "
                                    "file already existing.",
@@ -299,7 +324,7 @@ void YXmlItem::SaveToFile(const YString& path, bool compact, const YString& enco
 void YXmlItem::LoadFromFile(const YString& path)
 {
     YStdFileStream file(path, YStdFileStream::ReadFlag);
-    LoadDocument(file, true);
+    LoadDocument(file, true, GetLimits());
     file.Close();
 }
 
@@ -320,12 +345,12 @@ void YXmlItem::LoadFromCompressedStream(YStream& stream)
     if (got == 2 && IsZLibHeader(header)) {
         YZLibStream inflater(&stream, YZLibStream::Inflate);
         inflater.SetOutputLimit(static_cast<uint64_t>(std::max<int64_t>(GetLimits().maxDocumentBytes, 0)));
-        if (!LoadDocument(inflater, true))
+        if (!LoadDocument(inflater, true, GetLimits()))
             YThrow("The XML does not contain any elements.", YException::General);
         inflater.Close();
         return;
     }
-    if (!LoadDocument(stream, true))
+    if (!LoadDocument(stream, true, GetLimits()))
         YThrow("The XML does not contain any elements.", YException::General);
 }
 
@@ -377,7 +402,7 @@ void YXmlItem::LoadItemFromText(YXmlItem& item, bool compressed)
 {
     YMemoryStream document;
     DecodeTextToStream(document, compressed);
-    if (!item.LoadDocument(document, true))
+    if (!item.LoadDocument(document, true, GetLimits()))
         YThrow("The XML does not contain any elements.", YException::General);
 }
 
@@ -394,6 +419,6 @@ void YXmlItem::PasteFromClipboard(uint32_t format, YXmlItem& item)
     YClipboardGetData(format, data);
     YMemoryStream document;
     document.TakeData(data);
-    if (!item.LoadDocument(document, true))
+    if (!item.LoadDocument(document, true, GetLimits()))
         YThrow("The XML does not contain any elements.", YException::General);
 }

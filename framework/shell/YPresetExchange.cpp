@@ -82,20 +82,6 @@ void Progress(const YExchangeCallbacks& callbacks, int32_t stage, const char* me
     throw YException(YString(), YTranslate(YString(kUnreachable)), YException::ProtocolError);
 }
 
-// The preset file as it stands now: an empty document named "presets" when
-// there is none; a file that exists but cannot be read is an error, so that
-// an exchange never replaces a damaged collection by an empty one.
-void ReadCurrentFile(YPresetManagerBase& manager, YXmlItem& document)
-{
-    if (!YFileExists(manager.GetPresetFilePath())) {
-        document.ClearChildren();
-        document.ClearAttributes();
-        document.name = YString("presets");
-        return;
-    }
-    manager.ReadPresetFile(document);
-}
-
 YString Hex(YMemoryStream& stream)
 {
     return YStream::ReadAllAsHex(stream, true);
@@ -190,7 +176,7 @@ void YPresetExchange::ReadReceiveReply(YStream& body, YXmlItem& received, const 
     YMemoryStream bytes;
     YStream::CopyTo(hex, bytes);
     bytes.Seek(0, YStream::FromStart);
-    YPresetManagerBase::LoadBoundedDocument(bytes, received, limits.maxDocumentBytes);
+    YPresetManagerBase::LoadBoundedDocument(bytes, received, limits.maxDocumentBytes, limits.maxNodes);
     YPresetManagerBase::ValidatePresetTree(received, limits);
     YXmlTreeWalker walker;
     walker.Begin(&received);
@@ -277,7 +263,9 @@ void YPresetExchange::Exchange(YPresetManagerBase& manager, const YString& addre
                                YExchangeOutcome& outcome)
 {
     YXmlItem local(YString("presets"));
-    ReadCurrentFile(manager, local);
+    // A file that exists but cannot be read is an error, so that an exchange
+    // never replaces a damaged collection by an empty one.
+    manager.ReadCurrentPresetFile(local);
     const YString now = YDateTime::Now().ToText();
     Progress(callbacks, 0, "Searching for internet connection for online preset exchange");
 
@@ -313,9 +301,9 @@ void YPresetExchange::Exchange(YPresetManagerBase& manager, const YString& addre
     // The final write: the file as it stands now, with what this exchange
     // brings applied to it.
     auto commit = [&](const std::function<void(YXmlItem&)>& apply) {
-        std::lock_guard<std::recursive_mutex> hold(YPresetManagerBase::FileLock());
+        YPresetFileGuard hold(manager);
         YXmlItem current(YString("presets"));
-        ReadCurrentFile(manager, current);
+        manager.ReadCurrentPresetFile(current);
         apply(current);
         current.SetAttribute(YString(kLastExchange), now);
         manager.SavePresetFile(current);

@@ -4,13 +4,16 @@
 #include "framework/core/YFileSystem.h"
 #include "framework/core/YFormat.h"
 #include "framework/core/YTranslate.h"
+#include "framework/io/YFileLock.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YStdFileStream.h"
 #include "framework/io/YZLibStream.h"
 #include "framework/controls/YControl.h"
 #include "framework/widgets/YContent.h"
+#include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -69,6 +72,53 @@ std::recursive_mutex& YPresetManagerBase::FileLock()
     return lock;
 }
 
+namespace {
+
+std::string Utf8Of(const YString& text)
+{
+    YByteData bytes = YString::ToUTF8Buffer(text, false);
+    return std::string(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
+}
+
+// The cross-process locks this process holds, by file, with their depth;
+// used only under FileLock.
+struct HeldFile
+{
+    std::unique_ptr<YFileLock> lock;
+    int32_t depth = 0;
+};
+std::map<std::string, HeldFile>& HeldFiles()
+{
+    static std::map<std::string, HeldFile> held;
+    return held;
+}
+
+} // namespace
+
+YPresetFileGuard::YPresetFileGuard(const YPresetManagerBase& manager)
+    : mHold(YPresetManagerBase::FileLock())
+{
+    const YString path = manager.GetPresetFilePath();
+    mPath = Utf8Of(path);
+    HeldFile& held = HeldFiles()[mPath];
+    if (held.depth == 0) {
+        try {
+            held.lock = std::make_unique<YFileLock>(path);
+        } catch (...) {
+            HeldFiles().erase(mPath);
+            throw;
+        }
+    }
+    ++held.depth;
+}
+
+YPresetFileGuard::~YPresetFileGuard()
+{
+    auto found = HeldFiles().find(mPath);
+    if (found != HeldFiles().end() && --found->second.depth == 0)
+        HeldFiles().erase(found);
+}
+
 YString YPresetManagerBase::GetPresetFilePath() const
 {
     return YJoinPath(YGetSystemPath(YUserAppData), key + YString("presets.xml"));
@@ -81,10 +131,30 @@ void YPresetManagerBase::ReadPresetFile(YXmlItem& document) const
     RepairFolders(document);
 }
 
+bool YPresetManagerBase::ReadCurrentPresetFile(YXmlItem& document) const
+{
+    YPresetFileGuard hold(*this);
+    if (!YFileExists(GetPresetFilePath())) {
+        document.ClearChildren();
+        document.ClearAttributes();
+        document.text.Clear();
+        document.name = YString("presets");
+        return false;
+    }
+    try {
+        ReadPresetFile(document);
+    } catch (const YException& e) {
+        YFormat format(YTranslate(YString("The preset file cannot be read whole, so it is left as it is. {0}")));
+        format.ArgString(e.Message());
+        throw YException(YString(), format.GetString(), e.Code());
+    }
+    return true;
+}
+
 void YPresetManagerBase::SavePresetFile(YXmlItem& document) const
 {
     CompressPresets(document);
-    std::lock_guard<std::recursive_mutex> hold(FileLock());
+    YPresetFileGuard hold(*this);
     document.SaveToFile(GetPresetFilePath(), false, YString(kEncoding));
 }
 
@@ -151,7 +221,8 @@ bool YPresetManagerBase::IsFolderElement(const YXmlItem& item)
     return YXmlItem::SameName(item.name, YString(kDirectory));
 }
 
-int64_t YPresetManagerBase::LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& document, int64_t maxBytes)
+int64_t YPresetManagerBase::LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& document, int64_t maxBytes,
+                                                int64_t maxNodes)
 {
     bytes.Seek(0, YStream::FromStart);
     uint8_t header[2] = {};
@@ -179,7 +250,9 @@ int64_t YPresetManagerBase::LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& 
             Refuse("The presets take more than {0} bytes.", maxBytes);
         text.Assign(bytes);
     }
-    if (!document.LoadComplete(text))
+    YXmlLimits bounds = YXmlItem::GetLimits();
+    bounds.maxNodes = maxNodes;
+    if (!document.LoadComplete(text, bounds))
         YThrow("The XML does not contain any elements.", YException::General);
     return text.Size();
 }
@@ -255,42 +328,142 @@ void YPresetManagerBase::ExportPresetDirectory(YXmlItem& folder, const YString& 
     folder.SaveToFile(path, false, YString(kEncoding));
 }
 
+void YPresetManagerBase::ExportFolder(YXmlItem& folder, const YString& path) const
+{
+    if (YFileStreamPlatform::SameFile(path, GetPresetFilePath()))
+        YThrow("A folder cannot be exported onto the preset file itself: it would replace all your presets. "
+               "Please choose another file.",
+               YException::General);
+    ExportPresetDirectory(folder, path);
+}
+
 namespace {
 
-// The position of an element below root as child indices, outermost first.
-std::vector<int32_t> PathOf(const YXmlItem& root, const YXmlItem* item)
+// Whether two trees hold the same names, texts and attributes (in their
+// stored order) at every level.
+bool SameTree(const YXmlItem& a, const YXmlItem& b)
 {
-    std::vector<int32_t> path;
+    if (!YSameUnits(a.name, b.name) || !YSameUnits(a.text, b.text) || a.GetAttributeCount() != b.GetAttributeCount() ||
+        a.GetSubItemCount() != b.GetSubItemCount())
+        return false;
+    for (int32_t i = 0; i < a.GetAttributeCount(); ++i) {
+        const YAttribute* x = a.GetAttributeAt(i);
+        const YAttribute* y = b.GetAttributeAt(i);
+        if (!YSameUnits(x->name, y->name) || !YSameUnits(x->value, y->value))
+            return false;
+    }
+    for (int32_t i = 0; i < a.GetSubItemCount(); ++i)
+        if (!SameTree(*a.GetSubItem(i), *b.GetSubItem(i)))
+            return false;
+    return true;
+}
+
+// What finds an element again in another copy of its document: a folder by
+// its "Name", anything else by its whole content, each with its rank among
+// the siblings that match.
+struct PlaceStep
+{
+    YXmlItem* sample;
+    int32_t rank;
+};
+
+bool Matches(YXmlItem& item, const PlaceStep& step)
+{
+    YXmlItem& sample = *step.sample;
+    if (IsFolder(sample))
+        return IsFolder(item) &&
+               YSameUnits(item.GetAttribute(YString(kFolderName)), sample.GetAttribute(YString(kFolderName)));
+    return SameTree(item, sample);
+}
+
+std::vector<PlaceStep> PlaceOf(YXmlItem& root, YXmlItem* item)
+{
+    std::vector<PlaceStep> steps;
     for (; item != nullptr && item != &root; item = item->GetParent()) {
-        int32_t index = 0;
-        for (const YXmlItem* p = item->GetPreviousSibling(); p != nullptr; p = p->GetPreviousSibling())
-            ++index;
-        path.push_back(index);
+        PlaceStep step{item, 0};
+        for (YXmlItem* p = item->GetPreviousSibling(); p != nullptr; p = p->GetPreviousSibling())
+            if (Matches(*p, step))
+                ++step.rank;
+        steps.push_back(std::move(step));
     }
     if (item != &root)
         YThrow("The preset is not part of the preset document.", YException::General);
-    std::reverse(path.begin(), path.end());
-    return path;
+    std::reverse(steps.begin(), steps.end());
+    return steps;
 }
 
-YXmlItem* Follow(YXmlItem& root, const std::vector<int32_t>& path)
+// The element at the place, or null when the document has none there. A
+// rank beyond the matches takes the last match. The samples of the place
+// must still exist.
+YXmlItem* Find(YXmlItem& root, const std::vector<PlaceStep>& steps)
 {
     YXmlItem* item = &root;
-    for (int32_t index : path)
-        item = item->GetSubItem(index);
+    for (const PlaceStep& step : steps) {
+        YXmlItem* found = nullptr;
+        int32_t rank = 0;
+        for (int32_t i = 0; i < item->GetSubItemCount() && rank <= step.rank; ++i) {
+            YXmlItem* child = item->GetSubItem(i);
+            if (Matches(*child, step)) {
+                found = child;
+                ++rank;
+            }
+        }
+        if (found == nullptr)
+            return nullptr;
+        item = found;
+    }
     return item;
+}
+
+// element's counterpart in current; throws when current has none.
+YXmlItem& Counterpart(YXmlItem& document, YXmlItem& element, YXmlItem& current)
+{
+    YXmlItem* found = Find(current, PlaceOf(document, &element));
+    if (found == nullptr)
+        YThrow("The folder or preset is no longer in the preset file: it was changed in another window "
+               "meanwhile. The window now shows the file as it is.",
+               YException::General);
+    return *found;
 }
 
 } // namespace
 
+bool YPresetManagerBase::DocumentIsCurrent(YXmlItem& document, YXmlItem& current) const
+{
+    reloaded = false;
+    if (!ReadCurrentPresetFile(current))
+        return true;
+    // In the form the document has been brought to since it was read.
+    CompressPresets(current);
+    return SameTree(current, document);
+}
+
+YXmlItem* YPresetManagerBase::Adopt(YXmlItem& document, YXmlItem& current, YXmlItem* result) const
+{
+    const std::vector<PlaceStep> place = result != nullptr ? PlaceOf(current, result) : std::vector<PlaceStep>();
+    document.Assign(current);
+    reloaded = true;
+    return result != nullptr ? Find(document, place) : nullptr;
+}
+
 void YPresetManagerBase::SaveWithout(YXmlItem& document, YXmlItem* element) const
 {
+    YPresetFileGuard hold(*this);
+    YXmlItem current;
+    if (!DocumentIsCurrent(document, current)) {
+        // Gone already: nothing to save.
+        if (YXmlItem* there = Find(current, PlaceOf(document, element))) {
+            YXmlItem::Delete(there);
+            SavePresetFile(current);
+        }
+        Adopt(document, current, nullptr);
+        return;
+    }
     // The file is written from a copy without the element; only once it is
     // written does the element leave the document.
-    const std::vector<int32_t> path = PathOf(document, element);
     YXmlItem copy;
     copy.Assign(document);
-    YXmlItem::Delete(Follow(copy, path));
+    YXmlItem::Delete(Find(copy, PlaceOf(document, element)));
     SavePresetFile(copy);
     YXmlItem::Delete(element);
     CompressPresets(document);
@@ -298,6 +471,14 @@ void YPresetManagerBase::SaveWithout(YXmlItem& document, YXmlItem* element) cons
 
 YXmlItem* YPresetManagerBase::AddFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const
 {
+    YPresetFileGuard hold(*this);
+    YXmlItem current;
+    if (!DocumentIsCurrent(document, current)) {
+        YXmlItem* added = Counterpart(document, folder, current).AddSubItem(YString(kDirectory));
+        added->SetAttribute(YString(kFolderName), name);
+        SavePresetFile(current);
+        return Adopt(document, current, added);
+    }
     YXmlItem* added = folder.AddSubItem(YString(kDirectory));
     added->SetAttribute(YString(kFolderName), name);
     try {
@@ -309,8 +490,16 @@ YXmlItem* YPresetManagerBase::AddFolder(YXmlItem& document, YXmlItem& folder, co
     return added;
 }
 
-void YPresetManagerBase::RenameFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const
+YXmlItem* YPresetManagerBase::RenameFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const
 {
+    YPresetFileGuard hold(*this);
+    YXmlItem current;
+    if (!DocumentIsCurrent(document, current)) {
+        YXmlItem& there = Counterpart(document, folder, current);
+        there.SetAttribute(YString(kFolderName), name);
+        SavePresetFile(current);
+        return Adopt(document, current, &there);
+    }
     const bool had = folder.HasAttribute(YString(kFolderName));
     const YString old = had ? folder.GetCachedAttribute() : YString();
     folder.SetAttribute(YString(kFolderName), name);
@@ -323,6 +512,7 @@ void YPresetManagerBase::RenameFolder(YXmlItem& document, YXmlItem& folder, cons
             folder.RemoveAttribute(YString(kFolderName));
         throw;
     }
+    return &folder;
 }
 
 void YPresetManagerBase::DeleteFolder(YXmlItem& document, YXmlItem* folder) const
@@ -332,7 +522,12 @@ void YPresetManagerBase::DeleteFolder(YXmlItem& document, YXmlItem* folder) cons
     SaveWithout(document, folder);
 }
 
-YXmlItem* YPresetManagerBase::AddPreset(YXmlItem& document, YXmlItem& folder, const YString& name)
+namespace {
+
+// The owner's current settings into a new preset at the end of folder
+// (named when the owner names presets); null, and nothing left behind, when
+// the owner stores nothing.
+YXmlItem* StoreNewPreset(YPresetOwner* owner, YXmlItem& folder, const YString& name)
 {
     YXmlItem* preset = folder.AddSubItem(YString(kPreset));
     try {
@@ -342,6 +537,55 @@ YXmlItem* YPresetManagerBase::AddPreset(YXmlItem& document, YXmlItem& folder, co
             YXmlItem::Delete(preset);
             return nullptr;
         }
+    } catch (...) {
+        YXmlItem::Delete(preset);
+        throw;
+    }
+    return preset;
+}
+
+// The owner's current settings replace the preset's stored ones; false
+// (the preset as it was) when the owner stores nothing.
+bool StoreOverPreset(YPresetOwner* owner, YXmlItem& preset)
+{
+    // The attributes stay ("name" and a stamp among them), the stored
+    // settings go; until the new ones are taken the old ones are kept.
+    YXmlItem old;
+    old.Assign(preset);
+    try {
+        preset.ClearChildren();
+        preset.text = YString();
+        preset.RemoveAttribute(YString(kCompressed));
+        if (owner == nullptr || !owner->StorePresetSettings(preset)) {
+            preset.Assign(old);
+            return false;
+        }
+    } catch (...) {
+        preset.Assign(old);
+        throw;
+    }
+    return true;
+}
+
+} // namespace
+
+YXmlItem* YPresetManagerBase::AddPreset(YXmlItem& document, YXmlItem& folder, const YString& name)
+{
+    YPresetFileGuard hold(*this);
+    YXmlItem current;
+    if (!DocumentIsCurrent(document, current)) {
+        YXmlItem* preset = StoreNewPreset(owner, Counterpart(document, folder, current), name);
+        if (preset == nullptr)
+            return nullptr;
+        SavePresetFile(current);
+        preset = Adopt(document, current, preset);
+        SetCurrentPreset(document, preset);
+        return preset;
+    }
+    YXmlItem* preset = StoreNewPreset(owner, folder, name);
+    if (preset == nullptr)
+        return nullptr;
+    try {
         SavePresetFile(document);
     } catch (...) {
         YXmlItem::Delete(preset);
@@ -353,18 +597,21 @@ YXmlItem* YPresetManagerBase::AddPreset(YXmlItem& document, YXmlItem& folder, co
 
 bool YPresetManagerBase::ReplacePreset(YXmlItem& document, YXmlItem& preset)
 {
-    // The attributes stay ("name" and a stamp among them), the stored
-    // settings go; until the new ones are saved the old ones are kept.
+    YPresetFileGuard hold(*this);
+    YXmlItem current;
+    if (!DocumentIsCurrent(document, current)) {
+        YXmlItem& there = Counterpart(document, preset, current);
+        if (!StoreOverPreset(owner, there))
+            return false;
+        SavePresetFile(current);
+        SetCurrentPreset(document, Adopt(document, current, &there));
+        return true;
+    }
     YXmlItem old;
     old.Assign(preset);
+    if (!StoreOverPreset(owner, preset))
+        return false;
     try {
-        preset.ClearChildren();
-        preset.text = YString();
-        preset.RemoveAttribute(YString(kCompressed));
-        if (owner == nullptr || !owner->StorePresetSettings(preset)) {
-            preset.Assign(old);
-            return false;
-        }
         SavePresetFile(document);
     } catch (...) {
         preset.Assign(old);
@@ -409,7 +656,9 @@ void YPresetManagerBase::ReadPresetDirectory(const YString& path, YXmlItem& impo
 {
     {
         YStdFileStream file(path, YStdFileStream::ReadFlag);
-        if (!imported.LoadComplete(file))
+        YXmlLimits bounds = YXmlItem::GetLimits();
+        bounds.maxNodes = limits.maxNodes;
+        if (!imported.LoadComplete(file, bounds))
             YThrow("The XML does not contain any elements.", YException::General);
         file.Close();
     }
@@ -419,12 +668,21 @@ void YPresetManagerBase::ReadPresetDirectory(const YString& path, YXmlItem& impo
 
 void YPresetManagerBase::ReplaceFolderContents(YXmlItem& document, YXmlItem& folder, YXmlItem& imported) const
 {
+    YPresetFileGuard hold(*this);
+    YXmlItem current;
+    if (!DocumentIsCurrent(document, current)) {
+        YXmlItem& there = Counterpart(document, folder, current);
+        there.ClearChildren();
+        there.CopySubItems(imported);
+        SavePresetFile(current);
+        Adopt(document, current, nullptr);
+        return;
+    }
     // Saved from a copy first: the document changes only once the file holds
     // the new contents.
-    const std::vector<int32_t> path = PathOf(document, &folder);
     YXmlItem copy;
     copy.Assign(document);
-    YXmlItem* target = Follow(copy, path);
+    YXmlItem* target = Find(copy, PlaceOf(document, &folder));
     target->ClearChildren();
     target->CopySubItems(imported);
     SavePresetFile(copy);

@@ -10,11 +10,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class YContent;
 class YControl;
+class YFileLock;
 class YMemoryStream;
 
 // What a preset manager loads presets into.
@@ -47,6 +50,9 @@ struct YPresetTreeLimits
     int32_t maxPresetBytes = 1024 * 1024;
     // Bytes of a whole received document after inflating.
     int64_t maxDocumentBytes = 32 * 1024 * 1024;
+    // Elements and attributes of a document read (the bytes alone would let
+    // a file of tiny elements take a hundred times its size in memory).
+    int64_t maxNodes = 1000000;
 };
 
 // A preset's text as the preset list and the folder tree show it: one line
@@ -70,7 +76,12 @@ public:
     // repairs what would stop a preset window from opening: a "Directory"
     // without "Name" gets an empty one.
     void ReadPresetFile(YXmlItem& document) const;
-    // Compresses the named presets, then writes the file atomically; errors
+    // The preset file as it stands now, under the file's guard: false when
+    // there is none (document then is an empty "presets" root); a file that
+    // exists but cannot be read whole throws, so that it is never replaced.
+    bool ReadCurrentPresetFile(YXmlItem& document) const;
+    // Compresses the named presets, then writes the file atomically under
+    // the file's guard; errors (also a document too large to be read back)
     // reach the caller and leave the old file.
     void SavePresetFile(YXmlItem& document) const;
 
@@ -88,8 +99,17 @@ public:
     // the preset file at once. A failed save leaves the old file, takes the
     // change back out of the document (every other element stays where it
     // is) and reaches the caller, so document and file always agree.
+    //
+    // Each change reads the file again under its guard first. When someone
+    // else (another window, another process) changed it since the document
+    // was read, the change is made on the file as it stands now, and that
+    // replaces the document: DocumentReloaded() then tells that every
+    // pointer into the document is gone, and the results point into the new
+    // one. A folder or preset no longer in the file is an error for a change
+    // of it; deleting one that is gone only reloads.
     YXmlItem* AddFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const;
-    void RenameFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const;
+    // Returns the renamed folder.
+    YXmlItem* RenameFolder(YXmlItem& document, YXmlItem& folder, const YString& name) const;
     // The folder (not the root) with everything in it.
     void DeleteFolder(YXmlItem& document, YXmlItem* folder) const;
     // A new preset at the end of the folder with the owner's current
@@ -103,6 +123,8 @@ public:
     bool ReplacePreset(YXmlItem& document, YXmlItem& preset);
     // Removes the preset from its own folder.
     void DeletePreset(YXmlItem& document, YXmlItem* preset) const;
+    // Whether the last change replaced the document by the file's content.
+    bool DocumentReloaded() const { return reloaded; }
 
     // The content of owners that show names: false without "name", else
     // its text ("Unnamed preset" for an empty one).
@@ -110,6 +132,9 @@ public:
 
     // A preset directory file ("ypresets"): the folder element as a document.
     static void ExportPresetDirectory(YXmlItem& folder, const YString& path);
+    // The export of a preset window: refuses the path of the preset file
+    // itself (the collection would be replaced by one folder).
+    void ExportFolder(YXmlItem& folder, const YString& path) const;
     // Reads a preset directory file, checks it against the limits, replaces
     // the folder's sub-items (folder within document) by the file root's and
     // saves the preset file. A file that cannot be read or is refused, and a
@@ -132,9 +157,11 @@ public:
     // XML decoded (0 for the attribute form).
     static int64_t DecodePreset(YXmlItem& preset, YXmlItem& decoded, int64_t maxBytes);
     // A document from bytes of zlib data or plain XML, inflated to at most
-    // maxBytes (more is refused with a message naming the bound). Returns
-    // the bytes of XML read.
-    static int64_t LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& document, int64_t maxBytes);
+    // maxBytes and holding at most maxNodes elements and attributes (more
+    // is refused with a message naming the bound). Returns the bytes of XML
+    // read.
+    static int64_t LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& document, int64_t maxBytes,
+                                       int64_t maxNodes = YPresetTreeLimits().maxNodes);
     // Names are matched with case ignored.
     static bool IsPresetElement(const YXmlItem& item);
     static bool IsFolderElement(const YXmlItem& item);
@@ -145,7 +172,8 @@ public:
     // compressed preset that does not decode.
     static void ValidatePresetTree(YXmlItem& root, const YPresetTreeLimits& limits);
 
-    // Serialises every read-modify-write of preset files in this process.
+    // Serialises every read-modify-write of preset files in this process;
+    // YPresetFileGuard adds the other processes.
     static std::recursive_mutex& FileLock();
 
     YString key;
@@ -164,4 +192,29 @@ protected:
 private:
     // Saves the document without the element, then removes it.
     void SaveWithout(YXmlItem& document, YXmlItem* element) const;
+    // Under the held guard: true when the change can be made on document
+    // (the file holds what it holds, or there is no file); false with the
+    // file's content in current otherwise.
+    bool DocumentIsCurrent(YXmlItem& document, YXmlItem& current) const;
+    // After a change made on current was saved: document becomes current;
+    // returns result's counterpart in it.
+    YXmlItem* Adopt(YXmlItem& document, YXmlItem& current, YXmlItem* result) const;
+
+    mutable bool reloaded = false;
+};
+
+// Holds one preset file for a read-modify-write: the other threads of this
+// process and every other process that saves it wait meanwhile (up to a
+// timeout, then the guard throws). Nests within one thread.
+class YPresetFileGuard
+{
+public:
+    explicit YPresetFileGuard(const YPresetManagerBase& manager);
+    ~YPresetFileGuard();
+    YPresetFileGuard(const YPresetFileGuard&) = delete;
+    YPresetFileGuard& operator=(const YPresetFileGuard&) = delete;
+
+private:
+    std::unique_lock<std::recursive_mutex> mHold;
+    std::string mPath;
 };

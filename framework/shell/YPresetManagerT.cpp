@@ -93,6 +93,8 @@ void YPresetManager::OnPresetApplied()
 bool YPresetManager::ShowPresetWindow(YControl* parent)
 {
     YPresetWindow window(*this, parent);
+    if (!window.GetReadError().IsEmpty() && prompts.showError)
+        prompts.showError(parent != nullptr ? *parent : static_cast<YControl&>(window), window.GetReadError());
     window.ShowModal();
     return window.IsPresetLoaded();
 }

@@ -142,14 +142,40 @@ YPresetWindow::~YPresetWindow() = default;
 
 void YPresetWindow::ReadDocument()
 {
-    // A missing or unreadable file opens the window on what could be read;
-    // nothing is written then.
+    // A missing file opens the window empty. One that cannot be read whole
+    // opens it empty too, and every change is refused while that lasts (the
+    // manager reads the file again before each), so it is never replaced
+    // by the part that could be read; the user is told on opening.
+    readError.Clear();
     try {
-        manager.ReadPresetFile(document);
+        if (!manager.ReadCurrentPresetFile(document)) {
+            document.name = manager.key + YString("presetspresets");
+            return;
+        }
+    } catch (const YException& e) {
+        readError = e.Message();
+        document.ClearChildren();
+        document.ClearAttributes();
+        document.text.Clear();
+        return;
+    }
+    // A compressing save that fails leaves the file; the next change finds
+    // that it differs and works on it as it is.
+    try {
         if (YPresetManagerBase::CompressPresets(document) > 0)
             manager.SavePresetFile(document);
     } catch (const YException&) {
     }
+}
+
+void YPresetWindow::AfterChange()
+{
+    // The change was made on the file as another window left it: every
+    // element of the old document is gone.
+    if (!manager.DocumentReloaded())
+        return;
+    pendingPreset = nullptr;
+    RebuildTree();
 }
 
 void YPresetWindow::RebuildTree()
@@ -321,6 +347,17 @@ void YPresetWindow::SelectPreset(YXmlItem* preset)
     }
 }
 
+void YPresetWindow::SelectFolderElement(YXmlItem* element)
+{
+    YPresetTreeItem* item = element != nullptr ? YPresetTreeItem::FindFolderItem(rootItem, element) : nullptr;
+    if (item == nullptr)
+        return;
+    tree->SetAncestorsOpen(item, true);
+    tree->SetCurrentItem(item, false);
+    tree->Refresh();
+    Refresh();
+}
+
 void YPresetWindow::SetCurrentPresetIndex(YXmlItem* preset)
 {
     manager.SetCurrentPreset(document, preset);
@@ -336,6 +373,11 @@ void YPresetWindow::OnNewFolder(const YOnClickParams&)
         if (!AskText(T("Enter name of the new folder"), name))
             return;
         YXmlItem* element = manager.AddFolder(document, *folder->element, name);
+        if (manager.DocumentReloaded()) {
+            AfterChange();
+            SelectFolderElement(element);
+            return;
+        }
         YPresetTreeItem* item = folder->AddChild(name, element);
         tree->SetAncestorsOpen(item, true);
         tree->SetCurrentItem(item, false);
@@ -353,7 +395,12 @@ void YPresetWindow::OnRenameFolder(const YOnClickParams&)
         YString name = folder->name;
         if (!AskText(T("Enter new name of the folder"), name))
             return;
-        manager.RenameFolder(document, *folder->element, name);
+        YXmlItem* element = manager.RenameFolder(document, *folder->element, name);
+        if (manager.DocumentReloaded()) {
+            AfterChange();
+            SelectFolderElement(element);
+            return;
+        }
         folder->SetName(name);
         tree->Refresh();
         Refresh();
@@ -370,6 +417,11 @@ void YPresetWindow::OnDeleteFolder(const YOnClickParams&)
             return;
         YPresetTreeItem* parentItem = folder->parent;
         manager.DeleteFolder(document, folder->element);
+        if (manager.DocumentReloaded()) {
+            // The tree finds the folder's path again up to its parent.
+            AfterChange();
+            return;
+        }
         // The list may show presets of the removed folder: it goes first.
         rows.clear();
         list->ClearItems();
@@ -390,7 +442,7 @@ void YPresetWindow::OnExportFolder(const YOnClickParams&)
         YString path;
         if (!manager.prompts.choosePath || !manager.prompts.choosePath(*this, true, path))
             return;
-        YPresetManagerBase::ExportPresetDirectory(*folder->element, path);
+        manager.ExportFolder(*folder->element, path);
     });
 }
 
@@ -412,6 +464,7 @@ void YPresetWindow::OnImportFolder(const YOnClickParams&)
         manager.ReplaceFolderContents(document, *folder->element, imported);
         // The folder's old sub-folders are gone: the tree is built anew and
         // shows the root.
+        pendingPreset = nullptr;
         rows.clear();
         list->ClearItems();
         listedFolder = nullptr;
@@ -449,7 +502,9 @@ void YPresetWindow::OnAddPreset(const YOnClickParams&)
                     return;
             } while (name.IsEmpty());
         }
-        if (manager.AddPreset(document, *folder->element, name) == nullptr)
+        YXmlItem* added = manager.AddPreset(document, *folder->element, name);
+        AfterChange();
+        if (added == nullptr)
             return;
         EndModal(StoredResult);
     });
@@ -463,7 +518,9 @@ void YPresetWindow::OnReplacePreset(const YOnClickParams&)
             return;
         if (!Confirm(T("Are you sure you want to replace selected preset?")))
             return;
-        if (!manager.ReplacePreset(document, *preset))
+        const bool replaced = manager.ReplacePreset(document, *preset);
+        AfterChange();
+        if (!replaced)
             return;
         EndModal(StoredResult);
     });
@@ -481,6 +538,10 @@ void YPresetWindow::OnDeletePreset(const YOnClickParams&)
             return;
         // From the folder that holds it, whichever folder the tree shows now.
         manager.DeletePreset(document, preset);
+        if (manager.DocumentReloaded()) {
+            AfterChange();
+            return;
+        }
         Refresh();
     });
 }

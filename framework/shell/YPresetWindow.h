@@ -53,6 +53,10 @@ public:
     void SetCurrentPresetIndex(YXmlItem* preset);
 
     bool IsPresetLoaded() const { return presetLoaded; }
+    // Why the preset file could not be read whole when the window opened;
+    // empty when it could (or there was none). While it is not empty the
+    // window shows no presets and changes nothing.
+    const YString& GetReadError() const { return readError; }
     YXmlItem& GetDocument() { return document; }
     YPresetTreeControl& GetTree() const { return *tree; }
     YListBox& GetList() const { return *list; }
@@ -67,6 +71,11 @@ public:
 private:
     void ReadDocument();
     void RebuildTree();
+    // After a change: when the manager replaced the document by the file's
+    // content, the tree and the list are built anew.
+    void AfterChange();
+    // Selects the folder item of the element (after a rebuild).
+    void SelectFolderElement(YXmlItem* element);
     // Runs a handler's body, showing a YException in the error dialog.
     template <class Body>
     void Guard(Body&& body);
@@ -93,4 +102,5 @@ private:
     YButton* buttons[ButtonCount] = {};
     YXmlItem* pendingPreset = nullptr;
     bool presetLoaded = false;
+    YString readError;
 };

@@ -63,6 +63,57 @@ bool YFileStreamPlatform::MoveOver(const YString& source, const YString& target)
     }
 }
 
+YString YFileStreamPlatform::ReplacedFile(const YString& path)
+{
+    return path;
+}
+
+namespace {
+
+bool FileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& information)
+{
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool got = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    return got;
+}
+
+std::wstring FullPath(const std::wstring& path)
+{
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length > full.size()) {
+        full.resize(length);
+        length = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+    }
+    if (length == 0)
+        return path;
+    full.resize(length);
+    return full;
+}
+
+} // namespace
+
+bool YFileStreamPlatform::SameFile(const YString& a, const YString& b)
+{
+    const std::wstring first = YWin32Path(a), second = YWin32Path(b);
+    BY_HANDLE_FILE_INFORMATION one{}, other{};
+    if (FileIdentity(first, one) && FileIdentity(second, other))
+        return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
+               one.nFileIndexLow == other.nFileIndexLow;
+    const std::wstring x = FullPath(first), y = FullPath(second);
+    return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+uint32_t YFileStreamPlatform::ProcessId()
+{
+    return static_cast<uint32_t>(GetCurrentProcessId());
+}
+
 bool YFileStreamPlatform::RemoveFile(const YString& path)
 {
     return DeleteFileW(YWin32Path(path).c_str()) != 0;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 // UTF-8 text of a string, for comparisons.
 inline std::string Utf8(const YString& text)
@@ -21,6 +23,23 @@ inline std::string Utf8(const YString& text)
 inline YString FromUtf8(const std::string& text)
 {
     return YEncoding::UTF8Codec::Instance.Decode(YByteData::Copy(text.data(), static_cast<int32_t>(text.size())));
+}
+
+// The temporary files that saves of file left beside it ("<file>.*.tmp").
+inline std::vector<std::filesystem::path> TemporaryFilesOf(const std::filesystem::path& file)
+{
+    using Native = std::filesystem::path::string_type;
+    std::vector<std::filesystem::path> left;
+    std::error_code ignored;
+    const Native prefix = file.filename().native() + std::filesystem::path(".").native();
+    const Native suffix = std::filesystem::path(".tmp").native();
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ignored)) {
+        const Native name = entry.path().filename().native();
+        if (name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            left.push_back(entry.path());
+    }
+    return left;
 }
 
 inline std::string Contents(const YMemoryStream& stream)

@@ -271,3 +271,44 @@ TEST(YXmlParserTest, RichTextParsersSeeRawNotifications)
     EXPECT_EQ(recorder.events,
               (std::vector<std::string>{"b#1", "'bold '", "i#0", "/i#0", "'text'", "/b#0"}));
 }
+
+// Outside input sets a bound on elements and attributes together; the
+// shared bounds leave it off, so other readers are unchanged.
+TEST(YXmlParserTest, ANodeBoundRefusesDocumentsOfManyTinyElements)
+{
+    const auto document = [](int elements, int attributes) {
+        std::string text = "<r";
+        for (int i = 0; i < attributes; ++i)
+            text += " a" + std::to_string(i) + "=\"\"";
+        text += ">";
+        for (int i = 1; i < elements; ++i)
+            text += "<a/>";
+        return text + "</r>";
+    };
+    YXmlLimits bounded = YXmlItem::GetLimits();
+    bounded.maxNodes = 100;
+    struct Case
+    {
+        int elements;
+        int attributes;
+        bool accepted;
+    } cases[] = {{100, 0, true}, {101, 0, false}, {60, 40, true}, {60, 41, false}, {1, 101, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.elements) + " elements, " + std::to_string(c.attributes) + " attributes");
+        const std::string text = document(c.elements, c.attributes);
+        YMemoryStream stream;
+        stream.AttachData(text.data(), static_cast<int32_t>(text.size()));
+        YXmlItem item;
+        if (c.accepted) {
+            EXPECT_TRUE(item.LoadComplete(stream, bounded));
+            EXPECT_EQ(item.GetSubItemCount(), c.elements - 1);
+        } else {
+            ExpectError(CatchYException([&] { item.LoadComplete(stream, bounded); }),
+                        "Invalid file contents. Too many elements.", 256);
+        }
+        // Without the bound the same text loads.
+        stream.Seek(0, YStream::FromStart);
+        EXPECT_TRUE(item.LoadComplete(stream));
+    }
+    EXPECT_EQ(YXmlItem::GetLimits().maxNodes, 0);
+}

@@ -227,7 +227,7 @@ TEST(YXmlStorageTest, FilesAreReplacedOnlyWhenWhollyWritten)
     broken.AddSubItem(YString());
     EXPECT_THROW(broken.SaveToFile(name, false, YString("utf-8")), YException);
     EXPECT_EQ(ReadFile(path), Declaration + "<Configuration Surround=\"1\"/>\n");
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+    EXPECT_TRUE(TemporaryFilesOf(path).empty());
 
     YXmlItem loaded;
     loaded.LoadFromFile(name);
@@ -265,3 +265,98 @@ TEST(YXmlStorageTest, ClipboardCarriesAnIndentedDocument)
     ExpectError(CatchYException([&] { YXmlItem::PasteFromClipboard(format, pasted); }),
                 "Invalid file contents. Unexpected end of document.", YException::DataError);
 }
+
+// A document the reader would refuse for its size is never written: the
+// old file stays and nothing is left beside it.
+TEST(YXmlStorageTest, ASaveLargerThanTheReadingBoundIsRefused)
+{
+    auto path = TempFile("bounded.xml");
+    const YString name = FromUtf8(path.string());
+    YXmlItem small(YString("r"));
+    small.SaveToFile(name, false, YString("utf-8"));
+    const std::string before = ReadFile(path);
+
+    const YXmlLimits saved = YXmlItem::GetLimits();
+    YXmlLimits limits = saved;
+    limits.maxDocumentBytes = 1000;
+    YXmlItem::SetLimits(limits);
+    YXmlItem large(YString("r"));
+    for (int i = 0; i < 100; ++i)
+        large.AddSubItem(YString("element"))->SetAttributeInt(YString("i"), i);
+    const YException error = CatchYException([&] { large.SaveToFile(name, false, YString("utf-8")); });
+    EXPECT_NE(Utf8(error.Message()).find("1000"), std::string::npos) << Utf8(error.Message());
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_TRUE(TemporaryFilesOf(path).empty());
+
+    // Within the bound the same save goes through, and reads back.
+    limits.maxDocumentBytes = 1 << 20;
+    YXmlItem::SetLimits(limits);
+    large.SaveToFile(name, false, YString("utf-8"));
+    YXmlItem read;
+    read.LoadFromFile(name);
+    EXPECT_EQ(read.GetSubItemCount(), 100);
+    YXmlItem::SetLimits(saved);
+    std::filesystem::remove(path);
+}
+
+TEST(YXmlStorageTest, EverySaveWritesATemporaryFileOfItsOwn)
+{
+    const YString path = FromUtf8("/data/presets.xml");
+    const std::string first = Utf8(YXmlItem::TemporaryFileFor(path));
+    const std::string second = Utf8(YXmlItem::TemporaryFileFor(path));
+    EXPECT_NE(first, second);
+    for (const std::string& name : {first, second}) {
+        EXPECT_EQ(name.rfind("/data/presets.xml.", 0), 0u) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+        // The process is part of the name: other processes never meet it.
+        EXPECT_NE(name.find(std::to_string(YFileStreamPlatform::ProcessId())), std::string::npos) << name;
+    }
+}
+
+#ifndef _WIN32
+// A replacing save keeps what the replaced file was: its access mode, and
+// through a symbolic link the link itself; a file nobody may write is
+// refused (as the system refuses it on Windows), also for root.
+TEST(YXmlStorageTest, AReplacedFileKeepsItsModeAndItsLink)
+{
+    const auto folder = TempFile("replace");
+    std::filesystem::create_directories(folder / "real");
+    const auto target = folder / "real" / "presets.xml";
+    const auto link = folder / "presets.xml";
+    YXmlItem document(YString("r"));
+    document.SaveToFile(FromUtf8(target.string()), false, YString("utf-8"));
+    std::filesystem::create_symlink(std::filesystem::path("real") / "presets.xml", link);
+
+    using std::filesystem::perms;
+    std::filesystem::permissions(target, perms::owner_read | perms::owner_write | perms::group_read);
+    document.SetAttributeInt(YString("v"), 1);
+    document.SaveToFile(FromUtf8(link.string()), false, YString("utf-8"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_NE(ReadFile(target).find("v=\"1\""), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(target).permissions() & perms::all,
+              perms::owner_read | perms::owner_write | perms::group_read);
+    EXPECT_TRUE(TemporaryFilesOf(target).empty());
+    EXPECT_TRUE(TemporaryFilesOf(link).empty());
+
+    std::filesystem::permissions(target, perms::owner_read | perms::group_read | perms::others_read);
+    const std::string before = ReadFile(target);
+    document.SetAttributeInt(YString("v"), 2);
+    for (const auto& path : {link, target}) {
+        SCOPED_TRACE(path.string());
+        EXPECT_THROW(document.SaveToFile(FromUtf8(path.string()), false, YString("utf-8")), YException);
+        EXPECT_EQ(ReadFile(target), before);
+        EXPECT_EQ(std::filesystem::status(target).permissions() & perms::all,
+                  perms::owner_read | perms::group_read | perms::others_read);
+        EXPECT_TRUE(TemporaryFilesOf(target).empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    // A link to a file not made yet creates the file where it leads.
+    const auto dangling = folder / "new.xml";
+    std::filesystem::create_symlink(std::filesystem::path("real") / "new.xml", dangling);
+    document.SaveToFile(FromUtf8(dangling.string()), false, YString("utf-8"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "real" / "new.xml"));
+    std::filesystem::remove_all(folder);
+}
+#endif

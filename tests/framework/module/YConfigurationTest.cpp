@@ -4,6 +4,7 @@
 #include "framework/module/YModule.h"
 #include "framework/module/YModuleInstance.h"
 #include "framework/io/YXmlItem.h"
+#include "tests/framework/io/YIOTestSupport.h"
 #include "tests/framework/module/YModuleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,8 @@ protected:
         fs::remove_all(appData / folderName, ignored);
         fs::remove_all(appData / "Tarnwell" / folderName, ignored);
         fs::remove(pluginFile, ignored);
-        fs::remove(fs::path(pluginFile.string() + ".tmp"), ignored);
+        for (const fs::path& left : TemporaryFilesOf(pluginFile))
+            fs::remove(left, ignored);
         if (savedPlugin)
             WriteFile(pluginFile, savedPluginBytes);
         fs::remove_all(scratch, ignored);
@@ -106,7 +108,7 @@ TEST_F(YConfigurationTest, SettersRewriteTheSharedFile)
     const std::string text = ReadFile(pluginFile);
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u) << text;
     EXPECT_NE(text.find("<Configuration"), std::string::npos);
-    EXPECT_FALSE(fs::exists(fs::path(pluginFile.string() + ".tmp")));
+    EXPECT_TRUE(TemporaryFilesOf(pluginFile).empty());
 }
 
 TEST_F(YConfigurationTest, BadFilesGiveDefaultsAndAreNeverHalfApplied)
@@ -167,7 +169,7 @@ TEST_F(YConfigurationTest, FailedSaveHalfwayLeavesThePreviousFileReadable)
     EXPECT_THROW(YSavePluginConfiguration(item), YException);
 
     EXPECT_EQ(ReadFile(pluginFile), before);
-    EXPECT_FALSE(fs::exists(fs::path(pluginFile.string() + ".tmp")));
+    EXPECT_TRUE(TemporaryFilesOf(pluginFile).empty());
     EXPECT_EQ(YGetSurroundSetting(), 1);
     EXPECT_EQ(YGetConfirmationEnabled(), 0);
 }

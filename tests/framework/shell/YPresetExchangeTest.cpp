@@ -504,7 +504,14 @@ TEST_F(YPresetExchangeTest, ReplyReaderRefusesHostileDocuments)
     YPresetTreeLimits limits;
     limits.maxPresets = 3;
     limits.maxFolderDepth = 2;
+    limits.maxNodes = 50;
+    std::string tiny = "<r>";
+    for (int i = 0; i < 60; ++i)
+        tiny += "<a/>";
+    tiny += "</r>";
     const std::string cases[] = {
+        // Many tiny elements: small in bytes, large in memory.
+        CompressedHex(tiny),
         CompressedHex("<r><preset name=\"1\"/><preset name=\"2\"/><preset name=\"3\"/><preset name=\"4\"/></r>"),
         CompressedHex("<r><Directory Name=\"a\"><Directory Name=\"b\"><Directory Name=\"c\"/></Directory>"
                       "</Directory></r>"),

@@ -241,14 +241,20 @@ TEST_F(YPresetManagerTest, RefusedImportsChangeNothing)
     for (int i = 0; i < 30; ++i)
         many += "<preset name=\"p\"/>";
     many += "</r>";
+    std::string tiny = "<r>";
+    for (int i = 0; i < 1200; ++i)
+        tiny += "<a/>";
+    tiny += "</r>";
     YPresetTreeLimits limits;
     limits.maxPresets = 20;
+    limits.maxNodes = 1000;
     const std::string files[] = {
         "",                                                          // missing file
         " ",                                                         // no element at all
         "<r><preset name=\"cut\">",                                  // truncated
         deep,                                                        // folders too deep
         many,                                                        // too many presets
+        tiny,                                                        // too many elements
         "<r><preset name=\"x\" compressed=\"1\">78DA00</preset></r>",  // undecodable preset
     };
     for (size_t i = 0; i < std::size(files); ++i) {
@@ -300,6 +306,7 @@ TEST_F(YPresetManagerTest, EveryChangeOfTheDocumentIsSavedAtOnce)
 
     // Replacing keeps the name and the stamp, and stores the new settings.
     first->SetAttribute(YString("ExchangeIndex"), YString("4"));
+    manager.SavePresetFile(document);
     owner.settings = "replaced";
     manager.currentPreset = 1;
     manager.ReplacePreset(document, *first);

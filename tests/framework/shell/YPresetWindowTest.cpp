@@ -82,19 +82,27 @@ protected:
     {
         step.CancelPending();
         YSetPresetBarMaker(YPresetBarMaker());
-        std::error_code ignored;
-        std::filesystem::remove_all(TempFile(), ignored);
+        AllowSaves();
         YSetGlobalWindows(nullptr);
         delete windows;
         YAppDataTest::TearDown();
     }
 
     std::filesystem::path PresetFile() const { return dataFolder / "Quindlepresets.xml"; }
-    std::filesystem::path TempFile() const { return dataFolder / "Quindlepresets.xml.tmp"; }
     void WriteFile(const std::string& body) { WriteBytes(PresetFile(), Declaration + body); }
-    // A folder where the save writes its temporary file: every save fails.
-    void BlockSaves() { std::filesystem::create_directories(TempFile() / "blocked"); }
-    void AllowSaves() { std::filesystem::remove_all(TempFile()); }
+    // A read-only preset file is never replaced: every save fails.
+    void BlockSaves()
+    {
+        std::filesystem::permissions(PresetFile(), std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::group_read |
+                                                       std::filesystem::perms::others_read);
+    }
+    void AllowSaves()
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(PresetFile(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ignored);
+    }
 
     std::unique_ptr<YPresetWindow> Open()
     {
@@ -906,6 +914,148 @@ TEST_F(PresetWindowTest, TheMenuAppliesATopLevelPresetOrAsksForTheWindow)
     host.HideWindow();
     std::filesystem::remove(PresetFile());
     EXPECT_TRUE(manager.ShowPresetMenu(host, YString("More")));
+}
+
+
+// A preset file that cannot be read whole (larger than the reader takes,
+// cut short, damaged) is never replaced by the part that could be read: the
+// window says why, shows nothing and refuses every change.
+TEST_F(PresetWindowTest, AFileThatCannotBeReadWholeIsShownAsSuchAndNeverOverwritten)
+{
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "<preset name=\"P" + std::to_string(i) + "\" v=\"" + std::to_string(i) + "\"/>";
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int64_t bound;
+    } cases[] = {
+        {"oversized", Declaration + "<Quindlepresetspresets>" + many + "</Quindlepresetspresets>", 2048},
+        {"torn", Declaration + "<Quindlepresetspresets>" + many, 0},
+        {"damaged", Declaration + "<Quindlepresetspresets>" + many + "<preset name=\"x\"</Quindlepresetspresets>", 0},
+    };
+    const YXmlLimits saved = YXmlItem::GetLimits();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        YXmlLimits limits = saved;
+        if (c.bound > 0)
+            limits.maxDocumentBytes = c.bound;
+        YXmlItem::SetLimits(limits);
+        WriteBytes(PresetFile(), c.bytes);
+        errors.clear();
+        auto window = Open();
+        EXPECT_NE(Utf8(window->GetReadError()).find("cannot be read whole"), std::string::npos)
+            << Utf8(window->GetReadError());
+        EXPECT_EQ(ListText(*window), "");
+        owner.settings = "new";
+        for (int32_t button : {Add, FolderAdd}) {
+            texts.assign({"New"});
+            Click(*window, button);
+        }
+        EXPECT_EQ(errors.size(), 2u);
+        EXPECT_EQ(ReadBytes(PresetFile()), c.bytes);
+        EXPECT_EQ(window->GetModalResult(), 0);
+        // The previous and next buttons and the menu only read.
+        EXPECT_FALSE(manager.SelectAdjacentPreset(1));
+        EXPECT_EQ(ReadBytes(PresetFile()), c.bytes);
+    }
+    YXmlItem::SetLimits(saved);
+}
+
+// A save that would write a file the reader refuses is refused with a
+// message; the file and the window stay as they were.
+TEST_F(PresetWindowTest, AnAddThatWouldMakeTheFileTooLargeToReadIsRefused)
+{
+    WriteFile(Library);
+    const std::string before = ReadBytes(PresetFile());
+    const YXmlLimits saved = YXmlItem::GetLimits();
+    YXmlLimits limits = saved;
+    limits.maxDocumentBytes = static_cast<int64_t>(before.size()) + 64;
+    YXmlItem::SetLimits(limits);
+    auto window = Open();
+    ASSERT_TRUE(window->GetReadError().IsEmpty()) << Utf8(window->GetReadError());
+    const std::string opened = ReadBytes(PresetFile());
+    owner.settings = std::string(400, 'x');
+    texts.assign({"Big"});
+    Click(*window, Add);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("read back"), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadBytes(PresetFile()), opened);
+    EXPECT_EQ(ListText(*window), "Init;Last;");
+    EXPECT_EQ(window->GetModalResult(), 0);
+    YXmlItem::SetLimits(saved);
+}
+
+// Two windows open on one preset file (two plug-in instances, two hosts):
+// each change is made on the file as the other left it, so neither loses
+// the other's.
+TEST_F(PresetWindowTest, TwoOpenWindowsKeepEachOthersChanges)
+{
+    WriteFile(Library);
+    auto first = Open();
+    auto second = Open();
+    owner.settings = "a";
+    texts.assign({"From first"});
+    Click(*first, Add);
+    SelectFolder(*second, {"Bässe"});
+    second->GetList().SetSelectedIndex(1, false);
+    Click(*second, Delete);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(SavedPresets(), (std::vector<std::string>{"Init", "Sub", "Deep", "", "", "Saw", "Last", "From first"}));
+    // The second window shows the file as it is now, still in its folder.
+    EXPECT_EQ(ListText(*second), "Sub;");
+    SelectFolder(*second, {});
+    EXPECT_EQ(ListText(*second), "Init;Last;From first;");
+
+    // A folder made in the second window, renamed in the first.
+    SelectFolder(*second, {"Leads"});
+    texts.assign({"Pads"});
+    Click(*second, FolderAdd);
+    auto third = Open();
+    SelectFolder(*first, {"Leads"});
+    texts.assign({"Strings"});
+    Click(*first, FolderAdd);
+    EXPECT_EQ(TreeText(*first), "Default; Bässe;  Tief; Leads;  Pads;  Strings;");
+    // A preset that another window deleted cannot be replaced: said so, and
+    // the window shows the file.
+    SelectFolder(*third, {"Bässe"});
+    third->GetList().SetSelectedIndex(0, false);
+    SelectFolder(*first, {"Bässe"});
+    first->GetList().SetSelectedIndex(0, false);
+    Click(*first, Delete);
+    errors.clear();
+    Click(*third, Replace);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(SavedPresets(), (std::vector<std::string>{"Init", "Deep", "", "", "Saw", "Last", "From first"}));
+}
+
+// Exporting a folder onto the preset file would replace the whole
+// collection by that folder.
+TEST_F(PresetWindowTest, AFolderIsNeverExportedOntoThePresetFile)
+{
+    WriteFile(Library);
+    auto window = Open();
+    const std::string before = ReadBytes(PresetFile());
+    SelectFolder(*window, {"Bässe"});
+    std::vector<std::string> paths = {PresetFile().string()};
+#ifndef _WIN32
+    std::filesystem::create_symlink(PresetFile(), folder / "link.ypresets");
+    paths.push_back((folder / "link.ypresets").string());
+#endif
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        chosenPath = path;
+        errors.clear();
+        Click(*window, FolderExport);
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_EQ(ReadBytes(PresetFile()), before);
+    }
+    chosenPath = (folder / "out.ypresets").string();
+    errors.clear();
+    Click(*window, FolderExport);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_NE(ReadBytes(folder / "out.ypresets").find("Reese"), std::string::npos);
 }
 
 } // namespace

@@ -152,8 +152,10 @@ private:
     void RemoveDataFiles()
     {
         std::error_code ignored;
-        for (const char* name : {"Quindlepresets.xml", "Quindlepresets.xml.tmp", "Quindlepresets.active", "Framedpresets.active"})
+        for (const char* name : {"Quindlepresets.xml", "Quindlepresets.xml.lock", "Quindlepresets.active", "Framedpresets.active"})
             std::filesystem::remove(dataFolder / name, ignored);
+        for (const std::filesystem::path& left : TemporaryFilesOf(dataFolder / "Quindlepresets.xml"))
+            std::filesystem::remove(left, ignored);
     }
 #endif
     bool hadOld = false;
@@ -198,7 +200,7 @@ inline int32_t SweepWriteFailures(const std::filesystem::path& file, const std::
         if (failed) {
             EXPECT_EQ(now, before) << "a failed operation changed the file (limit " << limit << ")";
         }
-        EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+        EXPECT_TRUE(TemporaryFilesOf(file).empty());
     }
     return failures;
 }

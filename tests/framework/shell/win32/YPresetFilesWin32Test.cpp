@@ -41,11 +41,13 @@ protected:
     }
 
     std::wstring File() const { return YWin32Path(manager.GetPresetFilePath()); }
-    std::wstring Temporary() const { return File() + L".tmp"; }
+    // Whether a save left a temporary file behind.
+    bool LeftTemporary() const { return !TemporaryFilesOf(std::filesystem::path(File())).empty(); }
     void Remove() const
     {
-        for (const std::wstring& path : {File(), Temporary()})
-            DeleteFileW(path.c_str());
+        DeleteFileW(File().c_str());
+        for (const std::filesystem::path& left : TemporaryFilesOf(std::filesystem::path(File())))
+            std::filesystem::remove(left);
     }
     static bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
     std::string Bytes() const { return ReadBytes(std::filesystem::path(File())); }
@@ -85,7 +87,7 @@ TEST_F(YPresetFilesWin32Test, AccentedNamesAreUtf16FileNamesAndRoundTrip)
     while (FindNextFileW(search, &found));
     FindClose(search);
     EXPECT_NE(std::find(names.begin(), names.end(), std::wstring(PresetFileName)), names.end());
-    EXPECT_FALSE(Exists(Temporary()));
+    EXPECT_FALSE(LeftTemporary());
 
     YXmlItem read;
     manager.ReadPresetFile(read);
@@ -130,7 +132,7 @@ TEST_F(YPresetFilesWin32Test, TheSaveReplacesTheFileOnceAnotherProgramLetsGo)
     YXmlItem read;
     manager.ReadPresetFile(read);
     EXPECT_EQ(PresetNames(read), (std::vector<std::string>{"old", "new"}));
-    EXPECT_FALSE(Exists(Temporary()));
+    EXPECT_FALSE(LeftTemporary());
 }
 
 // A file held for longer fails the save: the old file stays whole, the
@@ -141,12 +143,10 @@ TEST_F(YPresetFilesWin32Test, AHeldFileFailsTheSaveAndKeepsTheOldFile)
     struct Case
     {
         const char* name;
-        bool temporary;
         DWORD share;
     } cases[] = {
-        {"the preset file read by another program", false, FILE_SHARE_READ | FILE_SHARE_WRITE},
-        {"the preset file locked by another program", false, 0},
-        {"the temporary file open in another program", true, FILE_SHARE_READ},
+        {"the preset file read by another program", FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {"the preset file locked by another program", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +154,7 @@ TEST_F(YPresetFilesWin32Test, AHeldFileFailsTheSaveAndKeepsTheOldFile)
         YXmlItem document(YString("Quindlepresetspresets"));
         SaveOld(document);
         const std::string before = Bytes();
-        HANDLE holder = Hold(c.temporary ? Temporary() : File(), c.share);
+        HANDLE holder = Hold(File(), c.share);
         ASSERT_NE(holder, INVALID_HANDLE_VALUE);
         owner.settings = "new";
         EXPECT_THROW(manager.AddPreset(document, document, YString("new")), YException);
@@ -167,7 +167,7 @@ TEST_F(YPresetFilesWin32Test, AHeldFileFailsTheSaveAndKeepsTheOldFile)
         YXmlItem read;
         manager.ReadPresetFile(read);
         EXPECT_EQ(PresetNames(read), (std::vector<std::string>{"old", "new"}));
-        EXPECT_FALSE(Exists(Temporary()));
+        EXPECT_FALSE(LeftTemporary());
     }
 }
 
