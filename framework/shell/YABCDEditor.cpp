@@ -184,6 +184,15 @@ YABCDEditor::YABCDEditor(YControl* owner, YTarnwellAudioEffectPlugin& effect)
         morphX = slot % 2;
         morphY = slot / 2;
     }
+    ReadCorners();
+    binding.Bind(&plugin.settingsBindings, [this] { OnSettingsLoaded(); });
+}
+
+void YABCDEditor::ReadCorners()
+{
+    backup.ClearChildren();
+    backup.ClearAttributes();
+    backup.text = YString();
     {
         // The loads replace the plug-in's targets: bound windows hear of it
         // once the locks below are released.
@@ -208,16 +217,17 @@ YABCDEditor::YABCDEditor(YControl* owner, YTarnwellAudioEffectPlugin& effect)
         restore.keepProcessing = true;
         plugin.StoreSettings(restore);
     }
-    binding.Bind(&plugin.settingsBindings, [this] { OnSettingsLoaded(); });
 }
 
 void YABCDEditor::OnSettingsLoaded()
 {
-    backup.ClearChildren();
-    backup.ClearAttributes();
-    backup.text = YString();
-    YStoreRecord save{true, &backup};
-    plugin.StoreSettings(save);
+    // Reading the corners loads settings too: that load tells this window
+    // again, which has nothing more to read.
+    if (reading)
+        return;
+    reading = true;
+    ReadCorners();
+    reading = false;
 }
 
 void YABCDEditor::ApplyMorph()

@@ -57,7 +57,8 @@ private:
 // editor and processing locks, so no audio block hears them, and without
 // preparing processing anew, so the running state goes on) and keeps the
 // live settings as its backup. A settings load while it is open (a program
-// change, a host state) makes the loaded settings the new backup.
+// change, a host state) makes the loaded settings the new backup and the
+// loaded slots the corners.
 class YABCDEditor : public YDialogWindow
 {
 public:
@@ -85,8 +86,12 @@ public:
     YTarnwellAudioEffectPlugin& GetPlugin() const { return plugin; }
 
 private:
+    // The backup from the live settings, then the corner values.
+    void ReadCorners();
+
     YTarnwellAudioEffectPlugin& plugin;
     YABCDPad* pad;
+    bool reading = false;
     std::vector<std::array<double, 4>> cornerValues;
     YXmlItem backup;
     YSettingsBinding binding;

@@ -7,6 +7,7 @@
 #include "framework/io/YEnumNames.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YModulator.h"
+#include "framework/plugin/YParameterClasses.h"
 #include "framework/shell/YModulatorEditor.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
@@ -93,6 +94,13 @@ public:
             YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::EnableModulator",
                         [&] { YEnableModulator(plugin, index); });
     }
+    // The host switched a modulator (its "Enabled" parameter's change
+    // event, on the user-interface thread): the check boxes show it.
+    void OnHostEnabled(const YOnNotifyParams&)
+    {
+        for (YCheckBox* box : boxes)
+            box->Invalidate();
+    }
     void UpdateCaptions()
     {
         for (int32_t i = 0; i < static_cast<int32_t>(buttons.size()); ++i)
@@ -109,6 +117,7 @@ public:
 
     YAudioEffectPluginToAudioPluginAdapter& plugin;
     std::vector<YButton*> buttons;
+    std::vector<YCheckBox*> boxes;
 };
 } // namespace
 
@@ -158,6 +167,11 @@ void YCreateModulatorPanel(YAudioEffectPluginToAudioPluginAdapter& plugin, YCont
         // its own: it keeps the style's button size.
         YKeepStyleDefaultSize(*button);
         handlers->buttons.push_back(button);
+        handlers->boxes.push_back(box);
+        for (int32_t a = 0; a < plugin.GetAutomationAdapterCount(); ++a)
+            if (auto* parameter = dynamic_cast<ParameterBaseCustom*>(plugin.GetAutomationAdapter(a)))
+                if (parameter->descriptor == &modulator->enabled)
+                    parameter->changeEvent.Connect(handlers, &ModulatorPanelHandlers::OnHostEnabled);
     }
     plugin.modulatorCaptionsChanged = [handlers] { handlers->UpdateCaptions(); };
     plugin.UpdateModulatorCaptions();

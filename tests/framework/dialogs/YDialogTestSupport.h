@@ -83,13 +83,10 @@ protected:
         delete windows;
     }
 
-#ifndef _WIN32
-    using Headless = YWindowSystemHeadless;
-    static constexpr uint32_t Enter = 13, Escape = 27, Tab = 9, Left = 37, Right = 39;
-    Headless& System() { return *static_cast<Headless*>(windows->WindowSystem()); }
-
     // Runs the actions one after another inside the next modal loop, each
-    // with the newest native window (the dialog): the first when the loop starts.
+    // with the newest native window (the dialog): the first when the loop
+    // starts, each later one when the one before called Continue. Both
+    // window systems deliver posted events inside modal loops.
     void WhileModal(std::vector<std::function<void(YWindowClient*)>> actions)
     {
         steps = std::move(actions);
@@ -99,7 +96,7 @@ protected:
     void Continue()
     {
         step.Post(windows, intptr_t{0});
-        System().WakeUp();
+        windows->WindowSystem()->WakeUp();
     }
     void RunStep()
     {
@@ -107,6 +104,12 @@ protected:
             return;
         steps[next++](windows->Windows().empty() ? nullptr : windows->Windows().back());
     }
+
+#ifndef _WIN32
+    using Headless = YWindowSystemHeadless;
+    static constexpr uint32_t Enter = 13, Escape = 27, Tab = 9, Left = 37, Right = 39;
+    Headless& System() { return *static_cast<Headless*>(windows->WindowSystem()); }
+
     void Key(YWindowClient* window, uint32_t key)
     {
         System().InjectKey(window, Headless::MsgKeyDown, key);
@@ -117,8 +120,6 @@ protected:
         for (char16_t c : text)
             System().InjectCharacter(window, c);
     }
-#else
-    void RunStep() {}
 #endif
 
     YWindows* windows = nullptr;

@@ -110,6 +110,35 @@ TEST_F(ABCDEditorTest, ReadingTheCornersKeepsTheRunningProcessing)
         EXPECT_NEAR(editor.GetCornerValues()[Cutoff][s], Corners[s][Cutoff], 1e-12) << s;
 }
 
+// A host load while the window is open: the pad blends the loaded slots
+// and Cancel returns to the loaded live settings.
+TEST_F(ABCDEditorTest, AHostLoadWhileOpenBringsItsSlotsAndSettings)
+{
+    const std::vector<double> other = {0.3, 0.3, 0.3, 0.3};
+    FillSlot(1, other);
+    for (int32_t i = 0; i < EffectParameters; ++i)
+        plugin->SetParameter(i, 0.25, true);
+    YXmlItem state;
+    YStoreRecord store{true, &state};
+    plugin->Store(store);
+    FillSlot(1, Corners[1]);
+    for (int32_t i = 0; i < EffectParameters; ++i)
+        plugin->SetParameter(i, i == Amount ? 0.75 : 0.5, true);
+    YABCDEditor editor(&owner, *plugin);
+    ASSERT_NEAR(editor.GetCornerValues()[Gain][1], Corners[1][Gain], 1e-12);
+    YStoreRecord load{false, &state};
+    plugin->Store(load);
+    for (int32_t i = 0; i < EffectParameters; ++i)
+        EXPECT_NEAR(editor.GetCornerValues()[i][1], other[i], 1e-12) << i;
+    editor.morphX = 1;
+    editor.morphY = 0;
+    editor.ApplyMorph();
+    EXPECT_NEAR(plugin->GetParameter(Gain), 0.3, 1e-9);
+    editor.RestoreBackup();
+    for (int32_t i = 0; i < EffectParameters; ++i)
+        EXPECT_NEAR(plugin->GetParameter(i), 0.25, 1e-9) << i;
+}
+
 TEST_F(ABCDEditorTest, TheHandleStartsOnTheCurrentSlotsCorner)
 {
     struct Case {

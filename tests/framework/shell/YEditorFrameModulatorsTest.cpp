@@ -69,6 +69,27 @@ TEST_F(YEditorFrameModulatorsTest, RandomComesFirstAndShiftUndoesTheLastRandomis
     EXPECT_EQ(Settings(), first);
 }
 
+// The host switches modulator 2 on: after the plug-in's editor refresh its
+// panel check box shows the new state.
+TEST_F(YEditorFrameModulatorsTest, TheHostsEnabledSwitchRepaintsThePanel)
+{
+    ASSERT_NE(plugin->EmbedEditor(nullptr), nullptr);
+    Root().Update();
+    YControl* box = Find("enable1");
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->IsDirty());
+    int32_t enabled = -1;
+    for (int32_t i = 0; i < plugin->GetNumberOfParameters(); ++i)
+        if (Text(plugin->GetParameterName(i)) == "LFO 2 Enabled")
+            enabled = i;
+    ASSERT_GE(enabled, 0);
+    plugin->SetParameter(enabled, 1.0, false);
+    EXPECT_TRUE(plugin->GetModulator(1)->panelEnabled);
+    plugin->ProcessEditorRefreshes();
+    Deliver();
+    EXPECT_TRUE(box->IsDirty());
+}
+
 TEST_F(YEditorFrameModulatorsTest, APlugInWithoutModulatorsHasNeitherButtonNorPanel)
 {
     plugin = std::make_unique<YTarnwellAudioEffectPlugin>();
