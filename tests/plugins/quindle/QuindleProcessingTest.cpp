@@ -325,3 +325,41 @@ TEST(QuindleProcessing, StereoChannelsAndInPlaceBuffersAgree)
 }
 
 }  // namespace
+
+namespace {
+
+// The sharpest resonant high-pass at the highest order: one band keeps all
+// its ten sections (+260 dB at the resonance), six of them stop adding
+// sections where the response would carry the samples past the float range
+// (they overflowed to infinity at 192 kHz), at every rate.
+TEST(QuindleProcessing, ResonantSectionsAreHeldWhereTheResponseWouldOverflow)
+{
+    for (int32_t rate : {44100, 192000, 384000})
+        for (double hz : {100.0, 10000.0})
+            for (int32_t bands : {1, 6}) {
+                SCOPED_TRACE(testing::Message() << rate << " Hz, a high pass at " << hz << " Hz, " << bands
+                                                << " bands");
+                Effect effect(rate, 1);
+                effect.SetBands(std::vector<Band>(static_cast<size_t>(bands), MakeBand(4, hz, 0, 20, 9)));
+                const int32_t count = effect.object->GetEngine().FilterCount();
+                if (bands == 1)
+                    EXPECT_EQ(count, 10);
+                else
+                    EXPECT_LT(count, 60);
+                std::vector<float> in(static_cast<size_t>(rate / 4)), out;
+                uint32_t state = 1;
+                for (float& v : in) {
+                    state = state * 1664525u + 1013904223u;
+                    v = static_cast<float>((state >> 8) / double(1 << 24) - 0.5);
+                }
+                ProcessMono(effect, in, out);
+                float peak = 0.0f;
+                for (float v : out) {
+                    ASSERT_TRUE(std::isfinite(v));
+                    peak = std::max(peak, std::fabs(v));
+                }
+                EXPECT_LT(peak, 1e18f);  // 300 dB of boost on a -6 dBFS noise, far inside the float range
+            }
+}
+
+}  // namespace
