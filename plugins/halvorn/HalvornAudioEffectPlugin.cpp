@@ -73,9 +73,15 @@ const YEffectRealRow kRows[] = {
      "adjust to song's tempo."},
 };
 
-float Oldest(const YAudioFilters::Delay<float>& line, int32_t k)
+// The sample written length samples before the k-th one of the span to
+// come (length at most the ring's size, k below length).
+float Delayed(const YAudioFilters::Delay<float>& line, int32_t length, int32_t k)
 {
-    return line.Samples()[(line.Position() + k) % line.Size()];
+    const int32_t size = line.Size();
+    int32_t index = line.Position() + k - length;
+    if (index < 0)
+        index += size;
+    return line.Samples()[index >= size ? index - size : index];
 }
 
 } // namespace
@@ -172,10 +178,23 @@ int32_t HalvornAudioEffectPlugin::SetFormat(int32_t count, int32_t rate)
         for (Section& s : ch.sections)
             s = Section();
         ch.line.Empty();
+        ch.length = 1;
         ch.phase = 0;
         ch.increment = 0;
     }
+    // Every length the delay may take at this rate fits from here on, so
+    // neither Update nor Process resizes (or resamples) a line.
+    const int32_t capacity =
+        std::max(1, static_cast<int32_t>(std::max(rate, 0) * std::max(MaximumDelay, MaximumSyncedDelay)));
+    for (int32_t c = 0; c < channelCount; ++c)
+        channels[c].line.Resize(capacity);
     return 0;
+}
+
+void HalvornAudioEffectPlugin::SetDelayLength(int32_t n)
+{
+    for (int32_t c = 0; c < channelCount; ++c)
+        channels[c].length = std::clamp(n, 1, std::max(channels[c].line.Size(), 1));
 }
 
 void HalvornAudioEffectPlugin::Update()
@@ -211,9 +230,7 @@ void HalvornAudioEffectPlugin::Update()
             ch.phase = channels[0].phase;
     if (!hostSync.IsEnabled()) {
         const double seconds = YLoadRelaxed(parameters[Delay].real.value);
-        const int32_t n = static_cast<int32_t>(std::clamp(rate * seconds, 0.0, rate));
-        for (Channel& ch : channels)
-            ch.line.Resize(n);
+        SetDelayLength(static_cast<int32_t>(std::clamp(rate * seconds, 0.0, rate * MaximumDelay)));
     }
     UpdateLFO(0.0);
 }
@@ -232,22 +249,22 @@ void HalvornAudioEffectPlugin::Process(void* timeInfo, float** inputs, float** o
         return;
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
     if (hostSync.IsEnabled()) {
+        // A tempo change moves the read point only: the lines keep their
+        // size, and a delay beyond the longest they hold is held there.
         int32_t n = hostSync.GetCycleSamples(static_cast<const YEffectTimeInfo*>(timeInfo), sampleRate) / 2;
         if (n < 1)
-            n = channels[0].line.Size();
+            n = channels[0].length;
         if (n < 1)
             n = static_cast<int32_t>(sampleRate * kFallbackDelay);
-        for (Channel& ch : channels)
-            ch.line.Resize(n);
+        SetDelayLength(n);
     }
-    for (Channel& ch : channels)
-        if (ch.line.Size() < 1)
-            ch.line.Resize(1);
+    if (channels[0].line.Size() < 1)
+        return;  // no format yet
     const YParameterRamp feedback = YParameterRamp::Next(parameters[Feedback], frames);
     const YParameterRamp mix = YParameterRamp::Next(parameters[DryWet], frames);
     const bool prefilter = YLoadRelaxed(parameters[Prefiltering].boolean.value) != 0;
     const bool noFeedback = !feedback.ramps && std::fabs(feedback.start) < kZero;
-    const bool sampleForm = !noFeedback && channels[0].line.Size() < frames;
+    const bool sampleForm = !noFeedback && channels[0].length < frames;
     for (int32_t c = 0; c < channelCount; ++c) {
         Channel& ch = channels[c];
         const bool filtered = prefilter && ch.prefilterOn;
@@ -279,7 +296,7 @@ void HalvornAudioEffectPlugin::ProcessBlockForm(Channel& ch, const float* in, fl
             std::memcpy(y, x, sizeof(float) * static_cast<size_t>(n));
         if (fed)
             for (int32_t k = 0; k < n; ++k)
-                y[k] = static_cast<float>(y[k] + Oldest(ch.line, k) * (feedback + (start + k) * feedbackStep));
+                y[k] = static_cast<float>(y[k] + Delayed(ch.line, ch.length, k) * (feedback + (start + k) * feedbackStep));
         if (prefilter)
             for (Section& s : ch.prefilterStates)
                 for (int32_t k = 0; k < n; ++k)
@@ -308,7 +325,7 @@ void HalvornAudioEffectPlugin::ProcessSampleForm(Channel& ch, const float* in, f
 {
     for (int32_t k = 0; k < frames; ++k) {
         const float dryValue = in[k];
-        float x = static_cast<float>(dryValue + Oldest(ch.line, 0) * (feedback + k * feedbackStep));
+        float x = static_cast<float>(dryValue + Delayed(ch.line, ch.length, 0) * (feedback + k * feedbackStep));
         if (prefilter)
             for (Section& s : ch.prefilterStates)
                 x = s.Run(ch.prefilter, x);

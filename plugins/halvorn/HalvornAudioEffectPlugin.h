@@ -36,6 +36,10 @@ public:
     static constexpr int32_t PrefilterPasses = 4;
     // Samples the block form works on at a time.
     static constexpr int32_t Chunk = 1024;
+    // The longest feedback delays in seconds: the "Delay" range, and a
+    // synchronised delay (longer note lengths at slow tempos are held here).
+    static constexpr double MaximumDelay = 1.0;
+    static constexpr double MaximumSyncedDelay = 4.0;
     // Where the feedback loop starts to saturate (+30 dBFS): far above what
     // feedback of a sane level builds up, so it bounds only a runaway.
     static constexpr double LoopKnee = 32.0;
@@ -74,7 +78,9 @@ public:
     bool PrefilterOn(int32_t channel) const { return channels[channel].prefilterOn; }
     double CarrierPhase(int32_t channel) const { return channels[channel].phase; }
     double CarrierIncrement(int32_t channel) const { return channels[channel].increment; }
-    int32_t DelayLength(int32_t channel) const { return channels[channel].line.Size(); }
+    int32_t DelayLength(int32_t channel) const { return channels[channel].length; }
+    // Samples the feedback lines hold (sized by SetFormat for the longest delay).
+    int32_t DelayCapacity(int32_t channel) const { return channels[channel].line.Size(); }
 
 private:
     struct Channel
@@ -85,7 +91,10 @@ private:
         Section prefilterStates[PrefilterPasses];
         Section sections[SectionCount];
         YAudioFilters::Delay<float> line;
+        int32_t length = 1;  // the feedback delay in samples, at most the line's size
     };
+    // Every channel's feedback delay, held inside 1 .. its line's size.
+    void SetDelayLength(int32_t n);
     void ProcessBlockForm(Channel& ch, const float* in, float* out, int32_t frames, double feedback,
                           double feedbackStep, double mix, double mixStep, bool prefilter);
     void ProcessSampleForm(Channel& ch, const float* in, float* out, int32_t frames, double feedback,

@@ -306,6 +306,23 @@ TEST(Halvorn, FeedbackDelaySizes)
     // Without a tempo the line keeps its size.
     p.Process(nullptr, channels, channels, 256);
     EXPECT_EQ(p.DelayLength(0), 12000);
+
+    // A tempo ramp moves the delay only: the lines keep the size SetFormat
+    // gave them (4 s), and a longer delay is held there.
+    const int32_t capacity = p.DelayCapacity(0);
+    EXPECT_EQ(capacity, 4 * 48000);
+    const struct {
+        double tempo;
+        int32_t delay;
+    } ramp[] = {{60, 24000}, {30, 48000}, {10, 144000}, {5, 4 * 48000}, {121, 11900}};
+    for (const auto& step : ramp) {
+        time.tempo = step.tempo;
+        p.Process(&time, channels, channels, 256);
+        EXPECT_EQ(p.DelayLength(0), step.delay) << step.tempo;
+        EXPECT_EQ(p.DelayLength(1), step.delay) << step.tempo;
+        EXPECT_EQ(p.DelayCapacity(0), capacity);
+        EXPECT_EQ(p.DelayCapacity(1), capacity);
+    }
 }
 
 TEST(Halvorn, ParameterTableAndState)
