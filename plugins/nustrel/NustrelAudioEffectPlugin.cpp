@@ -296,6 +296,14 @@ int32_t NustrelAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
     return 0;
 }
 
+int32_t NustrelAudioEffectPlugin::DelayCapacity() const
+{
+    const YParameterDescriptor& samples = parameters[DelaySamples];
+    const double longest = std::floor(sampleRate * parameters[DelayMilliseconds].real.maximum + 0.5) +
+                           std::max(samples.integer.maximum, 0);
+    return static_cast<int32_t>(std::clamp(longest, 1.0, double(INT32_MAX)));
+}
+
 void NustrelAudioEffectPlugin::Update()
 {
     if (sampleRate < 1)
@@ -312,10 +320,19 @@ void NustrelAudioEffectPlugin::Update()
         const int64_t total = static_cast<int64_t>(time) + parameters[DelaySamples].integer.value;
         if (total >= 1) {
             delayActive = true;
+            // The lines are sized once, when the panel is first used at this
+            // rate, for the longest delay the parameters allow: a length
+            // change (automation) then moves the read point only, with no
+            // allocation and no resampling of up to 10 s of samples.
+            const int32_t capacity = DelayCapacity();
+            delayLength = static_cast<int32_t>(std::min<int64_t>(total, capacity));
             for (int32_t c = 0; c < channelCount; ++c) {
-                delays[c].Resize(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
-                if (!wasActive)
+                if (delays[c].Size() != capacity) {
+                    delays[c].Resize(capacity);
                     delays[c].Clear();
+                } else if (!wasActive) {
+                    delays[c].Clear();
+                }
             }
         }
     }
@@ -392,8 +409,8 @@ int32_t NustrelAudioEffectPlugin::GetTailSize()
     if (expressionActive)
         return -1;
     int64_t tail = 0;
-    if (delayOn != 0)
-        tail += delays[0].Size();
+    if (delayActive)
+        tail += delayLength;
     if (dcBlockerOn != 0)
         tail += DCBlockerTail;
     if (rmsOn != 0)
@@ -423,7 +440,7 @@ void NustrelAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
     if (delayActive)
         for (int32_t c = 0; c < channelCount; ++c)
             if (delays[c].Size() > 0)
-                delays[c].ProcessBlock(outputs[c], frames);
+                delays[c].ProcessBlockDelayed(outputs[c], frames, delayLength);
     if (rmsActive)
         ApplyRMS(outputs, frames);
     if (envelopeActive)
