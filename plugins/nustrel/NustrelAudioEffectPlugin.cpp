@@ -316,24 +316,23 @@ void NustrelAudioEffectPlugin::Update()
     const bool wasActive = delayActive;
     delayActive = false;
     if (delayOn != 0) {
+        // The lines are sized once, when the panel is switched on at this
+        // rate, for the longest delay the parameters allow: a length change
+        // (automation) then moves the read point only, with no allocation
+        // and no resampling of up to 10 s of samples.
+        const int32_t capacity = DelayCapacity();
+        for (int32_t c = 0; c < channelCount; ++c)
+            if (delays[c].Size() != capacity)
+                delays[c].Resize(capacity);
         const double time = std::floor(rate * Value(DelayMilliseconds) + 0.5);
         const int64_t total = static_cast<int64_t>(time) + parameters[DelaySamples].integer.value;
         if (total >= 1) {
             delayActive = true;
-            // The lines are sized once, when the panel is first used at this
-            // rate, for the longest delay the parameters allow: a length
-            // change (automation) then moves the read point only, with no
-            // allocation and no resampling of up to 10 s of samples.
-            const int32_t capacity = DelayCapacity();
             delayLength = static_cast<int32_t>(std::min<int64_t>(total, capacity));
-            for (int32_t c = 0; c < channelCount; ++c) {
-                if (delays[c].Size() != capacity) {
-                    delays[c].Resize(capacity);
-                    delays[c].Clear();
-                } else if (!wasActive) {
-                    delays[c].Clear();
-                }
-            }
+            // Switched on again, the line is read as silent until it holds
+            // the delay's worth of new samples (no clearing of 10 s here).
+            if (!wasActive)
+                delayFilled = 0;
         }
     }
 
@@ -439,8 +438,14 @@ void NustrelAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
         std::swap_ranges(outputs[0], outputs[0] + frames, outputs[1]);
     if (delayActive)
         for (int32_t c = 0; c < channelCount; ++c)
-            if (delays[c].Size() > 0)
+            if (delays[c].Size() > 0) {
                 delays[c].ProcessBlockDelayed(outputs[c], frames, delayLength);
+                // Samples from before the line was switched on read as silence.
+                const int64_t stale = std::clamp<int64_t>(delayLength - delayFilled, 0, frames);
+                std::fill(outputs[c], outputs[c] + stale, 0.0f);
+            }
+    if (delayActive)
+        delayFilled = std::min<int64_t>(delayFilled + frames, INT32_MAX);
     if (rmsActive)
         ApplyRMS(outputs, frames);
     if (envelopeActive)

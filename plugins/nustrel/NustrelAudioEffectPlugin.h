@@ -113,6 +113,7 @@ private:
 
     YAudioFilters::Delay<float> delays[MaximumChannels];
     int32_t delayLength = 0;  // the delay in samples, at most the lines' size
+    int64_t delayFilled = 0;  // samples written since the delay was switched on
     bool delayActive = false;
     float dcInput[MaximumChannels][DCBlockerStages] = {};
     float dcOutput[MaximumChannels][DCBlockerStages] = {};

@@ -328,6 +328,12 @@ private:
             ++height;
             if (height > MaxDepth)
                 Fail("Expression '{0}' is nested too deeply.", mText);
+            if (++mOperations > MaxOperations) {
+                YFormat format(YTranslate("Expression has more than {0} operations, more than can be evaluated "
+                                          "for every sample in time."));
+                format.ArgInt64(MaxOperations);
+                throw YException(YString(), format.GetString(), YException::General);
+            }
             std::unique_ptr<Item> node;
             if (row->arity == 1) {
                 auto unary = std::make_unique<UnaryOperator>(row);
@@ -354,6 +360,7 @@ private:
     const YString mText;
     const int32_t mLength;
     int32_t mPosition = 0;
+    int32_t mOperations = 0;
 };
 
 template <typename T>

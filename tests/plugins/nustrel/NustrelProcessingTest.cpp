@@ -336,6 +336,18 @@ TEST(NustrelProcessing, ExpressionVariablesHistoryAndLimit)
     EXPECT_FALSE(e.plugin.ExpressionActive());
     EXPECT_EQ(e.Run({{1.5f}, {0.0f}})[0][0], 1.5f);
 
+    // So does a text beyond the cost budget, as a saved state may hold one
+    // (a 3 KB text cost more than a second of processing a second): the
+    // budget's worth still runs, in the sample-by-sample form too.
+    std::string costly = "y1";
+    for (int32_t k = 0; k <= YExpression::MaxOperations; ++k)
+        costly = "sin(" + costly + ")";
+    e.SetText(costly.c_str());
+    EXPECT_FALSE(e.plugin.ExpressionActive());
+    EXPECT_EQ(e.Run({{1.5f}, {0.0f}})[0][0], 1.5f);
+    e.SetText(costly.substr(4, costly.size() - 5).c_str());
+    EXPECT_TRUE(e.plugin.ExpressionActive());
+
     // Not-a-number results come out as silence, not as NaN.
     e.SetText("sqrt(x)");
     out = e.Run({{-0.5f}, {0.25f}});
