@@ -186,18 +186,19 @@ TEST(YEffectDeliverable, SincSettingOnlyWhereTheRowOffersIt)
     }
 }
 
-// The analyser's object has no up-sampling: its state carries neither key
-// and a stored factor is not taken; the others keep both.
+// The analyser, frequency shifter, tremolo, auto-pan, pitch corrector,
+// utility and tuner have no up-sampling: their state carries neither key and
+// a stored factor is loaded and ignored; the others keep both.
 TEST(YEffectDeliverable, UpsamplingOnlyWhereTheRowOffersIt)
 {
+    const std::set<std::string> without = {"Brovask", "Halvorn", "Zentrel", "Lorvish", "Wibbock", "Nustrel", "Istrevo"};
     for (size_t i = 0; i < YEffectIdentityCount; ++i) {
         const YEffectIdentity& row = YEffectIdentities[i];
-        EXPECT_EQ((row.options & YEffectOption::NoUpsampling) != 0, std::string(row.product) == "Brovask")
-            << row.product;
+        EXPECT_EQ((row.options & YEffectOption::NoUpsampling) != 0, without.count(row.product) == 1) << row.product;
     }
-    for (const char* product : {"Brovask", "Kelvora"}) {
+    for (const char* product : {"Brovask", "Nustrel", "Istrevo", "Kelvora", "Orvaine"}) {
         SCOPED_TRACE(product);
-        const bool offered = std::string(product) != "Brovask";
+        const bool offered = without.count(product) == 0;
         std::unique_ptr<YAudioPlugin> plugin(YCreateEffectPluginObject(YRequireEffectIdentity(product), &CountingEntry));
         auto* maker = dynamic_cast<YTarnwellAudioEffectPlugin*>(plugin.get());
         ASSERT_NE(maker, nullptr);
