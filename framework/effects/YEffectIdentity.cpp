@@ -33,7 +33,7 @@ const YEffectIdentity YEffectIdentities[] = {
     {"Lorvish", "YAe0", "nraTpaorYAe0YAe0", kModulation, {"8787507C", "F9A002FF", "E7DE81DC", "2CE312FF"}, nullptr,
      "/brackenfold/lorvish.php", 440, 100, YEffectOption::NoUpsampling},
     {"Cadrune", "YAea", "nraTpaorYAeaYAea", "Fx|Stereo", {"73EBD87C", "008ADDFF", "32CA26DC", "1272E3FF"}, nullptr,
-     "/brackenfold/cadrune.php", 490, 100},
+     "/brackenfold/cadrune.php", 490, 100, YEffectOption::NoSurroundSetting},
     {"Wibbock", "YauT", "nraTpaorYauTYauT", "Fx|Pitch Shift", {"8787507C", "F9A002FF", "E7DE81DC", "2CE312FF"},
      "Silver (standard sliders)", "/brackenfold/wibbock.php", 410, 100, YEffectOption::NoUpsampling},
     {"Nustrel", "Yuti", "nraTpaorYutiYuti", kTools, {"5072877C", "407392FF", "81B7E7DC", "E3B312FF"}, "Silver",

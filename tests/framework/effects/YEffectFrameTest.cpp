@@ -219,6 +219,21 @@ TEST(YEffectDeliverable, UpsamplingOnlyWhereTheRowOffersIt)
     }
 }
 
+// The settings window's options per deliverable: the stereo expander has no
+// surround switch, the flanger and vibrato the sinc setting.
+TEST(YEffectDeliverable, SurroundAndSincSettingsFollowTheRow)
+{
+    for (size_t i = 0; i < YEffectIdentityCount; ++i) {
+        const YEffectIdentity& row = YEffectIdentities[i];
+        SCOPED_TRACE(row.product);
+        std::unique_ptr<YAudioPlugin> plugin(YCreateEffectPluginObject(row, &CountingEntry));
+        auto* maker = dynamic_cast<YTarnwellAudioEffectPlugin*>(plugin.get());
+        ASSERT_NE(maker, nullptr);
+        EXPECT_EQ(maker->offersSurroundSetting, std::string(row.product) != "Cadrune");
+        EXPECT_EQ(maker->offersSinc, std::string(row.product) == "Orvaine" || std::string(row.product) == "Dranvik");
+    }
+}
+
 TEST(YEffectDeliverable, CreationFailureAnswersNull)
 {
     auto failing = [](YPlugin*, int32_t, YPluginCallRecord*) -> intptr_t { return 0; };
