@@ -355,16 +355,27 @@ void NustrelAudioEffectPlugin::Update()
         releaseFactor = factor(Value(Release));
     }
 
-    expressionActive = expressionOn != 0;
-    expression.reset();
-    if (expressionActive) {
+    // The text is compiled (which allocates) only when it changed: an Update
+    // for another parameter, as automation runs it on the audio thread,
+    // keeps the programs.
+    const YString& text = parameters[ExpressionText].text;
+    bool same = compiled && text.Length() == compiledText.Length();
+    for (int32_t k = 0; same && k < text.Length(); ++k)
+        same = text.UnitAt(k) == compiledText.UnitAt(k);
+    if (expressionOn == 0) {
+        expressionActive = false;
+    } else if (!same) {
+        expression.reset();
+        compiledText = text;
+        compiled = true;
         try {
-            expression = YExpression::Compile(parameters[ExpressionText].text);
+            expression = YExpression::Compile(text);
         } catch (const YException&) {
-            expressionActive = false;
+            expression.reset();
         }
+        BindPrograms();
     }
-    BindPrograms();
+    expressionActive = expressionOn != 0 && expression != nullptr;
 }
 
 void NustrelAudioEffectPlugin::BindPrograms()

@@ -114,6 +114,8 @@ private:
     YAudioFilters::Delay<float> delays[MaximumChannels];
     int32_t delayLength = 0;  // the delay in samples, at most the lines' size
     int64_t delayFilled = 0;  // samples written since the delay was switched on
+    YString compiledText;     // the text the expression was last compiled from
+    bool compiled = false;
     bool delayActive = false;
     float dcInput[MaximumChannels][DCBlockerStages] = {};
     float dcOutput[MaximumChannels][DCBlockerStages] = {};
