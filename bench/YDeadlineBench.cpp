@@ -19,8 +19,9 @@
 //   (length "128", feedback on, 48 kHz stereo, 512 frames);
 // - the utility's delay length automated every block (384 kHz, eight
 //   channels, 512 frames, up to the longest delay);
-// - the utility's costliest expression the budget accepts, read sample by
-//   sample because it uses y1 (384 kHz, eight channels, 512 frames).
+// - the utility's costliest expressions the budget accepts (12 calls, or
+//   36 plain operations; argument 1 and 0), read sample by sample because
+//   they use y1 (384 kHz, eight channels, 512 frames).
 
 namespace {
 
@@ -105,13 +106,18 @@ void BM_UtilityDelayAutomation(benchmark::State& state)
 }
 BENCHMARK(BM_UtilityDelayAutomation)->Iterations(300);
 
-// The budget's worth of operations, all but one a function call, reading y1
-// so that every sample waits for the one before.
-std::string CostliestExpression()
+// The budget's worth, reading y1 so that every sample waits for the one
+// before: function calls (sin and exp) or plain operations.
+std::string CostliestExpression(bool calls)
 {
-    std::string text = "y1*0.5";
-    for (int32_t operations = 1, k = 0; operations < YExpression::MaxOperations; ++k, ++operations)
-        text = (k % 2 == 0 ? "sin(" : "exp(") + text + ")";
+    std::string text = "y1";
+    if (calls) {
+        for (int32_t k = 0; k < YExpression::MaxCost / YExpression::CallCost; ++k)
+            text = (k % 2 == 0 ? "sin(" : "exp(") + text + ")";
+    } else {
+        for (int32_t k = 0; k < YExpression::MaxCost; ++k)
+            text = "(" + text + (k % 2 == 0 ? "*x)" : "-x1)");
+    }
     return text;
 }
 
@@ -123,7 +129,7 @@ void BM_UtilityCostliestExpression(benchmark::State& state)
     P effect;
     SetFormat(effect, channels, rate);
     effect.SetSwitch(P::ExpressionEnabled, true);
-    effect.Descriptor(P::ExpressionText).text = YString::YStringCopy8Bit(CostliestExpression().c_str());
+    effect.Descriptor(P::ExpressionText).text = YString::YStringCopy8Bit(CostliestExpression(state.range(0) != 0).c_str());
     effect.Update();
     if (!effect.ExpressionActive()) {
         state.SkipWithError("the costliest accepted expression did not compile");
@@ -135,6 +141,7 @@ void BM_UtilityCostliestExpression(benchmark::State& state)
         benchmark::DoNotOptimize(io.samples[0].data());
     });
 }
-BENCHMARK(BM_UtilityCostliestExpression)->Iterations(300);
+BENCHMARK(BM_UtilityCostliestExpression)->Arg(1)->Arg(0)->Iterations(300);
+
 
 }  // namespace

@@ -340,7 +340,7 @@ TEST(NustrelProcessing, ExpressionVariablesHistoryAndLimit)
     // (a 3 KB text cost more than a second of processing a second): the
     // budget's worth still runs, in the sample-by-sample form too.
     std::string costly = "y1";
-    for (int32_t k = 0; k <= YExpression::MaxOperations; ++k)
+    for (int32_t k = 0; k <= YExpression::MaxCost / YExpression::CallCost; ++k)
         costly = "sin(" + costly + ")";
     e.SetText(costly.c_str());
     EXPECT_FALSE(e.plugin.ExpressionActive());

@@ -165,18 +165,29 @@ TEST(YExpression, LengthAndNestingAreBoundedByCompileErrors)
     EXPECT_EQ(CompileError(deep), "Expression '" + deep + "' is nested too deeply.");
     // Operators and functions are bounded by the cost budget long before the
     // depth: nested calls and a flat chain alike.
-    const int32_t budget = YExpression::MaxOperations;
-    const std::string refused =
-        "Expression has more than " + std::to_string(budget) + " operations, more than can be evaluated for every "
-        "sample in time.";
+    const int32_t budget = YExpression::MaxCost;
+    const int32_t calls = budget / YExpression::CallCost;
+    const std::string refused = "Expression costs more than " + std::to_string(budget) +
+                                " operations a sample (a function, '^' or '%' counting " +
+                                std::to_string(YExpression::CallCost) +
+                                "): it cannot be evaluated for every sample in time.";
     auto functions = [](int n) {
         std::string s;
         for (int k = 0; k < n; ++k)
             s += "abs(";
         return s + "1" + std::string(static_cast<size_t>(n), ')');
     };
-    EXPECT_DOUBLE_EQ(Evaluate(functions(budget)), 1.0);
-    EXPECT_EQ(CompileError(functions(budget + 1)), refused);
+    EXPECT_DOUBLE_EQ(Evaluate(functions(calls)), 1.0);
+    EXPECT_EQ(CompileError(functions(calls + 1)), refused);
+    // "^" and "%" cost as much as a call, the other operators 1.
+    auto powers = [](int n) {
+        std::string s = "1";
+        for (int k = 0; k < n; ++k)
+            s += k % 2 == 0 ? "^1" : "%2";
+        return s;
+    };
+    EXPECT_DOUBLE_EQ(Evaluate(powers(calls)), 1.0);
+    EXPECT_EQ(CompileError(powers(calls + 1)), refused);
     // Function arguments nest like parentheses.
     EXPECT_EQ(CompileError(functions(limit)), "Expression '" + functions(limit) + "' is nested too deeply.");
     auto chain = [](int n) {
