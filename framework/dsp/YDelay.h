@@ -76,6 +76,30 @@ public:
         }
     }
 
+    // ProcessBlock with a delay of delay samples (1 .. Size()) instead of
+    // Size(): each output is the sample written delay samples before it, so
+    // a ring sized once for the longest delay serves every shorter one
+    // without a resize.
+    void ProcessBlockDelayed(T* samples, int32_t n, int32_t delay)
+    {
+        if (delay >= mSize || delay < 1) {
+            ProcessBlock(samples, n);
+            return;
+        }
+        int32_t read = mPosition - delay;
+        if (read < 0)
+            read += mSize;
+        T* ring = mSamples.data();
+        for (int32_t k = 0; k < n; ++k) {
+            const T y = ring[read];
+            ring[mPosition] = std::fabs(samples[k]) <= std::numeric_limits<T>::max() ? samples[k] : T(0);
+            samples[k] = y;
+            if (++read >= mSize)
+                read = 0;
+            if (++mPosition >= mSize)
+                mPosition = 0;
+        }
+    }
     // A NaN or infinite sample is stored as silence: a line with feedback
     // would otherwise carry it round for good.
     void Write(T x)

@@ -81,14 +81,18 @@ void YVectorClip(float* x, int32_t n, float lo, float hi)
 
 bool YVectorSilenceNonFinite(float* x, int32_t n)
 {
+    // Read first, write only when needed: the array may be a host's input
+    // that other readers share.
     constexpr float Largest = std::numeric_limits<float>::max();
     int32_t bad = 0;
-    for (int32_t k = 0; k < n; ++k) {
-        const bool finite = std::fabs(x[k]) <= Largest;  // false for NaN
-        bad += finite ? 0 : 1;
-        x[k] = finite ? x[k] : 0.0f;
-    }
-    return bad != 0;
+    for (int32_t k = 0; k < n; ++k)
+        bad += std::fabs(x[k]) <= Largest ? 0 : 1;  // NaN compares false
+    if (bad == 0)
+        return false;
+    for (int32_t k = 0; k < n; ++k)
+        if (!(std::fabs(x[k]) <= Largest))
+            x[k] = 0.0f;
+    return true;
 }
 
 void YVectorScale(float* values, int32_t count, float factor)

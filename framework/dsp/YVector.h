@@ -14,8 +14,8 @@ void YVectorMultiplyAdd(float* dst, const float* src, int32_t n, float k);
 void YVectorMix(float* dst, const float* a, float ka, const float* b, float kb, int32_t n);
 // Clamps into [lo, hi] in place.
 void YVectorClip(float* x, int32_t n, float lo, float hi);
-// Sets every NaN or infinite value to 0 in place (one select a value, no
-// kernel of its own: compilers vectorise it); true when one was.
+// Sets every NaN or infinite value to 0 in place, writing nothing when there
+// is none (a plain loop that compilers vectorise); true when one was.
 bool YVectorSilenceNonFinite(float* x, int32_t n);
 
 // One-pole smoothing in place: y = gain x[k] + a y + 1e-15 with y from 0,

@@ -30,6 +30,7 @@ YAudioPlugin* YCreateEffectPluginObject(const YEffectIdentity& identity, YPlugin
         auto plugin = std::make_unique<YTarnwellAudioEffectPlugin>();
         plugin->offersSinc = (identity.options & YEffectOption::SincSetting) != 0;
         plugin->offersUpsampling = (identity.options & YEffectOption::NoUpsampling) == 0;
+        plugin->offersSurroundSetting = (identity.options & YEffectOption::NoSurroundSetting) == 0;
         for (int32_t i = 0; i < 4; ++i)
             plugin->mainColors[i] = identity.mainColors[i];
         plugin->defaultStyle = identity.defaultStyle;

@@ -18,6 +18,8 @@ constexpr uint32_t SincSetting = 0x01;
 constexpr uint32_t Modulators = 0x02;
 // The plug-in object offers no up-sampling: no factor, no stored keys.
 constexpr uint32_t NoUpsampling = 0x04;
+// The settings window has no "Activate surround" switch.
+constexpr uint32_t NoSurroundSetting = 0x08;
 }  // namespace YEffectOption
 
 struct YEffectIdentity

@@ -100,15 +100,28 @@ YSettingsWindow::YSettingsWindow(YTarnwellAudioEffectPlugin& plugin) : YWindow("
                               "Should a confirmation window be shown when reseting settings etc.?",
                               YGetConfirmationEnabled() != 0);
     confirmationsBox->OnNotify.Connect(this, &YSettingsWindow::OnConfirmationsSwitch);
-    highQualityBox = NewBox(*general, "hqupsampling", "High-quality upsampling",
-                            "Provides maximum quality when upsampling, but requires more CPU and induces latency.",
-                            plugin.highQualityOversampling);
-    highQualityBox->OnNotify.Connect(this, &YSettingsWindow::OnHighQualitySwitch);
-    surroundBox = NewBox(*general, "SurroundActivated", "Activate surround",
-                         "You may disable surround for some older hosts, which do not support surround compliant "
-                         "plugins.",
-                         YGetSurroundSetting() != 0);
-    surroundBox->OnNotify.Connect(this, &YSettingsWindow::OnSurroundSwitch);
+    // Only where the plug-in object has the option: up-sampling, the sinc
+    // interpolation of the delay effects, the surround switch.
+    if (plugin.offersUpsampling) {
+        highQualityBox = NewBox(*general, "hqupsampling", "High-quality upsampling",
+                                "Provides maximum quality when upsampling, but requires more CPU and induces latency.",
+                                plugin.highQualityOversampling);
+        highQualityBox->OnNotify.Connect(this, &YSettingsWindow::OnHighQualitySwitch);
+    }
+    if (plugin.offersSinc) {
+        sincBox = NewBox(*general, "Sinc", "High-quality sinc interpolation",
+                         "<p><b>High-quality sinc interpolation</b><p>Provides maximum audio quality, but requires more "
+                         "CPU and induces a little latency.",
+                         plugin.highQualitySinc != 0);
+        sincBox->OnNotify.Connect(this, &YSettingsWindow::OnSincSwitch);
+    }
+    if (plugin.offersSurroundSetting) {
+        surroundBox = NewBox(*general, "SurroundActivated", "Activate surround",
+                             "You may disable surround for some older hosts, which do not support surround compliant "
+                             "plugins.",
+                             YGetSurroundSetting() != 0);
+        surroundBox->OnNotify.Connect(this, &YSettingsWindow::OnSurroundSwitch);
+    }
 
     YControl* channel = NewPanel(*this, "Channel", "Channel mode", 1);
     for (int32_t mode = 0; mode < YChannelMode::Count; ++mode) {
@@ -218,6 +231,17 @@ void YSettingsWindow::OnConfirmationsSwitch(const YOnNotifyParams&)
 void YSettingsWindow::OnHighQualitySwitch(const YOnNotifyParams&)
 {
     plugin.highQualityOversampling = highQualityBox->GetCheck() == YCheckBox::On;
+}
+
+void YSettingsWindow::OnSincSwitch(const YOnNotifyParams&)
+{
+    YEntryGuard("YTarnwellAudioEffectPlugin::SettingsWindow::OnSincSwitch", [&] {
+        const uint8_t on = sincBox->GetCheck() == YCheckBox::On ? 1 : 0;
+        if (on == plugin.highQualitySinc)
+            return;
+        plugin.highQualitySinc = on;
+        plugin.InitProcessing();
+    });
 }
 
 void YSettingsWindow::OnSurroundSwitch(const YOnNotifyParams&)

@@ -35,6 +35,9 @@ public:
     void OnExchangeNow(const YOnClickParams& params);
     void OnConfirmationsSwitch(const YOnNotifyParams& params);
     void OnHighQualitySwitch(const YOnNotifyParams& params);
+    // A changed state goes into the high-quality flag and processing is
+    // prepared anew.
+    void OnSincSwitch(const YOnNotifyParams& params);
     void OnSurroundSwitch(const YOnNotifyParams& params);
     void OnChannelModeSwitch(const YOnNotifyParams& params);
     void OnAutomationProtectionSwitch(const YOnNotifyParams& params);
@@ -47,7 +50,9 @@ public:
 
     YCheckBox* GetExchangeBox() const { return exchangeBox; }
     YCheckBox* GetConfirmationsBox() const { return confirmationsBox; }
+    // Null where the plug-in object lacks the option.
     YCheckBox* GetHighQualityBox() const { return highQualityBox; }
+    YCheckBox* GetSincBox() const { return sincBox; }
     YCheckBox* GetSurroundBox() const { return surroundBox; }
     const YRadioGroup& ChannelModes() const { return channelModes; }
     const YRadioGroup& ProtectionLevels() const { return protectionLevels; }
@@ -60,6 +65,7 @@ private:
     YCheckBox* confirmationsBox = nullptr;
     YCheckBox* exchangeBox = nullptr;
     YCheckBox* highQualityBox = nullptr;
+    YCheckBox* sincBox = nullptr;
     YCheckBox* surroundBox = nullptr;
     YRadioGroup channelModes;
     YRadioGroup protectionLevels;

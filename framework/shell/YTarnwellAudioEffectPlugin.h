@@ -175,6 +175,8 @@ public:
     int32_t GetUpsampling() const { return upsampling; }
     // False where the deliverable has no up-sampling; set before Initialize.
     bool offersUpsampling = true;
+    // The settings window's "Activate surround" switch.
+    bool offersSurroundSetting = true;
     const YEditorSize& GetDefaultEditorSize() const { return defaultEditorSize; }
 
     // The "Random" button of the editor frame, with the window system's

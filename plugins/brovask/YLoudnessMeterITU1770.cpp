@@ -163,9 +163,7 @@ void YLoudnessMeterITU1770::AddLevel(int32_t c, double, int32_t frames)
 
 void YLoudnessMeterITU1770::Weight(int32_t c, const float* samples, int32_t n)
 {
-    if (scratch.Count() < n)
-        scratch.AppendRepeated(n - scratch.Count(), 0.0f);
-    float* out = scratch.Items();
+    float* out = scratch;
     IppsIIRState64f_32f* states[2];
     for (int32_t s = 0; s < 2; ++s) {
         filterState[c][s].Prepare(weighting[s]);
@@ -178,8 +176,15 @@ void YLoudnessMeterITU1770::ProcessSamples(int32_t c, const float* samples, int3
 {
     if (c < 0 || c >= kChannels || n <= 0)
         return;
+    // In spans of the scratch buffer, which the audio thread never grows.
+    for (int32_t start = 0; start < n; start += kScratchLength)
+        ProcessSpan(c, samples + start, std::min(kScratchLength, n - start));
+}
+
+void YLoudnessMeterITU1770::ProcessSpan(int32_t c, const float* samples, int32_t n)
+{
     Weight(c, samples, n);
-    float* k = scratch.Items();
+    float* k = scratch;
     // A NaN or infinite sample counts as silence and restarts the
     // weighting, so no window or sum carries it on.
     if (YVectorSilenceNonFinite(k, n))

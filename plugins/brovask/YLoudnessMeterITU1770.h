@@ -68,7 +68,8 @@ public:
     YLoudnessWindow shortTerm[kChannels];
     double integratedSum[kChannels] = {};
     int64_t integratedCount[kChannels] = {};
-    YArray<float> scratch;
+    static constexpr int32_t kScratchLength = 1024;
+    float scratch[kScratchLength] = {};
     int32_t mode = ShortTerm;
     int32_t shownChannels = 0;
     double displayed[kChannels] = {};
@@ -80,4 +81,6 @@ public:
 private:
     void ClearFilters(int32_t channel);
     void Weight(int32_t channel, const float* samples, int32_t frames);
+    // ProcessSamples over at most kScratchLength samples.
+    void ProcessSpan(int32_t channel, const float* samples, int32_t frames);
 };

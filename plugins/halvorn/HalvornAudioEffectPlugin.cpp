@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -27,6 +28,22 @@ constexpr double kPrefilterQ = 0.7;
 constexpr double kFallbackDelay = 0.01;
 
 // Pairs 1-4 form chain B, pairs 5-8 chain A.
+// The "Clean" network away from 44.1 kHz: ten real poles a chain, as
+// natural logarithms of the pole over the band's centre, ascending, chain B
+// at the even places. An equiripple 90-degree phase-difference network
+// (found by a minimax search) over a ratio of 40000 between its band edges:
+// at most 0.57 degrees from quadrature, the image 46 dB down. 20 Hz ..
+// 0.45 x rate is a ratio of at most 38600 (at 384 kHz).
+constexpr double kWidebandPoles[2 * Self::MaximumSections] = {
+    -8.1638435659, -6.9773808191, -6.1565510832, -5.3356145358, -4.5147390235, -3.6939321758, -2.8730566635,
+    -2.0521658925, -1.2312903802, -0.4104301267, 0.4104377561,  1.2313132684,  2.0521887807,  2.8730719223,
+    3.6939550640,  4.5147619117,  5.3355611300,  6.1564366423,  6.9773960779,  8.1637729940};
+constexpr double kWidebandLowest = 20.0;            // hertz
+constexpr double kWidebandHighestFraction = 0.45;  // of the rate
+// Filter<double>::Set designs no section below this fraction of the rate
+// (with a small margin).
+constexpr double kDesignFloorRatio = 1.01e-5;
+
 const double kCharacters[Self::CharacterCount][Self::SectionCount][2] = {
     {{11629.519168, 0.089854}, {13678.52373, 0.282245}, {10391.091572, 0.365443}, {72.411621, 0.289566},
      {14284.124297, 0.186869}, {16529.744963, 0.106929}, {15265.468762, 0.432385}, {222.787805, 0.342432}},
@@ -73,12 +90,48 @@ const YEffectRealRow kRows[] = {
      "adjust to song's tempo."},
 };
 
-float Oldest(const YAudioFilters::Delay<float>& line, int32_t k)
+// The sample written length samples before the k-th one of the span to
+// come (length at most the ring's size, k below length).
+float Delayed(const YAudioFilters::Delay<float>& line, int32_t length, int32_t k)
 {
-    return line.Samples()[(line.Position() + k) % line.Size()];
+    const int32_t size = line.Size();
+    int32_t index = line.Position() + k - length;
+    if (index < 0)
+        index += size;
+    return line.Samples()[index >= size ? index - size : index];
 }
 
 } // namespace
+
+void HalvornAudioEffectPlugin::DesignWideband(double rate)
+{
+    // The band's edges as prewarped frequencies tan(pi f / rate); the
+    // network is centred on their geometric mean.
+    const double low = std::tan(std::numbers::pi * kWidebandLowest / rate);
+    const double high = std::tan(std::numbers::pi * kWidebandHighestFraction);
+    double centre = std::sqrt(low * high);
+    // The lowest section stays above the filters' design floor (at 384 kHz
+    // it would fall a little below): the network moves up as a whole.
+    const double lowest = centre * std::exp((kWidebandPoles[0] + kWidebandPoles[2]) / 2);
+    const double floor = std::tan(std::numbers::pi * kDesignFloorRatio);
+    if (lowest < floor)
+        centre *= floor / lowest;
+    chainLength = MaximumChainLength;
+    // Pole 2m + c belongs to chain c (B even, A odd); each section of a chain
+    // joins two of its neighbouring poles p, q: the analog all-pass
+    // (s - p)(s - q) / ((s + p)(s + q)) is the cookbook all-pass at
+    // sqrt(p q) with Q = sqrt(p q) / (p + q) once the bilinear transform
+    // prewarps it there.
+    for (int32_t chain = 0; chain < 2; ++chain)
+        for (int32_t m = 0; m < MaximumChainLength; ++m) {
+            const double p = centre * std::exp(kWidebandPoles[4 * m + chain]);
+            const double q = centre * std::exp(kWidebandPoles[4 * m + 2 + chain]);
+            const double middle = std::sqrt(p * q);
+            const double hertz = rate / std::numbers::pi * std::atan(middle);
+            Filter<double>& f = allPasses[(chain == 0 ? 0 : MaximumChainLength) + m];
+            f.Set(YAudioFilters::AllPass, 0.0, hertz, rate, middle / (p + q));
+        }
+}
 
 float HalvornAudioEffectPlugin::Section::Run(const Filter<double>& f, float x)
 {
@@ -172,10 +225,23 @@ int32_t HalvornAudioEffectPlugin::SetFormat(int32_t count, int32_t rate)
         for (Section& s : ch.sections)
             s = Section();
         ch.line.Empty();
+        ch.length = 1;
         ch.phase = 0;
         ch.increment = 0;
     }
+    // Every length the delay may take at this rate fits from here on, so
+    // neither Update nor Process resizes (or resamples) a line.
+    const int32_t capacity =
+        std::max(1, static_cast<int32_t>(std::max(rate, 0) * std::max(MaximumDelay, MaximumSyncedDelay)));
+    for (int32_t c = 0; c < channelCount; ++c)
+        channels[c].line.Resize(capacity);
     return 0;
+}
+
+void HalvornAudioEffectPlugin::SetDelayLength(int32_t n)
+{
+    for (int32_t c = 0; c < channelCount; ++c)
+        channels[c].length = std::clamp(n, 1, std::max(channels[c].line.Size(), 1));
 }
 
 void HalvornAudioEffectPlugin::Update()
@@ -184,9 +250,15 @@ void HalvornAudioEffectPlugin::Update()
     if (sampleRate <= 0)
         return;
     const double rate = sampleRate;
-    const auto& table = CharacterTable(YLoadRelaxed(parameters[Character].enumeration.value));
-    for (int32_t k = 0; k < SectionCount; ++k)
-        allPasses[k].Set(YAudioFilters::AllPass, 0.0, table[k][0], rate, table[k][1]);
+    const int32_t character = YLoadRelaxed(parameters[Character].enumeration.value);
+    if (character == Clean && sampleRate != TableRate) {
+        DesignWideband(rate);
+    } else {
+        const auto& table = CharacterTable(character);
+        chainLength = SectionCount / 2;
+        for (int32_t k = 0; k < SectionCount; ++k)
+            allPasses[k].Set(YAudioFilters::AllPass, 0.0, table[k][0], rate, table[k][1]);
+    }
 
     const double width = YLoadRelaxed(parameters[Width].real.value);
     double hertz = ShiftHertz(YLoadRelaxed(parameters[Shift].real.value));
@@ -211,9 +283,7 @@ void HalvornAudioEffectPlugin::Update()
             ch.phase = channels[0].phase;
     if (!hostSync.IsEnabled()) {
         const double seconds = YLoadRelaxed(parameters[Delay].real.value);
-        const int32_t n = static_cast<int32_t>(std::clamp(rate * seconds, 0.0, rate));
-        for (Channel& ch : channels)
-            ch.line.Resize(n);
+        SetDelayLength(static_cast<int32_t>(std::clamp(rate * seconds, 0.0, rate * MaximumDelay)));
     }
     UpdateLFO(0.0);
 }
@@ -232,22 +302,22 @@ void HalvornAudioEffectPlugin::Process(void* timeInfo, float** inputs, float** o
         return;
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
     if (hostSync.IsEnabled()) {
+        // A tempo change moves the read point only: the lines keep their
+        // size, and a delay beyond the longest they hold is held there.
         int32_t n = hostSync.GetCycleSamples(static_cast<const YEffectTimeInfo*>(timeInfo), sampleRate) / 2;
         if (n < 1)
-            n = channels[0].line.Size();
+            n = channels[0].length;
         if (n < 1)
             n = static_cast<int32_t>(sampleRate * kFallbackDelay);
-        for (Channel& ch : channels)
-            ch.line.Resize(n);
+        SetDelayLength(n);
     }
-    for (Channel& ch : channels)
-        if (ch.line.Size() < 1)
-            ch.line.Resize(1);
+    if (channels[0].line.Size() < 1)
+        return;  // no format yet
     const YParameterRamp feedback = YParameterRamp::Next(parameters[Feedback], frames);
     const YParameterRamp mix = YParameterRamp::Next(parameters[DryWet], frames);
     const bool prefilter = YLoadRelaxed(parameters[Prefiltering].boolean.value) != 0;
     const bool noFeedback = !feedback.ramps && std::fabs(feedback.start) < kZero;
-    const bool sampleForm = !noFeedback && channels[0].line.Size() < frames;
+    const bool sampleForm = !noFeedback && channels[0].length < frames;
     for (int32_t c = 0; c < channelCount; ++c) {
         Channel& ch = channels[c];
         const bool filtered = prefilter && ch.prefilterOn;
@@ -279,16 +349,16 @@ void HalvornAudioEffectPlugin::ProcessBlockForm(Channel& ch, const float* in, fl
             std::memcpy(y, x, sizeof(float) * static_cast<size_t>(n));
         if (fed)
             for (int32_t k = 0; k < n; ++k)
-                y[k] = static_cast<float>(y[k] + Oldest(ch.line, k) * (feedback + (start + k) * feedbackStep));
+                y[k] = static_cast<float>(y[k] + Delayed(ch.line, ch.length, k) * (feedback + (start + k) * feedbackStep));
         if (prefilter)
             for (Section& s : ch.prefilterStates)
                 for (int32_t k = 0; k < n; ++k)
                     y[k] = s.Run(ch.prefilter, y[k]);
         std::memcpy(quadrature, y, sizeof(float) * static_cast<size_t>(n));
-        for (int32_t j = SectionCount / 2; j < SectionCount; ++j)
+        for (int32_t j = chainLength; j < 2 * chainLength; ++j)
             for (int32_t k = 0; k < n; ++k)
                 quadrature[k] = ch.sections[j].Run(allPasses[j], quadrature[k]);
-        for (int32_t j = 0; j < SectionCount / 2; ++j)
+        for (int32_t j = 0; j < chainLength; ++j)
             for (int32_t k = 0; k < n; ++k)
                 y[k] = ch.sections[j].Run(allPasses[j], y[k]);
         for (int32_t k = 0; k < n; ++k) {
@@ -308,14 +378,14 @@ void HalvornAudioEffectPlugin::ProcessSampleForm(Channel& ch, const float* in, f
 {
     for (int32_t k = 0; k < frames; ++k) {
         const float dryValue = in[k];
-        float x = static_cast<float>(dryValue + Oldest(ch.line, 0) * (feedback + k * feedbackStep));
+        float x = static_cast<float>(dryValue + Delayed(ch.line, ch.length, 0) * (feedback + k * feedbackStep));
         if (prefilter)
             for (Section& s : ch.prefilterStates)
                 x = s.Run(ch.prefilter, x);
         float a = x, b = x;
-        for (int32_t j = SectionCount / 2; j < SectionCount; ++j)
+        for (int32_t j = chainLength; j < 2 * chainLength; ++j)
             a = ch.sections[j].Run(allPasses[j], a);
-        for (int32_t j = 0; j < SectionCount / 2; ++j)
+        for (int32_t j = 0; j < chainLength; ++j)
             b = ch.sections[j].Run(allPasses[j], b);
         const double u = Carrier(a, b, ch.phase) + kGuard;
         const double m = mix + k * mixStep;

@@ -32,10 +32,20 @@ public:
         ParameterCount = Sync + SyncDescriptorCount
     };
     enum CharacterKind : int32_t { Clean = 0, Soft, Rough, Ugly, CharacterCount };
-    static constexpr int32_t SectionCount = 8;  // chain B: 0-3, chain A: 4-7
+    static constexpr int32_t SectionCount = 8;  // of a character table: chain B 0-3, chain A 4-7
+    // "Clean" away from 44.1 kHz: five sections a chain, derived from the
+    // rate (WidebandPoles).
+    static constexpr int32_t MaximumChainLength = 5;
+    static constexpr int32_t MaximumSections = 2 * MaximumChainLength;
+    // The design rate of the character tables.
+    static constexpr int32_t TableRate = 44100;
     static constexpr int32_t PrefilterPasses = 4;
     // Samples the block form works on at a time.
     static constexpr int32_t Chunk = 1024;
+    // The longest feedback delays in seconds: the "Delay" range, and a
+    // synchronised delay (longer note lengths at slow tempos are held here).
+    static constexpr double MaximumDelay = 1.0;
+    static constexpr double MaximumSyncedDelay = 4.0;
     // Where the feedback loop starts to saturate (+30 dBFS): far above what
     // feedback of a sane level builds up, so it bounds only a runaway.
     static constexpr double LoopKnee = 32.0;
@@ -69,12 +79,16 @@ public:
     static const double (&CharacterTable(int32_t character))[SectionCount][2];
 
     YParameterDescriptor& Descriptor(int32_t index) { return parameters[index]; }
+    // Chain B is sections 0 .. ChainLength() - 1, chain A the next ChainLength().
     const YAudioFilters::Filter<double>& AllPass(int32_t section) const { return allPasses[section]; }
+    int32_t ChainLength() const { return chainLength; }
     const YAudioFilters::Filter<double>& Prefilter(int32_t channel) const { return channels[channel].prefilter; }
     bool PrefilterOn(int32_t channel) const { return channels[channel].prefilterOn; }
     double CarrierPhase(int32_t channel) const { return channels[channel].phase; }
     double CarrierIncrement(int32_t channel) const { return channels[channel].increment; }
-    int32_t DelayLength(int32_t channel) const { return channels[channel].line.Size(); }
+    int32_t DelayLength(int32_t channel) const { return channels[channel].length; }
+    // Samples the feedback lines hold (sized by SetFormat for the longest delay).
+    int32_t DelayCapacity(int32_t channel) const { return channels[channel].line.Size(); }
 
 private:
     struct Channel
@@ -83,9 +97,12 @@ private:
         bool prefilterOn = false;
         YAudioFilters::Filter<double> prefilter;
         Section prefilterStates[PrefilterPasses];
-        Section sections[SectionCount];
+        Section sections[MaximumSections];
         YAudioFilters::Delay<float> line;
+        int32_t length = 1;  // the feedback delay in samples, at most the line's size
     };
+    // Every channel's feedback delay, held inside 1 .. its line's size.
+    void SetDelayLength(int32_t n);
     void ProcessBlockForm(Channel& ch, const float* in, float* out, int32_t frames, double feedback,
                           double feedbackStep, double mix, double mixStep, bool prefilter);
     void ProcessSampleForm(Channel& ch, const float* in, float* out, int32_t frames, double feedback,
@@ -99,7 +116,11 @@ private:
 
     YParameterDescriptor parameters[ParameterCount];
     Channel channels[MaximumChannels];
-    YAudioFilters::Filter<double> allPasses[SectionCount];
+    YAudioFilters::Filter<double> allPasses[MaximumSections];
+    int32_t chainLength = SectionCount / 2;
+    // The Clean pair for the rate: an equiripple 90-degree network over
+    // 20 Hz .. 0.45 x rate.
+    void DesignWideband(double rate);
     float dry[Chunk];
     float quadrature[Chunk];
 };

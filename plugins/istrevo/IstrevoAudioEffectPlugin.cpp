@@ -6,6 +6,7 @@
 #include "framework/dsp/YNotePitch.h"
 #include "plugins/istrevo/IstrevoEditor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -29,13 +30,18 @@ IstrevoAudioEffectPlugin::IstrevoAudioEffectPlugin()
     detector->subOctaveShare = SubOctaveShare;
 }
 
-IstrevoAudioEffectPlugin::~IstrevoAudioEffectPlugin() = default;
+IstrevoAudioEffectPlugin::~IstrevoAudioEffectPlugin() { YIppContextArray::Release(antiAliasStages); }
 
 int32_t IstrevoAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
 {
     channelCount = channels;
     sampleRate = rate;
-    detector->SetSampleRate(rate);
+    decimation = rate >= LowestDecimatedRate ? std::max(1, static_cast<int32_t>(rate / DecimationBaseRate)) : 1;
+    decimationPhase = 0;
+    YIppContextArray::Release(antiAliasStages);
+    if (decimation > 1)
+        antiAlias.SetLowPass(AntiAliasHertz, rate, AntiAliasOrderIndex);
+    detector->SetSampleRate(static_cast<double>(rate) / decimation);
     return 0;
 }
 
@@ -44,8 +50,25 @@ void IstrevoAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
     for (int32_t i = 0; i < channelCount; ++i)
         if (outputs[i] != inputs[i])
             std::memmove(outputs[i], inputs[i], sizeof(float) * static_cast<size_t>(frames));
-    if (channelCount > 0 && frames > 0)
+    if (channelCount <= 0 || frames <= 0)
+        return;
+    if (decimation <= 1) {
         detector->Push(inputs[0], frames);
+        return;
+    }
+    // Low-passed in spans of the scratch buffer, every D-th sample kept (in
+    // place: the kept ones move to the front).
+    for (int32_t start = 0; start < frames; start += ScratchLength) {
+        const int32_t n = std::min(ScratchLength, frames - start);
+        antiAlias.Process(antiAliasStages, inputs[0] + start, scratch, n);
+        int32_t kept = 0;
+        int32_t k = decimationPhase;
+        for (; k < n; k += decimation)
+            scratch[kept++] = scratch[k];
+        decimationPhase = k - n;
+        if (kept > 0)
+            detector->Push(scratch, kept);
+    }
 }
 
 void IstrevoAudioEffectPlugin::AttachDisplay(std::function<void(const YString&)> content)

@@ -9,6 +9,8 @@
 
 #include "framework/core/YString.h"
 #include "framework/core/YStringList.h"
+#include "framework/dsp/YFilterCascade.h"
+#include "framework/dsp/YIIRStage.h"
 #include "framework/dsp/YPitchDetectorFFT.h"
 #include "framework/plugin/YPlugin.h"
 
@@ -26,6 +28,15 @@ public:
     // otherwise be read as the fundamental, a note at a random pitch an
     // octave low.
     static constexpr double SubOctaveShare = 0.1;
+    // The detector's 4096-sample frame lasts what it lasts at 44.1 and
+    // 48 kHz at every rate: above 64 kHz the input is low-passed and only
+    // every D-th sample analysed, D the rate over 44.1 kHz rounded down (a
+    // 384 kHz stream becomes 48 kHz). The low pass at 10 kHz (eight poles)
+    // keeps what would fold into the search band 60 dB down.
+    static constexpr int32_t LowestDecimatedRate = 64000;
+    static constexpr double DecimationBaseRate = 44100.0;
+    static constexpr double AntiAliasHertz = 10000.0;
+    static constexpr int32_t AntiAliasOrderIndex = 4;
 
     IstrevoAudioEffectPlugin();
     ~IstrevoAudioEffectPlugin() override;
@@ -47,6 +58,8 @@ public:
     YString DisplayText(double f);
 
     double DetectedFrequency() const { return detector->detectedFrequency; }
+    // Every how many input samples one reaches the detector.
+    int32_t Decimation() const { return decimation; }
     const YStringList& History() const { return history; }
 
 private:
@@ -57,4 +70,10 @@ private:
     YStringList history;
     int32_t channelCount = 0;
     int32_t sampleRate = 0;
+    int32_t decimation = 1;
+    int32_t decimationPhase = 0;  // input samples to pass over before the next one kept
+    YFilterCascade antiAlias;
+    YIIRStage antiAliasStages[YFilterCascade::kMaximumSections];
+    static constexpr int32_t ScratchLength = 1024;
+    float scratch[ScratchLength] = {};
 };

@@ -114,6 +114,8 @@ bool AttributeSwitch(YXmlItem& item, const char* key, const char* fallback)
 
 KelvoraAudioEffectPlugin::KelvoraAudioEffectPlugin()
 {
+    for (std::vector<float>& w : work)
+        w.assign(SideChainSpan, 0.0f);
     YAssignRealParameters(parameters, kReals);
     for (const SwitchRow& row : kSwitches) {
         YParameterDescriptor& d = parameters[row.index];
@@ -243,11 +245,8 @@ int32_t KelvoraAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
 
 void KelvoraAudioEffectPlugin::FilterSideChain(float** inputs, int32_t n, int32_t frames)
 {
-    for (int32_t c = 0; c < n; ++c) {
-        if (static_cast<int32_t>(work[c].size()) < frames)
-            work[c].resize(static_cast<size_t>(frames));
-        sideChain.Process(stages[c], inputs[c], work[c].data(), frames);
-    }
+    for (int32_t c = 0; c < n; ++c)
+        sideChain.Process(stages[c], inputs[c], work[c].data(), std::min(frames, SideChainSpan));
 }
 
 template <typename GainOf>
@@ -327,25 +326,44 @@ void KelvoraAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
         return;
     }
 
-    const float* detector[MaximumChannels];
     const bool filtered = lowPassActive || highPassActive;
-    if (filtered)
-        FilterSideChain(inputs, n, frames);
-    for (int32_t c = 0; c < n; ++c)
-        detector[c] = filtered ? work[c].data() : inputs[c];
-
     const bool linked = parameters[LinkChannels].boolean.value != 0;
-    auto run = [&](auto gain) {
-        if (linked)
-            ProcessLinked(gain, inputs, detector, outputs, n, frames);
-        else
-            ProcessUnlinked(gain, inputs, detector, outputs, n, frames);
+    // One span: the gain from the detector signal applied to the input.
+    auto span = [&](float** in, const float* const* detector, float** out, int32_t count) {
+        auto run = [&](auto gain) {
+            if (linked)
+                ProcessLinked(gain, in, detector, out, n, count);
+            else
+                ProcessUnlinked(gain, in, detector, out, n, count);
+        };
+        switch (ActiveCurve()) {
+        case Curve::Hard: run([this](double e) { return GainHard(e); }); break;
+        case Curve::LinearKnee: run([this](double e) { return GainLinearKnee(e); }); break;
+        case Curve::SoftKnee: run([this](double e) { return GainSoftKnee(e); }); break;
+        case Curve::CustomShape: run([this](double e) { return GainCustomShape(e); }); break;
+        }
     };
-    switch (ActiveCurve()) {
-    case Curve::Hard: run([this](double e) { return GainHard(e); }); break;
-    case Curve::LinearKnee: run([this](double e) { return GainLinearKnee(e); }); break;
-    case Curve::SoftKnee: run([this](double e) { return GainSoftKnee(e); }); break;
-    case Curve::CustomShape: run([this](double e) { return GainCustomShape(e); }); break;
+    if (!filtered) {
+        span(inputs, inputs, outputs, frames);
+    } else {
+        // The filtered side chain in spans of its fixed buffers (the audio
+        // thread never grows them).
+        for (int32_t start = 0; start < frames; start += SideChainSpan) {
+            const int32_t count = std::min(SideChainSpan, frames - start);
+            float* in[MaximumChannels];
+            float* out[MaximumChannels];
+            const float* detector[MaximumChannels];
+            for (int32_t c = 0; c < n; ++c) {
+                in[c] = inputs[c] + start;
+                out[c] = outputs[c] + start;
+                detector[c] = work[c].data();
+            }
+            FilterSideChain(in, n, count);
+            span(in, detector, out, count);
+            if (sideChainPlay)
+                for (int32_t c = 0; c < n; ++c)
+                    std::copy(work[c].data(), work[c].data() + count, out[c]);
+        }
     }
     // A detector driven past the float range by a wild sample starts again
     // rather than holding the gain down for the whole release.
@@ -353,9 +371,6 @@ void KelvoraAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
         if (Detector& d = GetDetector(c); YStateLost(d.p, d.e))
             d = Detector();
 
-    if (filtered && sideChainPlay)
-        for (int32_t c = 0; c < n; ++c)
-            std::copy(work[c].data(), work[c].data() + frames, outputs[c]);
     feedMeters();
 }
 

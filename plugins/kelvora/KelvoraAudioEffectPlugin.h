@@ -150,6 +150,8 @@ private:
     bool highPassActive = false;
     YFilterCascade sideChain;
     YIIRStage stages[MaximumChannels][2];
+    // The filtered side chain of one span per channel, sized at construction.
+    static constexpr int32_t SideChainSpan = 1024;
     std::vector<float> work[MaximumChannels];
 
     YEnvelope shape;

@@ -296,6 +296,14 @@ int32_t NustrelAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
     return 0;
 }
 
+int32_t NustrelAudioEffectPlugin::DelayCapacity() const
+{
+    const YParameterDescriptor& samples = parameters[DelaySamples];
+    const double longest = std::floor(sampleRate * parameters[DelayMilliseconds].real.maximum + 0.5) +
+                           std::max(samples.integer.maximum, 0);
+    return static_cast<int32_t>(std::clamp(longest, 1.0, double(INT32_MAX)));
+}
+
 void NustrelAudioEffectPlugin::Update()
 {
     if (sampleRate < 1)
@@ -308,15 +316,23 @@ void NustrelAudioEffectPlugin::Update()
     const bool wasActive = delayActive;
     delayActive = false;
     if (delayOn != 0) {
+        // The lines are sized once, when the panel is switched on at this
+        // rate, for the longest delay the parameters allow: a length change
+        // (automation) then moves the read point only, with no allocation
+        // and no resampling of up to 10 s of samples.
+        const int32_t capacity = DelayCapacity();
+        for (int32_t c = 0; c < channelCount; ++c)
+            if (delays[c].Size() != capacity)
+                delays[c].Resize(capacity);
         const double time = std::floor(rate * Value(DelayMilliseconds) + 0.5);
         const int64_t total = static_cast<int64_t>(time) + parameters[DelaySamples].integer.value;
         if (total >= 1) {
             delayActive = true;
-            for (int32_t c = 0; c < channelCount; ++c) {
-                delays[c].Resize(static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
-                if (!wasActive)
-                    delays[c].Clear();
-            }
+            delayLength = static_cast<int32_t>(std::min<int64_t>(total, capacity));
+            // Switched on again, the line is read as silent until it holds
+            // the delay's worth of new samples (no clearing of 10 s here).
+            if (!wasActive)
+                delayFilled = 0;
         }
     }
 
@@ -339,16 +355,27 @@ void NustrelAudioEffectPlugin::Update()
         releaseFactor = factor(Value(Release));
     }
 
-    expressionActive = expressionOn != 0;
-    expression.reset();
-    if (expressionActive) {
+    // The text is compiled (which allocates) only when it changed: an Update
+    // for another parameter, as automation runs it on the audio thread,
+    // keeps the programs.
+    const YString& text = parameters[ExpressionText].text;
+    bool same = compiled && text.Length() == compiledText.Length();
+    for (int32_t k = 0; same && k < text.Length(); ++k)
+        same = text.UnitAt(k) == compiledText.UnitAt(k);
+    if (expressionOn == 0) {
+        expressionActive = false;
+    } else if (!same) {
+        expression.reset();
+        compiledText = text;
+        compiled = true;
         try {
-            expression = YExpression::Compile(parameters[ExpressionText].text);
+            expression = YExpression::Compile(text);
         } catch (const YException&) {
-            expressionActive = false;
+            expression.reset();
         }
+        BindPrograms();
     }
-    BindPrograms();
+    expressionActive = expressionOn != 0 && expression != nullptr;
 }
 
 void NustrelAudioEffectPlugin::BindPrograms()
@@ -392,8 +419,8 @@ int32_t NustrelAudioEffectPlugin::GetTailSize()
     if (expressionActive)
         return -1;
     int64_t tail = 0;
-    if (delayOn != 0)
-        tail += delays[0].Size();
+    if (delayActive)
+        tail += delayLength;
     if (dcBlockerOn != 0)
         tail += DCBlockerTail;
     if (rmsOn != 0)
@@ -422,8 +449,14 @@ void NustrelAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
         std::swap_ranges(outputs[0], outputs[0] + frames, outputs[1]);
     if (delayActive)
         for (int32_t c = 0; c < channelCount; ++c)
-            if (delays[c].Size() > 0)
-                delays[c].ProcessBlock(outputs[c], frames);
+            if (delays[c].Size() > 0) {
+                delays[c].ProcessBlockDelayed(outputs[c], frames, delayLength);
+                // Samples from before the line was switched on read as silence.
+                const int64_t stale = std::clamp<int64_t>(delayLength - delayFilled, 0, frames);
+                std::fill(outputs[c], outputs[c] + stale, 0.0f);
+            }
+    if (delayActive)
+        delayFilled = std::min<int64_t>(delayFilled + frames, INT32_MAX);
     if (rmsActive)
         ApplyRMS(outputs, frames);
     if (envelopeActive)

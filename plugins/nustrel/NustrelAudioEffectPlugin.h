@@ -75,7 +75,11 @@ public:
 
     bool DelayActive() const { return delayActive; }
     bool ExpressionActive() const { return expressionActive; }
-    int32_t DelayLength(int32_t channel) const { return delays[channel].Size(); }
+    int32_t DelayLength(int32_t) const { return delayActive ? delayLength : 0; }
+    // Samples a delay line holds once the panel is in use: the longest delay
+    // the parameters allow at the rate.
+    int32_t DelayCapacity() const;
+    int32_t DelayLineSize(int32_t channel) const { return delays[channel].Size(); }
 
 private:
     struct Ramp;
@@ -108,6 +112,10 @@ private:
     int32_t sampleRate = 0;
 
     YAudioFilters::Delay<float> delays[MaximumChannels];
+    int32_t delayLength = 0;  // the delay in samples, at most the lines' size
+    int64_t delayFilled = 0;  // samples written since the delay was switched on
+    YString compiledText;     // the text the expression was last compiled from
+    bool compiled = false;
     bool delayActive = false;
     float dcInput[MaximumChannels][DCBlockerStages] = {};
     float dcOutput[MaximumChannels][DCBlockerStages] = {};

@@ -328,6 +328,15 @@ private:
             ++height;
             if (height > MaxDepth)
                 Fail("Expression '{0}' is nested too deeply.", mText);
+            const bool call = row->function || row->binary == &Functions<T>::Power ||
+                              row->binary == &Functions<T>::Remainder;
+            mCost += call ? CallCost : 1;
+            if (mCost > MaxCost) {
+                YFormat format(YTranslate("Expression costs more than {0} operations a sample (a function, '^' or "
+                                          "'%' counting {1}): it cannot be evaluated for every sample in time."));
+                format.ArgInt64(MaxCost).ArgInt64(CallCost);
+                throw YException(YString(), format.GetString(), YException::General);
+            }
             std::unique_ptr<Item> node;
             if (row->arity == 1) {
                 auto unary = std::make_unique<UnaryOperator>(row);
@@ -354,6 +363,7 @@ private:
     const YString mText;
     const int32_t mLength;
     int32_t mPosition = 0;
+    int32_t mCost = 0;
 };
 
 template <typename T>

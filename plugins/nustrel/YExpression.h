@@ -15,12 +15,19 @@
 // removed) or one whose parentheses, function arguments or operator tree nest
 // deeper than MaxDepth fails with a YException like every other bad text, so
 // neither compiling, evaluating nor deleting a tree can exhaust the stack.
+// So does a text that costs more than MaxCost, each function call, "^" and
+// "%" counting CallCost and every other operation 1: the budget keeps one
+// evaluation per sample inside the audio deadline at 384 kHz on eight
+// channels, also sample by sample (bench/YDeadlineBench).
+
 template <typename T>
 class YExpressionT
 {
 public:
     static constexpr int32_t MaxLength = 4096;
     static constexpr int32_t MaxDepth = 256;
+    static constexpr int32_t MaxCost = 30;
+    static constexpr int32_t CallCost = 3;
 
     // Named values of one evaluation context: 32 buckets chosen by the low 5
     // bits of the name's case-insensitive hash, each sorted with accents and

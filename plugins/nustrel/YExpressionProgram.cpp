@@ -182,8 +182,51 @@ void YExpressionProgram::Execute(const Step& step, const double* const* lanes, i
         out[k] = step.info->ternary(va ? a[k] : sa, vb ? b[k] : sb, vc ? c[k] : sc);
 }
 
+double YExpressionProgram::ScaledOne(const Operand& operand, const double* const* lanes, bool scaled)
+{
+    const double v = *Resolve(operand, lanes);
+    if (!scaled || operand.scale == 0)
+        return v;
+    return v * (operand.scaleSlot != nullptr ? *operand.scaleSlot : operand.scaleValue);
+}
+
+void YExpressionProgram::RunOne(const double* const* lanes, double* out)
+{
+    // The same operations in the same order as Execute over one value, with
+    // no kernel call and no loop set-up a step: the form a text that reads
+    // its own results runs in, sample by sample.
+    for (const Step& step : mSteps) {
+        double& result = mScratch[static_cast<size_t>(step.out.index) * ChunkLength];
+        if (step.arity == 1) {
+            result = step.info->unary(*Resolve(step.in[0], lanes));
+            continue;
+        }
+        if (step.arity == 3) {
+            const double a = *Resolve(step.in[0], lanes), b = *Resolve(step.in[1], lanes);
+            result = step.info->ternary(a, b, *Resolve(step.in[2], lanes));
+            continue;
+        }
+        // A scale applies where a vector meets the operation, as in the
+        // elementwise loops.
+        const bool scaled = step.in[0].vector || step.in[1].vector;
+        const double a = ScaledOne(step.in[0], lanes, scaled), b = ScaledOne(step.in[1], lanes, scaled);
+        switch (step.kernel) {
+        case Kernel::Add: result = a + b; break;
+        case Kernel::Subtract: result = a - b; break;
+        case Kernel::Multiply: result = a * b; break;
+        case Kernel::Divide: result = a / b; break;
+        case Kernel::Generic: result = step.info->binary(a, b); break;
+        }
+    }
+    *out = mHasResult ? *Resolve(mResult, lanes) : 0.0;
+}
+
 void YExpressionProgram::Run(const double* const* lanes, int32_t count, double* out)
 {
+    if (count == 1) {
+        RunOne(lanes, out);
+        return;
+    }
     for (const Step& step : mSteps)
         Execute(step, lanes, count);
     if (!mHasResult) {

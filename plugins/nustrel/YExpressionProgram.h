@@ -79,6 +79,10 @@ private:
     Operand Push(Step step, bool vector, int32_t position);
     const double* Resolve(const Operand& operand, const double* const* lanes);
     void Execute(const Step& step, const double* const* lanes, int32_t count);
+    // Run over one sample.
+    void RunOne(const double* const* lanes, double* out);
+    // The operand's value, times its scale when scaled and it has one.
+    double ScaledOne(const Operand& operand, const double* const* lanes, bool scaled);
 
     std::vector<Step> mSteps;
     std::vector<double> mScratch;  // ChunkLength values per stack position

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <numbers>
 
 namespace QuindleBand {
 
@@ -162,7 +164,49 @@ double AsStored(double value, double scale)
     return std::round(value * scale) / scale;
 }
 
+// The most the designed filters may raise any frequency together, in dB:
+// ten sections of the sharpest resonance (+26 dB each) fit, while sixty of
+// them (six bands at the highest order) would carry full scale past the
+// float range.
+constexpr double kMaximumBoostDb = 300.0;
+constexpr double kDecibelsPerDecade = 20.0;
+
+// |H| in dB at angular frequency w.
+template <class Filter>
+double MagnitudeDb(const Filter& f, double w)
+{
+    const std::complex<double> z1 = std::polar(1.0, -w);
+    const std::complex<double> z2 = z1 * z1;
+    const double num = std::abs(f.b0 + f.b1 * z1 + f.b2 * z2);
+    const double den = std::abs(1.0 - f.minusA1 * z1 - f.minusA2 * z2);
+    return den > 0.0 ? kDecibelsPerDecade * std::log10(std::max(num, 1e-300) / den) : kMaximumBoostDb;
+}
+
+// The section's boost where it is largest, read at DC, at Nyquist and at its
+// design frequency (the peak of a resonance, a peak band or a shelf's top);
+// 0 for a section that only cuts.
+template <class Filter>
+double BoostDb(const Filter& f, double sampleRate)
+{
+    const double w = sampleRate > 0.0 ? 2.0 * std::numbers::pi * f.frequency / sampleRate : 0.0;
+    const double most = std::max({MagnitudeDb(f, 0.0), MagnitudeDb(f, std::numbers::pi),
+                                  MagnitudeDb(f, std::clamp(w, 0.0, std::numbers::pi))});
+    return std::isfinite(most) ? std::max(most, 0.0) : kMaximumBoostDb;
+}
+
 } // namespace
+
+template <int32_t N, int32_t R1, int32_t R2, int32_t R3, class Filter, class Type>
+void QuindleBase<N, R1, R2, R3, Filter, Type>::AdmitLast()
+{
+    if (filterCount <= 0)
+        return;
+    const double boost = BoostDb(filters[filterCount - 1], sampleRate);
+    if (designedBoostDb + boost > kMaximumBoostDb)
+        --filterCount;  // the section count is held where the response would overflow
+    else
+        designedBoostDb += boost;
+}
 
 template <int32_t N, int32_t R1, int32_t R2, int32_t R3, class Filter, class Type>
 void QuindleBase<N, R1, R2, R3, Filter, Type>::DesignBand(const BandPoint& stored, double depth)
@@ -190,18 +234,23 @@ void QuindleBase<N, R1, R2, R3, Filter, Type>::DesignBand(const BandPoint& store
             f->b0 = f->b0 - 1.0;
             f->b1 = f->b1 + f->minusA1;
             f->b2 = f->b2 + f->minusA2;
+            AdmitLast();
         } else {
             for (int32_t i = 0; i <= n; ++i)
-                if (Filter* f = NextFilter())
+                if (Filter* f = NextFilter()) {
                     f->Set(band.type, std::fabs(g), fc, sampleRate, q);
+                    AdmitLast();
+                }
         }
         return;
     }
 
     for (int32_t i = 0; i <= n; ++i) {
         if (i == 0 || band.harmonics[i - 1])
-            if (Filter* f = NextFilter())
+            if (Filter* f = NextFilter()) {
                 f->Set(band.type, g, fc, sampleRate, q);
+                AdmitLast();
+            }
         if (!gainType)
             continue;
         g *= band.harmonicsDepth;
@@ -220,6 +269,7 @@ template <int32_t N, int32_t R1, int32_t R2, int32_t R3, class Filter, class Typ
 void QuindleBase<N, R1, R2, R3, Filter, Type>::DesignFilters()
 {
     filterCount = 0;
+    designedBoostDb = 0.0;
     int32_t first = 0;
     int32_t last = N - 1;
     if (autoListen && draggedBand >= 0) {

@@ -194,9 +194,13 @@ protected:
     void DesignBand(const BandPoint& band, double depth);
     // The next free filter record, null when the list is full.
     Filter* NextFilter();
+    // Keeps the filter just designed unless its boost would take the
+    // designed filters' total past what the float samples can carry.
+    void AdmitLast();
 
     Filter filters[MaximumFilters];
     int32_t filterCount = 0;
+    double designedBoostDb = 0.0;  // the kept filters' boosts, summed
     bool bandsCreated = false;
 };
 

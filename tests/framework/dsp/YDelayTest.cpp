@@ -126,3 +126,33 @@ TEST(YDelay, NonFiniteSamplesAreStoredAsSilence)
 }
 
 }  // namespace
+
+namespace {
+
+// A ring sized for the longest delay serves shorter ones: each output is the
+// sample written delay samples before it, for delays below and above the
+// block length and for blocks that wrap the ring; the full size is
+// ProcessBlock itself.
+TEST(YDelay, ProcessBlockDelayedReadsThatFarBack)
+{
+    for (int32_t delay : {1, 3, 7, 16, 17}) {
+        Ring ring;
+        ring.Resize(17);
+        std::vector<float> written;
+        for (int32_t block : {5, 11, 2, 23, 9}) {
+            std::vector<float> samples(static_cast<size_t>(block));
+            for (float& v : samples) {
+                v = static_cast<float>(written.size() + 1);
+                written.push_back(v);
+            }
+            ring.ProcessBlockDelayed(samples.data(), block, delay);
+            for (int32_t k = 0; k < block; ++k) {
+                const int64_t index = static_cast<int64_t>(written.size()) - block + k - delay;
+                ASSERT_EQ(samples[k], index >= 0 ? written[static_cast<size_t>(index)] : 0.0f)
+                    << "delay " << delay << ", sample " << k;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -379,6 +380,23 @@ TEST(YVectorRoutines, EdgeCases)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(untouched[i], float(i + 1));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// NaN and both infinities become 0, finite values (the largest too) stay,
+// and the answer says whether anything was replaced.
+TEST(YVector, SilenceNonFiniteReplacesOnlyNaNAndInfinity)
+{
+    const float largest = std::numeric_limits<float>::max();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<float> x = {1.0f, nan, -largest, inf, 1e-40f, -inf, largest, -0.5f};
+    EXPECT_TRUE(YVectorSilenceNonFinite(x.data(), static_cast<int32_t>(x.size())));
+    EXPECT_EQ(x, (std::vector<float>{1.0f, 0.0f, -largest, 0.0f, 1e-40f, 0.0f, largest, -0.5f}));
+    EXPECT_FALSE(YVectorSilenceNonFinite(x.data(), static_cast<int32_t>(x.size())));
+    EXPECT_FALSE(YVectorSilenceNonFinite(x.data(), 0));
 }
 
 }  // namespace

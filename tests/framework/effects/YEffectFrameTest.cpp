@@ -195,18 +195,19 @@ TEST(YEffectDeliverable, SincSettingOnlyWhereTheRowOffersIt)
     }
 }
 
-// The analyser's object has no up-sampling: its state carries neither key
-// and a stored factor is not taken; the others keep both.
+// The analyser, frequency shifter, tremolo, auto-pan, pitch corrector,
+// utility and tuner have no up-sampling: their state carries neither key and
+// a stored factor is loaded and ignored; the others keep both.
 TEST(YEffectDeliverable, UpsamplingOnlyWhereTheRowOffersIt)
 {
+    const std::set<std::string> without = {"Brovask", "Halvorn", "Zentrel", "Lorvish", "Wibbock", "Nustrel", "Istrevo"};
     for (size_t i = 0; i < YEffectIdentityCount; ++i) {
         const YEffectIdentity& row = YEffectIdentities[i];
-        EXPECT_EQ((row.options & YEffectOption::NoUpsampling) != 0, std::string(row.product) == "Brovask")
-            << row.product;
+        EXPECT_EQ((row.options & YEffectOption::NoUpsampling) != 0, without.count(row.product) == 1) << row.product;
     }
-    for (const char* product : {"Brovask", "Kelvora"}) {
+    for (const char* product : {"Brovask", "Nustrel", "Istrevo", "Kelvora", "Orvaine"}) {
         SCOPED_TRACE(product);
-        const bool offered = std::string(product) != "Brovask";
+        const bool offered = without.count(product) == 0;
         std::unique_ptr<YAudioPlugin> plugin(YCreateEffectPluginObject(YRequireEffectIdentity(product), &CountingEntry));
         auto* maker = dynamic_cast<YTarnwellAudioEffectPlugin*>(plugin.get());
         ASSERT_NE(maker, nullptr);
@@ -224,6 +225,21 @@ TEST(YEffectDeliverable, UpsamplingOnlyWhereTheRowOffersIt)
         maker->Store(load);
         EXPECT_EQ(maker->GetUpsampling(), offered ? 4 : 1);
         EXPECT_EQ(maker->GetCurrentActivePreset(), 2);
+    }
+}
+
+// The settings window's options per deliverable: the stereo expander has no
+// surround switch, the flanger and vibrato the sinc setting.
+TEST(YEffectDeliverable, SurroundAndSincSettingsFollowTheRow)
+{
+    for (size_t i = 0; i < YEffectIdentityCount; ++i) {
+        const YEffectIdentity& row = YEffectIdentities[i];
+        SCOPED_TRACE(row.product);
+        std::unique_ptr<YAudioPlugin> plugin(YCreateEffectPluginObject(row, &CountingEntry));
+        auto* maker = dynamic_cast<YTarnwellAudioEffectPlugin*>(plugin.get());
+        ASSERT_NE(maker, nullptr);
+        EXPECT_EQ(maker->offersSurroundSetting, std::string(row.product) != "Cadrune");
+        EXPECT_EQ(maker->offersSinc, std::string(row.product) == "Orvaine" || std::string(row.product) == "Dranvik");
     }
 }
 

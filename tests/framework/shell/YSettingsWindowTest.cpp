@@ -115,6 +115,36 @@ TEST_F(YSettingsWindowTest, EachOptionTakesEffectWhenItsBoxChanges)
     EXPECT_EQ(YGetConfirmationEnabled(), 1);
 }
 
+// The option boxes follow what the plug-in object offers: no up-sampling
+// box without up-sampling, no surround switch where the deliverable has
+// none, and the flanger's and vibrato's sinc box writes the high-quality
+// flag.
+TEST_F(YSettingsWindowTest, OptionBoxesOnlyWhereThePluginOffersThem)
+{
+    {
+        auto window = Make();
+        EXPECT_NE(window->GetHighQualityBox(), nullptr);
+        EXPECT_NE(window->GetSurroundBox(), nullptr);
+        EXPECT_EQ(window->GetSincBox(), nullptr);
+    }
+    plugin->offersUpsampling = false;
+    plugin->offersSurroundSetting = false;
+    plugin->offersSinc = true;
+    plugin->highQualitySinc = 0;
+    auto window = Make();
+    EXPECT_EQ(window->GetHighQualityBox(), nullptr);
+    EXPECT_EQ(window->GetSurroundBox(), nullptr);
+    ASSERT_NE(window->GetSincBox(), nullptr);
+    EXPECT_EQ(window->GetSincBox()->GetCheck(), YCheckBox::Off);
+    EXPECT_GT(window->GetSincBox()->GetCurrentHeight(), 0);
+    Click(*window->GetSincBox());
+    EXPECT_EQ(plugin->highQualitySinc, 1);
+    Click(*window->GetSincBox());
+    EXPECT_EQ(plugin->highQualitySinc, 0);
+    plugin->highQualitySinc = 1;
+    EXPECT_EQ(Make()->GetSincBox()->GetCheck(), YCheckBox::On);
+}
+
 TEST_F(YSettingsWindowTest, TheExchangeSwitchSetsAndEmptiesTheAddress)
 {
     auto window = Make();

@@ -64,12 +64,15 @@ struct Channel
 {
     double phase = 0, increment = 0;
     bool prefilter = false;
-    Biquad pre[4], chainB[4], chainA[4];
+    Biquad pre[4];
+    std::vector<Biquad> chainB, chainA;
     std::deque<float> line;  // oldest first
 };
 
-Signal Reference(const YSignalGenerator& carrier, const Signal& input, int32_t rate, const Settings& s,
-                 const Settings& later, int32_t block)
+// The effect's own all-pass designs (their derivation is tested by the
+// image measurement below).
+Signal Reference(const Plugin& p, const YSignalGenerator& carrier, const Signal& input, int32_t rate,
+                 const Settings& s, const Settings& later, int32_t block)
 {
     const size_t channels = input.size();
     std::vector<Channel> ch(channels);
@@ -82,11 +85,19 @@ Signal Reference(const YSignalGenerator& carrier, const Signal& input, int32_t r
         for (Biquad& b : c.pre)
             b.f.Set(hertz < 0 ? YAudioFilters::HighPass : YAudioFilters::LowPass, 0.0,
                     hertz < 0 ? -hertz : rate / 2.0 - hertz, rate, 0.7);
-        for (int32_t k = 0; k < 4; ++k) {
-            const auto& t = Plugin::CharacterTable(s.character);
-            c.chainB[k].f.Set(YAudioFilters::AllPass, 0.0, t[k][0], rate, t[k][1]);
-            c.chainA[k].f.Set(YAudioFilters::AllPass, 0.0, t[k + 4][0], rate, t[k + 4][1]);
+        const int32_t n = p.ChainLength();
+        c.chainB.resize(static_cast<size_t>(n));
+        c.chainA.resize(static_cast<size_t>(n));
+        for (int32_t k = 0; k < n; ++k) {
+            c.chainB[static_cast<size_t>(k)].f = p.AllPass(k);
+            c.chainA[static_cast<size_t>(k)].f = p.AllPass(n + k);
         }
+        if (s.character != Plugin::Clean || rate == Plugin::TableRate)  // the table as it stands
+            for (int32_t k = 0; k < 4; ++k) {
+                const auto& t = Plugin::CharacterTable(s.character);
+                c.chainB[static_cast<size_t>(k)].f.Set(YAudioFilters::AllPass, 0.0, t[k][0], rate, t[k][1]);
+                c.chainA[static_cast<size_t>(k)].f.Set(YAudioFilters::AllPass, 0.0, t[k + 4][0], rate, t[k + 4][1]);
+            }
         c.line.assign(std::max<size_t>(1, static_cast<size_t>(rate * s.delay)), 0.0f);
         hertz *= s.width;
     }
@@ -160,7 +171,7 @@ TEST(Halvorn, EveryFormFollowsTheFormulas)
                             p.Descriptor(Plugin::Feedback).real.value = k.later.feedback;
                         }
                     });
-                    const Signal want = Reference(p.Generator(), in, rate, k.first, k.later, block);
+                    const Signal want = Reference(p, p.Generator(), in, rate, k.first, k.later, block);
                     for (int32_t c = 0; c < channels; ++c)
                         for (int32_t i = 0; i < 4 * block; ++i)
                             ASSERT_EQ(got[c][i], want[c][i]) << "channel " << c << " sample " << i;
@@ -306,6 +317,23 @@ TEST(Halvorn, FeedbackDelaySizes)
     // Without a tempo the line keeps its size.
     p.Process(nullptr, channels, channels, 256);
     EXPECT_EQ(p.DelayLength(0), 12000);
+
+    // A tempo ramp moves the delay only: the lines keep the size SetFormat
+    // gave them (4 s), and a longer delay is held there.
+    const int32_t capacity = p.DelayCapacity(0);
+    EXPECT_EQ(capacity, 4 * 48000);
+    const struct {
+        double tempo;
+        int32_t delay;
+    } ramp[] = {{60, 24000}, {30, 48000}, {10, 144000}, {5, 4 * 48000}, {121, 11900}};
+    for (const auto& step : ramp) {
+        time.tempo = step.tempo;
+        p.Process(&time, channels, channels, 256);
+        EXPECT_EQ(p.DelayLength(0), step.delay) << step.tempo;
+        EXPECT_EQ(p.DelayLength(1), step.delay) << step.tempo;
+        EXPECT_EQ(p.DelayCapacity(0), capacity);
+        EXPECT_EQ(p.DelayCapacity(1), capacity);
+    }
 }
 
 TEST(Halvorn, ParameterTableAndState)
@@ -389,6 +417,59 @@ TEST(Halvorn, FeedbackStaysBoundedForEveryShape)
                     if (shape == 5.0 && smoothness == 0.0)  // the sine: far below the saturation
                         EXPECT_LT(peak, 2.0f);
                 }
+}
+
+}  // namespace
+
+namespace {
+
+// Level in dB of frequency f in x (a Blackman-Harris window over the whole
+// of x, so neighbours 40 Hz away leak less than -90 dB).
+double LevelDb(const std::vector<float>& x, double f, double rate)
+{
+    const size_t n = x.size();
+    double re = 0, im = 0, sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n - 1);
+        const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        const double phase = 2.0 * std::numbers::pi * f * static_cast<double>(i) / rate;
+        re += w * x[i] * std::cos(phase);
+        im -= w * x[i] * std::sin(phase);
+        sum += w;
+    }
+    return 20.0 * std::log10(std::max(2.0 * std::hypot(re, im) / sum, 1e-12));
+}
+
+// A +100 Hz shift in "Clean": the image stays at least 40 dB below the
+// wanted sideband for tones from 20 Hz to 0.45 x the rate, at every rate
+// from 32 to 384 kHz (it was -9 to -28 dB away from 44.1 kHz); 44.1 kHz
+// keeps its table.
+TEST(Halvorn, CleanImageStaysFortyDecibelsDownAtEveryRate)
+{
+    for (const int32_t rate : {32000, 48000, 96000, 192000, 384000}) {
+        for (const double f : {20.0, 45.0, 300.0, 3000.0, 0.2 * rate, 0.45 * rate}) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, a tone of " << f << " Hz");
+            Plugin p;
+            YEffectTest::Prepare(p, 1, rate);
+            Apply(p, {1.0, Plugin::ShiftValue(100.0), 1, 0.0, 0.01, Plugin::Clean, true});
+            EXPECT_EQ(p.ChainLength(), Plugin::MaximumChainLength);
+            const int32_t settle = rate * 3 / 10, measured = rate / 4;
+            Signal in(1, std::vector<float>(static_cast<size_t>(settle + measured)));
+            for (size_t i = 0; i < in[0].size(); ++i)
+                in[0][i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * f * static_cast<double>(i) / rate));
+            const Signal out = YEffectTest::RunBlocks(p, in, 4096, true);
+            const std::vector<float> tail(out[0].begin() + settle, out[0].end());
+            const double wanted = LevelDb(tail, f + 100.0, rate);
+            const double image = LevelDb(tail, std::fabs(f - 100.0), rate);
+            EXPECT_NEAR(wanted, 20.0 * std::log10(0.5), 1.0);
+            EXPECT_LT(image, wanted - 40.0);
+        }
+    }
+    Plugin p;
+    YEffectTest::Prepare(p, 1, Plugin::TableRate);
+    Apply(p, {1.0, Plugin::ShiftValue(100.0), 1, 0.0, 0.01, Plugin::Clean, true});
+    EXPECT_EQ(p.ChainLength(), 4);
+    EXPECT_EQ(p.AllPass(3).frequency, Plugin::CharacterTable(Plugin::Clean)[3][0]);
 }
 
 }  // namespace

@@ -175,6 +175,30 @@ TEST(Istrevo, InTuneHistory)
     EXPECT_EQ(history(), "C C# C C# C C# C C# C C# C C# C C# C C# C C# C C#");
 }
 
+// The frame keeps its duration at every rate (decimated above 64 kHz): the
+// low notes read within half a cent and the range ends hold from 8 kHz to
+// 384 kHz (at 384 kHz 55 Hz read -40 cents, 50 and 1950 Hz were not found).
+TEST(Istrevo, RangeAndAccuracyHoldAtEveryRate)
+{
+    const struct {
+        double f;
+        bool detected;
+    } tones[] = {{50.0, true}, {55.0, true}, {82.41, true}, {110.0, true}, {440.0, true},
+                 {1950.0, true}, {49.0, false}, {2001.0, false}};
+    for (int rate : {8000, 22050, 44100, 64000, 88200, 96000, 176400, 192000, 352800, 384000})
+        for (const auto& tone : tones) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, a tone of " << tone.f << " Hz");
+            auto t = Tuner(1, rate);
+            PassThrough(*t, Sine(tone.f, rate, static_cast<size_t>(rate * 3 / 2)), 4096);
+            if (!tone.detected) {
+                EXPECT_EQ(t->DetectedFrequency(), 0.0);
+                continue;
+            }
+            ASSERT_GT(t->DetectedFrequency(), 0.0);
+            EXPECT_NEAR(Cents(t->DetectedFrequency(), tone.f), 0.0, 0.5);
+        }
+}
+
 TEST(Istrevo, DetectionRangeBounds)
 {
     // 50 Hz is read, 49 Hz and 2001 Hz are not. The fixed search band ends

@@ -185,6 +185,20 @@ TEST(KelvoraEffect, SideChainFiltersTheDetector)
         for (int32_t i = 0; i < 3000; ++i)
             ASSERT_NEAR(out[c][i], expected[i], 2e-5) << i;
     }
+    // A block longer than the side chain's buffers runs in spans of them,
+    // the same samples as short blocks give.
+    {
+        Effect longBlocks(44100, 2), shortBlocks(44100, 2);
+        for (Effect* e : {&longBlocks, &shortBlocks}) {
+            e->plugin->sideChainEnable = true;
+            e->plugin->sideChainMaxFrequency = 3000.0;
+            e->plugin->sideChainMinFrequency = 100.0;
+            e->Set(Plugin::Threshold, 0.1);
+            e->Set(Plugin::Ratio, 8.0);
+        }
+        const Signal noise = YEffectTest::Noise(2, 5000, 0.9);
+        EXPECT_EQ(longBlocks.Run(noise, true, 5000), shortBlocks.Run(noise, true, 250));
+    }
 
     // Both filters, play off: a high-frequency burst above the band passes
     // uncompressed, the same burst with the side chain off is compressed.

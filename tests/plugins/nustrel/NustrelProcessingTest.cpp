@@ -233,10 +233,21 @@ TEST(NustrelProcessing, DelayLengthsAndSwitchingOnAgainStartsSilent)
     for (int32_t k = 0; k < 50; ++k)
         ASSERT_EQ(out[0][k], 0.0f) << k;
     EXPECT_EQ(out[0][55], 0.2f);
-    // A change of length while on keeps (and stretches) what is queued.
+    // A change of length while on moves the read point in the same line
+    // (nothing is resized or resampled): each output is the sample written
+    // 100 before it, silence before the 60 samples of 0.2.
+    const int32_t size = e.plugin.DelayLineSize(0);
+    EXPECT_EQ(size, e.plugin.DelayCapacity());
     e.SetInteger(Plugin::DelaySamples, 100);
-    Signal longer = e.Run({std::vector<float>(10, 0.0f)});
-    EXPECT_EQ(longer[0][0], 0.2f);
+    Signal longer = e.Run({std::vector<float>(50, 0.0f)});
+    for (int32_t k = 0; k < 50; ++k)
+        ASSERT_EQ(longer[0][k], k < 40 ? 0.0f : 0.2f) << k;
+    EXPECT_EQ(e.plugin.DelayLineSize(0), size);
+    // The longest delay fits the line as it stands: 10 s and 10000 samples.
+    e.Set(Plugin::DelayMilliseconds, 10.0);
+    e.SetInteger(Plugin::DelaySamples, 10000);
+    EXPECT_EQ(e.plugin.DelayLength(0), 48000 * 10 + 10000);
+    EXPECT_EQ(e.plugin.DelayLineSize(0), size);
 }
 
 TEST(NustrelProcessing, DetectorsFollowTheirRecursions)
@@ -324,6 +335,18 @@ TEST(NustrelProcessing, ExpressionVariablesHistoryAndLimit)
     e.SetText("sin(");
     EXPECT_FALSE(e.plugin.ExpressionActive());
     EXPECT_EQ(e.Run({{1.5f}, {0.0f}})[0][0], 1.5f);
+
+    // So does a text beyond the cost budget, as a saved state may hold one
+    // (a 3 KB text cost more than a second of processing a second): the
+    // budget's worth still runs, in the sample-by-sample form too.
+    std::string costly = "y1";
+    for (int32_t k = 0; k <= YExpression::MaxCost / YExpression::CallCost; ++k)
+        costly = "sin(" + costly + ")";
+    e.SetText(costly.c_str());
+    EXPECT_FALSE(e.plugin.ExpressionActive());
+    EXPECT_EQ(e.Run({{1.5f}, {0.0f}})[0][0], 1.5f);
+    e.SetText(costly.substr(4, costly.size() - 5).c_str());
+    EXPECT_TRUE(e.plugin.ExpressionActive());
 
     // Not-a-number results come out as silence, not as NaN.
     e.SetText("sqrt(x)");

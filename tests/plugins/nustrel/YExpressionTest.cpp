@@ -163,21 +163,42 @@ TEST(YExpression, LengthAndNestingAreBoundedByCompileErrors)
     EXPECT_DOUBLE_EQ(Evaluate(nested(limit - 1)), 1.0);
     const std::string deep = nested(limit);
     EXPECT_EQ(CompileError(deep), "Expression '" + deep + "' is nested too deeply.");
+    // Operators and functions are bounded by the cost budget long before the
+    // depth: nested calls and a flat chain alike.
+    const int32_t budget = YExpression::MaxCost;
+    const int32_t calls = budget / YExpression::CallCost;
+    const std::string refused = "Expression costs more than " + std::to_string(budget) +
+                                " operations a sample (a function, '^' or '%' counting " +
+                                std::to_string(YExpression::CallCost) +
+                                "): it cannot be evaluated for every sample in time.";
+    auto functions = [](int n) {
+        std::string s;
+        for (int k = 0; k < n; ++k)
+            s += "abs(";
+        return s + "1" + std::string(static_cast<size_t>(n), ')');
+    };
+    EXPECT_DOUBLE_EQ(Evaluate(functions(calls)), 1.0);
+    EXPECT_EQ(CompileError(functions(calls + 1)), refused);
+    // "^" and "%" cost as much as a call, the other operators 1.
+    auto powers = [](int n) {
+        std::string s = "1";
+        for (int k = 0; k < n; ++k)
+            s += k % 2 == 0 ? "^1" : "%2";
+        return s;
+    };
+    EXPECT_DOUBLE_EQ(Evaluate(powers(calls)), 1.0);
+    EXPECT_EQ(CompileError(powers(calls + 1)), refused);
     // Function arguments nest like parentheses.
-    std::string functions;
-    for (int k = 0; k < limit; ++k)
-        functions += "abs(";
-    functions += "1" + std::string(limit, ')');
-    EXPECT_EQ(CompileError(functions), "Expression '" + functions + "' is nested too deeply.");
-    // A flat but long chain makes a deep tree: bounded as well.
+    EXPECT_EQ(CompileError(functions(limit)), "Expression '" + functions(limit) + "' is nested too deeply.");
     auto chain = [](int n) {
         std::string s = "1";
         for (int k = 0; k < n; ++k)
             s += "+1";
         return s;
     };
-    EXPECT_DOUBLE_EQ(Evaluate(chain(limit - 1)), limit);
-    EXPECT_EQ(CompileError(chain(limit)), "Expression '" + chain(limit) + "' is nested too deeply.");
+    EXPECT_DOUBLE_EQ(Evaluate(chain(budget)), budget + 1);
+    EXPECT_EQ(CompileError(chain(budget + 1)), refused);
+    EXPECT_EQ(CompileError(chain(100000 / 2 - 1)), "Expression is longer than 4096 characters.");
 }
 
 // The program's variables: lanes "x" and "x1", slots for the rest.

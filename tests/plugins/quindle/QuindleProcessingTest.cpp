@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -22,6 +23,27 @@ double Saturated(double x, double s)
 {
     const double f = std::fabs(x) < 1.0 ? std::sin(std::numbers::pi * x / 2.0) : (x < 0 ? -1.0 : 1.0);
     return s * (f + 0.8 * (f - x) * (f - x)) + (1.0 - s) * x;
+}
+
+// Uniform noise in -0.5 .. 0.5 from a fixed linear congruential sequence.
+std::vector<float> Noise(size_t n)
+{
+    std::vector<float> in(n);
+    uint32_t state = 1;
+    for (float& v : in) {
+        state = state * 1664525u + 1013904223u;
+        v = static_cast<float>((state >> 8) / double(1 << 24) - 0.5);
+    }
+    return in;
+}
+
+// The largest magnitude; infinity when a sample is not finite.
+float FinitePeak(const std::vector<float>& out)
+{
+    float peak = 0.0f;
+    for (float v : out)
+        peak = std::isfinite(v) ? std::max(peak, std::fabs(v)) : std::numeric_limits<float>::infinity();
+    return peak;
 }
 
 void ProcessMono(Effect& effect, std::vector<float>& in, std::vector<float>& out)
@@ -286,18 +308,9 @@ TEST(QuindleProcessing, FrequenciesAtOrAboveNyquistStayStable)
                 EXPECT_LT(std::fabs(f.minusA2), 1.0) << rate << " filter " << i;
                 EXPECT_LT(std::fabs(f.minusA1), 1.0 - f.minusA2) << rate << " filter " << i;
             }
-            std::vector<float> in(rate), out;
-            uint32_t state = 1;
-            for (float& v : in) {
-                state = state * 1664525u + 1013904223u;
-                v = static_cast<float>((state >> 8) / double(1 << 24) - 0.5);
-            }
+            std::vector<float> in = Noise(static_cast<size_t>(rate)), out;
             ProcessMono(effect, in, out);
-            float peak = 0.0f;
-            for (float v : out) {
-                ASSERT_TRUE(std::isfinite(v)) << rate;
-                peak = std::max(peak, std::fabs(v));
-            }
+            const float peak = FinitePeak(out);
             EXPECT_LT(peak, 20.0f) << rate << (preview ? " preview" : "");
         }
     }
@@ -322,6 +335,34 @@ TEST(QuindleProcessing, StereoChannelsAndInPlaceBuffersAgree)
     inPlace.Process(both, both, frames);
     EXPECT_EQ(pl, ol);
     EXPECT_EQ(pr, orr);
+}
+
+}  // namespace
+
+namespace {
+
+// The sharpest resonant high-pass at the highest order: one band keeps all
+// its ten sections (+260 dB at the resonance), six of them stop adding
+// sections where the response would carry the samples past the float range
+// (they overflowed to infinity at 192 kHz), at every rate.
+TEST(QuindleProcessing, ResonantSectionsAreHeldWhereTheResponseWouldOverflow)
+{
+    for (int32_t rate : {44100, 192000, 384000})
+        for (double hz : {100.0, 10000.0})
+            for (int32_t bands : {1, 6}) {
+                SCOPED_TRACE(testing::Message() << rate << " Hz, a high pass at " << hz << " Hz, " << bands
+                                                << " bands");
+                Effect effect(rate, 1);
+                effect.SetBands(std::vector<Band>(static_cast<size_t>(bands), MakeBand(4, hz, 0, 20, 9)));
+                const int32_t count = effect.object->GetEngine().FilterCount();
+                if (bands == 1)
+                    EXPECT_EQ(count, 10);
+                else
+                    EXPECT_LT(count, 60);
+                std::vector<float> in = Noise(static_cast<size_t>(rate / 4)), out;
+                ProcessMono(effect, in, out);
+                EXPECT_LT(FinitePeak(out), 1e18f);  // 300 dB of boost on a -6 dBFS noise, far inside the float range
+            }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "framework/plugin/YPlugin.h"
 #include "framework/plugin/YPluginCallRecord.h"
+#include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "tests/plugins/YPluginTextSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -45,29 +47,30 @@ struct Product {
     const char* name;
     YPluginEntryFunction entry;
     std::vector<Setting> settings;  // beside the defaults, to reach more of the DSP
+    YAudioPlugin* (*create)();      // the plug-in object hosts load
 };
 
 const std::vector<Product>& Products()
 {
     static const std::vector<Product> products = {
-        {"Quindle", &QuindleAudioEffectPluginInterface, {}},
-        {"Tessari", &TessariAudioEffectPluginInterface, {}},
-        {"Brovask", &BrovaskAudioEffectPluginInterface, {}},
-        {"Orvaine", &OrvaineAudioEffectPluginInterface, {}},
-        {"Kelvora", &KelvoraAudioEffectPluginInterface, {{"threshold", 0.1}}},
-        {"Dranvik", &DranvikAudioEffectPluginInterface, {}},
-        {"Sulvane", &SulvaneAudioEffectPluginInterface, {}},
-        {"Halvorn", &HalvornAudioEffectPluginInterface, {}},
-        {"Pennick", &PennickAudioEffectPluginInterface, {}},
-        {"Zentrel", &ZentrelAudioEffectPluginInterface, {}},
-        {"Lorvish", &LorvishAudioEffectPluginInterface, {}},
+        {"Quindle", &QuindleAudioEffectPluginInterface, {}, &Quindle::YCreatePluginObject},
+        {"Tessari", &TessariAudioEffectPluginInterface, {}, &Tessari::YCreatePluginObject},
+        {"Brovask", &BrovaskAudioEffectPluginInterface, {}, &Brovask::YCreatePluginObject},
+        {"Orvaine", &OrvaineAudioEffectPluginInterface, {}, &Orvaine::YCreatePluginObject},
+        {"Kelvora", &KelvoraAudioEffectPluginInterface, {{"threshold", 0.1}}, &Kelvora::YCreatePluginObject},
+        {"Dranvik", &DranvikAudioEffectPluginInterface, {}, &Dranvik::YCreatePluginObject},
+        {"Sulvane", &SulvaneAudioEffectPluginInterface, {}, &Sulvane::YCreatePluginObject},
+        {"Halvorn", &HalvornAudioEffectPluginInterface, {}, &Halvorn::YCreatePluginObject},
+        {"Pennick", &PennickAudioEffectPluginInterface, {}, &Pennick::YCreatePluginObject},
+        {"Zentrel", &ZentrelAudioEffectPluginInterface, {}, &Zentrel::YCreatePluginObject},
+        {"Lorvish", &LorvishAudioEffectPluginInterface, {}, &Lorvish::YCreatePluginObject},
         // The band filter on: a high pass above its default.
-        {"Cadrune", &CadruneAudioEffectPluginInterface, {{"highpassfrequency", 2.3}}},
-        {"Wibbock", &WibbockAudioEffectPluginInterface, {}},
-        {"Nustrel", &NustrelAudioEffectPluginInterface, {}},
-        {"Gorveth", &GorvethAudioEffectPluginInterface, {}},
-        {"Xandril", &XandrilAudioEffectPluginInterface, {}},
-        {"Istrevo", &IstrevoAudioEffectPluginInterface, {}},
+        {"Cadrune", &CadruneAudioEffectPluginInterface, {{"highpassfrequency", 2.3}}, &Cadrune::YCreatePluginObject},
+        {"Wibbock", &WibbockAudioEffectPluginInterface, {}, &Wibbock::YCreatePluginObject},
+        {"Nustrel", &NustrelAudioEffectPluginInterface, {}, &Nustrel::YCreatePluginObject},
+        {"Gorveth", &GorvethAudioEffectPluginInterface, {}, &Gorveth::YCreatePluginObject},
+        {"Xandril", &XandrilAudioEffectPluginInterface, {}, &Xandril::YCreatePluginObject},
+        {"Istrevo", &IstrevoAudioEffectPluginInterface, {}, &Istrevo::YCreatePluginObject},
     };
     return products;
 }
@@ -273,5 +276,61 @@ TEST_P(EffectNonFinite, LastQuarterNonFiniteThenTheTone)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllProducts, EffectNonFinite, testing::ValuesIn(Cases()), CaseName);
+
+// The same through the plug-in object a host loads (its processing path,
+// with up-sampling x2 where the product offers it, so the up-sampler's
+// filters are guarded too).
+class HostedNonFinite : public testing::TestWithParam<size_t>
+{
+protected:
+    static Signal Run(YAudioPlugin& plugin, const Signal& input)
+    {
+        Signal in = input, out = input;
+        constexpr int32_t block = 512;
+        const int32_t frames = static_cast<int32_t>(in[0].size());
+        for (int32_t start = 0; start < frames; start += block) {
+            const int32_t n = std::min(block, frames - start);
+            float* ins[YAudioPlugin::MaxChannels] = {in[0].data() + start, in[1].data() + start};
+            float* outs[YAudioPlugin::MaxChannels] = {out[0].data() + start, out[1].data() + start};
+            plugin.ProcessAudio(ins, outs, n, true);
+        }
+        return out;
+    }
+};
+
+TEST_P(HostedNonFinite, BadSamplesThroughThePluginObject)
+{
+    const Product& product = Products()[GetParam()];
+    auto make = [&] {
+        std::unique_ptr<YAudioPlugin> plugin(product.create());
+        if (auto* maker = dynamic_cast<YTarnwellAudioEffectPlugin*>(plugin.get()))
+            maker->SetUpsampling(2);
+        plugin->InitProcessing();
+        return plugin;
+    };
+    std::unique_ptr<YAudioPlugin> clean = make(), tested = make();
+    ASSERT_NE(clean, nullptr);
+    constexpr int32_t rate = 44100;  // the object's rate before a host sets one
+    const int32_t frames = rate / 2;
+    const Signal tone = Tone(frames, rate);
+    Signal poisoned = tone;
+    for (int32_t k = 0; k < kBadSamples; ++k)
+        poisoned[k % kChannels][static_cast<size_t>(frames / 8 + k * 97)] = Bad(k);
+    const Signal expected = Run(*clean, tone);
+    const Signal got = Run(*tested, poisoned);
+    ASSERT_EQ(FirstNonFinite(expected), -1);
+    EXPECT_EQ(FirstNonFinite(got), -1);
+    const int32_t from = frames / 2;
+    const double want = Rms(expected, from), have = Rms(got, from);
+    if (want < 1e-4)
+        EXPECT_LT(have, 1e-3);
+    else
+        EXPECT_NEAR(20.0 * std::log10(std::max(have, 1e-30) / want), 0.0, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllProducts, HostedNonFinite, testing::Range<size_t>(0, 17),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return std::string(Products()[info.param].name);
+                         });
 
 }  // namespace
