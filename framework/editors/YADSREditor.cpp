@@ -130,9 +130,11 @@ YADSREditor::~YADSREditor()
     DeleteChildren(0);
 }
 
-YGraphEditor* YADSREditor::NewGraphEditor(YControl& page, bool /*zoomers*/)
+YGraphEditor* YADSREditor::NewGraphEditor(YControl& page, bool zoomers)
 {
     auto* editor = new YGraphEditor(&page, "envelope");
+    if (!zoomers)
+        editor->Area().flags &= ~(YGraphArea::ZoomX | YGraphArea::ZoomY);
     editor->SetLayoutRatio(editor->GetLayoutRatioX(), GraphStretch);
     editor->SetMinimalClientSize(GraphMinimalWidth, editor->GetMinimalClientHeight());
     editor->SetControlType(YControlTypeNoBackground);

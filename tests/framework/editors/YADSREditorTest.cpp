@@ -102,6 +102,14 @@ TEST_F(ADSREditorTest, CompactAndWideGridsAndTheirShapeLabels)
     }
 }
 
+TEST_F(ADSREditorTest, OnlyTheCustomPageGraphZooms)
+{
+    YADSREditor& e = Make();
+    constexpr uint32_t zoom = YGraphArea::ZoomX | YGraphArea::ZoomY;
+    EXPECT_EQ(e.PreviewEditor()->Area().flags & zoom, 0u);
+    EXPECT_EQ(e.CustomEditor()->Area().flags & zoom, zoom);
+}
+
 TEST_F(ADSREditorTest, ThePencilSwitchesThePageAndTheSelectorThePart)
 {
     YADSREditor::SetDefaults(adsr);
