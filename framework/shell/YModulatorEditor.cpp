@@ -111,7 +111,7 @@ YModulatorEditor::YModulatorEditor(int32_t modulatorIndex, YAudioEffectPluginToA
 
     BuildPages(*right);
     BuildTargets(*parametersPanel);
-    modeTabs->SetSelected(YValueRef<int32_t>::At(&modulator.mode), false);
+    modeTabs->SetSelected(modulator.mode, false);
     RefreshParameterSection();
     Refresh();
 }
@@ -391,9 +391,8 @@ void YModulatorEditor::CopyModulator()
 
 void YModulatorEditor::PasteModulator()
 {
+    // The tabs keep the page they showed.
     modulator.PasteFromClipboard();
-    // The tab index is the mode: the tabs show the pasted one.
-    modeTabs->SetSelected(YValueRef<int32_t>::At(&modulator.mode), false);
     RefreshParameterSection();
     Refresh();
     UpdateLayout();
