@@ -133,6 +133,8 @@ YADSREditor::~YADSREditor()
 YGraphEditor* YADSREditor::NewGraphEditor(YControl& page, bool zoomers)
 {
     auto* editor = new YGraphEditor(&page, "envelope");
+    // No axes and no frame on either; only the drawing page zooms.
+    editor->Area().flags &= ~(YGraphArea::BottomAxis | YGraphArea::LeftAxis | YGraphArea::FrameLines);
     if (!zoomers)
         editor->Area().flags &= ~(YGraphArea::ZoomX | YGraphArea::ZoomY);
     editor->SetLayoutRatio(editor->GetLayoutRatioX(), GraphStretch);
