@@ -130,9 +130,13 @@ YADSREditor::~YADSREditor()
     DeleteChildren(0);
 }
 
-YGraphEditor* YADSREditor::NewGraphEditor(YControl& page, bool /*zoomers*/)
+YGraphEditor* YADSREditor::NewGraphEditor(YControl& page, bool zoomers)
 {
     auto* editor = new YGraphEditor(&page, "envelope");
+    // No axes and no frame on either; only the drawing page zooms.
+    editor->Area().flags &= ~(YGraphArea::BottomAxis | YGraphArea::LeftAxis | YGraphArea::FrameLines);
+    if (!zoomers)
+        editor->Area().flags &= ~(YGraphArea::ZoomX | YGraphArea::ZoomY);
     editor->SetLayoutRatio(editor->GetLayoutRatioX(), GraphStretch);
     editor->SetMinimalClientSize(GraphMinimalWidth, editor->GetMinimalClientHeight());
     editor->SetControlType(YControlTypeNoBackground);

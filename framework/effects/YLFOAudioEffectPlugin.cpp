@@ -22,7 +22,7 @@ constexpr int32_t kEditorChanged = YPluginHostCall::Call1;
 }  // namespace
 
 YLFOAudioEffectPlugin::YLFOAudioEffectPlugin(const char* key, const char* name, const char* help)
-    : shapeKey(key), editorName(name), editorHelp(help)
+    : generator(EffectLock()), shapeKey(key), editorName(name), editorHelp(help)
 {
     shapeParameter.kind = YSpecialParameterDescriptor::SignalGenerator;
     shapeParameter.name = "Shape";

@@ -93,6 +93,7 @@ protected:
 
     int32_t channelCount = 0;
     int32_t sampleRate = 0;
+    // Locked with the effect lock: its editor's changes wait for Process.
     YSignalGenerator generator;
     double phase = 0;
     double increment = 0;

@@ -79,6 +79,17 @@ YPlugin::YPlugin() = default;
 
 YPlugin::~YPlugin() = default;
 
+int32_t YPlugin::ForwardedLock::Acquire(int32_t timeout)
+{
+    return owner.lockPointer != nullptr ? owner.lockPointer->Acquire(timeout) : 0;
+}
+
+void YPlugin::ForwardedLock::Release()
+{
+    if (owner.lockPointer != nullptr)
+        owner.lockPointer->Release();
+}
+
 YPlugin* YPlugin::SetHost(void* object, YPluginEntryFunction call)
 {
     peerObject = object;

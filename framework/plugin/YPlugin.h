@@ -86,6 +86,10 @@ public:
     // null disables locking in the delete operation.
     void SetLockPointer(YSynchronizer* lock) { lockPointer = lock; }
     YLock& OwnLock() { return lock; }
+    // The effect lock as one object that stays while the pointer moves: the
+    // lock the effect's parts take (a generator its editor changes while
+    // Process reads it). Set the pointer before such a part is locked.
+    YSynchronizer& EffectLock() { return effectLock; }
     // The plug-in object's high-quality interpolation flag ("Sinc"), handed
     // over at creation; off while none was.
     void SetHighQualityFlag(uint8_t* flag) { highQualityFlag = flag; }
@@ -103,6 +107,21 @@ protected:
     uint8_t* highQualityFlag = nullptr;
     YSettingsBindings* settingsBindings = nullptr;
     YPluginInfo info;
+
+private:
+    // Acquire and Release go to the lock the pointer names (none while it
+    // is null).
+    class ForwardedLock : public YSynchronizer
+    {
+    public:
+        explicit ForwardedLock(YPlugin& owner) : owner(owner) {}
+        int32_t Acquire(int32_t timeout) override;
+        void Release() override;
+
+    private:
+        YPlugin& owner;
+    };
+    ForwardedLock effectLock{*this};
 };
 
 // Most channel slots an effect's pointer arrays hold (YAudioPlugin::MaxChannels).

@@ -165,6 +165,8 @@ void ParameterSignalGeneratorT<Base>::Randomize(double amount)
     YPluginScopedLock hold(this->effect, YSynchronizer::Infinite);
     double u1 = Uniform();
     g->shape = ShapePositions * Clamp01(2 * amount * (u1 - 0.5) + g->shape / ShapePositions);
+    // The morph takes the second of two draws.
+    Uniform();
     g->envelopeDepth = Uniform();
     double u3 = Uniform();
     if (amount < 1)
@@ -264,7 +266,7 @@ void ParameterADSRT<Base>::Randomize(double)
     for (double* shape : shapes) {
         double u = Uniform();
         double sign = (YFrameworkRandom::NextState() >> 16) & 1 ? -1.0 : 1.0;
-        *shape = u * sign;
+        *shape = sign * u * u;
     }
     e->Update();
     this->Changed();

@@ -112,7 +112,7 @@ YModulatorEditor::YModulatorEditor(int32_t modulatorIndex, YAudioEffectPluginToA
 
     BuildPages(*right);
     BuildTargets(*parametersPanel);
-    modeTabs->SetSelected(YValueRef<int32_t>::At(&modulator.mode), false);
+    modeTabs->SetSelected(modulator.mode, false);
     RefreshParameterSection();
     Refresh();
     // The change events of the modulator's own host parameters (posted on
@@ -403,9 +403,8 @@ void YModulatorEditor::CopyModulator()
 
 void YModulatorEditor::PasteModulator()
 {
+    // The tabs keep the page they showed.
     modulator.PasteFromClipboard();
-    // The tab index is the mode: the tabs show the pasted one.
-    modeTabs->SetSelected(YValueRef<int32_t>::At(&modulator.mode), false);
     RefreshParameterSection();
     Refresh();
     UpdateLayout();

@@ -102,6 +102,15 @@ TEST_F(ADSREditorTest, CompactAndWideGridsAndTheirShapeLabels)
     }
 }
 
+TEST_F(ADSREditorTest, OnlyTheCustomPageGraphZoomsAndNeitherHasAxesOrFrame)
+{
+    YADSREditor& e = Make();
+    constexpr uint32_t zoom = YGraphArea::ZoomX | YGraphArea::ZoomY;
+    constexpr uint32_t marks = YGraphArea::BottomAxis | YGraphArea::LeftAxis | YGraphArea::FrameLines;
+    EXPECT_EQ(e.PreviewEditor()->Area().flags & (zoom | marks), 0u);
+    EXPECT_EQ(e.CustomEditor()->Area().flags & (zoom | marks), zoom);
+}
+
 TEST_F(ADSREditorTest, ThePencilSwitchesThePageAndTheSelectorThePart)
 {
     YADSREditor::SetDefaults(adsr);

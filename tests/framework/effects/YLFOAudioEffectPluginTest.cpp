@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -121,6 +123,35 @@ TEST(YLFOAudioEffectPlugin, OlderStatesKeepTheShapeAsANumberAndOldLengthKeys)
     YXmlItem empty("settings");
     f.LoadParameters(empty);
     EXPECT_EQ(f.Generator().shape, 4);
+}
+
+TEST(YLFOAudioEffectPlugin, TheShapeIsChangedUnderTheEffectLock)
+{
+    // While another thread holds the effect lock (a block in Process), the
+    // generator's lock, which its editor takes, is not free.
+    auto heldElsewhere = [](YSynchronizer& lock, YSynchronizer& probe) {
+        std::promise<void> held, release;
+        std::thread block([&] {
+            lock.Acquire(YSynchronizer::Infinite);
+            held.set_value();
+            release.get_future().wait();
+            lock.Release();
+        });
+        held.get_future().wait();
+        const int32_t answer = probe.Acquire(0);
+        if (answer == 0)
+            probe.Release();
+        release.set_value();
+        block.join();
+        return answer != 0;
+    };
+    TestLFO e;
+    EXPECT_TRUE(heldElsewhere(e.OwnLock(), e.Generator().Lock()));
+    // The adapter's processing lock, once the effect is pointed at it.
+    YLock processing;
+    e.SetLockPointer(&processing);
+    EXPECT_TRUE(heldElsewhere(processing, e.Generator().Lock()));
+    EXPECT_FALSE(heldElsewhere(e.OwnLock(), e.Generator().Lock()));
 }
 
 }  // namespace

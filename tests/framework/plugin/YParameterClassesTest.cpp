@@ -8,6 +8,7 @@
 
 #include "framework/core/YValueText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -234,6 +235,76 @@ TEST(YParameterClassesTest, EnvelopeConversions)
     p->SetValue(8, 0.0, false);
     EXPECT_EQ(envelope.DecayShape, -1.0);
     EXPECT_EQ(Text(p->GetName(0)), "Env delay");
+}
+
+// The framework generator's draws after a seed: states, 15-bit values.
+struct Draws
+{
+    explicit Draws(uint32_t seed)
+    {
+        YFrameworkRandom::SetSeed(seed);
+        state = YFrameworkRandom::GetSeed();
+    }
+    uint32_t NextState() { return state = state * 214013u + 2531011u; }
+    double Next() { return double((NextState() >> 16) & 0x7FFF) / 32767.0; }
+    uint32_t state = 0;
+};
+
+TEST(YParameterClassesTest, RandomisingDrawsTheEnvelopeShapesSquaredAndTheMorphSecond)
+{
+    YTestAudioPlugin plugin;
+    YCountingEffect effect;
+    YADSR envelope;
+    envelope.Delay = 0.25;
+    ParameterADSR* a = new ParameterADSR;
+    a->effect = &effect;
+    a->object = &envelope;
+    YSignalGenerator generator;
+    generator.shape = 7.5;
+    generator.stepDepth = 0.5;
+    ParameterSignalGenerator* g = new ParameterSignalGenerator;
+    g->effect = &effect;
+    g->object = &generator;
+    plugin.AddAutomationAdapter(a);
+    plugin.AddAutomationAdapter(g);
+    plugin.BuildParameterIndex();
+
+    Draws d(4711);
+    const double attack = 0.1 * std::pow(d.Next(), 2), hold = 0.01 * std::pow(d.Next(), 2);
+    const double decay = 0.1 * std::pow(d.Next(), 2), release = 10 * std::pow(d.Next(), 2);
+    const double sustain = d.Next(), smoothing = std::pow(d.Next(), 2);
+    double shapes[3];
+    for (double& shape : shapes)
+    {
+        const double r = d.Next();
+        shape = ((d.NextState() >> 16) & 1 ? -1.0 : 1.0) * r * r;
+    }
+    a->Randomize(1.0);
+    EXPECT_DOUBLE_EQ(envelope.Attack, attack);
+    EXPECT_DOUBLE_EQ(envelope.Hold, hold);
+    EXPECT_DOUBLE_EQ(envelope.Decay, decay);
+    EXPECT_DOUBLE_EQ(envelope.Release, release);
+    EXPECT_DOUBLE_EQ(envelope.Sustain, sustain);
+    EXPECT_DOUBLE_EQ(envelope.Smoothing, smoothing);
+    EXPECT_DOUBLE_EQ(envelope.AttackShape, shapes[0]);
+    EXPECT_DOUBLE_EQ(envelope.DecayShape, shapes[1]);
+    EXPECT_DOUBLE_EQ(envelope.ReleaseShape, shapes[2]);
+    EXPECT_DOUBLE_EQ(envelope.Delay, 0.25);
+
+    for (const double amount : {0.2, 1.0})
+    {
+        Draws e(99);
+        const double before = generator.shape, steps = generator.stepDepth;
+        const double shape = 15 * std::clamp(before / 15 + 2 * amount * (e.Next() - 0.5), 0.0, 1.0);
+        e.Next();
+        const double morph = e.Next();
+        const double r = e.Next();
+        const double step = amount < 1 ? steps + 2 * amount * (r - 0.5) / 4 : std::pow(r, 20);
+        g->Randomize(amount);
+        EXPECT_DOUBLE_EQ(generator.shape, shape) << amount;
+        EXPECT_DOUBLE_EQ(generator.envelopeDepth, morph) << amount;
+        EXPECT_DOUBLE_EQ(generator.stepDepth, step) << amount;
+    }
 }
 
 TEST(YParameterClassesTest, SignalGeneratorConversions)

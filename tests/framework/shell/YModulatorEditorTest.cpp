@@ -452,7 +452,8 @@ TEST_F(ModulatorEditorTest, CopyAndPasteCarryEverySettingAndAnEmptyClipboardChan
     ASSERT_EQ(pasted.targets.size(), 2u);
     EXPECT_EQ(pasted.targets[1]->target, Amount);
     EXPECT_EQ(target.GetTargetList()->GetItemCount(), 2);
-    EXPECT_EQ(target.GetModeTabs()->GetSelected(), YModulatorMode::Follower);
+    // The window keeps the tab it showed.
+    EXPECT_EQ(target.GetModeTabs()->GetSelected(), YModulatorMode::Normal);
 
     YXmlItem before("Modulator");
     pasted.Store(true, before);
@@ -776,6 +777,11 @@ TEST_F(YModulatorEditorThreads, EditsWaitForTheBlockInEveryMode)
         // At least 24 rounds, and on until the blocks have run a while, at most 3000.
         for (; round < 3000 && (round < 24 || blocks.load() < 40); ++round)
         {
+            // The target list: a paste replaces it, a delete shortens it.
+            if (round % 4 == 1)
+                editor.PasteModulator();
+            else if (round % 4 == 3 && modulator().targets.size() > 1)
+                editor.DeleteTarget(YOnClickParams{});
             // The envelope: a slider and the pencil.
             modulator().envelope.adsr.Attack = 0.001 * (round % 7 + 1);
             modulator().envelope.adsr.Sustain = (round % 10) / 10.0;
@@ -787,7 +793,7 @@ TEST_F(YModulatorEditorThreads, EditsWaitForTheBlockInEveryMode)
             }
             // The signal shape.
             editor.GetSignalGenerator()->ChooseWaveform(round % YSignalGeneratorShapeCount);
-            // The targets: the selected one's shape and switches, then paste or delete.
+            // The selected target's shape and switches.
             const int32_t count = static_cast<int32_t>(modulator().targets.size());
             Select(editor, round % count);
             YEnvelopeEditorControl& shape = *editor.GetShapeEditor();
@@ -798,10 +804,6 @@ TEST_F(YModulatorEditorThreads, EditsWaitForTheBlockInEveryMode)
             YListBoxItem* item = editor.GetTargetList()->GetItem(editor.GetSelectedTarget());
             item->state ^= 1u;
             editor.OnTargetChecked(YOnItemParams<YListBoxItem*>{nullptr, 0, item});
-            if (round % 4 == 1)
-                editor.PasteModulator();
-            else if (round % 4 == 3 && count > 1)
-                editor.DeleteTarget(YOnClickParams{});
         }
         done.store(true);
         audio.join();

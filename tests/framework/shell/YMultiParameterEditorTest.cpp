@@ -172,6 +172,8 @@ TEST_F(MultiParameterEditorTest, CopyThenPasteIntoAnotherInstanceReproducesTheRe
     m.switchTime.real.value = 0.25;
     m.targets[1]->shapeEnabled = true;
     m.targets[1]->shape.AddPointPair(0.5, 0.1);
+    // As an edit leaves it: the copy carries the shape.
+    m.targets[1]->shape.Normalize();
     m.targets[2]->useFirstRange = true;
     const std::string copied = Element(1);
     {
