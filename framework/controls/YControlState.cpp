@@ -1,6 +1,7 @@
 // Window state files: the base state of a control and its children.
 #include "framework/controls/YControl.h"
 
+#include "framework/controls/YCaptionButton.h"
 #include "framework/controls/YControlGeometry.h"
 #include "framework/controls/YRenderer_YBitmap.h"
 #include "framework/core/YException.h"
@@ -76,6 +77,9 @@ bool YControl::SaveState(YXmlItem& element)
         element.SetAttributeInt("collapsed", IsCollapsed() ? 1 : 0);
         written = true;
     }
+    for (const auto& button : mCaptionButtons)
+        if (button->Has(YCaptionButton::SavesState) && !button->identifier.IsEmpty())
+            element.SetAttributeInt(button->identifier, button->IsSwitched() ? 1 : 0);
     if (mParent == nullptr && GetFlag(FlagSaveWindowPosSize)) {
         written = true;
         YWindowClient* client = nullptr;
@@ -109,6 +113,11 @@ void YControl::LoadState(YXmlItem& element)
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     if (GetFlag(FlagCollapsable))
         SetCollapsed(ReadInt(element, "collapsed", 0) != 0);
+    if (GetFlag(FlagSaveSubControlState))
+        for (const auto& button : mCaptionButtons)
+            if (button->Has(YCaptionButton::SavesState) && !button->identifier.IsEmpty() &&
+                element.HasAttribute(button->identifier))
+                button->StoreSwitched(YString::ToInt64(element.GetCachedAttribute()) != 0);
     if (mParent == nullptr && GetFlag(FlagSaveWindowPosSize))
         RestoreWindowRect(element);
     if (GetFlag(FlagSaveSubControlState)) {

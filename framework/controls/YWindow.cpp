@@ -104,7 +104,11 @@ YWindow::~YWindow()
     SetOwner(nullptr);
     KillTimer();
     if (mNative != nullptr) {
-        if (YWindowSystem* system = System())
+        YWindowSystem* system = System();
+        // Destroyed while shown: hidden first, so that its state is kept.
+        if (system != nullptr && system->IsNativeWindowVisible(mNative.get()))
+            HideWindow();
+        if (system != nullptr)
             system->DestroyNativeWindow(mNative.get());
         YSetRendererWindowClient(*this, nullptr);
     }
