@@ -24,7 +24,8 @@ int32_t ReadInt(YXmlItem& element, const char* name, int32_t missing)
 {
     if (!element.HasAttribute(name))
         return missing;
-    return static_cast<int32_t>(std::clamp<int64_t>(YString::ToInt64(element.GetAttribute(name)), INT32_MIN, INT32_MAX));
+    const int64_t value = YString::ToInt64(element.GetAttribute(name));
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 // An identifier that names a file in the data folder and nothing beside it.
@@ -175,7 +176,8 @@ void YControl::RestoreWindowRect(YXmlItem& element)
         SetCollapsedSize(collapsed.x, collapsed.y);
     }
     if (system != nullptr)
-        system->SetNativeRect(client, YRect{mPosX, mPosY, mPosX + GetCurrentWidth() - 1, mPosY + GetCurrentHeight() - 1});
+        system->SetNativeRect(client,
+                              YRect{mPosX, mPosY, mPosX + GetCurrentWidth() - 1, mPosY + GetCurrentHeight() - 1});
     SetFlag(FlagPositionRestored, true);
 }
 
