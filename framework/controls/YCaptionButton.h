@@ -22,6 +22,9 @@ public:
     static constexpr uint16_t UsesSwitchedContent = 8;
     static constexpr uint16_t GapBefore = 16;
     static constexpr uint16_t Enabled = 32;
+    // Its switched state is kept in the window state file, under its
+    // identifier.
+    static constexpr uint16_t SavesState = 64;
 
     // The content is a text and a standard icon (-1 for none). An outside
     // bool in the binding holds the switched state; a set self-contained

@@ -102,6 +102,9 @@ YControl::~YControl()
         }
         if (mParent != nullptr && mParent->mClientControl == this)
             mParent->mClientControl = nullptr;
+        // What showed through it is painted again.
+        if (mParent != nullptr && IsTreePlaced() && IsShowing())
+            mParent->InvalidateRect(GetRectInParent());
         if (mRoot->mFocusControl == this)
             mRoot->mFocusControl = nullptr;
         JoinCollapseGroup(nullptr);

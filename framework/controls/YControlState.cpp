@@ -1,6 +1,7 @@
 // Window state files: the base state of a control and its children.
 #include "framework/controls/YControl.h"
 
+#include "framework/controls/YCaptionButton.h"
 #include "framework/controls/YControlGeometry.h"
 #include "framework/controls/YRenderer_YBitmap.h"
 #include "framework/core/YException.h"
@@ -23,7 +24,8 @@ int32_t ReadInt(YXmlItem& element, const char* name, int32_t missing)
 {
     if (!element.HasAttribute(name))
         return missing;
-    return static_cast<int32_t>(std::clamp<int64_t>(YString::ToInt64(element.GetAttribute(name)), INT32_MIN, INT32_MAX));
+    const int64_t value = YString::ToInt64(element.GetAttribute(name));
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 // An identifier that names a file in the data folder and nothing beside it.
@@ -76,6 +78,9 @@ bool YControl::SaveState(YXmlItem& element)
         element.SetAttributeInt("collapsed", IsCollapsed() ? 1 : 0);
         written = true;
     }
+    for (const auto& button : mCaptionButtons)
+        if (button->Has(YCaptionButton::SavesState) && !button->identifier.IsEmpty())
+            element.SetAttributeInt(button->identifier, button->IsSwitched() ? 1 : 0);
     if (mParent == nullptr && GetFlag(FlagSaveWindowPosSize)) {
         written = true;
         YWindowClient* client = nullptr;
@@ -109,6 +114,11 @@ void YControl::LoadState(YXmlItem& element)
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     if (GetFlag(FlagCollapsable))
         SetCollapsed(ReadInt(element, "collapsed", 0) != 0);
+    if (GetFlag(FlagSaveSubControlState))
+        for (const auto& button : mCaptionButtons)
+            if (button->Has(YCaptionButton::SavesState) && !button->identifier.IsEmpty() &&
+                element.HasAttribute(button->identifier))
+                button->StoreSwitched(YString::ToInt64(element.GetCachedAttribute()) != 0);
     if (mParent == nullptr && GetFlag(FlagSaveWindowPosSize))
         RestoreWindowRect(element);
     if (GetFlag(FlagSaveSubControlState)) {
@@ -166,7 +176,8 @@ void YControl::RestoreWindowRect(YXmlItem& element)
         SetCollapsedSize(collapsed.x, collapsed.y);
     }
     if (system != nullptr)
-        system->SetNativeRect(client, YRect{mPosX, mPosY, mPosX + GetCurrentWidth() - 1, mPosY + GetCurrentHeight() - 1});
+        system->SetNativeRect(client,
+                              YRect{mPosX, mPosY, mPosX + GetCurrentWidth() - 1, mPosY + GetCurrentHeight() - 1});
     SetFlag(FlagPositionRestored, true);
 }
 

@@ -9,6 +9,8 @@
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace
@@ -50,7 +52,7 @@ public:
         window.Update();
         return result;
     }
-    void PaintDirty(YBitmap& backBuffer) override { window.PaintTree(backBuffer); }
+    void PaintDirty(YBitmap& backBuffer) override { window.PaintDirty(backBuffer); }
     void MarkAllDirty() override { window.MarkDirty(YRect{0, 0, window.GetSizeX() - 1, window.GetSizeY() - 1}); }
     // A deferred invalidation (YWindow::Update) arrives here: repaint now.
     void Invalidate() override
@@ -104,7 +106,11 @@ YWindow::~YWindow()
     SetOwner(nullptr);
     KillTimer();
     if (mNative != nullptr) {
-        if (YWindowSystem* system = System())
+        YWindowSystem* system = System();
+        // Destroyed while shown: hidden first, so that its state is kept.
+        if (system != nullptr && system->IsNativeWindowVisible(mNative.get()))
+            HideWindow();
+        if (system != nullptr)
             system->DestroyNativeWindow(mNative.get());
         YSetRendererWindowClient(*this, nullptr);
     }
@@ -277,15 +283,100 @@ int32_t YWindow::ShowModal()
 void YWindow::PaintTree(YBitmap& target)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    PaintArea(target, YRect{0, 0, target.Width() - 1, target.Height() - 1});
+    ClearDirty(*this);
+}
+
+std::vector<YRect> YWindow::CollectDirtyRegions()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    std::vector<YRect> regions;
+    const YRect bounds{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1};
+    const auto add = [&](YRect r) {
+        r = YIntersectRect(r, bounds);
+        if (r.IsEmpty())
+            return;
+        // Overlapping or touching areas merge, and what they merge into may
+        // now meet another.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (auto it = regions.begin(); it != regions.end(); ++it) {
+                if (it->left > r.right + 1 || r.left > it->right + 1 || it->top > r.bottom + 1 ||
+                    r.top > it->bottom + 1)
+                    continue;
+                r = YRect{std::min(r.left, it->left), std::min(r.top, it->top), std::max(r.right, it->right),
+                          std::max(r.bottom, it->bottom)};
+                regions.erase(it);
+                merged = true;
+                break;
+            }
+        }
+        regions.push_back(r);
+        if (regions.size() > MaxDirtyRegions) {
+            YRect all = regions.front();
+            for (const YRect& other : regions)
+                all = YRect{std::min(all.left, other.left), std::min(all.top, other.top),
+                            std::max(all.right, other.right), std::max(all.bottom, other.bottom)};
+            regions.assign(1, all);
+        }
+    };
+    struct Walk
+    {
+        const std::function<void(YRect)>& add;
+        void Visit(YControl& control)
+        {
+            if (!control.IsShowing()) {
+                ClearDirty(control);
+                return;
+            }
+            if (control.IsDirty()) {
+                const YRect& d = control.GetDirtyRect();
+                const int32_t x = control.GetWindowX(), y = control.GetWindowY();
+                add(YRect{d.left + x, d.top + y, d.right + x, d.bottom + y});
+            }
+            for (YControl* child : control.Children())
+                Visit(*child);
+        }
+    };
+    const std::function<void(YRect)> adder = add;
+    Walk{adder}.Visit(*this);
+    return regions;
+}
+
+std::vector<YRect> YWindow::PaintDirty(YBitmap& target)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    const std::vector<YRect> regions = CollectDirtyRegions();
+    const YRect bounds{0, 0, target.Width() - 1, target.Height() - 1};
+    for (const YRect& region : regions)
+        PaintArea(target, YIntersectRect(region, bounds));
+    ClearDirty(*this);
+    return regions;
+}
+
+void YWindow::PaintArea(YBitmap& target, const YRect& area)
+{
+    if (area.IsEmpty())
+        return;
+    // The drawers clip the bitmap itself: a previous pass's clip is undone.
+    target.ResetClipRect();
     if (GetBackBufferMode() != BackBufferNotCleared)
-        target.Fill(YRenderer_YBitmap::RootFillColour);
+        target.FillRectPlain(area.left, area.top, area.right, area.bottom, YRenderer_YBitmap::RootFillColour);
     struct Pass
     {
         YWindow& window;
         YBitmap& target;
+        const YRect& area;
         void Paint(YControl& control)
         {
             if (!control.IsShowing() || control.GetVisibleRect().IsEmpty())
+                return;
+            const YRect& v = control.GetVisibleRect();
+            const int32_t x = control.GetWindowX(), y = control.GetWindowY();
+            // Children lie inside their parent's visible rectangle: none of
+            // them meets the area when the control does not.
+            const YRect clip = YIntersectRect(YRect{v.left + x, v.top + y, v.right + x, v.bottom + y}, area);
+            if (clip.IsEmpty())
                 return;
             std::unique_ptr<YDrawerToYBitmap> drawer;
             YStylePainter* styled = nullptr;
@@ -296,9 +387,7 @@ void YWindow::PaintTree(YBitmap& target)
                     styled = painter;
             if (drawer == nullptr)
                 drawer = std::make_unique<YDrawerToYBitmap>(&target);
-            const YRect& v = control.GetVisibleRect();
-            const int32_t x = control.GetWindowX(), y = control.GetWindowY();
-            drawer->SetClipRect(YRect{v.left + x, v.top + y, v.right + x, v.bottom + y});
+            drawer->SetClipRect(clip);
             YDrawer view(drawer.get(), x, y);
             if (styled != nullptr)
                 styled->PaintControl(control, view);
@@ -309,9 +398,9 @@ void YWindow::PaintTree(YBitmap& target)
                 Paint(*child);
             control.OnPainted.Call(YOnNotifyParams{nullptr, reinterpret_cast<intptr_t>(&control)});
         }
-    } pass{*this, target};
+    } pass{*this, target, area};
     pass.Paint(*this);
-    ClearDirty(*this);
+    target.ResetClipRect();
 }
 
 void YWindow::Update()

@@ -75,6 +75,16 @@ public:
     // installed style painter finds it) paints with the style's drawers and
     // each control through the style first.
     void PaintTree(YBitmap& target);
+    // The native paint into the window's kept back buffer: only the areas
+    // marked dirty since the last paint (in window coordinates, a few
+    // rectangles) are filled and repainted, every showing control that
+    // meets one clipped to it, so unchanged pixels stay; then every dirty
+    // rectangle is cleared. Answers the rectangles painted.
+    std::vector<YRect> PaintDirty(YBitmap& target);
+    // The dirty areas of the tree in window coordinates, merged into at most
+    // MaxDirtyRegions rectangles; hidden controls lose their dirty state.
+    std::vector<YRect> CollectDirtyRegions();
+    static constexpr size_t MaxDirtyRegions = 8;
     // Asks the native window to repaint now when some control is dirty.
     void Update();
     // The drawers of the paint pass, before the style painter's; empty gives
@@ -86,6 +96,9 @@ private:
     friend class Native;
 
     bool OpenNativeWindow();
+    // Paints every showing control that meets the area (window
+    // coordinates), clipped to it.
+    void PaintArea(YBitmap& target, const YRect& area);
 
     std::unique_ptr<Native> mNative;
     YWindow* mOwner = nullptr;

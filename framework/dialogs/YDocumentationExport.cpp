@@ -409,7 +409,7 @@ void HelpCaptionButtonHandler(YControl& window)
         windows->WindowSystem()->GetInputState(state);
     constexpr uint8_t all = YSystemEvent::ControlBit | YSystemEvent::AltBit | YSystemEvent::ShiftBit;
     if ((state & all) != all) {
-        window.ShowHelp(0, &window);
+        window.ShowHelp(1, &window);
         return;
     }
     YFileRequest request;

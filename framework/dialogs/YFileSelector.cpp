@@ -7,6 +7,8 @@
 #include "framework/dialogs/YDirectoryTreeControl.h"
 #include "framework/dialogs/YFileListBox.h"
 #include "framework/graphics/YWindows.h"
+#include "framework/io/YXmlItem.h"
+#include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YSplitter.h"
 
 namespace
@@ -19,10 +21,6 @@ YFileSelector::YFileSelector(YControl* parent, const YString& identifier, const 
                              const YFileFilters* filters, uint8_t flags)
     : YPanel(parent, identifier, false), filters(filters), flags(flags)
 {
-    SetHelp(YTranslate(YString(
-        "<p><name>File selector</name> shows the folders in the <name>directory tree</name> at the left and the "
-        "files of the selected folder in the <name>file list</name> at the right. Double-click a folder in the "
-        "list to open it, or a file to choose it. Drag the splitter between them to share the space.</p>")));
     const bool listOnly = (flags & ListOnly) != 0;
     YControl* pane = this;
     if (!listOnly)
@@ -89,6 +87,16 @@ void YFileSelector::OnTreeSelection(const YOnNotifyParams&)
 void YFileSelector::OnListClick(const YOnClickParams& params)
 {
     OnFileClick.Post(YWindows::Get(), params);
+}
+
+void YFileSelector::GetHelp(YXmlItem& document)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    YPanel::GetHelp(document);
+    YSetControlKind(document, "File selector",
+                    "File selector contains a directory tree, which is used to move across the file system (often "
+                    "limited to a subtree), and beside it the list of files in the selected directory. A splitter "
+                    "between the two changes their sizes.");
 }
 
 void YFileSelector::UpdateFileList(const YString& fileName)

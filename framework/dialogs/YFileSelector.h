@@ -56,6 +56,10 @@ public:
     YString GetRootPath() const;
     void SetMinVisibleRows(int32_t rows);
 
+    // The kind's help: "File selector" and its description.
+    void GetHelp(YXmlItem& document) override;
+    bool HasItemHelp() const override { return true; }
+
     static void AddDirectoryButtons(YDirectoryTreeControl& tree, YLayout* layout, bool flat);
     static void AddFileButtons(YFileListBox& list, YLayout* layout, bool flat);
 

@@ -123,7 +123,12 @@ intptr_t YPluginEditorRootWindow::DispatchEvent(const YSystemEvent& event)
 
 void YPluginEditorRootWindow::PaintDirty(YBitmap& backBuffer)
 {
-    root->PaintTree(backBuffer);
+    root->PaintDirty(backBuffer);
+}
+
+void YPluginEditorRootWindow::MarkAllDirty()
+{
+    root->MarkDirty(YRect{0, 0, root->GetSizeX() - 1, root->GetSizeY() - 1});
 }
 
 YPoint YPluginEditorRootWindow::GetMousePosition()

@@ -63,7 +63,9 @@ public:
 
     // Keys the host hands over go into the tree.
     intptr_t DispatchEvent(const YSystemEvent& event) override;
+    // Only the tree's dirty areas; all of it when the back buffer is new.
     void PaintDirty(YBitmap& backBuffer) override;
+    void MarkAllDirty() override;
     YPoint GetMousePosition() override;
     void Invalidate() override;
 

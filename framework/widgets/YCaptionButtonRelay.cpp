@@ -160,5 +160,5 @@ void YCaptionButtonRelay::OnHelp(const YOnClickParams& params)
     if (HelpButtonHandler handler = InstalledHelpHandler())
         handler(*owner);
     else
-        owner->ShowHelp(0, owner);
+        owner->ShowHelp(1, owner); // asked for: a window without help apologises
 }

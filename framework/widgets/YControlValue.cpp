@@ -110,6 +110,15 @@ bool YControlValue::HandleValueKeys(const YSystemEvent& event, bool upper)
     }
 }
 
+void YControlValue::HoldPointer(int32_t x, int32_t y)
+{
+    if ((x != dragStartX || y != dragStartY) && !MovePointerTo(dragStartX, dragStartY))
+    {
+        dragStartX = x;
+        dragStartY = y;
+    }
+}
+
 void YControlValue::StepValue(int32_t steps, bool upper)
 {
     if (value == nullptr || steps == 0)

@@ -66,6 +66,15 @@ protected:
     YValue* Chosen(bool upper) const { return upper && maxValue != nullptr ? maxValue : value; }
     // Stretches horizontally only (trackers, switchers, progress bars).
     static constexpr int32_t HorizontalOnly = ResizeX;
+    // A drag that holds the (hidden) pointer where it started: after each
+    // move the pointer goes back to the start point, so the drag never
+    // reaches the screen's edge; where the window system cannot move it,
+    // the start point follows the pointer instead.
+    void HoldPointer(int32_t x, int32_t y);
+
+    // Control coordinates where a held drag started.
+    int32_t dragStartX = 0;
+    int32_t dragStartY = 0;
 
 private:
     void DeleteOwnedValues();

@@ -2,9 +2,8 @@
 // Input is in YEditInput.cpp, lines, scrolling and painting in YEditLines.cpp.
 #include "framework/widgets/YEdit.h"
 
-#include "framework/core/YEncoding.h"
-
 #include "framework/core/YCharFilter.h"
+#include "framework/core/YEncoding.h"
 #include "framework/core/YException.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/core/YTranslate.h"
@@ -24,6 +23,13 @@
 
 namespace
 {
+// A surrogate pair starts at the unit.
+bool PairAt(const YString& text, int32_t i)
+{
+    return i + 1 < text.Length() && YEncoding::IsHighSurrogate(text.UnitAt(i)) &&
+           YEncoding::IsLowSurrogate(text.UnitAt(i + 1));
+}
+
 // Standard icons of the context menu.
 constexpr int32_t IconDelete = 5;
 constexpr int32_t IconCancel = 28;
@@ -163,8 +169,7 @@ void YEdit::SetShowChar(char16_t character)
 int32_t YEdit::CharacterCount(const YString& text)
 {
     int32_t count = 0;
-    for (int32_t i = 0; i < text.Length(); i += 1 + (YEncoding::IsHighSurrogate(text.UnitAt(i)) && i + 1 < text.Length() &&
-                                                     YEncoding::IsLowSurrogate(text.UnitAt(i + 1))))
+    for (int32_t i = 0; i < text.Length(); i += PairAt(text, i) ? 2 : 1)
         ++count;
     return count;
 }
@@ -173,7 +178,7 @@ int32_t YEdit::UnitsOfCharacters(const YString& text, int32_t count)
 {
     int32_t i = 0;
     for (int32_t n = 0; n < count && i < text.Length(); ++n)
-        i += 1 + (YEncoding::IsHighSurrogate(text.UnitAt(i)) && i + 1 < text.Length() && YEncoding::IsLowSurrogate(text.UnitAt(i + 1)));
+        i += PairAt(text, i) ? 2 : 1;
     return i;
 }
 
@@ -181,27 +186,19 @@ int32_t YEdit::CharacterUnitsBefore(int32_t position) const
 {
     if (position <= 0)
         return 0;
-    return position >= 2 && YEncoding::IsLowSurrogate(text.UnitAt(position - 1)) && YEncoding::IsHighSurrogate(text.UnitAt(position - 2))
-               ? 2
-               : 1;
+    return position >= 2 && PairAt(text, position - 2) ? 2 : 1;
 }
 
 int32_t YEdit::CharacterUnitsAt(int32_t position) const
 {
     if (position >= text.Length())
         return 0;
-    return position + 1 < text.Length() && YEncoding::IsHighSurrogate(text.UnitAt(position)) &&
-                   YEncoding::IsLowSurrogate(text.UnitAt(position + 1))
-               ? 2
-               : 1;
+    return PairAt(text, position) ? 2 : 1;
 }
 
 int32_t YEdit::CharacterStart(int32_t position) const
 {
-    return position > 0 && position < text.Length() && YEncoding::IsLowSurrogate(text.UnitAt(position)) &&
-                   YEncoding::IsHighSurrogate(text.UnitAt(position - 1))
-               ? position - 1
-               : position;
+    return position > 0 && position < text.Length() && PairAt(text, position - 1) ? position - 1 : position;
 }
 
 bool YEdit::HasSelection() const

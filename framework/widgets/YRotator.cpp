@@ -32,6 +32,8 @@ intptr_t YRotator::OnEvent(const YSystemEvent& event)
     case YSystemEvent::LeftButtonUp:
         if (GetFlag(FlagLeftPressed))
         {
+            if (dragging)
+                HoldPointer(x, y);
             dragging = false;
             if (editable && shift)
                 EditValueAsText(false);
@@ -44,9 +46,7 @@ intptr_t YRotator::OnEvent(const YSystemEvent& event)
             const bool fine =
                 (event.inputState & YSystemEvent::ControlBit) != 0 || GetFlag(FlagMiddlePressed);
             StepValue((dragStartY - y) * (fine ? 1 : 4), false);
-            // The start point follows the pointer (no pointer warp).
-            dragStartX = x;
-            dragStartY = y;
+            HoldPointer(x, y);
         }
         return 1;
     case YSystemEvent::MouseWheel: StepValue(event.wheelDelta / 120, false); return 1;

@@ -24,7 +24,5 @@ public:
     bool editable = true;
 
 private:
-    int32_t dragStartX = 0;
-    int32_t dragStartY = 0;
     bool dragging = false;
 };

@@ -55,10 +55,14 @@ void YTracker::StartFineDrag(int32_t x, int32_t y)
 void YTracker::FineMove(int32_t x, int32_t y, bool upper)
 {
     StepValue(dragStartY - y, upper);
-    // No pointer warp here: the start point follows the pointer, so every
-    // move counts from the last one.
-    dragStartX = x;
-    dragStartY = y;
+    HoldPointer(x, y);
+}
+
+void YTracker::EndFineDrag(int32_t x, int32_t y)
+{
+    if (fineDrag)
+        HoldPointer(x, y);
+    fineDrag = false;
 }
 
 intptr_t YTracker::OnEvent(const YSystemEvent& event)
@@ -96,7 +100,7 @@ intptr_t YTracker::OnEvent(const YSystemEvent& event)
     case YSystemEvent::LeftButtonUp:
         if (!GetFlag(FlagLeftPressed))
             return 1;
-        fineDrag = false;
+        EndFineDrag(x, y);
         if (absoluteDrag)
         {
             absoluteDrag = false;
@@ -108,7 +112,7 @@ intptr_t YTracker::OnEvent(const YSystemEvent& event)
     case YSystemEvent::RightButtonUp:
         if (!GetFlag(FlagRightPressed) || GetMaxValue() == nullptr)
             break;
-        fineDrag = false;
+        EndFineDrag(x, y);
         if (absoluteDrag)
         {
             absoluteDrag = false;
@@ -117,7 +121,7 @@ intptr_t YTracker::OnEvent(const YSystemEvent& event)
         else if (typing())
             EditValueAsText(true);
         return 1;
-    case YSystemEvent::MiddleButtonUp: fineDrag = false; return 1;
+    case YSystemEvent::MiddleButtonUp: EndFineDrag(x, y); return 1;
     case YSystemEvent::MouseMove:
         if (fineDrag)
         {

@@ -46,10 +46,10 @@ private:
     int32_t ValueTextWidth();
     void StartFineDrag(int32_t x, int32_t y);
     void FineMove(int32_t x, int32_t y, bool upper);
+    // The pointer goes back to where a fine drag started.
+    void EndFineDrag(int32_t x, int32_t y);
     bool InBox(int32_t x, int32_t y);
 
-    int32_t dragStartX = 0;
-    int32_t dragStartY = 0;
     bool fineDrag = false;
     bool absoluteDrag = false;
     // While ShowsValueButton asks the style where the box would be.

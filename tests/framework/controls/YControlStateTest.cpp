@@ -1,4 +1,7 @@
+#include "framework/controls/YCaptionButton.h"
 #include "framework/controls/YPanel.h"
+#include "framework/core/YGlobalWindows.h"
+#include "framework/graphics/YWindows.h"
 #include "framework/core/YFileSystem.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/module/YModule.h"
@@ -65,7 +68,7 @@ protected:
     {
         // Under Windows the data folder is the prefix's own: leave nothing there.
         if (YModule* module = YGetModule())
-            for (const char* id : {"editor", "broken", "plain", "okonly-cancelled", "okonly-confirmed"})
+            for (const char* id : {"editor", "broken", "plain", "okonly-cancelled", "okonly-confirmed", "shown"})
                 std::filesystem::remove(YModuleTesting::Text(module->DataPath()) + "/" + id + ".winstate");
         ModuleFixture::TearDown();
         std::filesystem::remove_all(folder);
@@ -166,6 +169,33 @@ TEST_F(StateFileTest, ABrokenOrMissingFileRestoresNothing)
     EXPECT_EQ(window.GetSizeX(), 50);
 }
 
+TEST_F(StateFileTest, AWindowDestroyedWhileShownIsHiddenFirstAndWritesItsFile)
+{
+    YWindows* windows = YWindows::Create(nullptr, nullptr, nullptr);
+    ASSERT_NE(windows, nullptr);
+    std::string path;
+    {
+        YWindow window("shown");
+        window.SetSizeX(40);
+        window.SetSizeY(30);
+        path = YModuleTesting::Text(window.GetStateFileName());
+        window.ShowWindow();
+        ASSERT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+    // Never shown: nothing written.
+    std::filesystem::remove(path);
+    {
+        YWindow window("shown");
+        window.SetSizeX(40);
+        window.SetSizeY(30);
+        window.PlaceTree();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    YSetGlobalWindows(nullptr);
+    delete windows;
+}
+
 TEST_F(StateFileTest, HidingWritesTheFileUnlessOnlyOkResultsCount)
 {
     struct Case
@@ -190,6 +220,38 @@ TEST_F(StateFileTest, HidingWritesTheFileUnlessOnlyOkResultsCount)
         window.HideWindow();
         EXPECT_EQ(std::filesystem::exists(YModuleTesting::Text(window.GetStateFileName())), k.written);
     }
+}
+
+TEST(YControlState, CaptionButtonsMarkedForSavingKeepTheirSwitchedState)
+{
+    YControl control(nullptr);
+    control.SetFlag(YControl::FlagSaveWindowPosSize, false);
+    auto* pin = new YCaptionButton("pin", "Pin", -1, true);
+    pin->Set(YCaptionButton::SavesState, true);
+    pin->StoreSwitched(true);
+    auto* other = new YCaptionButton("other", "Other", -1, true);
+    other->StoreSwitched(true);
+    control.AddCaptionButton(pin);
+    control.AddCaptionButton(other);
+    YXmlItem element{YString("ControlState")};
+    // Written whatever else is, but not worth an element by itself.
+    EXPECT_FALSE(control.SaveState(element));
+    EXPECT_EQ(YModuleTesting::Text(element.GetAttribute("pin")), "1");
+    EXPECT_FALSE(element.HasAttribute("other"));
+    pin->StoreSwitched(false);
+    other->StoreSwitched(false);
+    control.LoadState(element);
+    EXPECT_TRUE(pin->IsSwitched());
+    EXPECT_FALSE(other->IsSwitched());
+    // Read back only with "savesubcontrolstate"; an absent attribute keeps the state.
+    pin->StoreSwitched(false);
+    control.SetFlag(YControl::FlagSaveSubControlState, false);
+    control.LoadState(element);
+    EXPECT_FALSE(pin->IsSwitched());
+    control.SetFlag(YControl::FlagSaveSubControlState, true);
+    YXmlItem empty{YString("ControlState")};
+    control.LoadState(empty);
+    EXPECT_FALSE(pin->IsSwitched());
 }
 
 struct RestoreCase

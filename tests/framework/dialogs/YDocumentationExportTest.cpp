@@ -238,7 +238,7 @@ TEST_F(DocumentationExportTest, TheHelpButtonExportsOnlyWithCtrlAltAndShift)
     System().InjectKey(native, Headless::MsgKeyDown, Headless::KeyShift);
     System().ProcessMessages(native);
     HelpCaptionButtonHandler(window);
-    EXPECT_EQ(helped.size(), 1u);
+    EXPECT_EQ(helped, (std::vector<int32_t>{1}));
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(fs::exists(folder / "manual.htm"));
     // With Alt as well: the manual.

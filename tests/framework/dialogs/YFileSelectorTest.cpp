@@ -105,6 +105,25 @@ TEST_F(FileSelectorTest, TheRootIsCreatedAndTheListFollowsTheTree)
     EXPECT_EQ(selector.GetList().GetItemCount(), 1);
 }
 
+TEST_F(FileSelectorTest, ItsHelpDescribesTheKindNotTheInstance)
+{
+    YFileSelector selector(&owner, "fileselector", Path(), nullptr, 0);
+    // The kind's description, so that the control reference lists it; the
+    // help text stays the window author's.
+    EXPECT_TRUE(selector.GetHelpText().IsEmpty());
+    EXPECT_TRUE(selector.HasItemHelp());
+    YXmlItem document("help");
+    selector.GetHelp(document);
+    EXPECT_EQ(Text(document.GetAttribute("controlname")), "File selector");
+    EXPECT_FALSE(document.GetAttribute("control").IsEmpty());
+    EXPECT_FALSE(document.HasAttribute(YString("info")));
+    selector.SetHelp("Pick a preset.");
+    YXmlItem own("help");
+    selector.GetHelp(own);
+    EXPECT_EQ(Text(own.GetAttribute("info")), "Pick a preset.");
+    EXPECT_EQ(Text(own.GetAttribute("controlname")), "File selector");
+}
+
 TEST_F(FileSelectorTest, TreeSelectionRefillsTheListAndTellsTheOwner)
 {
     Write(u"Kit/snare.wav");

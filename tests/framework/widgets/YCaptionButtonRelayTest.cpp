@@ -104,10 +104,16 @@ TEST_F(CaptionRelayTest, StandardActionsWorkOnTheCaptionsOwner)
     EXPECT_FALSE(owner->IsCollapsed());
 
     YControl* asked = nullptr;
-    window.onHelpRequest = [&asked](YControl* control, int32_t) { asked = control; };
+    int32_t mode = -1;
+    window.onHelpRequest = [&](YControl* control, int32_t kind) {
+        asked = control;
+        mode = kind;
+    };
     YButton* help = Make(Maker::Help);
     Click(*help);
     EXPECT_EQ(asked, owner);
+    // Asked for explicitly: answered even without help (the apology).
+    EXPECT_EQ(mode, 1);
     // An installed Help handler takes the click instead.
     static YControl* handled = nullptr;
     YCaptionButtonRelay::SetHelpButtonHandler([](YControl& control) { handled = &control; });

@@ -1,3 +1,5 @@
+#include "framework/controls/YRenderer_YBitmap.h"
+#include "framework/graphics/YWindowSystem.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YControlValue.h"
 #include "framework/widgets/YProgressBar.h"
@@ -243,6 +245,47 @@ TEST_F(TrackerTest, ClicksJumpDragAndTheRightButtonResetsOrMovesTheUpperEnd)
     EXPECT_EQ(low->Number(), 10);
 }
 
+// The pointer relative to the shown window.
+YPoint Pointer(YWindows& windows, YControl& window)
+{
+    YPoint at{-1, -1};
+    windows.WindowSystem()->GetMousePosition(YGetRendererWindowClient(window), at);
+    return at;
+}
+
+TEST_F(TrackerTest, AFineDragHoldsThePointerAtTheGrabPoint)
+{
+    Make(false);
+    window.ShowWindow();
+    ASSERT_NE(YGetRendererWindowClient(window), nullptr);
+    low->Number() = 40;
+    Send(WidgetMouse(E::LeftButtonDown, 30, 15, Ctrl));
+    // Each move counts from the grab point and puts the pointer back there.
+    struct Step
+    {
+        int32_t x, y, number;
+    } steps[] = {{30, 10, 45}, {30, 5, 55}, {90, 15, 55}, {60, 18, 52}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.y);
+        Send(WidgetMouse(E::MouseMove, step.x, step.y, E::LeftButtonBit | Ctrl));
+        EXPECT_EQ(low->Number(), step.number);
+        EXPECT_EQ(Pointer(*windows, window), (YPoint{30, 15}));
+    }
+    // The release leaves it there too, also where the last move was not held.
+    Send(WidgetMouse(E::LeftButtonUp, 70, 25));
+    EXPECT_EQ(Pointer(*windows, window), (YPoint{30, 15}));
+    EXPECT_EQ(low->Number(), 52);
+    // An absolute drag leaves the pointer where it is.
+    Send(WidgetMouse(E::LeftButtonDown, 40, 15));
+    Send(WidgetMouse(E::MouseMove, 50, 15, E::LeftButtonBit));
+    Send(WidgetMouse(E::LeftButtonUp, 50, 15));
+    EXPECT_EQ(Pointer(*windows, window), (YPoint{30, 15}));
+    window.HideWindow();
+}
+
+// Without a native window the pointer cannot be held: each move counts
+// from the last one.
 TEST_F(TrackerTest, FineDragStepsOnePerPixelUpwards)
 {
     Make(false);
@@ -335,6 +378,26 @@ TEST_F(ValueControlTest, RotatorDragsWheelsAndResets)
             window.DispatchEvent(e);
         value->Number() = 50;
     }
+}
+
+TEST_F(ValueControlTest, ARotatorDragHoldsThePointerAtTheGrabPoint)
+{
+    auto value = RealValue(0, 100, 20);
+    auto* rotator = new YRotator(&window, "r", value.get(), false);
+    Place(*rotator, 10, 10, 40, 40);
+    window.ShowWindow();
+    ASSERT_NE(YGetRendererWindowClient(window), nullptr);
+    window.DispatchEvent(WidgetMouse(E::LeftButtonDown, 30, 30));
+    window.DispatchEvent(WidgetMouse(E::MouseMove, 30, 27, E::LeftButtonBit));
+    EXPECT_EQ(value->Number(), 12);
+    EXPECT_EQ(Pointer(*windows, window), (YPoint{30, 30}));
+    window.DispatchEvent(WidgetMouse(E::MouseMove, 31, 25, E::LeftButtonBit | Ctrl));
+    EXPECT_EQ(value->Number(), 17);
+    EXPECT_EQ(Pointer(*windows, window), (YPoint{30, 30}));
+    window.DispatchEvent(WidgetMouse(E::LeftButtonUp, 35, 34));
+    EXPECT_EQ(Pointer(*windows, window), (YPoint{30, 30}));
+    EXPECT_EQ(value->Number(), 17);
+    window.HideWindow();
 }
 
 // ---- Progress bar
