@@ -764,6 +764,10 @@ public:
     static int32_t FontFromName(const YString& name);
     // Decimal with an optional "-", up to the first non-digit; 0 without digits.
     static int32_t LenientInteger(const YString& text);
+    // Sizes, positions and borders a description gives are held to
+    // -this ... this pixels (the width of a 4K screen), so that the picture
+    // of a described control stays below 64 MB.
+    static constexpr int32_t MaximalDescribedExtent = 4096;
 
     // ---- State files ("{id}.winstate" in the module's data folder)
     // Slot 36: writes the control's state into the element; true when the

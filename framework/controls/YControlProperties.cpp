@@ -84,7 +84,7 @@ void YControl::LoadProperties(YXmlItem& element)
     auto text = [&](const char* key) { return element.GetAttribute(key); };
     auto integer = [&](const char* key, int32_t& field) {
         if (has(key))
-            field = LenientInteger(text(key));
+            field = std::clamp(LenientInteger(text(key)), -MaximalDescribedExtent, MaximalDescribedExtent);
     };
     auto flag = [&](const char* key, Flag bit) {
         if (has(key))
