@@ -67,7 +67,9 @@ void YAreasGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor)
     YScopedLock hold(&mSet.Lock());
     if (mSet.areas.empty())
         return;
-    const std::vector<YRect> boxes = Layout(area, mSet.rowHeight);
+    // The row height is in style units: scaled by the style's horizontal
+    // size factor (the area's margin scale), truncated.
+    const std::vector<YRect> boxes = Layout(area, static_cast<int32_t>(mSet.rowHeight * area.marginScale));
     const uint32_t a = static_cast<uint32_t>(std::clamp(mSet.opacity, 0.0, 1.0) * 255);
     bitmap.SetClipRect(area.GraphRect());
     for (size_t i = 0; i < boxes.size(); ++i) {

@@ -24,6 +24,11 @@ struct Areas
     }
 };
 
+YRect Layout(Areas& a)
+{
+    return a.graph.Layout(a.area, 30).at(0);
+}
+
 TEST(YAreasGraph, RowsSitAboveTheBottomOrFillTheHeightWhenMaximized)
 {
     Areas a;
@@ -74,6 +79,22 @@ TEST(YAreasGraph, PaintsFilledOutlinedBoxes)
     bitmap.Fill(0xFF000000u);
     a.graph.Paint(bitmap, a.area, YColor(0xFFFFFFFFu));
     EXPECT_EQ(bitmap.GetPixel(200, 100), 0xFF000000u);
+}
+
+// At a style size of 150 % a row of 20 is 30 pixels high.
+TEST(YAreasGraph, TheRowHeightFollowsTheStylesSizeFactor)
+{
+    Areas a;
+    a.set.areas.resize(1);
+    a.set.areas[0].row = 0;
+    a.set.areas[0].height = 1;
+    a.area.marginScale = 1.5;
+    YBitmap bitmap(446, 222);
+    bitmap.Fill(0xFF000000u);
+    a.graph.Paint(bitmap, a.area, YColor(0xFFFFFFFFu));
+    const int32_t x = Layout(a).left + 5;
+    EXPECT_NE(bitmap.GetPixel(x, 204 - 25), 0xFF000000u);
+    EXPECT_EQ(bitmap.GetPixel(x, 204 - 35), 0xFF000000u);
 }
 
 } // namespace
