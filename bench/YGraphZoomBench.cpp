@@ -1,4 +1,5 @@
 #include "bench/YBenchSupport.h"
+#include "framework/editors/YAreasGraph.h"
 #include "framework/editors/YEnvelopeGraph.h"
 #include "framework/editors/YGraphArea.h"
 #include "framework/editors/YStepBarGraph.h"
@@ -71,6 +72,23 @@ std::unique_ptr<Painter> StepBarPainter()
     return painter;
 }
 
+std::unique_ptr<Painter> AreasPainter()
+{
+    auto painter = std::make_unique<Painter>();
+    auto set = std::make_shared<YAreaSet>();
+    set->areas.resize(8);
+    for (int32_t i = 0; i < 8; ++i) {
+        set->areas[static_cast<size_t>(i)].row = i % 4;
+        set->areas[static_cast<size_t>(i)].lowerLogFrequency = 1.4 + 0.3 * i;
+        set->areas[static_cast<size_t>(i)].upperLogFrequency = 2.4 + 0.25 * i;
+    }
+    auto graph = std::shared_ptr<YAreasGraph>(new YAreasGraph(*set), [set](YAreasGraph* g) { delete g; });
+    painter->area.Place(YRect{0, 0, Width - 1, Height - 1});
+    painter->viewChanged = [](const YGraphArea&) {};
+    painter->paint = [graph](YBitmap& bitmap, YGraphArea& area) { graph->Paint(bitmap, area, GraphColour); };
+    return painter;
+}
+
 void Zoomed(benchmark::State& state, std::unique_ptr<Painter> (*make)())
 {
     const double span = std::pow(10.0, -static_cast<double>(state.range(0)));
@@ -95,7 +113,13 @@ void StepBarGraphRepaint(benchmark::State& state)
     Zoomed(state, StepBarPainter);
 }
 
+void AreasGraphRepaint(benchmark::State& state)
+{
+    Zoomed(state, AreasPainter);
+}
+
 } // namespace
 
 BENCHMARK(EnvelopeGraphRepaint)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepBarGraphRepaint)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AreasGraphRepaint)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);

@@ -411,7 +411,7 @@ public:
     bool InvalidateRect(const YRect& rect);
     int32_t GetControlType() const { return mControlType; }
     void SetControlType(int32_t type) { mControlType = type; }
-    // YCaptionType: 0 none, 1 small, 2 normal, 3 large.
+    // YCaptionType: 0 none, 1 small, 2 normal, 3 large, 4 shortcut.
     int32_t GetCaptionType() const { return mCaptionType; }
     void SetCaptionType(int32_t type) { mCaptionType = type; }
 
@@ -753,17 +753,22 @@ public:
     };
     // Slot 1: reads the base keys of a control from its element (every key
     // optional), then builds the children of sub-elements whose names have
-    // a creator. A caption type or layout placement outside its table raises
-    // "Invalid caption type identifier to parse ({0})." or "Invalid
-    // YAlignment identifier to parse ({0})." (code 0).
+    // a creator. A layout placement outside its table raises "Invalid
+    // YAlignment identifier to parse ({0})." (code 0); a caption type
+    // outside its table reads as "none".
     virtual void LoadProperties(YXmlItem& element);
-    // Name tables: a control type or font not in its table gives 0.
+    // Name tables: a control type, caption type or font not in its table
+    // gives 0.
     static int32_t ControlTypeFromName(const YString& name);
     static int32_t CaptionTypeFromName(const YString& name);
     static int8_t AlignmentFromName(const YString& name);
     static int32_t FontFromName(const YString& name);
     // Decimal with an optional "-", up to the first non-digit; 0 without digits.
     static int32_t LenientInteger(const YString& text);
+    // Sizes, positions and borders a description gives are held to
+    // -this ... this pixels (the width of a 4K screen), so that the picture
+    // of a described control stays below 64 MB.
+    static constexpr int32_t MaximalDescribedExtent = 4096;
 
     // ---- State files ("{id}.winstate" in the module's data folder)
     // Slot 36: writes the control's state into the element; true when the

@@ -16,7 +16,7 @@ const char* const ControlTypeNames[] = {
     "captionbutton", "checkbox", "tracker",    "rotator", "hscrollbar", "vscrollbar", "edit",
     "switcher",  "progressbar",  "listbox",    "treecontrol", "tabset", "menu",    "menubar",
 };
-const char* const CaptionTypeNames[] = {"none", "small", "normal", "large"};
+const char* const CaptionTypeNames[] = {"none", "small", "normal", "large", "shortcut"};
 const char* const AlignmentNames[] = {"center,center", "left,center", "right,center", "yyy",
                                       "center,top",    "left,top",    "right,top",    "xxx",
                                       "center,bottom", "left,bottom", "right,bottom"};
@@ -45,10 +45,8 @@ int32_t YControl::ControlTypeFromName(const YString& name)
 
 int32_t YControl::CaptionTypeFromName(const YString& name)
 {
-    const int32_t index = IndexOf(CaptionTypeNames, name);
-    if (index < 0)
-        Invalid("Invalid caption type identifier to parse (", name);
-    return index;
+    // A name not in the list reads as "none".
+    return std::max(IndexOf(CaptionTypeNames, name), 0);
 }
 
 int8_t YControl::AlignmentFromName(const YString& name)
@@ -84,7 +82,7 @@ void YControl::LoadProperties(YXmlItem& element)
     auto text = [&](const char* key) { return element.GetAttribute(key); };
     auto integer = [&](const char* key, int32_t& field) {
         if (has(key))
-            field = LenientInteger(text(key));
+            field = std::clamp(LenientInteger(text(key)), -MaximalDescribedExtent, MaximalDescribedExtent);
     };
     auto flag = [&](const char* key, Flag bit) {
         if (has(key))

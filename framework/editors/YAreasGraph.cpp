@@ -18,6 +18,8 @@ int32_t RoundHalfUp(double v)
     return static_cast<int32_t>(std::floor(v + 0.5));
 }
 
+constexpr double kFarColumn = 1 << 28;
+
 } // namespace
 
 std::vector<YRect> YAreasGraph::Layout(const YGraphArea& area, int32_t rowHeight) const
@@ -44,7 +46,9 @@ std::vector<YRect> YAreasGraph::Layout(const YGraphArea& area, int32_t rowHeight
     const YGraphView& v = area.view;
     const auto column = [&](double logFrequency) {
         const double n = (logFrequency - kLogLow) / kDecades;
-        return static_cast<int32_t>(g.left + (g.right - g.left) * (n - v.xStart) / (v.xEnd - v.xStart));
+        // A deep zoom puts columns beyond 32 bits: held well outside any bitmap.
+        const double x = g.left + (g.right - g.left) * (n - v.xStart) / (v.xEnd - v.xStart);
+        return x == x ? static_cast<int32_t>(std::clamp(x, -kFarColumn, kFarColumn)) : 0;
     };
     for (size_t i = 0; i < items.size(); ++i) {
         const YArea& a = items[i];
@@ -67,7 +71,9 @@ void YAreasGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor)
     YScopedLock hold(&mSet.Lock());
     if (mSet.areas.empty())
         return;
-    const std::vector<YRect> boxes = Layout(area, mSet.rowHeight);
+    // The row height is in style units: scaled by the style's horizontal
+    // size factor (the area's margin scale), truncated.
+    const std::vector<YRect> boxes = Layout(area, static_cast<int32_t>(mSet.rowHeight * area.marginScale));
     const uint32_t a = static_cast<uint32_t>(std::clamp(mSet.opacity, 0.0, 1.0) * 255);
     bitmap.SetClipRect(area.GraphRect());
     for (size_t i = 0; i < boxes.size(); ++i) {

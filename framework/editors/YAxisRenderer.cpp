@@ -1,5 +1,7 @@
 #include "framework/editors/YAxisRenderer.h"
 
+#include "framework/core/YTranslate.h"
+
 #include "framework/core/YFormat.h"
 #include "framework/graphics/YGlyphSource.h"
 
@@ -141,7 +143,7 @@ void YAxisRenderer::Render(YGlyphSource& font, const YRect& rect, int32_t orient
 YAxisRendererVolumedB::YAxisRendererVolumedB(int32_t maximumDb)
 {
     mCollectMinorTicks = true;
-    AddLabel("silence", 0);
+    AddLabel(YTranslate(YString("silence")), 0);
     const double top = std::pow(10.0, maximumDb * 0.05);
     for (int32_t db = kLowestDb; db <= maximumDb; db += kVolumeStepDb)
         AddLabel(YFormat("{0} dB").ArgInt64(db).GetString(), std::sqrt(std::pow(10.0, db * 0.05) / top));
@@ -150,7 +152,7 @@ YAxisRendererVolumedB::YAxisRendererVolumedB(int32_t maximumDb)
 YAxisRendererVolumedBLinear::YAxisRendererVolumedBLinear(int32_t topDb)
 {
     mCollectMinorTicks = true;
-    AddLabel("silence", 0);
+    AddLabel(YTranslate(YString("silence")), 0);
     const double top = std::pow(10.0, topDb * 0.05);
     for (int32_t db = kLowestDb; db <= topDb; db += kVolumeStepDb)
         AddLabel(YFormat("{0} dB").ArgInt64(db).GetString(), std::pow(10.0, db * 0.05) / top);

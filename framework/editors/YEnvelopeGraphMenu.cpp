@@ -158,7 +158,7 @@ YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor& editor, YEnvelopeGraph& gra
         (new YLayoutTop(this))->AddControl(curvature);
         mCurvature = new YSelector(curvature, "Value", nullptr, false);
         for (int32_t t = 0; t < YEnvelopePointTypeCount; ++t)
-            mCurvature->AddItem(YString(YEnvelopePointKindToName(t)));
+            mCurvature->AddItem(YString(YEnvelopePointKindToName(t)), mIcons[t].get());
         mCurvature->SetSelectedIndex(std::clamp(first->type, 0, YEnvelopePointTypeCount - 1), false);
         mCurvature->OnNotify.Connect(this, &YEnvelopeGraphMenu::OnCurvatureChange);
         (new YLayoutTop(curvature))->AddControl(mCurvature);

@@ -103,4 +103,9 @@ public:
     uint32_t flags = Enabled | Visible;
     YColor ownColour;
     double opacity = 1;
+
+    // The child control an editor paints a graph with the overlay flag on
+    // (YGraphEditor.h); set by the editor, valid while the editor lives.
+    class YOverlayPainter;
+    YOverlayPainter* overlayPainter = nullptr;
 };

@@ -59,6 +59,10 @@ void YGraphEditor::AddGraph(YGraph* graph, bool takeRanges)
     if (takeRanges && mGraphs.empty())
         graph->GetRange(mArea.xMinimum, mArea.xMaximum, mArea.yMinimum, mArea.yMaximum);
     mGraphs.push_back(graph);
+    if ((graph->flags & YGraph::Overlay) != 0 && graph->overlayPainter == nullptr) {
+        graph->overlayPainter = new YGraph::YOverlayPainter(*this, *graph);
+        graph->overlayPainter->PlaceInRect(mArea.OverlayRect());
+    }
     graph->OnViewChanged(mArea);
     Invalidate();
 }
@@ -133,6 +137,9 @@ void YGraphEditor::OnPlaced()
     const int32_t right = mZoomerY->IsVisible() ? mZoomerY->GetPosX() - 1 : GetCurrentWidth() - 1;
     const int32_t bottom = mZoomerX->IsVisible() ? mZoomerX->GetPosY() - 1 : GetCurrentHeight() - 1;
     mArea.Place(YRect{0, 0, right, bottom});
+    for (YGraph* g : mGraphs)
+        if (g->overlayPainter != nullptr)
+            g->overlayPainter->PlaceInRect(mArea.OverlayRect());
     ApplyView();
 }
 
@@ -385,4 +392,42 @@ void YGraphEditor::LoadState(YXmlItem& element)
         if (YXmlItem* item = element.FindSubItem(YString("graph") + YString::FromInt64(int64_t(i))))
             mGraphs[i]->Load(*item);
     ApplyZoomers();
+}
+
+// ---- Overlay painter
+
+YGraph::YOverlayPainter::YOverlayPainter(YGraphEditor& editor, YGraph& graph)
+    : YControl(&editor, YString()), mEditor(editor), mGraph(graph)
+{
+    SetControlType(YControlTypeNoBackground);
+    SetFlag(FlagTabStop, false);
+    // Placed by the editor: stretched over the overlay rectangle.
+    SetLayoutRatio(1, 1);
+}
+
+void YGraph::YOverlayPainter::PaintContent(YDrawer& drawer)
+{
+    const YRect& overlay = mEditor.Area().OverlayRect();
+    if (overlay.IsEmpty() || (mGraph.flags & YGraph::Visible) == 0)
+        return;
+    const int32_t w = overlay.right + 1, h = overlay.bottom + 1;
+    if (mPicture.Width() != w || mPicture.Height() != h) {
+        YBitmap fresh(w, h);
+        mPicture.TakeOver(fresh);
+    }
+    mPicture.FillRectPlain(overlay.left, overlay.top, overlay.right, overlay.bottom, 0);
+    mGraph.Paint(mPicture, mEditor.Area(), mGraph.ColourFor(YColor(drawer.GetStdColor(kStyleShape))));
+    mPicture.DropAlphaBitmap();
+    drawer.BitBlt(YRect{0, 0, overlay.right - overlay.left, overlay.bottom - overlay.top}, mPicture, overlay.left,
+                  overlay.top, 255, YColorOp::Alphablend);
+}
+
+intptr_t YGraph::YOverlayPainter::OnEvent(const YSystemEvent& event)
+{
+    return mEditor.OnEvent(event);
+}
+
+int32_t YGraph::YOverlayPainter::GetCursor(int32_t x, int32_t y, YCursor*& custom)
+{
+    return mEditor.GetCursor(x, y, custom);
 }

@@ -77,3 +77,24 @@ private:
     bool mPanDrag = false;
     double mDrag[4] = {};  // start x, y, end x, y in view units
 };
+
+// Paints one graph with the overlay flag as a child control of its editor,
+// placed on the overlay rectangle, so that the graph can be repainted
+// without repainting the editor. The graph draws in the editor's
+// coordinates; mouse events and cursor queries go on to the editor, and the
+// painter never takes the focus.
+class YGraph::YOverlayPainter : public YControl
+{
+public:
+    YOverlayPainter(YGraphEditor& editor, YGraph& graph);
+
+    void PaintContent(YDrawer& drawer) override;
+    intptr_t OnEvent(const YSystemEvent& event) override;
+    int32_t GetCursor(int32_t x, int32_t y, YCursor*& custom) override;
+
+private:
+    YGraphEditor& mEditor;
+    YGraph& mGraph;
+    // Covers the editor up to the overlay rectangle's far corner.
+    YBitmap mPicture;
+};

@@ -1,5 +1,8 @@
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 
+#include "framework/dialogs/YDialogXmlTypes.h"
+#include "framework/editors/YEditorXmlTypes.h"
+
 #include "framework/graphics/YBitmap.h"
 
 #include "framework/core/YException.h"
@@ -50,6 +53,14 @@ void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YS
                                             YPluginEntryFunction entry, int32_t editorWidth, int32_t editorHeight)
 {
     YAudioEffectPluginToAudioPluginAdapter::Initialize(entry, productName, vendorName);
+    // Every control type a window description may name, once per module
+    // (the first instance of a deliverable is made here).
+    static const bool descriptionTypes = [] {
+        YDialogXmlTypes::Install();
+        YEditorXmlTypes::Install();
+        return true;
+    }();
+    (void)descriptionTypes;
     this->productName = productName;
     presetManager.key = productName;
     presetManager.SetOwner(this);

@@ -1,6 +1,7 @@
 #include "framework/widgets/YSelector.h"
 
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyleTypes.h"
@@ -10,6 +11,9 @@
 
 namespace
 {
+// Pixels between a cell's image and its text.
+constexpr int32_t ImageGap = 4;
+
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
 {
     return (colour & 0x00FFFFFFu) | (alpha << 24);
@@ -49,6 +53,7 @@ YSelector::~YSelector()
 void YSelector::ClearItems()
 {
     items.clear();
+    images.clear();
 }
 
 void YSelector::SetValue(YValue* newValue)
@@ -76,8 +81,20 @@ void YSelector::SetValue(YValue* newValue)
 
 void YSelector::AddItem(const YString& text)
 {
+    AddItem(text, nullptr);
+}
+
+void YSelector::AddItem(const YString& text, YBitmap* image)
+{
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     items.push_back(text);
+    images.push_back(image);
+}
+
+YBitmap* YSelector::GetItemImage(int32_t index) const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    return index >= 0 && index < GetItemCount() ? images[static_cast<size_t>(index)] : nullptr;
 }
 
 YString YSelector::GetItemText(int32_t index) const
@@ -161,10 +178,11 @@ int32_t YSelector::GetItemAt(int32_t x, int32_t y) const
 void YSelector::GetContentSize(int32_t& width, int32_t& height)
 {
     int32_t w = 0, h = 0;
-    for (const YString& text : items)
+    for (size_t i = 0; i < items.size(); ++i)
     {
-        const YPoint size = YMeasureWidgetText(*this, text);
-        w = std::max(w, size.x);
+        const YPoint size = YMeasureWidgetText(*this, items[i]);
+        // An image is a square of the text's height with a gap after it.
+        w = std::max(w, size.x + (images[i] != nullptr ? size.y + ImageGap : 0));
         h = std::max(h, size.y);
     }
     const int32_t n = GetItemCount();
@@ -204,7 +222,7 @@ void YSelector::PaintContent(YDrawer& drawer)
                                          YColorOp::Alphablend);
             // The selected cell's text in inverted colours.
             SetFlag(FlagInvertColors, true);
-            YDrawWidgetText(drawer, r, items[static_cast<size_t>(i)], YWidgetCenteredText);
+            PaintItem(drawer, r, i);
             SetFlag(FlagInvertColors, false);
             continue;
         }
@@ -214,8 +232,29 @@ void YSelector::PaintContent(YDrawer& drawer)
             if (tint != 0)
                 drawer.FillRectangle(r, ScaledAlpha(base, tint), YColorOp::Alphablend);
         }
-        YDrawWidgetText(drawer, r, items[static_cast<size_t>(i)], YWidgetCenteredText);
+        PaintItem(drawer, r, i);
     }
+}
+
+void YSelector::PaintItem(YDrawer& drawer, const YRect& cell, int32_t index)
+{
+    const YString& text = items[static_cast<size_t>(index)];
+    YBitmap* image = images[static_cast<size_t>(index)];
+    if (image == nullptr || image->Width() < 1 || image->Height() < 1)
+    {
+        YDrawWidgetText(drawer, cell, text, YWidgetCenteredText);
+        return;
+    }
+    // Image and text side by side, centred in the cell together.
+    const YPoint size = YMeasureWidgetText(*this, text);
+    const int32_t side = std::max(1, std::min(size.y, cell.bottom - cell.top + 1));
+    const int32_t total = side + ImageGap + size.x;
+    const int32_t left = cell.left + std::max(0, (cell.right - cell.left + 1 - total) / 2);
+    const int32_t top = cell.top + (cell.bottom - cell.top + 1 - side) / 2;
+    drawer.StretchBlt(YRect{left, top, left + side - 1, top + side - 1}, *image,
+                      YRect{0, 0, image->Width() - 1, image->Height() - 1}, 255, YColorOp::Alphablend);
+    YDrawWidgetText(drawer, YRect{left + side + ImageGap, cell.top, cell.right, cell.bottom}, text,
+                    YWidgetLeftText | 16);
 }
 
 void YSelector::SetHover(int32_t index)

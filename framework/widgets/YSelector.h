@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class YBitmap;
 class YXmlItem;
 
 // A row (or column) of equally sized cells of which exactly one is
@@ -22,8 +23,12 @@ public:
     void SetValue(YValue* value);
     YValue* GetValue() const { return value; }
     void AddItem(const YString& text);
+    // A cell showing the image (not owned; it outlives the selector) left of
+    // the text, scaled to the text's height.
+    void AddItem(const YString& text, YBitmap* image);
     int32_t GetItemCount() const { return static_cast<int32_t>(items.size()); }
     YString GetItemText(int32_t index) const;
+    YBitmap* GetItemImage(int32_t index) const;
 
     // An outside location binds the index to it; a self-contained set
     // reference assigns the index; an unset one unbinds. The index is then
@@ -55,8 +60,11 @@ public:
 private:
     void ClearItems();
     void SetHover(int32_t index);
+    // The cell's image (when it has one) and its text.
+    void PaintItem(YDrawer& drawer, const YRect& cell, int32_t index);
 
     std::vector<YString> items;
+    std::vector<YBitmap*> images;
     YValueRef<int32_t> selected{0};
     int32_t hoverIndex = -1;
     YValue* value = nullptr;

@@ -345,8 +345,11 @@ void YSplitter::LoadProperties(YXmlItem& element)
     if (element.HasAttribute(YString("background")))
         SetControlType(LenientInteger(element.GetCachedAttribute()) != 0 ? YControlTypeControl
                                                                          : YControlTypeNoBackground);
-    const int32_t columns = LenientInteger(element.GetAttribute(YString("columns"), YString("1")));
-    const int32_t rows = LenientInteger(element.GetAttribute(YString("rows"), YString("1")));
+    // A description's grid is held to MaximalGridCells cells.
+    const int32_t columns =
+        std::clamp(LenientInteger(element.GetAttribute(YString("columns"), YString("1"))), 1, MaximalGridCells);
+    const int32_t rows = std::clamp(LenientInteger(element.GetAttribute(YString("rows"), YString("1"))), 1,
+                                    MaximalGridCells / columns);
     SetGridSize(columns, rows);
     size_t next = 0;
     for (int32_t row = 0; row < GetRows(); ++row)

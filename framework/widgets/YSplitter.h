@@ -15,6 +15,8 @@ class YXmlItem;
 class YSplitter : public YPanel
 {
 public:
+    // The most cells a description may give the grid.
+    static constexpr int32_t MaximalGridCells = 1024;
     struct Cell
     {
         int32_t minimalWidth = 1;

@@ -150,6 +150,8 @@ public:
     // The index of the first child whose text equals the id (case and
     // accents ignored); -1 for an empty id or none.
     int32_t FindChildById(Item* item, const YString& id);
+    // The item a saved path names (as far as it is found); null when the
+    // state holds no such path.
     Item* FindItemByPath(YXmlItem& element, const YString& name);
     bool SaveItemPath(Item* item, YXmlItem& element, const YString& name);
     bool SaveItemCheck(Item* item, YXmlItem& element);
@@ -1121,8 +1123,11 @@ template <class Item>
 Item* YTreeControlT<Item>::FindItemByPath(YXmlItem& element, const YString& name)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    // Without the path nothing is named; the state is only read.
+    YXmlItem* path = element.FindSubItem(name);
+    if (path == nullptr)
+        return nullptr;
     Item* item = root;
-    YXmlItem* path = element.GetOrAddSubItem(name);
     for (int32_t k = 0; k < path->GetSubItemCount() && item != nullptr; ++k)
     {
         YXmlItem* step = path->GetSubItem(k);

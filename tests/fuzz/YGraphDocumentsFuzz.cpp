@@ -34,6 +34,7 @@ void Require(bool condition)
 
 void CheckEnvelope(const YEnvelope& e)
 {
+    Require(e.PointCount() <= YEnvelopeMaximumPoints);
     for (int32_t i = 0; i < e.PointCount(); ++i) {
         const YEnvelopePoint& p = e.points[i];
         Require(p.x >= e.xMin && p.x <= e.xMax && p.y >= e.yMin && p.y <= e.yMax);

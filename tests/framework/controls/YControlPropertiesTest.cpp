@@ -47,6 +47,9 @@ TEST(YControlProperties, NameTablesAndLenientIntegers)
     }
     EXPECT_EQ(YControl::CaptionTypeFromName("small"), 1);
     EXPECT_EQ(YControl::CaptionTypeFromName("large"), 3);
+    EXPECT_EQ(YControl::CaptionTypeFromName("Shortcut"), 4);
+    EXPECT_EQ(YControl::CaptionTypeFromName("unknown"), 0);
+    EXPECT_EQ(YControl::CaptionTypeFromName(""), 0);
     EXPECT_EQ(YControl::AlignmentFromName("yyy"), 3);
     EXPECT_EQ(YControl::AlignmentFromName("right,bottom"), 10);
     struct Number
@@ -141,7 +144,6 @@ TEST(YControlProperties, RegisteredSubElementsBecomeChildrenAndBadNamesStopTheLo
         const char* message;
     } bad[] = {
         {"layoutplacement", "middle", "Invalid YAlignment identifier to parse (middle)."},
-        {"captiontype", "huge", "Invalid caption type identifier to parse (huge)."},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.key);

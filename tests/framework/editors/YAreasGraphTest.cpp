@@ -24,6 +24,11 @@ struct Areas
     }
 };
 
+YRect Layout(Areas& a)
+{
+    return a.graph.Layout(a.area, 30).at(0);
+}
+
 TEST(YAreasGraph, RowsSitAboveTheBottomOrFillTheHeightWhenMaximized)
 {
     Areas a;
@@ -74,6 +79,39 @@ TEST(YAreasGraph, PaintsFilledOutlinedBoxes)
     bitmap.Fill(0xFF000000u);
     a.graph.Paint(bitmap, a.area, YColor(0xFFFFFFFFu));
     EXPECT_EQ(bitmap.GetPixel(200, 100), 0xFF000000u);
+}
+
+// At a style size of 150 % a row of 20 is 30 pixels high.
+TEST(YAreasGraph, TheRowHeightFollowsTheStylesSizeFactor)
+{
+    Areas a;
+    a.set.areas.resize(1);
+    a.set.areas[0].row = 0;
+    a.set.areas[0].height = 1;
+    a.area.marginScale = 1.5;
+    YBitmap bitmap(446, 222);
+    bitmap.Fill(0xFF000000u);
+    a.graph.Paint(bitmap, a.area, YColor(0xFFFFFFFFu));
+    const int32_t x = Layout(a).left + 5;
+    EXPECT_NE(bitmap.GetPixel(x, 204 - 25), 0xFF000000u);
+    EXPECT_EQ(bitmap.GetPixel(x, 204 - 35), 0xFF000000u);
+}
+
+// Zoomed far into an area, its box spans the whole graph and beyond, its
+// columns held inside 32 bits.
+TEST(YAreasGraph, ADeepZoomKeepsTheColumnsInRange)
+{
+    Areas a;
+    const double centre = (2.5 - 1.3010299956639813) / 3;  // inside 100 Hz ... 1 kHz
+    a.area.view = YGraphView{centre - 5e-9, centre + 5e-9, 0, 1};
+    const YRect box = a.graph.Layout(a.area, 20).at(0);
+    const YRect& g = a.area.GraphRect();
+    EXPECT_LT(box.left, g.left);
+    EXPECT_GT(box.right, g.right);
+    YBitmap bitmap(446, 222);
+    bitmap.Fill(0xFF000000u);
+    a.graph.Paint(bitmap, a.area, YColor(0xFFFFFFFFu));
+    EXPECT_NE(bitmap.GetPixel(g.left + 5, (box.top + box.bottom) / 2), 0xFF000000u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "framework/editors/YAxisRenderer.h"
+#include "framework/core/YTextDictionary.h"
 
 #include "tests/framework/editors/YEditorsTestSupport.h"
 
@@ -130,3 +131,15 @@ TEST(YAxisRendererFrequencyLog, LabelsTheDecadesWithMinorTicks)
 }
 
 } // namespace
+
+TEST(YAxisRenderer, TheSilenceLabelIsTranslated)
+{
+    YTextDictionary dictionary;
+    dictionary.Add("silence", "", "Stille");
+    YInstallTextDictionary(&dictionary);
+    YAxisRendererVolumedB volume(0);
+    YAxisRendererVolumedBLinear linear(6);
+    YInstallTextDictionary(nullptr);
+    EXPECT_EQ(Utf8(volume.Labels()[0]->text), "Stille");
+    EXPECT_EQ(Utf8(linear.Labels()[0]->text), "Stille");
+}

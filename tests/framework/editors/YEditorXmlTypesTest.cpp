@@ -5,6 +5,7 @@
 #include "framework/editors/YSignalGeneratorEditor.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YSplitter.h"
 #include "tests/framework/controls/YControlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,37 @@ TEST(YEditorXmlTypes, InstallingTheEditorsBringsTheWidgetsToo)
     EXPECT_EQ(Text(window.GetItem(0)->GetID()), "graph");
     EXPECT_EQ(typeid(*window.GetItem(1)), typeid(YButton));
     EXPECT_EQ(window.GetLayouts().at(0)->GetControlCount(), 2);
+}
+
+// A hostile description cannot make one control's picture gigabytes large
+// nor its grid billions of cells.
+TEST(YEditorXmlTypes, DescribedSizesAndGridsAreBounded)
+{
+    YEditorXmlTypes::Install();
+    YTestWindow window;
+    window.SetSizeX(320);
+    window.SetSizeY(240);
+    YXmlItem element{YString("w")};
+    YXmlItem* graph = element.AddSubItem("GraphEditor");
+    graph->SetAttribute("sizex", "40000");
+    graph->SetAttribute("sizey", "40000");
+    graph->SetAttribute("posx", "-3000000000");
+    graph->SetAttribute("minclientsizex", "99999999");
+    YXmlItem* splitter = element.AddSubItem("splitter");
+    splitter->SetAttribute("columns", "2000000000");
+    splitter->SetAttribute("rows", "2000000000");
+    window.LoadProperties(element);
+    ASSERT_EQ(window.GetItemCount(), 2);
+    YControl& editor = *window.GetItem(0);
+    EXPECT_EQ(editor.GetSizeX(), YControl::MaximalDescribedExtent);
+    EXPECT_EQ(editor.GetSizeY(), YControl::MaximalDescribedExtent);
+    EXPECT_EQ(editor.GetPosX(), -YControl::MaximalDescribedExtent);
+    window.PlaceTree();
+    EXPECT_LE(editor.GetCurrentWidth(), YControl::MaximalDescribedExtent);
+    EXPECT_LE(editor.GetCurrentHeight(), YControl::MaximalDescribedExtent);
+    auto* grid = dynamic_cast<YSplitter*>(window.GetItem(1));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_LE(int64_t(grid->GetColumns()) * grid->GetRows(), YSplitter::MaximalGridCells);
 }
 
 TEST(YEditorXmlTypes, ASignalGeneratorEditorIsBuiltByNameOverAGeneratorOfItsOwn)

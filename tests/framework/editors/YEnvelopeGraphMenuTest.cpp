@@ -165,6 +165,8 @@ TEST_F(EnvelopeMenuTest, PropertyBoxesStartFromTheTargetsAndApplyToAllOfThem)
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->GetItemCount(), 8);
     EXPECT_EQ(Text(selector->GetItemText(7)), "Pulses");
+    for (int32_t t = 0; t < YEnvelopePointTypeCount; ++t)
+        EXPECT_EQ(selector->GetItemImage(t), &menu->TypeIcon(t)) << t;
     EXPECT_EQ(selector->GetSelectedIndex(), YEnvelopePointStairs);  // the first target's
     selector->SetSelectedIndex(YEnvelopePointFree1, false);
     menu->OnCurvatureChange({});

@@ -128,6 +128,49 @@ TEST_F(GraphEditorTest, LaterGraphsPaintBelowEarlierOnesAndForegroundAboveAll)
     EXPECT_EQ(picture.GetPixel(100, 100), 0xFF123456u);
 }
 
+// A graph with the overlay flag is painted by its own child control on the
+// overlay rectangle, not into the editor's picture; the mouse still reaches
+// it through the editor.
+TEST_F(GraphEditorTest, AnOverlayGraphHasItsOwnPainterOverTheOverlayRectangle)
+{
+    Solid under(0xFF0000FFu), overlay(0xFF00FF00u);
+    overlay.flags |= YGraph::Overlay;
+    editor->AddGraph(&under);
+    editor->AddGraph(&overlay);
+    ASSERT_NE(overlay.overlayPainter, nullptr);
+    EXPECT_EQ(under.overlayPainter, nullptr);
+    EXPECT_EQ(overlay.overlayPainter->GetParent(), editor);
+    Place(*editor, 10, 10, 446, 222);
+    const YRect& rect = editor->Area().OverlayRect();
+    EXPECT_EQ(overlay.overlayPainter->GetPosX(), rect.left);
+    EXPECT_EQ(overlay.overlayPainter->GetPosY(), rect.top);
+    EXPECT_EQ(overlay.overlayPainter->GetCurrentWidth(), rect.right - rect.left + 1);
+    EXPECT_EQ(overlay.overlayPainter->GetCurrentHeight(), rect.bottom - rect.top + 1);
+
+    // The editor's picture holds only the other graph.
+    YBitmap picture(446, 222);
+    YFixedTestFont font;
+    editor->PaintTo(picture, YColor(0xFFFFFFFFu), &font);
+    EXPECT_EQ(picture.GetPixel(100, 100), 0xFF0000FFu);
+    // The painter draws the graph in the editor's coordinates, shifted by
+    // the overlay rectangle's corner.
+    YBitmap own(rect.right - rect.left + 1, rect.bottom - rect.top + 1);
+    own.Fill(0xFF000000u);
+    YDrawerToYBitmap base(&own);
+    YDrawer drawer(&base, 0, 0);
+    drawer.SetClipRect(YRect{0, 0, own.Width() - 1, own.Height() - 1});
+    overlay.overlayPainter->PaintContent(drawer);
+    const YRect& graph = editor->Area().GraphRect();
+    const uint32_t painted = own.GetPixel(graph.left - rect.left + 5, graph.top - rect.top + 5);
+    EXPECT_GE((painted >> 8) & 0xFF, 250u);     // green, blended opaquely
+    EXPECT_LE(painted & 0xFF00FFu, 0x040004u);  // over black
+
+    // A press over the graph reaches the graphs through the editor.
+    const int before = overlay.events;
+    window.DispatchEvent(At(E::LeftButtonDown, 100, 100, E::LeftButtonBit));
+    EXPECT_GT(overlay.events, before);
+}
+
 TEST_F(GraphEditorTest, GraphsTakeEventsFirstThenWheelDigitsAndAltZoom)
 {
     Solid graph(0xFF0000FFu);

@@ -1,6 +1,10 @@
 // What a new maker-level plug-in does at creation: MIDI controller 0 on
 // "Dry/wet", the user's default settings, and the active presets list with
 // its first entry when there are no defaults.
+#include "framework/controls/YWindow.h"
+#include "framework/dialogs/YDirectoryTreeControl.h"
+#include "framework/dialogs/YFileSelector.h"
+#include "framework/editors/YGraphEditor.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YMIDIController.h"
 #include "tests/framework/shell/YEditorFrameTestSupport.h"
@@ -113,6 +117,29 @@ TEST_F(YMakerStartupTest, TheActivePresetsListIsReadAndItsFirstEntryLoadedWithou
         EXPECT_EQ(fresh->GetActivePresetList().size(), 1u);
     }
     std::filesystem::remove(std::filesystem::path(Utf8(YGetSystemPath(YUserAppData))) / "Framedpresets.active");
+}
+
+} // namespace
+
+namespace {
+
+// A deliverable builds windows from descriptions naming any control type:
+// its first plug-in registers them all.
+TEST_F(YMakerStartupTest, EveryDescribedControlTypeIsKnownOnceAPluginIsMade)
+{
+    auto made = Create("Wet", &DryWetEntry);
+    YWindow window;
+    YXmlItem element{YString("w")};
+    YXmlItem* vertical = element.AddSubItem("vertical");
+    for (const char* type : {"grapheditor", "signalgeneratoreditor", "fileselector", "directorytree", "filelistbox",
+                             "button", "splitter", "coloreditor"})
+        vertical->AddSubItem(type)->SetAttribute("captiontype", "shortcut");
+    window.LoadProperties(element);
+    ASSERT_EQ(window.GetItemCount(), 8);
+    EXPECT_NE(dynamic_cast<YGraphEditor*>(window.GetItem(0)), nullptr);
+    EXPECT_NE(dynamic_cast<YFileSelector*>(window.GetItem(2)), nullptr);
+    EXPECT_NE(dynamic_cast<YDirectoryTreeControl*>(window.GetItem(3)), nullptr);
+    EXPECT_EQ(window.GetItem(0)->GetCaptionType(), 4);
 }
 
 } // namespace

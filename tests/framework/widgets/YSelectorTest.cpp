@@ -1,3 +1,4 @@
+#include "framework/graphics/YBitmap.h"
 #include "framework/io/YValueEnum.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YSelector.h"
@@ -190,5 +191,33 @@ TEST_F(SelectorTest, TintsMarkTheSelectedAndTheHoveredCell)
     EXPECT_EQ(Fills(*selector), (std::vector<Fill>{{"fill 0..99", 0x07C0C0C0u},
                                                    {"gradient 33..65", 0x80C0C0C0u},
                                                    {"gradient 33..65", 0x80989898u}}));
+}
+// An item's image is drawn inside its own cell, square, left of its text.
+TEST_F(SelectorTest, ItemImagesAreDrawnInTheirCells)
+{
+    YBitmap icon(64, 64);
+    auto* selector = new YSelector(&window, "s", nullptr, false);
+    selector->AddItem("plain");
+    selector->AddItem("iconic", &icon);
+    Place(*selector, 0, 0, 200, 20);
+    EXPECT_EQ(selector->GetItemImage(0), nullptr);
+    EXPECT_EQ(selector->GetItemImage(1), &icon);
+    ShapeDrawer drawer;
+    selector->PaintContent(drawer);
+    int32_t stretches = 0;
+    const YRect cell = selector->GetItemRect(1);
+    for (const YCallDrawer::Call& call : drawer.calls)
+    {
+        if (call.what != "stretch")
+            continue;
+        ++stretches;
+        EXPECT_EQ(call.bitmap, &icon);
+        EXPECT_GE(call.rect.left, cell.left);
+        EXPECT_LE(call.rect.right, cell.right);
+        EXPECT_GE(call.rect.top, cell.top);
+        EXPECT_LE(call.rect.bottom, cell.bottom);
+        EXPECT_EQ(call.rect.right - call.rect.left, call.rect.bottom - call.rect.top);
+    }
+    EXPECT_EQ(stretches, 1);
 }
 } // namespace

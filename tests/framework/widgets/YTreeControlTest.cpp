@@ -1,3 +1,4 @@
+#include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YTreeControl.h"
 #include "framework/widgets/YWidgetSupport.h"
@@ -562,6 +563,35 @@ TEST_F(TreeTest, StateSavesIdPathsAndRestoresThemIgnoringCaseAndAccents)
     path->AddSubItem("item")->SetAttribute("id", "gone");
     tree->LoadState(moved);
     EXPECT_EQ(Name(tree->GetCurrentItem()), "beta");
+}
+
+// A state without a selection or a first visible item loads to a tree
+// without them, so it saves back to itself after one round.
+TEST_F(TreeTest, AStateWithoutPathsSettlesAfterOneRound)
+{
+    const auto compact = [](YXmlItem& item) {
+        YMemoryStream stream;
+        item.Save(stream, true, YString("utf-8"));
+        return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.Size()));
+    };
+    for (bool showRoot : {true, false}) {
+        SCOPED_TRACE(showRoot ? "root shown" : "root hidden");
+        YTreeControl* tree = Make("A(A1) B", 60, showRoot);
+        YXmlItem state("tree");
+        state.AddSubItem("item")->SetAttribute("id", "A");
+        state.GetSubItem(0)->SetAttribute("open", "1");
+        tree->LoadState(state);
+        // Loading only reads.
+        EXPECT_EQ(state.FindSubItem("selected"), nullptr);
+        EXPECT_EQ(state.FindSubItem("firstvisible"), nullptr);
+        YXmlItem saved("tree");
+        tree->SaveState(saved);
+        tree->LoadState(saved);
+        YXmlItem again("tree");
+        tree->SaveState(again);
+        EXPECT_EQ(compact(again), compact(saved));
+        window.DeleteChildren(0);
+    }
 }
 
 TEST_F(TreeTest, WithoutItemChecksOnlyOpenBranchesAreSaved)
