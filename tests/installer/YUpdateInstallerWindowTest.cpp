@@ -372,3 +372,42 @@ TEST_F(YUpdateInstallerWindowTest, Screenshots)
         "YUpdateManagerWindow", false);
 }
 #endif
+
+// The index loads while the window runs: Exit cancels a slow load at once,
+// and a load that outlasts the deadline ends with its message.
+TEST_F(YUpdateInstallerWindowTest, TheIndexLoadsInTheBackgroundWithinADeadline)
+{
+    Serve(Index, {});
+    shape = [](const std::string& key, YLocalHTTPServer::Reply& reply) {
+        if (key == "getindex")
+            reply.delayMs = 2500;
+    };
+    struct Case
+    {
+        const char* what;
+        bool exit;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"cancelled", true, {}},
+        {"overdue", false, {"error: The update server did not answer in time. Please try again later."}},
+    };
+    for (const Case& c : cases) {
+        ui.messages.shown.clear();
+        YUpdateInstallerWindow window(Path(), nullptr, ui.messages);
+        window.SetIndexDeadline(300);
+        ASSERT_TRUE(window.StartLoadingIndex()) << c.what;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Run(window,
+                      [&] {
+                          EXPECT_TRUE(window.IsLoadingIndex());
+                          EXPECT_FALSE(window.GetProcessButton().IsEnabled());
+                          if (c.exit)
+                              ui.Click(window, window.GetExitButton());
+                      }),
+                  1)
+            << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500)) << c.what;
+        EXPECT_EQ(ui.messages.shown, c.shown) << c.what;
+    }
+}
