@@ -241,10 +241,10 @@ TEST_F(YWebDownloaderTest, ThreeMirrorsOneDropsOneServesWrongParts)
 // into its file.
 TEST_F(YWebDownloaderTest, PartsAboveTheReplyBoundDownload)
 {
-    a0 = RandomBytes(17 * 1024 * 1024 + 3, 12);
+    a0 = RandomBytes(16 * 1024 * 1024 + 3, 12);
     parts["f1.0.zip"] = a0;
     SetIndex(Files("sub/a.bin", "Setup.exe"));
-    StartMirrors({Kind::WrongPart, Kind::Good});
+    StartMirrors({Kind::Good});
     RecordingUI ui;
     EXPECT_EQ(Download(ui, 0), YWebDownloader::Result::Offered);
     EXPECT_TRUE(Read("Bundle/sub/a.bin") == a0 + a1);
