@@ -371,6 +371,7 @@ TEST_F(YUpdateInstallerWindowTest, Screenshots)
         },
         "YUpdateManagerWindow", false);
 }
+#endif
 
 // The index loads while the window runs: Exit cancels a slow load at once,
 // and a load that outlasts the deadline ends with its message.
@@ -410,4 +411,3 @@ TEST_F(YUpdateInstallerWindowTest, TheIndexLoadsInTheBackgroundWithinADeadline)
         EXPECT_EQ(ui.messages.shown, c.shown) << c.what;
     }
 }
-#endif
