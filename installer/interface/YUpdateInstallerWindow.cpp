@@ -25,8 +25,6 @@ constexpr int32_t ListMinimalHeight = 150;
 constexpr int32_t PackageInfoMinimalWidth = 600;
 constexpr int32_t WindowMinimalWidth = 400;
 constexpr int32_t ListSpacing = 8;
-// How often the window looks at the index load.
-constexpr int32_t LoadPollMilliseconds = 50;
 
 
 void Stack(YControl& panel, YControl& control, int32_t space = 0)
@@ -214,7 +212,7 @@ std::vector<bool> YUpdateInstallerWindow::CheckedPackages() const
     return checked;
 }
 
-bool YUpdateInstallerWindow::StartLoadingIndex()
+bool YUpdateInstallerWindow::LoadIndex()
 {
     YUpdateServerAddress address;
     try {
@@ -225,67 +223,17 @@ bool YUpdateInstallerWindow::StartLoadingIndex()
         return false;
     }
     mClient = std::make_unique<YUpdateClient>(address);
-    mLoader = std::make_unique<YUpdateIndexLoader>(address, mIndexDeadline);
-    mSummary->SetContent(YContent(YTranslate("Connecting to the update server...")));
-    mProcess->SetEnabled(false);
-    // Shown while it loads; the timer lives on the shown window.
-    ShowWindow();
-    SetTimer(LoadPollMilliseconds);
-    return true;
-}
-
-bool YUpdateInstallerWindow::LoadIndex()
-{
-    if (!StartLoadingIndex())
-        return false;
-    KillTimer();
-    const bool offered = FinishLoadingIndex(mLoader->Wait());
-    if (!offered)
-        HideWindow();
-    return offered;
-}
-
-bool YUpdateInstallerWindow::FinishLoadingIndex(YUpdateIndexLoader::State state)
-{
-    std::unique_ptr<YUpdateIndexLoader> loader = std::move(mLoader);
-    if (state == YUpdateIndexLoader::State::TimedOut)
-        YThrow("The update server did not answer in time. Please try again later.");
-    if (state == YUpdateIndexLoader::State::Failed)
-        throw YException(YString(), loader->GetError(), YException::General);
-    if (state != YUpdateIndexLoader::State::Loaded)
-        return false;
-    loader->TakeIndex(mIndex);
+    mClient->LoadIndex(mIndex);
     mOffer.Build(mIndex, mSession.GetState());
     if (mOffer.IsEmpty()) {
         mMessages.ShowInformation(this, YContent(YTranslate("No updates or packages are available at the moment.")));
+        HideWindow();
         return false;
     }
     mUpdatesList->Fill();
     mPackagesList->Fill();
     UpdateSummary();
     return true;
-}
-
-void YUpdateInstallerWindow::OnTimer()
-{
-    if (mLoader == nullptr) {
-        YDialogWindow::OnTimer();
-        return;
-    }
-    const YUpdateIndexLoader::State state = mLoader->Poll();
-    if (state == YUpdateIndexLoader::State::Loading)
-        return;
-    KillTimer();
-    YEntryGuard("YUpdateInstallerWindow::OnTimer", [this, state] {
-        bool offered = false;
-        try {
-            offered = FinishLoadingIndex(state);
-        } catch (const YException& failure) {
-            mMessages.ShowError(this, failure.Message());
-        }
-        if (!offered)
-            EndModal(1);
-    });
 }
 
 void YUpdateInstallerWindow::UpdateSummary()
@@ -331,14 +279,6 @@ void YUpdateInstallerWindow::OnProcess(const YOnClickParams&)
 void YUpdateInstallerWindow::OnExit(const YOnClickParams&)
 {
     YEntryGuard("YUpdateInstallerWindow::OnExit", [this] {
-        // While the index loads, Exit cancels at once.
-        if (mLoader != nullptr) {
-            KillTimer();
-            mLoader->Cancel();
-            mLoader.reset();
-            EndModal(1);
-            return;
-        }
         if (IsProcessing()) {
             if (mMessages.AskYesNo(this, YTranslate("Are you sure you want to terminate the installation?"))) {
                 // A flag of the run's own: the thread's stop request would
@@ -407,9 +347,8 @@ void YRunUpdateManager(const YString& folder, YSetupMessages& messages, YControl
 {
     YUpdateInstallerWindow window(folder, nullptr, messages);
     window.SetOwner(owner);
-    // The window runs while the index loads: Exit and closing work, and the
-    // load ends at its deadline.
-    if (window.StartLoadingIndex())
+    window.ShowWindow();
+    if (window.LoadIndex())
         window.ShowModal();
 }
 

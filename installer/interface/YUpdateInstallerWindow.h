@@ -6,7 +6,6 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YListBox.h"
 #include "installer/YUpdateIndex.h"
-#include "installer/YUpdateIndexLoader.h"
 #include "installer/YUpdateSession.h"
 
 #include <atomic>
@@ -59,20 +58,10 @@ public:
 
     // Package form: the stream that holds the signed package.
     void SetPackageStream(YStream* stream) { mPackageStream = stream; }
-    // Browsing form: starts fetching the signed index in the background
-    // (the window's timer takes the result, or ends the window after its
-    // message when the deadline passes). False (after its message, the
-    // window hidden) when the installation does not support updates.
-    bool StartLoadingIndex();
-    // StartLoadingIndex and a wait for its end, for callers without a
-    // window loop. False (after its message, the window hidden) when there
-    // is nothing to offer or no update support; the server's failures and
-    // the deadline throw.
+    // Browsing form: fetches the signed index and fills the lists. False
+    // (after its message, the window hidden) when there is nothing to offer
+    // or the installation does not support updates; the server's failures throw.
     bool LoadIndex();
-    bool IsLoadingIndex() const { return mLoader != nullptr; }
-    // The overall deadline of the index load (before StartLoadingIndex).
-    void SetIndexDeadline(int32_t milliseconds) { mIndexDeadline = milliseconds; }
-    void OnTimer() override;
     void UpdateSummary();
 
     void OnProcess(const YOnClickParams& params);
@@ -101,9 +90,6 @@ private:
     class Progress;
     class Notices;
 
-    // Takes the ended load's index into the lists; throws its failure. False
-    // (after its message) when nothing is offered.
-    bool FinishLoadingIndex(YUpdateIndexLoader::State state);
     void BuildSettings();
     void BuildProcessing();
     // The thread's run; the report is left in mReport.
@@ -115,8 +101,6 @@ private:
     YXmlItem* mPackageEntry;
     YStream* mPackageStream = nullptr;
     std::unique_ptr<YUpdateClient> mClient;
-    std::unique_ptr<YUpdateIndexLoader> mLoader;
-    int32_t mIndexDeadline = YUpdateIndexLoader::DefaultDeadlineMilliseconds;
     YXmlItem mIndex;
     YUpdateOffer mOffer;
     // What the thread processes, chosen in the user-interface thread.
