@@ -4,6 +4,7 @@
 #include "framework/core/YFileSystem.h"
 #include "framework/core/YFormat.h"
 #include "framework/core/YTranslate.h"
+#include "framework/io/YHashStream.h"
 #include "framework/io/YStdFileStream.h"
 #include "installer/YCreatedFolders.h"
 #include "installer/YInstallDefinition.h"
@@ -296,8 +297,12 @@ void YInstallationWorker::CopyEntry(const YString& path, YXmlItem& file)
     mFileSize = source->GetSize();
     mFileDone = 0;
     const YString temporary = path + YString(TemporarySuffix);
+    // Entries packed with their digest are checked against it as well.
+    const bool checked = file.HasAttribute("md5");
+    const YString expected = checked ? file.GetCachedAttribute() : YString();
     try {
         YStdFileStream target(temporary, YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+        YMD5Stream digest;
         for (;;) {
             mProgress->SetTotalProgress(mDoneBytes, mTotalBytes);
             mProgress->SetFileProgress(mFileDone, mFileSize);
@@ -305,10 +310,17 @@ void YInstallationWorker::CopyEntry(const YString& path, YXmlItem& file)
             if (got < 1)
                 break;
             target.Write(mBuffer.data(), got);
+            if (checked)
+                digest.Write(mBuffer.data(), got);
             mDoneBytes += got;
             mFileDone += got;
         }
         source->CheckComplete();
+        if (checked) {
+            digest.Finish();
+            if (YString::CompareRegion(digest.GetDigestHex(), 0, expected, 0) != 0)
+                YThrow("Source compressed stream has invalid content.", YException::DataError);
+        }
         target.Flush();
         target.Close();
         if (YFileExists(path))

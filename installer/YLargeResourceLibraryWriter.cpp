@@ -34,7 +34,7 @@ int64_t YLargeResourceLibraryWriter::Offset()
     return mTarget.GetPosition() - mStart;
 }
 
-void YLargeResourceLibraryWriter::WriteData(YStream& source, bool compress, int64_t& uncompressed)
+void YLargeResourceLibraryWriter::WriteData(YStream& source, bool compress, int64_t& uncompressed, YMD5Stream* digest)
 {
     YBZIPStream bzipStream;
     YZLibStream zlibStream;
@@ -55,6 +55,8 @@ void YLargeResourceLibraryWriter::WriteData(YStream& source, bool compress, int6
         if (got <= 0)
             break;
         sink->Write(block.data(), got);
+        if (digest != nullptr)
+            digest->Write(block.data(), got);
         uncompressed += got;
     }
     bzipStream.Finish();
@@ -65,9 +67,12 @@ void YLargeResourceLibraryWriter::AddEntry(YStream& source, YXmlItem& element)
 {
     const int64_t start = Offset();
     int64_t size = 0;
-    WriteData(source, (mFlags & YLargeResourceLibrary::EntriesCompressed) != 0, size);
+    YMD5Stream digest;
+    WriteData(source, (mFlags & YLargeResourceLibrary::EntriesCompressed) != 0, size, &digest);
+    digest.Finish();
     element.SetAttributeInt64("filestart", start);
     element.SetAttributeInt64("filesize", size);
+    element.SetAttribute("md5", digest.GetDigestHex());
 }
 
 uint64_t YLargeResourceLibraryWriter::Finish(YXmlItem& root)
@@ -83,7 +88,7 @@ uint64_t YLargeResourceLibraryWriter::FinishWithIndex(const void* index, int32_t
     source.AttachData(index, length);
     const int64_t indexStart = Offset();
     int64_t ignored = 0;
-    WriteData(source, (mFlags & YLargeResourceLibrary::IndexCompressed) != 0, ignored);
+    WriteData(source, (mFlags & YLargeResourceLibrary::IndexCompressed) != 0, ignored, nullptr);
     const int64_t stored = Offset() - indexStart;
 
     YMD5Stream digest;

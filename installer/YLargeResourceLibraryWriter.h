@@ -16,7 +16,8 @@ public:
     YLargeResourceLibraryWriter(YStream& target, uint32_t flags);
 
     // Writes the rest of the source as one entry and sets the element's
-    // "filestart" and "filesize".
+    // "filestart", "filesize" and "md5" (the MD5 digest of the uncompressed
+    // bytes, 32 upper-case hexadecimal digits).
     void AddEntry(YStream& source, YXmlItem& element);
     // Writes the index (the root saved as utf-8 XML) and the trailer;
     // returns the library's length.
@@ -27,7 +28,8 @@ public:
 private:
     int64_t Offset();
     // Compresses (or copies) the source into the target as the flags say.
-    void WriteData(YStream& source, bool compress, int64_t& uncompressed);
+    // digest (may be null) takes the uncompressed bytes too.
+    void WriteData(YStream& source, bool compress, int64_t& uncompressed, class YMD5Stream* digest);
 
     YStream& mTarget;
     uint32_t mFlags;

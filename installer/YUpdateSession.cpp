@@ -67,7 +67,11 @@ void CollectWrittenFiles(YXmlItem& list, const YString& folder, std::vector<YStr
         const bool isFile = IsNamed(child, "file");
         if (!isFile && !IsNamed(child, "dir"))
             continue;
-        const YString path = YJoinInside(folder, child.GetAttribute("name"));
+        // An empty name stands for the last component of the list's "path".
+        YString name = child.GetAttribute("name");
+        if (name.IsEmpty())
+            name = YInstallDefinition::LastComponent(list.GetAttribute("path"));
+        const YString path = YJoinInside(folder, name);
         const YString op = child.GetAttribute("op");
         const bool writes = YString::CompareRegion(op, 0, YString("create"), 0) == 0 ||
                             YString::CompareRegion(op, 0, YString("update"), 0) == 0;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -49,8 +50,11 @@ bool SameDigest(const YString& a, const YString& b)
     return YString::CompareRegion(a, 0, b, 0) == 0;
 }
 
-// One GET of a full address into memory; false when it could not be had.
-bool Fetch(const YString& address, int32_t redirects, YMemoryStream& body)
+// One GET of a full address, its body handed to the sink block by block;
+// false when it could not be had. The body is bounded by limit (negative:
+// the network settings' bound).
+bool Fetch(const YString& address, int32_t redirects, int64_t limit,
+           const std::function<void(const uint8_t* bytes, int32_t count)>& sink)
 {
     try {
         YString host;
@@ -58,6 +62,8 @@ bool Fetch(const YString& address, int32_t redirects, YMemoryStream& body)
         uint16_t port = 80;
         YSplitURL(address, host, path, port);
         YHTTPStream http;
+        if (limit >= 0)
+            http.SetReplyBodyLimit(limit);
         http.Get(host, path, YHTTPFields(), port);
         if (!http.SendRequest(redirects))
             return false;
@@ -66,7 +72,7 @@ bool Fetch(const YString& address, int32_t redirects, YMemoryStream& body)
             const int32_t got = http.Read(block, sizeof block);
             if (got <= 0)
                 break;
-            body.Write(block, got);
+            sink(block, got);
         }
         return true;
     } catch (const YException&) {
@@ -162,7 +168,8 @@ void YWebDownloader::LoadIndexFromMirrors()
 {
     for (const YString& mirror : mDefinition.mirrors) {
         YMemoryStream reply;
-        if (!Fetch(mirror + YString("INDEX.ZIP"), IndexRedirects, reply))
+        if (!Fetch(mirror + YString("INDEX.ZIP"), IndexRedirects, -1,
+                   [&reply](const uint8_t* bytes, int32_t count) { reply.Write(bytes, count); }))
             continue;
         reply.Seek(0, YStream::FromStart);
         mIndex.LoadFromCompressedStream(reply);
@@ -193,17 +200,31 @@ void YWebDownloader::SaveProgress(YXmlItem& file, int64_t nextIndex, int64_t nex
     SaveResumeFile();
 }
 
-bool YWebDownloader::FetchPart(const YString& address, const YString& md5, std::vector<uint8_t>& bytes)
+bool YWebDownloader::FetchPart(const YString& address, const YString& md5, YStdFileStream& local, int64_t at,
+                               int64_t& length)
 {
-    YMemoryStream reply;
-    if (!Fetch(address, 0, reply))
-        return false;
-    const YByteData data = reply.ShareData();
-    const int32_t length = static_cast<int32_t>(reply.GetSize());
-    if (!SameDigest(YMD5Text(data.Bytes(), length), md5))
-        return false;
-    bytes.assign(data.Bytes(), data.Bytes() + length);
-    return true;
+    // Straight into the file behind what it holds, never whole in memory; a
+    // part that fails is cut off again.
+    local.Seek(at, YStream::FromStart);
+    YMD5Stream digest;
+    length = 0;
+    bool fetched = false;
+    try {
+        fetched = Fetch(address, 0, MaximumPartBytes, [&](const uint8_t* bytes, int32_t count) {
+            local.Write(bytes, count);
+            digest.Write(bytes, count);
+            length += count;
+        });
+    } catch (const YException&) {
+        fetched = false;
+    }
+    digest.Finish();
+    if (fetched && SameDigest(digest.GetDigestHex(), md5))
+        return true;
+    local.Seek(at, YStream::FromStart);
+    local.Truncate();
+    length = 0;
+    return false;
 }
 
 bool YWebDownloader::DownloadFile(YXmlItem& file)
@@ -236,13 +257,13 @@ bool YWebDownloader::DownloadFile(YXmlItem& file)
             for (int64_t p = std::max<int64_t>(nextIndex, 0); p < static_cast<int64_t>(parts.size()); ++p) {
                 YXmlItem& part = *parts[static_cast<size_t>(p)];
                 const YString md5 = part.GetRequiredAttribute("md5");
-                std::vector<uint8_t> bytes;
+                int64_t length = 0;
                 const auto started = std::chrono::steady_clock::now();
                 bool fetched = false;
                 for (int32_t attempt = 0; attempt < PartAttempts && !fetched; ++attempt) {
                     const YString url = mDefinition.mirrors[static_cast<size_t>(mMirror)] + id + YString(".") +
                                         part.GetText() + YString(".zip");
-                    fetched = FetchPart(url, md5, bytes);
+                    fetched = FetchPart(url, md5, local, nextSize, length);
                     if (!fetched)
                         mMirror = (mMirror + 1) % mirrors;
                 }
@@ -251,15 +272,13 @@ bool YWebDownloader::DownloadFile(YXmlItem& file)
                     SaveProgress(file, p, nextSize);
                     ThrowNoMirrors();
                 }
-                if (!bytes.empty())
-                    local.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
                 local.Flush();
                 nextIndex = p + 1;
-                nextSize += static_cast<int64_t>(bytes.size());
+                nextSize += length;
                 mUI.SetValue(mDownloaded + nextSize);
                 const double seconds =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-                mSpeed += static_cast<double>(bytes.size()) / std::max(seconds, 0.0001);
+                mSpeed += static_cast<double>(length) / std::max(seconds, 0.0001);
                 if (++mSpeedSamples > 3) {
                     mSpeed /= mSpeedSamples;
                     mSpeedSamples = 0;

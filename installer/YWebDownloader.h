@@ -52,6 +52,8 @@ public:
     static constexpr int32_t PartAttempts = 10;
     // Downloads of one whole file whose digest does not match.
     static constexpr int32_t FileAttempts = 3;
+    // The ceiling of one part's reply.
+    static constexpr int64_t MaximumPartBytes = int64_t{1} * 1024 * 1024 * 1024;
     static constexpr char ResumeFileName[] = "downloader.dat";
     static constexpr char InstallerExtensions[] = "exe";
 
@@ -92,7 +94,10 @@ private:
     void SaveResumeFile();
     // false when the user cancelled.
     bool DownloadFile(YXmlItem& file);
-    bool FetchPart(const YString& address, const YString& md5, std::vector<uint8_t>& bytes);
+    // Appends the part at the file's byte at; false (and the file cut back
+    // to at) when it could not be had or its digest differs.
+    bool FetchPart(const YString& address, const YString& md5, class YStdFileStream& local, int64_t at,
+                   int64_t& length);
     void SaveProgress(YXmlItem& file, int64_t nextIndex, int64_t nextSize);
 
     YDownloaderDefinition mDefinition;

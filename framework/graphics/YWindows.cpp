@@ -19,12 +19,13 @@ int32_t YForceExecuteEventsThread::Thread()
         return 0;
     for (;;)
     {
-        if (pending.load(std::memory_order_acquire) != 0)
+        // The flag is cleared before the wake-up: a request made while the
+        // wake-up is sent keeps its flag and gets a wake-up of its own.
+        if (pending.exchange(0, std::memory_order_acq_rel) != 0)
         {
             YWindows* windows = manager.load(std::memory_order_acquire);
             if (windows != nullptr && windows->WindowSystem() != nullptr)
                 windows->WindowSystem()->WakeUp();
-            pending.store(0, std::memory_order_release);
         }
         if (WaitForWakeup(Period))
             return 0;

@@ -317,8 +317,9 @@ TEST_F(YWorkerFolder, NamesStayInsideTheirFolder)
 TEST_F(YWorkerFolder, ADamagedEntryLeavesNoPartialFile)
 {
     const std::string big = RandomBytes(200000, 3);
-    // zlib and bzip2 entries (the end of their data and their own check values).
-    for (const uint32_t flags : {3u, 7u}) {
+    // zlib and bzip2 entries (the end of their data, their own check values
+    // and the entry's digest) and stored ones (the digest).
+    for (const uint32_t flags : {3u, 7u, 2u}) {
         for (const char* damage : {"flipped byte", "size one short", "size one over"}) {
             const std::string what = std::to_string(flags) + " " + damage;
             YXmlItem root("install");

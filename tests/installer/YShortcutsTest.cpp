@@ -164,3 +164,39 @@ TEST_F(YShortcutsFolder, LinkErrorsNameTheLinkAndTarget)
     EXPECT_EQ(Utf8(e.Message()).substr(0, expected.size()), expected);
     EXPECT_GT(e.Message().Length(), static_cast<int32_t>(expected.size()));
 }
+
+// Link and folder names stay inside the start-menu folder: the check
+// refuses the definition, creation leaves such links out, and removal
+// passes over them.
+TEST_F(YShortcutsFolder, NamesStayInsideTheMenuFolder)
+{
+    Write("main/Tool.exe", "MZ");
+    Write("menu/keep.txt", "kept");
+    Write("escaped.lnk", "not ours");
+    struct Case
+    {
+        const char* element;
+        const char* name;
+    };
+    for (const Case& c : {Case{"shortcut", "../escaped"}, Case{"shortcutdirectory", "../../StartUp"},
+                          Case{"shortcut", "..\\escaped"}}) {
+        YXmlItem root("install");
+        YXmlItem* item = root.AddSubItem(c.element);
+        item->SetAttribute("name", c.name);
+        if (std::string(c.element) == "shortcut")
+            item->SetAttribute("destination", Path("main/Tool.exe"));
+        EXPECT_THROW(YShortcuts::CheckNames(Path("menu"), root), YException) << c.name;
+        YShortcuts::Context context;
+        context.mainPath = Path("main");
+        if (std::string(c.element) == "shortcut") {
+            YShortcuts::Create(Path("menu"), root, context);
+            YShortcuts::Remove(Path("menu"), root, true);
+        } else {
+            EXPECT_THROW(YShortcuts::Create(Path("menu"), root, context), YException) << c.name;
+        }
+    }
+    EXPECT_EQ(Read("escaped.lnk"), "not ours");
+    EXPECT_FALSE(Exists("escaped.url"));
+    EXPECT_EQ(Tree(Native("menu")), (std::set<std::string>{"keep.txt"}));
+    EXPECT_FALSE(Exists("StartUp"));
+}

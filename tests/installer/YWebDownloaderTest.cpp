@@ -237,6 +237,19 @@ TEST_F(YWebDownloaderTest, ThreeMirrorsOneDropsOneServesWrongParts)
                             "run " + Utf8(Path("Bundle/Setup.exe"))}));
 }
 
+// A part larger than the network settings' reply bound goes straight
+// into its file.
+TEST_F(YWebDownloaderTest, PartsAboveTheReplyBoundDownload)
+{
+    a0 = RandomBytes(16 * 1024 * 1024 + 3, 12);
+    parts["f1.0.zip"] = a0;
+    SetIndex(Files("sub/a.bin", "Setup.exe"));
+    StartMirrors({Kind::Good});
+    RecordingUI ui;
+    EXPECT_EQ(Download(ui, 0), YWebDownloader::Result::Offered);
+    EXPECT_TRUE(Read("Bundle/sub/a.bin") == a0 + a1);
+}
+
 TEST_F(YWebDownloaderTest, ResumesAfterAKilledDownload)
 {
     StartMirrors({Kind::Good, Kind::Good, Kind::Good});

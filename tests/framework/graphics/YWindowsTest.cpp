@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -99,6 +100,31 @@ TEST_F(WindowsTest, PostsFromAWorkerCauseOneWakeUpAndRunInOrder)
         EXPECT_EQ(recorder.seen[static_cast<size_t>(i)], i);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(system->QueuedMessageCount(), 0); // no posts, no wake-ups
+}
+
+// A request that comes while the wake-up of an earlier one is being sent
+// is not lost: it gets a wake-up of its own.
+TEST(WindowsWakeUpTest, ARequestDuringAWakeUpGetsItsOwn)
+{
+    class RequestingSystem : public Headless
+    {
+    public:
+        void WakeUp() override
+        {
+            Headless::WakeUp();
+            if (calls.fetch_add(1) == 0)
+                Manager()->SetPendingFlag();
+        }
+        std::atomic<int32_t> calls{0};
+    };
+    auto* system = new RequestingSystem();
+    YWindows* windows = YWindows::Create(nullptr, nullptr, system);
+    windows->SetPendingFlag();
+    for (int32_t i = 0; i < 100 && system->calls.load() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(system->calls.load(), 2);
+    YSetGlobalWindows(nullptr);
+    delete windows;
 }
 
 TEST_F(WindowsTest, EventPostedByAHandlerRunsInTheSameCall)
