@@ -190,7 +190,8 @@ public:
     // The editor window's size becomes the default (nothing without editor).
     void SetDefaultSizeToCurrent();
     // The whole state (Store) as the compressed "DefaultSettings" element of
-    // the global configuration; a failure leaves the file as it was.
+    // the global configuration; a failure leaves the file as it was and
+    // reaches the caller.
     void SetDefaultSettingsToCurrent();
     // Loads the stored default settings; false when there are none or they
     // do not read (the plug-in is then untouched as far as it got).

@@ -45,6 +45,17 @@ const ChannelModeText kProtectionLevels[YSettingsWindow::ProtectionLevelCount] =
 
 constexpr int32_t ExchangePollPeriod = 100;
 
+// An option whose configuration save fails says so over the window.
+template <class Body>
+void Reporting(YControl& window, const char* entry, Body&& body)
+{
+    try {
+        body();
+    } catch (const YException& error) {
+        YEntryGuard(entry, [&] { YMessageDialogWindow::ShowError(YContent(error.Message()), &window); });
+    }
+}
+
 YControl* NewPanel(YControl& window, const char* identifier, const char* caption, int32_t span)
 {
     auto* panel = new YPanel(&window, identifier, true);
@@ -151,7 +162,9 @@ int32_t YSettingsWindow::CheckedIndex(const YRadioGroup& group)
 
 void YSettingsWindow::OnOnlineExchangeSwitch(const YOnNotifyParams&)
 {
-    YPresetExchange::SetEnabled(plugin.GetPresetManager(), exchangeBox->GetCheck() == YCheckBox::On);
+    Reporting(*this, "YTarnwellAudioEffectPlugin::SettingsWindow::OnOnlineExchangeSwitch", [&] {
+        YPresetExchange::SetEnabled(plugin.GetPresetManager(), exchangeBox->GetCheck() == YCheckBox::On);
+    });
 }
 
 void YSettingsWindow::OnExchangeNow(const YOnClickParams&)
@@ -195,7 +208,7 @@ void YSettingsWindow::OnTimer()
 
 void YSettingsWindow::OnConfirmationsSwitch(const YOnNotifyParams&)
 {
-    YEntryGuard("YTarnwellAudioEffectPlugin::SettingsWindow::OnConfirmationsSwitch", [&] {
+    Reporting(*this, "YTarnwellAudioEffectPlugin::SettingsWindow::OnConfirmationsSwitch", [&] {
         YSetConfirmationEnabled(confirmationsBox->GetCheck() == YCheckBox::On ? 1 : 0);
     });
 }
@@ -207,7 +220,7 @@ void YSettingsWindow::OnHighQualitySwitch(const YOnNotifyParams&)
 
 void YSettingsWindow::OnSurroundSwitch(const YOnNotifyParams&)
 {
-    YEntryGuard("YTarnwellAudioEffectPlugin::SettingsWindow::OnSurroundSwitch", [&] {
+    Reporting(*this, "YTarnwellAudioEffectPlugin::SettingsWindow::OnSurroundSwitch", [&] {
         YSetSurroundSetting(surroundBox->GetCheck() == YCheckBox::On ? 1 : 0);
         YMessageDialogWindow::ShowInformation(YContent(T("Please restart your host for the settings to take "
                                                          "effect. You may also need to make your host rescan the "

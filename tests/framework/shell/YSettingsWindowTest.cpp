@@ -104,6 +104,43 @@ TEST_F(YSettingsWindowTest, TheExchangeSwitchSetsAndEmptiesTheAddress)
     EXPECT_EQ(Make()->GetExchangeBox()->GetCheck(), YCheckBox::Off);
 }
 
+// A configuration save that fails is reported, never answered with the
+// success message or nothing at all.
+TEST_F(YSettingsWindowTest, AFailedConfigurationSaveIsReported)
+{
+    Open();
+    const std::filesystem::path files[] = {std::filesystem::path(Utf8(YGlobalConfigurationPath())),
+                                           std::filesystem::path(Utf8(YPluginConfigurationPath()))};
+    using std::filesystem::perms;
+    for (const auto& file : files) {
+        WriteBytes(file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Configuration/>\n");
+        // A read-only file is never replaced: every save fails.
+        std::filesystem::permissions(file, perms::owner_read | perms::group_read | perms::others_read);
+    }
+    EndNextModal(1);
+    Frame().GetSettingsMenu().Perform(YSettingsMenuEntry::DefaultSettings, Root());
+    EXPECT_EQ(modalCaptions, std::vector<std::string>{"Error"});
+    EXPECT_FALSE(plugin->LoadDefaultSettings());
+
+    auto window = Make();
+    using Handler = void (YSettingsWindow::*)(const YOnNotifyParams&);
+    const std::pair<YCheckBox*, Handler> switches[] = {
+        {window->GetConfirmationsBox(), &YSettingsWindow::OnConfirmationsSwitch},
+        {window->GetSurroundBox(), &YSettingsWindow::OnSurroundSwitch},
+        {window->GetExchangeBox(), &YSettingsWindow::OnOnlineExchangeSwitch},
+    };
+    for (const auto& [box, handler] : switches) {
+        SCOPED_TRACE(Text(box->GetCaption()));
+        modalCaptions.clear();
+        box->SetCheck(YCheckBox::On);
+        EndNextModal(1);
+        ((*window).*handler)(YOnNotifyParams{});
+        EXPECT_EQ(modalCaptions, std::vector<std::string>{"Error"});
+    }
+    for (const auto& file : files)
+        std::filesystem::permissions(file, perms::owner_write, std::filesystem::perm_options::add);
+}
+
 TEST(YChannelModeMenuText, NamesAndDescriptionsOfTheEightModes)
 {
     EXPECT_EQ(Text(YChannelModeMenuText(0)), "<p><b>Left + Right</b><p>Default setting for stereo (or mono) processing.");
