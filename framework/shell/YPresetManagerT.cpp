@@ -16,9 +16,7 @@
 #include "framework/dialogs/YFileChoice.h"
 #include "framework/widgets/YMenu.h"
 
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -27,18 +25,16 @@ YString T(const char* text) { return YTranslate(YString(text), YString()); }
 
 YControl* HostOf(const YOnItemParams<YCaptionButton*>& params) { return reinterpret_cast<YControl*>(params.data); }
 
-// The exchange on a thread of its own; the window system goes on meanwhile.
-bool RunExchangeInBackground(YPresetManagerBase& manager, YXmlItem& document)
+// The automatic exchange of an opening preset window, when one is due.
+bool RunDueExchange(YPresetManagerBase& manager, YXmlItem& document, YControl* over)
 {
-    bool saved = false;
-    YNetworkJob job([&] { saved = YPresetExchange::RunAutomatic(manager, document, YExchangeCallbacks()); });
-    job.Start();
-    while (!job.IsFinished()) {
-        if (YWindows* windows = YWindows::Get())
-            windows->ProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return saved;
+    if (manager.exchangeAddress.IsEmpty() ||
+        !YPresetExchange::IsDue(document, YDateTime::Now(), manager.exchangeInterval))
+        return false;
+    YString error;
+    return YPresetExchange::RunForUser(manager.key, manager.exchangeAddress, over,
+                                       &YPresetExchange::AskUploadConsent, error)
+        .saved;
 }
 
 // The "Edit" entry: the icon beside the bold title and the description.
@@ -78,7 +74,7 @@ YPresetPrompts YPresetPrompts::Stock()
     return prompts;
 }
 
-YPresetManager::YPresetManager() : prompts(YPresetPrompts::Stock()), automaticExchange(RunExchangeInBackground) {}
+YPresetManager::YPresetManager() : prompts(YPresetPrompts::Stock()), automaticExchange(RunDueExchange) {}
 
 YPresetManager::~YPresetManager() = default;
 
@@ -95,6 +91,8 @@ bool YPresetManager::ShowPresetWindow(YControl* parent)
     YPresetWindow window(*this, parent);
     if (!window.GetReadError().IsEmpty() && prompts.showError)
         prompts.showError(parent != nullptr ? *parent : static_cast<YControl&>(window), window.GetReadError());
+    else
+        window.RunAutomaticExchange();
     window.ShowModal();
     return window.IsPresetLoaded();
 }
