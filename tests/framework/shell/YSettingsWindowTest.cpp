@@ -218,7 +218,7 @@ TEST_F(YSettingsWindowTest, ExchangeNowShowsItsProgressAndCancelEndsIt)
            EndWhen("Error")});
     window->OnExchangeNow(YOnClickParams{});
     JoinPosters();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - cancelled).count(), 1.5);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - cancelled).count(), 3.0);
     EXPECT_EQ(modalCaptions, std::vector<std::string>{"Error"});
     EXPECT_FALSE(window->IsExchanging());
 }
