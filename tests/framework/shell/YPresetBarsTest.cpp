@@ -8,6 +8,8 @@
 #include "framework/graphics/YWindows.h"
 #include "framework/shell/YPresetBars.h"
 #include "framework/shell/YPresetManagerT.h"
+#include "framework/shell/YPresetWindow.h"
+#include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/widgets/YColorEditor.h"
 #include "framework/widgets/YContent.h"
@@ -209,6 +211,69 @@ TEST_F(PresetBarsTest, TheSonogramColoursAndThePrefilterCurveKeepPresetsOfTheirO
         ASSERT_EQ(curve.points.size(), 2u);
         EXPECT_DOUBLE_EQ(curve.points[0].y, 6);
         EXPECT_DOUBLE_EQ(curve.points[1].y, -6);
+    }
+}
+
+// Runs once inside the next modal loop.
+class ModalStep : public YEventTarget
+{
+public:
+    void Run(const YOnNotifyParams&) { run(); }
+    std::function<void()> run;
+};
+
+// The analyser's two bars (sonogram colours, prefilter curve) show the
+// preset menu first; the other bars open the preset window at once.
+TEST_F(PresetBarsTest, TheAnalysersBarsShowThePresetMenuFirst)
+{
+    YSpectralAnalyzerAdvanced analyzer;
+    YTestWindow analyzerWindow;
+    auto* graph = new YSpectralAnalyzerGraphEditor(&analyzerWindow, analyzer);
+    YSpectralAnalyzerSettingsWindow settings(*graph, false);
+    YTestWindow window;
+    YValueToColor<5> map = YAdvancedSpectrumColorMap();
+    auto* colours = new YColorMapEditor(&window, "Colors", &map);
+    auto* colour = new YColorEditor(&window, "Colour");
+    window.PlaceTree();
+    struct Case
+    {
+        const char* name;
+        YControl* host;
+        bool menu;
+    } cases[] = {
+        {"sonogram colours", colours, true},
+        {"prefilter curve", settings.Prefilter(), true},
+        {"colour editor", colour, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        YPresetManager* manager = YPresetBarManager(*c.host);
+        ASSERT_NE(manager, nullptr);
+        WriteBytes(std::filesystem::path(Utf8(manager->GetPresetFilePath())),
+                   "<?xml version=\"1.0\" encoding=\"utf-8\"?><presets><preset name=\"P\"/></presets>");
+        ASSERT_FALSE(c.host->GetCaptionButtons().empty());
+        YCaptionButton& button = *c.host->GetCaptionButtons()[c.host->GetCaptionButtons().size() - 3];
+        ASSERT_EQ(Utf8(button.identifier), "presetbutton");
+        int32_t modals = 0;
+        bool presetWindow = false;
+        ModalStep target;
+        YNotifyEvent step;
+        step.Connect(&target, &ModalStep::Run);
+        target.run = [&] {
+            ASSERT_FALSE(windows->Windows().empty());
+            YWindowClient* native = windows->Windows().back();
+            ++modals;
+            presetWindow = dynamic_cast<YPresetWindow*>(YWindow::FromNativeWindow(native)) != nullptr;
+            // A dismissed menu opens nothing more.
+            native->SetModalResult(presetWindow ? 1 : -1);
+            windows->WindowSystem()->WakeUp();
+        };
+        button.OnClick.Post(windows, YOnItemParams<YCaptionButton*>{windows, reinterpret_cast<intptr_t>(c.host), &button});
+        step.Post(windows, intptr_t{0});
+        windows->ProcessEvents();
+        EXPECT_EQ(modals, 1);
+        EXPECT_EQ(presetWindow, !c.menu);
+        std::filesystem::remove(std::filesystem::path(Utf8(manager->GetPresetFilePath())));
     }
 }
 
