@@ -5,6 +5,7 @@
 #include "framework/core/YTranslate.h"
 #include "framework/dialogs/YEditTextDialog.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
+#include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/io/YXmlParser.h"
@@ -46,6 +47,22 @@ std::shared_ptr<YSTML> EditEntryContent(const YString& description)
                              "<td valign=center padding=3><p><b>Edit</b></p><p>") +
                      YXmlEntities::Encode(description) + YString("</p></td></tr>"));
     return content;
+}
+
+// A menu entry showing a preset's content: its picture, when it has one,
+// before its text. The picture stays the content's: the content must live
+// as long as the menu.
+YMenuItem* PresetMenuEntry(YContent& content, int32_t identifier)
+{
+    YContentData& data = content.Private();
+    if ((data.flags & YContentData::HasImage) == 0 || data.imageKind != YContentData::ImageBitmap || data.image == 0)
+        return new YMenuItem(content.GetText(), -1, identifier);
+    auto rich = std::make_shared<YSTML>();
+    rich->SetText(YString("<tr padding=0 cellspaces=0 height=100%><td valign=center padding=3><img number=1 "
+                          "valign=center></td><td valign=center>") +
+                  YXmlEntities::Encode(content.GetText()) + YString("</td></tr>"));
+    rich->AddImage(1, YSTMLImage::Table, static_cast<YBitmap*>(reinterpret_cast<YBaseBitmap*>(data.image)));
+    return new YMenuItem(rich, identifier);
 }
 
 } // namespace
@@ -105,16 +122,18 @@ bool YPresetManager::ShowPresetMenu(YControl& host, const YString& description)
     } catch (const YException&) {
         return true;
     }
-    YMenu menu(&host, YString("presetmenu"));
     std::vector<YXmlItem*> entries;
+    // The entries' pictures, kept while the menu shows them.
+    std::vector<YContent> contents;
+    YMenu menu(&host, YString("presetmenu"));
     for (int32_t i = 0; i < document.GetSubItemCount(); ++i) {
         YXmlItem* element = document.GetSubItem(i);
         if (!IsPresetElement(*element))
             continue;
-        YContent content;
+        contents.emplace_back();
         if (owner != nullptr)
-            owner->MakePresetContent(*element, content, &host);
-        menu.AddItem(new YMenuItem(content.GetText(), -1, static_cast<int32_t>(entries.size())));
+            owner->MakePresetContent(*element, contents.back(), &host);
+        menu.AddItem(PresetMenuEntry(contents.back(), static_cast<int32_t>(entries.size())));
         entries.push_back(element);
     }
     menu.AddItem(new YMenuItem(EditEntryContent(description), EditEntry));

@@ -9,6 +9,9 @@
 #include "framework/shell/YPresetBars.h"
 #include "framework/shell/YPresetManagerT.h"
 #include "framework/shell/YPresetWindow.h"
+#include "framework/styles/YSTML.h"
+#include "framework/widgets/YMenu.h"
+#include "framework/widgets/YWidgetSupport.h"
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/widgets/YColorEditor.h"
@@ -275,6 +278,41 @@ TEST_F(PresetBarsTest, TheAnalysersBarsShowThePresetMenuFirst)
         EXPECT_EQ(presetWindow, !c.menu);
         std::filesystem::remove(std::filesystem::path(Utf8(manager->GetPresetFilePath())));
     }
+}
+
+// Owners whose presets are pictures show them in the preset menu too.
+TEST_F(PresetBarsTest, PresetMenuEntriesShowTheOwnersPictures)
+{
+    YTestWindow window;
+    YValueToColor<5> map = YAdvancedSpectrumColorMap();
+    auto* colours = new YColorMapEditor(&window, "Colors", &map);
+    window.PlaceTree();
+    YPresetManager* manager = YPresetBarManager(*colours);
+    ASSERT_NE(manager, nullptr);
+    WriteBytes(std::filesystem::path(Utf8(manager->GetPresetFilePath())),
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><presets><preset name=\"Grey\" Color0=\"00000000\" "
+               "Color1=\"404040FF\"/></presets>");
+    bool pictured = false;
+    int32_t entries = 0;
+    ModalStep target;
+    YNotifyEvent step;
+    step.Connect(&target, &ModalStep::Run);
+    target.run = [&] {
+        ASSERT_FALSE(windows->Windows().empty());
+        YWindowClient* native = windows->Windows().back();
+        auto* menu = dynamic_cast<YMenuBase*>(YWindow::FromNativeWindow(native));
+        ASSERT_NE(menu, nullptr);
+        entries = menu->GetMenuItemCount();
+        std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(*menu);
+        pictured = menu->MenuItemAt(0).content && menu->MenuItemAt(0).content->FindImage(1, *drawer) != nullptr;
+        native->SetModalResult(-1);
+        windows->WindowSystem()->WakeUp();
+    };
+    step.Post(windows, intptr_t{0});
+    EXPECT_FALSE(manager->ShowPresetMenu(*colours, YString("More")));
+    EXPECT_EQ(entries, 2);
+    EXPECT_TRUE(pictured);
+    std::filesystem::remove(std::filesystem::path(Utf8(manager->GetPresetFilePath())));
 }
 
 } // namespace
