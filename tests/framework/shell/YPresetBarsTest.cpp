@@ -217,12 +217,29 @@ TEST_F(PresetBarsTest, TheSonogramColoursAndThePrefilterCurveKeepPresetsOfTheirO
     }
 }
 
-// Runs once inside the next modal loop.
+// Runs once inside the next modal loop with its newest window, which it
+// ends with the result it returns.
 class ModalStep : public YEventTarget
 {
 public:
-    void Run(const YOnNotifyParams&) { run(); }
-    std::function<void()> run;
+    ModalStep(YWindows* windows, std::function<int32_t(YWindowClient*)> action)
+        : windows(windows), action(std::move(action))
+    {
+        step.Connect(this, &ModalStep::Run);
+        step.Post(windows, intptr_t{0});
+    }
+    void Run(const YOnNotifyParams&)
+    {
+        ASSERT_FALSE(windows->Windows().empty());
+        YWindowClient* native = windows->Windows().back();
+        native->SetModalResult(action(native));
+        windows->WindowSystem()->WakeUp();
+    }
+
+private:
+    YWindows* windows;
+    std::function<int32_t(YWindowClient*)> action;
+    YNotifyEvent step;
 };
 
 // The analyser's two bars (sonogram colours, prefilter curve) show the
@@ -259,20 +276,13 @@ TEST_F(PresetBarsTest, TheAnalysersBarsShowThePresetMenuFirst)
         ASSERT_EQ(Utf8(button.identifier), "presetbutton");
         int32_t modals = 0;
         bool presetWindow = false;
-        ModalStep target;
-        YNotifyEvent step;
-        step.Connect(&target, &ModalStep::Run);
-        target.run = [&] {
-            ASSERT_FALSE(windows->Windows().empty());
-            YWindowClient* native = windows->Windows().back();
+        button.OnClick.Post(windows, YOnItemParams<YCaptionButton*>{windows, reinterpret_cast<intptr_t>(c.host), &button});
+        ModalStep step(windows, [&](YWindowClient* native) {
             ++modals;
             presetWindow = dynamic_cast<YPresetWindow*>(YWindow::FromNativeWindow(native)) != nullptr;
             // A dismissed menu opens nothing more.
-            native->SetModalResult(presetWindow ? 1 : -1);
-            windows->WindowSystem()->WakeUp();
-        };
-        button.OnClick.Post(windows, YOnItemParams<YCaptionButton*>{windows, reinterpret_cast<intptr_t>(c.host), &button});
-        step.Post(windows, intptr_t{0});
+            return presetWindow ? 1 : -1;
+        });
         windows->ProcessEvents();
         EXPECT_EQ(modals, 1);
         EXPECT_EQ(presetWindow, !c.menu);
@@ -294,21 +304,16 @@ TEST_F(PresetBarsTest, PresetMenuEntriesShowTheOwnersPictures)
                "Color1=\"404040FF\"/></presets>");
     bool pictured = false;
     int32_t entries = 0;
-    ModalStep target;
-    YNotifyEvent step;
-    step.Connect(&target, &ModalStep::Run);
-    target.run = [&] {
-        ASSERT_FALSE(windows->Windows().empty());
-        YWindowClient* native = windows->Windows().back();
+    ModalStep step(windows, [&](YWindowClient* native) {
         auto* menu = dynamic_cast<YMenuBase*>(YWindow::FromNativeWindow(native));
-        ASSERT_NE(menu, nullptr);
-        entries = menu->GetMenuItemCount();
-        std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(*menu);
-        pictured = menu->MenuItemAt(0).content && menu->MenuItemAt(0).content->FindImage(1, *drawer) != nullptr;
-        native->SetModalResult(-1);
-        windows->WindowSystem()->WakeUp();
-    };
-    step.Post(windows, intptr_t{0});
+        EXPECT_NE(menu, nullptr);
+        if (menu != nullptr) {
+            entries = menu->GetMenuItemCount();
+            std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(*menu);
+            pictured = menu->MenuItemAt(0).content && menu->MenuItemAt(0).content->FindImage(1, *drawer) != nullptr;
+        }
+        return -1;
+    });
     EXPECT_FALSE(manager->ShowPresetMenu(*colours, YString("More")));
     EXPECT_EQ(entries, 2);
     EXPECT_TRUE(pictured);
