@@ -197,8 +197,12 @@ public:
     // do not read (the plug-in is then untouched as far as it got).
     bool LoadDefaultSettings();
     // Prepares the existing editor for a host: under the editor lock sets the
-    // ready and shown flags and lays the window out again.
+    // ready and shown flags, resizes the window to the stored default size
+    // (when there is one) and lays it out again.
     void ShowEditor();
+    // The user's preset file replaces the factory preset document and list
+    // when it exists and reads whole; otherwise the built-in ones stay.
+    void LoadPresetFile(const YString& path);
     bool IsEditorReady() const { return editorFlags[EditorReadyFlag] != 0; }
     bool IsEditorShown() const { return editorFlags[EditorShownFlag] != 0; }
     void SetEditorShown(bool shown) { editorFlags[EditorShownFlag] = shown ? 1 : 0; }
@@ -367,6 +371,8 @@ protected:
     // Loads the module's "ypresets" resource into the factory preset
     // document; any failure leaves document and list empty.
     void LoadFactoryPresets();
+    // The list from the document's "preset" sub-items, in order.
+    void CollectFactoryPresets();
 
 private:
     YList<AutomationAdapter> adapters;

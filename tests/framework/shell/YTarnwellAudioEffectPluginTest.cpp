@@ -3,6 +3,7 @@
 // its first entry when there are no defaults.
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YMIDIController.h"
+#include "framework/plugin/YPluginEditorWindow.h"
 #include "tests/framework/shell/YEditorFrameTestSupport.h"
 
 namespace {
@@ -113,6 +114,35 @@ TEST_F(YMakerStartupTest, TheActivePresetsListIsReadAndItsFirstEntryLoadedWithou
         EXPECT_EQ(fresh->GetActivePresetList().size(), 1u);
     }
     std::filesystem::remove(std::filesystem::path(Utf8(YGetSystemPath(YUserAppData))) / "Framedpresets.active");
+}
+
+} // namespace
+
+namespace {
+
+// The host's presets of a new plug-in come from the user's preset file.
+TEST_F(YMakerStartupTest, TheUsersPresetFileGivesThePresetListAtCreation)
+{
+    WriteBytes(dataFolder / "Wetpresets.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<p><preset name=\"Mine\"/>"
+                                             "<preset name=\"Yours\"/></p>\n");
+    auto wet = Create("Wet", &DryWetEntry);
+    std::vector<std::string> names;
+    for (YXmlItem* preset : wet->factoryPresets)
+        names.push_back(Text(preset->GetAttribute(YString("name"))));
+    EXPECT_EQ(names, (std::vector<std::string>{"Mine", "Yours"}));
+}
+
+// Every showing of the editor takes the stored default size again.
+TEST_F(YMakerStartupTest, ShowingTheEditorAppliesTheDefaultSize)
+{
+    Open();
+    YPluginEditorWindow& window = *plugin->GetEditorWindow();
+    plugin->WriteDefaultSize(YEditorSize{window.GetSize().x + 40, window.GetSize().y + 30});
+    const YPoint expected{window.GetSize().x + 40, window.GetSize().y + 30};
+    plugin->SetEditorShown(false);
+    plugin->ShowEditor();
+    EXPECT_EQ(window.GetSize().x, expected.x);
+    EXPECT_EQ(window.GetSize().y, expected.y);
 }
 
 } // namespace
