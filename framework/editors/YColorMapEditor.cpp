@@ -27,6 +27,8 @@ YColorMapEditor::YColorMapEditor(YControl* parent, const YString& identifier, YV
 {
     YPresetBarOwner presets;
     presets.key = YString(PresetKey);
+    // The sonogram's colours: a bar with the preset menu.
+    presets.menu = true;
     presets.load = [this](YXmlItem& preset) { return LoadPreset(preset); };
     presets.store = [this](YXmlItem& preset) { return StorePreset(preset); };
     presets.loaded = [this] {

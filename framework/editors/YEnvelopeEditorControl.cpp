@@ -10,7 +10,7 @@ YEnvelopeEditorControl::YEnvelopeEditorControl(YControl* parent, const YString& 
 }
 
 YEnvelopeEditorControl::YEnvelopeEditorControl(YControl* parent, const YString& identifier, YEnvelope* envelope,
-                                               const YString& presetKey, bool namedPresets)
+                                               const YString& presetKey, bool namedPresets, bool presetMenu)
     : YControl(parent, identifier)
 {
     mEditor = new YGraphEditor(this, "Graph");
@@ -21,7 +21,9 @@ YEnvelopeEditorControl::YEnvelopeEditorControl(YControl* parent, const YString& 
     mGraph.onChange = [this] { PostNotify(); };
     mEditor->AddGraph(&mGraph, true);
     YAttachEnvelopeMenu(*mEditor, mGraph);
-    YAddPresetBar(*this, YEnvelopePresets(mGraph, presetKey, namedPresets));
+    YPresetBarOwner presets = YEnvelopePresets(mGraph, presetKey, namedPresets);
+    presets.menu = presetMenu;
+    YAddPresetBar(*this, presets);
 }
 
 YPresetBarOwner YEnvelopePresets(YEnvelopeGraph& graph, const YString& key, bool named)

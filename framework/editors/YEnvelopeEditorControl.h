@@ -22,9 +22,10 @@ class YEnvelopeEditorControl : public YControl
 public:
     // The envelope stays the caller's and must outlive the control.
     YEnvelopeEditorControl(YControl* parent, const YString& identifier, YEnvelope* envelope);
-    // The same with presets of their own (see YEnvelopePresets).
+    // The same with presets of their own (see YEnvelopePresets); with
+    // presetMenu the bar's presets button shows the preset menu first.
     YEnvelopeEditorControl(YControl* parent, const YString& identifier, YEnvelope* envelope,
-                           const YString& presetKey, bool namedPresets);
+                           const YString& presetKey, bool namedPresets, bool presetMenu = false);
     ~YEnvelopeEditorControl() override;
 
     // Another envelope (borrowed) enables the control; null shows an empty

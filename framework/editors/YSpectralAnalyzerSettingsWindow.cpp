@@ -322,7 +322,8 @@ void YSpectralAnalyzerSettingsWindow::BuildPrefilterTab(YControl& page)
     SetSteps(*depth, 1.0);
     Tracker(*grid, "Depth", "Depth", depth, Reaction::Apply, "");
     Stack(page, *grid);
-    mPrefilter = new YEnvelopeEditorControl(&page, "Prefiltering", &s.prefiltering, YString(PrefilterPresetKey), true);
+    mPrefilter =
+        new YEnvelopeEditorControl(&page, "Prefiltering", &s.prefiltering, YString(PrefilterPresetKey), true, true);
     mPrefilter->Editor()->SetMinimalClientSize(kPrefilterWidth, kPrefilterHeight);
     YGraphArea& area = mPrefilter->Editor()->Area();
     area.horizontal = &mPrefilterFrequencies;

@@ -1,6 +1,7 @@
 #include "framework/io/YSocketStream.h"
 
 #include "framework/core/YDateTime.h"
+#include "framework/core/YDeadline.h"
 #include "framework/core/YEncoding.h"
 #include "framework/core/YException.h"
 #include "framework/core/YFormat.h"
@@ -135,8 +136,11 @@ int32_t YSocketStream::Read(void* buffer, int32_t count)
     auto* cursor = static_cast<uint8_t*>(buffer);
     int32_t total = 0;
     while (total < count) {
-        int32_t got = YSocketPlatform::Receive(mSocket, cursor + total, count - total,
-                                               YGetNetworkSettings().transferTimeoutMs);
+        int32_t got = YDeadline::SlicedWait(YGetNetworkSettings().transferTimeoutMs, YSocketPlatform::TimedOut,
+                                            [&](int32_t wait) {
+                                                return YSocketPlatform::Receive(mSocket, cursor + total,
+                                                                                count - total, wait);
+                                            });
         if (got == YSocketPlatform::TimedOut)
             ThrowTimedOut();
         if (got == YSocketPlatform::WouldBlock)
@@ -165,7 +169,10 @@ int32_t YSocketStream::Write(const void* bytes, int32_t count)
     int32_t sent = 0;
     while (sent < count) {
         int32_t result =
-            YSocketPlatform::Send(mSocket, cursor + sent, count - sent, YGetNetworkSettings().transferTimeoutMs);
+            YDeadline::SlicedWait(YGetNetworkSettings().transferTimeoutMs, YSocketPlatform::TimedOut,
+                                  [&](int32_t wait) {
+                                      return YSocketPlatform::Send(mSocket, cursor + sent, count - sent, wait);
+                                  });
         if (result == YSocketPlatform::TimedOut)
             ThrowTimedOut();
         if (result == YSocketPlatform::WouldBlock)
@@ -215,9 +222,12 @@ void YTCPClient::Connect(uint16_t port)
     if (port != 0)
         mPort = port;
     int32_t result =
-        YSocketPlatform::Connect(mSocket, mRemote.address, mPort, YGetNetworkSettings().connectTimeoutMs);
-    if (result == YSocketPlatform::TimedOut)
+        YSocketPlatform::Connect(mSocket, mRemote.address, mPort,
+                                 YDeadline::Bound(YGetNetworkSettings().connectTimeoutMs));
+    if (result == YSocketPlatform::TimedOut) {
+        YDeadline::CheckCurrent();
         ThrowTimedOut();
+    }
     if (result != 1) {
         YFormat format(YTranslate("Could not connect to a TCP server (host {0}, port {1}, code {2})."));
         format.ArgString(YAddressToText(mRemote.address));

@@ -1,5 +1,7 @@
 #include "framework/plugin/YAudioPlugin.h"
 
+#include "framework/core/YFileSystem.h"
+
 #include "framework/core/YException.h"
 #include "framework/module/YModule.h"
 #include "framework/module/YModuleInstance.h"
@@ -50,14 +52,36 @@ void YAudioPlugin::LoadFactoryPresets()
         if (entry == nullptr)
             return;
         factoryPresetDocument.LoadComplete(entry->OpenStream());
-        YXmlItemIterator it(&factoryPresetDocument, YString(FactoryPresetItem));
-        while (YXmlItem* item = it.Next())
-            factoryPresets.push_back(item);
+        CollectFactoryPresets();
     } catch (const YException&) {
         factoryPresetDocument.ClearChildren();
         factoryPresetDocument.ClearAttributes();
         factoryPresets.clear();
     }
+}
+
+void YAudioPlugin::LoadPresetFile(const YString& path)
+{
+    if (!YFileExists(path))
+        return;
+    // Read aside first: a file that does not read whole leaves the
+    // built-in document and its list as they were.
+    YXmlItem read;
+    try {
+        read.LoadFromFile(path);
+    } catch (const YException&) {
+        return;
+    }
+    factoryPresetDocument.Assign(read);
+    CollectFactoryPresets();
+}
+
+void YAudioPlugin::CollectFactoryPresets()
+{
+    factoryPresets.clear();
+    YXmlItemIterator it(&factoryPresetDocument, YString(FactoryPresetItem));
+    while (YXmlItem* item = it.Next())
+        factoryPresets.push_back(item);
 }
 
 void YAudioPlugin::GenerateMIDIEvent(int32_t offset, const uint8_t* message)

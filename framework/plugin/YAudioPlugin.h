@@ -190,14 +190,19 @@ public:
     // The editor window's size becomes the default (nothing without editor).
     void SetDefaultSizeToCurrent();
     // The whole state (Store) as the compressed "DefaultSettings" element of
-    // the global configuration; a failure leaves the file as it was.
+    // the global configuration; a failure leaves the file as it was and
+    // reaches the caller.
     void SetDefaultSettingsToCurrent();
     // Loads the stored default settings; false when there are none or they
     // do not read (the plug-in is then untouched as far as it got).
     bool LoadDefaultSettings();
     // Prepares the existing editor for a host: under the editor lock sets the
-    // ready and shown flags and lays the window out again.
+    // ready and shown flags, resizes the window to the stored default size
+    // (when there is one) and lays it out again.
     void ShowEditor();
+    // The user's preset file replaces the factory preset document and list
+    // when it exists and reads whole; otherwise the built-in ones stay.
+    void LoadPresetFile(const YString& path);
     bool IsEditorReady() const { return editorFlags[EditorReadyFlag] != 0; }
     // Also read on the audio thread (a program change is heard only while
     // the editor is shown).
@@ -371,6 +376,8 @@ protected:
     // Loads the module's "ypresets" resource into the factory preset
     // document; any failure leaves document and list empty.
     void LoadFactoryPresets();
+    // The list from the document's "preset" sub-items, in order.
+    void CollectFactoryPresets();
 
 private:
     YList<AutomationAdapter> adapters;

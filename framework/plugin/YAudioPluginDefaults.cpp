@@ -72,20 +72,18 @@ void YAudioPlugin::SetDefaultSizeToCurrent()
 
 void YAudioPlugin::SetDefaultSettingsToCurrent()
 {
-    YEntryGuard("YAudioPlugin::SetDefaultSettingsToCurrent", [&] {
-        YXmlItem configuration;
-        YLoadGlobalConfiguration(configuration);
-        YXmlItem settings(kSettings);
-        YStoreRecord record{true, &settings};
-        Store(record);
-        YMemoryStream stream;
-        settings.SaveToCompressedStream(stream, YString(kEncoding));
-        YXmlItem* stored = configuration.GetOrAddSubItem(YString(kDefaultSettings));
-        stored->ClearChildren();
-        stored->ClearAttributes();
-        stored->EncodeStreamToText(stream, false);
-        YSaveGlobalConfiguration(configuration);
-    });
+    YXmlItem configuration;
+    YLoadGlobalConfiguration(configuration);
+    YXmlItem settings(kSettings);
+    YStoreRecord record{true, &settings};
+    Store(record);
+    YMemoryStream stream;
+    settings.SaveToCompressedStream(stream, YString(kEncoding));
+    YXmlItem* stored = configuration.GetOrAddSubItem(YString(kDefaultSettings));
+    stored->ClearChildren();
+    stored->ClearAttributes();
+    stored->EncodeStreamToText(stream, false);
+    YSaveGlobalConfiguration(configuration);
 }
 
 bool YAudioPlugin::LoadDefaultSettings()

@@ -44,8 +44,13 @@ void YAudioPlugin::ShowEditor()
     YScopedLock hold(&editorLock);
     editorFlags[EditorReadyFlag] = 1;
     SetEditorShown(true);
-    if (editorWindow)
-        editorWindow->PlaceTree();
+    if (!editorWindow)
+        return;
+    // Clamped to the window's minimal size.
+    const YEditorSize size = ReadDefaultSize();
+    if (size.width > 0 && size.height > 0 && editorWindow->ResizeTo(YPoint{size.width, size.height}))
+        return;
+    editorWindow->PlaceTree();
 }
 
 YPluginEditorWindow* YAudioPlugin::PrepareEditor()

@@ -56,7 +56,7 @@ void YInstallPresetBars()
             delete manager;
             return;
         }
-        manager->CreatePresetBar(host, false);
+        manager->CreatePresetBar(host, hooks.menu);
     });
 }
 

@@ -9,8 +9,11 @@
 #include "framework/io/YHTTPStream.h"
 #include "framework/io/YHexaStream.h"
 #include "framework/io/YMemoryStream.h"
+#include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/module/YConfiguration.h"
 #include "framework/shell/YMakerServer.h"
+#include "framework/shell/YNetworkJob.h"
+#include "framework/widgets/YContent.h"
 
 #include <algorithm>
 #include <string>
@@ -140,6 +143,63 @@ bool YPresetExchange::RunAutomatic(YPresetManagerBase& manager, YXmlItem& docume
     } catch (const YException&) {
     }
     return outcome.saved;
+}
+
+YExchangeOutcome YPresetExchange::RunForUser(const YString& key, const YString& address, YControl* over,
+                                             const UploadQuestion& askUpload, YString& error)
+{
+    // The job owns all it works with, so that it may outlive its caller.
+    struct State
+    {
+        YPresetManagerBase manager;
+        std::shared_ptr<YJobProgress> progress = std::make_shared<YJobProgress>();
+        YExchangeOutcome outcome;
+    };
+    auto state = std::make_shared<State>();
+    state->manager.key = key;
+    auto job = std::make_unique<YNetworkJob>([state, address, askUpload] {
+        YExchangeCallbacks callbacks;
+        callbacks.progress = [state](int32_t stage, const YString&) { state->progress->stage.store(stage); };
+        callbacks.confirmUpload = [state, askUpload](YXmlItem& send) {
+            if (!askUpload)
+                return false;
+            // The question may still be open when the job ends: it reads a
+            // copy of its own.
+            auto shown = std::make_shared<YXmlItem>();
+            shown->Assign(send);
+            return state->progress->Ask([shown, askUpload](YControl& over) { return askUpload(over, *shown); });
+        };
+        Exchange(state->manager, address, callbacks, YPresetTreeLimits(), state->outcome);
+    });
+    YNetworkJob& running = *job;
+    if (!YRunNetworkJob(running, over, YTranslate(YString("Searching for internet connection for online preset "
+                                                          "exchange")),
+                        Stages, state->progress)) {
+        YNetworkJob::Release(std::move(job));
+        error = YTranslate(YString("The operation has been cancelled."));
+        return YExchangeOutcome();
+    }
+    if (running.Failed())
+        error = running.GetError();
+    return state->outcome;
+}
+
+bool YPresetExchange::AskUploadConsent(YControl& over, YXmlItem& sendDocument)
+{
+    std::vector<YXmlItem*> presets;
+    YPresetManagerBase::CollectPresets(sendDocument, presets);
+    YString names;
+    for (size_t i = 0; i < presets.size() && i < 10; ++i) {
+        names.Append(i == 0 ? YString("\n") : YString(", "));
+        names.Append(presets[i]->GetAttribute(YString(kName)));
+    }
+    if (presets.size() > 10)
+        names.AppendLiteral(", ...");
+    YFormat format(YTranslate(YString("The online preset exchange would share {0} of your presets with other users:"
+                                      "{1}\n\nDo you want to upload them?")));
+    format.ArgInt64(static_cast<int64_t>(presets.size()));
+    format.ArgString(names);
+    return YMessageDialogWindow::AskQuestion(YContent(format.GetString()), &over, false);
 }
 
 YString YPresetExchange::ResultMessage(const YExchangeOutcome& outcome)

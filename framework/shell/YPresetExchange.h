@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+class YControl;
 class YStream;
 
 // What an exchange asks of its caller; both run on the exchange's thread.
@@ -60,6 +61,19 @@ public:
     // so that the window reads it again (also when nothing was added, so
     // that its next save keeps the exchange's stamps).
     static bool RunAutomatic(YPresetManagerBase& manager, YXmlItem& document, const YExchangeCallbacks& callbacks);
+    // An exchange for the user: on a network job under its overall deadline,
+    // with a progress window over `over` whose Cancel ends it; before
+    // anything is uploaded askUpload (on the user-interface thread, given
+    // the presets to send) must agree. The preset file is the one of key.
+    // Returns what was done (saved also after a failure that wrote the
+    // file); error holds the message of a failure, else stays empty.
+    using UploadQuestion = std::function<bool(YControl& over, YXmlItem& sendDocument)>;
+    static YExchangeOutcome RunForUser(const YString& key, const YString& address, YControl* over,
+                                       const UploadQuestion& askUpload, YString& error);
+    // The question RunForUser asks by default: how many and which presets
+    // would be shared; true only for "Yes".
+    static bool AskUploadConsent(YControl& over, YXmlItem& sendDocument);
+
     // The message "Exchange now!" shows for an outcome.
     static YString ResultMessage(const YExchangeOutcome& outcome);
 

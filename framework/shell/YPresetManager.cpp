@@ -133,7 +133,6 @@ void YPresetManagerBase::ReadPresetFile(YXmlItem& document) const
 
 bool YPresetManagerBase::ReadCurrentPresetFile(YXmlItem& document) const
 {
-    YPresetFileGuard hold(*this);
     if (!YFileExists(GetPresetFilePath())) {
         document.ClearChildren();
         document.ClearAttributes();

@@ -76,9 +76,10 @@ public:
     // repairs what would stop a preset window from opening: a "Directory"
     // without "Name" gets an empty one.
     void ReadPresetFile(YXmlItem& document) const;
-    // The preset file as it stands now, under the file's guard: false when
-    // there is none (document then is an empty "presets" root); a file that
-    // exists but cannot be read whole throws, so that it is never replaced.
+    // The preset file as it stands now: false when there is none (document
+    // then is an empty "presets" root); a file that exists but cannot be
+    // read whole throws, so that it is never replaced. A read-modify-write
+    // holds the file's guard (YPresetFileGuard) around it.
     bool ReadCurrentPresetFile(YXmlItem& document) const;
     // Compresses the named presets, then writes the file atomically under
     // the file's guard; errors (also a document too large to be read back)

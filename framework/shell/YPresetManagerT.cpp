@@ -5,6 +5,7 @@
 #include "framework/core/YTranslate.h"
 #include "framework/dialogs/YEditTextDialog.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
+#include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/io/YXmlParser.h"
@@ -16,9 +17,7 @@
 #include "framework/dialogs/YFileChoice.h"
 #include "framework/widgets/YMenu.h"
 
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -27,18 +26,16 @@ YString T(const char* text) { return YTranslate(YString(text), YString()); }
 
 YControl* HostOf(const YOnItemParams<YCaptionButton*>& params) { return reinterpret_cast<YControl*>(params.data); }
 
-// The exchange on a thread of its own; the window system goes on meanwhile.
-bool RunExchangeInBackground(YPresetManagerBase& manager, YXmlItem& document)
+// The automatic exchange of an opening preset window, when one is due.
+bool RunDueExchange(YPresetManagerBase& manager, YXmlItem& document, YControl* over)
 {
-    bool saved = false;
-    YNetworkJob job([&] { saved = YPresetExchange::RunAutomatic(manager, document, YExchangeCallbacks()); });
-    job.Start();
-    while (!job.IsFinished()) {
-        if (YWindows* windows = YWindows::Get())
-            windows->ProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return saved;
+    if (manager.exchangeAddress.IsEmpty() ||
+        !YPresetExchange::IsDue(document, YDateTime::Now(), manager.exchangeInterval))
+        return false;
+    YString error;
+    return YPresetExchange::RunForUser(manager.key, manager.exchangeAddress, over,
+                                       &YPresetExchange::AskUploadConsent, error)
+        .saved;
 }
 
 // The "Edit" entry: the icon beside the bold title and the description.
@@ -50,6 +47,22 @@ std::shared_ptr<YSTML> EditEntryContent(const YString& description)
                              "<td valign=center padding=3><p><b>Edit</b></p><p>") +
                      YXmlEntities::Encode(description) + YString("</p></td></tr>"));
     return content;
+}
+
+// A menu entry showing a preset's content: its picture, when it has one,
+// before its text. The picture stays the content's: the content must live
+// as long as the menu.
+YMenuItem* PresetMenuEntry(YContent& content, int32_t identifier)
+{
+    YContentData& data = content.Private();
+    if ((data.flags & YContentData::HasImage) == 0 || data.imageKind != YContentData::ImageBitmap || data.image == 0)
+        return new YMenuItem(content.GetText(), -1, identifier);
+    auto rich = std::make_shared<YSTML>();
+    rich->SetText(YString("<tr padding=0 cellspaces=0 height=100%><td valign=center padding=3><img number=1 "
+                          "valign=center></td><td valign=center>") +
+                  YXmlEntities::Encode(content.GetText()) + YString("</td></tr>"));
+    rich->AddImage(1, YSTMLImage::Table, static_cast<YBitmap*>(reinterpret_cast<YBaseBitmap*>(data.image)));
+    return new YMenuItem(rich, identifier);
 }
 
 } // namespace
@@ -78,7 +91,7 @@ YPresetPrompts YPresetPrompts::Stock()
     return prompts;
 }
 
-YPresetManager::YPresetManager() : prompts(YPresetPrompts::Stock()), automaticExchange(RunExchangeInBackground) {}
+YPresetManager::YPresetManager() : prompts(YPresetPrompts::Stock()), automaticExchange(RunDueExchange) {}
 
 YPresetManager::~YPresetManager() = default;
 
@@ -95,6 +108,8 @@ bool YPresetManager::ShowPresetWindow(YControl* parent)
     YPresetWindow window(*this, parent);
     if (!window.GetReadError().IsEmpty() && prompts.showError)
         prompts.showError(parent != nullptr ? *parent : static_cast<YControl&>(window), window.GetReadError());
+    else
+        window.RunAutomaticExchange();
     window.ShowModal();
     return window.IsPresetLoaded();
 }
@@ -107,16 +122,18 @@ bool YPresetManager::ShowPresetMenu(YControl& host, const YString& description)
     } catch (const YException&) {
         return true;
     }
-    YMenu menu(&host, YString("presetmenu"));
     std::vector<YXmlItem*> entries;
+    // The entries' pictures, kept while the menu shows them.
+    std::vector<YContent> contents;
+    YMenu menu(&host, YString("presetmenu"));
     for (int32_t i = 0; i < document.GetSubItemCount(); ++i) {
         YXmlItem* element = document.GetSubItem(i);
         if (!IsPresetElement(*element))
             continue;
-        YContent content;
+        contents.emplace_back();
         if (owner != nullptr)
-            owner->MakePresetContent(*element, content, &host);
-        menu.AddItem(new YMenuItem(content.GetText(), -1, static_cast<int32_t>(entries.size())));
+            owner->MakePresetContent(*element, contents.back(), &host);
+        menu.AddItem(PresetMenuEntry(contents.back(), static_cast<int32_t>(entries.size())));
         entries.push_back(element);
     }
     menu.AddItem(new YMenuItem(EditEntryContent(description), EditEntry));

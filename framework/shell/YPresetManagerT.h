@@ -68,9 +68,12 @@ public:
     YControl* refreshControl = nullptr;
     YPresetPrompts prompts;
     // The automatic exchange of an opening preset window (document: what it
-    // read); true when it wrote the preset file. The default runs
-    // YPresetExchange on a thread of its own while the window system goes on.
-    std::function<bool(YPresetManagerBase& manager, YXmlItem& document)> automaticExchange;
+    // read; over: where its progress shows); true when it wrote the preset
+    // file. The default runs one when it is due (YPresetExchange::IsDue) as
+    // YPresetExchange::RunForUser: on a network job with a progress window
+    // and Cancel, asking before anything is uploaded; failures are
+    // swallowed.
+    std::function<bool(YPresetManagerBase& manager, YXmlItem& document, YControl* over)> automaticExchange;
     YNotifyEvent OnPresetChanged;
 
 protected:

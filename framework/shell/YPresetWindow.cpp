@@ -79,13 +79,6 @@ YPresetWindow::YPresetWindow(YPresetManager& manager, YControl* parent)
     SetCaption(T("Presets"), GetCaptionType());
     ReadDocument();
     SetHelp(T("<name>Preset management window</name> provides management for your presets."));
-    if (!manager.exchangeAddress.IsEmpty() && manager.automaticExchange) {
-        try {
-            if (manager.automaticExchange(manager, document))
-                ReadDocument();
-        } catch (const YException&) {
-        }
-    }
 
     auto* splitter = new YSplitter(this, "splitter", false);
     SetClientControl(splitter);
@@ -165,6 +158,27 @@ void YPresetWindow::ReadDocument()
         if (YPresetManagerBase::CompressPresets(document) > 0)
             manager.SavePresetFile(document);
     } catch (const YException&) {
+    }
+}
+
+void YPresetWindow::RunAutomaticExchange()
+{
+    if (manager.exchangeAddress.IsEmpty() || !manager.automaticExchange)
+        return;
+    try {
+        if (!manager.automaticExchange(manager, document, GetOwner()))
+            return;
+    } catch (const YException&) {
+        return;
+    }
+    pendingPreset = nullptr;
+    ReadDocument();
+    RebuildTree();
+    std::vector<YXmlItem*> presets;
+    YPresetManagerBase::CollectPresets(document, presets);
+    if (manager.currentPreset >= 0 && manager.currentPreset < static_cast<int32_t>(presets.size())) {
+        pendingPreset = presets[static_cast<size_t>(manager.currentPreset)];
+        SelectPreset(pendingPreset);
     }
 }
 

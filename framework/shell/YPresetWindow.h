@@ -22,15 +22,17 @@ struct YOnClickParams;
 class YPresetWindow : public YWindow
 {
 public:
-    // Reads the preset file (and compresses it once when needed), runs the
-    // automatic exchange when one is due and builds the controls. Nothing
-    // in the file stops it from opening.
+    // Reads the preset file (and compresses it once when needed) and builds
+    // the controls. Nothing in the file stops it from opening.
     YPresetWindow(YPresetManager& manager, YControl* parent);
     ~YPresetWindow() override;
 
     // Refills the list from the selected folder (the root when none is)
     // and enables the buttons.
     void Refresh();
+    // The manager's automatic exchange (ShowPresetWindow runs it before the
+    // modal run); when it wrote the file the window reads it again.
+    void RunAutomaticExchange();
     void OnPlaced() override;
     // Window, splitter and tree first, then the list's row once it is filled;
     // the manager's current preset wins over both.

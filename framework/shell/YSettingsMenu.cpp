@@ -66,7 +66,11 @@ const char* const kContactIntro =
 
 YSettingsMenu::YSettingsMenu(YTarnwellAudioEffectPlugin& plugin) : plugin(plugin) {}
 
-YSettingsMenu::~YSettingsMenu() = default;
+YSettingsMenu::~YSettingsMenu()
+{
+    // A job still running goes on its own; it owns what it writes.
+    YNetworkJob::Release(std::move(job));
+}
 
 void YSettingsMenu::Fill(YMenu& menu, bool resizable)
 {
@@ -159,7 +163,8 @@ void YSettingsMenu::StartUpdateCheck()
         return;
     const YString product = plugin.GetProductName();
     work = Work::UpdateCheck;
-    job = std::make_unique<YNetworkJob>([this, product] { update = YCheckForUpdate(product); });
+    update = std::make_shared<YUpdateCheckResult>();
+    job = std::make_unique<YNetworkJob>([result = update, product] { *result = YCheckForUpdate(product); });
     job->Start();
 }
 
@@ -192,9 +197,9 @@ void YSettingsMenu::Tick(YControl& editor)
         if (done == Work::UpdateCheck) {
             if (failed) {
                 YMessageDialogWindow::ShowError(YContent(YUpdateCheckFailedMessage()), &editor);
-            } else if (!update.newer) {
-                YMessageDialogWindow::ShowInformation(YContent(YUpdateCheckMessage(update)), &editor);
-            } else if (YMessageDialogWindow::AskQuestion(YContent(YUpdateCheckMessage(update)), &editor, true)) {
+            } else if (!update->newer) {
+                YMessageDialogWindow::ShowInformation(YContent(YUpdateCheckMessage(*update)), &editor);
+            } else if (YMessageDialogWindow::AskQuestion(YContent(YUpdateCheckMessage(*update)), &editor, true)) {
                 YOpenDownloadPage(plugin.GetProductName());
             }
         } else if (done == Work::Note) {

@@ -60,5 +60,6 @@ private:
     YTarnwellAudioEffectPlugin& plugin;
     std::unique_ptr<YNetworkJob> job;
     Work work = Work::None;
-    YUpdateCheckResult update;
+    // Written by the update check's job, which shares it.
+    std::shared_ptr<YUpdateCheckResult> update = std::make_shared<YUpdateCheckResult>();
 };

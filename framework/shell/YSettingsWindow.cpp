@@ -7,7 +7,6 @@
 #include "framework/core/YTranslate.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/module/YConfiguration.h"
-#include "framework/shell/YNetworkJob.h"
 #include "framework/shell/YPresetExchange.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YStyleTypes.h"
@@ -43,7 +42,17 @@ const ChannelModeText kProtectionLevels[YSettingsWindow::ProtectionLevelCount] =
     {"Extreme protection", "Maximum quality, extreme CPU hit, artifacts caused only by digital audio limitations."},
 };
 
-constexpr int32_t ExchangePollPeriod = 100;
+
+// An option whose configuration save fails says so over the window.
+template <class Body>
+void Reporting(YControl& window, const char* entry, Body&& body)
+{
+    try {
+        body();
+    } catch (const YException& error) {
+        YEntryGuard(entry, [&] { YMessageDialogWindow::ShowError(YContent(error.Message()), &window); });
+    }
+}
 
 YControl* NewPanel(YControl& window, const char* identifier, const char* caption, int32_t span)
 {
@@ -77,6 +86,7 @@ YString YChannelModeMenuText(int32_t mode)
 
 YSettingsWindow::YSettingsWindow(YTarnwellAudioEffectPlugin& plugin) : YWindow("Settings"), plugin(plugin)
 {
+    uploadQuestion = &YPresetExchange::AskUploadConsent;
     SetCaption(T("Settings"), YCaptionNormal);
     SetFlag(FlagSaveWindowPosSize, false);
     SetFlag(FlagCloseOnEscape, true);
@@ -162,11 +172,7 @@ void YSettingsWindow::ShowLoadedOptions()
     protectionLevels.Select(level);
 }
 
-YSettingsWindow::~YSettingsWindow()
-{
-    // The exchange's thread ends before the window goes.
-    exchangeJob.reset();
-}
+YSettingsWindow::~YSettingsWindow() = default;
 
 int32_t YSettingsWindow::CheckedIndex(const YRadioGroup& group)
 {
@@ -179,51 +185,42 @@ int32_t YSettingsWindow::CheckedIndex(const YRadioGroup& group)
 
 void YSettingsWindow::OnOnlineExchangeSwitch(const YOnNotifyParams&)
 {
-    YPresetExchange::SetEnabled(plugin.GetPresetManager(), exchangeBox->GetCheck() == YCheckBox::On);
+    Reporting(*this, "YTarnwellAudioEffectPlugin::SettingsWindow::OnOnlineExchangeSwitch", [&] {
+        YPresetExchange::SetEnabled(plugin.GetPresetManager(), exchangeBox->GetCheck() == YCheckBox::On);
+    });
 }
 
 void YSettingsWindow::OnExchangeNow(const YOnClickParams&)
 {
-    if (exchangeJob)
+    if (exchanging)
         return;
-    // "Exchange now!" works with the automatic exchange switched off too; it
-    // receives the maker's presets. Nothing is uploaded from here: an upload
-    // needs the user's consent, which this window does not ask.
+    // "Exchange now!" works with the automatic exchange switched off too.
+    // The exchange runs on a network job under its deadline, with a progress
+    // window whose Cancel ends it; the user is asked before anything of
+    // theirs is uploaded.
     YString address = plugin.GetPresetManager().exchangeAddress;
     if (address.IsEmpty())
         address = YPresetExchange::DefaultAddress();
-    YPresetManagerBase& manager = plugin.GetPresetManager();
-    exchangeAdded = 0;
-    exchangeJob = std::make_unique<YNetworkJob>([this, &manager, address] {
-        exchangeAdded = YPresetExchange::Run(manager, address, YExchangeCallbacks()).added;
-    });
-    exchangeJob->Start();
-    SetTimer(ExchangePollPeriod);
-}
-
-void YSettingsWindow::OnTimer()
-{
-    if (!exchangeJob || !exchangeJob->IsFinished())
-        return;
-    KillTimer();
-    std::unique_ptr<YNetworkJob> job = std::move(exchangeJob);
-    const bool exchangeFailed = job->Failed();
-    const YString exchangeError = job->GetError();
-    job.reset();
+    exchanging = true;
+    YString error;
+    YExchangeOutcome outcome;
+    try {
+        outcome = YPresetExchange::RunForUser(plugin.GetPresetManager().key, address, this, uploadQuestion, error);
+    } catch (const YException& e) {
+        error = e.Message();
+    }
+    exchanging = false;
     YEntryGuard("YTarnwellAudioEffectPlugin::SettingsWindow::OnExchangeNow", [&] {
-        if (exchangeFailed) {
-            YMessageDialogWindow::ShowError(YContent(exchangeError), this);
-            return;
-        }
-        YExchangeOutcome outcome;
-        outcome.added = exchangeAdded;
-        YMessageDialogWindow::ShowInformation(YContent(YPresetExchange::ResultMessage(outcome)), this);
+        if (!error.IsEmpty())
+            YMessageDialogWindow::ShowError(YContent(error), this);
+        else
+            YMessageDialogWindow::ShowInformation(YContent(YPresetExchange::ResultMessage(outcome)), this);
     });
 }
 
 void YSettingsWindow::OnConfirmationsSwitch(const YOnNotifyParams&)
 {
-    YEntryGuard("YTarnwellAudioEffectPlugin::SettingsWindow::OnConfirmationsSwitch", [&] {
+    Reporting(*this, "YTarnwellAudioEffectPlugin::SettingsWindow::OnConfirmationsSwitch", [&] {
         YSetConfirmationEnabled(confirmationsBox->GetCheck() == YCheckBox::On ? 1 : 0);
     });
 }
@@ -246,7 +243,7 @@ void YSettingsWindow::OnSincSwitch(const YOnNotifyParams&)
 
 void YSettingsWindow::OnSurroundSwitch(const YOnNotifyParams&)
 {
-    YEntryGuard("YTarnwellAudioEffectPlugin::SettingsWindow::OnSurroundSwitch", [&] {
+    Reporting(*this, "YTarnwellAudioEffectPlugin::SettingsWindow::OnSurroundSwitch", [&] {
         YSetSurroundSetting(surroundBox->GetCheck() == YCheckBox::On ? 1 : 0);
         YMessageDialogWindow::ShowInformation(YContent(T("Please restart your host for the settings to take "
                                                          "effect. You may also need to make your host rescan the "

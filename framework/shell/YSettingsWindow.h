@@ -10,9 +10,10 @@
 #include "framework/widgets/YCheckBox.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
-class YNetworkJob;
+class YXmlItem;
 class YTarnwellAudioEffectPlugin;
 struct YOnClickParams;
 
@@ -45,8 +46,6 @@ public:
     // channel mode and the protection level show the loaded ones.
     void ShowLoadedOptions();
     YString GetCaptionText() override { return GetCaption(); }
-    // While an exchange runs: shows its outcome once it ended.
-    void OnTimer() override;
 
     YCheckBox* GetExchangeBox() const { return exchangeBox; }
     YCheckBox* GetConfirmationsBox() const { return confirmationsBox; }
@@ -56,7 +55,10 @@ public:
     YCheckBox* GetSurroundBox() const { return surroundBox; }
     const YRadioGroup& ChannelModes() const { return channelModes; }
     const YRadioGroup& ProtectionLevels() const { return protectionLevels; }
-    bool IsExchanging() const { return exchangeJob != nullptr; }
+    bool IsExchanging() const { return exchanging; }
+    // Asked before "Exchange now!" uploads anything (the stock question
+    // unless a test puts its own answer in).
+    std::function<bool(YControl& over, YXmlItem& sendDocument)> uploadQuestion;
 
 private:
     static int32_t CheckedIndex(const YRadioGroup& group);
@@ -69,8 +71,7 @@ private:
     YCheckBox* surroundBox = nullptr;
     YRadioGroup channelModes;
     YRadioGroup protectionLevels;
-    std::unique_ptr<YNetworkJob> exchangeJob;
-    int32_t exchangeAdded = 0;
+    bool exchanging = false;
     YSettingsBinding binding;
 };
 

@@ -66,6 +66,8 @@ void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YS
     presetManager.SetOwner(this);
     // The preset window exchanges presets only once the user turned it on.
     presetManager.exchangeAddress = YPresetExchange::IsEnabled() ? YPresetExchange::DefaultAddress() : YString();
+    // The host's list of presets: the user's preset file when there is one.
+    LoadPresetFile(presetManager.GetPresetFilePath());
     controllerPresetManager.key = productName + YString("Controllers");
     controllerPresetManager.SetOwner(&controllerPresets);
     // The editors of the lower libraries get their preset bars from here.

@@ -25,6 +25,9 @@ struct YPresetBarOwner
     std::function<void()> loaded;
     // Whether presets carry a name the user gives them.
     bool named = false;
+    // Whether the bar's presets button shows the preset menu first (the
+    // preset window then opens from its "Edit" entry).
+    bool menu = false;
     // What shows a preset in the preset list and menu (host gives the
     // style); false leaves it out. Without it a preset shows its name.
     std::function<bool(YXmlItem& preset, YContent& content, YControl* host)> content;

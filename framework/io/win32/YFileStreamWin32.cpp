@@ -47,6 +47,10 @@ bool YFileStreamPlatform::MoveOver(const YString& source, const YString& target)
     // a read-only file or a folder in the way is refused at once.
     constexpr DWORD RetryStep = 20, RetryTime = 500;
     const std::wstring from = YWin32Path(source), to = YWin32Path(target);
+    // A read-only file is refused, whatever the file system would allow.
+    const DWORD existing = GetFileAttributesW(to.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        return false;
     for (DWORD waited = 0;; waited += RetryStep) {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
             return true;

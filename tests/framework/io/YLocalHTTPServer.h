@@ -60,6 +60,9 @@ public:
         // client has part of the reply meanwhile), then the rest.
         size_t holdAfter = 0;
         std::function<void()> hold = nullptr;
+        // Above 0: one byte every trickleMs (until the client or the server
+        // goes).
+        int trickleMs = 0;
     };
     using Handler = std::function<Reply(const std::string& request, int index)>;
 
@@ -162,7 +165,18 @@ private:
             Reply reply = mHandler(request, index);
             if (reply.delayMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
-            if (!reply.hangUp && !reply.bytes.empty()) {
+            if (reply.trickleMs > 0) {
+                for (size_t i = 0; i < reply.bytes.size() && !mStopping; ++i) {
+#ifdef MSG_NOSIGNAL
+                    constexpr int NoSignal = MSG_NOSIGNAL;
+#else
+                    constexpr int NoSignal = 0;
+#endif
+                    if (::send(client, reply.bytes.data() + i, 1, NoSignal) != 1)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(reply.trickleMs));
+                }
+            } else if (!reply.hangUp && !reply.bytes.empty()) {
                 const size_t first = reply.hold ? std::min(reply.holdAfter, reply.bytes.size()) : reply.bytes.size();
                 ::send(client, reply.bytes.data(), static_cast<int>(first), 0);
                 if (reply.hold) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -80,4 +83,46 @@ TEST_F(YFactoryPresetsTest, MissingOrBrokenResourceGivesNoPresets)
     YRegisterBuiltInResources(nullptr, 0);
     YTestAudioPlugin withoutModule;
     EXPECT_TRUE(withoutModule.factoryPresets.empty());
+}
+
+// The user's preset file replaces the built-in presets when it reads whole;
+// a missing, cut short or damaged one leaves them.
+TEST_F(YFactoryPresetsTest, TheUsersPresetFileReplacesTheBuiltInPresetsOnlyWhenItReadsWhole)
+{
+    package.Clear();
+    WritePresets("<presets><preset Name=\"Built in\"/></presets>", false, package);
+    YRegisterBuiltInResources(package.Data(), package.Size());
+    YEnsureModuleInstance();
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("yfactory-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const YString path = YString::YStringCopy8Bit(file.string().c_str());
+    const auto names = [](YTestAudioPlugin& plugin) {
+        std::string text;
+        for (YXmlItem* item : plugin.factoryPresets)
+            text += Text(item->GetAttribute("name")) + ";";
+        return text;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* bytes;  // null: no file
+        const char* presets;
+    } cases[] = {
+        {"no file", nullptr, "Built in;"},
+        {"a whole file", "<p><preset name=\"A\"/><Directory Name=\"D\"><preset name=\"In\"/></Directory>"
+                         "<preset name=\"B\"/></p>",
+         "A;B;"},
+        {"cut short", "<p><preset name=\"A\"/><preset name=\"B\"", "Built in;"},
+        {"not XML", "no presets here", "Built in;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        if (c.bytes != nullptr)
+            std::ofstream(file, std::ios::binary) << c.bytes;
+        YTestAudioPlugin plugin;
+        plugin.LoadPresetFile(path);
+        EXPECT_EQ(names(plugin), c.presets);
+    }
+    std::filesystem::remove(file);
 }

@@ -8,6 +8,11 @@
 #include "framework/graphics/YWindows.h"
 #include "framework/shell/YPresetBars.h"
 #include "framework/shell/YPresetManagerT.h"
+#include "framework/shell/YPresetWindow.h"
+#include "framework/styles/YSTML.h"
+#include "framework/widgets/YMenu.h"
+#include "framework/widgets/YWidgetSupport.h"
+#include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/widgets/YColorEditor.h"
 #include "framework/widgets/YContent.h"
@@ -210,6 +215,109 @@ TEST_F(PresetBarsTest, TheSonogramColoursAndThePrefilterCurveKeepPresetsOfTheirO
         EXPECT_DOUBLE_EQ(curve.points[0].y, 6);
         EXPECT_DOUBLE_EQ(curve.points[1].y, -6);
     }
+}
+
+// Runs once inside the next modal loop with its newest window, which it
+// ends with the result it returns.
+class ModalStep : public YEventTarget
+{
+public:
+    ModalStep(YWindows* windows, std::function<int32_t(YWindowClient*)> action)
+        : windows(windows), action(std::move(action))
+    {
+        step.Connect(this, &ModalStep::Run);
+        step.Post(windows, intptr_t{0});
+    }
+    void Run(const YOnNotifyParams&)
+    {
+        ASSERT_FALSE(windows->Windows().empty());
+        YWindowClient* native = windows->Windows().back();
+        native->SetModalResult(action(native));
+        windows->WindowSystem()->WakeUp();
+    }
+
+private:
+    YWindows* windows;
+    std::function<int32_t(YWindowClient*)> action;
+    YNotifyEvent step;
+};
+
+// The analyser's two bars (sonogram colours, prefilter curve) show the
+// preset menu first; the other bars open the preset window at once.
+TEST_F(PresetBarsTest, TheAnalysersBarsShowThePresetMenuFirst)
+{
+    YSpectralAnalyzerAdvanced analyzer;
+    YTestWindow analyzerWindow;
+    auto* graph = new YSpectralAnalyzerGraphEditor(&analyzerWindow, analyzer);
+    YSpectralAnalyzerSettingsWindow settings(*graph, false);
+    YTestWindow window;
+    YValueToColor<5> map = YAdvancedSpectrumColorMap();
+    auto* colours = new YColorMapEditor(&window, "Colors", &map);
+    auto* colour = new YColorEditor(&window, "Colour");
+    window.PlaceTree();
+    struct Case
+    {
+        const char* name;
+        YControl* host;
+        bool menu;
+    } cases[] = {
+        {"sonogram colours", colours, true},
+        {"prefilter curve", settings.Prefilter(), true},
+        {"colour editor", colour, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        YPresetManager* manager = YPresetBarManager(*c.host);
+        ASSERT_NE(manager, nullptr);
+        WriteBytes(std::filesystem::path(Utf8(manager->GetPresetFilePath())),
+                   "<?xml version=\"1.0\" encoding=\"utf-8\"?><presets><preset name=\"P\"/></presets>");
+        ASSERT_FALSE(c.host->GetCaptionButtons().empty());
+        YCaptionButton& button = *c.host->GetCaptionButtons()[c.host->GetCaptionButtons().size() - 3];
+        ASSERT_EQ(Utf8(button.identifier), "presetbutton");
+        int32_t modals = 0;
+        bool presetWindow = false;
+        button.OnClick.Post(windows, YOnItemParams<YCaptionButton*>{windows, reinterpret_cast<intptr_t>(c.host), &button});
+        ModalStep step(windows, [&](YWindowClient* native) {
+            ++modals;
+            presetWindow = dynamic_cast<YPresetWindow*>(YWindow::FromNativeWindow(native)) != nullptr;
+            // A dismissed menu opens nothing more.
+            return presetWindow ? 1 : -1;
+        });
+        windows->ProcessEvents();
+        EXPECT_EQ(modals, 1);
+        EXPECT_EQ(presetWindow, !c.menu);
+        std::filesystem::remove(std::filesystem::path(Utf8(manager->GetPresetFilePath())));
+    }
+}
+
+// Owners whose presets are pictures show them in the preset menu too.
+TEST_F(PresetBarsTest, PresetMenuEntriesShowTheOwnersPictures)
+{
+    YTestWindow window;
+    YValueToColor<5> map = YAdvancedSpectrumColorMap();
+    auto* colours = new YColorMapEditor(&window, "Colors", &map);
+    window.PlaceTree();
+    YPresetManager* manager = YPresetBarManager(*colours);
+    ASSERT_NE(manager, nullptr);
+    WriteBytes(std::filesystem::path(Utf8(manager->GetPresetFilePath())),
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?><presets><preset name=\"Grey\" Color0=\"00000000\" "
+               "Color1=\"404040FF\"/></presets>");
+    bool pictured = false;
+    int32_t entries = 0;
+    ModalStep step(windows, [&](YWindowClient* native) {
+        auto* menu = dynamic_cast<YMenuBase*>(YWindow::FromNativeWindow(native));
+        EXPECT_NE(menu, nullptr);
+        if (menu != nullptr) {
+            entries = menu->GetMenuItemCount();
+            std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(*menu);
+            pictured = menu->MenuItemAt(0).content && menu->MenuItemAt(0).content->FindImage(1, *drawer) != nullptr;
+        }
+        return -1;
+    });
+    EXPECT_FALSE(manager->ShowPresetMenu(*colours, YString("More")));
+    EXPECT_EQ(entries, 2);
+    EXPECT_TRUE(pictured);
+    std::filesystem::remove(std::filesystem::path(Utf8(manager->GetPresetFilePath())));
 }
 
 } // namespace

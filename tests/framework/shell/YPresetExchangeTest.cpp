@@ -556,3 +556,92 @@ TEST_F(YPresetExchangeTest, AFailingWriteAtAnyPointOfAnExchangeKeepsTheOldFile)
 #endif
 
 } // namespace
+
+namespace {
+
+// A server that answers every request one byte every 100 ms: each wait is
+// short, the whole answer never comes.
+YLocalHTTPServer::Handler Trickling()
+{
+    return [](const std::string&, int) {
+        Reply reply{Ok(std::string(10000, 'A'))};
+        reply.trickleMs = 100;
+        return reply;
+    };
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+// Every network job ends by its overall deadline, or soon after a Cancel,
+// whatever the server does; and it ends whatever its work throws.
+TEST_F(YPresetExchangeTest, ANetworkJobEndsByItsDeadlineOrItsCancelAndOnAnyException)
+{
+    YLocalHTTPServer server(Trickling());
+    const YString address = Address(server);
+    {
+        const auto start = std::chrono::steady_clock::now();
+        YNetworkJob job([&] { YPresetExchange::Run(manager, address, {}); }, 600);
+        job.Start();
+        ASSERT_TRUE(job.WaitFor(5000));
+        EXPECT_LT(SecondsSince(start), 2.0);
+        EXPECT_TRUE(job.IsFinished());
+        EXPECT_TRUE(job.Failed());
+    }
+    {
+        YNetworkJob job([&] { YPresetExchange::Run(manager, address, {}); });
+        job.Start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(job.IsFinished());
+        const auto start = std::chrono::steady_clock::now();
+        job.Cancel();
+        ASSERT_TRUE(job.WaitFor(5000));
+        EXPECT_LT(SecondsSince(start), 0.5);
+        EXPECT_TRUE(job.Failed());
+    }
+    struct Case
+    {
+        const char* name;
+        std::function<void()> work;
+        const char* message;
+    } cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "The operation failed unexpectedly."},
+        {"any other", [] { throw 42; }, "The operation failed unexpectedly."},
+        {"framework", [] { YThrow("Broken.", YException::General); }, "Broken."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        YNetworkJob job(c.work);
+        job.Start();
+        ASSERT_TRUE(job.WaitFor(5000));
+        EXPECT_TRUE(job.IsFinished());
+        EXPECT_TRUE(job.Failed());
+        EXPECT_EQ(Utf8(job.GetError()), c.message);
+    }
+}
+
+// An owner that goes away waits a bounded time; a job that does not end
+// in it runs out on its own.
+TEST_F(YPresetExchangeTest, AReleasedJobNeverHoldsItsOwnerLong)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto job = std::make_unique<YNetworkJob>([done] {
+        // Work that looks at no deadline.
+        std::this_thread::sleep_for(std::chrono::milliseconds(YNetworkJob::CloseWait + 500));
+        done->store(true);
+    });
+    job->Start();
+    const auto start = std::chrono::steady_clock::now();
+    YNetworkJob::Release(std::move(job));
+    EXPECT_LT(SecondsSince(start), YNetworkJob::CloseWait / 1000.0 + 0.5);
+    EXPECT_EQ(YNetworkJob::PendingReleased(), 1);
+    while (!done->load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && YNetworkJob::PendingReleased() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(YNetworkJob::PendingReleased(), 0);
+}

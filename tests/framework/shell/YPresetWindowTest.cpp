@@ -51,7 +51,7 @@ protected:
         parent.SetSizeY(300);
         manager.key = YString("Quindle");
         manager.owner = &owner;
-        manager.automaticExchange = [this](YPresetManagerBase&, YXmlItem&) {
+        manager.automaticExchange = [this](YPresetManagerBase&, YXmlItem&, YControl*) {
             ++exchanges;
             return exchangeWrites;
         };
@@ -316,6 +316,7 @@ TEST_F(PresetWindowTest, BadFilesNeverStopTheWindowFromOpening)
         manager.exchangeAddress = c.address ? YString("http://127.0.0.1:1/x.php") : YString();
         std::unique_ptr<YPresetWindow> window;
         ASSERT_NO_THROW(window = Open());
+        ASSERT_NO_THROW(window->RunAutomaticExchange());
         EXPECT_EQ(TreeText(*window), c.tree);
         EXPECT_EQ(exchanges, c.exchanges);
     }
@@ -325,13 +326,14 @@ TEST_F(PresetWindowTest, AnExchangeThatWroteTheFileIsReadBack)
 {
     WriteFile("<r><preset name=\"mine\"/></r>");
     manager.exchangeAddress = YString("http://127.0.0.1:1/x.php");
-    manager.automaticExchange = [this](YPresetManagerBase&, YXmlItem& document) {
+    manager.automaticExchange = [this](YPresetManagerBase&, YXmlItem& document, YControl*) {
         EXPECT_EQ(PresetNames(document), std::vector<std::string>{"mine"});
         WriteFile("<r LastOnlineExchange=\"2026-12-19 10:00:00\"><preset name=\"mine\"/>"
                   "<Directory Name=\"Maker\"><preset name=\"theirs\" ExchangeIndex=\"3\"/></Directory></r>");
         return true;
     };
     auto window = Open();
+    window->RunAutomaticExchange();
     EXPECT_EQ(TreeText(*window), "Default; Maker;");
     EXPECT_EQ(PresetNames(window->GetDocument()), (std::vector<std::string>{"mine", "theirs"}));
     EXPECT_EQ(Utf8(window->GetDocument().GetAttribute(YString("LastOnlineExchange"))), "2026-12-19 10:00:00");

@@ -7,7 +7,13 @@
 #include "framework/shell/YSettingsMenu.h"
 #include "framework/shell/YSettingsWindow.h"
 #include "framework/widgets/YMenu.h"
+#include "framework/io/YSocketPlatform.h"
+#include "framework/widgets/YProgressWindow.h"
+#include "tests/framework/io/YLocalHTTPServer.h"
 #include "tests/framework/shell/YEditorFrameTestSupport.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -24,6 +30,51 @@ protected:
         window->PlaceTree();
         return window;
     }
+    // Steps run one after another inside the modal loops to come, each with
+    // the newest window; a step that returns false is tried again shortly.
+    void Steps(std::vector<std::function<bool(YWindowClient*)>> list)
+    {
+        steps = std::move(list);
+        next = 0;
+        stepTarget.run = [this] {
+            if (next >= steps.size())
+                return;
+            if (!windows->Windows().empty() && steps[next](windows->Windows().back()))
+                ++next;
+            if (next >= steps.size())
+                return;
+            // Posted a little later, so that the loop's timers run meanwhile.
+            posters.emplace_back([this] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                step.Post(windows, intptr_t{0});
+                windows->WindowSystem()->WakeUp();
+            });
+        };
+        step.Post(windows, intptr_t{0});
+        windows->WindowSystem()->WakeUp();
+    }
+    // A step that ends the newest window once it has the caption.
+    std::function<bool(YWindowClient*)> EndWhen(const std::string& caption)
+    {
+        return [this, caption](YWindowClient* window) {
+            if (Text(window->GetCaption()) != caption)
+                return false;
+            modalCaptions.push_back(caption);
+            window->SetModalResult(1);
+            return true;
+        };
+    }
+    // After the steps ran.
+    void JoinPosters()
+    {
+        for (std::thread& poster : posters)
+            poster.join();
+        posters.clear();
+    }
+    std::vector<std::function<bool(YWindowClient*)>> steps;
+    size_t next = 0;
+    std::vector<std::thread> posters;
+
     static int32_t Checked(const YRadioGroup& group)
     {
         for (size_t i = 0; i < group.Boxes().size(); ++i)
@@ -156,6 +207,129 @@ TEST_F(YSettingsWindowTest, TheExchangeSwitchSetsAndEmptiesTheAddress)
     EXPECT_FALSE(YPresetExchange::IsEnabled());
     EXPECT_TRUE(plugin->GetPresetManager().exchangeAddress.IsEmpty());
     EXPECT_EQ(Make()->GetExchangeBox()->GetCheck(), YCheckBox::Off);
+}
+
+// A configuration save that fails is reported, never answered with the
+// success message or nothing at all.
+TEST_F(YSettingsWindowTest, AFailedConfigurationSaveIsReported)
+{
+    Open();
+    const std::filesystem::path files[] = {std::filesystem::path(Utf8(YGlobalConfigurationPath())),
+                                           std::filesystem::path(Utf8(YPluginConfigurationPath()))};
+    using std::filesystem::perms;
+    for (const auto& file : files) {
+        WriteBytes(file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Configuration/>\n");
+        // A read-only file is never replaced: every save fails.
+        std::filesystem::permissions(file, perms::owner_read | perms::group_read | perms::others_read);
+    }
+    EndNextModal(1);
+    Frame().GetSettingsMenu().Perform(YSettingsMenuEntry::DefaultSettings, Root());
+    EXPECT_EQ(modalCaptions, std::vector<std::string>{"Error"});
+    EXPECT_FALSE(plugin->LoadDefaultSettings());
+
+    auto window = Make();
+    using Handler = void (YSettingsWindow::*)(const YOnNotifyParams&);
+    const std::pair<YCheckBox*, Handler> switches[] = {
+        {window->GetConfirmationsBox(), &YSettingsWindow::OnConfirmationsSwitch},
+        {window->GetSurroundBox(), &YSettingsWindow::OnSurroundSwitch},
+        {window->GetExchangeBox(), &YSettingsWindow::OnOnlineExchangeSwitch},
+    };
+    for (const auto& [box, handler] : switches) {
+        SCOPED_TRACE(Text(box->GetCaption()));
+        modalCaptions.clear();
+        box->SetCheck(YCheckBox::On);
+        EndNextModal(1);
+        ((*window).*handler)(YOnNotifyParams{});
+        EXPECT_EQ(modalCaptions, std::vector<std::string>{"Error"});
+    }
+    for (const auto& file : files)
+        std::filesystem::permissions(file, perms::owner_write, std::filesystem::perm_options::add);
+}
+
+// "Exchange now!" runs off the user-interface thread with a progress window
+// whose Cancel ends it at once, however slowly the server answers.
+TEST_F(YSettingsWindowTest, ExchangeNowShowsItsProgressAndCancelEndsIt)
+{
+    ASSERT_TRUE(YSocketPlatform::Startup());
+    YLocalHTTPServer server([](const std::string&, int) {
+        YLocalHTTPServer::Reply reply{"HTTP/1.0 200 OK\n\n" + std::string(10000, 'A')};
+        reply.trickleMs = 100;
+        return reply;
+    });
+    plugin->GetPresetManager().exchangeAddress =
+        YString::YStringCopy8Bit(("http://127.0.0.1:" + std::to_string(server.Port()) + "/x.php").c_str());
+    auto window = Make();
+    std::chrono::steady_clock::time_point cancelled;
+    Steps({[&](YWindowClient* native) {
+               auto* progress = dynamic_cast<YProgressWindow*>(YWindow::FromNativeWindow(native));
+               if (progress == nullptr)
+                   return false;
+               std::this_thread::sleep_for(std::chrono::milliseconds(300));
+               cancelled = std::chrono::steady_clock::now();
+               progress->Cancel();
+               return true;
+           },
+           EndWhen("Error")});
+    window->OnExchangeNow(YOnClickParams{});
+    JoinPosters();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - cancelled).count(), 3.0);
+    EXPECT_EQ(modalCaptions, std::vector<std::string>{"Error"});
+    EXPECT_FALSE(window->IsExchanging());
+}
+
+// Nothing is uploaded unless the user agrees; once they do, the upload runs.
+TEST_F(YSettingsWindowTest, ExchangeNowAsksBeforeUploadingAndThenUploads)
+{
+    ASSERT_TRUE(YSocketPlatform::Startup());
+    std::atomic<int> sends{0};
+    YLocalHTTPServer server([&](const std::string& request, int) {
+        if (request.find("cmd=send") != std::string::npos) {
+            ++sends;
+            return YLocalHTTPServer::Reply{"HTTP/1.0 200 OK\n\nOK\n"};
+        }
+        // One published preset, plain XML as hexadecimal: <r><preset name="T" ExchangeIndex="1"/></r>
+        std::string xml = "<r><preset name=\"T\" ExchangeIndex=\"1\"/></r>";
+        std::string hex;
+        for (unsigned char c : xml) {
+            const char* digits = "0123456789ABCDEF";
+            hex += digits[c >> 4];
+            hex += digits[c & 15];
+        }
+        return YLocalHTTPServer::Reply{"HTTP/1.0 200 OK\n\n" + hex + "\n"};
+    });
+    YPresetManagerBase& manager = plugin->GetPresetManager();
+    manager.exchangeAddress =
+        YString::YStringCopy8Bit(("http://127.0.0.1:" + std::to_string(server.Port()) + "/x.php").c_str());
+    auto window = Make();
+    const std::thread::id userInterface = std::this_thread::get_id();
+    for (bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "agreed" : "refused");
+        YXmlItem local(YString("Framedpresetspresets"));
+        local.AddSubItem(YString("preset"))->SetAttribute(YString("name"), YString("Mine"));
+        local.SaveToFile(manager.GetPresetFilePath(), false, YString("utf-8"));
+        std::vector<std::string> asked;
+        window->uploadQuestion = [&](YControl&, YXmlItem& send) {
+            EXPECT_EQ(std::this_thread::get_id(), userInterface);
+            asked = PresetNames(send);
+            return agree;
+        };
+        modalCaptions.clear();
+        sends = 0;
+        Steps({EndWhen("Information")});
+        window->OnExchangeNow(YOnClickParams{});
+        JoinPosters();
+        EXPECT_EQ(asked, std::vector<std::string>{"Mine"});
+        EXPECT_EQ(sends.load(), agree ? 1 : 0);
+        EXPECT_EQ(modalCaptions, std::vector<std::string>{"Information"});
+        YXmlItem saved;
+        manager.ReadPresetFile(saved);
+        std::vector<YXmlItem*> presets;
+        YPresetManagerBase::CollectPresets(saved, presets);
+        ASSERT_EQ(presets.size(), 2u);
+        // Sent presets are stamped and never offered again; refused ones stay
+        // unstamped.
+        EXPECT_EQ(presets[0]->HasAttribute(YString("ExchangeIndex")), agree);
+    }
 }
 
 TEST(YChannelModeMenuText, NamesAndDescriptionsOfTheEightModes)

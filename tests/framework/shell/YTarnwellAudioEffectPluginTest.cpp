@@ -7,6 +7,7 @@
 #include "framework/editors/YGraphEditor.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YMIDIController.h"
+#include "framework/plugin/YPluginEditorWindow.h"
 #include "tests/framework/shell/YEditorFrameTestSupport.h"
 
 namespace {
@@ -140,6 +141,31 @@ TEST_F(YMakerStartupTest, EveryDescribedControlTypeIsKnownOnceAPluginIsMade)
     EXPECT_NE(dynamic_cast<YFileSelector*>(window.GetItem(2)), nullptr);
     EXPECT_NE(dynamic_cast<YDirectoryTreeControl*>(window.GetItem(3)), nullptr);
     EXPECT_EQ(window.GetItem(0)->GetCaptionType(), 4);
+}
+
+// The host's presets of a new plug-in come from the user's preset file.
+TEST_F(YMakerStartupTest, TheUsersPresetFileGivesThePresetListAtCreation)
+{
+    WriteBytes(dataFolder / "Wetpresets.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<p><preset name=\"Mine\"/>"
+                                             "<preset name=\"Yours\"/></p>\n");
+    auto wet = Create("Wet", &DryWetEntry);
+    std::vector<std::string> names;
+    for (YXmlItem* preset : wet->factoryPresets)
+        names.push_back(Text(preset->GetAttribute(YString("name"))));
+    EXPECT_EQ(names, (std::vector<std::string>{"Mine", "Yours"}));
+}
+
+// Every showing of the editor takes the stored default size again.
+TEST_F(YMakerStartupTest, ShowingTheEditorAppliesTheDefaultSize)
+{
+    Open();
+    YPluginEditorWindow& window = *plugin->GetEditorWindow();
+    plugin->WriteDefaultSize(YEditorSize{window.GetSize().x + 40, window.GetSize().y + 30});
+    const YPoint expected{window.GetSize().x + 40, window.GetSize().y + 30};
+    plugin->SetEditorShown(false);
+    plugin->ShowEditor();
+    EXPECT_EQ(window.GetSize().x, expected.x);
+    EXPECT_EQ(window.GetSize().y, expected.y);
 }
 
 } // namespace
