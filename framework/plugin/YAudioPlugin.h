@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 class YAudioPlugin;
@@ -46,6 +48,25 @@ public:
     virtual void LatencyMoved() {}
     // True when the host resized its window.
     virtual bool ChangeEditorSize(const YEditorSize& /*size*/) { return false; }
+};
+
+// The processing lock of a plug-in object (recursive, like every YLock). It
+// knows which thread holds it: a host call made while it is held waits in
+// the plug-in until that thread lets go of it (the last release sends it),
+// so no host call is ever made under the plug-in's locks (the multiparameter
+// lock is only taken inside it).
+class YProcessingLock : public YLock
+{
+public:
+    explicit YProcessingLock(YAudioPlugin& plugin) : plugin(plugin) {}
+    int32_t Acquire(int32_t timeout) override;
+    void Release() override;
+    bool HeldByThisThread() const;
+
+private:
+    YAudioPlugin& plugin;
+    std::atomic<std::thread::id> owner{};
+    int32_t depth = 0;  // the owner's
 };
 
 // The bookkeeping every automation participant carries.
@@ -117,6 +138,7 @@ public:
     virtual void SetParameter(int32_t index, double value, bool quiet);
     // Sets only when the value differs from the current one by more than 1e-7.
     virtual void SetParameterIfChanged(int32_t index, double value, bool quiet);
+    // While a block ramps a value that a host set, the value it set.
     virtual double GetParameter(int32_t index);
     virtual YString GetParameterName(int32_t index);
     virtual YString GetParameterNameWithoutSectionFallback(int32_t index);
@@ -215,8 +237,13 @@ public:
     // until the plug-in object is destroyed; hosts only hide and detach it.
     YPluginEditorWindow* GetEditorWindow() const { return editorWindow.get(); }
     AutomationUpdateRequestThread* GetUpdateThread() const { return updateThread.get(); }
-    // Hands the change to the host adapter (none: nothing happens).
+    // Hands the change to the host adapter (none: nothing happens). While
+    // this thread holds the processing lock, the call waits until the lock's
+    // last release.
     virtual void SendAutomation(int32_t index, double value);
+    // The host calls that waited for the processing lock; run by its last
+    // release, with no lock of the plug-in held.
+    void SendDeferredHostCalls();
 
     // Non-virtual parameter access.
     YString GetParameterSection(int32_t index);
@@ -227,6 +254,9 @@ public:
     // The adapter and local index of a global index; false when the index is
     // outside 0..total-1.
     bool ResolveParameter(int32_t index, AutomationAdapter*& adapter, int32_t& local) const;
+    // A host's write of a global index: the adapter's SetValue, then the
+    // write is counted for the block path's ramps.
+    void SetHostValue(int32_t index, AutomationAdapter& adapter, int32_t local, double x, bool quiet);
     // Marks the adapter for an editor refresh. Lock-free and allocation-free,
     // so any thread (audio included) may call it; an adapter is marked once.
     int32_t NeedUpdateEditor(AutomationAdapter* adapter);
@@ -272,7 +302,7 @@ public:
 
     YAudioPluginAdapter* GetHostAdapter() const { return hostAdapter; }
     void SetHostAdapter(YAudioPluginAdapter* adapter) { hostAdapter = adapter; }
-    YLock& GetProcessingLock() { return processingLock; }
+    YProcessingLock& GetProcessingLock() { return processingLock; }
     YLock& GetEditorLock() { return editorLock; }
 
     // 1. Names.
@@ -327,7 +357,7 @@ public:
     int32_t maxSubBlock = 2147483647;
     int32_t interpolationSubBlock = 256;
     // 15. Locks.
-    YLock processingLock;
+    YProcessingLock processingLock{*this};
     YLock editorLock;
     // 16. Host type, channel mode and pass-through delay.
     YString hostType;
@@ -340,9 +370,17 @@ public:
     // 19. Interpolation and parameter-name index.
     bool interpolationFresh = true;
 
-    // One record per parameter when any parameter is interpolated.
+    // One record per parameter (at its global index) when any parameter is
+    // interpolated. The audio thread owns the ramp fields; a host write of
+    // an interpolated parameter stores its value and then counts itself, so
+    // a ramp that writes the public value can tell it was overtaken and
+    // give the host's value back (the last value set is the one kept).
     struct InterpolationRecord
     {
+        InterpolationRecord() = default;
+        InterpolationRecord(const InterpolationRecord& other) { *this = other; }
+        InterpolationRecord& operator=(const InterpolationRecord& other);
+
         int32_t adapter = 0;
         int32_t parameter = 0;
         double reference = 0;
@@ -351,9 +389,31 @@ public:
         double step = 0;
         bool interpolated = false;
         bool active = false;
+        bool separate = false;
+        // Host side: the last normalised value set, then the count of writes.
+        std::atomic<double> hostValue{0};
+        std::atomic<uint32_t> hostWrites{0};
+        // Audio side: the count the ramp has taken in; while a ramp writes
+        // the public value, the value GetParameter answers instead.
+        std::atomic<uint32_t> writesSeen{0};
+        std::atomic<double> published{0};
+        std::atomic<bool> rampsPublic{false};
     };
     std::vector<InterpolationRecord> interpolationTable;
     std::vector<int32_t> interpolatedRecords;
+
+private:
+    // Automation that waited for the processing lock, in order; its own lock
+    // guards it. Reserved once, so the audio thread never grows it: when it
+    // is full, a later value of a queued index replaces the queued one.
+    static constexpr size_t DeferredCapacity = 4096;
+    YLock deferredLock;
+    std::vector<std::pair<int32_t, double>> deferredAutomation;
+    std::vector<std::pair<int32_t, double>> sendingAutomation;
+    std::atomic<bool> deferredPending{false};
+    std::atomic<bool> deferredSending{false};
+
+public:
 
 protected:
     // Stops the editor update thread and destroys the editor window; run
@@ -412,6 +472,12 @@ public:
     virtual YString GetUnitsName(int32_t /*local*/) { return YString(); }
     virtual bool IsInterpolated(int32_t /*local*/) { return false; }
     virtual void SetInterpolating(int32_t /*local*/, bool /*on*/) {}
+    // The block path's ramp writes. True when the adapter keeps the ramp
+    // beside its value (the value stays the host's); otherwise the ramp is
+    // written with a quiet SetValue and the block path restores a value a
+    // host set meanwhile.
+    virtual bool RampsSeparately(int32_t /*local*/) { return false; }
+    virtual void SetRampValue(int32_t local, double value) { SetValue(local, value, true); }
     virtual int32_t GetType(int32_t /*local*/) { return 1; }
     virtual double GetDefaultValue(int32_t /*local*/) { return 0.5; }
     virtual void EditorCreated() {}

@@ -3,14 +3,17 @@
 // place and accumulating, MIDI both ways, automation echo, and the state
 // chunk with good and hostile documents.
 #include "framework/plugin/vst2/YAudioPluginVSTAdapter.h"
+#include "framework/plugin/YMultiParameter.h"
 #include "tests/framework/plugin/effect/YTestEffect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -28,7 +31,25 @@ struct FakeHost {
     std::vector<std::vector<unsigned char>> midiOut;
     std::vector<VstInt32> midiFrames;
     int ioChanges = 0;
+    // Whether another thread could take the plug-in's processing lock and
+    // the multiparameter lock at each automation call.
+    YLock* processingLock = nullptr;
+    std::vector<bool> locksFree;
 };
+
+// True when a thread other than the caller can take the lock now.
+bool FreeForOthers(YSynchronizer& lock)
+{
+    bool free = false;
+    std::thread probe([&] {
+        if (lock.Acquire(0) == 0) {
+            free = true;
+            lock.Release();
+        }
+    });
+    probe.join();
+    return free;
+}
 
 FakeHost* host = nullptr;
 
@@ -47,6 +68,8 @@ VstIntPtr Y_VST2_CALL HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 in
         return host->giveTime ? reinterpret_cast<VstIntPtr>(&host->time) : 0;
     case audioMasterAutomate:
         host->automated.push_back({index, opt});
+        if (host->processingLock != nullptr)
+            host->locksFree.push_back(FreeForOthers(*host->processingLock) && FreeForOthers(YMultiParameterLock()));
         // A host that writes the value straight back into the plug-in.
         if (host->echoAutomation && effect != nullptr)
             effect->setParameter(effect, index, 1.0f - opt);
@@ -388,6 +411,33 @@ TEST_F(Vst2AdapterTest, ALatencyMovedInABlockIsAnnouncedOnceAtTheNextIdle)
     Process(64, false);
     Dispatch(effEditIdle);
     EXPECT_EQ(fake.ioChanges, 1);
+}
+
+// Automation the plug-in sends while it holds its locks (a multiparameter
+// applied with every value sent, a call under the processing lock) reaches
+// the host only once the locks are free, in order and with nothing lost.
+TEST_F(Vst2AdapterTest, AutomationReachesTheHostWithTheLocksReleased)
+{
+    fake.processingLock = &Plugin().GetProcessingLock();
+    YMultiParameter& multi = Plugin().multiParameters[0];
+    multi.FirstTarget()->target = YTestEffect::GainIndex;
+    multi.value.real.value = 0.5;
+    ASSERT_TRUE(multi.Apply(true));
+    ASSERT_FALSE(fake.automated.empty());
+
+    fake.automated.clear();
+    {
+        YScopedLock hold(&Plugin().GetProcessingLock());
+        YScopedLock again(&Plugin().GetProcessingLock());
+        Plugin().SendAutomation(YTestEffect::GainIndex, 0.25);
+        Plugin().SendAutomation(YTestEffect::SwapIndex, 1.0);
+        EXPECT_TRUE(fake.automated.empty());
+    }
+    ASSERT_EQ(fake.automated.size(), 2u);
+    EXPECT_EQ(fake.automated[0], (std::pair<VstInt32, float>(YTestEffect::GainIndex, 0.25f)));
+    EXPECT_EQ(fake.automated[1], (std::pair<VstInt32, float>(YTestEffect::SwapIndex, 1.0f)));
+    EXPECT_EQ(std::count(fake.locksFree.begin(), fake.locksFree.end(), false), 0);
+    fake.processingLock = nullptr;
 }
 
 TEST_F(Vst2AdapterTest, ChunkRoundTripRestoresEveryParameterType)
