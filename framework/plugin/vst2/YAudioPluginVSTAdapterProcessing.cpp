@@ -60,7 +60,26 @@ void YAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
         if (out[0] != nullptr)
             plugin->ProcessAudio(inPins > 0 ? in : nullptr, out, frames, replacing);
         FlushMidi();
+        ReportMovedLatency();
     });
+}
+
+void YAudioPluginVSTAdapter::ReportMovedLatency()
+{
+    if (!plugin->HasPendingLatencyReport())
+        return;
+    // The delay queues follow on the next call from the host's other
+    // threads (ReportPendingLatency); a re-initialisation holding the lock
+    // leaves the report to the next block.
+    YLock& lock = plugin->GetProcessingLock();
+    if (lock.Acquire(0) != 0)
+        return;
+    int32_t latency = plugin->HostLatency();
+    lock.Release();
+    if (hostLatency.exchange(latency) == latency)
+        return;
+    setInitialDelay(latency);
+    ioChanged();
 }
 
 void YAudioPluginVSTAdapter::TakeTime(const VstTimeInfo& time)

@@ -139,6 +139,7 @@ ParamValue Y_VST3_API YAudioPluginVST3Adapter::getParamNormalized(ParamID id)
     return YEntryGuard("YAudioPluginVST3Adapter::getParamNormalized", 0.0, [&]() -> ParamValue {
         if (plugin == nullptr)
             return 0.0;
+        ReportMovedLatency();
         if (id == BypassId)
             return plugin->bypass ? 1.0 : 0.0;
         if (id >= ControllerFirstId || static_cast<int64_t>(id) >= plugin->GetNumberOfParameters())
@@ -156,9 +157,7 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::setParamNormalized(ParamID id, Param
         if (result != kResultTrue)
             return result;
         ApplyParameter(id, value, false);
-        // A latency an earlier block moved is reported from this thread.
-        if (plugin != nullptr)
-            plugin->ReportPendingLatency();
+        ReportMovedLatency();
         return result;
     });
 }

@@ -269,6 +269,34 @@ TEST_F(Vst3AdapterTest, ALatencyMovedInABlockIsReportedOnceFromTheUserInterfaceT
     EXPECT_EQ(handler.restarts.size(), 1u);
 }
 
+// Without an editor and without parameter changes from the host, the report
+// comes with the host's next read of a value or of the state.
+TEST_F(Vst3AdapterTest, ALatencyMovedInABlockIsReportedAtTheNextReadWithoutAnEditor)
+{
+    const struct {
+        double steps;
+        bool state;
+        uint32 latency;
+    } cases[] = {{1.0, false, 4u * YTestEffect::LatencyPerStep}, {0.75, true, 2u * YTestEffect::LatencyPerStep}};
+    size_t restarts = 0;
+    for (const auto& c : cases) {
+        YHostParameterChanges changes;
+        int32 index = 0, point = 0;
+        changes.addParameterData(YTestEffect::StepsIndex, index)->addPoint(0, c.steps, point);
+        ASSERT_EQ(Process(64, false, &changes), kResultOk);
+        EXPECT_EQ(handler.restarts.size(), restarts);
+        if (c.state) {
+            YHostMemoryStream stream;
+            EXPECT_EQ(component->getState(&stream), kResultOk);
+        } else {
+            controller->getParamNormalized(YTestEffect::GainIndex);
+        }
+        ASSERT_EQ(handler.restarts.size(), ++restarts) << c.steps;
+        EXPECT_EQ(handler.restarts.back(), kLatencyChanged);
+        EXPECT_EQ(processor->getLatencySamples(), c.latency);
+    }
+}
+
 TEST_F(Vst3AdapterTest, ParameterChangesWithoutFramesAreApplied)
 {
     YHostParameterChanges changes;

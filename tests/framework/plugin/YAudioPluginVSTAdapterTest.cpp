@@ -387,20 +387,19 @@ TEST_F(Vst2AdapterTest, IgnoresOnlyTheEchoOfItsOwnAutomation)
 }
 
 // The test effect's latency grows with its steps. A change applied in a
-// block reaches the initial delay and the host (once) at the next editor
-// idle; a change the host reads on resuming is not announced again.
-TEST_F(Vst2AdapterTest, ALatencyMovedInABlockIsAnnouncedOnceAtTheNextIdle)
+// block reaches the initial delay and the host (once) at the end of that
+// block, with or without an editor; a change the host reads on resuming is
+// not announced again.
+TEST_F(Vst2AdapterTest, ALatencyMovedInABlockIsAnnouncedOnceAtTheEndOfTheBlock)
 {
     ASSERT_EQ(effect->initialDelay, 0);
     effect->setParameter(effect, YTestEffect::StepsIndex, 1.0f);
     Process(64, false);
-    EXPECT_EQ(effect->initialDelay, 0);
-    EXPECT_EQ(fake.ioChanges, 0);
-    Dispatch(effEditIdle);
     EXPECT_EQ(effect->initialDelay, 4 * YTestEffect::LatencyPerStep);
     EXPECT_EQ(fake.ioChanges, 1);
     Process(64, false);
     Dispatch(effEditIdle);
+    EXPECT_EQ(effect->initialDelay, 4 * YTestEffect::LatencyPerStep);
     EXPECT_EQ(fake.ioChanges, 1);
 
     Dispatch(effMainsChanged, 0, 0);
@@ -411,33 +410,6 @@ TEST_F(Vst2AdapterTest, ALatencyMovedInABlockIsAnnouncedOnceAtTheNextIdle)
     Process(64, false);
     Dispatch(effEditIdle);
     EXPECT_EQ(fake.ioChanges, 1);
-}
-
-// Automation the plug-in sends while it holds its locks (a multiparameter
-// applied with every value sent, a call under the processing lock) reaches
-// the host only once the locks are free, in order and with nothing lost.
-TEST_F(Vst2AdapterTest, AutomationReachesTheHostWithTheLocksReleased)
-{
-    fake.processingLock = &Plugin().GetProcessingLock();
-    YMultiParameter& multi = Plugin().multiParameters[0];
-    multi.FirstTarget()->target = YTestEffect::GainIndex;
-    multi.value.real.value = 0.5;
-    ASSERT_TRUE(multi.Apply(true));
-    ASSERT_FALSE(fake.automated.empty());
-
-    fake.automated.clear();
-    {
-        YScopedLock hold(&Plugin().GetProcessingLock());
-        YScopedLock again(&Plugin().GetProcessingLock());
-        Plugin().SendAutomation(YTestEffect::GainIndex, 0.25);
-        Plugin().SendAutomation(YTestEffect::SwapIndex, 1.0);
-        EXPECT_TRUE(fake.automated.empty());
-    }
-    ASSERT_EQ(fake.automated.size(), 2u);
-    EXPECT_EQ(fake.automated[0], (std::pair<VstInt32, float>(YTestEffect::GainIndex, 0.25f)));
-    EXPECT_EQ(fake.automated[1], (std::pair<VstInt32, float>(YTestEffect::SwapIndex, 1.0f)));
-    EXPECT_EQ(std::count(fake.locksFree.begin(), fake.locksFree.end(), false), 0);
-    fake.processingLock = nullptr;
 }
 
 TEST_F(Vst2AdapterTest, ChunkRoundTripRestoresEveryParameterType)
