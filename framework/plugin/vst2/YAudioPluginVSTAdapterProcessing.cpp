@@ -8,6 +8,7 @@
 #include "framework/plugin/YHostTransport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace Vst2 {
@@ -84,11 +85,17 @@ void YAudioPluginVSTAdapter::ReportMovedLatency()
 
 void YAudioPluginVSTAdapter::TakeTime(const VstTimeInfo& time)
 {
-    plugin->musicalPosition = time.ppqPos;
-    plugin->tempo = time.tempo;
+    // A tempo the host does not mark valid, or cannot give as a positive
+    // number, is no tempo: the last one is kept and synchronisation runs free.
+    plugin->tempoGiven = (time.flags & kVstTempoValid) != 0 && std::isfinite(time.tempo) && time.tempo > 0.0;
+    if (plugin->tempoGiven)
+        plugin->tempo = time.tempo;
+    if (std::isfinite(time.ppqPos))
+        plugin->musicalPosition = time.ppqPos;
     plugin->timeSignatureNumerator = time.timeSigNumerator;
     plugin->timeSignatureDenominator = time.timeSigDenominator;
-    plugin->barStartPosition = YHostTransport::SnapBarStart(time.barStartPos, time.timeSigDenominator);
+    if (std::isfinite(time.barStartPos))
+        plugin->barStartPosition = YHostTransport::SnapBarStart(time.barStartPos, time.timeSigDenominator);
 }
 
 void YAudioPluginVSTAdapter::PrepareProcessing()
@@ -97,8 +104,10 @@ void YAudioPluginVSTAdapter::PrepareProcessing()
         if (!plugin->wantsTimeInfo)
             return;
         VstTimeInfo* time = getTimeInfo(ProcessTimeFilter);
-        if (time == nullptr)
+        if (time == nullptr) {
+            plugin->tempoGiven = false;
             return;
+        }
         TakeTime(*time);
         if (time->cycleEndPos - CycleEpsilon > time->cycleStartPos) {
             plugin->cycleStart = time->cycleStartPos;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -522,6 +523,38 @@ TEST_F(Vst2AdapterTest, BarStartSnapsToTheSignatureGrid)
     fake.time.barStartPos = 3.26;
     Process(16, false);
     EXPECT_DOUBLE_EQ(Plugin().barStartPosition, 3.5);
+}
+
+// The host's tempo counts only when it marks it valid and it is a positive
+// number; otherwise the last one is kept and the effect is told there is
+// none, so synchronised oscillators run free.
+TEST_F(Vst2AdapterTest, TakesTheTempoOnlyWhenTheHostMarksItValid)
+{
+    Plugin().timeInfoWanted = true;
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        VstInt32 flags;
+        double tempo;
+        double kept;
+        double effect;
+    } cases[] = {
+        {kVstTempoValid, 90.0, 90.0, 90.0},
+        {0, 140.0, 90.0, -1.0},
+        {kVstTempoValid, infinity, 90.0, -1.0},
+        {kVstTempoValid, std::nan(""), 90.0, -1.0},
+        {kVstTempoValid, 0.0, 90.0, -1.0},
+        {kVstTempoValid | kVstTransportPlaying, 125.0, 125.0, 125.0},
+    };
+    for (const auto& c : cases) {
+        fake.time.flags = c.flags;
+        fake.time.tempo = c.tempo;
+        Process(16, false);
+        EXPECT_EQ(Plugin().tempo, c.kept) << c.tempo;
+        EXPECT_EQ(Plugin().timeInfo.tempo, c.effect) << c.tempo;
+    }
+    fake.giveTime = false;
+    Process(16, false);
+    EXPECT_EQ(Plugin().timeInfo.tempo, -1.0);
 }
 
 TEST(Vst2AdapterEntry, AHostWithoutVersionGetsNoPlugin)
