@@ -153,6 +153,8 @@ public:
     virtual void SetParameterInterpolating(int32_t /*index*/, bool /*on*/) {}
     // 1 float, 2 integer, 3 enumeration, 4 switch; 0 for a bad index.
     virtual int32_t GetParameterType(int32_t index);
+    // The adapter's step count; 0 for a bad index.
+    int32_t GetParameterStepCount(int32_t index);
     virtual double GetParameterDefaultValue(int32_t index);
 
     // After a load, lays out an existing editor again (needs the window
@@ -479,6 +481,10 @@ public:
     virtual bool RampsSeparately(int32_t /*local*/) { return false; }
     virtual void SetRampValue(int32_t local, double value) { SetValue(local, value, true); }
     virtual int32_t GetType(int32_t /*local*/) { return 1; }
+    // Steps between the lowest and the highest value for hosts that draw
+    // discrete parameters: 1 for an on/off switch, the item count less one
+    // for a list, 0 for a continuous value.
+    virtual int32_t GetStepCount(int32_t local) { return GetType(local) == 4 ? 1 : 0; }
     virtual double GetDefaultValue(int32_t /*local*/) { return 0.5; }
     virtual void EditorCreated() {}
     // User-interface thread: refresh the adapter's controls.

@@ -229,6 +229,15 @@ int32_t YAudioPlugin::GetParameterType(int32_t index)
     });
 }
 
+int32_t YAudioPlugin::GetParameterStepCount(int32_t index)
+{
+    return YEntryGuard("YAudioPlugin::GetParameterStepCount", int32_t(0), [&] {
+        AutomationAdapter* adapter;
+        int32_t local;
+        return ResolveParameter(index, adapter, local) ? std::max(adapter->GetStepCount(local), 0) : 0;
+    });
+}
+
 double YAudioPlugin::GetParameterDefaultValue(int32_t index)
 {
     return YEntryGuard("YAudioPlugin::GetParameterDefaultValue", 0.0, [&] {

@@ -241,6 +241,7 @@ public:
         return YParameterConversion::EnumerationParse(*this->descriptor, text);
     }
     int32_t GetType(int32_t) override { return 3; }
+    int32_t GetStepCount(int32_t) override { return this->descriptor->enumeration.count - 1; }
 };
 
 // Texts of switches.

@@ -329,6 +329,21 @@ TEST_F(Vst3AdapterTest, TakesTheTempoOnlyWhenTheHostMarksItValid)
     EXPECT_EQ(adapter->timeInfo.tempo, -1.0);
 }
 
+// Hosts draw discrete parameters by their step count: one for a switch, the
+// item count less one for a list, none for a continuous value.
+TEST_F(Vst3AdapterTest, SwitchesAndListsReportTheirSteps)
+{
+    const struct {
+        int32 index;
+        int32 steps;
+    } cases[] = {{YTestEffect::GainIndex, 0}, {YTestEffect::ModeIndex, 2}, {YTestEffect::SwapIndex, 1}};
+    for (const auto& c : cases) {
+        ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(c.index, info), kResultTrue);
+        EXPECT_EQ(info.stepCount, c.steps) << c.index;
+    }
+}
+
 TEST_F(Vst3AdapterTest, ParameterChangesWithoutFramesAreApplied)
 {
     YHostParameterChanges changes;
