@@ -108,6 +108,26 @@ const char* Name(int32_t mode);
 // editor, state and parameter entries. The processing lock guards the
 // processing state for a whole block; the editor lock is taken before it.
 //
+// The threading contract:
+// - What the audio thread reads during a block (the effect's state, the
+//   channel layout, the interpolation table, modulators, multiparameters,
+//   MIDI controllers and note controllers, the pass-through and bypass
+//   queues) changes only under the processing lock: re-initialisation,
+//   settings and state loads, channel-mode changes and the morph take it,
+//   and so does the host adapters' MIDI input.
+// - Parameter values are the exception: any thread writes them through
+//   SetParameter, without the lock, as relaxed atomic stores into the
+//   descriptors (single values of at most eight bytes); the audio thread
+//   reads them the same way. A block's ramp never overwrites a host's
+//   write (InterpolationRecord).
+// - Flags that cross threads are atomics: the refresh and latency-report
+//   marks, the re-initialisation count, the deferred host calls.
+// - No host call is made under the processing lock (YProcessingLock): a
+//   call made while it is held waits for its last release; a latency that
+//   a block moved is reported by the adapters from a host call outside it.
+// - The audio thread allocates nothing and waits on nothing but the
+//   processing lock (the adapters only try it when a wait is not needed).
+//
 // Where things are defined: this class's base behaviour, channel counts,
 // parameter API and adapter list in YAudioPlugin*.cpp; the block path
 // (ProcessAudio, InitProcessing's base, ProcessChannelMode, interpolation,

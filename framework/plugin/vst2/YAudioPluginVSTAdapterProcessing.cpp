@@ -127,6 +127,9 @@ VstInt32 YAudioPluginVSTAdapter::processEvents(VstEvents* events)
             return 1;
         if (VstTimeInfo* time = getTimeInfo(EventTimeFilter))
             TakeTime(*time);
+        // The MIDI processor reads the controllers a settings load writes
+        // under the processing lock.
+        YScopedLock hold(&plugin->GetProcessingLock());
         for (VstInt32 i = 0; i < events->numEvents; ++i) {
             const VstEvent* event = events->events[i];
             if (event == nullptr || event->type != kVstMidiType ||

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -413,6 +414,33 @@ TEST_F(Vst2AdapterTest, ALatencyMovedInABlockIsAnnouncedOnceAtTheEndOfTheBlock)
     EXPECT_EQ(fake.ioChanges, 1);
 }
 
+// Automation the plug-in sends while it holds its locks (a multiparameter
+// applied with every value sent, a call under the processing lock) reaches
+// the host only once the locks are free, in order and with nothing lost.
+TEST_F(Vst2AdapterTest, AutomationReachesTheHostWithTheLocksReleased)
+{
+    fake.processingLock = &Plugin().GetProcessingLock();
+    YMultiParameter& multi = Plugin().multiParameters[0];
+    multi.FirstTarget()->target = YTestEffect::GainIndex;
+    multi.value.real.value = 0.5;
+    ASSERT_TRUE(multi.Apply(true));
+    ASSERT_FALSE(fake.automated.empty());
+
+    fake.automated.clear();
+    {
+        YScopedLock hold(&Plugin().GetProcessingLock());
+        YScopedLock again(&Plugin().GetProcessingLock());
+        Plugin().SendAutomation(YTestEffect::GainIndex, 0.25);
+        Plugin().SendAutomation(YTestEffect::SwapIndex, 1.0);
+        EXPECT_TRUE(fake.automated.empty());
+    }
+    ASSERT_EQ(fake.automated.size(), 2u);
+    EXPECT_EQ(fake.automated[0], (std::pair<VstInt32, float>(YTestEffect::GainIndex, 0.25f)));
+    EXPECT_EQ(fake.automated[1], (std::pair<VstInt32, float>(YTestEffect::SwapIndex, 1.0f)));
+    EXPECT_EQ(std::count(fake.locksFree.begin(), fake.locksFree.end(), false), 0);
+    fake.processingLock = nullptr;
+}
+
 TEST_F(Vst2AdapterTest, ChunkRoundTripRestoresEveryParameterType)
 {
     effect->setParameter(effect, YTestEffect::GainIndex, 0.25f);
@@ -523,6 +551,34 @@ TEST_F(Vst2AdapterTest, BarStartSnapsToTheSignatureGrid)
     fake.time.barStartPos = 3.26;
     Process(16, false);
     EXPECT_DOUBLE_EQ(Plugin().barStartPosition, 3.5);
+}
+
+// MIDI from the host's audio thread while its user-interface thread loads
+// states: the MIDI processor reads the controllers only under the lock the
+// load holds (the race shows under ThreadSanitizer).
+TEST_F(Vst2AdapterTest, MidiDuringAStateLoadReadsWholeControllers)
+{
+    const std::vector<unsigned char> state = Chunk();
+    VstMidiEvent cc{};
+    cc.type = kVstMidiType;
+    cc.byteSize = sizeof(VstMidiEvent);
+    cc.midiData[0] = static_cast<char>(0xB0);
+    cc.midiData[1] = 1;
+    cc.midiData[2] = 64;
+    struct {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[1];
+    } list{1, 0, {reinterpret_cast<VstEvent*>(&cc)}};
+    std::atomic<bool> loading{true};
+    std::thread audio([&] {
+        while (loading.load())
+            Dispatch(effProcessEvents, 0, 0, &list);
+    });
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(SetChunk(state), 1);
+    loading.store(false);
+    audio.join();
 }
 
 // The host's tempo counts only when it marks it valid and it is a positive
