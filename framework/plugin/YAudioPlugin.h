@@ -500,6 +500,9 @@ public:
     // host set meanwhile.
     virtual bool RampsSeparately(int32_t /*local*/) { return false; }
     virtual void SetRampValue(int32_t local, double value) { SetValue(local, value, true); }
+    // After one step of ramp writes to this adapter (an adapter may gather
+    // them, for example to render a table once).
+    virtual void EndRampWrites() {}
     virtual int32_t GetType(int32_t /*local*/) { return 1; }
     // Steps between the lowest and the highest value for hosts that draw
     // discrete parameters: 1 for an on/off switch, the item count less one

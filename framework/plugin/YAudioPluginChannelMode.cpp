@@ -120,6 +120,33 @@ YAudioPlugin::AutomationAdapter* RecordAdapter(YAudioPlugin& plugin, const YAudi
     return plugin.GetAutomationAdapter(r.adapter);
 }
 
+// The adapters of one step of ramp writes, each told once when the step is
+// over (records of one adapter are neighbours in the table).
+class RampStep
+{
+public:
+    RampStep() = default;
+    RampStep(const RampStep&) = delete;
+    RampStep& operator=(const RampStep&) = delete;
+    ~RampStep() { End(); }
+    void Wrote(YAudioPlugin::AutomationAdapter& adapter)
+    {
+        if (&adapter == last)
+            return;
+        End();
+        last = &adapter;
+    }
+    void End()
+    {
+        if (last != nullptr)
+            last->EndRampWrites();
+        last = nullptr;
+    }
+
+private:
+    YAudioPlugin::AutomationAdapter* last = nullptr;
+};
+
 // Rounds of re-applying a host value that keeps moving while it is applied.
 constexpr int32_t HostValueRounds = 4;
 
@@ -235,6 +262,7 @@ bool InterpolationPrepare(YAudioPlugin& plugin, int32_t frames)
         }
         if (!any || frames <= 1)
             return false;
+        RampStep step;
         for (int32_t index : plugin.interpolatedRecords) {
             auto& r = table[static_cast<size_t>(index)];
             auto* adapter = RecordAdapter(plugin, r);
@@ -248,6 +276,7 @@ bool InterpolationPrepare(YAudioPlugin& plugin, int32_t frames)
                 }
                 adapter->SetInterpolating(r.parameter, true);
                 adapter->SetRampValue(r.parameter, r.current);
+                step.Wrote(*adapter);
                 if (!r.separate)
                     KeepHostValue(*adapter, r);
             } else {
@@ -255,6 +284,7 @@ bool InterpolationPrepare(YAudioPlugin& plugin, int32_t frames)
                 r.reference = r.target;
             }
         }
+        step.End();
         plugin.UpdateParameters();
         return true;
     });
@@ -263,6 +293,7 @@ bool InterpolationPrepare(YAudioPlugin& plugin, int32_t frames)
 void InterpolationProcess(YAudioPlugin& plugin, int32_t frames)
 {
     YEntryGuard("YAudioPlugin::InterpolationProcess", [&] {
+        RampStep step;
         for (int32_t index : plugin.interpolatedRecords) {
             auto& r = plugin.interpolationTable[static_cast<size_t>(index)];
             if (!r.active)
@@ -270,10 +301,12 @@ void InterpolationProcess(YAudioPlugin& plugin, int32_t frames)
             r.current += frames * r.step;
             if (auto* adapter = RecordAdapter(plugin, r)) {
                 adapter->SetRampValue(r.parameter, r.current);
+                step.Wrote(*adapter);
                 if (!r.separate)
                     KeepHostValue(*adapter, r);
             }
         }
+        step.End();
         plugin.UpdateParameters();
     });
 }
@@ -281,6 +314,7 @@ void InterpolationProcess(YAudioPlugin& plugin, int32_t frames)
 void InterpolationFinish(YAudioPlugin& plugin)
 {
     YEntryGuard("YAudioPlugin::InterpolationFinish", [&] {
+        RampStep step;
         for (int32_t index : plugin.interpolatedRecords) {
             auto& r = plugin.interpolationTable[static_cast<size_t>(index)];
             r.reference = r.target;
@@ -294,11 +328,13 @@ void InterpolationFinish(YAudioPlugin& plugin)
             // the host's last write; a public one ends on its target.
             adapter->SetInterpolating(r.parameter, false);
             if (!r.separate) {
-                adapter->SetValue(r.parameter, r.target, true);
+                adapter->SetRampValue(r.parameter, r.target);
+                step.Wrote(*adapter);
                 KeepHostValue(*adapter, r);
                 r.rampsPublic.store(false, std::memory_order_release);
             }
         }
+        step.End();
         plugin.UpdateParameters();
     });
 }
