@@ -485,7 +485,8 @@ void YAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float** inputs
     YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing", [&] {
         // Tempo synchronisation of the modulators needs the host's time too.
         if (timeInfoWanted || HasModulators()) {
-            timeInfo.tempo = tempo;
+            // No tempo from the host: synchronised oscillators run free.
+            timeInfo.tempo = tempoGiven ? tempo : -1.0;
             if (transportPlaying != 0) {
                 timeInfo.position = musicalPosition;
                 timeInfo.barStart = barStartPosition;

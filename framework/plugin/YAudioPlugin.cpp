@@ -32,7 +32,35 @@ YAudioPlugin::YAudioPlugin()
     : vendor(DefaultVendor), bypassQueues(new YArrayQueue<float>[MaxChannels])
 {
     hostSampleRate = sampleRate;
+    deferredAutomation.reserve(DeferredCapacity);
+    sendingAutomation.reserve(DeferredCapacity);
     LoadFactoryPresets();
+}
+
+int32_t YProcessingLock::Acquire(int32_t timeout)
+{
+    int32_t result = YLock::Acquire(timeout);
+    if (result == 0) {
+        if (depth++ == 0)
+            owner.store(std::this_thread::get_id(), std::memory_order_release);
+    }
+    return result;
+}
+
+void YProcessingLock::Release()
+{
+    if (--depth > 0) {
+        YLock::Release();
+        return;
+    }
+    owner.store(std::thread::id(), std::memory_order_release);
+    YLock::Release();
+    plugin.SendDeferredHostCalls();
+}
+
+bool YProcessingLock::HeldByThisThread() const
+{
+    return owner.load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
 YAudioPlugin::~YAudioPlugin()
@@ -160,8 +188,48 @@ void YAudioPlugin::LatencyChanged()
 
 void YAudioPlugin::SendAutomation(int32_t index, double value)
 {
-    if (hostAdapter != nullptr)
+    if (hostAdapter == nullptr)
+        return;
+    if (!processingLock.HeldByThisThread()) {
         hostAdapter->SendAutomation(index, value);
+        return;
+    }
+    YScopedLock hold(&deferredLock);
+    if (deferredAutomation.size() < DeferredCapacity) {
+        deferredAutomation.emplace_back(index, value);
+    } else {
+        for (auto& queued : deferredAutomation)
+            if (queued.first == index)
+                queued.second = value;
+    }
+    deferredPending.store(true, std::memory_order_release);
+}
+
+void YAudioPlugin::SendDeferredHostCalls()
+{
+    if (!deferredPending.load(std::memory_order_acquire) || processingLock.HeldByThisThread())
+        return;
+    // One thread sends at a time; another that finds it busy leaves its
+    // calls to it, and the sender looks again before it stops.
+    if (deferredSending.exchange(true, std::memory_order_acq_rel))
+        return;
+    while (deferredPending.load(std::memory_order_acquire)) {
+        {
+            YScopedLock hold(&deferredLock);
+            sendingAutomation.swap(deferredAutomation);
+            deferredAutomation.clear();
+            deferredPending.store(false, std::memory_order_release);
+        }
+        YEntryGuard("YAudioPlugin::SendDeferredHostCalls", [&] {
+            for (const auto& [index, value] : sendingAutomation)
+                if (hostAdapter != nullptr)
+                    hostAdapter->SendAutomation(index, value);
+        });
+        sendingAutomation.clear();
+    }
+    deferredSending.store(false, std::memory_order_release);
+    if (deferredPending.load(std::memory_order_acquire))
+        SendDeferredHostCalls();
 }
 
 YString YAudioPlugin::GetName() const

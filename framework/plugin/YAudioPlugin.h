@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 class YAudioPlugin;
@@ -46,6 +48,25 @@ public:
     virtual void LatencyMoved() {}
     // True when the host resized its window.
     virtual bool ChangeEditorSize(const YEditorSize& /*size*/) { return false; }
+};
+
+// The processing lock of a plug-in object (recursive, like every YLock). It
+// knows which thread holds it: a host call made while it is held waits in
+// the plug-in until that thread lets go of it (the last release sends it),
+// so no host call is ever made under the plug-in's locks (the multiparameter
+// lock is only taken inside it).
+class YProcessingLock : public YLock
+{
+public:
+    explicit YProcessingLock(YAudioPlugin& plugin) : plugin(plugin) {}
+    int32_t Acquire(int32_t timeout) override;
+    void Release() override;
+    bool HeldByThisThread() const;
+
+private:
+    YAudioPlugin& plugin;
+    std::atomic<std::thread::id> owner{};
+    int32_t depth = 0;  // the owner's
 };
 
 // The bookkeeping every automation participant carries.
@@ -87,6 +108,26 @@ const char* Name(int32_t mode);
 // editor, state and parameter entries. The processing lock guards the
 // processing state for a whole block; the editor lock is taken before it.
 //
+// The threading contract:
+// - What the audio thread reads during a block (the effect's state, the
+//   channel layout, the interpolation table, modulators, multiparameters,
+//   MIDI controllers and note controllers, the pass-through and bypass
+//   queues) changes only under the processing lock: re-initialisation,
+//   settings and state loads, channel-mode changes and the morph take it,
+//   and so does the host adapters' MIDI input.
+// - Parameter values are the exception: any thread writes them through
+//   SetParameter, without the lock, as relaxed atomic stores into the
+//   descriptors (single values of at most eight bytes); the audio thread
+//   reads them the same way. A block's ramp never overwrites a host's
+//   write (InterpolationRecord).
+// - Flags that cross threads are atomics: the refresh and latency-report
+//   marks, the re-initialisation count, the deferred host calls.
+// - No host call is made under the processing lock (YProcessingLock): a
+//   call made while it is held waits for its last release; a latency that
+//   a block moved is reported by the adapters from a host call outside it.
+// - The audio thread allocates nothing and waits on nothing but the
+//   processing lock (the adapters only try it when a wait is not needed).
+//
 // Where things are defined: this class's base behaviour, channel counts,
 // parameter API and adapter list in YAudioPlugin*.cpp; the block path
 // (ProcessAudio, InitProcessing's base, ProcessChannelMode, interpolation,
@@ -117,6 +158,7 @@ public:
     virtual void SetParameter(int32_t index, double value, bool quiet);
     // Sets only when the value differs from the current one by more than 1e-7.
     virtual void SetParameterIfChanged(int32_t index, double value, bool quiet);
+    // While a block ramps a value that a host set, the value it set.
     virtual double GetParameter(int32_t index);
     virtual YString GetParameterName(int32_t index);
     virtual YString GetParameterNameWithoutSectionFallback(int32_t index);
@@ -131,6 +173,8 @@ public:
     virtual void SetParameterInterpolating(int32_t /*index*/, bool /*on*/) {}
     // 1 float, 2 integer, 3 enumeration, 4 switch; 0 for a bad index.
     virtual int32_t GetParameterType(int32_t index);
+    // The adapter's step count; 0 for a bad index.
+    int32_t GetParameterStepCount(int32_t index);
     virtual double GetParameterDefaultValue(int32_t index);
 
     // After a load, lays out an existing editor again (needs the window
@@ -222,8 +266,13 @@ public:
     // until the plug-in object is destroyed; hosts only hide and detach it.
     YPluginEditorWindow* GetEditorWindow() const { return editorWindow.get(); }
     AutomationUpdateRequestThread* GetUpdateThread() const { return updateThread.get(); }
-    // Hands the change to the host adapter (none: nothing happens).
+    // Hands the change to the host adapter (none: nothing happens). While
+    // this thread holds the processing lock, the call waits until the lock's
+    // last release.
     virtual void SendAutomation(int32_t index, double value);
+    // The host calls that waited for the processing lock; run by its last
+    // release, with no lock of the plug-in held.
+    void SendDeferredHostCalls();
 
     // Non-virtual parameter access.
     YString GetParameterSection(int32_t index);
@@ -234,6 +283,9 @@ public:
     // The adapter and local index of a global index; false when the index is
     // outside 0..total-1.
     bool ResolveParameter(int32_t index, AutomationAdapter*& adapter, int32_t& local) const;
+    // A host's write of a global index: the adapter's SetValue, then the
+    // write is counted for the block path's ramps.
+    void SetHostValue(int32_t index, AutomationAdapter& adapter, int32_t local, double x, bool quiet);
     // Marks the adapter for an editor refresh. Lock-free and allocation-free,
     // so any thread (audio included) may call it; an adapter is marked once.
     int32_t NeedUpdateEditor(AutomationAdapter* adapter);
@@ -282,7 +334,7 @@ public:
 
     YAudioPluginAdapter* GetHostAdapter() const { return hostAdapter; }
     void SetHostAdapter(YAudioPluginAdapter* adapter) { hostAdapter = adapter; }
-    YLock& GetProcessingLock() { return processingLock; }
+    YProcessingLock& GetProcessingLock() { return processingLock; }
     YLock& GetEditorLock() { return editorLock; }
 
     // 1. Names.
@@ -337,7 +389,7 @@ public:
     int32_t maxSubBlock = 2147483647;
     int32_t interpolationSubBlock = 256;
     // 15. Locks.
-    YLock processingLock;
+    YProcessingLock processingLock{*this};
     YLock editorLock;
     // 16. Host type, channel mode and pass-through delay.
     YString hostType;
@@ -350,9 +402,17 @@ public:
     // 19. Interpolation and parameter-name index.
     bool interpolationFresh = true;
 
-    // One record per parameter when any parameter is interpolated.
+    // One record per parameter (at its global index) when any parameter is
+    // interpolated. The audio thread owns the ramp fields; a host write of
+    // an interpolated parameter stores its value and then counts itself, so
+    // a ramp that writes the public value can tell it was overtaken and
+    // give the host's value back (the last value set is the one kept).
     struct InterpolationRecord
     {
+        InterpolationRecord() = default;
+        InterpolationRecord(const InterpolationRecord& other) { *this = other; }
+        InterpolationRecord& operator=(const InterpolationRecord& other);
+
         int32_t adapter = 0;
         int32_t parameter = 0;
         double reference = 0;
@@ -361,9 +421,31 @@ public:
         double step = 0;
         bool interpolated = false;
         bool active = false;
+        bool separate = false;
+        // Host side: the last normalised value set, then the count of writes.
+        std::atomic<double> hostValue{0};
+        std::atomic<uint32_t> hostWrites{0};
+        // Audio side: the count the ramp has taken in; while a ramp writes
+        // the public value, the value GetParameter answers instead.
+        std::atomic<uint32_t> writesSeen{0};
+        std::atomic<double> published{0};
+        std::atomic<bool> rampsPublic{false};
     };
     std::vector<InterpolationRecord> interpolationTable;
     std::vector<int32_t> interpolatedRecords;
+
+private:
+    // Automation that waited for the processing lock, in order; its own lock
+    // guards it. Reserved once, so the audio thread never grows it: when it
+    // is full, a later value of a queued index replaces the queued one.
+    static constexpr size_t DeferredCapacity = 4096;
+    YLock deferredLock;
+    std::vector<std::pair<int32_t, double>> deferredAutomation;
+    std::vector<std::pair<int32_t, double>> sendingAutomation;
+    std::atomic<bool> deferredPending{false};
+    std::atomic<bool> deferredSending{false};
+
+public:
 
 protected:
     // Stops the editor update thread and destroys the editor window; run
@@ -424,7 +506,20 @@ public:
     virtual YString GetUnitsName(int32_t /*local*/) { return YString(); }
     virtual bool IsInterpolated(int32_t /*local*/) { return false; }
     virtual void SetInterpolating(int32_t /*local*/, bool /*on*/) {}
+    // The block path's ramp writes. True when the adapter keeps the ramp
+    // beside its value (the value stays the host's); otherwise the ramp is
+    // written with a quiet SetValue and the block path restores a value a
+    // host set meanwhile.
+    virtual bool RampsSeparately(int32_t /*local*/) { return false; }
+    virtual void SetRampValue(int32_t local, double value) { SetValue(local, value, true); }
+    // After one step of ramp writes to this adapter (an adapter may gather
+    // them, for example to render a table once).
+    virtual void EndRampWrites() {}
     virtual int32_t GetType(int32_t /*local*/) { return 1; }
+    // Steps between the lowest and the highest value for hosts that draw
+    // discrete parameters: 1 for an on/off switch, the item count less one
+    // for a list, 0 for a continuous value.
+    virtual int32_t GetStepCount(int32_t local) { return GetType(local) == 4 ? 1 : 0; }
     virtual double GetDefaultValue(int32_t /*local*/) { return 0.5; }
     virtual void EditorCreated() {}
     // User-interface thread: refresh the adapter's controls.

@@ -73,13 +73,45 @@ bool YAudioPlugin::ResolveParameter(int32_t index, AutomationAdapter*& adapter, 
     return local >= 0 && local < adapter->parameterCount;
 }
 
+YAudioPlugin::InterpolationRecord& YAudioPlugin::InterpolationRecord::operator=(const InterpolationRecord& other)
+{
+    adapter = other.adapter;
+    parameter = other.parameter;
+    reference = other.reference;
+    target = other.target;
+    current = other.current;
+    step = other.step;
+    interpolated = other.interpolated;
+    active = other.active;
+    separate = other.separate;
+    hostValue.store(other.hostValue.load());
+    hostWrites.store(other.hostWrites.load());
+    writesSeen.store(other.writesSeen.load());
+    published.store(other.published.load());
+    rampsPublic.store(other.rampsPublic.load());
+    return *this;
+}
+
+void YAudioPlugin::SetHostValue(int32_t index, AutomationAdapter& adapter, int32_t local, double x, bool quiet)
+{
+    adapter.SetValue(local, x, quiet);
+    // After the write, so a ramp that sees the count also sees the value.
+    if (index >= 0 && static_cast<size_t>(index) < interpolationTable.size()) {
+        InterpolationRecord& r = interpolationTable[static_cast<size_t>(index)];
+        if (r.interpolated) {
+            r.hostValue.store(x, std::memory_order_release);
+            r.hostWrites.fetch_add(1, std::memory_order_acq_rel);
+        }
+    }
+}
+
 void YAudioPlugin::SetParameter(int32_t index, double value, bool quiet)
 {
     YEntryGuard("YAudioPlugin::SetParameter", [&] {
         AutomationAdapter* adapter;
         int32_t local;
         if (ResolveParameter(index, adapter, local))
-            adapter->SetValue(local, Clamp01(value), quiet);
+            SetHostValue(index, *adapter, local, Clamp01(value), quiet);
     });
 }
 
@@ -91,8 +123,8 @@ void YAudioPlugin::SetParameterIfChanged(int32_t index, double value, bool quiet
         if (!ResolveParameter(index, adapter, local))
             return;
         double x = Clamp01(value);
-        if (std::fabs(adapter->GetValue(local) - x) > ChangeThreshold)
-            adapter->SetValue(local, x, quiet);
+        if (std::fabs(GetParameter(index) - x) > ChangeThreshold)
+            SetHostValue(index, *adapter, local, x, quiet);
     });
 }
 
@@ -101,7 +133,18 @@ double YAudioPlugin::GetParameter(int32_t index)
     return YEntryGuard("YAudioPlugin::GetParameter", 0.0, [&] {
         AutomationAdapter* adapter;
         int32_t local;
-        return ResolveParameter(index, adapter, local) ? adapter->GetValue(local) : 0.0;
+        if (!ResolveParameter(index, adapter, local))
+            return 0.0;
+        // While a block ramps the public value, the host reads what it set.
+        if (static_cast<size_t>(index) < interpolationTable.size()) {
+            const InterpolationRecord& r = interpolationTable[static_cast<size_t>(index)];
+            if (r.rampsPublic.load(std::memory_order_acquire)) {
+                if (r.hostWrites.load(std::memory_order_acquire) != r.writesSeen.load(std::memory_order_acquire))
+                    return r.hostValue.load(std::memory_order_acquire);
+                return r.published.load(std::memory_order_acquire);
+            }
+        }
+        return adapter->GetValue(local);
     });
 }
 
@@ -183,6 +226,15 @@ int32_t YAudioPlugin::GetParameterType(int32_t index)
         AutomationAdapter* adapter;
         int32_t local;
         return ResolveParameter(index, adapter, local) ? adapter->GetType(local) : 0;
+    });
+}
+
+int32_t YAudioPlugin::GetParameterStepCount(int32_t index)
+{
+    return YEntryGuard("YAudioPlugin::GetParameterStepCount", int32_t(0), [&] {
+        AutomationAdapter* adapter;
+        int32_t local;
+        return ResolveParameter(index, adapter, local) ? std::max(adapter->GetStepCount(local), 0) : 0;
     });
 }
 

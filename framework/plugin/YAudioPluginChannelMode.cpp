@@ -120,6 +120,58 @@ YAudioPlugin::AutomationAdapter* RecordAdapter(YAudioPlugin& plugin, const YAudi
     return plugin.GetAutomationAdapter(r.adapter);
 }
 
+// The adapters of one step of ramp writes, each told once when the step is
+// over (records of one adapter are neighbours in the table).
+class RampStep
+{
+public:
+    RampStep() = default;
+    RampStep(const RampStep&) = delete;
+    RampStep& operator=(const RampStep&) = delete;
+    ~RampStep() { End(); }
+    void Wrote(YAudioPlugin::AutomationAdapter& adapter)
+    {
+        if (&adapter == last)
+            return;
+        End();
+        last = &adapter;
+    }
+    void End()
+    {
+        if (last != nullptr)
+            last->EndRampWrites();
+        last = nullptr;
+    }
+
+private:
+    YAudioPlugin::AutomationAdapter* last = nullptr;
+};
+
+// Rounds of re-applying a host value that keeps moving while it is applied.
+constexpr int32_t HostValueRounds = 4;
+
+// After a ramp wrote the public value: when a host set the parameter since
+// the ramp took its count, the ramp stops and the host's last value is put
+// back (again while the host keeps writing, a bounded number of times).
+void KeepHostValue(YAudioPlugin::AutomationAdapter& adapter, YAudioPlugin::InterpolationRecord& r)
+{
+    uint32_t seen = r.writesSeen.load(std::memory_order_acquire);
+    if (r.hostWrites.load(std::memory_order_acquire) == seen)
+        return;
+    r.active = false;
+    for (int32_t round = 0; round < HostValueRounds; ++round) {
+        seen = r.hostWrites.load(std::memory_order_acquire);
+        double x = r.hostValue.load(std::memory_order_acquire);
+        adapter.SetValue(r.parameter, x, true);
+        r.reference = x;
+        r.target = x;
+        if (r.hostWrites.load(std::memory_order_acquire) == seen)
+            break;
+    }
+    r.writesSeen.store(seen, std::memory_order_release);
+    r.rampsPublic.store(false, std::memory_order_release);
+}
+
 } // namespace
 
 namespace YAudioBlock {
@@ -201,6 +253,8 @@ bool InterpolationPrepare(YAudioPlugin& plugin, int32_t frames)
         for (int32_t index : plugin.interpolatedRecords) {
             auto& r = table[static_cast<size_t>(index)];
             auto* adapter = RecordAdapter(plugin, r);
+            // The count first: a write counted here is already in the value.
+            r.writesSeen.store(r.hostWrites.load(std::memory_order_acquire), std::memory_order_release);
             r.target = adapter != nullptr ? adapter->GetValue(r.parameter) : r.reference;
             r.step = r.target - r.reference;
             r.active = std::fabs(r.step) > InterpolationThreshold;
@@ -208,19 +262,29 @@ bool InterpolationPrepare(YAudioPlugin& plugin, int32_t frames)
         }
         if (!any || frames <= 1)
             return false;
+        RampStep step;
         for (int32_t index : plugin.interpolatedRecords) {
             auto& r = table[static_cast<size_t>(index)];
             auto* adapter = RecordAdapter(plugin, r);
             if (r.active && adapter != nullptr) {
                 r.step /= frames;
                 r.current = r.reference;
+                r.separate = adapter->RampsSeparately(r.parameter);
+                if (!r.separate) {
+                    r.published.store(r.target, std::memory_order_release);
+                    r.rampsPublic.store(true, std::memory_order_release);
+                }
                 adapter->SetInterpolating(r.parameter, true);
-                adapter->SetValue(r.parameter, r.current, true);
+                adapter->SetRampValue(r.parameter, r.current);
+                step.Wrote(*adapter);
+                if (!r.separate)
+                    KeepHostValue(*adapter, r);
             } else {
                 r.active = false;
                 r.reference = r.target;
             }
         }
+        step.End();
         plugin.UpdateParameters();
         return true;
     });
@@ -229,14 +293,20 @@ bool InterpolationPrepare(YAudioPlugin& plugin, int32_t frames)
 void InterpolationProcess(YAudioPlugin& plugin, int32_t frames)
 {
     YEntryGuard("YAudioPlugin::InterpolationProcess", [&] {
+        RampStep step;
         for (int32_t index : plugin.interpolatedRecords) {
             auto& r = plugin.interpolationTable[static_cast<size_t>(index)];
             if (!r.active)
                 continue;
             r.current += frames * r.step;
-            if (auto* adapter = RecordAdapter(plugin, r))
-                adapter->SetValue(r.parameter, r.current, true);
+            if (auto* adapter = RecordAdapter(plugin, r)) {
+                adapter->SetRampValue(r.parameter, r.current);
+                step.Wrote(*adapter);
+                if (!r.separate)
+                    KeepHostValue(*adapter, r);
+            }
         }
+        step.End();
         plugin.UpdateParameters();
     });
 }
@@ -244,17 +314,27 @@ void InterpolationProcess(YAudioPlugin& plugin, int32_t frames)
 void InterpolationFinish(YAudioPlugin& plugin)
 {
     YEntryGuard("YAudioPlugin::InterpolationFinish", [&] {
+        RampStep step;
         for (int32_t index : plugin.interpolatedRecords) {
             auto& r = plugin.interpolationTable[static_cast<size_t>(index)];
             r.reference = r.target;
             if (!r.active)
                 continue;
             r.active = false;
-            if (auto* adapter = RecordAdapter(plugin, r)) {
-                adapter->SetInterpolating(r.parameter, false);
-                adapter->SetValue(r.parameter, r.target, true);
+            auto* adapter = RecordAdapter(plugin, r);
+            if (adapter == nullptr)
+                continue;
+            // A separate ramp ends by reading the value again, which holds
+            // the host's last write; a public one ends on its target.
+            adapter->SetInterpolating(r.parameter, false);
+            if (!r.separate) {
+                adapter->SetRampValue(r.parameter, r.target);
+                step.Wrote(*adapter);
+                KeepHostValue(*adapter, r);
+                r.rampsPublic.store(false, std::memory_order_release);
             }
         }
+        step.End();
         plugin.UpdateParameters();
     });
 }

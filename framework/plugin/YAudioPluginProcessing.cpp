@@ -329,7 +329,9 @@ void YAudioPlugin::MarkLatencyReport()
 
 bool YAudioPlugin::ReportPendingLatency()
 {
-    if (!latencyReportPending.exchange(false, std::memory_order_acq_rel))
+    // Never a host call under the lock: a caller holding it leaves the
+    // report to the next one.
+    if (processingLock.HeldByThisThread() || !latencyReportPending.exchange(false, std::memory_order_acq_rel))
         return false;
     ApplyLatency();
     if (hostAdapter != nullptr)

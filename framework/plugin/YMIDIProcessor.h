@@ -11,7 +11,8 @@ class YMIDIState : public YObject
 {
 public:
     int32_t channelMask = -1;       // bit c: this processor takes channel c
-    double tempo = 120.0;           // beats per minute
+    double tempo = 120.0;           // beats per minute: the host's last valid tempo
+    bool tempoGiven = false;        // the host gave a valid tempo with this block
     double musicalPosition = 0.0;   // block start in quarter notes
     double barStartPosition = 0.0;
     int32_t timeSignatureNumerator = 4;

@@ -12,6 +12,10 @@
 //
 // Normalised values are clamped to 0..1 on the way in (SetValue) and out
 // (ParseValueName), so an effect never sees a value outside its range.
+//
+// Float and integer descriptors keep a block's ramp in the ramp value, read
+// by processing while the descriptor holds; SetValue always writes the value,
+// so a host write during a ramp is never overwritten by it.
 
 // Installed by the controls layer: refreshes the editor controls of an
 // adapter in the user-interface thread. Null until an editor layer exists.
@@ -117,12 +121,14 @@ public:
     void SetValue(int32_t, double x, bool quiet) override
     {
         YParameterDescriptor& d = *this->descriptor;
-        double v = YParameterConversion::RealFromNormalised(d, x);
-        if ((YLoadRelaxed(d.flags) & YParameterFlag::Holding) != 0)
-            YStoreRelaxed(d.real.rampValue, v);
-        else
-            YStoreRelaxed(d.real.value, v);
+        YStoreRelaxed(d.real.value, YParameterConversion::RealFromNormalised(d, x));
         this->Changed(quiet);
+    }
+    bool RampsSeparately(int32_t) override { return true; }
+    void SetRampValue(int32_t, double x) override
+    {
+        YParameterDescriptor& d = *this->descriptor;
+        YStoreRelaxed(d.real.rampValue, YParameterConversion::RealFromNormalised(d, x));
     }
     double GetValue(int32_t) override
     {
@@ -161,12 +167,14 @@ public:
     void SetValue(int32_t, double x, bool quiet) override
     {
         YParameterDescriptor& d = *this->descriptor;
-        int32_t v = YParameterConversion::IntegerFromNormalised(d, x);
-        if ((YLoadRelaxed(d.flags) & YParameterFlag::Holding) != 0)
-            YStoreRelaxed(d.integer.rampValue, v);
-        else
-            YStoreRelaxed(d.integer.value, v);
+        YStoreRelaxed(d.integer.value, YParameterConversion::IntegerFromNormalised(d, x));
         this->Changed(quiet);
+    }
+    bool RampsSeparately(int32_t) override { return true; }
+    void SetRampValue(int32_t, double x) override
+    {
+        YParameterDescriptor& d = *this->descriptor;
+        YStoreRelaxed(d.integer.rampValue, YParameterConversion::IntegerFromNormalised(d, x));
     }
     double GetValue(int32_t) override
     {
@@ -233,6 +241,7 @@ public:
         return YParameterConversion::EnumerationParse(*this->descriptor, text);
     }
     int32_t GetType(int32_t) override { return 3; }
+    int32_t GetStepCount(int32_t) override { return this->descriptor->enumeration.count - 1; }
 };
 
 // Texts of switches.

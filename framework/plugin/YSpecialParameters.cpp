@@ -87,20 +87,47 @@ void ParameterSpecialMainBase::Changed()
 // Signal generator.
 
 template <class Base>
-void ParameterSignalGeneratorT<Base>::SetValue(int32_t local, double x, bool)
+bool ParameterSignalGeneratorT<Base>::Write(int32_t local, double x)
 {
     YSignalGenerator* g = this->GetObject();
     if (g == nullptr || local < 0 || local >= Count)
-        return;
+        return false;
     x = Clamp01(x);
-    YPluginScopedLock hold(this->effect, YSynchronizer::Infinite);
     switch (local) {
     case 0: g->shape = ShapePositions * x; break;
     case 1: g->envelopeDepth = x; break;
     case 2: g->stepDepth = x; break;
     default: g->smoothness = x; break;
     }
-    g->Render();
+    return true;
+}
+
+template <class Base>
+void ParameterSignalGeneratorT<Base>::SetValue(int32_t local, double x, bool)
+{
+    YPluginScopedLock hold(this->effect, YSynchronizer::Infinite);
+    if (!Write(local, x))
+        return;
+    this->GetObject()->Render();
+    rampPending = false;
+    this->Changed();
+}
+
+template <class Base>
+void ParameterSignalGeneratorT<Base>::SetRampValue(int32_t local, double x)
+{
+    YPluginScopedLock hold(this->effect, YSynchronizer::Infinite);
+    rampPending = Write(local, x) || rampPending;
+}
+
+template <class Base>
+void ParameterSignalGeneratorT<Base>::EndRampWrites()
+{
+    YPluginScopedLock hold(this->effect, YSynchronizer::Infinite);
+    if (!rampPending)
+        return;
+    rampPending = false;
+    this->GetObject()->Render();
     this->Changed();
 }
 

@@ -79,7 +79,15 @@ public:
     YString GetValueNameFrom01(int32_t local, double x) override;
     double ParseValueName(int32_t local, const YString& text) override;
     bool IsInterpolated(int32_t) override { return true; }
+    // A block's ramp writes its values and renders the table once for them
+    // all, at the end of each ramp step.
+    void SetRampValue(int32_t local, double x) override;
+    void EndRampWrites() override;
     void Randomize(double amount) override;
+
+private:
+    bool Write(int32_t local, double x);
+    bool rampPending = false;
 };
 
 // Eleven parameters: delay, attack, hold, decay, release (seconds 10 x^4),

@@ -183,6 +183,16 @@ bool QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::IsInterpol
 }
 
 template <int32_t N, int32_t R1, int32_t R2, int32_t R3, class Filter, class Type>
+int32_t QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::GetStepCount(int32_t local)
+{
+    switch (local % ParametersPerBand) {
+    case Enable: return 1;
+    case FilterType: return QuindleBand::TypeCount - 1;
+    default: return 0;
+    }
+}
+
+template <int32_t N, int32_t R1, int32_t R2, int32_t R3, class Filter, class Type>
 void QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::SendChanges(int32_t first, int32_t count)
 {
     const int32_t total = N * ParametersPerBand;

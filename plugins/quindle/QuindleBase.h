@@ -115,6 +115,8 @@ public:
         YString GetValueNameFrom01(int32_t local, double value) override;
         double ParseValueName(int32_t local, const YString& text) override;
         bool IsInterpolated(int32_t local) override;
+        // The band switch and the filter type list are discrete.
+        int32_t GetStepCount(int32_t local) override;
         // The effect randomises the bands itself (after its plain parameters).
         void Randomize(double) override {}
         // User-interface thread: the model's editor shows the bands again.

@@ -80,6 +80,8 @@ public:
         YString GetValueName(int32_t local) override;
         YString GetValueNameFrom01(int32_t local, double value) override;
         double ParseValueName(int32_t local, const YString& text) override;
+        // Each key is on or off.
+        int32_t GetStepCount(int32_t) override { return 1; }
         // Redraws the editor's piano when it exists.
         void UpdateEditor() override;
 

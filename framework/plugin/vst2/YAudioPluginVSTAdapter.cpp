@@ -285,9 +285,8 @@ void YAudioPluginVSTAdapter::LatencyChanged()
 void YAudioPluginVSTAdapter::LatencyMoved()
 {
     YEntryGuard("YAudioPluginVSTAdapter::LatencyMoved", [&] {
-        if (plugin == nullptr || plugin->latency == hostLatency)
+        if (plugin == nullptr || hostLatency.exchange(plugin->latency) == plugin->latency)
             return;
-        hostLatency = plugin->latency;
         ioChanged();
     });
 }

@@ -6,6 +6,7 @@
 #include "framework/plugin/vst2/AudioEffectX.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -77,6 +78,9 @@ private:
     void PrepareProcessing();
     void TakeTime(const VstTimeInfo& time);
     void FlushMidi();
+    // After a block, outside the processing lock: a latency the block moved
+    // goes into the initial delay and the host is asked to read it again.
+    void ReportMovedLatency();
     bool PinProperties(VstInt32 index, bool input, VstPinProperties* properties);
 
     YAudioPlugin* plugin;
@@ -84,7 +88,7 @@ private:
     double lastSongPosition = 0.0;
     // The initial delay the host last read (after opening or resuming, or
     // after being told of a change).
-    int32_t hostLatency = 0;
+    std::atomic<int32_t> hostLatency{0};
     YString lastStateError;
     YAutomationEcho echo;
 

@@ -8,6 +8,7 @@
 #include "framework/plugin/YHostTransport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace Vst2 {
@@ -60,16 +61,41 @@ void YAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
         if (out[0] != nullptr)
             plugin->ProcessAudio(inPins > 0 ? in : nullptr, out, frames, replacing);
         FlushMidi();
+        ReportMovedLatency();
     });
+}
+
+void YAudioPluginVSTAdapter::ReportMovedLatency()
+{
+    if (!plugin->HasPendingLatencyReport())
+        return;
+    // The delay queues follow on the next call from the host's other
+    // threads (ReportPendingLatency); a re-initialisation holding the lock
+    // leaves the report to the next block.
+    YLock& lock = plugin->GetProcessingLock();
+    if (lock.Acquire(0) != 0)
+        return;
+    int32_t latency = plugin->HostLatency();
+    lock.Release();
+    if (hostLatency.exchange(latency) == latency)
+        return;
+    setInitialDelay(latency);
+    ioChanged();
 }
 
 void YAudioPluginVSTAdapter::TakeTime(const VstTimeInfo& time)
 {
-    plugin->musicalPosition = time.ppqPos;
-    plugin->tempo = time.tempo;
+    // A tempo the host does not mark valid, or cannot give as a positive
+    // number, is no tempo: the last one is kept and synchronisation runs free.
+    plugin->tempoGiven = (time.flags & kVstTempoValid) != 0 && std::isfinite(time.tempo) && time.tempo > 0.0;
+    if (plugin->tempoGiven)
+        plugin->tempo = time.tempo;
+    if (std::isfinite(time.ppqPos))
+        plugin->musicalPosition = time.ppqPos;
     plugin->timeSignatureNumerator = time.timeSigNumerator;
     plugin->timeSignatureDenominator = time.timeSigDenominator;
-    plugin->barStartPosition = YHostTransport::SnapBarStart(time.barStartPos, time.timeSigDenominator);
+    if (std::isfinite(time.barStartPos))
+        plugin->barStartPosition = YHostTransport::SnapBarStart(time.barStartPos, time.timeSigDenominator);
 }
 
 void YAudioPluginVSTAdapter::PrepareProcessing()
@@ -78,8 +104,10 @@ void YAudioPluginVSTAdapter::PrepareProcessing()
         if (!plugin->wantsTimeInfo)
             return;
         VstTimeInfo* time = getTimeInfo(ProcessTimeFilter);
-        if (time == nullptr)
+        if (time == nullptr) {
+            plugin->tempoGiven = false;
             return;
+        }
         TakeTime(*time);
         if (time->cycleEndPos - CycleEpsilon > time->cycleStartPos) {
             plugin->cycleStart = time->cycleStartPos;
@@ -99,6 +127,9 @@ VstInt32 YAudioPluginVSTAdapter::processEvents(VstEvents* events)
             return 1;
         if (VstTimeInfo* time = getTimeInfo(EventTimeFilter))
             TakeTime(*time);
+        // The MIDI processor reads the controllers a settings load writes
+        // under the processing lock.
+        YScopedLock hold(&plugin->GetProcessingLock());
         for (VstInt32 i = 0; i < events->numEvents; ++i) {
             const VstEvent* event = events->events[i];
             if (event == nullptr || event->type != kVstMidiType ||

@@ -159,6 +159,12 @@ void YAudioPluginVST3Adapter::SendBypassAutomation(bool bypass)
     });
 }
 
+void YAudioPluginVST3Adapter::ReportMovedLatency()
+{
+    if (plugin != nullptr)
+        plugin->ReportPendingLatency();
+}
+
 void YAudioPluginVST3Adapter::LatencyMoved()
 {
     YEntryGuard("YAudioPluginVST3Adapter::LatencyMoved", [&] {

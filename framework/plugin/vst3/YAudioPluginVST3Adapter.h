@@ -121,6 +121,10 @@ private:
     void HandOutEvents(Steinberg::Vst::IEventList* events);
     // Grows a buffer to frames (zeroed); false when frames is out of range.
     static bool PrepareBuffer(std::vector<float>& buffer, int32 frames);
+    // User-interface thread, in the host's calls there: a latency a block
+    // moved (with or without an editor) is applied and the host asked to
+    // read it again (restartComponent, never under the plug-in's locks).
+    void ReportMovedLatency();
     // Whether this thread is inside SendAutomation of this id.
     bool IsEcho(ParamID id) const;
 

@@ -17,7 +17,6 @@ using namespace Steinberg::Vst;
 
 namespace {
 
-constexpr int32_t SwitchType = 4;
 constexpr int32 StringUnits = 128;
 
 std::u16string Wide(const YString& text)
@@ -57,7 +56,7 @@ void YAudioPluginVST3Adapter::BuildParameters()
     int32 count = plugin->GetNumberOfParameters();
     for (int32 i = 0; i < count; ++i) {
         std::u16string title = Wide(plugin->GetParameterNameWithoutSection(i));
-        int32 steps = plugin->GetParameterType(i) == SwitchType ? 1 : 0;
+        int32 steps = plugin->GetParameterStepCount(i);
         // Hosts take the defaults as a fresh instance's values until they
         // first transfer its state, and some write them back. A declared
         // default may be only the undecided middle (0.5), so take the value
@@ -139,6 +138,7 @@ ParamValue Y_VST3_API YAudioPluginVST3Adapter::getParamNormalized(ParamID id)
     return YEntryGuard("YAudioPluginVST3Adapter::getParamNormalized", 0.0, [&]() -> ParamValue {
         if (plugin == nullptr)
             return 0.0;
+        ReportMovedLatency();
         if (id == BypassId)
             return plugin->bypass ? 1.0 : 0.0;
         if (id >= ControllerFirstId || static_cast<int64_t>(id) >= plugin->GetNumberOfParameters())
@@ -156,9 +156,7 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::setParamNormalized(ParamID id, Param
         if (result != kResultTrue)
             return result;
         ApplyParameter(id, value, false);
-        // A latency an earlier block moved is reported from this thread.
-        if (plugin != nullptr)
-            plugin->ReportPendingLatency();
+        ReportMovedLatency();
         return result;
     });
 }

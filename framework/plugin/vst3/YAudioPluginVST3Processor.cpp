@@ -181,7 +181,8 @@ void YAudioPluginVST3Adapter::TakeProcessContext(const ProcessContext& context)
     uint32 state = context.state;
     if ((state & ProcessContext::kProjectTimeMusicValid) != 0 && std::isfinite(context.projectTimeMusic))
         plugin->musicalPosition = context.projectTimeMusic;
-    if ((state & ProcessContext::kTempoValid) != 0 && std::isfinite(context.tempo) && context.tempo > 0.0)
+    plugin->tempoGiven = (state & ProcessContext::kTempoValid) != 0 && std::isfinite(context.tempo) && context.tempo > 0.0;
+    if (plugin->tempoGiven)
         plugin->tempo = context.tempo;
     if ((state & ProcessContext::kTimeSigValid) != 0 && context.timeSigNumerator > 0 &&
         context.timeSigDenominator > 0) {
@@ -211,6 +212,9 @@ void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
                           ? plugin->tempo / (SecondsPerMinute * plugin->hostSampleRate)
                           : 0.0;
     int32 count = events->getEventCount();
+    // The MIDI processor reads the controllers a settings load writes under
+    // the processing lock.
+    YScopedLock hold(&plugin->GetProcessingLock());
     for (int32 i = 0; i < count; ++i) {
         Event event{};
         if (events->getEvent(i, event) != kResultOk)
@@ -272,6 +276,8 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
         TakeParameterChanges(data.inputParameterChanges);
         if (data.processContext != nullptr)
             TakeProcessContext(*data.processContext);
+        else
+            plugin->tempoGiven = false;
         TakeEvents(data.inputEvents, frames);
         if (frames <= 0 || frames > MaxBlockFrames) {
             HandOutEvents(data.outputEvents);

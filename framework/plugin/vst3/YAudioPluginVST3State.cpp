@@ -22,6 +22,7 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::getState(IBStream* state)
             return kInvalidArgument;
         if (plugin == nullptr)
             return kNotInitialized;
+        ReportMovedLatency();
         YMemoryStream stream;
         YString error;
         if (!YHostStateDocument::Produce(*plugin, stream, error)) {

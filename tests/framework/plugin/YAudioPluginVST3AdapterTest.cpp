@@ -10,12 +10,15 @@
 #include "tests/framework/plugin/effect/YTestEffect.h"
 #include "tools/yhost/YHostVst3Objects.h"
 
+#include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <string>
 #include <thread>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -92,7 +95,7 @@ protected:
     }
     // One stereo block with optional changes and events; in place when asked.
     tresult Process(int32 frames, bool inPlace = false, IParameterChanges* changes = nullptr,
-                    IEventList* events = nullptr, IEventList* outEvents = nullptr)
+                    IEventList* events = nullptr, IEventList* outEvents = nullptr, ProcessContext* context = nullptr)
     {
         std::size_t n = static_cast<std::size_t>(std::max(frames, 1));
         input.assign(2, std::vector<float>(n));
@@ -116,6 +119,7 @@ protected:
         data.inputParameterChanges = changes;
         data.inputEvents = events;
         data.outputEvents = outEvents;
+        data.processContext = context;
         tresult result = processor->process(data);
         if (inPlace)
             output = input;
@@ -267,6 +271,77 @@ TEST_F(Vst3AdapterTest, ALatencyMovedInABlockIsReportedOnceFromTheUserInterfaceT
     ASSERT_EQ(Process(64), kResultOk);
     controller->setParamNormalized(YTestEffect::GainIndex, 0.25);
     EXPECT_EQ(handler.restarts.size(), 1u);
+}
+
+// Without an editor and without parameter changes from the host, the report
+// comes with the host's next read of a value or of the state.
+TEST_F(Vst3AdapterTest, ALatencyMovedInABlockIsReportedAtTheNextReadWithoutAnEditor)
+{
+    const struct {
+        double steps;
+        bool state;
+        uint32 latency;
+    } cases[] = {{1.0, false, 4u * YTestEffect::LatencyPerStep}, {0.75, true, 2u * YTestEffect::LatencyPerStep}};
+    size_t restarts = 0;
+    for (const auto& c : cases) {
+        YHostParameterChanges changes;
+        int32 index = 0, point = 0;
+        changes.addParameterData(YTestEffect::StepsIndex, index)->addPoint(0, c.steps, point);
+        ASSERT_EQ(Process(64, false, &changes), kResultOk);
+        EXPECT_EQ(handler.restarts.size(), restarts);
+        if (c.state) {
+            YHostMemoryStream stream;
+            EXPECT_EQ(component->getState(&stream), kResultOk);
+        } else {
+            controller->getParamNormalized(YTestEffect::GainIndex);
+        }
+        ASSERT_EQ(handler.restarts.size(), ++restarts) << c.steps;
+        EXPECT_EQ(handler.restarts.back(), kLatencyChanged);
+        EXPECT_EQ(processor->getLatencySamples(), c.latency);
+    }
+}
+
+// A tempo counts only when the host marks it valid and it is a positive
+// number; without one (or without a context) the effect is told there is none.
+TEST_F(Vst3AdapterTest, TakesTheTempoOnlyWhenTheHostMarksItValid)
+{
+    auto* adapter = dynamic_cast<YAudioEffectPluginToAudioPluginAdapter*>(&Plugin());
+    ASSERT_NE(adapter, nullptr);
+    adapter->timeInfoWanted = true;
+    const struct {
+        uint32 state;
+        double tempo;
+        double effect;
+    } cases[] = {
+        {ProcessContext::kTempoValid, 90.0, 90.0},
+        {0, 140.0, -1.0},
+        {ProcessContext::kTempoValid, std::numeric_limits<double>::infinity(), -1.0},
+        {ProcessContext::kTempoValid, 125.0, 125.0},
+    };
+    for (const auto& c : cases) {
+        ProcessContext context{};
+        context.state = c.state;
+        context.tempo = c.tempo;
+        ASSERT_EQ(Process(16, false, nullptr, nullptr, nullptr, &context), kResultOk);
+        EXPECT_EQ(adapter->timeInfo.tempo, c.effect) << c.tempo;
+    }
+    ASSERT_EQ(Process(16), kResultOk);
+    EXPECT_EQ(adapter->timeInfo.tempo, -1.0);
+}
+
+// Hosts draw discrete parameters by their step count: one for a switch, the
+// item count less one for a list, none for a continuous value.
+TEST_F(Vst3AdapterTest, SwitchesAndListsReportTheirSteps)
+{
+    const struct {
+        int32 index;
+        int32 steps;
+    } cases[] = {{YTestEffect::GainIndex, 0}, {YTestEffect::ModeIndex, 2}, {YTestEffect::SwapIndex, 1}};
+    for (const auto& c : cases) {
+        ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(c.index, info), kResultTrue);
+        EXPECT_EQ(info.stepCount, c.steps) << c.index;
+    }
 }
 
 TEST_F(Vst3AdapterTest, ParameterChangesWithoutFramesAreApplied)

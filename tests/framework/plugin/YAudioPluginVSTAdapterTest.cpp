@@ -3,14 +3,19 @@
 // place and accumulating, MIDI both ways, automation echo, and the state
 // chunk with good and hostile documents.
 #include "framework/plugin/vst2/YAudioPluginVSTAdapter.h"
+#include "framework/plugin/YMultiParameter.h"
 #include "tests/framework/plugin/effect/YTestEffect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -28,7 +33,25 @@ struct FakeHost {
     std::vector<std::vector<unsigned char>> midiOut;
     std::vector<VstInt32> midiFrames;
     int ioChanges = 0;
+    // Whether another thread could take the plug-in's processing lock and
+    // the multiparameter lock at each automation call.
+    YLock* processingLock = nullptr;
+    std::vector<bool> locksFree;
 };
+
+// True when a thread other than the caller can take the lock now.
+bool FreeForOthers(YSynchronizer& lock)
+{
+    bool free = false;
+    std::thread probe([&] {
+        if (lock.Acquire(0) == 0) {
+            free = true;
+            lock.Release();
+        }
+    });
+    probe.join();
+    return free;
+}
 
 FakeHost* host = nullptr;
 
@@ -47,6 +70,8 @@ VstIntPtr Y_VST2_CALL HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 in
         return host->giveTime ? reinterpret_cast<VstIntPtr>(&host->time) : 0;
     case audioMasterAutomate:
         host->automated.push_back({index, opt});
+        if (host->processingLock != nullptr)
+            host->locksFree.push_back(FreeForOthers(*host->processingLock) && FreeForOthers(YMultiParameterLock()));
         // A host that writes the value straight back into the plug-in.
         if (host->echoAutomation && effect != nullptr)
             effect->setParameter(effect, index, 1.0f - opt);
@@ -364,20 +389,19 @@ TEST_F(Vst2AdapterTest, IgnoresOnlyTheEchoOfItsOwnAutomation)
 }
 
 // The test effect's latency grows with its steps. A change applied in a
-// block reaches the initial delay and the host (once) at the next editor
-// idle; a change the host reads on resuming is not announced again.
-TEST_F(Vst2AdapterTest, ALatencyMovedInABlockIsAnnouncedOnceAtTheNextIdle)
+// block reaches the initial delay and the host (once) at the end of that
+// block, with or without an editor; a change the host reads on resuming is
+// not announced again.
+TEST_F(Vst2AdapterTest, ALatencyMovedInABlockIsAnnouncedOnceAtTheEndOfTheBlock)
 {
     ASSERT_EQ(effect->initialDelay, 0);
     effect->setParameter(effect, YTestEffect::StepsIndex, 1.0f);
     Process(64, false);
-    EXPECT_EQ(effect->initialDelay, 0);
-    EXPECT_EQ(fake.ioChanges, 0);
-    Dispatch(effEditIdle);
     EXPECT_EQ(effect->initialDelay, 4 * YTestEffect::LatencyPerStep);
     EXPECT_EQ(fake.ioChanges, 1);
     Process(64, false);
     Dispatch(effEditIdle);
+    EXPECT_EQ(effect->initialDelay, 4 * YTestEffect::LatencyPerStep);
     EXPECT_EQ(fake.ioChanges, 1);
 
     Dispatch(effMainsChanged, 0, 0);
@@ -388,6 +412,33 @@ TEST_F(Vst2AdapterTest, ALatencyMovedInABlockIsAnnouncedOnceAtTheNextIdle)
     Process(64, false);
     Dispatch(effEditIdle);
     EXPECT_EQ(fake.ioChanges, 1);
+}
+
+// Automation the plug-in sends while it holds its locks (a multiparameter
+// applied with every value sent, a call under the processing lock) reaches
+// the host only once the locks are free, in order and with nothing lost.
+TEST_F(Vst2AdapterTest, AutomationReachesTheHostWithTheLocksReleased)
+{
+    fake.processingLock = &Plugin().GetProcessingLock();
+    YMultiParameter& multi = Plugin().multiParameters[0];
+    multi.FirstTarget()->target = YTestEffect::GainIndex;
+    multi.value.real.value = 0.5;
+    ASSERT_TRUE(multi.Apply(true));
+    ASSERT_FALSE(fake.automated.empty());
+
+    fake.automated.clear();
+    {
+        YScopedLock hold(&Plugin().GetProcessingLock());
+        YScopedLock again(&Plugin().GetProcessingLock());
+        Plugin().SendAutomation(YTestEffect::GainIndex, 0.25);
+        Plugin().SendAutomation(YTestEffect::SwapIndex, 1.0);
+        EXPECT_TRUE(fake.automated.empty());
+    }
+    ASSERT_EQ(fake.automated.size(), 2u);
+    EXPECT_EQ(fake.automated[0], (std::pair<VstInt32, float>(YTestEffect::GainIndex, 0.25f)));
+    EXPECT_EQ(fake.automated[1], (std::pair<VstInt32, float>(YTestEffect::SwapIndex, 1.0f)));
+    EXPECT_EQ(std::count(fake.locksFree.begin(), fake.locksFree.end(), false), 0);
+    fake.processingLock = nullptr;
 }
 
 TEST_F(Vst2AdapterTest, ChunkRoundTripRestoresEveryParameterType)
@@ -500,6 +551,66 @@ TEST_F(Vst2AdapterTest, BarStartSnapsToTheSignatureGrid)
     fake.time.barStartPos = 3.26;
     Process(16, false);
     EXPECT_DOUBLE_EQ(Plugin().barStartPosition, 3.5);
+}
+
+// MIDI from the host's audio thread while its user-interface thread loads
+// states: the MIDI processor reads the controllers only under the lock the
+// load holds (the race shows under ThreadSanitizer).
+TEST_F(Vst2AdapterTest, MidiDuringAStateLoadReadsWholeControllers)
+{
+    const std::vector<unsigned char> state = Chunk();
+    VstMidiEvent cc{};
+    cc.type = kVstMidiType;
+    cc.byteSize = sizeof(VstMidiEvent);
+    cc.midiData[0] = static_cast<char>(0xB0);
+    cc.midiData[1] = 1;
+    cc.midiData[2] = 64;
+    struct {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[1];
+    } list{1, 0, {reinterpret_cast<VstEvent*>(&cc)}};
+    std::atomic<bool> loading{true};
+    std::thread audio([&] {
+        while (loading.load())
+            Dispatch(effProcessEvents, 0, 0, &list);
+    });
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(SetChunk(state), 1);
+    loading.store(false);
+    audio.join();
+}
+
+// The host's tempo counts only when it marks it valid and it is a positive
+// number; otherwise the last one is kept and the effect is told there is
+// none, so synchronised oscillators run free.
+TEST_F(Vst2AdapterTest, TakesTheTempoOnlyWhenTheHostMarksItValid)
+{
+    Plugin().timeInfoWanted = true;
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        VstInt32 flags;
+        double tempo;
+        double kept;
+        double effect;
+    } cases[] = {
+        {kVstTempoValid, 90.0, 90.0, 90.0},
+        {0, 140.0, 90.0, -1.0},
+        {kVstTempoValid, infinity, 90.0, -1.0},
+        {kVstTempoValid, std::nan(""), 90.0, -1.0},
+        {kVstTempoValid, 0.0, 90.0, -1.0},
+        {kVstTempoValid | kVstTransportPlaying, 125.0, 125.0, 125.0},
+    };
+    for (const auto& c : cases) {
+        fake.time.flags = c.flags;
+        fake.time.tempo = c.tempo;
+        Process(16, false);
+        EXPECT_EQ(Plugin().tempo, c.kept) << c.tempo;
+        EXPECT_EQ(Plugin().timeInfo.tempo, c.effect) << c.tempo;
+    }
+    fake.giveTime = false;
+    Process(16, false);
+    EXPECT_EQ(Plugin().timeInfo.tempo, -1.0);
 }
 
 TEST(Vst2AdapterEntry, AHostWithoutVersionGetsNoPlugin)

@@ -49,13 +49,17 @@ TEST(YParameterClassesTest, FloatCurvesAndTexts)
     plain.format = YString("{0.2} %");
     EXPECT_EQ(Text(q->GetValueNameFrom01(0, 0.25)), "0.25 %");
 
-    // Holding writes go to the ramp value; the value field stays.
+    // While holding, the ramp goes to the ramp value and a host's write to
+    // the value; ending the hold keeps the host's write.
     q->SetInterpolating(0, true);
-    q->SetValue(0, 0.75, true);
+    q->SetRampValue(0, 0.75);
+    q->SetValue(0, 0.25, true);
     EXPECT_EQ(plain.real.rampValue, 0.75);
-    EXPECT_EQ(plain.real.value, 0.5);
+    EXPECT_EQ(plain.real.value, 0.25);
     q->SetInterpolating(0, false);
     EXPECT_EQ(plain.flags & YParameterFlag::Holding, 0u);
+    EXPECT_EQ(plain.real.value, 0.25);
+    EXPECT_DOUBLE_EQ(q->GetValue(0), 0.25);
 
     // Clamped both ways: values outside the range never reach the effect.
     q->SetValue(0, 1.7, true);

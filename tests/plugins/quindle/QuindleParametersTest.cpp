@@ -245,6 +245,13 @@ TEST(QuindleParameters, HostNumberingAndPlainTexts)
     plugin->SetParameter(3 + 7 * 3 + 2, 0.75, false);  // band 4 gain +12 dB
     EXPECT_EQ(Text(plugin->GetParameterValueName(3 + 7 * 3 + 2)), "+12.00 dB");
     EXPECT_DOUBLE_EQ(plugin->GetParameter(3 + 7 * 3 + 2), 0.75);
+    // Steps for hosts that draw discrete parameters: each band's switch is
+    // on or off, its filter type a list, the rest continuous.
+    for (int32_t band = 0; band < 6; ++band) {
+        EXPECT_EQ(plugin->GetParameterStepCount(3 + 7 * band), 1) << band;
+        EXPECT_EQ(plugin->GetParameterStepCount(3 + 7 * band + 4), QuindleBand::TypeCount - 1) << band;
+        EXPECT_EQ(plugin->GetParameterStepCount(3 + 7 * band + 1), 0) << band;
+    }
 }
 
 // Records what the plug-in sends to its host.

@@ -52,6 +52,7 @@ TEST(WibbockAutomation, TwelveSemitoneParametersFollowThePlainOnes)
         EXPECT_EQ(Text(h.plugin->GetParameterNameWithoutSection(h.first + k)), kNotes[k]);
         EXPECT_EQ(h.plugin->GetParameter(h.first + k), 1.0) << k;
         EXPECT_EQ(Text(h.plugin->GetParameterValueName(h.first + k)), "On");
+        EXPECT_EQ(h.plugin->GetParameterStepCount(h.first + k), 1) << k;  // an on/off switch for the host
     }
 }
 
