@@ -3,6 +3,7 @@
 #include "framework/controls/YLayoutSide.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/editors/YSignalGeneratorEditor.h"
+#include "framework/effects/YEffectEditor.h"
 #include "framework/effects/YEffectParameters.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
@@ -82,7 +83,10 @@ YSignalGeneratorEditor* YLFOAudioEffectPlugin::AddShapeEditor(YControl& area, co
 
 void YLFOAudioEffectPlugin::CreateEditor(void* areas)
 {
-    YControl* area = UserArea(areas);
+    // Beside the parameters when the table asks for a side area.
+    YControl* area = YEditorSideArea(areas);
+    if (area == nullptr)
+        area = UserArea(areas);
     if (area == nullptr)
         return;
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
