@@ -69,7 +69,7 @@ void YLFOAudioEffectPlugin::Skip(int32_t frames)
 
 YControl* YLFOAudioEffectPlugin::UserArea(void* areas)
 {
-    return areas != nullptr ? *static_cast<YControl* const*>(areas) : nullptr;
+    return YEditorParent(areas);
 }
 
 YSignalGeneratorEditor* YLFOAudioEffectPlugin::AddShapeEditor(YControl& area, const YString& name,
