@@ -10,6 +10,11 @@ YControl* YEditorParent(void* areas)
     return areas != nullptr ? *static_cast<YControl**>(areas) : nullptr;
 }
 
+YControl* YEditorSideArea(void* areas)
+{
+    return areas != nullptr ? static_cast<YControl**>(areas)[1] : nullptr;
+}
+
 YString YSquaredVolumeText(double u)
 {
     return YVolumeToText(u * u);

@@ -13,6 +13,8 @@ struct YEnvelopePoint;
 // The control the panel is built into: the first word of the areas the
 // editor-opened operation hands over (null when there are none).
 YControl* YEditorParent(void* areas);
+// The side area at the right (the second word), null when there is none.
+YControl* YEditorSideArea(void* areas);
 
 // A value u of a square-root amplitude axis as the decibels of u squared.
 YString YSquaredVolumeText(double u);

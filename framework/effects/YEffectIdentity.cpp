@@ -17,7 +17,7 @@ const YEffectIdentity YEffectIdentities[] = {
     {"Brovask", "YAeb", "nraTpaorYAebYAeb", kTools, {"5072877C", "407392FF", "81B7E7DC", "E3B312FF"}, nullptr,
      "/brackenfold/brovask.php", 700, 560, YEffectOption::NoUpsampling},
     {"Orvaine", "YAE&", "nraTpaorYAE&YAE&", kModulation, {"7550875D", "F9A002FF", "B481E7DC", "2CE312FF"}, nullptr,
-     "/brackenfold/orvaine.php", 440, 100, YEffectOption::SincSetting},
+     "/brackenfold/orvaine.php", 880, 100, YEffectOption::SincSetting},
     {"Kelvora", "YAe1", "nraTpaorYAe1YAe1", "Fx|Dynamics", {"8750517C", "0A09E8FF", "EDA50BDC", "1277E3A6"},
      nullptr, "/brackenfold/kelvora.php", 420, 500},
     {"Dranvik", "YAe8", "nraTpaorYAe8YAe8", kModulation, {"F5FAFD7C", "9E9910FF", "85D8F5DC", "FCFBF4A6"}, nullptr,

@@ -35,12 +35,21 @@ void YAssignRealParameters(YParameterDescriptor* parameters, const YEffectRealRo
     YAssignRealParameters(parameters, rows, N);
 }
 
-// Flag byte 1 bit 0x04: the editor shows the control enabled.
+// Flag byte 1 bit 0x04: the editor shows the control enabled. The parameter
+// panel reads it from the descriptor's options, so both are kept in step.
 constexpr uint32_t YParameterEnabledFlag = 0x0400;
-inline bool YParameterEnabled(const YParameterDescriptor& d) { return (d.flags & YParameterEnabledFlag) != 0; }
+// Relaxed: the audio thread may read the flags meanwhile.
+inline bool YParameterEnabled(const YParameterDescriptor& d)
+{
+    return (YLoadRelaxed(const_cast<uint32_t&>(d.flags)) & YParameterEnabledFlag) != 0;
+}
 inline void YSetParameterEnabled(YParameterDescriptor& d, bool enabled)
 {
-    d.flags = enabled ? d.flags | YParameterEnabledFlag : d.flags & ~YParameterEnabledFlag;
+    const uint32_t flags = YLoadRelaxed(d.flags);
+    const uint8_t options = YLoadRelaxed(d.options);
+    YStoreRelaxed(d.flags, enabled ? flags | YParameterEnabledFlag : flags & ~YParameterEnabledFlag);
+    YStoreRelaxed(d.options, static_cast<uint8_t>(enabled ? options | YParameterOption::Enabled
+                                                          : options & ~YParameterOption::Enabled));
 }
 
 // The sub-item name of parent, emptied, then holding the shape.

@@ -3,6 +3,8 @@
 #include "framework/controls/YLayoutSide.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/editors/YSignalGeneratorEditor.h"
+#include "framework/effects/YEffectEditor.h"
+#include "framework/effects/YEffectParameters.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioEffectPluginToAudioPluginAdapter.h"
 #include "framework/plugin/YPluginCallRecord.h"
@@ -12,8 +14,6 @@
 
 namespace {
 
-// Bit 0x04 of a descriptor's second flag byte: the control is enabled.
-constexpr uint32_t kEnabledFlag = 0x400;
 // The host call after the effect changed the enabled state of parameters.
 constexpr int32_t kParametersEnabledChanged = YPluginHostCall::Call2;
 // The host call after one of the effect's own editor controls changed a setting.
@@ -48,10 +48,9 @@ void YLFOAudioEffectPlugin::UpdateLFO(double rateExponent)
     hostSync.UpdateFactor();
     if (rateDescriptor == nullptr)
         return;
-    const uint32_t flags = YLoadRelaxed(rateDescriptor->flags);
-    const uint32_t wanted = hostSync.IsEnabled() ? (flags & ~kEnabledFlag) : (flags | kEnabledFlag);
-    if (wanted != flags) {
-        YStoreRelaxed(rateDescriptor->flags, wanted);
+    const bool enabled = !hostSync.IsEnabled();
+    if (YParameterEnabled(*rateDescriptor) != enabled) {
+        YSetParameterEnabled(*rateDescriptor, enabled);
         YPluginCallRecord record;
         CallHost(kParametersEnabledChanged, &record);
     }
@@ -70,7 +69,7 @@ void YLFOAudioEffectPlugin::Skip(int32_t frames)
 
 YControl* YLFOAudioEffectPlugin::UserArea(void* areas)
 {
-    return areas != nullptr ? *static_cast<YControl* const*>(areas) : nullptr;
+    return YEditorParent(areas);
 }
 
 YSignalGeneratorEditor* YLFOAudioEffectPlugin::AddShapeEditor(YControl& area, const YString& name,
@@ -84,7 +83,10 @@ YSignalGeneratorEditor* YLFOAudioEffectPlugin::AddShapeEditor(YControl& area, co
 
 void YLFOAudioEffectPlugin::CreateEditor(void* areas)
 {
-    YControl* area = UserArea(areas);
+    // Beside the parameters when the table asks for a side area.
+    YControl* area = YEditorSideArea(areas);
+    if (area == nullptr)
+        area = UserArea(areas);
     if (area == nullptr)
         return;
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());

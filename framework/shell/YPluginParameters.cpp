@@ -183,6 +183,9 @@ YControl* YPluginParameters::ChooseAreas(YControl& target)
         auto* stack = new YLayoutVertical(left);
         stack->AddControl(standard);
         stack->AddControl(user);
+        // The parameters keep their own height; the user area takes the rest
+        // instead of an equal share (which doubled the column's height).
+        standard->SetLayoutRatio(standard->GetLayoutRatioX(), 0);
     } else {
         standard = new YContainer(&target, "standard");
         user = new YContainer(&target, "user");
@@ -192,6 +195,7 @@ YControl* YPluginParameters::ChooseAreas(YControl& target)
             auto* stack = new YLayoutVertical(&target);
             stack->AddControl(standard);
             stack->AddControl(user);
+            standard->SetLayoutRatio(standard->GetLayoutRatioX(), 0);
         } else {
             auto* row = new YLayoutLeft(&target);
             row->AddControl(standard);

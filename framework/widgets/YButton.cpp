@@ -184,8 +184,16 @@ void YButton::JoinRing(int32_t* newRing, YButton* member)
 int32_t YButton::GetDrawState()
 {
     int32_t state = YControl::GetDrawState() & ~DrawPressed;
-    if (IsSwitched() || pressedByMouse || pressedByKey)
+    const bool held = pressedByMouse || pressedByKey;
+    if (IsSwitched() || held)
         state |= DrawPressed;
+    // The style tells the two apart by the hot bit: a held button is pressed
+    // and hot (its "clickedhl" look), a switched one that is not held is
+    // pressed alone (its "clicked", the checked look), pointer or not.
+    if (held)
+        state |= DrawHot;
+    else if (IsSwitched())
+        state &= ~DrawHot;
     return state;
 }
 

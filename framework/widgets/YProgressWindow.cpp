@@ -76,7 +76,7 @@ YProgressWindow::YProgressWindow(const YContent& message, YControl* owner, doubl
     SetFlag(FlagEnableSaveState, false);
     SetFlag(FlagAutoMinimalSize, true);
 
-    const YString title = caption.IsEmpty() ? YTranslate(YString("Wait please...")) : caption;
+    const YString title = caption.IsEmpty() ? YTranslate(YString("Please wait...")) : caption;
     mCaption = new YPanelGradientBlack(this, YString("gradient"), YContent(title, 1 | 8 | 16), true);
     mCaption->GetContentRef().Private().fontIndex = YStdFontLarge3;
     (new YLayoutTop(this))->AppendControl(mCaption);

@@ -51,7 +51,7 @@ public:
     static void SetCancelQuestion(CancelQuestion question);
 
     // Row 0 shows the message and starts at the initial value; the bars run
-    // from minimum to maximum. An empty caption is the translated "Wait please...".
+    // from minimum to maximum. An empty caption is the translated "Please wait...".
     YProgressWindow(const YContent& message, YControl* owner, double minimum, double maximum, double initial,
                     bool cancellable, int32_t rows, const YString& caption = YString());
 

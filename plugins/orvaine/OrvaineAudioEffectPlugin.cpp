@@ -115,6 +115,9 @@ OrvaineAudioEffectPlugin::OrvaineAudioEffectPlugin()
         d.flags = (d.flags & ~row.clear) | row.set;
     }
     BindLFO(parameters, ParameterCount, Rate);
+    // The shape panel in a column beside the parameters: one column is
+    // taller than a 768-line screen.
+    info.flags.fetch_or(YPluginInfoFlag::UserArea);
     info.SetFlags(kTableFlags);
 }
 

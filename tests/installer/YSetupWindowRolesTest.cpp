@@ -188,7 +188,7 @@ TEST_F(YSetupWindowRolesTest, IntegrityCheckShowsItsProgressThenAsks)
         const double positions[] = {0, 1048576, 2 * 1048576, static_cast<double>(data.size())};
         for (size_t i = 0; i < roles.seen.size(); ++i) {
             EXPECT_TRUE(roles.seen[i].shown) << i;
-            EXPECT_EQ(roles.seen[i].caption, "Wait please...") << i;
+            EXPECT_EQ(roles.seen[i].caption, "Please wait...") << i;
             EXPECT_EQ(roles.seen[i].text, "Checking installer integrity...") << i;
             EXPECT_EQ(roles.seen[i].value, positions[i]) << i;
         }

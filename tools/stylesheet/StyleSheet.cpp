@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -106,6 +107,12 @@ YRect Whole(YControl& control)
 std::vector<Row> Rows()
 {
     const auto none = [](SheetControl&, int32_t) {};
+    // A switched button reports pressed without hot, whether the pointer is
+    // over it or not; held, it reports both (the pressed column).
+    const auto switched = [](SheetControl& control, int32_t column) {
+        if (column == Checked)
+            control.drawState = YDrawStateEnabled | YDrawStateClicked;
+    };
     const auto nothing = [](YTexturedStyle&, SheetControl&, YDrawer&, int32_t) {};
     const auto captioned = [](const char* text, int32_t captionType) {
         return [text, captionType](SheetControl& control, int32_t) {
@@ -117,13 +124,13 @@ std::vector<Row> Rows()
         {"window", YControlTypeWindow, 128, 56, captioned("Window", YCaptionNormal), nothing},
         {"panel", YControlTypePanel, 128, 56, captioned("Filter", YCaptionSmall), nothing},
         {"group", YControlTypeControl, 128, 56, captioned("Output", YCaptionSmall), nothing},
-        {"button", YControlTypeButton, 96, 22, none,
+        {"button", YControlTypeButton, 96, 22, switched,
          [](YTexturedStyle& style, SheetControl& control, YDrawer& drawer, int32_t) {
              YRect rect = Whole(control);
              style.OffsetContent(control, rect);
              Label(style, control, drawer, rect, "Bypass");
          }},
-        {"caption button", YControlTypeCaptionButton, 16, 16, none,
+        {"caption button", YControlTypeCaptionButton, 16, 16, switched,
          [](YTexturedStyle& style, SheetControl& control, YDrawer& drawer, int32_t) {
              YBitmap* icon = style.GetIcon(16, nullptr, 0);
              YRect rect = Whole(control);
@@ -251,6 +258,21 @@ StyleSheet::StyleSheet(YTexturedStyle& style)
 {
     width = labelWidth + Columns * cellWidth;
     height = headerHeight + static_cast<int32_t>(Rows().size()) * rowHeight;
+}
+
+int32_t StyleSheet::RowOf(const char* name)
+{
+    const std::vector<Row> rows = Rows();
+    for (size_t index = 0; index < rows.size(); ++index)
+        if (std::string_view(rows[index].name) == name)
+            return static_cast<int32_t>(index);
+    return -1;
+}
+
+YRect StyleSheet::Cell(int32_t row, int32_t column) const
+{
+    const int32_t left = labelWidth + column * cellWidth, top = headerHeight + row * rowHeight;
+    return YRect{left, top, left + cellWidth - 1, top + rowHeight - 1};
 }
 
 void StyleSheet::Paint(YBitmap& target)

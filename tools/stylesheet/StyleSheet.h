@@ -28,6 +28,10 @@ public:
     int32_t Height() const { return height; }
     // Paints the whole sheet into the target (at least Width x Height).
     void Paint(YBitmap& target);
+    // The index of the row of an element kind by its label, -1 when none;
+    // the sheet's cell of a row and column.
+    static int32_t RowOf(const char* name);
+    YRect Cell(int32_t row, int32_t column) const;
 
     // A long help page in STML (headings, paragraphs, a list, a table, an
     // indicator), laid out and painted into the whole target over the

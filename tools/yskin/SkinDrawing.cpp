@@ -17,12 +17,17 @@ uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
 // fraction.
 uint32_t Shade(uint32_t colour, double amount)
 {
+    return Mix(colour, amount > 0 ? 0xFFFFFFFFu : 0xFF000000u, std::fabs(amount));
+}
+
+uint32_t Mix(uint32_t colour, uint32_t towards, double fraction)
+{
     uint32_t result = colour & 0xFF000000u;
     for (int shift = 0; shift < 24; shift += 8)
     {
         const double c = (colour >> shift) & 0xFF;
-        const double target = amount > 0 ? 255.0 : 0.0;
-        const double v = c + (target - c) * std::fabs(amount);
+        const double target = (towards >> shift) & 0xFF;
+        const double v = c + (target - c) * fraction;
         result |= static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)) << shift;
     }
     return result;

@@ -21,6 +21,8 @@ uint32_t WithAlpha(uint32_t colour, uint32_t alpha);
 // The colour moved towards white (amount > 0) or black (amount < 0) by the
 // fraction.
 uint32_t Shade(uint32_t colour, double amount);
+// The colour moved towards another by the fraction (0 keeps it), alpha kept.
+uint32_t Mix(uint32_t colour, uint32_t towards, double fraction);
 YString Text(uint32_t colour);
 
 YBitmap Canvas(int32_t width, int32_t height);

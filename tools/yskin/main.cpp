@@ -44,21 +44,24 @@ struct Palette
     uint32_t accent;
     // The overlay of a hovered list row or tab: 8 % white on dark, black on light.
     uint32_t hover;
+    // How far a hovered button's fill moves towards white: a light ground
+    // needs more of the little room left to show it.
+    double buttonHover;
     // The package's own main colours (a configuration replaces them).
     const char* mainColors[4];
 };
 
 constexpr Palette DefaultPalette{"Default",
                                  0xFF1E2126, 0xFF272B31, 0xFF15171A, 0xFF3A3F47, 0xFFE6E8EB, 0xFF9AA1AB,
-                                 0xFFE5484D, 0xFF46A758, 0xFF5B8CFF, 0x14FFFFFF,
+                                 0xFFE5484D, 0xFF46A758, 0xFF5B8CFF, 0x14FFFFFF, 0.06,
                                  {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
 constexpr Palette SilverPalette{"Silver",
                                 0xFFD9DCE0, 0xFFE8EAED, 0xFFC5C9CF, 0xFFA9AEB6, 0xFF1C1F23, 0xFF5A616B,
-                                0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0, 0x14000000,
+                                0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0, 0x14000000, 0.5,
                                 {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
 constexpr Palette SilverSlidersPalette{"Silver (standard sliders)",
                                        0xFFD9DCE0, 0xFFE8EAED, 0xFFC5C9CF, 0xFFA9AEB6, 0xFF1C1F23, 0xFF5A616B,
-                                       0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0, 0x14000000,
+                                       0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0, 0x14000000, 0.5,
                                        {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
 
 // ---- Document
@@ -182,20 +185,23 @@ void SkinWriter::Buttons()
         image.SetAttributeInt("bordery", 3);
         image.SetAttributeInt("Disabledalpha", 102);
         BoxState(image, "normal", p.raised, p.line, corner);
-        BoxState(image, "hl", Shade(p.raised, 0.06), Shade(p.line, 0.06), corner);
-        BoxState(image, "clicked", Shade(p.raised, -0.06), p.line, corner);
-        BoxState(image, "clickedhl", Shade(p.raised, -0.06), p.line, corner);
+        BoxState(image, "hl", Shade(p.raised, p.buttonHover), Shade(p.line, 0.06), corner);
+        // Switched (pressed alone): the accent at 35 % over raised inside an
+        // accent outline. Held (pressed and hot): sunk to the well colour.
+        BoxState(image, "clicked", Mix(p.raised, p.accent, 0.35), p.accent, corner);
+        BoxState(image, "clickedhl", p.sunken, p.line, corner);
         // The focus ring in the accent.
         BoxState(image, "focused", p.raised, p.accent, corner);
-        BoxState(image, "focusedhl", Shade(p.raised, 0.06), p.accent, corner);
-        for (const char* state : {"focused", "focusedhl"})
+        BoxState(image, "focusedhl", Shade(p.raised, p.buttonHover), p.accent, corner);
+        for (const char* state : {"focused", "focusedhl", "clicked"})
         {
             YXmlItem* item = image.FindSubItem(state);
             item->SetAttributeInt("changecolortomain1", 255);
             item->SetAttributeInt("colorizewithsaturation", 0);
-            // Only the ring takes the accent: the fill is neutral grey.
-            item->SetAttribute("color", Text(p.raised));
         }
+        // Only the focus ring takes the accent: the fill is neutral grey.
+        for (const char* state : {"focused", "focusedhl"})
+            image.FindSubItem(state)->SetAttribute("color", Text(p.raised));
     };
     button("button", 4);
     button("captionbutton", 2);

@@ -60,7 +60,7 @@ TEST(YEffectIdentity, EveryDeliverableHasOneRowWithItsIds)
     // The VST 2.4 ids as integers, worked out by hand from their characters.
     const Row expected[] = {
         {"Quindle", 0x59416533, "Fx|EQ", 450, 520},        {"Tessari", 0x594F732B, "Fx|Tools", 450, 100},
-        {"Brovask", 0x59416562, "Fx|Tools", 700, 560},     {"Orvaine", 0x59414526, "Fx|Modulation", 440, 100},
+        {"Brovask", 0x59416562, "Fx|Tools", 700, 560},     {"Orvaine", 0x59414526, "Fx|Modulation", 880, 100},
         {"Kelvora", 0x59416531, "Fx|Dynamics", 420, 500},  {"Dranvik", 0x59416538, "Fx|Modulation", 440, 100},
         {"Sulvane", 0x59416535, "Fx|Modulation", 440, 100}, {"Halvorn", 0x59416546, "Fx|Modulation", 470, 100},
         {"Pennick", 0x59416536, "Fx|Modulation", 500, 100}, {"Zentrel", 0x59416537, "Fx|Modulation", 440, 100},

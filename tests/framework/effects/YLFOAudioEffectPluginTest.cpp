@@ -77,6 +77,8 @@ TEST(YLFOAudioEffectPlugin, IncrementSkipAndTheRateFlag)
     e.HostSync().SetEnabled(true);
     e.Update();
     EXPECT_EQ(e.descriptors[TestLFO::Rate].flags & enabled, 0u);
+    // The option the parameter panel draws the control by follows.
+    EXPECT_EQ(e.descriptors[TestLFO::Rate].options & YParameterOption::Enabled, 0);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], YPluginHostCall::Call2);
     e.Update();  // unchanged: the host is not told again
@@ -84,6 +86,7 @@ TEST(YLFOAudioEffectPlugin, IncrementSkipAndTheRateFlag)
     e.HostSync().SetEnabled(false);
     e.Update();
     EXPECT_NE(e.descriptors[TestLFO::Rate].flags & enabled, 0u);
+    EXPECT_NE(e.descriptors[TestLFO::Rate].options & YParameterOption::Enabled, 0);
     EXPECT_EQ(calls.size(), 2u);
 }
 

@@ -298,6 +298,12 @@ TEST_F(YPluginParametersTest, TheTableFlagsChooseTheAreasHandedToTheEffect)
             EXPECT_EQ(areas.sideArea, nullptr);
         else
             EXPECT_EQ(Text(areas.sideArea->GetID()), c.sideArea);
+        // Stacked above the user area, the parameters keep their own height
+        // rather than an equal share of the column.
+        const bool stacked = !c.single && (c.flags & YPluginInfoFlag::UserArea) != 0 &&
+                             (c.flags & (YPluginInfoFlag::SideArea | YPluginInfoFlag::AreasSideBySide)) != 0;
+        if (stacked)
+            EXPECT_EQ(p.GetGroupArea()->GetLayoutRatioY(), 0);
         // With a side area the right column keeps its own width.
         if ((c.flags & YPluginInfoFlag::SideArea) != 0 && areas.sideArea != nullptr &&
             (c.flags & YPluginInfoFlag::AreasSideBySide) != 0)

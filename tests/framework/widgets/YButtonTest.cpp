@@ -73,6 +73,31 @@ TEST_F(ButtonTest, MouseAndEnterClickOnlyWhenBothEndsBelongToTheButton)
     EXPECT_EQ(b->GetDrawState() & YControl::DrawPressed, 0);
 }
 
+// The style draws pressed-and-hot as held and pressed alone as switched.
+TEST_F(ButtonTest, SwitchedButtonsReportPressedWithoutHotUnlessHeld)
+{
+    YButton* a = Make("a");
+    a->switchable = true;
+    constexpr int32_t PressedHot = YControl::DrawPressed | YControl::DrawHot;
+    Send(WidgetMouse(9, 20, 15));
+    EXPECT_EQ(a->GetDrawState() & PressedHot, YControl::DrawHot);
+    a->SetSwitched(true);
+    EXPECT_EQ(a->GetDrawState() & PressedHot, YControl::DrawPressed);
+    Send(WidgetMouse(0, 20, 15));
+    EXPECT_EQ(a->GetDrawState() & PressedHot, PressedHot);
+    Send(WidgetMouse(3, 20, 15));
+    EXPECT_FALSE(a->IsSwitched());
+    EXPECT_EQ(a->GetDrawState() & PressedHot, YControl::DrawHot);
+    // Held by Enter away from the pointer: still the held look.
+    Send(WidgetMouse(9, 150, 90));
+    a->SetFocus();
+    Send(WidgetKey(13, 13));
+    EXPECT_EQ(a->GetDrawState() & PressedHot, PressedHot);
+    Send(WidgetKey(14, 13));
+    EXPECT_TRUE(a->IsSwitched());
+    EXPECT_EQ(a->GetDrawState() & PressedHot, YControl::DrawPressed);
+}
+
 TEST_F(ButtonTest, SwitchableButtonsToggleAndNotifyOnEachClick)
 {
     YButton* a = Make("a");

@@ -29,7 +29,7 @@ using ProgressWindowTest = WidgetTest;
 TEST_F(ProgressWindowTest, BuildsRowsCaptionAndCancelAndClampsTheRowCount)
 {
     YProgressWindow progress(YContent(YString("Exporting")), &window, 0, 100, 30, true, 2);
-    EXPECT_EQ(Text(progress.CaptionPanel().GetContent().GetText()), "Wait please...");
+    EXPECT_EQ(Text(progress.CaptionPanel().GetContent().GetText()), "Please wait...");
     EXPECT_EQ(Text(progress.Info(0).GetContent().GetText()), "Exporting");
     EXPECT_EQ(Text(progress.Info(0).GetID()), "info");
     EXPECT_EQ(Text(progress.Bar(0).GetID()), "progress");

@@ -222,3 +222,20 @@ TEST(KelvoraEditor, ADragOnTheCustomShapeChangesTheSound)
 }
 
 } // namespace
+
+namespace {
+
+// The parameter panel enables a control by the descriptor's options: "Knee
+// size" is off exactly while the knee is hard.
+TEST(KelvoraEditor, TheKneeSizeIsDisabledForTheParameterPanelWhileTheKneeIsHard)
+{
+    Effect fx(48000, 2);
+    const YParameterDescriptor& kneeSize = *fx.plugin->GetInfo().Parameter(Plugin::KneeSize);
+    for (const auto& [knee, enabled] : {std::pair{1, true}, std::pair{0, false}, std::pair{2, true}}) {
+        SCOPED_TRACE(knee);
+        fx.SetItem(Plugin::KneeModeParameter, knee);
+        EXPECT_EQ((kneeSize.options & YParameterOption::Enabled) != 0, enabled);
+    }
+}
+
+} // namespace

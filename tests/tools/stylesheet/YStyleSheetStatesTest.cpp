@@ -1,0 +1,109 @@
+#include "tools/stylesheet/StyleSheet.h"
+
+#include "framework/styles/YTexturedStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+enum Column
+{
+    Normal,
+    Hover,
+    Pressed,
+    Disabled,
+    Focused,
+    Checked
+};
+
+double Channel(uint32_t colour, int shift)
+{
+    const double c = ((colour >> shift) & 0xFF) / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(uint32_t colour)
+{
+    return 0.2126 * Channel(colour, 16) + 0.7152 * Channel(colour, 8) + 0.0722 * Channel(colour, 0);
+}
+
+double Contrast(uint32_t a, uint32_t b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The spread of a colour's channels: 0 for grey.
+int32_t Chroma(uint32_t colour)
+{
+    const int32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+    return std::max({r, g, b}) - std::min({r, g, b});
+}
+
+// What a cell shows of its control: the box around every pixel that differs
+// from the ground, its fill beside the label, and the label's strongest
+// contrast against that fill.
+struct CellLook
+{
+    YRect box{0, 0, -1, -1};
+    uint32_t fill = 0;
+    double label = 1.0;
+};
+
+CellLook Look(const YBitmap& sheet, const YRect& cell)
+{
+    const auto at = [&](int32_t x, int32_t y) { return sheet.Pixels()[y * sheet.Width() + x] | 0xFF000000u; };
+    const uint32_t ground = at(cell.left, cell.top);
+    CellLook look;
+    look.box = YRect{cell.right, cell.bottom, cell.left, cell.top};
+    for (int32_t y = cell.top; y <= cell.bottom; ++y)
+        for (int32_t x = cell.left; x <= cell.right; ++x)
+            if (at(x, y) != ground)
+                look.box = YRect{std::min(look.box.left, x), std::min(look.box.top, y), std::max(look.box.right, x),
+                                 std::max(look.box.bottom, y)};
+    const int32_t middle = (look.box.top + look.box.bottom) / 2;
+    look.fill = at(look.box.left + (look.box.right - look.box.left) / 8, middle);
+    for (int32_t y = look.box.top + 3; y <= look.box.bottom - 3; ++y)
+        for (int32_t x = look.box.left + 3; x <= look.box.right - 3; ++x)
+            look.label = std::max(look.label, Contrast(at(x, y), look.fill));
+    return look;
+}
+
+TEST(StyleSheetStates, ButtonStatesStandApartFromNormalInEveryStyleAndSize)
+{
+    const int32_t row = StyleSheet::RowOf("button");
+    ASSERT_GE(row, 0);
+    for (const char* package : {"Default", "Silver", "Silver (standard sliders)"})
+        for (const char* scale : {"1.0", "2.0"})
+        {
+            SCOPED_TRACE(std::string(package) + " at " + scale);
+            YTexturedStyle style;
+            StyleSheet::LoadPackage(style, (std::string(Y_STYLE_DIR "/") + package + ".yrf").c_str(), scale);
+            StyleSheet sheet(style);
+            YBitmap image(sheet.Width(), sheet.Height());
+            sheet.Paint(image);
+            CellLook looks[StyleSheet::Columns];
+            for (int32_t column = 0; column < StyleSheet::Columns; ++column)
+                looks[column] = Look(image, sheet.Cell(row, column));
+            const CellLook& normal = looks[Normal];
+            ASSERT_GT(normal.box.right - normal.box.left, 20);
+            // Hover lightens the fill a little; held sinks it clearly.
+            EXPECT_GT(Luminance(looks[Hover].fill), Luminance(normal.fill));
+            EXPECT_GE(Contrast(looks[Hover].fill, normal.fill), 1.02);
+            EXPECT_LT(Luminance(looks[Pressed].fill), Luminance(normal.fill));
+            EXPECT_GE(Contrast(looks[Pressed].fill, normal.fill), 1.2);
+            // Switched: an accent fill, plainly coloured where normal is grey.
+            EXPECT_GE(Chroma(looks[Checked].fill), Chroma(normal.fill) + 40);
+            EXPECT_GE(Contrast(looks[Checked].fill, normal.fill), 1.15);
+            // Disabled fades, its label most of all.
+            EXPECT_LE(looks[Disabled].label, 1.0 + (normal.label - 1.0) * 0.6);
+            // The label stays readable in every enabled state.
+            for (int32_t column : {Normal, Hover, Pressed, Focused, Checked})
+                EXPECT_GE(looks[column].label, 4.5) << column;
+        }
+}
+} // namespace
