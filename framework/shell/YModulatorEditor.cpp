@@ -412,8 +412,9 @@ void YModulatorEditor::PasteModulator()
 
 void YModulatorEditor::OnSettingsLoaded()
 {
-    modeTabs->SetSelected(YValueRef<int32_t>::At(&modulator.mode), false);
+    // Re-bound before the tab's layout refreshes the controls.
     RefreshParameterSection();
+    modeTabs->SetSelected(modulator.mode, false);
     Refresh();
     UpdateLayout();
 }
