@@ -1,4 +1,4 @@
-#include "bench/YPeerBench.h"
+#include "bench/YKelvoraPeer.h"
 #include "plugins/kelvora/KelvoraAudioEffectPlugin.h"
 
 // The compressor on each stereo 48 kHz signal of YPeerBench.h in blocks of 512, compressing: a
@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr double kThreshold = 0.3;
-constexpr double kThresholdDb = -20.9151;  // 20 log10(0.3^2)
-constexpr double kRatio = 4.0;
-
 void Configure(KelvoraAudioEffectPlugin& effect, int32_t knee, bool linked)
 {
     YPeerPrepare(effect);
@@ -24,14 +20,6 @@ void Configure(KelvoraAudioEffectPlugin& effect, int32_t knee, bool linked)
     effect.Descriptor(KelvoraAudioEffectPlugin::KneeModeParameter).enumeration.value = knee;
     effect.Descriptor(KelvoraAudioEffectPlugin::LinkChannels).boolean.value = linked ? 1 : 0;
     effect.Update();
-}
-
-YLv2Peer Darc(YPeerBuffers& io)
-{
-    return YLv2Peer("http://gareus.org/oss/lv2/darc#stereo", kPeerRate,
-                    {{"threshold", static_cast<float>(kThresholdDb)}, {"Ratio", 0.75f}, {"attack", 0.01f},
-                     {"release", 0.05f}},
-                    YPeerPorts(io, "inL", "inR", "outL", "outR"));
 }
 
 void Run(benchmark::State& state, int32_t knee, bool linked)

@@ -58,8 +58,12 @@ constexpr double kPeerToneHz = 441.0;
 // at the end, and one block of output per channel.
 struct YPeerBuffers
 {
-    explicit YPeerBuffers(const benchmark::State& state) : YPeerBuffers(YPeerSignalOf(state)) {}
-    explicit YPeerBuffers(YPeerSignal kind) : signal(kind)
+    explicit YPeerBuffers(const benchmark::State& state, int frames = kPeerBlock)
+        : YPeerBuffers(YPeerSignalOf(state), frames)
+    {
+    }
+    explicit YPeerBuffers(YPeerSignal kind, int frames = kPeerBlock)
+        : signal(kind), block(frames), outLeft(frames), outRight(frames)
     {
         std::mt19937 generator(7);
         std::uniform_real_distribution<float> d(-0.25f, 0.25f);
@@ -88,15 +92,16 @@ struct YPeerBuffers
     void Advance()
     {
         last = position;
-        position = position + 2 * kPeerBlock > kPeerSignalFrames ? 0 : position + kPeerBlock;
+        position = position + 2 * block > kPeerSignalFrames ? 0 : position + block;
     }
 
     YPeerSignal signal;
+    int block;
     // The first frame of the next block, and of the block before it.
     int position = 0, last = 0;
     std::vector<float> inLeft = std::vector<float>(kPeerSignalFrames),
                        inRight = std::vector<float>(kPeerSignalFrames);
-    std::vector<float> outLeft = std::vector<float>(kPeerBlock), outRight = std::vector<float>(kPeerBlock);
+    std::vector<float> outLeft, outRight;
 };
 
 // The last block was not processed when it came out not finite, or, on a
@@ -104,7 +109,7 @@ struct YPeerBuffers
 inline bool YPeerProcessed(const YPeerBuffers& io)
 {
     double in = 0.0, difference = 0.0;
-    for (int i = 0; i < kPeerBlock; ++i)
+    for (int i = 0; i < io.block; ++i)
         for (auto [x, y] : {std::pair{io.inLeft[io.last + i], io.outLeft[i]},
                             std::pair{io.inRight[io.last + i], io.outRight[i]}}) {
             if (!std::isfinite(y))
@@ -151,8 +156,8 @@ void YBenchBesidePeerRun(benchmark::State& state, Ours&& ours, YPeerBuffers& io,
         benchmark::DoNotOptimize(io.outLeft.data());
         benchmark::DoNotOptimize(io.outRight.data());
     }
-    state.SetItemsProcessed(state.iterations() * 2 * kPeerBlock);
-    state.counters["frames"] = kPeerBlock;
+    state.SetItemsProcessed(state.iterations() * 2 * io.block);
+    state.counters["frames"] = io.block;
     if (!peerError.empty()) {
         YPeerLabel(state, io, std::string("missing ") + ratioName + ": " + peerError);
         return;
@@ -173,7 +178,7 @@ void YBenchBesidePeer(benchmark::State& state, Ours&& ours, YPeerBuffers& io, YL
 {
     const std::string error = peer.Ready() ? std::string() : peer.error.empty() ? "not ready" : peer.error;
     YBenchBesidePeerRun(state, std::forward<Ours>(ours), io, error,
-                        [&](int offset) { peer.Run(kPeerBlock, offset); }, peerIo, ratioName);
+                        [&](int offset) { peer.Run(peerIo.block, offset); }, peerIo, ratioName);
 }
 
 // Our effect prepared for stereo at the peer's rate; a runner of one block
@@ -193,7 +198,7 @@ auto YPeerRunner(Effect& effect, YPeerBuffers& io)
     return [&effect, &io] {
         float* in[2] = {io.In(0), io.In(1)};
         float* out[2] = {io.Out(0), io.Out(1)};
-        effect.Process(nullptr, in, out, kPeerBlock);
+        effect.Process(nullptr, in, out, io.block);
     };
 }
 
