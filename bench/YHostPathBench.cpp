@@ -1,20 +1,29 @@
 #include "bench/YKelvoraPeer.h"
 #include "framework/plugin/YParameterClasses.h"
+#include "plugins/gorveth/GorvethAudioEffectPlugin.h"
 #include "plugins/kelvora/KelvoraAudioEffectPlugin.h"
 #include "tools/yhost/YHostPlugin.h"
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-// The compressor's shipped library loaded as a host loads it (tools/yhost)
-// and called through its VST 2.4 or VST 3 entry points, on each stereo
-// 48 kHz signal of YPeerBench.h in blocks of 16, 64, 512 and 4,096 frames,
-// beside x42 darc at the same setting and block through lilv: the setting of
-// YKelvoraBench (threshold -21 dB, ratio 4, hard knee, linked), set through
-// the host's parameters. Counter "vs_x42_darc" (ours / peer per block).
-// The plug-in's own channel count (two) is the only one run.
+// Products' shipped libraries loaded as a host loads them (tools/yhost) and
+// called through their VST 2.4 or VST 3 entry points, on each stereo 48 kHz
+// signal of YPeerBench.h in blocks of 16, 64, 512 and 4,096 frames, beside
+// their LV2 peer at the same setting and block through lilv; the setting is
+// made through the host's parameters:
+//   compressor  as YKelvoraBench (threshold -21 dB, ratio 4, hard knee,
+//               linked) beside x42 darc, counter "vs_x42_darc"
+//   limiter     as YGorvethBench (12 dB of gain) beside x42 dpl, counter
+//               "vs_x42_dpl"
+// The products' own channel count (two) is the only one run.
 
 namespace {
+
+using YParameterConversion::EnumerationToNormalised;
+using YParameterConversion::RealToNormalised;
 
 std::string Utf8(const YString& text)
 {
@@ -22,27 +31,21 @@ std::string Utf8(const YString& text)
     return std::string(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
 }
 
-// Sets our parameter index to normalized, checking that the host's
-// parameter of that index is the same one.
-bool Set(YHostPlugin& plugin, const std::vector<YHostParameter>& parameters, const YParameterDescriptor& descriptor,
-         int32_t index, double normalized, std::string& error)
+// A parameter of ours and its normalized value.
+struct YHostSetting
 {
-    // VST 2.4 names may be cut short.
-    const std::string name = Utf8(descriptor.name);
-    if (index >= static_cast<int32_t>(parameters.size()) || parameters[index].name.empty() ||
-        name.compare(0, parameters[index].name.size(), parameters[index].name) != 0) {
-        error = "the host's parameter " + std::to_string(index) + " is not " + name +
-                (index < static_cast<int32_t>(parameters.size()) ? " but " + parameters[index].name : "");
-        return false;
-    }
-    return plugin.SetParameter(index, normalized, error);
-}
+    int32_t index;
+    double normalized;
+};
 
-// The compressor opened through one interface, set up and started; null with
-// the reason in error.
-std::unique_ptr<YHostPlugin> Open(bool vst3, int frames, std::string& error)
+// The library opened through one interface, set to settings (descriptors
+// from our effect, to check that the host's parameter of each index is the
+// same one) and started; null with the reason in error.
+template <typename Effect>
+std::unique_ptr<YHostPlugin> Open(const std::string& vst2, const std::string& vst3Bundle, bool vst3, int frames,
+                                  Effect& effect, const std::vector<YHostSetting>& settings, std::string& error)
 {
-    const std::string path = vst3 ? YHostLibrary::ResolveVst3Bundle(Y_KELVORA_VST3) : std::string(Y_KELVORA_VST2);
+    const std::string path = vst3 ? YHostLibrary::ResolveVst3Bundle(vst3Bundle) : vst2;
     auto library = YHostLibrary::Open(path, error);
     if (library == nullptr)
         return nullptr;
@@ -50,34 +53,38 @@ std::unique_ptr<YHostPlugin> Open(bool vst3, int frames, std::string& error)
     if (plugin == nullptr || !plugin->Prepare(kPeerRate, frames, error))
         return nullptr;
     if (plugin->InputChannels() != 2 || plugin->OutputChannels() != 2) {
-        error = "the compressor is not stereo";
+        error = "the plug-in is not stereo";
         return nullptr;
     }
     std::vector<YHostParameter> parameters;
     if (!plugin->Parameters(parameters, error))
         return nullptr;
-    using P = KelvoraAudioEffectPlugin;
-    P effect;
-    auto set = [&](int32_t index, double normalized) {
-        return Set(*plugin, parameters, effect.Descriptor(index), index, normalized, error);
-    };
-    using YParameterConversion::EnumerationToNormalised;
-    using YParameterConversion::RealToNormalised;
-    if (!set(P::Threshold, RealToNormalised(effect.Descriptor(P::Threshold), kThreshold)) ||
-        !set(P::Ratio, RealToNormalised(effect.Descriptor(P::Ratio), kRatio)) ||
-        !set(P::KneeModeParameter,
-             EnumerationToNormalised(effect.Descriptor(P::KneeModeParameter), KelvoraGainComputer::Hard)) ||
-        !set(P::LinkChannels, 1.0) || !plugin->Start(error))
-        return nullptr;
-    return plugin;
+    for (const YHostSetting& setting : settings) {
+        // VST 2.4 names may be cut short.
+        const std::string name = Utf8(effect.Descriptor(setting.index).name);
+        const size_t index = static_cast<size_t>(setting.index);
+        if (index >= parameters.size() || parameters[index].name.empty() ||
+            name.compare(0, parameters[index].name.size(), parameters[index].name) != 0) {
+            error = "the host's parameter " + std::to_string(index) + " is not " + name;
+            return nullptr;
+        }
+        if (!plugin->SetParameter(setting.index, setting.normalized, error))
+            return nullptr;
+    }
+    return plugin->Start(error) ? std::move(plugin) : nullptr;
 }
 
-void BM_KelvoraHostPath(benchmark::State& state)
+// One benchmark of arguments signal, frames and vst3 (0 or 1): the product
+// through the host path beside the peer (made on its buffers by makePeer).
+template <typename Effect, typename MakePeer>
+void HostPath(benchmark::State& state, const char* vst2, const char* vst3Bundle,
+              const std::vector<YHostSetting>& settings, MakePeer&& makePeer, const char* ratioName)
 {
     const bool vst3 = state.range(2) != 0;
     const int frames = static_cast<int>(state.range(1));
     std::string error;
-    auto plugin = Open(vst3, frames, error);
+    Effect effect;
+    auto plugin = Open(vst2, vst3Bundle, vst3, frames, effect, settings, error);
     if (plugin == nullptr) {
         state.SkipWithError(error.c_str());
         return;
@@ -90,13 +97,46 @@ void BM_KelvoraHostPath(benchmark::State& state)
         float* out[2] = {io.Out(0), io.Out(1)};
         plugin->Process(in, out, frames, events, midiOut, error);
     };
-    YLv2Peer peer = Darc(peerIo);
-    YBenchBesidePeer(state, ours, io, peer, peerIo, "vs_x42_darc");
+    YLv2Peer peer = makePeer(peerIo);
+    YBenchBesidePeer(state, ours, io, peer, peerIo, ratioName);
     if (!error.empty())
         state.SkipWithError(error.c_str());
+    plugin->Stop();
 }
-BENCHMARK(BM_KelvoraHostPath)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, kPeerSignals - 1, 1), {16, 64, 512, 4096}, {0, 1}})
-    ->ArgNames({"signal", "frames", "vst3"});
+
+void BM_KelvoraHostPath(benchmark::State& state)
+{
+    using P = KelvoraAudioEffectPlugin;
+    P effect;
+    const std::vector<YHostSetting> settings = {
+        {P::Threshold, RealToNormalised(effect.Descriptor(P::Threshold), kThreshold)},
+        {P::Ratio, RealToNormalised(effect.Descriptor(P::Ratio), kRatio)},
+        {P::KneeModeParameter,
+         EnumerationToNormalised(effect.Descriptor(P::KneeModeParameter), KelvoraGainComputer::Hard)},
+        {P::LinkChannels, 1.0}};
+    HostPath<P>(state, Y_KELVORA_VST2, Y_KELVORA_VST3, settings, Darc, "vs_x42_darc");
+}
+
+void BM_GorvethHostPath(benchmark::State& state)
+{
+    using P = GorvethAudioEffectPlugin;
+    P effect;
+    const std::vector<YHostSetting> settings = {{P::Gain, RealToNormalised(effect.Descriptor(P::Gain), 12.0)}};
+    HostPath<P>(state, Y_GORVETH_VST2, Y_GORVETH_VST3, settings,
+                [](YPeerBuffers& io) {
+                    return YLv2Peer("http://gareus.org/oss/lv2/dpl#stereo", kPeerRate,
+                                    {{"threshold", 0.0f}, {"gain", 12.0f}},
+                                    YPeerPorts(io, "inL", "inR", "outL", "outR"));
+                },
+                "vs_x42_dpl");
+}
+
+void HostPathArguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgsProduct({benchmark::CreateDenseRange(0, kPeerSignals - 1, 1), {16, 64, 512, 4096}, {0, 1}})
+        ->ArgNames({"signal", "frames", "vst3"});
+}
+BENCHMARK(BM_KelvoraHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_GorvethHostPath)->Apply(HostPathArguments);
 
 } // namespace
