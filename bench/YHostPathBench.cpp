@@ -1,7 +1,9 @@
 #include "bench/YKelvoraPeer.h"
+#include "bench/YPulsatorPeer.h"
 #include "framework/plugin/YParameterClasses.h"
 #include "plugins/gorveth/GorvethAudioEffectPlugin.h"
 #include "plugins/kelvora/KelvoraAudioEffectPlugin.h"
+#include "plugins/zentrel/ZentrelAudioEffectPlugin.h"
 #include "tools/yhost/YHostPlugin.h"
 
 #include <memory>
@@ -18,6 +20,8 @@
 //               linked) beside x42 darc, counter "vs_x42_darc"
 //   limiter     as YGorvethBench (12 dB of gain) beside x42 dpl, counter
 //               "vs_x42_dpl"
+//   tremolo     as YModulationBench (depth 1 at 4 Hz) beside calf Pulsator,
+//               counter "vs_calf_pulsator"
 // The products' own channel count (two) is the only one run.
 
 namespace {
@@ -131,6 +135,15 @@ void BM_GorvethHostPath(benchmark::State& state)
                 "vs_x42_dpl");
 }
 
+void BM_ZentrelHostPath(benchmark::State& state)
+{
+    using P = ZentrelAudioEffectPlugin;
+    P effect;
+    const std::vector<YHostSetting> settings = {{P::Depth, RealToNormalised(effect.Descriptor(P::Depth), 1.0)}};
+    HostPath<P>(state, Y_ZENTREL_VST2, Y_ZENTREL_VST3, settings, [](YPeerBuffers& io) { return Pulsator(io, 0.0f); },
+                "vs_calf_pulsator");
+}
+
 void HostPathArguments(benchmark::internal::Benchmark* b)
 {
     b->ArgsProduct({benchmark::CreateDenseRange(0, kPeerSignals - 1, 1), {16, 64, 512, 4096}, {0, 1}})
@@ -138,5 +151,6 @@ void HostPathArguments(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_KelvoraHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_GorvethHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_ZentrelHostPath)->Apply(HostPathArguments);
 
 } // namespace

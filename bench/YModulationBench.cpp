@@ -1,4 +1,4 @@
-#include "bench/YPeerBench.h"
+#include "bench/YPulsatorPeer.h"
 #include "plugins/halvorn/HalvornAudioEffectPlugin.h"
 #include "plugins/lorvish/LorvishAudioEffectPlugin.h"
 #include "plugins/pennick/PennickAudioEffectPlugin.h"
@@ -34,9 +34,7 @@ void BM_Zentrel(benchmark::State& state)
     ZentrelAudioEffectPlugin effect;
     effect.Descriptor(ZentrelAudioEffectPlugin::Depth).real.value = 1;
     Prepared(effect);
-    YLv2Peer peer("http://calf.sourceforge.net/plugins/Pulsator", kPeerRate,
-                  {{"mode", 0.f}, {"amount", 1.f}, {"offset_l", 0.f}, {"offset_r", 0.f}, {"timing", 2.f}, {"hz", 4.f}},
-                  YPeerPorts(peerIo, "in_l", "in_r", "out_l", "out_r"));
+    YLv2Peer peer = Pulsator(peerIo, 0.0f);
     YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_calf_pulsator");
 }
 Y_PEER_BENCHMARK(BM_Zentrel);
@@ -47,9 +45,7 @@ void BM_Lorvish(benchmark::State& state)
     LorvishAudioEffectPlugin effect;
     effect.Descriptor(LorvishAudioEffectPlugin::Depth).real.value = 1;
     Prepared(effect);
-    YLv2Peer peer("http://calf.sourceforge.net/plugins/Pulsator", kPeerRate,
-                  {{"mode", 0.f}, {"amount", 1.f}, {"offset_l", 0.f}, {"offset_r", 0.5f}, {"timing", 2.f}, {"hz", 4.f}},
-                  YPeerPorts(peerIo, "in_l", "in_r", "out_l", "out_r"));
+    YLv2Peer peer = Pulsator(peerIo, 0.5f);
     YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_calf_pulsator");
 }
 Y_PEER_BENCHMARK(BM_Lorvish);

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -145,7 +146,9 @@ void YBenchBesidePeerRun(benchmark::State& state, Ours&& ours, YPeerBuffers& io,
         peer(peerIo.position);
         peerIo.Advance();
     };
-    for (int i = 0; i < kPeerWarmUpCalls; ++i)
+    // The same length of audio first at every block size.
+    const int warmUpCalls = std::max(1, kPeerWarmUpCalls * kPeerBlock / io.block);
+    for (int i = 0; i < warmUpCalls; ++i)
         oursStep();
     if (!YPeerProcessed(io)) {
         state.SkipWithError("our effect left the audio unprocessed");
@@ -162,7 +165,7 @@ void YBenchBesidePeerRun(benchmark::State& state, Ours&& ours, YPeerBuffers& io,
         YPeerLabel(state, io, std::string("missing ") + ratioName + ": " + peerError);
         return;
     }
-    for (int i = 0; i < kPeerWarmUpCalls; ++i)
+    for (int i = 0; i < warmUpCalls; ++i)
         peerStep();
     if (!YPeerProcessed(peerIo)) {
         YPeerLabel(state, io, std::string("failed ") + ratioName + ": the peer's output failed its check");

@@ -41,9 +41,11 @@ for p in "${programs[@]}"; do
         continue
     fi
     echo "running $p on core $cpu" >&2
-    if ! taskset -c "$cpu" "$build/bench/$p" --benchmark_min_time="$min_time" \
-        --benchmark_out="$results/$p.json" --benchmark_out_format=json >"$results/$p.log" 2>&1; then
-        echo "exited with $?: $(tail -n 1 "$results/$p.log")" >"$results/$p.missing"
+    status=0
+    taskset -c "$cpu" "$build/bench/$p" --benchmark_min_time="$min_time" \
+        --benchmark_out="$results/$p.json" --benchmark_out_format=json >"$results/$p.log" 2>&1 || status=$?
+    if ((status != 0)); then
+        echo "exited with $status: $(tail -n 1 "$results/$p.log")" >"$results/$p.missing"
     fi
 done
 
