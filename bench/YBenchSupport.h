@@ -51,9 +51,6 @@ double YMedianRatio(F&& f, G&& g, int callsPerBatch, int batches = 21)
     return ratios[batches / 2];
 }
 
-// The shipped DejaVu Sans, found from this source tree.
-inline std::string YBenchFontPath()
-{
-    const std::string here = __FILE__;
-    return here.substr(0, here.rfind("/bench/")) + "/resources/fonts/DejaVuSans.ttf";
-}
+// The shipped DejaVu Sans of this source tree (the compiler cache may make
+// __FILE__ relative, so the root comes from the build).
+inline std::string YBenchFontPath() { return std::string(Y_BENCH_SOURCE_ROOT) + "/resources/fonts/DejaVuSans.ttf"; }
