@@ -7,6 +7,8 @@
 #   Y_BENCH_MIN_TIME  --benchmark_min_time in seconds (default 0.05)
 #   Y_BENCH_FILTER    only the programs whose name matches this regex
 #   Y_BENCH_NO_BUILD  set to skip the build
+#   Y_BENCH_JOBS      build jobs (default 4)
+# The table goes to standard output, the build and progress to standard error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -30,7 +32,7 @@ if [[ -z ${Y_BENCH_NO_BUILD:-} ]]; then
     for p in "${programs[@]}"; do
         grep -qx "$p" <<<"$known" && targets+=("$p")
     done
-    ((${#targets[@]})) && cmake --build --preset linux-release -j "${Y_BENCH_JOBS:-4}" --target "${targets[@]}"
+    ((${#targets[@]})) && cmake --build --preset linux-release -j "${Y_BENCH_JOBS:-4}" --target "${targets[@]}" >&2
 fi
 
 results=$(mktemp -d)
