@@ -98,6 +98,8 @@ struct YPeerBuffers
 
     YPeerSignal signal;
     int block;
+    // The channels the check looks at: 1 for a mono effect.
+    int channels = 2;
     // The first frame of the next block, and of the block before it.
     int position = 0, last = 0;
     std::vector<float> inLeft = std::vector<float>(kPeerSignalFrames),
@@ -111,8 +113,9 @@ inline bool YPeerProcessed(const YPeerBuffers& io)
 {
     double in = 0.0, difference = 0.0;
     for (int i = 0; i < io.block; ++i)
-        for (auto [x, y] : {std::pair{io.inLeft[io.last + i], io.outLeft[i]},
-                            std::pair{io.inRight[io.last + i], io.outRight[i]}}) {
+        for (int c = 0; c < io.channels; ++c) {
+            const float x = (c == 0 ? io.inLeft : io.inRight)[io.last + i];
+            const float y = (c == 0 ? io.outLeft : io.outRight)[i];
             if (!std::isfinite(y))
                 return false;
             in += double(x) * x;
@@ -159,7 +162,7 @@ void YBenchBesidePeerRun(benchmark::State& state, Ours&& ours, YPeerBuffers& io,
         benchmark::DoNotOptimize(io.outLeft.data());
         benchmark::DoNotOptimize(io.outRight.data());
     }
-    state.SetItemsProcessed(state.iterations() * 2 * io.block);
+    state.SetItemsProcessed(state.iterations() * io.channels * io.block);
     state.counters["frames"] = io.block;
     if (!peerError.empty()) {
         YPeerLabel(state, io, std::string("missing ") + ratioName + ": " + peerError);

@@ -12,6 +12,7 @@ namespace {
 void BM_Wibbock(benchmark::State& state)
 {
     YPeerBuffers io(state), peerIo(state);
+    io.channels = peerIo.channels = 1;
     WibbockAudioEffectPlugin effect;
     effect.SetFormat(1, static_cast<int32_t>(kPeerRate));
     effect.Update();
