@@ -78,6 +78,10 @@ Payload MakePayload()
     }
     for (const char* text : {"licence.txt", "Information.txt"})
         std::filesystem::copy_file(SourceRoot / "installer/bundle" / text, scratch / "stage" / text);
+    std::filesystem::create_directories(scratch / "stage/Styles");
+    for (const auto& style : std::filesystem::directory_iterator(Y_STYLE_DIR))
+        if (style.path().extension() == ".yrf")
+            std::filesystem::copy_file(style.path(), scratch / "stage/Styles" / style.path().filename());
     std::ifstream in(SourceRoot / "installer/bundle/install.xml.in", std::ios::binary);
     std::string definition((std::istreambuf_iterator<char>(in)), {});
     definition.replace(definition.find("@Y_BUNDLE_PLUGIN_FILES@"), 23, files);
@@ -187,7 +191,7 @@ void BM_UnpackRatio(benchmark::State& state)
         state.SetLabel(ThePayload().origin + " | failed vs_bzip2_tool: the bzip2 tool did not decompress the entries");
         return;
     }
-    state.counters["vs_bzip2_tool"] = YMedianRatio(UnpackOurs, UnpackTool, 1, 9);
+    state.counters["vs_bzip2_tool"] = YMedianRatio(UnpackOurs, UnpackTool, 1, 5);
 }
 
 BENCHMARK(BM_UnpackPayload)->Unit(benchmark::kMillisecond);
