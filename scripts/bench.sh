@@ -73,12 +73,12 @@ for p in programs:
         except (ValueError, KeyError) as e:
             missing.setdefault(p, f"unreadable output: {e}")
 
+# The signal of a peer benchmark (its label), else the benchmark's arguments.
 def signal_of(b):
-    label = b.get("label", "")
-    if label:
-        return label.split(" | ")[0]
-    m = re.search(r"/signal:(\d+)", b["name"])
-    return m.group(1) if m else "-"
+    name, label = b["name"], b.get("label", "")
+    if "/signal:" in name:
+        return label.split(" | ")[0] if label else re.search(r"/signal:(\d+)", name).group(1)
+    return name.split("/", 1)[1] if "/" in name else "-"
 
 def reason_of(b, counter):
     if b.get("error_occurred"):
