@@ -22,8 +22,9 @@ double YMedianSeconds(F&& f, int callsPerBatch, int batches = 15)
 }
 
 // Median over several batch pairs of the time of f over the time of g, the
-// two batches of a pair timed one after the other, so that a change of
-// machine load between them moves few ratios.
+// two batches of a pair timed one after the other, f first in even pairs and
+// g first in odd ones, so that a change of machine load between them moves
+// few ratios and neither side always runs on a cold or a warm start.
 template <typename F, typename G>
 double YMedianRatio(F&& f, G&& g, int callsPerBatch, int batches = 21)
 {
@@ -36,16 +37,20 @@ double YMedianRatio(F&& f, G&& g, int callsPerBatch, int batches = 21)
     };
     std::vector<double> ratios;
     for (int b = 0; b < batches; ++b) {
-        const double mine = batchSeconds(f);
-        ratios.push_back(mine / batchSeconds(g));
+        double mine = 0.0, theirs = 0.0;
+        if (b % 2 == 0) {
+            mine = batchSeconds(f);
+            theirs = batchSeconds(g);
+        } else {
+            theirs = batchSeconds(g);
+            mine = batchSeconds(f);
+        }
+        ratios.push_back(mine / theirs);
     }
     std::nth_element(ratios.begin(), ratios.begin() + batches / 2, ratios.end());
     return ratios[batches / 2];
 }
 
-// The shipped DejaVu Sans, found from this source tree.
-inline std::string YBenchFontPath()
-{
-    const std::string here = __FILE__;
-    return here.substr(0, here.rfind("/bench/")) + "/resources/fonts/DejaVuSans.ttf";
-}
+// The shipped DejaVu Sans of this source tree (the compiler cache may make
+// __FILE__ relative, so the root comes from the build).
+inline std::string YBenchFontPath() { return std::string(Y_BENCH_SOURCE_ROOT) + "/resources/fonts/DejaVuSans.ttf"; }

@@ -155,13 +155,10 @@ void BM_YFilterCascadeStereo(benchmark::State& state)
     PlainStereoBySample stereo(plainIo.cascade);
     PlainBySample bySample(plainIo.cascade);
     PlainBySection bySection(plainIo.cascade);
-    const double mine = YMedianSeconds([&] { io.Run(); }, kCalls);
-    const double reference = YMedianSeconds([&] { RunPlain(stereo, plainIo); }, kCalls);
-    const double sample = YMedianSeconds([&] { RunPlain(bySample, plainIo); }, kCalls);
-    const double section = YMedianSeconds([&] { RunPlain(bySection, plainIo); }, kCalls);
-    state.counters["vs_plain_stereo"] = mine / reference;
-    state.counters["vs_plain_by_sample"] = mine / sample;
-    state.counters["vs_plain_by_section"] = mine / section;
+    auto mine = [&] { io.Run(); };
+    state.counters["vs_plain_stereo"] = YMedianRatio(mine, [&] { RunPlain(stereo, plainIo); }, kCalls, 15);
+    state.counters["vs_plain_by_sample"] = YMedianRatio(mine, [&] { RunPlain(bySample, plainIo); }, kCalls, 15);
+    state.counters["vs_plain_by_section"] = YMedianRatio(mine, [&] { RunPlain(bySection, plainIo); }, kCalls, 15);
     state.SetItemsProcessed(state.iterations() * 2 * kBlock);
 }
 

@@ -71,9 +71,7 @@ void BM_GlyphsColdCache(benchmark::State& state)
     FreeTypeOnly reference;
     for (auto _ : state)
         ColdCache(font);
-    const double ours = YMedianSeconds([&] { ColdCache(font); }, 20);
-    const double theirs = YMedianSeconds([&] { reference.Render(); }, 20);
-    state.counters["vs_freetype"] = ours / theirs;
+    state.counters["vs_freetype"] = YMedianRatio([&] { ColdCache(font); }, [&] { reference.Render(); }, 20, 15);
 }
 BENCHMARK(BM_GlyphsColdCache);
 

@@ -1,20 +1,16 @@
-#include "bench/YPeerBench.h"
+#include "bench/YKelvoraPeer.h"
 #include "plugins/kelvora/KelvoraAudioEffectPlugin.h"
 
-// The compressor on stereo 48 kHz noise in blocks of 512, compressing: a
+// The compressor on each stereo 48 kHz signal of YPeerBench.h in blocks of 512, compressing: a
 // threshold of -21 dB (0.3 squared), ratio 4, attack 10 ms, release 50 ms,
 // linked RMS detection over 1 ms; beside x42 darc and calf Compressor with
 // the same threshold, ratio and times, loaded through lilv into this process
-// and run on the same kind of buffers. Goal: ours / peer below 1, counters
-// "vs_x42_darc" and "vs_calf_compressor"; without a peer it is left out.
+// and run on the same signal. Goal: ours / peer below 1, counters
+// "vs_x42_darc" and "vs_calf_compressor"; a missing peer is named in the label.
 // BM_KelvoraSoftKnee and BM_KelvoraUnlinked time the circle knee and the
 // per-channel (SSE2) detectors beside darc.
 
 namespace {
-
-constexpr double kThreshold = 0.3;
-constexpr double kThresholdDb = -20.9151;  // 20 log10(0.3^2)
-constexpr double kRatio = 4.0;
 
 void Configure(KelvoraAudioEffectPlugin& effect, int32_t knee, bool linked)
 {
@@ -26,17 +22,9 @@ void Configure(KelvoraAudioEffectPlugin& effect, int32_t knee, bool linked)
     effect.Update();
 }
 
-YLv2Peer Darc(YPeerBuffers& io)
-{
-    return YLv2Peer("http://gareus.org/oss/lv2/darc#stereo", kPeerRate,
-                    {{"threshold", static_cast<float>(kThresholdDb)}, {"Ratio", 0.75f}, {"attack", 0.01f},
-                     {"release", 0.05f}},
-                    YPeerPorts(io, "inL", "inR", "outL", "outR"));
-}
-
 void Run(benchmark::State& state, int32_t knee, bool linked)
 {
-    YPeerBuffers io, peerIo;
+    YPeerBuffers io(state), peerIo(state);
     KelvoraAudioEffectPlugin effect;
     Configure(effect, knee, linked);
     YLv2Peer peer = Darc(peerIo);
@@ -49,7 +37,7 @@ void BM_KelvoraUnlinked(benchmark::State& state) { Run(state, KelvoraGainCompute
 
 void BM_KelvoraBesideCalf(benchmark::State& state)
 {
-    YPeerBuffers io, peerIo;
+    YPeerBuffers io(state), peerIo(state);
     KelvoraAudioEffectPlugin effect;
     Configure(effect, KelvoraGainComputer::Hard, true);
     YLv2Peer peer("http://calf.sourceforge.net/plugins/Compressor", kPeerRate,
@@ -59,9 +47,9 @@ void BM_KelvoraBesideCalf(benchmark::State& state)
     YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_calf_compressor");
 }
 
-BENCHMARK(BM_Kelvora);
-BENCHMARK(BM_KelvoraSoftKnee);
-BENCHMARK(BM_KelvoraUnlinked);
-BENCHMARK(BM_KelvoraBesideCalf);
+Y_PEER_BENCHMARK(BM_Kelvora);
+Y_PEER_BENCHMARK(BM_KelvoraSoftKnee);
+Y_PEER_BENCHMARK(BM_KelvoraUnlinked);
+Y_PEER_BENCHMARK(BM_KelvoraBesideCalf);
 
 } // namespace

@@ -11,9 +11,11 @@
 #include <lv2/urid/urid.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class YLv2Peer
@@ -52,8 +54,12 @@ public:
     YLv2Peer& operator=(const YLv2Peer&) = delete;
 
     bool Ready() const { return instance != nullptr && error.empty(); }
-    void Run(uint32_t frames)
+    // One block; the audio inputs read offset frames past the buffers given
+    // at construction, connected again before the run as a host does.
+    void Run(uint32_t frames, std::ptrdiff_t offset = 0)
     {
+        for (auto [index, buffer] : inputs)
+            lilv_instance_connect_port(instance, index, buffer + offset);
         LV2_Atom* notify = reinterpret_cast<LV2_Atom*>(notifyStorage);
         notify->size = sizeof(notifyStorage) - sizeof(LV2_Atom);
         notify->type = Map(LV2_ATOM__Chunk);
@@ -96,6 +102,8 @@ private:
                     break;
                 }
                 lilv_instance_connect_port(instance, i, it->second);
+                if (in)
+                    inputs.emplace_back(i, it->second);
             } else if (lilv_port_is_a(plugin, port, controlClass)) {
                 auto it = settings.find(symbol);
                 controls[i] = it != settings.end() ? it->second : (std::isnan(defaults[i]) ? 0.0f : defaults[i]);
@@ -117,6 +125,7 @@ private:
     LV2_Feature mapFeature{LV2_URID__map, &map};
     const LV2_Feature* features[2] = {&mapFeature, nullptr};
     std::vector<float> controls;
+    std::vector<std::pair<uint32_t, float*>> inputs;
     LV2_Atom_Sequence input{};
     // The output sequence, with room for the peer's notifications.
     alignas(LV2_Atom_Sequence) uint8_t notifyStorage[8192] = {};

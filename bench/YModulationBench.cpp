@@ -1,4 +1,4 @@
-#include "bench/YPeerBench.h"
+#include "bench/YPulsatorPeer.h"
 #include "plugins/halvorn/HalvornAudioEffectPlugin.h"
 #include "plugins/lorvish/LorvishAudioEffectPlugin.h"
 #include "plugins/pennick/PennickAudioEffectPlugin.h"
@@ -7,16 +7,16 @@
 
 #include <cmath>
 
-// The modulation effects on stereo 48 kHz noise in blocks of 512, each
-// beside the calf plug-in of its job loaded through lilv into this process
-// and run on the same kind of buffers, at comparable settings:
+// The modulation effects on each stereo 48 kHz signal of YPeerBench.h in
+// blocks of 512, each beside the LV2 plug-in of its job loaded through lilv
+// into this process and run on the same signal, at comparable settings:
 //   tremolo, depth 1 at 4 Hz      calf Pulsator, sine, amount 1, both offsets 0
 //   auto-pan, depth 1 at 4 Hz     calf Pulsator, sine, amount 1, offsets 0 / 0.5
 //   ring modulator at its defaults calf RingModulator, sine at 1 kHz, amount 1
 //   phaser at its defaults         calf Phaser, 6 stages, feedback 0.49
-//   frequency shifter, 100 Hz      no LV2 peer installed here: ours only
-// Goal: ours / peer below 1 in each counter "vs_calf_..."; without the peer
-// it is left out.
+//   frequency shifter, 100 Hz      swh bodeShifter, one instance per channel
+// Goal (bench/goals.tsv): ours / peer below 1 in each counter "vs_..."; a
+// missing peer is named in the label.
 
 namespace {
 
@@ -30,33 +30,29 @@ void Prepared(Effect& effect)
 
 void BM_Zentrel(benchmark::State& state)
 {
-    YPeerBuffers io, peerIo;
+    YPeerBuffers io(state), peerIo(state);
     ZentrelAudioEffectPlugin effect;
     effect.Descriptor(ZentrelAudioEffectPlugin::Depth).real.value = 1;
     Prepared(effect);
-    YLv2Peer peer("http://calf.sourceforge.net/plugins/Pulsator", kPeerRate,
-                  {{"mode", 0.f}, {"amount", 1.f}, {"offset_l", 0.f}, {"offset_r", 0.f}, {"timing", 2.f}, {"hz", 4.f}},
-                  YPeerPorts(peerIo, "in_l", "in_r", "out_l", "out_r"));
+    YLv2Peer peer = Pulsator(peerIo, 0.0f);
     YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_calf_pulsator");
 }
-BENCHMARK(BM_Zentrel);
+Y_PEER_BENCHMARK(BM_Zentrel);
 
 void BM_Lorvish(benchmark::State& state)
 {
-    YPeerBuffers io, peerIo;
+    YPeerBuffers io(state), peerIo(state);
     LorvishAudioEffectPlugin effect;
     effect.Descriptor(LorvishAudioEffectPlugin::Depth).real.value = 1;
     Prepared(effect);
-    YLv2Peer peer("http://calf.sourceforge.net/plugins/Pulsator", kPeerRate,
-                  {{"mode", 0.f}, {"amount", 1.f}, {"offset_l", 0.f}, {"offset_r", 0.5f}, {"timing", 2.f}, {"hz", 4.f}},
-                  YPeerPorts(peerIo, "in_l", "in_r", "out_l", "out_r"));
+    YLv2Peer peer = Pulsator(peerIo, 0.5f);
     YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_calf_pulsator");
 }
-BENCHMARK(BM_Lorvish);
+Y_PEER_BENCHMARK(BM_Lorvish);
 
 void BM_Pennick(benchmark::State& state)
 {
-    YPeerBuffers io, peerIo;
+    YPeerBuffers io(state), peerIo(state);
     PennickAudioEffectPlugin effect;
     Prepared(effect);
     YLv2Peer peer("http://calf.sourceforge.net/plugins/RingModulator", kPeerRate,
@@ -64,11 +60,11 @@ void BM_Pennick(benchmark::State& state)
                   YPeerPorts(peerIo, "in_l", "in_r", "out_l", "out_r"));
     YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_calf_ringmodulator");
 }
-BENCHMARK(BM_Pennick);
+Y_PEER_BENCHMARK(BM_Pennick);
 
 void BM_Sulvane(benchmark::State& state)
 {
-    YPeerBuffers io, peerIo;
+    YPeerBuffers io(state), peerIo(state);
     SulvaneAudioEffectPlugin effect;
     effect.Descriptor(SulvaneAudioEffectPlugin::DryWet).real.value = 0.5;
     Prepared(effect);
@@ -78,18 +74,29 @@ void BM_Sulvane(benchmark::State& state)
                   YPeerPorts(peerIo, "in_l", "in_r", "out_l", "out_r"));
     YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_calf_phaser");
 }
-BENCHMARK(BM_Sulvane);
+Y_PEER_BENCHMARK(BM_Sulvane);
 
+// bodeShifter is mono: one instance per channel does our stereo work.
 void BM_Halvorn(benchmark::State& state)
 {
-    YPeerBuffers io, peerIo;
+    YPeerBuffers io(state), peerIo(state);
     HalvornAudioEffectPlugin effect;
     effect.Descriptor(HalvornAudioEffectPlugin::Shift).real.value = HalvornAudioEffectPlugin::ShiftValue(100);
     Prepared(effect);
-    YLv2Peer peer("http://plugin.org.uk/swh-plugins/bodeShifter", kPeerRate, {{"shift", 100.f}},
-                  {{"input", peerIo.In(0)}, {"uout", peerIo.Out(0)}, {"dout", peerIo.Out(1)}});
-    YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_swh_bodeshifter");
+    std::vector<float> downLeft(kPeerBlock), downRight(kPeerBlock);
+    constexpr const char* uri = "http://plugin.org.uk/swh-plugins/bodeShifter";
+    YLv2Peer left(uri, kPeerRate, {{"shift", 100.f}},
+                  {{"input", peerIo.In(0)}, {"uout", peerIo.Out(0)}, {"dout", downLeft.data()}});
+    YLv2Peer right(uri, kPeerRate, {{"shift", 100.f}},
+                   {{"input", peerIo.In(1)}, {"uout", peerIo.Out(1)}, {"dout", downRight.data()}});
+    const std::string error = !left.Ready() ? left.error : !right.Ready() ? right.error : std::string();
+    YBenchBesidePeerRun(state, YPeerRunner(effect, io), io, error,
+                        [&](int offset) {
+                            left.Run(kPeerBlock, offset);
+                            right.Run(kPeerBlock, offset);
+                        },
+                        peerIo, "vs_swh_bodeshifter");
 }
-BENCHMARK(BM_Halvorn);
+Y_PEER_BENCHMARK(BM_Halvorn);
 
 } // namespace

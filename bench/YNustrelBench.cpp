@@ -1,17 +1,17 @@
 #include "bench/YPeerBench.h"
 #include "plugins/nustrel/NustrelAudioEffectPlugin.h"
 
-// The utility on stereo 48 kHz noise in blocks of 512 with gain -6 dB, the
+// The utility on each stereo 48 kHz signal of YPeerBench.h in blocks of 512 with gain -6 dB, the
 // left channel inverted and a delay of 37 samples, beside x42 balance at the
 // same setting (trim, phaseL, delayLeft/delayRight), loaded through lilv
-// into this process and run on the same kind of buffers. Goal: ours / peer
-// below 1, counter "vs_x42_balance"; without the peer it is left out.
+// into this process and run on the same signal. Goal: ours / peer
+// below 1, counter "vs_x42_balance"; a missing peer is named in the label.
 
 namespace {
 
 void BM_Nustrel(benchmark::State& state)
 {
-    YPeerBuffers io, peerIo;
+    YPeerBuffers io(state), peerIo(state);
     NustrelAudioEffectPlugin effect;
     using P = NustrelAudioEffectPlugin;
     effect.Descriptor(P::Gain).real.value = -6.0;
@@ -24,6 +24,6 @@ void BM_Nustrel(benchmark::State& state)
                   YPeerPorts(peerIo, "in_left", "in_right", "out_left", "out_right"));
     YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_x42_balance");
 }
-BENCHMARK(BM_Nustrel);
+Y_PEER_BENCHMARK(BM_Nustrel);
 
 } // namespace

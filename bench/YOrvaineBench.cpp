@@ -3,19 +3,19 @@
 
 #include <cmath>
 
-// The flanger on stereo 48 kHz noise in blocks of 512: a sweep of 2 ms (range
+// The flanger on each stereo 48 kHz signal of YPeerBench.h in blocks of 512: a sweep of 2 ms (range
 // 1 ms either side), 0.5 Hz, feedback 0.5, 90 degrees between the channels,
 // wet and dry at full level, cubic read; beside calf Flanger at the same
 // sweep (0.1 ms minimum delay, 2 ms depth), rate, feedback, stereo phase and
 // mix, loaded through lilv into this process and run on the same kind of
-// buffers. Goal: ours / peer below 1, counter "vs_calf_flanger"; without the
-// peer it is left out.
+// buffers. Goal: ours / peer below 1, counter "vs_calf_flanger"; a missing peer
+// is named in the label.
 
 namespace {
 
 void BM_Orvaine(benchmark::State& state)
 {
-    YPeerBuffers io, peerIo;
+    YPeerBuffers io(state), peerIo(state);
     OrvaineAudioEffectPlugin effect;
     const std::pair<int32_t, double> settings[] = {{OrvaineAudioEffectPlugin::Range, 0.001},
                                                    {OrvaineAudioEffectPlugin::Rate, std::log10(0.5)},
@@ -30,6 +30,6 @@ void BM_Orvaine(benchmark::State& state)
                   YPeerPorts(peerIo, "in_l", "in_r", "out_l", "out_r"));
     YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_calf_flanger");
 }
-BENCHMARK(BM_Orvaine);
+Y_PEER_BENCHMARK(BM_Orvaine);
 
 } // namespace

@@ -3,7 +3,9 @@
 // entries (the payload's entry bytes are one run of bzip2 streams) into
 // /dev/null. The payload is the packed setup.exe of the windows-x86 build
 // when it exists, else the same bundle packed from this build's plug-in
-// libraries. The ratio is printed after the benchmarks.
+// libraries, packed in a private scratch folder before anything is timed.
+// BM_UnpackRatio carries ours / the tool as "vs_bzip2_tool", from batches
+// that alternate.
 #include "bench/YBenchSupport.h"
 #include "framework/core/YEncoding.h"
 #include "framework/core/YException.h"
@@ -14,12 +16,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -31,7 +35,18 @@ YString FromPath(const std::filesystem::path& path)
 }
 
 const std::filesystem::path SourceRoot = Y_SOURCE_ROOT;
-const std::filesystem::path Scratch = std::filesystem::temp_directory_path() / "ypayloadbench";
+// A folder of this run alone in the system's temporary directory, removed
+// at the end of main.
+const std::filesystem::path& Scratch()
+{
+    static const std::filesystem::path path = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ypayloadbench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::filesystem::filesystem_error("mkdtemp", pattern, std::error_code(errno, std::generic_category()));
+        return std::filesystem::path(pattern);
+    }();
+    return path;
+}
 
 // The payload file and whether it is the shipped setup program.
 struct Payload
@@ -52,27 +67,31 @@ Payload MakePayload()
         return payload;
     }
     // The same definition over this build's plug-in libraries.
-    std::filesystem::remove_all(Scratch);
-    std::filesystem::create_directories(Scratch / "stage/Plug-ins");
+    const std::filesystem::path& scratch = Scratch();
+    std::filesystem::create_directories(scratch / "stage/Plug-ins");
     std::string files;
     for (const char* library : {Y_BENCH_PLUGIN_LIBRARIES}) {
         const std::filesystem::path from(library);
-        std::filesystem::copy_file(from, Scratch / "stage/Plug-ins" / from.filename());
+        std::filesystem::copy_file(from, scratch / "stage/Plug-ins" / from.filename());
         files += "<file name=\"" + from.filename().string() + "\" op=\"create\" update=\"1\" source=\"Plug-ins/" +
                  from.filename().string() + "\"/>\n";
     }
     for (const char* text : {"licence.txt", "Information.txt"})
-        std::filesystem::copy_file(SourceRoot / "installer/bundle" / text, Scratch / "stage" / text);
+        std::filesystem::copy_file(SourceRoot / "installer/bundle" / text, scratch / "stage" / text);
+    std::filesystem::create_directories(scratch / "stage/Styles");
+    for (const auto& style : std::filesystem::directory_iterator(Y_STYLE_DIR))
+        if (style.path().extension() == ".yrf")
+            std::filesystem::copy_file(style.path(), scratch / "stage/Styles" / style.path().filename());
     std::ifstream in(SourceRoot / "installer/bundle/install.xml.in", std::ios::binary);
     std::string definition((std::istreambuf_iterator<char>(in)), {});
     definition.replace(definition.find("@Y_BUNDLE_PLUGIN_FILES@"), 23, files);
-    std::ofstream(Scratch / "stage/install.xml", std::ios::binary) << definition;
+    std::ofstream(scratch / "stage/install.xml", std::ios::binary) << definition;
     YSetupPackOptions options;
-    options.definition = FromPath(Scratch / "stage/install.xml");
-    options.sourceFolder = FromPath(Scratch / "stage");
-    options.output = FromPath(Scratch / "setup.dat");
+    options.definition = FromPath(scratch / "stage/install.xml");
+    options.sourceFolder = FromPath(scratch / "stage");
+    options.output = FromPath(scratch / "setup.dat");
     YSetupPack(options);
-    payload.file = Scratch / "setup.dat";
+    payload.file = scratch / "setup.dat";
     payload.origin = "this build's plug-in libraries";
     return payload;
 }
@@ -132,19 +151,18 @@ const std::filesystem::path& EntriesFile()
         in.seekg(start);
         std::vector<char> bytes(static_cast<size_t>(library.GetEntriesLength()));
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        std::filesystem::create_directories(Scratch);
-        const std::filesystem::path entries = Scratch / "entries.bz2";
+        const std::filesystem::path entries = Scratch() / "entries.bz2";
         std::ofstream(entries, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return entries;
     }();
     return path;
 }
 
-void UnpackTool()
+// Whether the tool decompressed every entry without an error.
+bool UnpackTool()
 {
     const std::string command = "bzip2 -dc '" + EntriesFile().string() + "' > /dev/null";
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "bzip2 failed\n");
+    return std::system(command.c_str()) == 0;
 }
 
 void BM_UnpackPayload(benchmark::State& state)
@@ -162,23 +180,33 @@ void BM_Bzip2Tool(benchmark::State& state)
         UnpackTool();
 }
 
+void BM_UnpackRatio(benchmark::State& state)
+{
+    int64_t bytes = 0;
+    for (auto _ : state)
+        bytes = UnpackOurs();
+    state.SetLabel(ThePayload().origin + ", " + std::to_string(std::filesystem::file_size(EntriesFile())) +
+                   " bytes of entries unpacked to " + std::to_string(bytes));
+    if (!UnpackTool()) {
+        state.SetLabel(ThePayload().origin + " | failed vs_bzip2_tool: the bzip2 tool did not decompress the entries");
+        return;
+    }
+    state.counters["vs_bzip2_tool"] = YMedianRatio(UnpackOurs, UnpackTool, 1, 5);
+}
+
 BENCHMARK(BM_UnpackPayload)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bzip2Tool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnpackRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // The payload and its entries file are made before anything is timed.
+    EntriesFile();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The goal: unpacking at least as fast as the bzip2 tool on the same data.
-    int64_t bytes = 0;
-    const double ours = YMedianSeconds([&] { bytes = UnpackOurs(); }, 1, 9);
-    const double tool = YMedianSeconds(UnpackTool, 1, 9);
-    std::printf("payload: %s, %lld bytes of entries unpacked to %lld bytes\n", ThePayload().origin.c_str(),
-                static_cast<long long>(std::filesystem::file_size(EntriesFile())), static_cast<long long>(bytes));
-    std::printf("unpack: ours %.1f ms, bzip2 tool %.1f ms\n", ours * 1e3, tool * 1e3);
-    std::printf("unpack ratio to the bzip2 tool: %.2f (goal <= 1.0)\n", ours / tool);
+    std::filesystem::remove_all(Scratch());
     return 0;
 }

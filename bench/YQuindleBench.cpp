@@ -13,18 +13,17 @@
 #include <string>
 #include <vector>
 
-// The six-band equalizer on stereo 48 kHz audio with every band active (a low
-// shelf, four peaks, a high shelf) in blocks of 512 samples, against the x42
-// equalizer's DSP at the same setting: its LV2 library loaded through lilv
-// into this process, run on the same buffers. Goal: no slower per sample;
+// The six-band equalizer on each stereo 48 kHz signal of YPeerBench.h with
+// every band active (a low shelf, four peaks, a high shelf) in blocks of
+// 512 samples, against the x42 equalizer's DSP at the same setting: its LV2
+// library loaded through lilv into this process, run on the same signal. Goal: no slower per sample;
 // BM_Quindle carries ours / peer as "vs_x42" (at most 1). Without the peer
-// installed its benchmark reports an error and the ratio is left out.
+// installed the label says so.
 
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
-constexpr float kNoiseLevel = 0.25f;
+constexpr int kBlock = kPeerBlock;
 constexpr const char* kPeerUri = "http://gareus.org/oss/lv2/fil4#stereo";
 // Octave bandwidth of the peer's sections beside our Q: a one-octave band
 // has Q 1.41.
@@ -47,19 +46,6 @@ const Band kBands[] = {
     {YAudioFilters::Peak, 2500, -3, "freq3", "gain3", "q3"},
     {YAudioFilters::Peak, 5000, 4, "freq4", "gain4", "q4"},
     {YAudioFilters::HighShelf, 8000, 2, "HSfreq", "HSgain", nullptr},
-};
-
-struct Buffers {
-    Buffers()
-    {
-        std::mt19937 generator(7);
-        std::uniform_real_distribution<float> d(-kNoiseLevel, kNoiseLevel);
-        for (auto* channel : {&inLeft, &inRight})
-            for (float& v : *channel)
-                v = d(generator);
-    }
-    std::vector<float> inLeft = std::vector<float>(kBlock), inRight = std::vector<float>(kBlock);
-    std::vector<float> outLeft = std::vector<float>(kBlock), outRight = std::vector<float>(kBlock);
 };
 
 // Ours, made and fed through its entry function as the plug-in model does.
@@ -85,10 +71,10 @@ public:
     Ours(const Ours&) = delete;
     Ours& operator=(const Ours&) = delete;
 
-    void Run(Buffers& io)
+    void Run(YPeerBuffers& io)
     {
-        float* in[2] = {io.inLeft.data(), io.inRight.data()};
-        float* out[2] = {io.outLeft.data(), io.outRight.data()};
+        float* in[2] = {io.In(0), io.In(1)};
+        float* out[2] = {io.Out(0), io.Out(1)};
         Call(YPluginOperation::Process, 0, reinterpret_cast<intptr_t>(in), reinterpret_cast<intptr_t>(out), kBlock);
     }
     int32_t Filters() const { return effect->GetEngine().FilterCount(); }
@@ -106,9 +92,12 @@ private:
 // The peer through lilv (bench/YLv2Peer.h) at the same bands.
 class Peer {
 public:
-    explicit Peer(Buffers& io) : peer(kPeerUri, kRate, Settings(), Ports(io)), error(peer.error) {}
+    explicit Peer(YPeerBuffers& io)
+        : peer(kPeerUri, kRate, Settings(), YPeerPorts(io, "inL", "inR", "outL", "outR")), error(peer.error)
+    {
+    }
     bool Ready() const { return peer.Ready(); }
-    void Run() { peer.Run(kBlock); }
+    void Run(int offset) { peer.Run(kBlock, offset); }
 
 private:
     static std::map<std::string, float> Settings()
@@ -122,94 +111,54 @@ private:
         }
         return settings;
     }
-    static std::map<std::string, float*> Ports(Buffers& io)
-    {
-        return {{"inL", io.inLeft.data()}, {"inR", io.inRight.data()},
-                {"outL", io.outLeft.data()}, {"outR", io.outRight.data()}};
-    }
-
     YLv2Peer peer;
 
 public:
     const std::string error;
 };
 
-// A few seconds of audio first, so that both run their settled filters.
-constexpr int kWarmUpCalls = 400;
-
-// The equalizers boost and cut by several dB: a block that comes out silent,
-// unchanged or not finite was not processed at that setting.
-bool Processed(const Buffers& io)
-{
-    double in = 0.0, out = 0.0, difference = 0.0;
-    for (int i = 0; i < kBlock; ++i) {
-        for (auto [x, y] : {std::pair{io.inLeft[i], io.outLeft[i]}, std::pair{io.inRight[i], io.outRight[i]}}) {
-            if (!std::isfinite(y))
-                return false;
-            in += double(x) * x;
-            out += double(y) * y;
-            difference += (double(y) - x) * (double(y) - x);
-        }
-    }
-    constexpr double kChangedShare = 0.01;
-    return out > kChangedShare * in && difference > kChangedShare * in;
-}
-
 void BM_Quindle(benchmark::State& state)
 {
-    Buffers io;
+    YPeerBuffers io(state), peerIo(state);
     Ours ours;
     if (ours.Filters() != QuindleAudioEffectPlugin::Engine::Bands) {
         state.SkipWithError("the equalizer did not design one filter per band");
         return;
     }
-    for (int i = 0; i < kWarmUpCalls; ++i)
-        ours.Run(io);
-    if (!Processed(io)) {
-        state.SkipWithError("the equalizer left the audio unprocessed");
-        return;
-    }
-    for (auto _ : state) {
-        ours.Run(io);
-        benchmark::DoNotOptimize(io.outLeft.data());
-        benchmark::DoNotOptimize(io.outRight.data());
-    }
-    state.SetItemsProcessed(state.iterations() * 2 * kBlock);
-
-    Buffers peerIo;
     Peer peer(peerIo);
-    if (!peer.Ready())
-        return;
-    for (int i = 0; i < kWarmUpCalls; ++i)
-        peer.Run();
-    if (!Processed(peerIo))
-        return;
-    state.counters["vs_x42"] = YPeerRatio([&] { ours.Run(io); }, [&] { peer.Run(); });
+    const std::string error = peer.Ready() ? std::string() : peer.error.empty() ? "not ready" : peer.error;
+    YBenchBesidePeerRun(state, [&] { ours.Run(io); }, io, error, [&](int offset) { peer.Run(offset); }, peerIo,
+                        "vs_x42");
 }
 
 void BM_X42Equalizer(benchmark::State& state)
 {
-    Buffers io;
+    YPeerBuffers io(state);
     Peer peer(io);
     if (!peer.Ready()) {
         state.SkipWithError(peer.error.c_str());
         return;
     }
-    for (int i = 0; i < kWarmUpCalls; ++i)
-        peer.Run();
-    if (!Processed(io)) {
+    auto step = [&] {
+        peer.Run(io.position);
+        io.Advance();
+    };
+    for (int i = 0; i < kPeerWarmUpCalls; ++i)
+        step();
+    if (!YPeerProcessed(io)) {
         state.SkipWithError("the peer left the audio unprocessed");
         return;
     }
     for (auto _ : state) {
-        peer.Run();
+        step();
         benchmark::DoNotOptimize(io.outLeft.data());
         benchmark::DoNotOptimize(io.outRight.data());
     }
     state.SetItemsProcessed(state.iterations() * 2 * kBlock);
+    YPeerLabel(state, io);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Quindle);
-BENCHMARK(BM_X42Equalizer);
+Y_PEER_BENCHMARK(BM_Quindle);
+Y_PEER_BENCHMARK(BM_X42Equalizer);

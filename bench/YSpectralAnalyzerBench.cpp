@@ -118,10 +118,8 @@ void BM_YSpectralAnalyzerInput(benchmark::State& state)
     for (auto _ : state)
         engine.Run();
     constexpr int kCalls = 64;
-    const double mine = YMedianSeconds([&] { engine.Run(); }, kCalls);
-    const double reference = YMedianSeconds([&] { plain.Run(); }, kCalls);
     state.counters["fft_size"] = engine.a.FFTSize();
-    state.counters["vs_plain"] = mine / reference;
+    state.counters["vs_plain"] = YMedianRatio([&] { engine.Run(); }, [&] { plain.Run(); }, kCalls, 15);
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
 

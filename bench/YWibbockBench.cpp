@@ -1,17 +1,18 @@
 #include "bench/YPeerBench.h"
 #include "plugins/wibbock/WibbockAudioEffectPlugin.h"
 
-// The pitch corrector on mono 48 kHz noise in blocks of 512 with its
+// The pitch corrector on each mono 48 kHz signal of YPeerBench.h in blocks of 512 with its
 // defaults (chromatic scale, 1024-point frames, overlap 4), beside x42 fat1
-// loaded through lilv into this process and run on the same kind of buffers.
-// Goal: ours / peer below 1, counter "vs_x42_fat1"; without the peer it is
-// left out.
+// loaded through lilv into this process and run on the same signal.
+// Goal: ours / peer below 1, counter "vs_x42_fat1"; a missing peer is named
+// in the label.
 
 namespace {
 
 void BM_Wibbock(benchmark::State& state)
 {
-    YPeerBuffers io, peerIo;
+    YPeerBuffers io(state), peerIo(state);
+    io.channels = peerIo.channels = 1;
     WibbockAudioEffectPlugin effect;
     effect.SetFormat(1, static_cast<int32_t>(kPeerRate));
     effect.Update();
@@ -23,6 +24,6 @@ void BM_Wibbock(benchmark::State& state)
     };
     YBenchBesidePeer(state, ours, io, peer, peerIo, "vs_x42_fat1");
 }
-BENCHMARK(BM_Wibbock);
+Y_PEER_BENCHMARK(BM_Wibbock);
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "bench/YPeerBench.h"
 #include "plugins/xandril/XandrilAudioEffectPlugin.h"
 
-// The wave shaper on stereo 48 kHz noise in blocks of 512 through a drawn
+// The wave shaper on each stereo 48 kHz signal of YPeerBench.h in blocks of 512 through a drawn
 // curve (a point at (0.5, 0.8)) in each of its four modes, fully wet, beside
 // calf Saturator (drive 5, fully wet), loaded through lilv into this process
-// and run on the same kind of buffers. Counter "vs_calf_saturator" (ours /
+// and run on the same signal. Counter "vs_calf_saturator" (ours /
 // peer per block); the peer's curve and filters are other work, so the ratio
 // is shown, not held to a goal.
 
@@ -12,12 +12,12 @@ namespace {
 
 void BM_Xandril(benchmark::State& state)
 {
-    YPeerBuffers io, peerIo;
+    YPeerBuffers io(state), peerIo(state);
     XandrilAudioEffectPlugin effect;
     YPeerPrepare(effect);
     YEnvelope& shape = effect.Shape();
     shape.points.insert(shape.points.begin() + 1, YEnvelopePoint(0.5, 0.8));
-    effect.Descriptor(XandrilAudioEffectPlugin::ShapingMode).enumeration.value = static_cast<int32_t>(state.range(0));
+    effect.Descriptor(XandrilAudioEffectPlugin::ShapingMode).enumeration.value = static_cast<int32_t>(state.range(1));
     effect.Descriptor(XandrilAudioEffectPlugin::DryWet).real.value = 1.0;
     effect.SnapParameters();
     effect.Update();
@@ -25,6 +25,6 @@ void BM_Xandril(benchmark::State& state)
                   YPeerPorts(peerIo, "in_l", "in_r", "out_l", "out_r"));
     YBenchBesidePeer(state, YPeerRunner(effect, io), io, peer, peerIo, "vs_calf_saturator");
 }
-BENCHMARK(BM_Xandril)->DenseRange(0, 3);
+BENCHMARK(BM_Xandril)->ArgsProduct({benchmark::CreateDenseRange(0, kPeerSignals - 1, 1), benchmark::CreateDenseRange(0, 3, 1)})->ArgNames({"signal", "mode"});
 
 } // namespace

@@ -1,8 +1,9 @@
 // Parse and write speed of the XML code on a preset-like document of about
 // 5 MB (50,000 items with attributes), against pugixml and expat in the
-// same run. The ratios are printed after the benchmarks, with the time of
+// same run. BM_ParseRatios and BM_WriteRatios carry ours / each as
+// counters, from alternating batches, with "floor_vs_pugixml": the time of
 // the item model's own work on that document (its string blocks, lists and
-// objects made and freed, nothing read): a floor for any parser that builds
+// objects made and freed, nothing read), a floor for any parser that builds
 // this model.
 #include "bench/YBenchSupport.h"
 #include "framework/io/YMemoryStream.h"
@@ -241,34 +242,82 @@ void BM_ModelFloor(benchmark::State& state)
         BuildFloor();
 }
 
-void BM_WriteYXml(benchmark::State& state)
+// The document loaded into each writer's model, and one write of it.
+struct Written
 {
-    const std::string& text = Document();
-    YMemoryStream source;
-    source.AttachData(text.data(), static_cast<int32_t>(text.size()));
-    YXmlItem root;
-    root.Load(source);
-    for (auto _ : state) {
+    Written()
+    {
+        const std::string& text = Document();
+        YMemoryStream source;
+        source.AttachData(text.data(), static_cast<int32_t>(text.size()));
+        root.Load(source);
+        document.load_buffer(text.data(), text.size());
+    }
+    void Ours()
+    {
         YMemoryStream out;
         root.Save(out, false, YString("utf-8"));
         benchmark::DoNotOptimize(out.Size());
     }
-}
-
-void BM_WritePugixml(benchmark::State& state)
-{
-    pugi::xml_document document;
-    document.load_buffer(Document().data(), Document().size());
-    struct Sink : pugi::xml_writer
+    void Pugixml()
     {
-        size_t size = 0;
-        void write(const void*, size_t bytes) override { size += bytes; }
-    };
-    for (auto _ : state) {
+        struct Sink : pugi::xml_writer
+        {
+            size_t size = 0;
+            void write(const void*, size_t bytes) override { size += bytes; }
+        };
         Sink sink;
         document.save(sink, "\t");
         benchmark::DoNotOptimize(sink.size);
     }
+    YXmlItem root;
+    pugi::xml_document document;
+};
+
+void BM_WriteYXml(benchmark::State& state)
+{
+    Written written;
+    for (auto _ : state)
+        written.Ours();
+}
+
+void BM_WritePugixml(benchmark::State& state)
+{
+    Written written;
+    for (auto _ : state)
+        written.Pugixml();
+}
+
+// A few runs of each first, so that each pays for what its own frees leave
+// on the heap; then alternating batches of one run.
+constexpr int kRatioWarmUp = 3;
+constexpr int kRatioBatches = 15;
+
+void BM_ParseRatios(benchmark::State& state)
+{
+    for (auto _ : state)
+        ParseOurs();
+    for (int i = 0; i < kRatioWarmUp; ++i) {
+        ParsePugixml();
+        ParseExpat();
+        BuildFloor();
+    }
+    state.counters["vs_pugixml"] = YMedianRatio(ParseOurs, ParsePugixml, 1, kRatioBatches);
+    state.counters["vs_expat"] = YMedianRatio(ParseOurs, ParseExpat, 1, kRatioBatches);
+    state.counters["floor_vs_pugixml"] = YMedianRatio(BuildFloor, ParsePugixml, 1, kRatioBatches);
+    state.SetLabel("document of " + std::to_string(Document().size()) + " bytes, " + std::to_string(ItemCount) +
+                   " items");
+}
+
+void BM_WriteRatios(benchmark::State& state)
+{
+    Written written;
+    for (auto _ : state)
+        written.Ours();
+    for (int i = 0; i < kRatioWarmUp; ++i)
+        written.Pugixml();
+    state.counters["vs_pugixml"] =
+        YMedianRatio([&] { written.Ours(); }, [&] { written.Pugixml(); }, 1, kRatioBatches);
 }
 
 BENCHMARK(BM_ParseYXml)->Unit(benchmark::kMillisecond);
@@ -277,6 +326,8 @@ BENCHMARK(BM_ParseExpat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteYXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePugixml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseRatios)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRatios)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -286,24 +337,5 @@ int main(int argc, char** argv)
     Floor(); // built before anything is timed
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // The goal: parse within 1.5 x of pugixml and faster than expat. Each is
-    // timed in its own steady state: a few runs first, so that it pays for
-    // what its own frees leave on the heap and not for another's.
-    auto steady = [](void (*run)()) {
-        constexpr int WarmUp = 3;
-        for (int i = 0; i < WarmUp; ++i)
-            run();
-        return YMedianSeconds(run, 1, 15);
-    };
-    double oursTime = steady(ParseOurs);
-    double pugixmlTime = steady(ParsePugixml);
-    double expatTime = steady(ParseExpat);
-    double floorTime = steady(BuildFloor);
-    std::printf("document: %zu bytes, %d items\n", Document().size(), ItemCount);
-    std::printf("parse: ours %.1f ms, pugixml %.1f ms, expat %.1f ms; item model's own work %.1f ms\n",
-                oursTime * 1e3, pugixmlTime * 1e3, expatTime * 1e3, floorTime * 1e3);
-    std::printf("parse ratio to pugixml: %.2f (goal <= 1.5)\n", oursTime / pugixmlTime);
-    std::printf("parse ratio to expat:   %.2f (goal < 1.0)\n", oursTime / expatTime);
-    std::printf("the item model's own work (no reading) to pugixml: %.2f\n", floorTime / pugixmlTime);
     return 0;
 }

@@ -1,0 +1,156 @@
+#include "bench/YKelvoraPeer.h"
+#include "bench/YPulsatorPeer.h"
+#include "framework/plugin/YParameterClasses.h"
+#include "plugins/gorveth/GorvethAudioEffectPlugin.h"
+#include "plugins/kelvora/KelvoraAudioEffectPlugin.h"
+#include "plugins/zentrel/ZentrelAudioEffectPlugin.h"
+#include "tools/yhost/YHostPlugin.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Products' shipped libraries loaded as a host loads them (tools/yhost) and
+// called through their VST 2.4 or VST 3 entry points, on each stereo 48 kHz
+// signal of YPeerBench.h in blocks of 16, 64, 512 and 4,096 frames, beside
+// their LV2 peer at the same setting and block through lilv; the setting is
+// made through the host's parameters:
+//   compressor  as YKelvoraBench (threshold -21 dB, ratio 4, hard knee,
+//               linked) beside x42 darc, counter "vs_x42_darc"
+//   limiter     as YGorvethBench (12 dB of gain) beside x42 dpl, counter
+//               "vs_x42_dpl"
+//   tremolo     as YModulationBench (depth 1 at 4 Hz) beside calf Pulsator,
+//               counter "vs_calf_pulsator"
+// The products' own channel count (two) is the only one run.
+
+namespace {
+
+using YParameterConversion::EnumerationToNormalised;
+using YParameterConversion::RealToNormalised;
+
+std::string Utf8(const YString& text)
+{
+    const YByteData bytes = YString::ToUTF8Buffer(text, false);
+    return std::string(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
+}
+
+// A parameter of ours and its normalized value.
+struct YHostSetting
+{
+    int32_t index;
+    double normalized;
+};
+
+// The library opened through one interface, set to settings (descriptors
+// from our effect, to check that the host's parameter of each index is the
+// same one) and started; null with the reason in error.
+template <typename Effect>
+std::unique_ptr<YHostPlugin> Open(const std::string& vst2, const std::string& vst3Bundle, bool vst3, int frames,
+                                  Effect& effect, const std::vector<YHostSetting>& settings, std::string& error)
+{
+    const std::string path = vst3 ? YHostLibrary::ResolveVst3Bundle(vst3Bundle) : vst2;
+    auto library = YHostLibrary::Open(path, error);
+    if (library == nullptr)
+        return nullptr;
+    auto plugin = vst3 ? YOpenVst3Plugin(std::move(library), {}, error) : YOpenVst2Plugin(std::move(library), error);
+    if (plugin == nullptr || !plugin->Prepare(kPeerRate, frames, error))
+        return nullptr;
+    if (plugin->InputChannels() != 2 || plugin->OutputChannels() != 2) {
+        error = "the plug-in is not stereo";
+        return nullptr;
+    }
+    std::vector<YHostParameter> parameters;
+    if (!plugin->Parameters(parameters, error))
+        return nullptr;
+    for (const YHostSetting& setting : settings) {
+        // VST 2.4 names may be cut short.
+        const std::string name = Utf8(effect.Descriptor(setting.index).name);
+        const size_t index = static_cast<size_t>(setting.index);
+        if (index >= parameters.size() || parameters[index].name.empty() ||
+            name.compare(0, parameters[index].name.size(), parameters[index].name) != 0) {
+            error = "the host's parameter " + std::to_string(index) + " is not " + name;
+            return nullptr;
+        }
+        if (!plugin->SetParameter(setting.index, setting.normalized, error))
+            return nullptr;
+    }
+    return plugin->Start(error) ? std::move(plugin) : nullptr;
+}
+
+// One benchmark of arguments signal, frames and vst3 (0 or 1): the product
+// through the host path beside the peer (made on its buffers by makePeer).
+template <typename Effect, typename MakePeer>
+void HostPath(benchmark::State& state, const char* vst2, const char* vst3Bundle,
+              const std::vector<YHostSetting>& settings, MakePeer&& makePeer, const char* ratioName)
+{
+    const bool vst3 = state.range(2) != 0;
+    const int frames = static_cast<int>(state.range(1));
+    std::string error;
+    Effect effect;
+    auto plugin = Open(vst2, vst3Bundle, vst3, frames, effect, settings, error);
+    if (plugin == nullptr) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    YPeerBuffers io(state, frames), peerIo(state, frames);
+    const std::vector<YHostMidiEvent> events;
+    std::vector<YHostMidiEvent> midiOut;
+    auto ours = [&] {
+        float* in[2] = {io.In(0), io.In(1)};
+        float* out[2] = {io.Out(0), io.Out(1)};
+        plugin->Process(in, out, frames, events, midiOut, error);
+    };
+    YLv2Peer peer = makePeer(peerIo);
+    YBenchBesidePeer(state, ours, io, peer, peerIo, ratioName);
+    if (!error.empty())
+        state.SkipWithError(error.c_str());
+    plugin->Stop();
+}
+
+void BM_KelvoraHostPath(benchmark::State& state)
+{
+    using P = KelvoraAudioEffectPlugin;
+    P effect;
+    const std::vector<YHostSetting> settings = {
+        {P::Threshold, RealToNormalised(effect.Descriptor(P::Threshold), kThreshold)},
+        {P::Ratio, RealToNormalised(effect.Descriptor(P::Ratio), kRatio)},
+        {P::KneeModeParameter,
+         EnumerationToNormalised(effect.Descriptor(P::KneeModeParameter), KelvoraGainComputer::Hard)},
+        {P::LinkChannels, 1.0}};
+    HostPath<P>(state, Y_KELVORA_VST2, Y_KELVORA_VST3, settings, Darc, "vs_x42_darc");
+}
+
+void BM_GorvethHostPath(benchmark::State& state)
+{
+    using P = GorvethAudioEffectPlugin;
+    P effect;
+    const std::vector<YHostSetting> settings = {{P::Gain, RealToNormalised(effect.Descriptor(P::Gain), 12.0)}};
+    HostPath<P>(state, Y_GORVETH_VST2, Y_GORVETH_VST3, settings,
+                [](YPeerBuffers& io) {
+                    return YLv2Peer("http://gareus.org/oss/lv2/dpl#stereo", kPeerRate,
+                                    {{"threshold", 0.0f}, {"gain", 12.0f}},
+                                    YPeerPorts(io, "inL", "inR", "outL", "outR"));
+                },
+                "vs_x42_dpl");
+}
+
+void BM_ZentrelHostPath(benchmark::State& state)
+{
+    using P = ZentrelAudioEffectPlugin;
+    P effect;
+    const std::vector<YHostSetting> settings = {{P::Depth, RealToNormalised(effect.Descriptor(P::Depth), 1.0)}};
+    HostPath<P>(state, Y_ZENTREL_VST2, Y_ZENTREL_VST3, settings, [](YPeerBuffers& io) { return Pulsator(io, 0.0f); },
+                "vs_calf_pulsator");
+}
+
+void HostPathArguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgsProduct({benchmark::CreateDenseRange(0, kPeerSignals - 1, 1), {16, 64, 512, 4096}, {0, 1}})
+        ->ArgNames({"signal", "frames", "vst3"});
+}
+BENCHMARK(BM_KelvoraHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_GorvethHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_ZentrelHostPath)->Apply(HostPathArguments);
+
+} // namespace
