@@ -457,7 +457,8 @@ void YTarnwellAudioEffectPlugin::ProcessBlockBegin(float** inputs, float** outpu
 
 void YTarnwellAudioEffectPlugin::ProcessBlockEnd(float** inputs, float** outputs, int32_t frames, bool replacing)
 {
-    YAudioEffectPluginToAudioPluginAdapter::ProcessBlockEnd(inputs, outputs, frames, replacing);
     if (meters.IsAttached() && outputs != nullptr)
-        meters.FeedOutput(outputs, GetOutputChannels(), frames, nullptr);
+        meters.FeedOutput(outputs, GetOutputChannels(), frames, GetGainReductionValues());
+    // After the feed: the base step resets the block's gain factors.
+    YAudioEffectPluginToAudioPluginAdapter::ProcessBlockEnd(inputs, outputs, frames, replacing);
 }
