@@ -228,6 +228,14 @@ void YTarnwellAudioEffectPlugin::LoadActivePreset()
     const bool edit = editMode;
     YStoreRecord load{false, &settings};
     StoreSettings(load);
+    {
+        // The quick panel's multiparameters get their controllers; the MIDI
+        // path reads the assignments under the processing lock.
+        YMultiParameter* const all[YMultiParameterCount] = {&multiParameters[0], &multiParameters[1],
+                                                           &multiParameters[2], &multiParameters[3]};
+        YScopedLock hold(&processingLock);
+        YSetDefaultMIDIControllers(controllers, all);
+    }
     currentActivePreset = chosen;
     editMode = edit;
 }
