@@ -120,7 +120,7 @@ TEST(KelvoraEffect, TheMeterBlockHoldsEachChannelsGainFactor)
         MakeInstant(fx);
         fx.Set(Plugin::Threshold, 0.1);
         fx.Set(Plugin::Ratio, 4.0);
-        fx.Set(Plugin::LinkChannels, linked ? 1.0 : 0.0);
+        fx.SetSwitch(Plugin::LinkChannels, linked);
         YPluginInfo& info = fx.plugin->GetInfo();
         EXPECT_TRUE(info.HasFlags(YPluginInfoFlag::AdapterFlag200));
         // Channel 0 loud, channel 1 below the threshold.
@@ -133,6 +133,8 @@ TEST(KelvoraEffect, TheMeterBlockHoldsEachChannelsGainFactor)
             EXPECT_NEAR(gains[c], out[c].back() / in[c].back(), 1e-3) << c;
         if (linked)
             EXPECT_EQ(gains[1], gains[0]);
+        else
+            EXPECT_EQ(gains[1], 1.0f);  // below the threshold
         EXPECT_EQ(gains[2], 1.0f);
     }
 }
