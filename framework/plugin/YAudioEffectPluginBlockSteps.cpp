@@ -52,8 +52,16 @@ void YAudioEffectPluginToAudioPluginAdapter::ProcessBlockBegin(float** inputs, f
 
 void YAudioEffectPluginToAudioPluginAdapter::ProcessBlockEnd(float**, float**, int32_t, bool)
 {
-    // Without an editor the meters are not active and the meter block keeps
-    // its values.
+    // The meters have read the block's gain factors; the effect starts the
+    // next block from no reduction.
+    if (YPluginInfo* info = GetEffectInfo(); info != nullptr && info->meters != nullptr)
+        info->meters->ResetGains();
+}
+
+const float* YAudioEffectPluginToAudioPluginAdapter::GetGainReductionValues() const
+{
+    YPluginInfo* info = gainReduction ? GetEffectInfo() : nullptr;
+    return info != nullptr && info->meters != nullptr ? info->meters->values : nullptr;
 }
 
 void YAudioEffectPluginToAudioPluginAdapter::LearnMultiParameterTarget(int32_t index, double value)

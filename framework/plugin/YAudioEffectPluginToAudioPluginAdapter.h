@@ -164,6 +164,9 @@ public:
     YAudioEffectPlugin* GetEffect() const { return effect; }
     YPluginHost* GetEffectHost() const { return effectHost.get(); }
     YPluginInfo* GetEffectInfo() const;
+    // The effect's per-channel gain factors of the running block (eight), or
+    // null when it reports no gain reduction.
+    const float* GetGainReductionValues() const;
     // The parameter object of an effect descriptor index, or null.
     AutomationAdapter* FindParameterObject(int32_t effectIndex) const;
     int32_t GetParameterObjectCount() const { return indexCount; }

@@ -23,6 +23,11 @@ void YMeterCounters::Reset()
         counters[i] = 0;
         peaks[i] = 0;
     }
+    ResetGains();
+}
+
+void YMeterCounters::ResetGains()
+{
     for (float& v : values)
         v = 1;
 }

@@ -184,6 +184,8 @@ struct YMeterCounters
 
     YMeterCounters() { Reset(); }
     void Reset();
+    // The eight per-channel gain factors back to 1.
+    void ResetGains();
 
     int32_t counters[GroupCount];
     float peaks[GroupCount];

@@ -241,6 +241,14 @@ void YTarnwellAudioEffectPlugin::LoadActivePreset()
     const bool edit = editMode;
     YStoreRecord load{false, &settings};
     StoreSettings(load);
+    {
+        // The quick panel's multiparameters get their controllers; the MIDI
+        // path reads the assignments under the processing lock.
+        YMultiParameter* const all[YMultiParameterCount] = {&multiParameters[0], &multiParameters[1],
+                                                           &multiParameters[2], &multiParameters[3]};
+        YScopedLock hold(&processingLock);
+        YSetDefaultMIDIControllers(controllers, all);
+    }
     currentActivePreset = chosen;
     editMode = edit;
 }
@@ -470,7 +478,8 @@ void YTarnwellAudioEffectPlugin::ProcessBlockBegin(float** inputs, float** outpu
 
 void YTarnwellAudioEffectPlugin::ProcessBlockEnd(float** inputs, float** outputs, int32_t frames, bool replacing)
 {
-    YAudioEffectPluginToAudioPluginAdapter::ProcessBlockEnd(inputs, outputs, frames, replacing);
     if (meters.IsAttached() && outputs != nullptr)
-        meters.FeedOutput(outputs, GetOutputChannels(), frames, nullptr);
+        meters.FeedOutput(outputs, GetOutputChannels(), frames, GetGainReductionValues());
+    // After the feed: the base step resets the block's gain factors.
+    YAudioEffectPluginToAudioPluginAdapter::ProcessBlockEnd(inputs, outputs, frames, replacing);
 }

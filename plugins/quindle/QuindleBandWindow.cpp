@@ -163,7 +163,6 @@ QuindleBandWindow::QuindleBandWindow(QuindleEditor& editor, QuindleAudioEffectPl
         row->AppendControl(box);
         harmonicBoxes[n] = box;
     }
-    AddOkCancelButtons(false);
     Refresh();
 }
 

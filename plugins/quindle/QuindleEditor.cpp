@@ -1,5 +1,6 @@
 #include "plugins/quindle/QuindleEditor.h"
 
+#include "framework/controls/YCaptionButton.h"
 #include "framework/controls/YLayoutClient.h"
 #include "framework/controls/YLayoutGrid.h"
 #include "framework/controls/YLayoutSide.h"
@@ -151,6 +152,10 @@ QuindleEditor::QuindleEditor(QuindleAudioEffectPlugin& effect, YControl& parent)
     bandPanel = new QuindleCaptionPanel(&parent, "editors", YString("Bands"));
     (new YLayoutBottom(&parent))->AddControl(bandPanel);
     BuildBandPanel(*bandPanel);
+    resetButton = new YCaptionButton("Reset", YString("Reset"), -1, false);
+    resetButton->help = kResetHelp;
+    resetButton->OnClick.Connect(this, &QuindleEditor::OnResetClick);
+    bandPanel->AddCaptionButton(resetButton);
     parent.SetClientControl(graphPanel);
     for (int32_t b = 0; b < QuindleModel::Bands; ++b)
         RefreshBand(b);
@@ -211,11 +216,8 @@ void QuindleEditor::BuildBandPanel(YControl& panel)
     Band defaults[QuindleModel::Bands];
     QuindleModel::DefaultBands(defaults);
     auto* grid = new YLayoutGrid(&panel, Columns, 0);
-    resetButton = new YButton(&panel, "Reset", YString("Reset"));
-    resetButton->SetHelp(kResetHelp);
-    resetButton->OnButtonClick.Connect(this, &QuindleEditor::OnResetClick);
-    grid->AppendControl(resetButton);
-    grid->SetColumnSpan(resetButton, 2, true);
+    // Above the enable and type buttons.
+    grid->SkipCells(2);
     for (auto [id, text] : {std::pair<const char*, const char*>{"headerfreq", "Frequency"},
                             {"headerq", "Q"},
                             {"headergain", "Gain"},
@@ -395,7 +397,7 @@ void QuindleEditor::ShowAreasEditor()
     graphEditor->Invalidate();
 }
 
-void QuindleEditor::OnResetClick(const YOnClickParams&) { Reset(); }
+void QuindleEditor::OnResetClick(const YOnItemParams<YCaptionButton*>&) { Reset(); }
 
 void QuindleEditor::OnAreasClick(const YOnClickParams&) { ShowAreasEditor(); }
 

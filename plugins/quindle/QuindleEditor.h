@@ -27,6 +27,7 @@ class QuindleAudioEffectPlugin;
 class QuindleBandWindow;
 class YControl;
 class YPanel;
+class YCaptionButton;
 class YTracker;
 struct YOnClickParams;
 
@@ -117,7 +118,7 @@ public:
     const BandControls& Controls(int32_t band) const { return controls[band]; }
     YButton* AutoListenButton() const { return autoListenButton; }
     YButton* AreasButton() const { return areasButton; }
-    YButton* ResetButton() const { return resetButton; }
+    YCaptionButton* ResetButton() const { return resetButton; }
     QuindleBandWindow* OpenBandWindow() const { return bandWindow; }
 
     // The image shown for a filter type (null without the resource).
@@ -130,7 +131,7 @@ private:
     void OnEnableClick(const YOnClickParams& params);
     void OnEnableRightClick(const YOnClickParams& params);
     void OnTypeClick(const YOnClickParams& params);
-    void OnResetClick(const YOnClickParams& params);
+    void OnResetClick(const YOnItemParams<YCaptionButton*>& params);
     void OnAreasClick(const YOnClickParams& params);
     void OnAutoListenClick(const YOnClickParams& params);
     void OnAreasChange(const YOnNotifyParams& params);
@@ -143,7 +144,7 @@ private:
     QuindleCaptionPanel* bandPanel = nullptr;
     YButton* autoListenButton = nullptr;
     YButton* areasButton = nullptr;
-    YButton* resetButton = nullptr;
+    YCaptionButton* resetButton = nullptr;
     QuindleBandWindow* bandWindow = nullptr;
     std::array<BandControls, QuindleModel::Bands> controls{};
 };

@@ -141,6 +141,33 @@ TEST_F(YActivePresetsPanelTest, AGainReductionProductHasItsMeterFirst)
     EXPECT_DOUBLE_EQ(reduction->FloorDb(), -20.0);
 }
 
+TEST_F(YActivePresetsPanelTest, TheEffectsGainFactorsReachTheReductionMeterForOneBlock)
+{
+    WriteList({{"One", 500.0}});
+    plugin->gainReduction = true;
+    plugin->editMode = false;
+    Open();
+    auto& reduction = dynamic_cast<YPeakMeter::GainReductionMeter&>(*Frame().GetActivePresetsPanel()->GetMeter(2));
+    float* gains = Effect().GetInfo().meters->values;
+    gains[0] = 0.8f;
+    gains[1] = 0.5f;
+    Feed(0.25f);
+    EXPECT_NEAR(reduction.Maximum(), 0.5, 1e-6);
+    for (int32_t c = 0; c < YMeterCounters::ValueCount; ++c)
+        EXPECT_EQ(gains[c], 1.0f) << c;
+
+    // A block in which the effect reduces nothing feeds no reduction.
+    reduction.ResetMaximum();
+    Feed(0.25f);
+    EXPECT_EQ(reduction.Maximum(), 0.0);
+
+    // Without an editor's meters the block still starts from 1.
+    plugin->DetachMeters();
+    gains[0] = 0.3f;
+    Feed(0.25f);
+    EXPECT_EQ(gains[0], 1.0f);
+}
+
 TEST_F(YActivePresetsPanelTest, TheAudioPathFeedsOneBarPerProcessedChannel)
 {
     WriteList({{"One", 500.0}});

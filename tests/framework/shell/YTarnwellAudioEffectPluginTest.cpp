@@ -120,6 +120,53 @@ TEST_F(YMakerStartupTest, TheActivePresetsListIsReadAndItsFirstEntryLoadedWithou
     std::filesystem::remove(std::filesystem::path(Utf8(YGetSystemPath(YUserAppData))) / "Framedpresets.active");
 }
 
+TEST_F(YMakerStartupTest, LoadingAnActivePresetGivesItsMultiParametersTheDefaultControllers)
+{
+    // The entry names multiparameters 2 and 4.
+    plugin->multiParameters[1].name = YString("Drive");
+    plugin->multiParameters[3].name = YString("Tone");
+    YXmlItem settings(YString("Framed"));
+    YStoreRecord store{true, &settings};
+    plugin->StoreSettings(store);
+    YXmlItem list(YString("list"));
+    YXmlItem* entry = list.AddSubItem(YString("preset"));
+    entry->SetAttribute(YString("Name"), YString("Quick"));
+    entry->SetTextFromItem(settings, true);
+    const auto file = std::filesystem::path(Utf8(YGetSystemPath(YUserAppData))) / "Framedpresets.active";
+    list.SaveToFile(YJoinPath(YGetSystemPath(YUserAppData), YString("Framedpresets.active")), false, "utf-8");
+
+    auto fresh = Create("Framed", &YFrameTestEntry);
+    std::filesystem::remove(file);
+    ASSERT_EQ(fresh->GetActivePresetList().size(), 1u);
+    const struct {
+        int32_t assignment;
+        const char* multiParameter;
+        int32_t controller;
+    } rows[] = {{0, "MultiParameter 1", YMIDIController().controller},
+                {1, "MultiParameter 2", 21},
+                {2, "MultiParameter 4", 22}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.assignment);
+        const YMIDIController& c = fresh->controllers[row.assignment];
+        YMIDIController expected;
+        expected.owner = fresh.get();
+        expected.targetName = YString(row.multiParameter);
+        expected.Resolve();
+        EXPECT_TRUE(c.enabled);
+        EXPECT_GE(c.target, 0);
+        EXPECT_EQ(c.target, expected.target);
+        EXPECT_EQ(c.controller, row.controller);
+        EXPECT_EQ(c.rangeMode, YRangeMode::Interval);
+    }
+    EXPECT_FALSE(fresh->controllers[3].enabled);
+    // The controller moves its multiparameter.
+    const int32_t tone = fresh->controllers[2].target;
+    fresh->ProcessMIDIController(0, 0.0, 0, 22, 1.0);
+    EXPECT_NEAR(fresh->GetParameter(tone), 1.0, 1e-9);
+    fresh->ProcessMIDIController(0, 0.0, 0, 22, 0.0);
+    EXPECT_NEAR(fresh->GetParameter(tone), 0.0, 1e-9);
+}
+
 } // namespace
 
 namespace {

@@ -3,6 +3,8 @@
 // hears the automation, the filters and the sound follow), the band panel,
 // the band window, Reset and the band graph's own state.
 #ifndef _WIN32
+#include "framework/controls/YCaptionButton.h"
+#include "framework/controls/YLayoutGrid.h"
 #include "framework/controls/YPanel.h"
 #include "framework/editors/YAreasEditor.h"
 #include "framework/editors/YGraphArea.h"
@@ -211,7 +213,22 @@ TEST_F(QuindleEditorTest, BuildsTheGraphOverTheAnalyserAndTheBandPanel)
     YPanel& panel = Editor().BandPanel();
     EXPECT_EQ(Text(panel.GetID()), "editors");
     EXPECT_EQ(Text(panel.GetCaption()), "Bands");
-    EXPECT_EQ(FindControl(panel, "Reset"), Editor().ResetButton());
+    // "Reset" is the panel's caption button; the grid's first row starts
+    // with two empty cells above the enable and type buttons.
+    ASSERT_NE(Editor().ResetButton(), nullptr);
+    ASSERT_EQ(panel.GetCaptionButtons().size(), 1u);
+    EXPECT_EQ(panel.GetCaptionButtons()[0].get(), Editor().ResetButton());
+    EXPECT_EQ(Text(Editor().ResetButton()->identifier), "Reset");
+    EXPECT_EQ(Text(Editor().ResetButton()->text), "Reset");
+    EXPECT_EQ(Text(Editor().ResetButton()->help),
+              "<name>Reset button</name> restores the original equalizer settings.");
+    EXPECT_EQ(FindControl(panel, "Reset"), nullptr);
+    auto* grid = static_cast<YLayoutGrid*>(FindControl(panel, "headerfreq")->GetOwnerLayout());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetCell(0, 0), nullptr);
+    EXPECT_EQ(grid->GetCell(1, 0), nullptr);
+    EXPECT_EQ(grid->GetCell(2, 0), FindControl(panel, "headerfreq"));
+    EXPECT_EQ(grid->GetCell(0, 1), FindControl(panel, "enable1"));
     for (const char* id : {"headerfreq", "headerq", "headergain", "headerharmonics", "enable1", "type1", "freq1",
                            "q1", "gain1", "harmonics1", "enable6", "harmonics6"})
         EXPECT_NE(FindControl(panel, id), nullptr) << id;
@@ -644,7 +661,7 @@ TEST_F(QuindleEditorTest, ThePanelFollowsTheBandAndEditsReachTheHost)
 
     // Reset: the default bands, nothing sent.
     host.sent.clear();
-    editor.Reset();
+    editor.ResetButton()->OnClick.Call(YOnItemParams<YCaptionButton*>{nullptr, 0, editor.ResetButton()});
     Band defaults[QuindleModel::Bands];
     QuindleModel::DefaultBands(defaults);
     for (int32_t i = 0; i < QuindleModel::Bands; ++i) {
@@ -664,6 +681,8 @@ TEST_F(QuindleEditorTest, TheBandWindowEditsOneBand)
     QuindleBandWindow window(editor, *effect, 3);
     EXPECT_EQ(Text(window.GetID()), "EqBandSettings");
     EXPECT_EQ(Text(window.GetCaption()), "Band 4 settings");
+    // The window closes by its caption or a double click; it has no OK.
+    EXPECT_EQ(FindControl(window, "okbutton"), nullptr);
     EXPECT_EQ(Text(window.TypeButton(YAudioFilters::LowPass)->GetText()), "Low-pass (12 dB/oct)");
     EXPECT_TRUE(window.TypeButton(YAudioFilters::LowPass)->IsSwitched());
     EXPECT_TRUE(window.OrderSwitcher()->IsEnabled());
