@@ -138,8 +138,6 @@ KelvoraAudioEffectPlugin::KelvoraAudioEffectPlugin()
     info.parameters = parameters;
     info.parameterCount = ParameterCount;
     info.flags.fetch_or(0x04);
-    // The plug-in's meters show the compressor's gain reduction.
-    info.SetFlags(YPluginInfoFlag::AdapterFlag200);
 
     meters.smoothingA = meters.smoothingB = kInitialMeterSmoothing;
     ResetCustomShape();
@@ -372,13 +370,6 @@ void KelvoraAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
     for (int32_t c = 0; c < (linked ? 1 : n); ++c)
         if (Detector& d = GetDetector(c); YStateLost(d.p, d.e))
             d = Detector();
-    // Each channel's gain factor without the make-up gain, the smallest of
-    // the blocks since the plug-in's block end last read them.
-    if (YMeterCounters* block = info.meters; block != nullptr)
-        for (int32_t c = 0; c < std::min(n, YMeterCounters::ValueCount); ++c) {
-            const double g = GainAt(GetDetector(linked ? 0 : c).e) * inverseR;
-            block->values[c] = std::min(block->values[c], static_cast<float>(std::clamp(g, 0.0, 1.0)));
-        }
 
     feedMeters();
 }

@@ -112,33 +112,6 @@ TEST(KelvoraEffect, AttackAndReleaseOfABurst)
     }
 }
 
-TEST(KelvoraEffect, TheMeterBlockHoldsEachChannelsGainFactor)
-{
-    for (bool linked : {true, false}) {
-        SCOPED_TRACE(linked);
-        Effect fx(48000, 2);
-        MakeInstant(fx);
-        fx.Set(Plugin::Threshold, 0.1);
-        fx.Set(Plugin::Ratio, 4.0);
-        fx.SetSwitch(Plugin::LinkChannels, linked);
-        YPluginInfo& info = fx.plugin->GetInfo();
-        EXPECT_TRUE(info.HasFlags(YPluginInfoFlag::AdapterFlag200));
-        // Channel 0 loud, channel 1 below the threshold.
-        Signal in(2, std::vector<float>(256, 0.001f));
-        std::fill(in[0].begin(), in[0].end(), 0.8f);
-        const Signal out = fx.Run(in);
-        const float* gains = info.meters->values;
-        EXPECT_LT(gains[0], 0.9f);
-        for (int32_t c = 0; c < 2; ++c)
-            EXPECT_NEAR(gains[c], out[c].back() / in[c].back(), 1e-3) << c;
-        if (linked)
-            EXPECT_EQ(gains[1], gains[0]);
-        else
-            EXPECT_EQ(gains[1], 1.0f);  // below the threshold
-        EXPECT_EQ(gains[2], 1.0f);
-    }
-}
-
 TEST(KelvoraEffect, RatioOneIsAPlainGain)
 {
     Effect fx(44100, 2);
