@@ -226,7 +226,10 @@ protected:
         hosts.push_back(std::make_unique<PanelHost>(*effect.plugin, Row::Entry));
         panel->SetPlugin(hosts.back().get());
         areas[0] = panel->GetAreas().userArea;
-        EXPECT_EQ(areas[0], panel->GetContainer());
+        areas[1] = panel->GetAreas().sideArea;
+        // Without a side area the user area is the panel's container.
+        if (areas[1] == nullptr)
+            EXPECT_EQ(areas[0], panel->GetContainer());
         window.PlaceTree();
         return *panel;
     }
@@ -312,20 +315,27 @@ TYPED_TEST(ModulationEditorTest, TheShapeEditorsSitInTheUserAreaUntilTheEditorCl
     for (int32_t k = 0; k < Shapes::Count; ++k) {
         YSignalGeneratorEditor* editor = Shapes::Editor(*effect.plugin, k);
         ASSERT_NE(editor, nullptr) << k;
-        EXPECT_EQ(FindById(*panel.GetContainer(), this->row.names[k]), editor) << k;
+        // In the side area where the table asks for one, else in the user area.
+        YControl& holder = this->areas[1] != nullptr ? *this->areas[1] : *panel.GetContainer();
+        EXPECT_EQ(FindById(holder, this->row.names[k]), editor) << k;
         // Bound by reference: the editor edits the effect's own generator.
         EXPECT_EQ(&editor->Generator(), &Shapes::Generator(*effect.plugin, k)) << k;
         EXPECT_EQ(Utf8(editor->GetHelpText()), this->row.helps[k]) << k;
         EXPECT_EQ(Utf8(editor->GetCaption()), this->row.captions[k]) << k;
-        // Shown, stacked from the top, below the parameter controls.
+        // Shown, stacked from the top, below (or beside) the parameter controls.
         EXPECT_GT(editor->GetCurrentWidth(), 100) << k;
         EXPECT_GT(editor->GetCurrentHeight(), 20) << k;
         EXPECT_GT(editor->GetWindowY(), previousBottom) << k;
         previousBottom = editor->GetWindowY() + editor->GetCurrentHeight() - 1;
     }
+    const YControl& first = *Shapes::Editor(*effect.plugin, 0);
     for (int32_t index = 0; index < effect.plugin->GetInfo().ParameterCount(); ++index) {
-        if (YControl* control = panel.FindControl(index))
-            EXPECT_LT(control->GetWindowY(), Shapes::Editor(*effect.plugin, 0)->GetWindowY()) << index;
+        if (YControl* control = panel.FindControl(index)) {
+            if (this->areas[1] != nullptr)
+                EXPECT_LT(control->GetWindowX() + control->GetCurrentWidth() - 1, first.GetWindowX()) << index;
+            else
+                EXPECT_LT(control->GetWindowY(), first.GetWindowY()) << index;
+        }
     }
 
     effect.Call(YPluginOperation::DestroyEditor, reinterpret_cast<intptr_t>(this->areas));
