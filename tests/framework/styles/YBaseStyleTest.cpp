@@ -188,6 +188,8 @@ void LoadPackage(YBaseStyle& style, bool withAllColours)
 TEST(YBaseStyleTest, ConfigurationNeedsResources)
 {
     YTestTexturedStyle style;
+    // Not the machine's styles folder, which an installation may have filled.
+    style.SetStylesFolder("/no/such/folder");
     YXmlItem configuration("configuration");
     EXPECT_THROW(style.ApplyConfiguration(configuration), YException);
     EXPECT_THROW(style.GetConfiguration(configuration), YException);
