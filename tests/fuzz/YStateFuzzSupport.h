@@ -1,11 +1,14 @@
 #pragma once
 
 // What the host state fuzz targets share: one plug-in for the whole run, put
-// back into a chosen starting state before every input, and the checks on
-// what a document did to it.
+// back into a chosen starting state after every input that changed it, and
+// the checks on what a document did to it. States are compared as the trees
+// the plug-in stores (stricter than their documents, and far cheaper than
+// writing one for every check).
 
 #include "framework/plugin/YAudioPlugin.h"
 #include "framework/plugin/YHostStateDocument.h"
+#include "framework/io/YXmlItem.h"
 
 #include <cmath>
 #include <cstddef>
@@ -33,14 +36,59 @@ inline std::vector<uint8_t> Snapshot(YAudioPlugin& plugin)
     return std::vector<uint8_t>(stream.Data(), stream.Data() + stream.Size());
 }
 
+// Whether two texts hold the same code units (compared a block at a time
+// where both are stored alike: the checks run after every input).
+inline bool YSameStateText(const YString& a, const YString& b)
+{
+    const int32_t n = a.Length();
+    if (n != b.Length())
+        return false;
+    if (a.Units() != nullptr && b.Units() != nullptr)
+        return std::memcmp(a.Units(), b.Units(), sizeof(char16_t) * static_cast<size_t>(n)) == 0;
+    if (a.LiteralText() != nullptr && b.LiteralText() != nullptr)
+        return std::memcmp(a.LiteralText(), b.LiteralText(), static_cast<size_t>(n)) == 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (a.UnitAt(i) != b.UnitAt(i))
+            return false;
+    return true;
+}
+
+// Whether two trees hold the same names, texts and attributes (in their
+// stored order) at every level.
+inline bool YSameStateTree(const YXmlItem& a, const YXmlItem& b)
+{
+    if (!YSameStateText(a.name, b.name) || !YSameStateText(a.text, b.text) || a.GetAttributeCount() != b.GetAttributeCount() ||
+        a.GetSubItemCount() != b.GetSubItemCount())
+        return false;
+    for (int32_t i = 0; i < a.GetAttributeCount(); ++i) {
+        const YAttribute* x = a.GetAttributeAt(i);
+        const YAttribute* y = b.GetAttributeAt(i);
+        if (!YSameStateText(x->name, y->name) || !YSameStateText(x->value, y->value))
+            return false;
+    }
+    for (int32_t i = 0; i < a.GetSubItemCount(); ++i)
+        if (!YSameStateTree(*a.GetSubItem(i), *b.GetSubItem(i)))
+            return false;
+    return true;
+}
+
+// The tree the plug-in stores into its state document.
+inline std::unique_ptr<YXmlItem> StoredTree(YAudioPlugin& plugin)
+{
+    auto root = std::make_unique<YXmlItem>(YString("settings"));
+    YStoreRecord record{true, root.get()};
+    plugin.Store(record);
+    return root;
+}
+
 inline bool Load(YAudioPlugin& plugin, const std::vector<uint8_t>& bytes, YString& error)
 {
     return YHostStateDocument::Consume(plugin, bytes.data(), static_cast<int64_t>(bytes.size()), error);
 }
 
 // A plug-in (taken over) moved away from its defaults, so that a half load
-// shows. The starting document is taken after one load, where storing and
-// loading agree.
+// shows. The starting state is taken after one load of its document, where
+// storing and loading agree.
 struct YStateFuzzFixture
 {
     explicit YStateFuzzFixture(YAudioPlugin* made) : plugin(made)
@@ -62,17 +110,22 @@ struct YStateFuzzFixture
     }
     void TakeStart()
     {
-        start = Snapshot(*plugin);
+        YString error;
+        Expect(Load(*plugin, Snapshot(*plugin), error), "the starting state does not load");
+        startTree = StoredTree(*plugin);
         Reset();
-        start = Snapshot(*plugin);
     }
+    // Loads the starting tree (a document already read) and checks that it
+    // stores as it loaded, whatever the state before.
     void Reset()
     {
-        YString error;
-        Expect(Load(*plugin, start, error), "the starting state does not load");
+        YStoreRecord load{false, startTree.get()};
+        plugin->Store(load);
+        Expect(YSameStateTree(*StoredTree(*plugin), *startTree), "the starting state does not store as it loaded");
     }
     std::unique_ptr<YAudioPlugin> plugin;
-    std::vector<uint8_t> start;
+    // The starting state as the plug-in stores it.
+    std::unique_ptr<YXmlItem> startTree;
 };
 
 // Every parameter finite and inside 0..1 (stored values out of range are
@@ -104,10 +157,10 @@ inline int YFuzzHostState(YStateFuzzFixture& fixture, const uint8_t* data, size_
 {
     if (size > (1u << 20))
         return 0;
+    // Every input finds the plug-in in the starting state: a refused one was
+    // checked to leave it, an accepted one is followed by a reset (within
+    // the input, so that its allocations and releases balance).
     YAudioPlugin& plugin = *fixture.plugin;
-    fixture.Reset();
-    const std::vector<uint8_t> before = Snapshot(plugin);
-    Expect(before == fixture.start, "the starting state does not store as it loaded");
 
     // Copied, so that a read past the end shows even at size 0.
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[size > 0 ? size : 1]);
@@ -115,15 +168,17 @@ inline int YFuzzHostState(YStateFuzzFixture& fixture, const uint8_t* data, size_
         std::memcpy(bytes.get(), data, size);
     YString error;
     const bool accepted = YHostStateDocument::Consume(plugin, bytes.get(), static_cast<int64_t>(size), error);
-    const std::vector<uint8_t> after = Snapshot(plugin);
     if (!accepted) {
         Expect(!error.IsEmpty(), "a refused document gives no reason");
-        Expect(after == before, "a refused document changed the state");
+        Expect(YSameStateTree(*StoredTree(plugin), *fixture.startTree), "a refused document changed the state");
         return 0;
     }
     if (check)
         check(plugin);
+    const std::unique_ptr<YXmlItem> tree = StoredTree(plugin);
+    const std::vector<uint8_t> after = Snapshot(plugin);
     Expect(Load(plugin, after, error), "the stored state of an accepted document is refused");
-    Expect(Snapshot(plugin) == after, "the stored state of an accepted document loads differently");
+    Expect(YSameStateTree(*StoredTree(plugin), *tree), "the stored state of an accepted document loads differently");
+    fixture.Reset();
     return 0;
 }

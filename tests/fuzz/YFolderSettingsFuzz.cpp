@@ -1,0 +1,81 @@
+// libFuzzer target for a folder's ".dirsettings" (the file browser reads it
+// from any folder it shows): the document names the folder's standard font.
+// Nothing may crash or raise a sanitizer report; the answer is -1 or one of
+// the standard fonts; a file beyond the size bound is ignored (-1), and one
+// padded with blanks up to exactly the bound still gives the font it gave
+// unpadded. The first byte chooses the padding, the rest is the file.
+// links: YDialogs
+// corpus: dirsettings
+#include "framework/dialogs/YFolderDecoration.h"
+#include "framework/io/YEnumNames.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+void Expect(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "%s\n", what);
+        std::abort();
+    }
+}
+
+// A folder of the process's own, holding only the settings file; removed
+// when the run ends (plain storage, alive for the exit handler).
+char folderName[] = "/tmp/yfuzz-dirsettings-XXXXXX";
+char filePath[sizeof(folderName) + 16];
+
+const char* SettingsPath()
+{
+    static const bool made = [] {
+        Expect(mkdtemp(folderName) != nullptr, "no scratch folder");
+        std::snprintf(filePath, sizeof(filePath), "%s/.dirsettings", folderName);
+        std::atexit([] {
+            std::remove(filePath);
+            std::remove(folderName);
+        });
+        return true;
+    }();
+    (void)made;
+    return filePath;
+}
+
+// The font the folder's settings file of these bytes names, padded with
+// blanks to padTo bytes (when longer).
+int32_t FontOf(const uint8_t* data, size_t size, size_t padTo)
+{
+    std::FILE* file = std::fopen(SettingsPath(), "wb");
+    Expect(file != nullptr, "the settings file could not be written");
+    if (size > 0)
+        Expect(std::fwrite(data, 1, size, file) == size, "the settings file could not be written");
+    for (size_t n = size; n < padTo; ++n)
+        std::fputc(' ', file);
+    Expect(std::fclose(file) == 0, "the settings file could not be written");
+    static const YString folder = YString::YStringCopy8Bit(folderName);
+    const int32_t font = YFolderDecoration::LoadFolderFont(folder);
+    Expect(font == -1 || (font >= 0 && font < YStdFontTable().Count()), "the font is none of the standard fonts");
+    return font;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    constexpr size_t Bound = static_cast<size_t>(YFolderDecoration::MaxSettingsFileBytes);
+    if (size < 1 || size > Bound)
+        return 0;
+    const uint8_t mode = data[0] % 3;
+    ++data;
+    --size;
+    const int32_t plain = FontOf(data, size, 0);
+    if (mode == 1)
+        Expect(FontOf(data, size, Bound + 1) == -1, "a settings file beyond the bound was read");
+    else if (mode == 2 && plain >= 0)
+        Expect(FontOf(data, size, Bound) == plain, "blanks up to the bound changed the font");
+    return 0;
+}
