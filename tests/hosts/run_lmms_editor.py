@@ -661,8 +661,16 @@ def check_render(session, args, project, source, peak, lmms):
     os.killpg(lmms.pid, signal.SIGKILL)
     lmms.wait()
     out = os.path.join(session.scratch, "render.wav")
-    code, output = session.run([LMMS, "--allowroot", "render", project, "-f", "wav", "-a", "-x", "1", "-o", out],
-                               args.timeout * 2)
+    command = [LMMS, "--allowroot", "render", project, "-f", "wav", "-a", "-x", "1", "-o", out]
+    started = time.monotonic()
+    code, output = session.run(command, args.timeout * 2)
+    # Right after the killed GUI instance, LMMS can abort while it starts
+    # (seen under load, before any plug-in was loaded): one more try, logged.
+    if code < 0 and time.monotonic() - started < 5:
+        print("LMMS ended by signal %d %.1f s into the render; rendering again" % (-code, time.monotonic() - started))
+        time.sleep(2)
+        code, retried = session.run(command, args.timeout * 2)
+        output += "\n--- rendered again ---\n" + retried
     with open(os.path.join(session.scratch, "render.log"), "w") as f:
         f.write(output)
     if code != 0 or not os.path.exists(out):
