@@ -15,11 +15,12 @@ run_preset() {   # run_preset PRESET [--target T] [ctest arguments...]
   local preset=$1; shift
   local target=()
   if [ "${1:-}" = --target ]; then target=(--target "$2"); shift 2; fi
-  echo "=== $preset: configure and build"
+  echo "=== $preset: configure and build ($((SECONDS - start)) s)"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$JOBS" "${target[@]}"
-  echo "=== $preset: test"
+  echo "=== $preset: test ($((SECONDS - start)) s)"
   ctest --preset "$preset" -j "$JOBS" "$@"
+  echo "=== $preset: done ($((SECONDS - start)) s)"
 }
 
 # The Windows builds and their Wine runs wait mostly on Wine, so they run
