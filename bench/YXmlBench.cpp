@@ -242,6 +242,19 @@ void BM_ModelFloor(benchmark::State& state)
         BuildFloor();
 }
 
+// A stream that only counts what it is given: both writers hand their
+// bytes to a sink that keeps nothing, so neither pays for memory growth.
+class CountingStream final : public YStream
+{
+public:
+    int32_t Write(const void*, int32_t count) override
+    {
+        size += count;
+        return count;
+    }
+    int64_t size = 0;
+};
+
 // The document loaded into each writer's model, and one write of it.
 struct Written
 {
@@ -255,9 +268,9 @@ struct Written
     }
     void Ours()
     {
-        YMemoryStream out;
+        CountingStream out;
         root.Save(out, false, YString("utf-8"));
-        benchmark::DoNotOptimize(out.Size());
+        benchmark::DoNotOptimize(out.size);
     }
     void Pugixml()
     {

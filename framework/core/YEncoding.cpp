@@ -72,41 +72,70 @@ int32_t DecodeUtf8Character(Next&& next, NextInSequence&& nextInSequence, int32_
     }
 }
 
-// Encodes the units of text, handing each byte to emit. An unpaired
-// surrogate is written as U+FFFD; the unit after it is encoded as usual.
+// Encodes the character at units[i] (one unit, or a surrogate pair) and
+// returns how many units past i it used.
+template <typename Emit>
+int32_t EncodeUtf8Unit(const char16_t* units, int32_t length, int32_t i, Emit&& emit)
+{
+    const uint32_t unit = units[i];
+    uint32_t code = unit;
+    int32_t extra = 0;
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+        const uint32_t low = i + 1 < length ? units[i + 1] : 0;
+        if (unit <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
+            code = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            extra = 1;
+        } else {
+            code = UTF8Replacement;
+        }
+    }
+    if (code < 0x80) {
+        emit(static_cast<uint8_t>(code));
+    } else if (code < 0x800) {
+        emit(static_cast<uint8_t>(0xC0 | (code >> 6)));
+        emit(static_cast<uint8_t>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        emit(static_cast<uint8_t>(0xE0 | (code >> 12)));
+        emit(static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F)));
+        emit(static_cast<uint8_t>(0x80 | (code & 0x3F)));
+    } else if (code >= RawByteFirst && code <= RawByteLast) {
+        emit(static_cast<uint8_t>(code & 0xFF));
+    } else {
+        emit(static_cast<uint8_t>(0xF0 | (code >> 18)));
+        emit(static_cast<uint8_t>(0x80 | ((code >> 12) & 0x3F)));
+        emit(static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F)));
+        emit(static_cast<uint8_t>(0x80 | (code & 0x3F)));
+    }
+    return extra;
+}
+
+// Encodes count units, handing each byte to emit. An unpaired surrogate is
+// written as U+FFFD; the unit after it is encoded as usual.
+template <typename Emit>
+void EncodeUtf8Units(const char16_t* units, int32_t count, Emit&& emit)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (units[i] < 0x80)
+            emit(static_cast<uint8_t>(units[i]));
+        else
+            i += EncodeUtf8Unit(units, count, i, emit);
+    }
+}
+
+// Encodes the units of text, handing each byte to emit.
 template <typename Emit>
 void EncodeUtf8(const YString& text, Emit&& emit)
 {
-    int32_t length = text.Length();
+    const int32_t length = text.Length();
+    if (const char16_t* units = text.Units()) {
+        EncodeUtf8Units(units, length, emit);
+        return;
+    }
+    // A literal's bytes widen to single units, never surrogates.
+    const char* bytes = text.LiteralText();
     for (int32_t i = 0; i < length; ++i) {
-        uint32_t unit = text.UnitAt(i);
-        uint32_t code = unit;
-        if (unit >= 0xD800 && unit <= 0xDFFF) {
-            const uint32_t low = i + 1 < length ? text.UnitAt(i + 1) : 0;
-            if (unit <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
-                code = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            } else {
-                code = UTF8Replacement;
-            }
-        }
-        if (code < 0x80) {
-            emit(static_cast<uint8_t>(code));
-        } else if (code < 0x800) {
-            emit(static_cast<uint8_t>(0xC0 | (code >> 6)));
-            emit(static_cast<uint8_t>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            emit(static_cast<uint8_t>(0xE0 | (code >> 12)));
-            emit(static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F)));
-            emit(static_cast<uint8_t>(0x80 | (code & 0x3F)));
-        } else if (code >= RawByteFirst && code <= RawByteLast) {
-            emit(static_cast<uint8_t>(code & 0xFF));
-        } else {
-            emit(static_cast<uint8_t>(0xF0 | (code >> 18)));
-            emit(static_cast<uint8_t>(0x80 | ((code >> 12) & 0x3F)));
-            emit(static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F)));
-            emit(static_cast<uint8_t>(0x80 | (code & 0x3F)));
-        }
+        const char16_t unit = YString::Widen(bytes[i]);
+        EncodeUtf8Unit(&unit, 1, 0, emit);
     }
 }
 
@@ -208,6 +237,12 @@ void BuildNameTable()
 
 void Codec::ReadHeader(ByteSource&) const
 {
+}
+
+void ByteSink::WriteBytes(const uint8_t* bytes, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        WriteByte(bytes[i]);
 }
 
 void Codec::WriteHeader(ByteSink&) const
@@ -337,7 +372,40 @@ YByteData UTF8Codec::Encode(const YString& text, bool terminate) const
 
 void UTF8Codec::WriteText(ByteSink& sink, const YString& text) const
 {
-    EncodeUtf8(text, [&](uint8_t byte) { sink.WriteByte(byte); });
+    // Encoded into a local run and handed over a run at a time.
+    constexpr int32_t RunSize = 512;
+    uint8_t run[RunSize];
+    int32_t filled = 0;
+    EncodeUtf8(text, [&](uint8_t byte) {
+        run[filled++] = byte;
+        if (filled == RunSize) {
+            sink.WriteBytes(run, filled);
+            filled = 0;
+        }
+    });
+    if (filled > 0)
+        sink.WriteBytes(run, filled);
+}
+
+void UTF8Codec::Append(std::string& out, const YString& text)
+{
+    if (const char16_t* units = text.Units()) {
+        Append(out, units, text.Length());
+        return;
+    }
+    EncodeUtf8(text, [&](uint8_t byte) { out.push_back(static_cast<char>(byte)); });
+}
+
+void UTF8Codec::Append(std::string& out, const char16_t* units, int32_t count)
+{
+    if (count <= 0)
+        return;
+    // At most three bytes a unit (a pair's four bytes take two units).
+    const size_t start = out.size();
+    out.resize(start + 3 * static_cast<size_t>(count));
+    char* next = out.data() + start;
+    EncodeUtf8Units(units, count, [&](uint8_t byte) { *next++ = static_cast<char>(byte); });
+    out.resize(static_cast<size_t>(next - out.data()));
 }
 
 int32_t UTF8Codec::ReadUnits(ByteSource& source, char16_t units[2], ReadState& state) const

@@ -4,6 +4,7 @@
 #include "framework/core/YString.h"
 
 #include <cstdint>
+#include <string>
 
 struct YCodePage;
 
@@ -23,11 +24,13 @@ protected:
     ~ByteSource() = default;
 };
 
-// Bytes written one at a time (a buffered stream writer).
+// Bytes written one at a time or in runs (a buffered stream writer).
 class ByteSink
 {
 public:
     virtual void WriteByte(uint8_t byte) = 0;
+    // The bytes in order, as count calls of WriteByte would write them.
+    virtual void WriteBytes(const uint8_t* bytes, int32_t count);
 
 protected:
     ~ByteSink() = default;
@@ -93,6 +96,9 @@ public:
     YString Decode(const YByteData& data) const override;
     YByteData Encode(const YString& text, bool terminate) const override;
     void WriteText(ByteSink& sink, const YString& text) const override;
+    // The bytes WriteText writes for the text (or the units), appended.
+    static void Append(std::string& out, const YString& text);
+    static void Append(std::string& out, const char16_t* units, int32_t count);
     static const UTF8Codec Instance;
 
 protected:

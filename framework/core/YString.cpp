@@ -308,7 +308,10 @@ void YString::InsertUnits(int32_t index, const char16_t* units, int32_t count)
         keep = *this;
     Reserve(newLength + 1);
     char16_t* text = GetBlock()->Units();
-    std::memmove(text + index + count, text + index, static_cast<size_t>(mLength - index + 1) * sizeof(char16_t));
+    if (index == mLength)
+        text[newLength] = 0;
+    else
+        std::memmove(text + index + count, text + index, static_cast<size_t>(mLength - index + 1) * sizeof(char16_t));
     std::memcpy(text + index, units, static_cast<size_t>(count) * sizeof(char16_t));
     mLength = newLength;
 }
@@ -324,7 +327,10 @@ void YString::InsertLiteral(int32_t index, const char* bytes, int32_t count)
     int32_t newLength = GrownLength(count);
     Reserve(newLength + 1);
     char16_t* text = GetBlock()->Units();
-    std::memmove(text + index + count, text + index, static_cast<size_t>(mLength - index + 1) * sizeof(char16_t));
+    if (index == mLength)
+        text[newLength] = 0;
+    else
+        std::memmove(text + index + count, text + index, static_cast<size_t>(mLength - index + 1) * sizeof(char16_t));
     WidenInto(text + index, bytes, count);
     mLength = newLength;
 }

@@ -80,6 +80,21 @@ void YBufferedWriter::WriteByte(uint8_t byte)
     mBuffer[mPending++] = byte;
 }
 
+void YBufferedWriter::WriteBytes(const uint8_t* bytes, int32_t count)
+{
+    while (count > 0) {
+        if (mPending == Capacity) {
+            mTarget->Write(mBuffer, mPending);
+            mPending = 0;
+        }
+        const int32_t part = std::min(count, Capacity - mPending);
+        std::memcpy(mBuffer + mPending, bytes, static_cast<size_t>(part));
+        mPending += part;
+        bytes += part;
+        count -= part;
+    }
+}
+
 void YBufferedWriter::Flush()
 {
     if (mTarget && mPending > 0)

@@ -67,6 +67,7 @@ public:
     YBufferedWriter& operator=(const YBufferedWriter&) = delete;
 
     void WriteByte(uint8_t byte) override;
+    void WriteBytes(const uint8_t* bytes, int32_t count) override;
     void WriteText(const YString& text) { mCodec->WriteText(*this, text); }
     void WriteLine(const YString& text) { mCodec->WriteLine(*this, text); }
     // Writes what is pending, then detaches the target and the codec.

@@ -14,8 +14,11 @@ constexpr int32_t FloatDecimals = 6;
 
 bool YXmlItem::SameName(const YString& a, const YString& b)
 {
-    // Names shared through a load's table match at once.
-    bool sameBlock = a.Units() && a.Units() == b.Units() && a.Length() == b.Length();
+    // Names shared through a load's table match at once; folding maps one
+    // unit to one unit, so names of different lengths never match.
+    if (a.Length() != b.Length())
+        return false;
+    bool sameBlock = a.Units() && a.Units() == b.Units();
     return sameBlock || YString::CompareRegion(a, 0, b, 0) == 0;
 }
 

@@ -177,6 +177,7 @@ private:
     friend class YXmlItemIterator;
     friend class YXmlItemPrefixIterator;
     friend class YLibraryInternals::YXMLParser;
+    template <typename Line>
     friend class YXmlDocumentWriter;
 
     int32_t FindAttributeIndex(const YString& attributeName) const;

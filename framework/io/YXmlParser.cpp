@@ -175,35 +175,86 @@ YString YXmlEntities::Decode(const YString& text)
     return DecodeReferences(widened.Units(), widened.Length());
 }
 
+namespace {
+
+const char* EntityReference(char16_t c)
+{
+    for (const YXmlEntities::Entry& entry : YXmlEntities::Entries)
+        if (c == static_cast<char16_t>(entry.character))
+            return entry.name;
+    return nullptr;
+}
+
+bool NeedsReference(char16_t c)
+{
+    return c == u'&' || c == u'<' || c == u'>' || c == u'\'' || c == u'"' || c == u'\n';
+}
+
+void AppendRun(YString& out, const YString& text, int32_t start, int32_t count)
+{
+    if (count <= 0)
+        return;
+    if (const char16_t* units = text.Units())
+        out.AppendUnits(units + start, count);
+    else
+        out.Append(text.Mid(start, count));
+}
+
+} // namespace
+
+void YXmlEntities::AppendEncoded(YString& out, const YString& text)
+{
+    const int32_t length = text.Length();
+    int32_t i = 0;
+    while (i < length && !NeedsReference(text.UnitAt(i)))
+        ++i;
+    if (i == length) {
+        out.Append(text);
+        return;
+    }
+    int32_t runStart = 0;
+    for (; i < length; ++i) {
+        const char16_t c = text.UnitAt(i);
+        if (!NeedsReference(c))
+            continue;
+        AppendRun(out, text, runStart, i - runStart);
+        out.AppendLiteral("&").AppendLiteral(EntityReference(c)).AppendLiteral(";");
+        runStart = i + 1;
+    }
+    AppendRun(out, text, runStart, length - runStart);
+}
+
+void YXmlEntities::AppendEncodedUtf8(std::string& out, const YString& text)
+{
+    const char16_t* units = text.Units();
+    if (!units) {
+        YEncoding::UTF8Codec::Append(out, Encode(text));
+        return;
+    }
+    const int32_t length = text.Length();
+    int32_t runStart = 0;
+    for (int32_t i = 0; i < length; ++i) {
+        if (!NeedsReference(units[i]))
+            continue;
+        YEncoding::UTF8Codec::Append(out, units + runStart, i - runStart);
+        out.push_back('&');
+        out.append(EntityReference(units[i]));
+        out.push_back(';');
+        runStart = i + 1;
+    }
+    YEncoding::UTF8Codec::Append(out, units + runStart, length - runStart);
+}
+
 YString YXmlEntities::Encode(const YString& text)
 {
     int32_t length = text.Length();
     int32_t i = 0;
-    while (i < length) {
-        char16_t c = text.UnitAt(i);
-        if (c == u'&' || c == u'<' || c == u'>' || c == u'\'' || c == u'"' || c == u'\n')
-            break;
+    while (i < length && !NeedsReference(text.UnitAt(i)))
         ++i;
-    }
     if (i == length)
         return text;
-    YString result = text.Mid(0, i);
-    int32_t runStart = i;
-    for (; i < length; ++i) {
-        char16_t c = text.UnitAt(i);
-        const char* reference = nullptr;
-        for (const Entry& entry : Entries)
-            if (c == static_cast<char16_t>(entry.character))
-                reference = entry.name;
-        if (!reference)
-            continue;
-        if (i > runStart)
-            result.Append(text.Mid(runStart, i - runStart));
-        result.AppendLiteral("&").AppendLiteral(reference).AppendLiteral(";");
-        runStart = i + 1;
-    }
-    if (length > runStart)
-        result.Append(text.Mid(runStart, length - runStart));
+    YString result;
+    AppendEncoded(result, text);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/io/YXmlStringTable.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class YTextTokenReader;
@@ -30,6 +31,10 @@ struct YXmlEntities
     static YString Decode(const YString& text);
     // Replaces &, <, >, ', " and the line feed by their references.
     static YString Encode(const YString& text);
+    // Appends Encode(text) to out without building it apart.
+    static void AppendEncoded(YString& out, const YString& text);
+    // Appends the UTF-8 bytes of Encode(text) to out.
+    static void AppendEncodedUtf8(std::string& out, const YString& text);
 };
 
 // A small forgiving markup parser that reports elements and text. The

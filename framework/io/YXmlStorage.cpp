@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 
 namespace {
 
@@ -140,8 +141,50 @@ bool YXmlItem::LoadComplete(YStream& stream, const YXmlLimits& limits)
     return LoadDocument(stream, true, limits);
 }
 
-// Writes the layouts through one buffered writer. Each line is built in
-// one reused string, and a line feed appended to it gives WriteLine's bytes.
+namespace {
+
+// A line built as UTF-8 bytes and handed to the writer as they are: the
+// path of UTF-8 documents, which need no codec per line.
+class YUtf8Line
+{
+public:
+    void Clear() { mBytes.clear(); }
+    void Tabs(int32_t count) { mBytes.append(static_cast<size_t>(count), '\t'); }
+    template <size_t Size>
+    void Ascii(const char (&text)[Size]) { mBytes.append(text, Size - 1); }
+    void Text(const YString& text) { YEncoding::UTF8Codec::Append(mBytes, text); }
+    void Escaped(const YString& text) { YXmlEntities::AppendEncodedUtf8(mBytes, text); }
+    void NewLine() { mBytes.push_back('\n'); }
+    void WriteTo(YBufferedWriter& writer)
+    {
+        writer.WriteBytes(reinterpret_cast<const uint8_t*>(mBytes.data()), static_cast<int32_t>(mBytes.size()));
+    }
+
+private:
+    std::string mBytes;
+};
+
+// A line built as units and written through the writer's codec.
+class YUnitLine
+{
+public:
+    void Clear() { mLine.Delete(0, mLine.Length()); } // the block stays for the next line
+    void Tabs(int32_t count) { mLine.AppendRepeated(u'\t', count); }
+    void Ascii(const char* text) { mLine.AppendLiteral(text); }
+    void Text(const YString& text) { mLine.Append(text); }
+    void Escaped(const YString& text) { YXmlEntities::AppendEncoded(mLine, text); }
+    void NewLine() { mLine.AppendNewLine(); }
+    void WriteTo(YBufferedWriter& writer) { writer.WriteText(mLine); }
+
+private:
+    YString mLine;
+};
+
+} // namespace
+
+// Writes the layouts through one buffered writer, each line built in one
+// reused line.
+template <typename Line>
 class YXmlDocumentWriter
 {
 public:
@@ -150,45 +193,52 @@ public:
     void WriteIndented(const YXmlItem& item, int32_t level)
     {
         CheckName(item);
-        YString& line = StartLine();
-        line.AppendRepeated(u'\t', level);
-        line.AppendLiteral("<").Append(item.name);
-        AppendAttributes(line, item);
+        mLine.Clear();
+        mLine.Tabs(level);
+        mLine.Ascii("<");
+        mLine.Text(item.name);
+        AppendAttributes(item);
         if (item.subItems.IsEmpty() && item.text.IsEmpty()) {
-            line.AppendLiteral("/>");
+            mLine.Ascii("/>");
             WriteLine();
             return;
         }
-        line.AppendLiteral(">");
+        mLine.Ascii(">");
         WriteLine();
         if (!item.text.IsEmpty())
             WriteTextLines(YXmlEntities::Encode(item.text), level + 1);
         int32_t childLevel = std::min(level + 1, MaxIndentLevel);
         for (const YXmlItem* child : item.subItems)
             WriteIndented(*child, childLevel);
-        YString& end = StartLine();
-        end.AppendRepeated(u'\t', level);
-        end.AppendLiteral("</").Append(item.name).AppendLiteral(">");
+        mLine.Clear();
+        mLine.Tabs(level);
+        mLine.Ascii("</");
+        mLine.Text(item.name);
+        mLine.Ascii(">");
         WriteLine();
     }
 
     void WriteCompact(const YXmlItem& item, int32_t level)
     {
         CheckName(item);
-        YString& start = StartLine();
-        start.AppendLiteral("<").Append(item.name);
-        AppendAttributes(start, item);
+        mLine.Clear();
+        mLine.Ascii("<");
+        mLine.Text(item.name);
+        AppendAttributes(item);
         if (item.subItems.IsEmpty() && item.text.IsEmpty()) {
-            start.AppendLiteral("/>");
+            mLine.Ascii("/>");
             EndCompact(level);
             return;
         }
-        start.AppendLiteral(">");
-        start.Append(YXmlEntities::Encode(item.text));
-        mWriter.WriteText(start);
+        mLine.Ascii(">");
+        mLine.Escaped(item.text);
+        mLine.WriteTo(mWriter);
         for (const YXmlItem* child : item.subItems)
             WriteCompact(*child, level + 1);
-        StartLine().AppendLiteral("</").Append(item.name).AppendLiteral(">");
+        mLine.Clear();
+        mLine.Ascii("</");
+        mLine.Text(item.name);
+        mLine.Ascii(">");
         EndCompact(level);
     }
 
@@ -201,7 +251,7 @@ private:
 
     // Loading keeps attributes of the same name later first, so each such run
     // is written in reverse: the document loads back in the same order.
-    static void AppendAttributes(YString& line, const YXmlItem& item)
+    void AppendAttributes(const YXmlItem& item)
     {
         const int32_t count = item.attributes.Count();
         int32_t run = 0;
@@ -211,24 +261,20 @@ private:
                 ++end;
             for (int32_t i = end - 1; i >= run; --i) {
                 const YAttribute* attribute = item.attributes[i];
-                line.AppendLiteral(" ").Append(attribute->name).AppendLiteral("=\"");
-                line.Append(YXmlEntities::Encode(attribute->value)).AppendLiteral("\"");
+                mLine.Ascii(" ");
+                mLine.Text(attribute->name);
+                mLine.Ascii("=\"");
+                mLine.Escaped(attribute->value);
+                mLine.Ascii("\"");
             }
             run = end;
         }
     }
 
-    // The line emptied; its block stays for the next line.
-    YString& StartLine()
-    {
-        mLine.Delete(0, mLine.Length());
-        return mLine;
-    }
-
     void WriteLine()
     {
-        mLine.AppendNewLine();
-        mWriter.WriteText(mLine);
+        mLine.NewLine();
+        mLine.WriteTo(mWriter);
     }
 
     void EndCompact(int32_t level)
@@ -236,7 +282,7 @@ private:
         if (level <= 1)
             WriteLine();
         else
-            mWriter.WriteText(mLine);
+            mLine.WriteTo(mWriter);
     }
 
     void WriteTextLines(const YString& escaped, int32_t tabs)
@@ -245,22 +291,36 @@ private:
         int32_t start = 0;
         for (;;) {
             int32_t cut = start + TextLineLength < length ? escaped.Find(u' ', start + TextLineLength) : -1;
-            YString& line = StartLine();
-            line.AppendRepeated(u'\t', tabs);
+            mLine.Clear();
+            mLine.Tabs(tabs);
             if (cut < 0) {
-                line.Append(escaped.Mid(start, length - start));
+                mLine.Text(escaped.Mid(start, length - start));
                 WriteLine();
                 return;
             }
-            line.Append(escaped.Mid(start, cut - start));
+            mLine.Text(escaped.Mid(start, cut - start));
             WriteLine();
             start = cut + 1;
         }
     }
 
     YBufferedWriter& mWriter;
-    YString mLine;
+    Line mLine;
 };
+
+namespace {
+
+template <typename Line>
+void WriteLayout(YBufferedWriter& writer, const YXmlItem& root, bool compact)
+{
+    YXmlDocumentWriter<Line> layout(writer);
+    if (compact)
+        layout.WriteCompact(root, 0);
+    else
+        layout.WriteIndented(root, 0);
+}
+
+} // namespace
 
 void YXmlItem::Save(YStream& stream, bool compact, const YString& encoding)
 {
@@ -269,11 +329,10 @@ void YXmlItem::Save(YStream& stream, bool compact, const YString& encoding)
         YString declaration("<?xml version=\"1.0\" encoding=\"");
         declaration.Append(encoding).AppendLiteral("\"?>");
         writer.WriteLine(declaration);
-        YXmlDocumentWriter layout(writer);
-        if (compact)
-            layout.WriteCompact(*this, 0);
+        if (writer.GetCodec() == &YEncoding::UTF8Codec::Instance)
+            WriteLayout<YUtf8Line>(writer, *this, compact);
         else
-            layout.WriteIndented(*this, 0);
+            WriteLayout<YUnitLine>(writer, *this, compact);
     } catch (const YException&) {
         // What was written before the error stays in the stream.
         writer.Flush();

@@ -108,6 +108,29 @@ TEST(YXmlStorageTest, LineFeedsInTextTravelAsReferences)
     EXPECT_EQ(Utf8(loaded.GetAttribute(YString("v"))), "a\tb\nc");
 }
 
+// Names, values and text of every width: ASCII, two- and three-byte
+// characters, a surrogate pair, a lone surrogate (written as U+FFFD), the
+// characters written as references, and literal as well as built strings.
+TEST(YXmlStorageTest, Utf8OutputOfEveryKindOfText)
+{
+    const char16_t lone[] = {u'x', 0xD800, u'y'};
+    YString loneSurrogate;
+    loneSurrogate.AppendUnits(lone, 3);
+    YXmlItem item(FromUtf8("r\xC3\xA9"));
+    item.SetAttribute(YString("a"), FromUtf8("\xE2\x82\xAC<&>\"'\n\xF0\x9F\x8E\xB5"));
+    item.SetAttribute(FromUtf8("\xC3\xB6"), loneSurrogate);
+    item.SetAttribute(YString("lit"), YString("plain"));
+    item.AddSubItem(YString("s"))->text = FromUtf8("caf\xC3\xA9 & \xF0\x9F\x8E\xB5");
+    const std::string start = "<r\xC3\xA9 a=\"\xE2\x82\xAC&lt;&amp;&gt;&quot;&apos;&#10;\xF0\x9F\x8E\xB5\" "
+                              "lit=\"plain\" \xC3\xB6=\"x\xEF\xBF\xBDy\">";
+    EXPECT_EQ(Saved(item, false), Declaration + start + "\n\t<s>\n\t\tcaf\xC3\xA9 &amp; \xF0\x9F\x8E\xB5\n\t</s>\n</r\xC3\xA9>\n");
+    EXPECT_EQ(Saved(item, true), Declaration + start + "<s>caf\xC3\xA9 &amp; \xF0\x9F\x8E\xB5</s>\n</r\xC3\xA9>\n");
+    // The same document through another codec holds the same characters.
+    std::string latin = Saved(item, false, "iso-8859-1");
+    EXPECT_NE(latin.find("<r\xE9 a=\""), std::string::npos);
+    EXPECT_NE(latin.find("caf\xE9 &amp; "), std::string::npos);
+}
+
 TEST(YXmlStorageTest, Utf16Output)
 {
     YXmlItem item(YString("r"));
