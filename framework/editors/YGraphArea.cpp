@@ -3,6 +3,7 @@
 #include "framework/core/YValueText.h"
 
 #include "framework/core/YFormat.h"
+#include "framework/core/YRounding.h"
 #include "framework/editors/YAxisRenderer.h"
 #include "framework/editors/YGraphSorting.h"
 #include "framework/graphics/YBitmap.h"
@@ -31,11 +32,6 @@ uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
 uint32_t Inverted(uint32_t colour)
 {
     return colour ^ 0x00FFFFFFu;
-}
-
-int32_t RoundHalfUp(double v)
-{
-    return static_cast<int32_t>(std::floor(v + 0.5));
 }
 
 void VerticalLine(YBitmap& b, int32_t x, int32_t y0, int32_t y1, uint32_t colour)
@@ -243,7 +239,7 @@ void YGraphArea::PaintRendererAxis(YBitmap& bitmap, YGlyphSource& font, YAxisRen
     std::vector<double>& grid = horizontal ? mGridX : mGridY;
     const int32_t subdivisions = horizontal ? xSubdivisions : ySubdivisions;
     const auto line = [&](double pixel, uint32_t colour) {
-        const int32_t at = RoundHalfUp(pixel);
+        const int32_t at = YRoundHalfUp(pixel);
         if (horizontal)
             VerticalLine(bitmap, at, mGraph.top, mGraph.bottom, colour);
         else
@@ -272,8 +268,8 @@ void YGraphArea::PaintRendererAxis(YBitmap& bitmap, YGlyphSource& font, YAxisRen
         for (int32_t i = 0; i + 1 < n; ++i) {
             const YAxisLabel& a = *list.labels[i];
             const YAxisLabel& b = *list.labels[i + 1];
-            const int32_t p0 = RoundHalfUp(a.pixel);
-            const int32_t dp = RoundHalfUp(b.pixel - a.pixel);
+            const int32_t p0 = YRoundHalfUp(a.pixel);
+            const int32_t dp = YRoundHalfUp(b.pixel - a.pixel);
             for (int32_t k = 1; k < subdivisions; ++k) {
                 line(p0 + (k * dp) / subdivisions, minor);
                 grid.push_back(a.value + (b.value - a.value) * k / subdivisions);

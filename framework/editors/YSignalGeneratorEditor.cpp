@@ -7,6 +7,7 @@
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YTranslate.h"
 #include "framework/core/YValueText.h"
+#include "framework/core/YRounding.h"
 #include "framework/editors/YEnvelopeEditor.h"
 #include "framework/editors/YSignalGeneratorEditorAdvanced.h"
 #include "framework/editors/YStepSequencerEditor.h"
@@ -36,11 +37,6 @@ YString ShapeMixText(YString& result, YValue& value, const YString& input)
     if (input.IsEmpty())
         result = YShapeMixToText(value.GetPosition() * (YShapeCount - 1));
     return result;
-}
-
-int32_t RoundHalfUp(double v)
-{
-    return static_cast<int32_t>(std::floor(v + 0.5));
 }
 
 template <class Window>
@@ -337,7 +333,7 @@ void YSignalGeneratorEditor::PaintContent(YDrawer& drawer)
         const double fraction = position - index;
         const int32_t k = index % YSignalGeneratorTableSize;
         const double v = table[k] * (1 - fraction) + table[k + 1] * fraction;
-        const int32_t row = RoundHalfUp(y(v));
+        const int32_t row = YRoundHalfUp(y(v));
         drawer.FillRectangle(YRect{x, std::min(row, y0), x, std::max(row, y0)}, fill, YColorOp::Alphablend);
         drawer.LineToSubpixel(YPointF{static_cast<double>(x), y(v)}, curve, YColorOp::Alphablend);
     }
