@@ -1,5 +1,6 @@
 #include "framework/editors/YGraphArea.h"
 
+#include "framework/core/YColor.h"
 #include "framework/core/YValueText.h"
 
 #include "framework/core/YFormat.h"
@@ -23,11 +24,6 @@ constexpr int32_t kAxisGap = 4;
 constexpr int32_t kHintOffset = 20;
 constexpr int32_t kHintPadding = 4;
 constexpr double kDigitZoom = 0.75;
-
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
-{
-    return (colour & 0x00FFFFFFu) | (std::min(alpha, 255u) << 24);
-}
 
 uint32_t Inverted(uint32_t colour)
 {
@@ -215,9 +211,9 @@ void YGraphArea::PaintAxes(YBitmap& bitmap, YColor style, YGlyphSource& font)
     if (mGraph.IsEmpty())
         return;
     const uint32_t a = style.Alpha();
-    const uint32_t major = WithAlpha(Inverted(style.value), ((a + 1) * 5) / 16);
-    const uint32_t minor = WithAlpha(Inverted(style.value), ((a + 1) * 25) / 256);
-    const uint32_t c = WithAlpha(style.value, ((a + 1) * 150) / 256);
+    const uint32_t major = YWithAlphaHeld(Inverted(style.value), ((a + 1) * 5) / 16);
+    const uint32_t minor = YWithAlphaHeld(Inverted(style.value), ((a + 1) * 25) / 256);
+    const uint32_t c = YWithAlphaHeld(style.value, ((a + 1) * 150) / 256);
     if (flags & FrameLines) {
         VerticalLine(bitmap, mGraph.left, mGraph.top, mGraph.bottom, c);
         HorizontalLine(bitmap, mGraph.bottom, mGraph.left, mGraph.right, c);
@@ -422,6 +418,6 @@ void YGraphArea::DrawHint(YBitmap& bitmap, YGlyphSource& font, const YString& te
     const uint32_t boxColour = (ink & 0xFF000000u) | (grey << 16) | (grey << 8) | grey;
     bitmap.FrameRect<YColorOp::Alphablend>(box, boxColour);
     bitmap.FillRectClipped<YColorOp::Alphablend>(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1,
-                                                 WithAlpha(boxColour, (((boxColour >> 24) + 1) * 100) / 256));
+                                                 YWithAlphaHeld(boxColour, (((boxColour >> 24) + 1) * 100) / 256));
     Text(bitmap, YRect{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}, text, font, 0, ink);
 }
