@@ -287,7 +287,7 @@ void YEnvelopeGraphMenu::ExecuteMenu()
             YSetWidgetStyle(*this, style);
         ComputeMinimalSizes();
         YPoint pointer{mEditor.GetWindowX() + mMouse.x, mEditor.GetWindowY() + mMouse.y};
-        if (YWindowSystem* system = YWindows::Get() != nullptr ? YWindows::Get()->WindowSystem() : nullptr)
+        if (YWindowSystem* system = YWindows::GetWindowSystem())
             system->GetScreenMousePosition(pointer);
         YMoveWindowOnScreen(*this, pointer.x, pointer.y);
         SetOwner(&mEditor);
