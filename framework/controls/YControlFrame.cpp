@@ -12,19 +12,11 @@
 
 namespace
 {
-YWindowSystem* NativeFor(const YControl& control, YWindowClient*& client)
-{
-    client = YGetRendererWindowClient(control);
-    YWindows* windows = YWindows::Get();
-    return client != nullptr && windows != nullptr ? windows->WindowSystem() : nullptr;
-}
-
 // The work area of the monitor at a point (the primary one for null);
 // false without a window system or for an empty area.
 bool WorkAreaAt(const YPoint* point, YRect& area)
 {
-    YWindows* windows = YWindows::Get();
-    YWindowSystem* system = windows != nullptr ? windows->WindowSystem() : nullptr;
+    YWindowSystem* system = YWindows::GetWindowSystem();
     if (system == nullptr)
         return false;
     system->GetWorkArea(area, point);
@@ -57,7 +49,7 @@ int32_t YControl::GetResizeZone(int32_t x, int32_t y)
     if (mParent != nullptr || IsCollapsed() || (!resizableX && !resizableY))
         return 0;
     YWindowClient* client = nullptr;
-    if (YWindowSystem* system = NativeFor(*this, client); system != nullptr && system->IsNativeWindowMaximized(client))
+    if (YWindowSystem* system = YGetRendererWindowSystem(*this, client); system != nullptr && system->IsNativeWindowMaximized(client))
         return 0;
     const int32_t w = mSizeX, h = mSizeY, b = mResizeBorder;
     int32_t f = 4 * b;
@@ -98,7 +90,7 @@ YRect YControl::DragRectangle(int32_t x, int32_t y) const
 bool YControl::TakeNativePosition()
 {
     YWindowClient* client = nullptr;
-    YWindowSystem* system = NativeFor(*this, client);
+    YWindowSystem* system = YGetRendererWindowSystem(*this, client);
     if (system == nullptr)
         return true;
     if (system->IsNativeWindowMaximized(client))
@@ -139,7 +131,7 @@ bool YControl::DragTo(int32_t x, int32_t y)
     if (!GetFlag(FlagDragging))
         return false;
     YWindowClient* client = nullptr;
-    YWindowSystem* system = NativeFor(*this, client);
+    YWindowSystem* system = YGetRendererWindowSystem(*this, client);
     if (GetFlag(FlagDragIsMove)) {
         mPosX = mDragOrigin.x + x - mDragStart.x;
         mPosY = mDragOrigin.y + y - mDragStart.y;
@@ -182,7 +174,7 @@ bool YControl::EndDrag(int32_t x, int32_t y)
 bool YControl::IsMaximized() const
 {
     YWindowClient* client = nullptr;
-    YWindowSystem* system = NativeFor(*this, client);
+    YWindowSystem* system = YGetRendererWindowSystem(*this, client);
     return system != nullptr && system->IsNativeWindowMaximized(client);
 }
 
@@ -190,7 +182,7 @@ void YControl::SetMaximized(bool maximized)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     YWindowClient* client = nullptr;
-    YWindowSystem* system = NativeFor(*this, client);
+    YWindowSystem* system = YGetRendererWindowSystem(*this, client);
     if (system == nullptr || (!mRoot->GetFlag(FlagResizableX) && !mRoot->GetFlag(FlagResizableY)))
         return;
     system->SetMouseCapture(client, false);
@@ -229,8 +221,7 @@ void YControl::Minimize()
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     if (!CanMinimize())
         return;
-    YWindows* windows = YWindows::Get();
-    YWindowSystem* system = windows != nullptr ? windows->WindowSystem() : nullptr;
+    YWindowSystem* system = YWindows::GetWindowSystem();
     if (system == nullptr)
         return;
     for (YWindow* w = dynamic_cast<YWindow*>(mRoot); w != nullptr;) {
@@ -259,7 +250,7 @@ void YControl::MoveWindowTo(int32_t x, int32_t y)
     window.mPosX = x;
     window.mPosY = y;
     YWindowClient* client = nullptr;
-    if (YWindowSystem* system = NativeFor(window, client))
+    if (YWindowSystem* system = YGetRendererWindowSystem(window, client))
         system->SetNativePosition(client, YPoint{x, y});
 }
 
@@ -303,6 +294,6 @@ bool YControl::MovePointerTo(int32_t x, int32_t y)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
     YWindowClient* client = nullptr;
-    YWindowSystem* system = NativeFor(*mRoot, client);
+    YWindowSystem* system = YGetRendererWindowSystem(*mRoot, client);
     return system != nullptr && system->SetMousePosition(client, GetWindowX() + x, GetWindowY() + y);
 }

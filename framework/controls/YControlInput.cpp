@@ -29,13 +29,6 @@ bool IsKey(uint32_t type) { return type >= YSystemEvent::KeyDown && type <= YSys
 
 YEventProcessor* Processor() { return YWindows::Get(); }
 
-// The native window of a tree and its window system, when both exist.
-YWindowSystem* NativeOf(const YControl& control, YWindowClient*& client)
-{
-    client = YGetRendererWindowClient(control);
-    YWindows* windows = YWindows::Get();
-    return client != nullptr && windows != nullptr ? windows->WindowSystem() : nullptr;
-}
 } // namespace
 
 bool YControlShortcuts::Matches(int32_t key, int32_t modifiers, int32_t kind) const
@@ -186,7 +179,7 @@ intptr_t YControl::SendEvent(YControl* target, const YSystemEvent& event)
     if (IsMouse(event.type) && target->mRoot != mRoot) {
         YRect mine, theirs;
         YWindowClient* client = nullptr;
-        if (YWindowSystem* system = NativeOf(*this, client)) {
+        if (YWindowSystem* system = YGetRendererWindowSystem(*this, client)) {
             system->GetNativeRect(mine, client);
             YWindowClient* other = YGetRendererWindowClient(*target);
             if (other != nullptr)
@@ -412,7 +405,7 @@ void YControl::EndModal(int32_t result)
     if (!mRoot->GetFlag(FlagModalLoop))
         return;
     YWindowClient* client = nullptr;
-    if (YWindowSystem* system = NativeOf(*this, client)) {
+    if (YWindowSystem* system = YGetRendererWindowSystem(*this, client)) {
         system->EndModal(client, result);
         return;
     }
@@ -432,7 +425,7 @@ void YControl::SetTimer(int32_t milliseconds)
     SetFlag(FlagUsedTimer, true);
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     YWindowClient* client = nullptr;
-    if (YWindowSystem* system = NativeOf(*this, client))
+    if (YWindowSystem* system = YGetRendererWindowSystem(*this, client))
         system->SetNativeTimer(this, milliseconds);
 }
 
@@ -443,7 +436,7 @@ void YControl::KillTimer()
         return;
     SetFlag(FlagUsedTimer, false);
     YWindowClient* client = nullptr;
-    if (YWindowSystem* system = NativeOf(*this, client))
+    if (YWindowSystem* system = YGetRendererWindowSystem(*this, client))
         system->SetNativeTimer(this, 0);
 }
 
@@ -573,7 +566,7 @@ void YControl::CaptureMouse()
         }
     }
     YWindowClient* client = nullptr;
-    if (YWindowSystem* system = NativeOf(*this, client))
+    if (YWindowSystem* system = YGetRendererWindowSystem(*this, client))
         system->SetMouseCapture(client, true);
 }
 
@@ -585,7 +578,7 @@ void YControl::ReleaseMouse()
     const bool held = mRoot->mCapturedByRoot || mRoot->mCaptureChild != nullptr || mParent != nullptr;
     mRoot->mCapturedByRoot = false;
     YWindowClient* client = nullptr;
-    if (YWindowSystem* system = NativeOf(*this, client); system != nullptr && held)
+    if (YWindowSystem* system = YGetRendererWindowSystem(*this, client); system != nullptr && held)
         system->SetMouseCapture(client, false);
 }
 
@@ -634,7 +627,7 @@ void YControl::OnMouseEnter()
             mParent->mHoverChild = this;
     }
     YWindowClient* client = nullptr;
-    if (YWindowSystem* system = NativeOf(*this, client); system != nullptr && mParent == nullptr)
+    if (YWindowSystem* system = YGetRendererWindowSystem(*this, client); system != nullptr && mParent == nullptr)
         system->TrackMouseLeave(client, true);
     DispatchOwn(EventMouseEnter);
 }
@@ -642,7 +635,7 @@ void YControl::OnMouseEnter()
 void YControl::OnMouseLeave()
 {
     YWindowClient* client = nullptr;
-    if (YWindowSystem* system = NativeOf(*this, client); system != nullptr && mParent == nullptr)
+    if (YWindowSystem* system = YGetRendererWindowSystem(*this, client); system != nullptr && mParent == nullptr)
         system->TrackMouseLeave(client, false);
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
@@ -701,7 +694,7 @@ void YControl::UpdateCursor(int32_t x, int32_t y)
         cursor = GetGeometry().Cursor(*this, number);
     mRoot->mCursorNumber = number;
     YWindowClient* client = nullptr;
-    if (YWindowSystem* system = NativeOf(*this, client))
+    if (YWindowSystem* system = YGetRendererWindowSystem(*this, client))
         system->SetMouseCursor(client, cursor, number);
 }
 

@@ -5,6 +5,7 @@
 #include "framework/controls/YControlGeometry.h"
 #include "framework/core/YException.h"
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/core/YRounding.h"
 #include "framework/controls/YLayout.h"
 #include "framework/io/YIOSupport.h"
 
@@ -177,12 +178,6 @@ YPoint YControl::MinimalSize(bool minimalLayouts)
 namespace
 {
 // Rounds half up, as the search of AdaptPlastic does.
-int32_t RoundHalfUp(double value)
-{
-    double whole = std::floor(value);
-    return static_cast<int32_t>(value - whole >= 0.5 ? whole + 1 : whole);
-}
-
 // How far a size is from the target ratio (1 = on target).
 double Deviation(double ratio, YPoint size)
 {
@@ -216,7 +211,7 @@ void YControl::AdaptPlastic(int32_t& width, int32_t& height)
         high.y = ComputePlasticSize(YControlGeometry::AxisX, contentWidth);
         high.x = ComputePlasticSize(YControlGeometry::AxisY, high.y);
         for (int32_t step = 0; step < SearchSteps; ++step) {
-            int32_t middle = RoundHalfUp(ratio * high.y + ratio * low.y) / 2;
+            int32_t middle = YRoundHalfUp(ratio * high.y + ratio * low.y) / 2;
             YPoint candidate;
             candidate.y = ComputePlasticSize(YControlGeometry::AxisX, middle);
             candidate.x = ComputePlasticSize(YControlGeometry::AxisY, candidate.y);

@@ -55,12 +55,6 @@ void FitAxis(int64_t& lo, int64_t& hi, int64_t areaLo, int64_t areaHi)
     }
 }
 
-YWindowSystem* NativeSystem(const YControl& control, YWindowClient*& client)
-{
-    client = YGetRendererWindowClient(control);
-    YWindows* windows = YWindows::Get();
-    return client != nullptr && windows != nullptr ? windows->WindowSystem() : nullptr;
-}
 } // namespace
 
 bool YControl::TakesPartInState(const YControl& child) const
@@ -84,7 +78,7 @@ bool YControl::SaveState(YXmlItem& element)
     if (mParent == nullptr && GetFlag(FlagSaveWindowPosSize)) {
         written = true;
         YWindowClient* client = nullptr;
-        YWindowSystem* system = NativeSystem(*this, client);
+        YWindowSystem* system = YGetRendererWindowSystem(*this, client);
         if (system != nullptr && system->IsNativeWindowMaximized(client)) {
             element.SetAttributeInt("maximized", 1);
         } else {
@@ -134,7 +128,7 @@ void YControl::LoadState(YXmlItem& element)
 void YControl::RestoreWindowRect(YXmlItem& element)
 {
     YWindowClient* client = nullptr;
-    YWindowSystem* system = NativeSystem(*this, client);
+    YWindowSystem* system = YGetRendererWindowSystem(*this, client);
     if (ReadInt(element, "maximized", 0) != 0) {
         if (system != nullptr)
             system->MaximizeNativeWindow(client);

@@ -176,3 +176,10 @@ YWindowClient* YGetRendererWindowClient(const YControl& control)
     const YControl* root = control.GetRoot() != nullptr ? control.GetRoot() : &control;
     return reinterpret_cast<YWindowClient*>(root->Properties().Get(WindowClientTag));
 }
+
+YWindowSystem* YGetRendererWindowSystem(const YControl& control, YWindowClient*& client)
+{
+    client = YGetRendererWindowClient(control);
+    YWindowSystem* system = YWindows::GetWindowSystem();
+    return client != nullptr ? system : nullptr;
+}

@@ -9,6 +9,7 @@
 
 class YDrawerToYBitmap;
 class YWindowClient;
+class YWindowSystem;
 
 // The renderer over YBitmap back buffers. A control whose back-buffer mode
 // is not 0 keeps its own buffer in its property table under "YBCP" (owned,
@@ -68,3 +69,6 @@ private:
 // (not owned) in the root's property table under "YRWC". Null unbinds.
 void YSetRendererWindowClient(YControl& root, YWindowClient* client);
 YWindowClient* YGetRendererWindowClient(const YControl& control);
+// The same client in `client`, and the window system that shows it: null
+// unless both the client and the system exist.
+YWindowSystem* YGetRendererWindowSystem(const YControl& control, YWindowClient*& client);

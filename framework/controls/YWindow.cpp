@@ -15,12 +15,6 @@
 
 namespace
 {
-YWindowSystem* System()
-{
-    YWindows* windows = YWindows::Get();
-    return windows != nullptr ? windows->WindowSystem() : nullptr;
-}
-
 bool AnyDirty(const YControl& control)
 {
     if (control.IsDirty())
@@ -57,7 +51,7 @@ public:
     // A deferred invalidation (YWindow::Update) arrives here: repaint now.
     void Invalidate() override
     {
-        if (YWindowSystem* system = System())
+        if (YWindowSystem* system = YWindows::GetWindowSystem())
             system->InvalidateNativeRect(this, YRect{0, 0, window.GetCurrentWidth(), window.GetCurrentHeight()}, true);
     }
     YString GetCaption() override { return window.GetCaption(); }
@@ -106,7 +100,7 @@ YWindow::~YWindow()
     SetOwner(nullptr);
     KillTimer();
     if (mNative != nullptr) {
-        YWindowSystem* system = System();
+        YWindowSystem* system = YWindows::GetWindowSystem();
         // Destroyed while shown: hidden first, so that its state is kept.
         if (system != nullptr && system->IsNativeWindowVisible(mNative.get()))
             HideWindow();
@@ -127,7 +121,7 @@ void YWindow::SetOwner(YControl* control)
     mOwner = owner;
     if (owner != nullptr)
         owner->mOwned.push_back(this);
-    if (YWindowSystem* system = System(); system != nullptr && mNative != nullptr)
+    if (YWindowSystem* system = YWindows::GetWindowSystem(); system != nullptr && mNative != nullptr)
         system->SetNativeOwner(mNative.get(), owner != nullptr ? owner->mNative.get() : nullptr, true);
 }
 
@@ -154,7 +148,7 @@ bool YWindow::OpenNativeWindow()
 {
     if (mNative != nullptr)
         return true;
-    YWindowSystem* system = System();
+    YWindowSystem* system = YWindows::GetWindowSystem();
     if (system == nullptr)
         return false;
     mNative = std::make_unique<Native>(*this);
@@ -173,7 +167,7 @@ void YWindow::SetParentWindow(void* host)
     const bool change = host != mHost;
     mHost = host;
     SetFlag(FlagEmbedded, host != nullptr);
-    if (YWindowSystem* system = System(); change && system != nullptr && mNative != nullptr)
+    if (YWindowSystem* system = YWindows::GetWindowSystem(); change && system != nullptr && mNative != nullptr)
         system->SetNativeParent(mNative.get(), host);
 }
 
@@ -188,7 +182,7 @@ void YWindow::ShowWindow()
     if (GetFocusControl() == nullptr && GetPreviousInTabOrder() != nullptr)
         GetPreviousInTabOrder()->FocusNext();
     if (OpenNativeWindow()) {
-        YWindowSystem* system = System();
+        YWindowSystem* system = YWindows::GetWindowSystem();
         if (mOwner != nullptr && mOwner->mNative != nullptr)
             system->SetNativeOwner(mNative.get(), mOwner->mNative.get(), true);
         system->SetNativeSize(mNative.get(), GetEffectiveSize());
@@ -208,7 +202,7 @@ void YWindow::HideWindow()
         SaveStateFile();
     for (YWindow* owned : std::vector<YWindow*>(mOwned))
         owned->HideWindow();
-    if (YWindowSystem* system = System(); system != nullptr && mNative != nullptr)
+    if (YWindowSystem* system = YWindows::GetWindowSystem(); system != nullptr && mNative != nullptr)
         system->HideNativeWindow(mNative.get());
 }
 
@@ -221,7 +215,7 @@ void YWindow::Close()
         EndModal(2);
         return;
     }
-    if (YWindowSystem* system = System(); system != nullptr && mOwner != nullptr && mOwner->mNative != nullptr)
+    if (YWindowSystem* system = YWindows::GetWindowSystem(); system != nullptr && mOwner != nullptr && mOwner->mNative != nullptr)
         system->ActivateNativeWindow(mOwner->mNative.get());
     HideWindow();
     SetFlag(FlagShown, false);
@@ -259,7 +253,7 @@ int32_t YWindow::ShowModal()
         ShowWindow();
         SetFlag(FlagCloseOnDeactivate, closesOnDeactivate);
     }
-    YWindowSystem* system = System();
+    YWindowSystem* system = YWindows::GetWindowSystem();
     if (system == nullptr || mNative == nullptr) {
         SetFlag(FlagModalLoop, false);
         throw YException(YString(), "No window system to run a modal loop.", 0);
@@ -405,7 +399,7 @@ void YWindow::PaintArea(YBitmap& target, const YRect& area)
 
 void YWindow::Update()
 {
-    YWindowSystem* system = System();
+    YWindowSystem* system = YWindows::GetWindowSystem();
     if (system == nullptr || mNative == nullptr || !AnyDirty(*this))
         return;
     system->InvalidateNativeRect(mNative.get(), YRect{0, 0, GetCurrentWidth(), GetCurrentHeight()}, false);

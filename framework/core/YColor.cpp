@@ -2,6 +2,7 @@
 
 #include "framework/core/YFormat.h"
 #include "framework/core/YStringUtilities.h"
+#include "framework/core/YRounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,13 +75,10 @@ void YColor::SetHSV(uint32_t hue, uint32_t saturation, uint32_t brightness)
 
 namespace {
 
-uint32_t RoundHalfUp(float x)
+// A 0..1 channel as 0..255, halves rounded up.
+uint32_t ChannelByte(float x)
 {
-    const float scaled = x * 255.0f;
-    float whole = std::floor(scaled);
-    if (scaled - whole >= 0.5f)
-        whole += 1.0f;
-    return static_cast<uint32_t>(std::clamp(whole, 0.0f, 255.0f));
+    return static_cast<uint32_t>(std::clamp(YRoundHalfUpToWhole(x * 255.0f), 0.0, 255.0));
 }
 
 } // namespace
@@ -112,7 +110,7 @@ void YColor::SetHSVFloat(float hue, float saturation, float brightness)
     case 5: r = v; g = p; b = q; break;
     default: return;
     }
-    value = alpha | PackRGB(RoundHalfUp(r), RoundHalfUp(g), RoundHalfUp(b));
+    value = alpha | PackRGB(ChannelByte(r), ChannelByte(g), ChannelByte(b));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "framework/core/YString.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // A 32-bit colour 0xAARRGGBB, the pixel format of bitmaps: in memory its
@@ -50,3 +51,21 @@ void YGetHSV(uint32_t blue, uint32_t green, uint32_t red, uint32_t& hue, uint32_
              uint32_t& brightness);
 // Returns 0x00RRGGBB.
 uint32_t YSetHSV(uint32_t hue, uint32_t saturation, uint32_t brightness);
+
+// The colour's red, green and blue with the low byte of alpha as its alpha.
+constexpr uint32_t YWithAlpha(uint32_t colour, uint32_t alpha)
+{
+    return (colour & 0x00FFFFFFu) | (alpha << 24);
+}
+
+// The same with alpha held to 255.
+constexpr uint32_t YWithAlphaHeld(uint32_t colour, uint32_t alpha)
+{
+    return YWithAlpha(colour, std::min(alpha, 255u));
+}
+
+// An alpha byte scaled by factor / 256 (alpha + 1 times the factor, truncated).
+constexpr uint32_t YScaledAlpha(uint32_t alpha, uint32_t factor)
+{
+    return ((alpha + 1) * factor) >> 8;
+}

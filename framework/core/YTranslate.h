@@ -7,3 +7,9 @@
 // While no text dictionary is installed the result is the text itself
 // (sharing its storage). It never fails.
 YString YTranslate(const YString& text, const YString& context = YString());
+
+// The same for a literal, with the empty context.
+inline YString YTranslate(const char* text)
+{
+    return YTranslate(YString(text));
+}

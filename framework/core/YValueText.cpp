@@ -2,6 +2,7 @@
 
 #include "framework/core/YFormat.h"
 #include "framework/core/YStringUtilities.h"
+#include "framework/core/YRounding.h"
 
 #include <cmath>
 
@@ -19,12 +20,6 @@ constexpr const char* ShapeNames[YShapeCount] = {
     "Exponencial", "Triangle",         "Sine power 8", "Sine power 4", "Sine square", "Sine",
     "Harmonics",   "More harmonics",   "Disharmonics", "Sine square root", "Sine 4-root", "Rectangle",
     "Saw",         "Full saw",         "Noise",        "Mess"};
-
-double RoundHalfUp(double v)
-{
-    double floor = std::floor(v);
-    return v - floor >= 0.5 ? floor + 1.0 : floor;
-}
 
 YString Format(const char* pattern, double value)
 {
@@ -45,7 +40,7 @@ bool NoteOf(double hertz, int64_t& note, double& exact)
     if (!(hertz > 0.0))
         return false;
     exact = 12.0 * std::log2(hertz / NoteReference) + ReferenceNote + NoteOffset;
-    double rounded = RoundHalfUp(exact);
+    double rounded = YRoundHalfUpToWhole(exact);
     if (!(rounded >= 0.0) || rounded > 1e9)
         return false;
     note = static_cast<int64_t>(rounded);
@@ -87,7 +82,7 @@ YString YFrequencyToText(double hertz)
     if (magnitude < 100.0)
         return Format("{0;.1} Hz", hertz);
     if (magnitude < 10000.0)
-        return YFormat("{0} Hz").ArgInt64(static_cast<int64_t>(RoundHalfUp(hertz))).GetString();
+        return YFormat("{0} Hz").ArgInt64(YRoundHalfUpToInt64(hertz)).GetString();
     return Format("{0;.1} kHz", hertz * 0.001);
 }
 
@@ -110,7 +105,7 @@ YString YTimeToText(double seconds)
     else if (magnitude < 0.01)
         text = YString::FromDouble(milliseconds, 1);
     else
-        text = YString::FromInt64(static_cast<int64_t>(RoundHalfUp(milliseconds)), 10, 0, u' ');
+        text = YString::FromInt64(YRoundHalfUpToInt64(milliseconds), 10, 0, u' ');
     text.AppendLiteral(" ms");
     return text;
 }
@@ -130,7 +125,7 @@ YString YRatioToText(double ratio)
     if (std::fabs(ratio) < Silence)
         return YFormat("0{0} (0%)").ArgString(degree).GetString();
     return YFormat("{0}{1} ({2.1}%)")
-        .ArgInt64(static_cast<int64_t>(RoundHalfUp(360.0 * ratio)))
+        .ArgInt64(YRoundHalfUpToInt64(360.0 * ratio))
         .ArgString(degree)
         .ArgDouble(100.0 * ratio)
         .GetString();
@@ -156,7 +151,7 @@ YString YNoteAndCentsToText(double hertz)
     return YFormat("{0}{1} ({2+} cents)")
         .ArgText(NoteNames[note % 12])
         .ArgInt64(note / 12 - OctaveOffset)
-        .ArgInt64(static_cast<int64_t>(RoundHalfUp((exact - static_cast<double>(note)) * 100.0)))
+        .ArgInt64(YRoundHalfUpToInt64((exact - static_cast<double>(note)) * 100.0))
         .GetString();
 }
 
@@ -174,7 +169,7 @@ YString YShapeMixToText(double shape)
         index = static_cast<int32_t>(shape);
         fraction = shape - index;
     }
-    auto percent = static_cast<int64_t>(RoundHalfUp(fraction * 100.0));
+    auto percent = YRoundHalfUpToInt64(fraction * 100.0);
     if (percent == 0)
         return ShapeNames[index];
     if (percent == 100)

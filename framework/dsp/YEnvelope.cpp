@@ -1,6 +1,7 @@
 #include "framework/dsp/YEnvelope.h"
 
 #include "framework/core/YFormat.h"
+#include "framework/core/YRounding.h"
 #include "framework/dsp/YEnvelopeComputer.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@ constexpr double NoExtent = 1.7e308;
 double Clamp(double v, double lo, double hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
-}
-
-int32_t RoundHalfUp(double v)
-{
-    return static_cast<int32_t>(std::floor(v + 0.5));
 }
 
 bool SortsAfter(const YEnvelopePoint& left, const YEnvelopePoint& right)
@@ -50,7 +46,7 @@ const YEnvelopePointTypeInfo YEnvelopePointTypes[YEnvelopePointTypeCount] = {
 int32_t YEnvelopeStepCount(double c)
 {
     constexpr double maxSteps = 64;
-    const int32_t n = RoundHalfUp(c * c * maxSteps);
+    const int32_t n = YRoundHalfUp(c * c * maxSteps);
     return n < 1 ? 1 : n;
 }
 
@@ -60,9 +56,9 @@ YString YEnvelopePoint::CurvatureText() const
     case YEnvelopePointMode1:
     case YEnvelopePointMode2:
     case YEnvelopePointMode3:
-        return YFormat("{0}%").ArgInt64(RoundHalfUp(c * 100)).GetString();
+        return YFormat("{0}%").ArgInt64(YRoundHalfUp(c * 100)).GetString();
     case YEnvelopePointFree1:
-        return YFormat("{0}% x {1}%").ArgInt64(RoundHalfUp(cx * 100)).ArgInt64(RoundHalfUp(c * 100)).GetString();
+        return YFormat("{0}% x {1}%").ArgInt64(YRoundHalfUp(cx * 100)).ArgInt64(YRoundHalfUp(c * 100)).GetString();
     case YEnvelopePointStairs: {
         const int32_t n = YEnvelopeStepCount(c);
         return n < 2 ? YString("1 stair") : YFormat("{0} stairs").ArgInt64(n).GetString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/YRounding.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -15,12 +17,6 @@ inline double YFrequencyToNote(double hz)
 inline double YNoteToFrequency(double note)
 {
     return kYPitchReference * std::exp2((note - 60.0) / 12.0);
-}
-
-// Nearest integer with halves rounded up.
-inline int32_t YRoundHalfUp(double x)
-{
-    return static_cast<int32_t>(std::floor(x + 0.5));
 }
 
 // "C" .. "B" for n mod 12 (negative n counted from the octave below).

@@ -25,11 +25,6 @@ constexpr int32_t GraphStretch = 100;
 constexpr int32_t CompactColumns = 2;
 constexpr int32_t WideColumns = 4;
 
-YString Tr(const char* text)
-{
-    return YTranslate(YString(text));
-}
-
 const char* const SelectorHelp =
     "<name>Selector</name> lets you select current part of the custom envelope. <value>Preview</value> displays the "
     "resulting envelope. <value>Attack</value> lets you edit attack part of the envelope and <value>Release</value> "
@@ -118,7 +113,7 @@ YADSREditor::YADSREditor(YControl* parent, const YString& identifier, const YVal
 
     pencil = new YCaptionButton(YString("CustomShape"), YString(), YParseStdIcon("pencil"), true,
                                 YValueRef<bool>::At(&customPressed));
-    pencil->help = Tr(PencilHelp);
+    pencil->help = YTranslate(PencilHelp);
     pencil->OnClick.Connect(this, &YADSREditor::OnPencilClicked);
     (captionOwner != nullptr ? captionOwner : this)->AddCaptionButton(pencil);
     Refresh();
@@ -163,25 +158,25 @@ void YADSREditor::BuildNormalPage(bool graphBeside, bool compact)
 {
     auto* grid = new YContainer(normalPage, "Sliders");
     auto* cells = new YLayoutGrid(grid, compact ? CompactColumns : WideColumns, 0);
-    const auto shapeLabel = [&](const char* full) { return Tr(compact ? full : "Shape"); };
+    const auto shapeLabel = [&](const char* full) { return YTranslate(compact ? full : "Shape"); };
     const auto gap = [&] {
         if (!compact)
             cells->SkipCells(2);
     };
-    stageSliders[Delay] = AddSlider(*grid, "Delay", Tr("Delay"), delay, true, false);
+    stageSliders[Delay] = AddSlider(*grid, "Delay", YTranslate("Delay"), delay, true, false);
     gap();
-    stageSliders[Attack] = AddSlider(*grid, "Attack", Tr("Attack"), attack, true, true);
+    stageSliders[Attack] = AddSlider(*grid, "Attack", YTranslate("Attack"), attack, true, true);
     stageSliders[AttackShape] = AddSlider(*grid, "AttackShape", shapeLabel("Attack shape"), attackShape, false, false);
-    stageSliders[Hold] = AddSlider(*grid, "Hold", Tr("Hold"), hold, true, false);
+    stageSliders[Hold] = AddSlider(*grid, "Hold", YTranslate("Hold"), hold, true, false);
     gap();
-    stageSliders[Decay] = AddSlider(*grid, "Decay", Tr("Decay"), decay, true, true);
+    stageSliders[Decay] = AddSlider(*grid, "Decay", YTranslate("Decay"), decay, true, true);
     stageSliders[DecayShape] = AddSlider(*grid, "DecayShape", shapeLabel("Decay shape"), decayShape, false, false);
-    stageSliders[Sustain] = AddSlider(*grid, "Sustain", Tr("Sustain"), sustain, false, true);
+    stageSliders[Sustain] = AddSlider(*grid, "Sustain", YTranslate("Sustain"), sustain, false, true);
     gap();
-    stageSliders[Release] = AddSlider(*grid, "Release", Tr("Release"), release, true, true);
+    stageSliders[Release] = AddSlider(*grid, "Release", YTranslate("Release"), release, true, true);
     stageSliders[ReleaseShape] =
         AddSlider(*grid, "ReleaseShape", shapeLabel("Release shape"), releaseShape, false, false);
-    stageSliders[Smoothing] = AddSlider(*grid, "Smoothing", Tr("Smoothing"), smoothing, false, false);
+    stageSliders[Smoothing] = AddSlider(*grid, "Smoothing", YTranslate("Smoothing"), smoothing, false, false);
 
     graphEditors[0] = NewGraphEditor(*normalPage, false);
     if (graphBeside)
@@ -200,16 +195,16 @@ void YADSREditor::BuildCustomPage()
 {
     selector = new YSelector(customPage, "Selector", nullptr, false);
     for (const char* item : {"Preview", "Attack", "Release"})
-        selector->AddItem(Tr(item));
+        selector->AddItem(YTranslate(item));
     selector->SetSelectedIndex(PartPreview, false);
-    selector->SetHelp(Tr(SelectorHelp));
+    selector->SetHelp(YTranslate(SelectorHelp));
     selector->OnNotify.Connect(this, &YADSREditor::OnPartSelected);
     (new YLayoutTop(customPage))->AddControl(selector);
 
     auto* grid = new YContainer(customPage, "Sliders");
     new YLayoutGrid(grid, CompactColumns, 0);
-    AddSlider(*grid, "Attack", Tr("Attack"), attack, true, false);
-    AddSlider(*grid, "Release", Tr("Release"), release, true, false);
+    AddSlider(*grid, "Attack", YTranslate("Attack"), attack, true, false);
+    AddSlider(*grid, "Release", YTranslate("Release"), release, true, false);
     (new YLayoutTop(customPage))->AddControl(grid);
 
     graphEditors[1] = NewGraphEditor(*customPage, true);

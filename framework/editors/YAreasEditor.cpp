@@ -21,11 +21,6 @@ namespace {
 constexpr int32_t kPlusIcon = 12;
 constexpr int32_t kMinusIcon = 13;
 
-YString Tr(const char* text)
-{
-    return YTranslate(YString(text));
-}
-
 } // namespace
 
 YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet& set, YSettingsBindings* bindings)
@@ -38,7 +33,7 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
       mHeightValue(YValueRef<int32_t>::At(&mNone.height), 1, YArea::MaximumHeight)
 {
     SetOwner(owner);
-    SetCaption(Tr("Area settings"), CaptionNormal);
+    SetCaption(YTranslate("Area settings"), CaptionNormal);
     AddOkCancelButtons(false);
     for (YValueFrequencyLog* v : {&mMinValue, &mMaxValue}) {
         v->defaultNumber = 2;
@@ -58,7 +53,7 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
     }
 
     auto* globals = new YPanel(this, "Globals", true);
-    globals->SetCaption(Tr("Global settings"), 2);
+    globals->SetCaption(YTranslate("Global settings"), 2);
     (new YLayoutTop(this))->AddControl(globals);
     auto* rowHeight = new YValueInt(YValueRef<int32_t>::At(&mSet.rowHeight), YAreaSet::MinimumRowHeight,
                                     YAreaSet::MaximumRowHeight);
@@ -72,7 +67,7 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
     for (auto [id, label, value] : {std::tuple<const char*, const char*, YValue*>{"RowHeight", "Row height", rowHeight},
                                     {"Opacity", "Opacity", opacity}}) {
         auto* tracker = new YTracker(globals, id, value, true);
-        YAddLabeledControl(*globals, YContent(Tr(label)), *tracker);
+        YAddLabeledControl(*globals, YContent(YTranslate(label)), *tracker);
         tracker->OnNotify.Connect(this, &YAreasEditor::OnChange);
         mControls.push_back(tracker);
     }
@@ -89,7 +84,7 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
                                    "Makes the first row at the top of the editor as opposed to bottom.", &mFromTop},
                             Switch{"InvertRows", "Invert rows",
                                    "Inverts the row order making the bottom one appear at the top.", &mInvertRows}}) {
-        auto* box = new YCheckBoxWithInfo(globals, s.id, Tr(s.caption), Tr(s.info), YValueRef<int8_t>::At(s.state));
+        auto* box = new YCheckBoxWithInfo(globals, s.id, YTranslate(s.caption), YTranslate(s.info), YValueRef<int8_t>::At(s.state));
         box->OnNotify.Connect(this, &YAreasEditor::OnSwitch);
         (new YLayoutTop(globals))->AddControl(box);
         mControls.push_back(box);
@@ -99,7 +94,7 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
     mList->itemChecks = true;
     mList->itemMovable = true;
     mList->SetMinimalClientSize(200, mList->GetMinimalClientHeight());
-    mList->SetCaption(Tr("Areas"), 2);
+    mList->SetCaption(YTranslate("Areas"), 2);
     (new YLayoutLeft(this))->AddControl(mList);
     mList->OnSelectionChange.Connect(this, &YAreasEditor::OnSelection);
     mList->OnItemCheck.Connect(this, &YAreasEditor::OnCheck);
@@ -114,19 +109,19 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
     mList->AddCaptionButton(remove);
 
     mProperties = new YPanel(this, "Properties", true);
-    mProperties->SetCaption(Tr("Area properties"), 2);
+    mProperties->SetCaption(YTranslate("Area properties"), 2);
     mProperties->SetMinimalClientSize(200, mProperties->GetMinimalClientHeight());
     SetClientControl(mProperties);
     mName = new YEdit(mProperties, "Name", YString());
-    YAddLabeledControl(*mProperties, YContent(Tr("Name")), *mName);
+    YAddLabeledControl(*mProperties, YContent(YTranslate("Name")), *mName);
     mName->OnNotify.Connect(this, &YAreasEditor::OnName);
     mColor = new YColorSelectButton(mProperties, "Color");
     mColor->OnNotify.Connect(this, &YAreasEditor::OnChange);
-    YAddLabeledControl(*mProperties, YContent(Tr("Color")), *mColor);
+    YAddLabeledControl(*mProperties, YContent(YTranslate("Color")), *mColor);
     for (auto [id, value] : {std::pair<const char*, YValue*>{"Min", &mMinValue}, {"Max", &mMaxValue},
                              {"Row", &mRowValue}, {"Height", &mHeightValue}}) {
         auto* tracker = new YTracker(mProperties, id, value, false);
-        YAddLabeledControl(*mProperties, YContent(Tr(id)), *tracker);
+        YAddLabeledControl(*mProperties, YContent(YTranslate(id)), *tracker);
         tracker->OnNotify.Connect(this, &YAreasEditor::OnChange);
         mControls.push_back(tracker);
     }

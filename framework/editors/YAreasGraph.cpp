@@ -1,5 +1,6 @@
 #include "framework/editors/YAreasGraph.h"
 
+#include "framework/core/YRounding.h"
 #include "framework/editors/YGraphArea.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YTextLayout.h"
@@ -12,11 +13,6 @@ namespace {
 constexpr double kLogLow = 1.3010299956639813;  // log10 20
 constexpr double kDecades = 3.0;
 constexpr uint32_t kContrastStep = 180;
-
-int32_t RoundHalfUp(double v)
-{
-    return static_cast<int32_t>(std::floor(v + 0.5));
-}
 
 constexpr double kFarColumn = 1 << 28;
 
@@ -60,7 +56,7 @@ std::vector<YRect> YAreasGraph::Layout(const YGraphArea& area, int32_t rowHeight
         if (mSet.maximizeRows)
             row -= low;
         const int32_t x1 = column(a.lowerLogFrequency), x2 = column(a.upperLogFrequency);
-        const int32_t y1 = base - RoundHalfUp(row * pitch), y2 = base - RoundHalfUp((row + a.height) * pitch);
+        const int32_t y1 = base - YRoundHalfUp(row * pitch), y2 = base - YRoundHalfUp((row + a.height) * pitch);
         boxes[i] = YRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
     }
     return boxes;

@@ -3,6 +3,7 @@
 #include "framework/core/YTranslate.h"
 
 #include "framework/core/YFormat.h"
+#include "framework/core/YRounding.h"
 #include "framework/graphics/YGlyphSource.h"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ namespace {
 constexpr double kSame = 1e-50;
 constexpr int32_t kLowestDb = -120;
 constexpr int32_t kVolumeStepDb = 6;
-
-int32_t RoundHalfUp(double v)
-{
-    return static_cast<int32_t>(std::floor(v + 0.5));
-}
 
 } // namespace
 
@@ -169,8 +165,8 @@ void YAxisRendererVolumedBValues::Set(double minimumDb, double maximumDb, int32_
     ClearLabels();
     if (stepDb < 1 || !(maximumDb > minimumDb))
         return;
-    int32_t lo = RoundHalfUp(minimumDb);
-    const int32_t hi = RoundHalfUp(maximumDb);
+    int32_t lo = YRoundHalfUp(minimumDb);
+    const int32_t hi = YRoundHalfUp(maximumDb);
     if (lo < 0 && hi >= 0)
         lo = stepDb * (lo / stepDb);
     for (int32_t d = lo; d <= hi; d += stepDb) {

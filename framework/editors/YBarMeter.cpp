@@ -1,5 +1,6 @@
 #include "framework/editors/YBarMeter.h"
 
+#include "framework/core/YRounding.h"
 #include "framework/controls/YLayoutSide.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/styles/YStyleTypes.h"
@@ -9,11 +10,6 @@
 #include <cmath>
 
 namespace {
-
-int32_t RoundHalfUp(double v)
-{
-    return static_cast<int32_t>(std::floor(v + 0.5));
-}
 
 uint32_t StyleOrFixed(YDrawer& drawer, int32_t index, YColor fixed)
 {
@@ -116,8 +112,8 @@ void YBarMeter::DrawRange(YDrawer& drawer, double a, double b, uint32_t colour)
     };
     if (r.bottom - r.top < r.right - r.left) {
         const int32_t n = (r.right - r.left) / s;
-        const int32_t x0 = r.left + s * RoundHalfUp(lo * n);
-        const int32_t x1 = r.left + s * RoundHalfUp(hi * n);
+        const int32_t x0 = r.left + s * YRoundHalfUp(lo * n);
+        const int32_t x1 = r.left + s * YRoundHalfUp(hi * n);
         for (int32_t x = x0; x <= x1; x += s) {
             if (s == 2)
                 line(x, r.top, x, r.bottom, colour);
@@ -128,8 +124,8 @@ void YBarMeter::DrawRange(YDrawer& drawer, double a, double b, uint32_t colour)
         return;
     }
     const int32_t n = (r.bottom - r.top) / s;
-    const int32_t y1 = r.bottom - s * RoundHalfUp(hi * n);
-    const int32_t y0 = r.bottom - s * RoundHalfUp(lo * n);
+    const int32_t y1 = r.bottom - s * YRoundHalfUp(hi * n);
+    const int32_t y0 = r.bottom - s * YRoundHalfUp(lo * n);
     for (int32_t y = y1; y <= y0; y += s) {
         if (s == 2) {
             line(r.left, y, r.right, y, colour);

@@ -1,5 +1,6 @@
 #include "framework/editors/YEnvelopeGraph.h"
 
+#include "framework/core/YColor.h"
 #include "framework/core/YFormat.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YValueText.h"
@@ -29,11 +30,6 @@ constexpr double kVertical = 1e-5;
 // beyond 32 bits) are held here, well outside any bitmap and without
 // overflow in the arithmetic around them.
 constexpr double kFarPixel = 1 << 28;
-
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
-{
-    return (colour & 0x00FFFFFFu) | (std::min(alpha, 255u) << 24);
-}
 
 bool HandleOnCurve(const YEnvelopePoint& p)
 {
@@ -340,8 +336,8 @@ void YEnvelopeGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)
     }
     mComputer.Build(snapshot);
     const uint32_t a = colour.Alpha();
-    const uint32_t k39 = WithAlpha(colour.value, ((a + 1) * 100) / 256);
-    const uint32_t k78 = WithAlpha(colour.value, ((a + 1) * 200) / 256);
+    const uint32_t k39 = YWithAlphaHeld(colour.value, ((a + 1) * 100) / 256);
+    const uint32_t k78 = YWithAlphaHeld(colour.value, ((a + 1) * 200) / 256);
     const uint32_t m = std::max({colour.Red(), colour.Green(), colour.Blue()});
     const uint32_t scale = m == 0 ? 0 : (std::max<int32_t>(m - 128, 0) * 256) / m;
     const uint32_t kDark = (k39 & 0xFF000000u) | ((((k39 >> 16) & 0xFF) * scale >> 8) << 16) |

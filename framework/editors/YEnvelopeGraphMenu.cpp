@@ -34,11 +34,6 @@ constexpr int32_t kIconDelete = 5;
 constexpr int32_t kIconPencil = 32;
 constexpr int32_t kIconProcess = 38;
 
-YString Tr(const char* text)
-{
-    return YTranslate(YString(text));
-}
-
 // A point of the unit square on the 64 x 64 icon.
 YPointF IconPoint(double u, double v)
 {
@@ -98,11 +93,11 @@ YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor& editor, YEnvelopeGraph& gra
         const int32_t count = static_cast<int32_t>(mTargets.size());
         YString caption;
         if (n == envelope.PointCount())
-            caption = Tr("Properties of all points");
+            caption = YTranslate("Properties of all points");
         else if (n != 1)
-            caption = YFormat(Tr("Properties of {0} points")).ArgInt64(n).GetString();
+            caption = YFormat(YTranslate("Properties of {0} points")).ArgInt64(n).GetString();
         else
-            caption = Tr("Point properties");
+            caption = YTranslate("Point properties");
         SetCaption(caption, 2);
         SetControlType(TypeWindow);
         auto* bar = new YLayoutBottom(this);
@@ -154,7 +149,7 @@ YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor& editor, YEnvelopeGraph& gra
         clear->SetEnabled(envelope.PointCount() > mGraph.minimumPoints);
 
         auto* curvature = new YPanel(this, "Curvature", true);
-        curvature->SetCaption(Tr("Curvature"), 2);
+        curvature->SetCaption(YTranslate("Curvature"), 2);
         (new YLayoutTop(this))->AddControl(curvature);
         mCurvature = new YSelector(curvature, "Value", nullptr, false);
         for (int32_t t = 0; t < YEnvelopePointTypeCount; ++t)
@@ -168,7 +163,7 @@ YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor& editor, YEnvelopeGraph& gra
             ->OnButtonClick.Connect(this, &YEnvelopeGraphMenu::OnClearCurvature);
 
         auto* smoothing = new YPanel(this, "Smoothing", true);
-        smoothing->SetCaption(Tr("Smoothing"), 2);
+        smoothing->SetCaption(YTranslate("Smoothing"), 2);
         (new YLayoutTop(this))->AddControl(smoothing);
         auto* sides = new YLayoutTop(smoothing);
         AddBox(*smoothing, *sides, "LockSides", "Lock sides", "If enabled smoothing factor will be equal on both sides.",
@@ -197,7 +192,7 @@ YCheckBoxWithInfo* YEnvelopeGraphMenu::AddBox(YControl& parent, YLayout& group, 
                                               const char* info, int8_t& state,
                                               void (YEnvelopeGraphMenu::*handler)(const YOnNotifyParams&))
 {
-    auto* box = new YCheckBoxWithInfo(&parent, id, Tr(title), Tr(info), YValueRef<int8_t>::At(&state));
+    auto* box = new YCheckBoxWithInfo(&parent, id, YTranslate(title), YTranslate(info), YValueRef<int8_t>::At(&state));
     box->OnNotify.Connect(this, handler);
     group.AddControl(box);
     return box;
@@ -206,7 +201,7 @@ YCheckBoxWithInfo* YEnvelopeGraphMenu::AddBox(YControl& parent, YLayout& group, 
 YButtonWithInfo* YEnvelopeGraphMenu::AddButton(YControl& parent, YLayout& group, const YString& id,
                                                const char* title, const char* info, int32_t icon)
 {
-    auto* button = new YButtonWithInfo(&parent, id, Tr(title), Tr(info), icon);
+    auto* button = new YButtonWithInfo(&parent, id, YTranslate(title), YTranslate(info), icon);
     group.AddControl(button);
     return button;
 }
@@ -292,7 +287,7 @@ void YEnvelopeGraphMenu::ExecuteMenu()
             YSetWidgetStyle(*this, style);
         ComputeMinimalSizes();
         YPoint pointer{mEditor.GetWindowX() + mMouse.x, mEditor.GetWindowY() + mMouse.y};
-        if (YWindowSystem* system = YWindows::Get() != nullptr ? YWindows::Get()->WindowSystem() : nullptr)
+        if (YWindowSystem* system = YWindows::GetWindowSystem())
             system->GetScreenMousePosition(pointer);
         YMoveWindowOnScreen(*this, pointer.x, pointer.y);
         SetOwner(&mEditor);
@@ -435,7 +430,7 @@ void YEnvelopeGraphMenu::OnStepSequencer(const YOnClickParams&)
             mGraph.stepCount = 8;
             std::fill(std::begin(mGraph.stepValues), std::end(mGraph.stepValues), static_cast<float>(mGraph.baseValue));
         }
-        YStepSequencerEditor steps("EnvelopeStepSequencerEditor", Tr("Step sequencer"), &mGraph.stepCount,
+        YStepSequencerEditor steps("EnvelopeStepSequencerEditor", YTranslate("Step sequencer"), &mGraph.stepCount,
                                    mGraph.stepValues);
         if (YStyle* style = YWidgetStyleOf(*this))
             YSetWidgetStyle(steps, style);

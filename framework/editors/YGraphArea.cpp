@@ -1,8 +1,10 @@
 #include "framework/editors/YGraphArea.h"
 
+#include "framework/core/YColor.h"
 #include "framework/core/YValueText.h"
 
 #include "framework/core/YFormat.h"
+#include "framework/core/YRounding.h"
 #include "framework/editors/YAxisRenderer.h"
 #include "framework/editors/YGraphSorting.h"
 #include "framework/graphics/YBitmap.h"
@@ -23,19 +25,9 @@ constexpr int32_t kHintOffset = 20;
 constexpr int32_t kHintPadding = 4;
 constexpr double kDigitZoom = 0.75;
 
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
-{
-    return (colour & 0x00FFFFFFu) | (std::min(alpha, 255u) << 24);
-}
-
 uint32_t Inverted(uint32_t colour)
 {
     return colour ^ 0x00FFFFFFu;
-}
-
-int32_t RoundHalfUp(double v)
-{
-    return static_cast<int32_t>(std::floor(v + 0.5));
 }
 
 void VerticalLine(YBitmap& b, int32_t x, int32_t y0, int32_t y1, uint32_t colour)
@@ -219,9 +211,9 @@ void YGraphArea::PaintAxes(YBitmap& bitmap, YColor style, YGlyphSource& font)
     if (mGraph.IsEmpty())
         return;
     const uint32_t a = style.Alpha();
-    const uint32_t major = WithAlpha(Inverted(style.value), ((a + 1) * 5) / 16);
-    const uint32_t minor = WithAlpha(Inverted(style.value), ((a + 1) * 25) / 256);
-    const uint32_t c = WithAlpha(style.value, ((a + 1) * 150) / 256);
+    const uint32_t major = YWithAlphaHeld(Inverted(style.value), ((a + 1) * 5) / 16);
+    const uint32_t minor = YWithAlphaHeld(Inverted(style.value), ((a + 1) * 25) / 256);
+    const uint32_t c = YWithAlphaHeld(style.value, ((a + 1) * 150) / 256);
     if (flags & FrameLines) {
         VerticalLine(bitmap, mGraph.left, mGraph.top, mGraph.bottom, c);
         HorizontalLine(bitmap, mGraph.bottom, mGraph.left, mGraph.right, c);
@@ -243,7 +235,7 @@ void YGraphArea::PaintRendererAxis(YBitmap& bitmap, YGlyphSource& font, YAxisRen
     std::vector<double>& grid = horizontal ? mGridX : mGridY;
     const int32_t subdivisions = horizontal ? xSubdivisions : ySubdivisions;
     const auto line = [&](double pixel, uint32_t colour) {
-        const int32_t at = RoundHalfUp(pixel);
+        const int32_t at = YRoundHalfUp(pixel);
         if (horizontal)
             VerticalLine(bitmap, at, mGraph.top, mGraph.bottom, colour);
         else
@@ -272,8 +264,8 @@ void YGraphArea::PaintRendererAxis(YBitmap& bitmap, YGlyphSource& font, YAxisRen
         for (int32_t i = 0; i + 1 < n; ++i) {
             const YAxisLabel& a = *list.labels[i];
             const YAxisLabel& b = *list.labels[i + 1];
-            const int32_t p0 = RoundHalfUp(a.pixel);
-            const int32_t dp = RoundHalfUp(b.pixel - a.pixel);
+            const int32_t p0 = YRoundHalfUp(a.pixel);
+            const int32_t dp = YRoundHalfUp(b.pixel - a.pixel);
             for (int32_t k = 1; k < subdivisions; ++k) {
                 line(p0 + (k * dp) / subdivisions, minor);
                 grid.push_back(a.value + (b.value - a.value) * k / subdivisions);
@@ -426,6 +418,6 @@ void YGraphArea::DrawHint(YBitmap& bitmap, YGlyphSource& font, const YString& te
     const uint32_t boxColour = (ink & 0xFF000000u) | (grey << 16) | (grey << 8) | grey;
     bitmap.FrameRect<YColorOp::Alphablend>(box, boxColour);
     bitmap.FillRectClipped<YColorOp::Alphablend>(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1,
-                                                 WithAlpha(boxColour, (((boxColour >> 24) + 1) * 100) / 256));
+                                                 YWithAlphaHeld(boxColour, (((boxColour >> 24) + 1) * 100) / 256));
     Text(bitmap, YRect{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}, text, font, 0, ink);
 }

@@ -7,6 +7,7 @@
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YTranslate.h"
 #include "framework/core/YValueText.h"
+#include "framework/core/YRounding.h"
 #include "framework/editors/YEnvelopeEditor.h"
 #include "framework/editors/YSignalGeneratorEditorAdvanced.h"
 #include "framework/editors/YStepSequencerEditor.h"
@@ -26,21 +27,11 @@
 
 namespace {
 
-YString Tr(const char* text)
-{
-    return YTranslate(YString(text));
-}
-
 YString ShapeMixText(YString& result, YValue& value, const YString& input)
 {
     if (input.IsEmpty())
         result = YShapeMixToText(value.GetPosition() * (YShapeCount - 1));
     return result;
-}
-
-int32_t RoundHalfUp(double v)
-{
-    return static_cast<int32_t>(std::floor(v + 0.5));
 }
 
 template <class Window>
@@ -81,12 +72,12 @@ YSignalGeneratorEditor::YSignalGeneratorEditor(YControl* parent, const YString& 
     const auto row = [&](int32_t index, const char* label, const YString& id, YValue* value) {
         auto* tracker = new YTracker(container, id, value, false);
         mTrackers[index] = tracker;
-        YAddLabeledControl(*container, YContent(Tr(label)), *tracker);
+        YAddLabeledControl(*container, YContent(YTranslate(label)), *tracker);
         tracker->OnNotify.Connect(this, &YSignalGeneratorEditor::OnValue);
         return tracker;
     };
     const auto editButton = [&](void (YSignalGeneratorEditor::*handler)(const YOnClickParams&)) {
-        auto* button = new YButton(container, "edit", Tr("Edit"));
+        auto* button = new YButton(container, "edit", YTranslate("Edit"));
         button->SetLayoutRatio(0, 0);
         button->OnButtonClick.Connect(this, handler);
         grid->AppendControl(button);
@@ -111,7 +102,7 @@ YSignalGeneratorEditor::YSignalGeneratorEditor(YControl* parent, const YString& 
         editButton(&YSignalGeneratorEditor::OnStepSequence);
         spanning(row(3, "Smoothness", "Smoothness", &mSmoothnessValue));
     }
-    auto* advanced = new YButton(container, "Advanced", Tr("Advanced"));
+    auto* advanced = new YButton(container, "Advanced", YTranslate("Advanced"));
     advanced->OnButtonClick.Connect(this, &YSignalGeneratorEditor::OnAdvanced);
     right->AddControl(advanced);
     Refresh();
@@ -245,7 +236,7 @@ void YSignalGeneratorEditor::EditCustomShape()
 {
     // The envelope editor edits the generator's drawn cycle under the
     // generator's lock; whatever the end, the table follows the envelope.
-    YEnvelopeEditor editor("signalenvelopeeditor", Tr("Edit signal shape"), mGenerator->envelope,
+    YEnvelopeEditor editor("signalenvelopeeditor", YTranslate("Edit signal shape"), mGenerator->envelope,
                            &mGenerator->Lock());
     editor.OnNotify.Connect(this, &YSignalGeneratorEditor::OnValue);
     Prepare(editor, *this);
@@ -272,7 +263,7 @@ void YSignalGeneratorEditor::EditStepSequence()
         std::copy(std::begin(values), std::end(values), mGenerator->steps);
         mGenerator->Render();
     };
-    YStepSequencerEditor steps("StepSequencerEditor", Tr("Step sequencer"), &count, values);
+    YStepSequencerEditor steps("StepSequencerEditor", YTranslate("Step sequencer"), &count, values);
     struct Follower : YEventTarget
     {
         std::function<void()> take;
@@ -337,7 +328,7 @@ void YSignalGeneratorEditor::PaintContent(YDrawer& drawer)
         const double fraction = position - index;
         const int32_t k = index % YSignalGeneratorTableSize;
         const double v = table[k] * (1 - fraction) + table[k + 1] * fraction;
-        const int32_t row = RoundHalfUp(y(v));
+        const int32_t row = YRoundHalfUp(y(v));
         drawer.FillRectangle(YRect{x, std::min(row, y0), x, std::max(row, y0)}, fill, YColorOp::Alphablend);
         drawer.LineToSubpixel(YPointF{static_cast<double>(x), y(v)}, curve, YColorOp::Alphablend);
     }

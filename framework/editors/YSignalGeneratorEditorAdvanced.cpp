@@ -17,11 +17,6 @@ namespace {
 
 constexpr int32_t kEnabledIcon = 31;
 
-YString Tr(const char* text)
-{
-    return YTranslate(YString(text));
-}
-
 template <class Value>
 Value* NewValue(double& field, double minimum, double maximum)
 {
@@ -41,7 +36,7 @@ YSignalGeneratorEditorAdvanced::YSignalGeneratorEditorAdvanced(YSignalGenerator&
         YScopedLock hold(&mGenerator.Lock());
         mOperations = mGenerator.operations;
     }
-    SetCaption(Tr("Advanced settings"), CaptionNormal);
+    SetCaption(YTranslate("Advanced settings"), CaptionNormal);
     SetMinimalClientSize(300, GetMinimalClientHeight());
     AddOkCancelButtons(true);
 
@@ -51,12 +46,12 @@ YSignalGeneratorEditorAdvanced::YSignalGeneratorEditorAdvanced(YSignalGenerator&
     const auto stack = [container](YControl* panel) { (new YLayoutTop(container))->AddControl(panel); };
 
     auto* shape = new YPanel(container, "Shape", true);
-    shape->SetCaption(Tr("Shape"), 2);
+    shape->SetCaption(YTranslate("Shape"), 2);
     shape->SetHelp("<name>Shape panel</name> contains paramters modifying shape of the signal.");
     stack(shape);
     const auto shapeRow = [&](const char* id, const char* label, double& field) {
         auto* tracker = new YTracker(shape, id, NewValue<YValuePercents>(field, -1, 1), true);
-        YAddLabeledControl(*shape, YContent(Tr(label)), *tracker);
+        YAddLabeledControl(*shape, YContent(YTranslate(label)), *tracker);
         tracker->OnNotify.Connect(this, &YSignalGeneratorEditorAdvanced::OnChange);
     };
     shapeRow("Skew", "Skew", mOperations.Skew);
@@ -64,7 +59,7 @@ YSignalGeneratorEditorAdvanced::YSignalGeneratorEditorAdvanced(YSignalGenerator&
     shapeRow("Halve", "Halve", mOperations.Halve);
 
     auto* harmonics = new YPanel(container, "Harmonics", true);
-    harmonics->SetCaption(Tr("Harmonics"), 2);
+    harmonics->SetCaption(YTranslate("Harmonics"), 2);
     harmonics->SetHelp("<name>Harmonics panel</name> lets you add separate harmonics of the original signal.");
     stack(harmonics);
     auto* grid = new YLayoutGrid(harmonics, 3, 0);
@@ -87,7 +82,7 @@ YSignalGeneratorEditorAdvanced::YSignalGeneratorEditorAdvanced(YSignalGenerator&
     const auto envelope = [&](const char* id, const char* caption, const char* help, YEnvelope& curve,
                               bool& enabled) {
         auto* control = new YEnvelopeEditorControl(this, id, &curve);
-        control->SetCaption(Tr(caption), 1);
+        control->SetCaption(YTranslate(caption), 1);
         control->SetHelp(help);
         control->OnNotify.Connect(this, &YSignalGeneratorEditorAdvanced::OnChange);
         auto* button = new YCaptionButton("Enabled", YString(), kEnabledIcon, true, YValueRef<bool>::At(&enabled));

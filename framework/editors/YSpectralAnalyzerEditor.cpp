@@ -21,11 +21,6 @@ constexpr double kLogHigh = 4.301029995663981;  // log10 20000
 constexpr int32_t kLevelStep = 10;
 constexpr int32_t kLabelFont = 3;  // the style's small label font
 
-YString Tr(const char* text)
-{
-    return YTranslate(YString(text));
-}
-
 } // namespace
 
 YColor YSecondChannelColour(YColor colour)
@@ -323,7 +318,7 @@ void YSpectralAnalyzerGraphEditor::ShowSettings(YControl* owner, bool full)
 YButton* YSpectralAnalyzerGraphEditor::NewBarButton(YControl& parent, const char* caption, const char* icon,
                                                    bool* toggle, ClickHandler handler, const char* help)
 {
-    auto* button = new YButton(&parent, caption, Tr(caption));
+    auto* button = new YButton(&parent, caption, YTranslate(caption));
     if (icon != nullptr)
         button->SetIcon(YParseStdIcon(icon));
     if (toggle != nullptr) {
@@ -332,7 +327,7 @@ YButton* YSpectralAnalyzerGraphEditor::NewBarButton(YControl& parent, const char
     }
     if (handler != nullptr)
         button->OnButtonClick.Connect(this, handler);
-    button->SetHelp(Tr(help));
+    button->SetHelp(YTranslate(help));
     return button;
 }
 

@@ -39,11 +39,6 @@ constexpr int32_t kPrefilterWidth = 500;
 constexpr int32_t kPrefilterHeight = 300;
 constexpr int32_t kPrefilterLevelStep = 10;
 
-YString Tr(const char* text)
-{
-    return YTranslate(YString(text));
-}
-
 void SetSteps(YValueDouble& value, double reset)
 {
     value.increment = (value.maximum - value.minimum) / 100;
@@ -80,7 +75,7 @@ void Stack(YControl& column, YControl& control)
 YPanel* Captioned(YControl& parent, const YString& identifier, const char* caption)
 {
     auto* panel = new YPanel(&parent, identifier, true);
-    panel->SetCaption(Tr(caption), YCaptionSmall);
+    panel->SetCaption(YTranslate(caption), YCaptionSmall);
     new YLayoutOccupyBorder(panel, kBorder, kBorder, kBorder, kBorder);
     return panel;
 }
@@ -93,7 +88,7 @@ YSpectralAnalyzerSettingsWindow::YSpectralAnalyzerSettingsWindow(YSpectralAnalyz
       mPrefilterLevels(YSpectralAnalyzerSettings::kPrefilterYMin, YSpectralAnalyzerSettings::kPrefilterYMax,
                        kPrefilterLevelStep, false)
 {
-    SetCaption(Tr("Analyzer settings"), 2);
+    SetCaption(YTranslate("Analyzer settings"), 2);
     SetSizeX(Width);
     YSpectralAnalyzerAdvanced& analyzer = mEditor.Analyzer();
     YSpectralAnalyzerSettings& s = analyzer.settings;
@@ -155,8 +150,8 @@ YSpectralAnalyzerSettingsWindow::YSpectralAnalyzerSettingsWindow(YSpectralAnalyz
     switcher->AddControl(prefilterPage);
     BuildSettingsTab(*settingsPage);
     BuildPrefilterTab(*prefilterPage);
-    mTabs->AddTab(Tr("Settings"), settingsPage);
-    mTabs->AddTab(Tr("Prefilter"), prefilterPage);
+    mTabs->AddTab(YTranslate("Settings"), settingsPage);
+    mTabs->AddTab(YTranslate("Prefilter"), prefilterPage);
     mTabs->SetSelected(0, false);
     RefreshGroupStates();
 }
@@ -280,18 +275,18 @@ void YSpectralAnalyzerSettingsWindow::BuildSettingsTab(YControl& page)
     Stack(*appearance, *groups);
     auto* comparison = new YContainer(appearance, "ComparisonRow");
     auto* comparisonRow = new YLayoutHorizontal(comparison);
-    auto* copy = new YButton(comparison, "comparecopy", Tr("Copy"));
+    auto* copy = new YButton(comparison, "comparecopy", YTranslate("Copy"));
     copy->SetLayoutRatio(0, 0);
     copy->SetIcon(YParseStdIcon("clipboardcopy"));
-    copy->SetHelp(Tr("<name><img icon=clipboardcopy> button</name> copies current state into a clipboard so you can "
+    copy->SetHelp(YTranslate("<name><img icon=clipboardcopy> button</name> copies current state into a clipboard so you can "
                      "paste into another analyzer for comparison."));
     copy->OnButtonClick.Connect(this, &YSpectralAnalyzerSettingsWindow::OnCopy);
     comparisonRow->AddControl(copy);
     comparisonRow->AddControl(Group(*comparison, kComparisonGroup, "Comparison", s.comparison, s.comparisonEnable));
-    auto* paste = new YButton(comparison, "comparepaste", Tr("Paste"));
+    auto* paste = new YButton(comparison, "comparepaste", YTranslate("Paste"));
     paste->SetLayoutRatio(0, 0);
     paste->SetIcon(YParseStdIcon("clipboardpaste"));
-    paste->SetHelp(Tr("<name><img icon=clipboardpaste> button</name> pastes a comparison from system clipboard."));
+    paste->SetHelp(YTranslate("<name><img icon=clipboardpaste> button</name> pastes a comparison from system clipboard."));
     paste->OnButtonClick.Connect(this, &YSpectralAnalyzerSettingsWindow::OnPaste);
     comparisonRow->AddControl(paste);
     Stack(*appearance, *comparison);
@@ -376,11 +371,11 @@ YSpectralAnalyzerSettingsWindow::Binding& YSpectralAnalyzerSettingsWindow::Bind(
 YButton* YSpectralAnalyzerSettingsWindow::Toggle(YControl& parent, const char* identifier, const char* caption,
                                                  bool& setting, Reaction reaction, const char* help)
 {
-    auto* button = new YButton(&parent, identifier, Tr(caption));
+    auto* button = new YButton(&parent, identifier, YTranslate(caption));
     button->switchable = button->unswitchable = true;
     button->SetSwitchedVariable(YValueRef<bool>::At(&setting));
     if (help[0] != 0)
-        button->SetHelp(Tr(help));
+        button->SetHelp(YTranslate(help));
     Bind(*button, reaction);
     return button;
 }
@@ -392,8 +387,8 @@ YCheckBox* YSpectralAnalyzerSettingsWindow::Check(YControl& parent, const char* 
     binding.setting = &setting;
     binding.state = setting ? YCheckBox::On : YCheckBox::Off;
     binding.reaction = reaction;
-    auto* box = new YCheckBox(&parent, identifier, Tr(caption), YValueRef<int8_t>::At(&binding.state));
-    box->SetHelp(Tr(help));
+    auto* box = new YCheckBox(&parent, identifier, YTranslate(caption), YValueRef<int8_t>::At(&binding.state));
+    box->SetHelp(YTranslate(help));
     binding.control = box;
     box->OnNotify.Connect(this, &YSpectralAnalyzerSettingsWindow::OnBinding);
     return box;
@@ -405,8 +400,8 @@ YControlValue* YSpectralAnalyzerSettingsWindow::Tracker(YControl& parent, const 
 {
     auto* tracker = new YTracker(&parent, identifier, value, false);
     if (help[0] != 0)
-        tracker->SetHelp(Tr(help));
-    YAddLabeledControl(parent, YContent(Tr(caption)), *tracker);
+        tracker->SetHelp(YTranslate(help));
+    YAddLabeledControl(parent, YContent(YTranslate(caption)), *tracker);
     Bind(*tracker, reaction);
     return tracker;
 }
@@ -416,8 +411,8 @@ YControlValue* YSpectralAnalyzerSettingsWindow::Switcher(YControl& parent, const
                                                          const char* help)
 {
     auto* switcher = new YSwitcher(&parent, identifier, value, false);
-    switcher->SetHelp(Tr(help));
-    YAddLabeledControl(parent, YContent(Tr(caption)), *switcher);
+    switcher->SetHelp(YTranslate(help));
+    YAddLabeledControl(parent, YContent(YTranslate(caption)), *switcher);
     Bind(*switcher, reaction);
     return switcher;
 }

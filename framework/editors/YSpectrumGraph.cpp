@@ -1,5 +1,6 @@
 #include "framework/editors/YSpectrumGraph.h"
 
+#include "framework/core/YColor.h"
 #include "framework/core/YValueText.h"
 #include "framework/editors/YAxisRenderer.h"
 #include "framework/editors/YGraphArea.h"
@@ -17,11 +18,6 @@ constexpr double kDecades = 3.0;                 // 20 Hz ... 20 kHz
 constexpr int32_t kLabelRise = 20;
 constexpr int32_t kLabelPadding = 2;
 constexpr int32_t kDotRadius = 2;
-
-uint32_t WithAlpha(YColor colour, uint32_t alpha)
-{
-    return (colour.value & 0x00FFFFFFu) | (std::min(alpha, 255u) << 24);
-}
 
 int32_t Round(double v)
 {
@@ -94,7 +90,7 @@ void YSpectrumGraph::PaintColorStrip(YBitmap& bitmap, const YGraphMapping& mappi
         const double x = (i - mapping.xOrigin) * mapping.xInverseScale - mapping.xOffset;
         const YColor c = YColorMapAt(mAnalyzer.sonogramColourMap, DisplayAt(x));
         const uint32_t alpha = (graphAlpha * (c.Alpha() + 1)) >> 8;
-        bitmap.FillRectClipped<YColorOp::Alphablend>(i, base - h, i, base, WithAlpha(c, alpha));
+        bitmap.FillRectClipped<YColorOp::Alphablend>(i, base - h, i, base, YWithAlphaHeld(c.value, alpha));
     }
 }
 
@@ -133,7 +129,7 @@ void YSpectrumGraph::PaintPeaks(YBitmap& bitmap, const YGraphView& view, const Y
         const int32_t y = Round(mapping.ToPixelY(std::clamp<double>(p.display, 0.0, 1.0)));
         if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom)
             continue;
-        const uint32_t fill = WithAlpha(colour, ((a + 1) * (255 - 31 * rank)) >> 8);
+        const uint32_t fill = YWithAlphaHeld(colour.value, ((a + 1) * (255 - 31 * rank)) >> 8);
         const YString text = YSpectrumPeakText(p.frequency);
         int32_t width = 0, height = 0;
         YMeasureText(font, text, width, height);

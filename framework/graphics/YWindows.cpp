@@ -60,6 +60,12 @@ YWindows* YWindows::Get()
     return static_cast<YWindows*>(YGetGlobalWindows());
 }
 
+YWindowSystem* YWindows::GetWindowSystem()
+{
+    YWindows* windows = Get();
+    return windows != nullptr ? windows->WindowSystem() : nullptr;
+}
+
 YWindows::YWindows(YWindowsModule* module, YObject* style, YWindowSystem* windowSystem)
     : module(module), style(style), windowSystem(windowSystem)
 {

@@ -53,6 +53,8 @@ public:
                             bool* created = nullptr);
     // The current manager, or null.
     static YWindows* Get();
+    // The current manager's window system, or null without a manager.
+    static YWindowSystem* GetWindowSystem();
 
     // User-interface thread. Initialises the back end (the calling thread
     // becomes the user-interface thread), makes the default style when none

@@ -48,8 +48,6 @@ constexpr int32_t IconPaste = 37;
 constexpr uint32_t MultiParameterTag = 0x50544D4D;
 constexpr uint32_t CenteredText = 8;
 
-YString T(const char* text) { return YTranslate(YString(text)); }
-
 // A length in style units as pixels at the style's size factor.
 int32_t Scaled(YControl& control, int32_t length)
 {
@@ -208,24 +206,24 @@ void YEditorFrame::BuildCaption()
         activePresets.reset();
         contentParent = root;
     }
-    bypassButton = new YCaptionButton(YString("Bypass"), T("Bypass"), -1, true, YValueRef<bool>::At(&plugin.bypass));
+    bypassButton = new YCaptionButton(YString("Bypass"), YTranslate("Bypass"), -1, true, YValueRef<bool>::At(&plugin.bypass));
     bypassButton->OnClick.Connect(this, &YEditorFrame::OnBypass);
     root->AddCaptionButton(bypassButton);
 
     channelModeButton = new YCaptionButton(YString("ChannelMode"), YString("AAA"), -1, false);
     channelModeButton->width = Scaled(*root, ChannelModeButtonWidth);
-    channelModeButton->help = T(kChannelModeHelp);
+    channelModeButton->help = YTranslate(kChannelModeHelp);
     channelModeButton->OnClick.Connect(this, &YEditorFrame::OnChannelModeButton);
     root->AddCaptionButton(channelModeButton);
 
-    settingsButton = new YCaptionButton(YString("settings"), T("Settings"), -1, false);
-    settingsButton->help = T(kSettingsHelp);
+    settingsButton = new YCaptionButton(YString("settings"), YTranslate("Settings"), -1, false);
+    settingsButton->help = YTranslate(kSettingsHelp);
     settingsButton->OnClick.Connect(this, &YEditorFrame::OnSettingsButton);
     root->AddCaptionButton(settingsButton);
 
     if (plugin.HasModulators()) {
-        auto* random = new YCaptionButton(YString("random"), T("Random"), -1, false);
-        random->help = T(kRandomHelp);
+        auto* random = new YCaptionButton(YString("random"), YTranslate("Random"), -1, false);
+        random->help = YTranslate(kRandomHelp);
         random->OnClick.Connect(this, &YEditorFrame::OnRandomButton);
         root->InsertCaptionButton(0, random);
     }
@@ -257,7 +255,7 @@ void YEditorFrame::BuildMultiParameterBar(YControl& panel)
     multiParameterBar = new YContainer(&panel, "MultiParameters");
     (new YLayoutBottom(&panel))->AddControl(multiParameterBar);
     auto* row = new YLayoutTop(multiParameterBar);
-    const YString help = T(kMultiParameterHelp) + T(kSmartLearnHelp);
+    const YString help = YTranslate(kMultiParameterHelp) + YTranslate(kSmartLearnHelp);
     for (int32_t i = 0; i < YMultiParameterCount; ++i) {
         auto* button = new YButton(multiParameterBar, YString("multiparam") + YString::FromInt64(i), YString());
         button->SetHelp(help);
@@ -326,9 +324,9 @@ void YEditorFrame::BuildBottomBar()
         upsamplingSwitcher = new YSwitcher(bottomBar, "upsampling", upsamplingValue.get(), false);
         upsamplingSwitcher->SetMinimalClientSize(UpsamplingWidth, 0);
         upsamplingSwitcher->SetLayoutRatio(0, 100);
-        upsamplingSwitcher->SetHelp(T(kUpsamplingHelp));
+        upsamplingSwitcher->SetHelp(YTranslate(kUpsamplingHelp));
         upsamplingSwitcher->OnNotify.Connect(this, &YEditorFrame::OnUpsamplingChange);
-        auto* label = new YStatic(bottomBar, "upsamplingLabel", YContent(T("Upsampling"), CenteredText), false);
+        auto* label = new YStatic(bottomBar, "upsamplingLabel", YContent(YTranslate("Upsampling"), CenteredText), false);
         label->SetEnabledPartner(upsamplingSwitcher);
         bottomBar->GetLayouts().back()->AddControl(label);
         bottomBar->GetLayouts().back()->AddControl(upsamplingSwitcher);
@@ -341,24 +339,24 @@ void YEditorFrame::BuildBottomBar()
     }
     presetSelector->SetSelectedIndex(YValueRef<int32_t>::At(&plugin.selectedActivePreset), false);
     presetSelector->SetFont(YStdFontBold);
-    presetSelector->SetHelp(T(kPresetsHelp));
+    presetSelector->SetHelp(YTranslate(kPresetsHelp));
     presetSelector->OnNotify.Connect(this, &YEditorFrame::OnPresetSelected);
     bottomBar->GetLayouts().back()->AddControl(presetSelector);
 
     auto* ab = new YButton(bottomBar, "AH", YString("A/B"));
-    ab->SetHelp(T(kABHelp));
+    ab->SetHelp(YTranslate(kABHelp));
     ab->OnButtonClick.Connect(this, &YEditorFrame::OnAB);
     auto* morph = new YButton(bottomBar, "Morph", YString());
     morph->SetIcon(IconArrow);
-    morph->SetHelp(T(kMorphHelp));
+    morph->SetHelp(YTranslate(kMorphHelp));
     morph->OnButtonClick.Connect(this, &YEditorFrame::OnMorph);
     auto* copy = new YButton(bottomBar, "copy", YString());
     copy->SetIcon(IconCopy);
-    copy->SetHelp(T(kCopyHelp));
+    copy->SetHelp(YTranslate(kCopyHelp));
     copy->OnButtonClick.Connect(this, &YEditorFrame::OnCopy);
     auto* paste = new YButton(bottomBar, "paste", YString());
     paste->SetIcon(IconPaste);
-    paste->SetHelp(T(kPasteHelp));
+    paste->SetHelp(YTranslate(kPasteHelp));
     paste->OnButtonClick.Connect(this, &YEditorFrame::OnPaste);
     // The style's unit sizes of the bar's small buttons.
     ab->SetSizeX(Scaled(*root, ABWidth));
@@ -508,8 +506,8 @@ void YEditorFrame::OnMultiParameterMenu(const YOnClickParams& params)
 
 void YEditorFrame::FillSmartLearnMenu(YMenu& menu)
 {
-    menu.AddItem(new YMenuItem(T("Learn"), T("Records any parameters including ranges."), IconPencil, SmartLearn));
-    menu.AddItem(new YMenuItem(T("Clear & Learn"), T("Clears current parameters and then records parameters."),
+    menu.AddItem(new YMenuItem(YTranslate("Learn"), YTranslate("Records any parameters including ranges."), IconPencil, SmartLearn));
+    menu.AddItem(new YMenuItem(YTranslate("Clear & Learn"), YTranslate("Clears current parameters and then records parameters."),
                                IconPencil, SmartClearAndLearn));
 }
 
@@ -592,14 +590,14 @@ void YEditorFrame::UpdateMultiParameterNames()
         else if (!multiParameter.name.IsEmpty())
             caption = multiParameter.name;
         else
-            caption = T("Multiparameter ") + YString::FromInt64(i + 1);
+            caption = YTranslate("Multiparameter ") + YString::FromInt64(i + 1);
         button->SetText(caption);
         if (multiParameterEditors[i] == nullptr)
             continue;
         // A switching multiparameter shows its switch, the others their value.
         const bool switches = multiParameter.mode != YMultiParameterMode::Normal;
         multiParameterSwitches[i]->SetSwitched(multiParameter.IsSwitchOn());
-        multiParameterSwitches[i]->SetText(multiParameter.IsSwitchOn() ? T("On") : T("Off"));
+        multiParameterSwitches[i]->SetText(multiParameter.IsSwitchOn() ? YTranslate("On") : YTranslate("Off"));
         multiParameterTrackers[i]->Refresh();
         YControl* shown = switches ? static_cast<YControl*>(multiParameterSwitches[i]) : multiParameterTrackers[i];
         YControl* hidden = switches ? static_cast<YControl*>(multiParameterTrackers[i]) : multiParameterSwitches[i];

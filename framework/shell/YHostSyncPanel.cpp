@@ -16,11 +16,6 @@
 
 namespace
 {
-YString Tr(const char* text)
-{
-    return YTranslate(YString(text));
-}
-
 // The panel's handlers; owned by the panel's property table, so it lives
 // as long as the controls that call it.
 class SyncPanelHandlers : public YEventTarget
@@ -56,8 +51,8 @@ constexpr int32_t PhaseDescriptor = 3;
 
 void YCreateHostSyncPanel(YAudioPluginHostSync& sync, YControl& panel)
 {
-    panel.SetCaption(Tr("Synchronization"), YCaptionNormal);
-    panel.SetHelp(Tr("<name>Synchronization panel</name> contains parameters for to-host synchronization."));
+    panel.SetCaption(YTranslate("Synchronization"), YCaptionNormal);
+    panel.SetHelp(YTranslate("<name>Synchronization panel</name> contains parameters for to-host synchronization."));
     auto* handlers = new SyncPanelHandlers(sync, panel);
     panel.Properties().SetOwned(HandlersTag, handlers);
 
@@ -81,11 +76,11 @@ void YCreateHostSyncPanel(YAudioPluginHostSync& sync, YControl& panel)
     handlers->phase = std::move(phase);
 
     auto* length = new YSwitcher(&panel, "synclength", handlers->length.get(), false);
-    YAddLabeledControl(panel, YContent(Tr("Length"), 8), *length);
+    YAddLabeledControl(panel, YContent(YTranslate("Length"), 8), *length);
     auto* type = new YSwitcher(&panel, "synctype", handlers->type.get(), false);
-    YAddLabeledControl(panel, YContent(Tr("Type"), 8), *type);
+    YAddLabeledControl(panel, YContent(YTranslate("Type"), 8), *type);
     auto* tracker = new YTracker(&panel, "syncphase", handlers->phase.get(), false);
-    YAddLabeledControl(panel, YContent(Tr("Phase"), 8), *tracker);
+    YAddLabeledControl(panel, YContent(YTranslate("Phase"), 8), *tracker);
     for (YControl* control : {static_cast<YControl*>(length), static_cast<YControl*>(type),
                               static_cast<YControl*>(tracker)})
         control->OnNotify.Connect(handlers, &SyncPanelHandlers::OnSetting);

@@ -41,11 +41,6 @@ constexpr int32_t ListWidth = 150;
 constexpr int32_t ListRows = 8;
 constexpr int32_t ModeColumnWidth = 80;
 
-YString Tr(const char* text)
-{
-    return YTranslate(YString(text));
-}
-
 
 // The plug-in's processing lock, then the modulator lock.
 class TargetLocks
@@ -84,7 +79,7 @@ YModulatorEditor::YModulatorEditor(int32_t modulatorIndex, YAudioEffectPluginToA
     : YDialogWindow("ModulatorEditor"), index(modulatorIndex), modulator(*owner.GetModulator(modulatorIndex)),
       plugin(owner)
 {
-    SetCaption(Tr("Modulator ") + YString::FromInt64(index + 1), CaptionNormal);
+    SetCaption(YTranslate("Modulator ") + YString::FromInt64(index + 1), CaptionNormal);
     SetMinimalClientSize(MinimalWindowWidth, GetMinimalClientHeight());
     SetFlag(FlagSaveSubControlState, false);
     SetFlag(FlagAutoSaveState, false);
@@ -104,9 +99,9 @@ YModulatorEditor::YModulatorEditor(int32_t modulatorIndex, YAudioEffectPluginToA
     right->SetMinimalClientSize(ModeColumnWidth, 0);
     columns->AddControl(right);
     parametersPanel = new YPanel(this, "LFOParameters", true);
-    parametersPanel->SetCaption(Tr("Parameters"), CaptionNormal);
+    parametersPanel->SetCaption(YTranslate("Parameters"), CaptionNormal);
     parametersPanel->SetLayoutRatio(parametersPanel->GetLayoutRatioX(), DefaultLayoutRatio);
-    parametersPanel->SetHelp(Tr("<name>Parameters panel</name> configures how the modulator assignes values to the "
+    parametersPanel->SetHelp(YTranslate("<name>Parameters panel</name> configures how the modulator assignes values to the "
                                 "target parameters."));
     columns->AddControl(parametersPanel);
 
@@ -160,51 +155,51 @@ void YModulatorEditor::BuildTargets(YControl& panel)
     new YLayoutGrid(fields, 2);
     parameterButton = new YButton(fields, "Parameter", YString());
     parameterButton->OnButtonClick.Connect(this, &YModulatorEditor::ChangeTargetParameter);
-    YAddLabeledControl(*fields, YContent(Tr("Parameter")), *parameterButton);
-    parameterButton->SetHelp(Tr(TargetHelps[0]));
+    YAddLabeledControl(*fields, YContent(YTranslate("Parameter")), *parameterButton);
+    parameterButton->SetHelp(YTranslate(TargetHelps[0]));
 
     static double unbound = 0;
     static const int32_t noParameter = 0;
     value = new YParameterUnitsValue(&unbound, plugin, &noParameter);
     value->defaultNumber = 0.5;
     valueTracker = new YPreferredWidth<YTracker>(TrackerWidth, fields, "Value", value, true);
-    YAddLabeledControl(*fields, YContent(Tr("Value")), *valueTracker);
-    valueTracker->SetHelp(Tr(TargetHelps[1]));
+    YAddLabeledControl(*fields, YContent(YTranslate("Value")), *valueTracker);
+    valueTracker->SetHelp(YTranslate(TargetHelps[1]));
     maxValue = new YParameterUnitsValue(&unbound, plugin, &noParameter);
     maxValue->defaultNumber = 0.5;
     maxValueTracker = new YPreferredWidth<YTracker>(TrackerWidth, fields, "MaxValue", maxValue, true);
-    YAddLabeledControl(*fields, YContent(Tr("Maximal value")), *maxValueTracker);
-    maxValueTracker->SetHelp(Tr(TargetHelps[2]));
+    YAddLabeledControl(*fields, YContent(YTranslate("Maximal value")), *maxValueTracker);
+    maxValueTracker->SetHelp(YTranslate(TargetHelps[2]));
     depth = new YValuePercents(YValueRef<double>::At(&unbound), 0.0, 1.0);
     depth->defaultNumber = 1.0;
     depthTracker = new YPreferredWidth<YTracker>(TrackerWidth, fields, "Depth", depth, true);
-    YAddLabeledControl(*fields, YContent(Tr("Depth")), *depthTracker);
-    depthTracker->SetHelp(Tr(TargetHelps[3]));
+    YAddLabeledControl(*fields, YContent(YTranslate("Depth")), *depthTracker);
+    depthTracker->SetHelp(YTranslate(TargetHelps[3]));
     static int32_t unboundMode = 0;
     rangeMode = YValueEnums::RangeMode(YValueRef<int32_t>::At(&unboundMode));
     rangeModeSwitcher = new YSwitcher(fields, "RangeMode", rangeMode, true);
     rangeModeSwitcher->OnNotify.Connect(this, &YModulatorEditor::OnRangeSettingChanged);
-    YAddLabeledControl(*fields, YContent(Tr("Range mode")), *rangeModeSwitcher);
-    rangeModeSwitcher->SetHelp(Tr(TargetHelps[4]));
+    YAddLabeledControl(*fields, YContent(YTranslate("Range mode")), *rangeModeSwitcher);
+    rangeModeSwitcher->SetHelp(YTranslate(TargetHelps[4]));
     refreshList.insert(refreshList.end(), {valueTracker, maxValueTracker, depthTracker});
 
     auto* boxes = new YLayoutTop(settings);
-    invertBox = new YCheckBox(settings, "Invert", Tr("Invert"));
-    invertBox->SetHelp(Tr("<name>Invert</name> checkbox inverts the modulator shape, so minimum becomes maximum etc."));
+    invertBox = new YCheckBox(settings, "Invert", YTranslate("Invert"));
+    invertBox->SetHelp(YTranslate("<name>Invert</name> checkbox inverts the modulator shape, so minimum becomes maximum etc."));
     boxes->AddControl(invertBox);
-    useFirstRangeBox = new YCheckBox(settings, "UseFirstRange", Tr("Use first parameter's range"));
+    useFirstRangeBox = new YCheckBox(settings, "UseFirstRange", YTranslate("Use first parameter's range"));
     useFirstRangeBox->SetHelp(
-        Tr("<name>Use first parameter's range</name> makes the parameter use the same range as the first parameter in "
+        YTranslate("<name>Use first parameter's range</name> makes the parameter use the same range as the first parameter in "
            "the list. This is often useful if want to control the range somehow and apply the range to multiple "
            "parameters."));
     useFirstRangeBox->OnNotify.Connect(this, &YModulatorEditor::OnRangeSettingChanged);
     boxes->AddControl(useFirstRangeBox);
 
     shapeEditor = new YEnvelopeEditorControl(&panel, "Shape", nullptr);
-    shapeEditor->SetCaption(Tr("Shape"), CaptionNormal);
+    shapeEditor->SetCaption(YTranslate("Shape"), CaptionNormal);
     shapeEditor->SetControlType(YControlTypePanel);
     shapeEditor->SetHelp(
-        Tr("<name>Shape graph</name> lets you tweak the shape of the curve used to control selected parameter. X axis "
+        YTranslate("<name>Shape graph</name> lets you tweak the shape of the curve used to control selected parameter. X axis "
            "shows the original values, Y axis defines the results. Note that this takes some CPU, therefore you have "
            "to enable it using the <img icon=enable> button in the caption."));
     shapeEditor->Graph().lock = &YModulatorLock();
@@ -377,7 +372,7 @@ void YModulatorEditor::DeleteTarget(const YOnClickParams&)
 {
     if (modulator.targets.size() <= 1)
     {
-        YMessageDialogWindow::ShowInformation(YContent(Tr("There must be at least one parameter for each modulator.")),
+        YMessageDialogWindow::ShowInformation(YContent(YTranslate("There must be at least one parameter for each modulator.")),
                                               this);
         return;
     }

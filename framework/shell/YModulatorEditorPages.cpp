@@ -33,11 +33,6 @@ constexpr int32_t SubPanelGap = 12;
 constexpr int32_t FrequencyWidth = 250;
 constexpr int32_t MIDIChannelNames = 17;
 
-YString Tr(const char* text)
-{
-    return YTranslate(YString(text));
-}
-
 // A value over a number the modulator keeps, with its reset default.
 template <class Value>
 Value* Over(double& number, double minimum, double maximum, double defaultNumber)
@@ -114,7 +109,7 @@ YString Filled(const char* pattern, const char* first, const char* second = null
         if (at != std::string::npos)
             text.replace(at, 2, part);
     }
-    return Tr(text.c_str());
+    return YTranslate(text.c_str());
 }
 } // namespace
 
@@ -123,9 +118,9 @@ YTracker* YModulatorEditor::Row(YControl& parent, const char* id, const char* la
 {
     values.emplace_back(shown);
     auto* tracker = new YTracker(&parent, YString(id), shown, false);
-    YAddLabeledControl(parent, YContent(Tr(label)), *tracker);
+    YAddLabeledControl(parent, YContent(YTranslate(label)), *tracker);
     if (help != nullptr)
-        tracker->SetHelp(Tr(help));
+        tracker->SetHelp(YTranslate(help));
     if (refreshed)
         refreshList.push_back(tracker);
     return tracker;
@@ -149,7 +144,7 @@ YCaptionButton* YModulatorEditor::EnableButton(YPanel& panel, bool& flag, const 
     auto* button = new YCaptionButton(YString("enabled"), YString(), YParseStdIcon("enable"), true,
                                       YValueRef<bool>::At(&flag));
     if (help != nullptr)
-        button->help = Tr(help);
+        button->help = YTranslate(help);
     button->OnClick.Connect(this, &YModulatorEditor::OnCaptionButton);
     enableButtons.emplace_back(button, handler);
     panel.AddCaptionButton(button);
@@ -159,7 +154,7 @@ YCaptionButton* YModulatorEditor::EnableButton(YPanel& panel, bool& flag, const 
 YPanel* YModulatorEditor::ProjectPanel(YControl& page, bool& project, double& phase, double& interval,
                                        const char* help)
 {
-    YPanel* panel = SubPanel(page, "Project", Tr("Project onto the LFO shape"));
+    YPanel* panel = SubPanel(page, "Project", YTranslate("Project onto the LFO shape"));
     panel->SetHelp(YString::YStringCopy8Bit(help));
     EnableButton(*panel, project, ProjectEnableHelp, &YModulatorEditor::OnProjectEnable);
     Row(*panel, "Phase", "Phase", Over<YValueDegreesFrom01>(phase, 0, 1, 0.75), PhaseHelp);
@@ -171,17 +166,17 @@ void YModulatorEditor::BuildPages(YControl& right)
 {
     auto* stack = new YLayoutVertical(&right);
     signalGenerator = new YSignalGeneratorEditor(&right, "SignalGenerator", &modulator.generator);
-    signalGenerator->SetCaption(Tr("Modulator shape"), CaptionNormal);
+    signalGenerator->SetCaption(YTranslate("Modulator shape"), CaptionNormal);
     signalGenerator->SetControlType(YControlTypePanel);
     signalGenerator->SetLayoutRatio(signalGenerator->GetLayoutRatioX(), 0);
-    signalGenerator->SetHelp(Tr("<name>Signal generator</name> defines modulation LFO shape."));
+    signalGenerator->SetHelp(YTranslate("<name>Signal generator</name> defines modulation LFO shape."));
     stack->AddControl(signalGenerator);
 
     // All five tabs share the width.
     modeTabs = new YTabSet(&right, "Mode", true);
     modeTabs->SetFont(YStdFontLarge1);
     modeTabs->SetLayoutRatio(modeTabs->GetLayoutRatioX(), 0);
-    modeTabs->SetHelp(Tr(ModeHelp));
+    modeTabs->SetHelp(YTranslate(ModeHelp));
     modeTabs->OnNotify.Connect(this, &YModulatorEditor::OnModeTab);
     stack->AddControl(modeTabs);
 
@@ -202,13 +197,13 @@ void YModulatorEditor::BuildPages(YControl& right)
         auto* page = new YContainer(modePanel, YString(kind.id));
         pages->AddControl(page);
         (this->*kind.build)(*page);
-        modeTabs->AddTab(Tr(kind.id), page);
+        modeTabs->AddTab(YTranslate(kind.id), page);
     }
 }
 
 void YModulatorEditor::BuildNormalPage(YControl& page)
 {
-    page.SetHelp(Tr("<name>Normal panel</name> configures the normal mode, in which the modulator works as a standard "
+    page.SetHelp(YTranslate("<name>Normal panel</name> configures the normal mode, in which the modulator works as a standard "
                     "oscillator."));
     auto* top = new YContainer(&page, "NormalRows");
     (new YLayoutTop(&page))->AddControl(top);
@@ -217,8 +212,8 @@ void YModulatorEditor::BuildNormalPage(YControl& page)
                            "<name>Frequency</name> defines modulation speed, thus how quickly is the target value "
                            "changed.");
     frequencyTracker->SetMinimalClientSize(FrequencyWidth, frequencyTracker->GetMinimalClientHeight());
-    highSpeedBox = new YCheckBox(&page, "High-speed", Tr("High-speed"), YBoolBinding(modulator.highSpeed));
-    highSpeedBox->SetHelp(Tr("<name>High-speed</name> checkbox makes the modulator 10x faster."));
+    highSpeedBox = new YCheckBox(&page, "High-speed", YTranslate("High-speed"), YBoolBinding(modulator.highSpeed));
+    highSpeedBox->SetHelp(YTranslate("<name>High-speed</name> checkbox makes the modulator 10x faster."));
     (new YLayoutTop(&page))->AddControl(highSpeedBox);
 
     auto* panels = new YContainer(&page, "SyncAndReset");
@@ -233,10 +228,10 @@ void YModulatorEditor::BuildNormalPage(YControl& page)
     column->AddControl(syncPanel);
 
     midiResetPanel = new YPanel(panels, "MIDIReset", true);
-    midiResetPanel->SetCaption(Tr("MIDI reset"), CaptionNormal);
+    midiResetPanel->SetCaption(YTranslate("MIDI reset"), CaptionNormal);
     midiResetPanel->SetLayoutRatio(midiResetPanel->GetLayoutRatioX(), 0);
     midiResetPanel->SetHelp(
-        Tr("<name>MIDI reset panel</name> configures MIDI reset feature, which will reset modulator when a MIDI note "
+        YTranslate("<name>MIDI reset panel</name> configures MIDI reset feature, which will reset modulator when a MIDI note "
            "is received. This way you can make the modulator \"in-sync\" with your playing. Note that once you enable "
            "it, the modulator will not be in phase-sync with the host (tempo will remain synchronized though)."));
     new YLayoutGrid(midiResetPanel, 2);
@@ -248,15 +243,15 @@ void YModulatorEditor::BuildNormalPage(YControl& page)
     values.emplace_back(low);
     values.emplace_back(high);
     auto* velocity = new YTracker(midiResetPanel, "Velocity", low, false, high, false);
-    YAddLabeledControl(*midiResetPanel, YContent(Tr("Velocity range")), *velocity);
-    velocity->SetHelp(Tr("<name>Velocity range</name> defines velocity range of notes, that would reset the "
+    YAddLabeledControl(*midiResetPanel, YContent(YTranslate("Velocity range")), *velocity);
+    velocity->SetHelp(YTranslate("<name>Velocity range</name> defines velocity range of notes, that would reset the "
                          "modulator."));
     auto* channels = new YValueList(YValueRef<int32_t>::At(&modulator.midiResetChannel), ChannelNames,
                                     MIDIChannelNames);
     values.emplace_back(channels);
     auto* channel = new YSwitcher(midiResetPanel, "Channel", channels, false);
-    YAddLabeledControl(*midiResetPanel, YContent(Tr("Channel")), *channel);
-    channel->SetHelp(Tr("<name>Channel</name> defines note MIDI channel to reset the modulator."));
+    YAddLabeledControl(*midiResetPanel, YContent(YTranslate("Channel")), *channel);
+    channel->SetHelp(YTranslate("<name>Channel</name> defines note MIDI channel to reset the modulator."));
     Row(*midiResetPanel, "Phase", "Phase", Over<YValueDegreesFrom01>(modulator.midiResetPhase, 0, 1, 0),
         "<name>Phase</name> defines initial modulator phase after reset.", false);
 }
@@ -264,7 +259,7 @@ void YModulatorEditor::BuildNormalPage(YControl& page)
 void YModulatorEditor::BuildFollowerPage(YControl& page)
 {
     YModulator::FollowerSettings& f = modulator.follower;
-    page.SetHelp(Tr("<name>Follower panel</name> configures the follower mode, in which the modulator is driven by a "
+    page.SetHelp(YTranslate("<name>Follower panel</name> configures the follower mode, in which the modulator is driven by a "
                     "follower of the input audio, hence the current state depends on input audio level. Note that the "
                     "modulator shape still defines the transformation from current state into parameter values."));
     auto* top = new YContainer(&page, "FollowerRows");
@@ -292,18 +287,18 @@ void YModulatorEditor::BuildFollowerPage(YControl& page)
         ->SetHelp(Filled(LFOModulationHelp, "follower", "follower"));
     if (plugin.GetInputGroups() >= 2)
     {
-        sideChainBox = new YCheckBox(&page, "SideChain", Tr("Use side-chain"), YBoolBinding(modulator.sideChain));
-        sideChainBox->SetHelp(Tr("<name>Use side-chain</name> makes the any detection in follower or envelope modes "
+        sideChainBox = new YCheckBox(&page, "SideChain", YTranslate("Use side-chain"), YBoolBinding(modulator.sideChain));
+        sideChainBox->SetHelp(YTranslate("<name>Use side-chain</name> makes the any detection in follower or envelope modes "
                                  "use side-chain instead of regular input."));
         (new YLayoutTop(&page))->AddControl(sideChainBox);
     }
 
-    YPanel* advanced = SubPanel(page, "Advanced", Tr("Advanced"));
+    YPanel* advanced = SubPanel(page, "Advanced", YTranslate("Advanced"));
     auto* modes = new YValueList(YValueRef<int32_t>::At(&f.mode), FollowerModes, YLFOFollowerMode::Count);
     values.emplace_back(modes);
     auto* mode = new YSwitcher(advanced, "Mode", modes, false);
-    YAddLabeledControl(*advanced, YContent(Tr("Mode")), *mode);
-    mode->SetHelp(Tr(
+    YAddLabeledControl(*advanced, YContent(YTranslate("Mode")), *mode);
+    mode->SetHelp(YTranslate(
         "<name>Mode</name> controls the way the audio level is treated. <value>Linear</value> mode takes the audio "
         "level and uses it directly. This often tends to result in very low values. <value>Squared</value> mode treats "
         "the squared levels. This is some kind of compromise between linear and logarithmic modes. "
@@ -312,13 +307,13 @@ void YModulatorEditor::BuildFollowerPage(YControl& page)
         "treated as 1%, because the value of -40dB equals 0.01. In squared mode it becomes 10%. And finally in "
         "logarithmic mode it is 33%, because -40dB is in 33% from -60dB to 0dB."));
     auto* grid = dynamic_cast<YLayoutGrid*>(advanced->GetLayouts().back());
-    auto* maximize = new YCheckBox(advanced, "Maximize", Tr("Maximize"), YBoolBinding(f.maximize));
+    auto* maximize = new YCheckBox(advanced, "Maximize", YTranslate("Maximize"), YBoolBinding(f.maximize));
     maximize->SetLayoutRatio(0, maximize->GetLayoutRatioY());
     grid->AppendControl(maximize);
     auto* threshold = OverDescriptor<YValueVolume>(f.threshold, 0, 1);
     values.emplace_back(Squared(threshold));
     auto* thresholdTracker = new YTracker(advanced, "Threshold", values.back().get(), false);
-    thresholdTracker->SetHelp(Tr(
+    thresholdTracker->SetHelp(YTranslate(
         "<name>Maximize</name> enables threshold-based maximization. Normally the input signal is used to drive the "
         "envelope follower. In this mode however each input sample is treated as 0 or 1, depending on if it is above "
         "the threshold. As a result you can get very fast and sharp transitions."));
@@ -328,7 +323,7 @@ void YModulatorEditor::BuildFollowerPage(YControl& page)
     projectPanels[0] = ProjectPanel(page, f.project, f.phase.real.value, f.interval.real.value, nullptr);
     projectPanels[0]->SetHelp(Filled(ProjectHelp, "by the follower"));
 
-    YPanel* band = SubPanel(page, "BandPass", Tr("Bandpass"));
+    YPanel* band = SubPanel(page, "BandPass", YTranslate("Bandpass"));
     const double low = std::log10(20.0), high = std::log10(20000.0);
     Row(*band, "Minimum", "Minimum", Over<YValueFrequencyLog>(f.bandMin.real.value, low, high, low),
         "<name>Minimum</name> defines the high-pass filter cutoff frequency. The bandpass is disabled if both "
@@ -345,7 +340,7 @@ void YModulatorEditor::BuildFollowerPage(YControl& page)
 void YModulatorEditor::BuildEnvelopePage(YControl& page)
 {
     YModulator::EnvelopeSettings& e = modulator.envelope;
-    page.SetHelp(Tr("<name>Envelope panel</name> configures the envelope mode, in which the modulator is driven by an "
+    page.SetHelp(YTranslate("<name>Envelope panel</name> configures the envelope mode, in which the modulator is driven by an "
                     "ADSR envelope triggered by incoming audio or MIDI. Note that the modulator shape still defines "
                     "the transformation from current envelope state into parameter values."));
     auto* top = new YContainer(&page, "EnvelopeRows");
@@ -354,7 +349,7 @@ void YModulatorEditor::BuildEnvelopePage(YControl& page)
     auto* modes = new YValueList(YValueRef<int32_t>::At(&e.trigger), EnvelopeModes, YLFOEnvelopeMode::Count);
     values.emplace_back(modes);
     auto* mode = new YSwitcher(top, "Mode", modes, false);
-    YAddLabeledControl(*top, YContent(Tr("Mode")), *mode);
+    YAddLabeledControl(*top, YContent(YTranslate("Mode")), *mode);
     mode->OnNotify.Connect(this, &YModulatorEditor::OnRefreshEvent);
     thresholdOnTracker =
         Row(*top, "Threshold On", "Threshold On", Squared(Over<YValueVolume>(e.thresholdOn.real.value, 0, 1, 0.5)),
@@ -377,7 +372,7 @@ void YModulatorEditor::BuildEnvelopePage(YControl& page)
     projectPanels[1]->SetHelp(Filled(ProjectHelp, "by the envelope"));
 
     adsrEditor = new YADSREditor(&page, "Envelope.ADSR", YValueRef<YADSR>::At(&e.adsr), false, false);
-    adsrEditor->SetCaption(Tr("Shape"), CaptionNormal);
+    adsrEditor->SetCaption(YTranslate("Shape"), CaptionNormal);
     adsrEditor->SetControlType(YControlTypePanel);
     page.SetClientControl(adsrEditor);
 }
@@ -385,7 +380,7 @@ void YModulatorEditor::BuildEnvelopePage(YControl& page)
 void YModulatorEditor::BuildRandomPage(YControl& page)
 {
     YModulator::RandomizerSettings& r = modulator.randomizer;
-    page.SetHelp(Tr("<name>Random panel</name> configures the random mode, in which the modulator is driven by random "
+    page.SetHelp(YTranslate("<name>Random panel</name> configures the random mode, in which the modulator is driven by random "
                     "generator, which however produces smooth signal and it is the same everytime you play the song, "
                     "unless you change the parameters."));
     auto* top = new YContainer(&page, "RandomRows");
@@ -407,7 +402,7 @@ void YModulatorEditor::BuildPitchPage(YControl& page)
 {
     YModulator::PitchSettings& p = modulator.pitch;
     const double low = std::log10(20.0), high = std::log10(20000.0);
-    page.SetHelp(Tr("<name>Pitch panel</name> configures the pitch detection mode, in which the modulator is driven by "
+    page.SetHelp(YTranslate("<name>Pitch panel</name> configures the pitch detection mode, in which the modulator is driven by "
                     "input signal's pitch. Obviously this mode is designed for monophonic audio (vocals, bass "
                     "guitar...) only."));
     auto* top = new YContainer(&page, "PitchRows");
@@ -424,8 +419,8 @@ void YModulatorEditor::BuildPitchPage(YControl& page)
     Row(*top, "LFOAmount", "LFO modulation", Over<YValuePercents>(p.lfoModulation.real.value, 0, 1, 0), nullptr)
         ->SetHelp(Filled(LFOModulationHelp, "pitch detector", "pitch detector"));
 
-    YPanel* detector = SubPanel(page, "Detector", Tr("Detector"));
-    detector->SetHelp(Tr("<name>Detector panel</name> contains parameters affecting the pitch detection. These you "
+    YPanel* detector = SubPanel(page, "Detector", YTranslate("Detector"));
+    detector->SetHelp(YTranslate("<name>Detector panel</name> contains parameters affecting the pitch detection. These you "
                          "can use to make the detector work well with your audio material."));
     Row(*detector, "MinFrequencyRec", "Min frequency",
         Over<YValueFrequencyLog>(p.minRecognized.real.value, low, high, std::log10(50.0)),
@@ -454,8 +449,8 @@ void YModulatorEditor::BuildPitchPage(YControl& page)
         "minimize artifacts caused by beginning and ending sections of vocals for example, where the pitch usually "
         "fluctuates a lot.");
 
-    YPanel* shift = SubPanel(page, "Shift", Tr("Shift"));
-    shift->SetHelp(Tr("<name>Shift panel</name> lets you shift the detected frequency by specified different amounts. "
+    YPanel* shift = SubPanel(page, "Shift", YTranslate("Shift"));
+    shift->SetHelp(YTranslate("<name>Shift panel</name> lets you shift the detected frequency by specified different amounts. "
                       "All parameters do basically the same thing, but it different units."));
     for (auto [id, descriptor, limit, help] :
          {std::tuple{"Octaves", &p.octaves, 10,
@@ -471,9 +466,9 @@ void YModulatorEditor::BuildPitchPage(YControl& page)
     Row(*shift, "Cents", "Cents", Formatted(p.cents.real.value, -100, 100, 0, "{+0.1}"),
         "<name>Cents</name> shifts the detected pitch by specified number of cents of a semitone.");
 
-    autoTunePanel = SubPanel(page, "Auto-tune", Tr("Auto-tune"));
+    autoTunePanel = SubPanel(page, "Auto-tune", YTranslate("Auto-tune"));
     autoTunePanel->SetHelp(
-        Tr("<name>Auto-tune panel</name> provides automatic tuner parameters. When the pitch detector computes the "
+        YTranslate("<name>Auto-tune panel</name> provides automatic tuner parameters. When the pitch detector computes the "
            "pitch of the input signal, it can further adjust this value the same way an auto-tune plugin works. Note "
            "that there are no modifications in the input signal, only the pitch is detected differently."));
     EnableButton(*autoTunePanel, p.autoTune,

@@ -26,11 +26,6 @@ constexpr int32_t ButtonsPerRow = 8;
 constexpr int32_t ChoiceLearn = 0;
 constexpr int32_t ChoiceClearAndLearn = 1;
 
-YString Tr(const char* text)
-{
-    return YTranslate(YString(text));
-}
-
 std::function<int32_t(YControl&)>& Chooser()
 {
     static std::function<int32_t(YControl&)> chooser;
@@ -45,8 +40,8 @@ int32_t ShowMenu(YControl& owner)
         return -1;
     YMenu menu(&owner, YString());
     const int32_t pencil = YParseStdIcon("pencil");
-    menu.AddItem(new YMenuItem(Tr("Learn"), Tr("Records any parameters including ranges."), pencil, ChoiceLearn));
-    menu.AddItem(new YMenuItem(Tr("Clear & Learn"), Tr("Clears current parameters and then records parameters."),
+    menu.AddItem(new YMenuItem(YTranslate("Learn"), YTranslate("Records any parameters including ranges."), pencil, ChoiceLearn));
+    menu.AddItem(new YMenuItem(YTranslate("Clear & Learn"), YTranslate("Clears current parameters and then records parameters."),
                                pencil, ChoiceClearAndLearn));
     return menu.ShowAndGetValue(&owner);
 }
@@ -107,7 +102,7 @@ public:
         {
             const YModulator* modulator = plugin.GetModulator(i);
             const bool learning = modulator != nullptr && modulator->learning;
-            buttons[i]->SetText(learning ? YString("REC") : Tr("Modulator ") + YString::FromInt64(i + 1));
+            buttons[i]->SetText(learning ? YString("REC") : YTranslate("Modulator ") + YString::FromInt64(i + 1));
             buttons[i]->SetFont(learning ? YStdFontBold : YStdFontNormal);
             buttons[i]->Invalidate();
         }
@@ -139,7 +134,7 @@ void YCreateModulatorPanel(YAudioEffectPluginToAudioPluginAdapter& plugin, YCont
         if (i % ButtonsPerRow == 0)
             row = new YLayoutTop(&container);
         auto* button = new YButton(&container, YString("lfo") + YString::FromInt64(i), YString());
-        button->SetHelp(Tr(ButtonHelp));
+        button->SetHelp(YTranslate(ButtonHelp));
         button->SetFlag(YControl::FlagIncludeChildHelp, i == 0);
         button->Properties().Set(IndexTag, i);
         button->OnButtonClick.Connect(handlers, &ModulatorPanelHandlers::OnOpen);
@@ -149,7 +144,7 @@ void YCreateModulatorPanel(YAudioEffectPluginToAudioPluginAdapter& plugin, YCont
         auto* menu = new YButton(button, "Menu", YString());
         menu->SetIcon(YParseStdIcon("pencil"));
         menu->SetControlType(YControlTypeNoBackground);
-        menu->SetHelp(Tr(PencilHelp));
+        menu->SetHelp(YTranslate(PencilHelp));
         menu->SetFlag(YControl::FlagIncludeChildHelp, i == 0);
         menu->SetLayoutRatio(0, 0);
         menu->Properties().Set(IndexTag, i);

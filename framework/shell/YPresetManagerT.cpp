@@ -22,8 +22,6 @@
 
 namespace {
 
-YString T(const char* text) { return YTranslate(YString(text), YString()); }
-
 YControl* HostOf(const YOnItemParams<YCaptionButton*>& params) { return reinterpret_cast<YControl*>(params.data); }
 
 // The automatic exchange of an opening preset window, when one is due.
@@ -82,9 +80,9 @@ YPresetPrompts YPresetPrompts::Stock()
     prompts.choosePath = [](YControl& over, bool save, YString& path) {
         YFileRequest request;
         request.identifier = YString("ExportPresets");
-        request.caption = save ? T("Export preset directory") : T("Import preset directory");
+        request.caption = save ? YTranslate("Export preset directory") : YTranslate("Import preset directory");
         request.save = save;
-        request.filterName = T("Preset directories");
+        request.filterName = YTranslate("Preset directories");
         request.extension = YString("ypresets");
         return YChooseFile(&over, request, path);
     };
@@ -147,19 +145,19 @@ bool YPresetManager::ShowPresetMenu(YControl& host, const YString& description)
 
 void YPresetManager::CreatePresetBar(YControl& host, bool menu)
 {
-    auto* presets = new YCaptionButton(YString("presetbutton"), T("Presets"), YParseStdIcon(YString("process")), false);
+    auto* presets = new YCaptionButton(YString("presetbutton"), YTranslate("Presets"), YParseStdIcon(YString("process")), false);
     presets->OnClick.Connect(this, menu ? &YPresetManager::OnPresetMenuButton : &YPresetManager::OnPresetButton);
-    presets->help = T("<name>Presets button</name> displays a window where you can load and manage available presets.");
+    presets->help = YTranslate("<name>Presets button</name> displays a window where you can load and manage available presets.");
     host.AddCaptionButton(presets);
 
     auto* previous = new YCaptionButton(YString("presetprevious"), YString(), YParseStdIcon(YString("left")), false);
     previous->OnClick.Connect(this, &YPresetManager::OnPreviousPreset);
-    previous->help = T("<name><img icon=left> button</name> loads previous preset.");
+    previous->help = YTranslate("<name><img icon=left> button</name> loads previous preset.");
     host.AddCaptionButton(previous);
 
     auto* next = new YCaptionButton(YString("presetnext"), YString(), YParseStdIcon(YString("right")), false);
     next->OnClick.Connect(this, &YPresetManager::OnNextPreset);
-    next->help = T("<name><img icon=right> button</name> loads next preset.");
+    next->help = YTranslate("<name><img icon=right> button</name> loads next preset.");
     next->Set(YCaptionButton::GapBefore, true);
     host.AddCaptionButton(next);
 }
@@ -174,7 +172,7 @@ void YPresetManager::OnPresetMenuButton(const YOnItemParams<YCaptionButton*>& pa
     YControl* host = HostOf(params);
     if (host == nullptr)
         return;
-    if (ShowPresetMenu(*host, T("Shows a preset editor providing additional features.")))
+    if (ShowPresetMenu(*host, YTranslate("Shows a preset editor providing additional features.")))
         ShowPresetWindow(host);
 }
 

@@ -25,8 +25,6 @@ constexpr int32_t RowGap = 3;
 // The modal result of a window that closes after storing a preset.
 constexpr int32_t StoredResult = 2;
 
-YString T(const char* text) { return YTranslate(YString(text), YString()); }
-
 enum ButtonIndex : int32_t
 {
     FolderAdd,
@@ -76,32 +74,32 @@ YPresetWindow::YPresetWindow(YPresetManager& manager, YControl* parent)
     : YWindow(manager.key + YString("presets")), manager(manager), document(manager.key + YString("presetspresets"))
 {
     SetOwner(parent);
-    SetCaption(T("Presets"), GetCaptionType());
+    SetCaption(YTranslate("Presets"), GetCaptionType());
     ReadDocument();
-    SetHelp(T("<name>Preset management window</name> provides management for your presets."));
+    SetHelp(YTranslate("<name>Preset management window</name> provides management for your presets."));
 
     auto* splitter = new YSplitter(this, "splitter", false);
     SetClientControl(splitter);
     splitter->SetGridSize(2, 1);
 
     tree = new YPresetTreeControl(splitter, "tree");
-    tree->SetCaption(T("Folders"), 1);
+    tree->SetCaption(YTranslate("Folders"), 1);
     tree->showRoot = true;
-    tree->SetHelp(T("<name>Folders tree</name> lets you organize your presets into any number of folders. Use the "
+    tree->SetHelp(YTranslate("<name>Folders tree</name> lets you organize your presets into any number of folders. Use the "
                     "buttons in the bottom to create, rename or delete subfolders."));
     rootItem = tree->Rebuild(document);
     tree->OnSelectionChange.Connect(this, &YPresetWindow::OnTreeSelection);
     tree->OnItemOpen.Connect(this, &YPresetWindow::OnTreeItemOpened);
 
     list = new YListBox(splitter, "listbox");
-    list->SetCaption(T("Presets"), 1);
+    list->SetCaption(YTranslate("Presets"), 1);
     list->itemHeight = 0;
     list->CreateList();
     // In style units: the list keeps its room at every size factor.
     list->SetMinimalClientSize(150, 300);
     list->OnLeftDoubleClick.Connect(this, &YPresetWindow::OnLoadPreset);
     list->OnItemActivate.Connect(this, &YPresetWindow::OnListActivate);
-    list->SetHelp(T("<name>Presets list</name> contains all presets available in selected folder. "
+    list->SetHelp(YTranslate("<name>Presets list</name> contains all presets available in selected folder. "
                     "<control>Double-click</control> or a preset or use <control>Load</control> button to load a "
                     "preset. Use buttons in the bottom of the list to perform additional changes."));
 
@@ -110,7 +108,7 @@ YPresetWindow::YPresetWindow(YPresetManager& manager, YControl* parent)
     for (int32_t i = 0; i < ButtonCount; ++i) {
         const ButtonSpec& spec = kButtons[i];
         YControl* host = i < PresetLoad ? static_cast<YControl*>(tree) : list;
-        auto* button = new YButton(host, YString(spec.identifier), T(spec.caption));
+        auto* button = new YButton(host, YString(spec.identifier), YTranslate(spec.caption));
         button->SetIcon(YParseStdIcon(YString(spec.icon)));
         button->SetFlag(FlagTabStop, false);
         button->OnButtonClick.Connect(this, spec.handler);
@@ -383,8 +381,8 @@ void YPresetWindow::OnNewFolder(const YOnClickParams&)
         YPresetTreeItem* folder = SelectedFolder();
         if (folder == nullptr)
             return;
-        YString name = T("New folder ");
-        if (!AskText(T("Enter name of the new folder"), name))
+        YString name = YTranslate("New folder ");
+        if (!AskText(YTranslate("Enter name of the new folder"), name))
             return;
         YXmlItem* element = manager.AddFolder(document, *folder->element, name);
         if (manager.DocumentReloaded()) {
@@ -407,7 +405,7 @@ void YPresetWindow::OnRenameFolder(const YOnClickParams&)
         if (folder == nullptr || folder == rootItem)
             return;
         YString name = folder->name;
-        if (!AskText(T("Enter new name of the folder"), name))
+        if (!AskText(YTranslate("Enter new name of the folder"), name))
             return;
         YXmlItem* element = manager.RenameFolder(document, *folder->element, name);
         if (manager.DocumentReloaded()) {
@@ -427,7 +425,7 @@ void YPresetWindow::OnDeleteFolder(const YOnClickParams&)
         YPresetTreeItem* folder = SelectedFolder();
         if (folder == nullptr || folder == rootItem)
             return;
-        if (!Confirm(T("Are you sure you want to delete selected folder including all presets and subfolders?")))
+        if (!Confirm(YTranslate("Are you sure you want to delete selected folder including all presets and subfolders?")))
             return;
         YPresetTreeItem* parentItem = folder->parent;
         manager.DeleteFolder(document, folder->element);
@@ -471,7 +469,7 @@ void YPresetWindow::OnImportFolder(const YOnClickParams&)
             return;
         YXmlItem imported;
         YPresetManagerBase::ReadPresetDirectory(path, imported);
-        if (!Confirm(T("This function will replace remove all presets in selected "
+        if (!Confirm(YTranslate("This function will replace remove all presets in selected "
                                                   "directory and replace them with presets loaded from the file. "
                                                   "Are you sure you want to continue?")))
             return;
@@ -510,9 +508,9 @@ void YPresetWindow::OnAddPreset(const YOnClickParams&)
             return;
         YString name;
         if (manager.owner != nullptr && manager.owner->NamesPresets()) {
-            name = T("Preset ") + YString::FromInt64(static_cast<int64_t>(rows.size()) + 1);
+            name = YTranslate("Preset ") + YString::FromInt64(static_cast<int64_t>(rows.size()) + 1);
             do {
-                if (!AskText(T("Enter name of the new preset"), name))
+                if (!AskText(YTranslate("Enter name of the new preset"), name))
                     return;
             } while (name.IsEmpty());
         }
@@ -530,7 +528,7 @@ void YPresetWindow::OnReplacePreset(const YOnClickParams&)
         YXmlItem* preset = SelectedPreset();
         if (preset == nullptr)
             return;
-        if (!Confirm(T("Are you sure you want to replace selected preset?")))
+        if (!Confirm(YTranslate("Are you sure you want to replace selected preset?")))
             return;
         const bool replaced = manager.ReplacePreset(document, *preset);
         AfterChange();
@@ -548,7 +546,7 @@ void YPresetWindow::OnDeletePreset(const YOnClickParams&)
         YXmlItem* preset = SelectedPreset();
         if (preset == nullptr)
             return;
-        if (!Confirm(T("Are you sure you want to delete selected preset?")))
+        if (!Confirm(YTranslate("Are you sure you want to delete selected preset?")))
             return;
         // From the folder that holds it, whichever folder the tree shows now.
         manager.DeletePreset(document, preset);

@@ -22,8 +22,6 @@
 
 namespace {
 
-YString T(const char* text) { return YTranslate(YString(text)); }
-
 constexpr int32_t IconEye = 11;
 constexpr int32_t IconPencil = 32;
 constexpr int32_t IconProcess = 38;
@@ -81,7 +79,7 @@ void YSettingsMenu::Fill(YMenu& menu, bool resizable)
         }
         if (entry.value == YSettingsMenuEntry::DefaultSize && !resizable)
             continue;
-        menu.AddItem(new YMenuItem(T(entry.title), T(entry.description), entry.icon, entry.value));
+        menu.AddItem(new YMenuItem(YTranslate(entry.title), YTranslate(entry.description), entry.icon, entry.value));
     }
 }
 
@@ -110,12 +108,12 @@ void YSettingsMenu::Perform(int32_t entry, YControl& editor)
         case YSettingsMenuEntry::Style: EditStyle(editor); break;
         case YSettingsMenuEntry::DefaultSize:
             plugin.SetDefaultSizeToCurrent();
-            YMessageDialogWindow::ShowInformation(YContent(T("Default editor size has successfuly been set.")),
+            YMessageDialogWindow::ShowInformation(YContent(YTranslate("Default editor size has successfuly been set.")),
                                                   &editor);
             break;
         case YSettingsMenuEntry::DefaultSettings:
             plugin.SetDefaultSettingsToCurrent();
-            YMessageDialogWindow::ShowInformation(YContent(T("Default settings have successfuly been set.")),
+            YMessageDialogWindow::ShowInformation(YContent(YTranslate("Default settings have successfuly been set.")),
                                                   &editor);
             break;
         case YSettingsMenuEntry::Updates: StartUpdateCheck(); break;
@@ -127,7 +125,7 @@ void YSettingsMenu::Perform(int32_t entry, YControl& editor)
                 YOpenSupportMail(plugin.GetProductName());
             } catch (const YException&) {
                 YMessageDialogWindow::ShowInformation(
-                    YContent(T("Could not open your mail client. There is probably none configured in your "
+                    YContent(YTranslate("Could not open your mail client. There is probably none configured in your "
                                "system.")),
                     &editor);
             }
@@ -172,7 +170,7 @@ void YSettingsMenu::ShowContactForm(YControl& editor)
 {
     if (job)
         return;
-    YNoteWindow window(&editor, YString("note"), YString(), YContent(T(kContactIntro)));
+    YNoteWindow window(&editor, YString("note"), YString(), YContent(YTranslate(kContactIntro)));
     if (window.ShowModal() != 1)
         return;
     const YString product = plugin.GetProductName();
@@ -206,7 +204,7 @@ void YSettingsMenu::Tick(YControl& editor)
             if (failed)
                 YMessageDialogWindow::ShowError(YContent(error), &editor);
             else
-                YMessageDialogWindow::ShowInformation(YContent(T("Your note has successfully been posted.")),
+                YMessageDialogWindow::ShowInformation(YContent(YTranslate("Your note has successfully been posted.")),
                                                       &editor);
         }
     });

@@ -16,8 +16,6 @@
 
 namespace {
 
-YString T(const char* text) { return YTranslate(YString(text)); }
-
 struct ChannelModeText
 {
     const char* name;
@@ -57,7 +55,7 @@ void Reporting(YControl& window, const char* entry, Body&& body)
 YControl* NewPanel(YControl& window, const char* identifier, const char* caption, int32_t span)
 {
     auto* panel = new YPanel(&window, identifier, true);
-    panel->SetCaption(T(caption), YCaptionNormal);
+    panel->SetCaption(YTranslate(caption), YCaptionNormal);
     panel->SetFlag(YControl::FlagAutoMinimalSize, true);
     auto* grid = static_cast<YLayoutGrid*>(window.GetLayouts().front());
     grid->AppendControl(panel);
@@ -68,7 +66,7 @@ YControl* NewPanel(YControl& window, const char* identifier, const char* caption
 
 YCheckBox* NewBox(YControl& panel, const char* identifier, const char* title, const char* info, bool checked)
 {
-    auto* box = new YCheckBoxWithInfo(&panel, identifier, T(title), T(info));
+    auto* box = new YCheckBoxWithInfo(&panel, identifier, YTranslate(title), YTranslate(info));
     box->SetCheck(static_cast<int8_t>(checked ? YCheckBox::On : YCheckBox::Off));
     panel.GetLayouts().back()->AppendControl(box);
     return box;
@@ -81,13 +79,13 @@ YString YChannelModeMenuText(int32_t mode)
     if (mode < 0 || mode >= YChannelMode::Count)
         return YString();
     return YString("<p><b>") + YString(kChannelModes[mode].name) + YString("</b><p>") +
-           T(kChannelModes[mode].description);
+           YTranslate(kChannelModes[mode].description);
 }
 
 YSettingsWindow::YSettingsWindow(YTarnwellAudioEffectPlugin& plugin) : YWindow("Settings"), plugin(plugin)
 {
     uploadQuestion = &YPresetExchange::AskUploadConsent;
-    SetCaption(T("Settings"), YCaptionNormal);
+    SetCaption(YTranslate("Settings"), YCaptionNormal);
     SetFlag(FlagSaveWindowPosSize, false);
     SetFlag(FlagCloseOnEscape, true);
     SetFlag(FlagMoveToScreenCenter, true);
@@ -137,7 +135,7 @@ YSettingsWindow::YSettingsWindow(YTarnwellAudioEffectPlugin& plugin) : YWindow("
     for (int32_t mode = 0; mode < YChannelMode::Count; ++mode) {
         // The names are the same in every language.
         auto* box = new YCheckBoxWithInfo(channel, YString(), YString(kChannelModes[mode].name),
-                                          T(kChannelModes[mode].description));
+                                          YTranslate(kChannelModes[mode].description));
         channel->GetLayouts().back()->AppendControl(box);
         channelModes.Add(box);
         if (mode == plugin.GetChannelMode())
@@ -245,7 +243,7 @@ void YSettingsWindow::OnSurroundSwitch(const YOnNotifyParams&)
 {
     Reporting(*this, "YTarnwellAudioEffectPlugin::SettingsWindow::OnSurroundSwitch", [&] {
         YSetSurroundSetting(surroundBox->GetCheck() == YCheckBox::On ? 1 : 0);
-        YMessageDialogWindow::ShowInformation(YContent(T("Please restart your host for the settings to take "
+        YMessageDialogWindow::ShowInformation(YContent(YTranslate("Please restart your host for the settings to take "
                                                          "effect. You may also need to make your host rescan the "
                                                          "plugins.")),
                                               nullptr);
@@ -271,7 +269,7 @@ int32_t YShowChannelModeMenu(YTarnwellAudioEffectPlugin& plugin, YControl& over)
 {
     YMenu menu(&over, "ChannelModeMenu");
     for (int32_t mode = 0; mode < YChannelMode::Count; ++mode)
-        menu.AddItem(new YMenuItem(YString(kChannelModes[mode].name), T(kChannelModes[mode].description), -1, mode));
+        menu.AddItem(new YMenuItem(YString(kChannelModes[mode].name), YTranslate(kChannelModes[mode].description), -1, mode));
     const int32_t chosen = menu.ShowAndGetValue(&over);
     if (chosen >= 0 && chosen < YChannelMode::Count)
         plugin.SetChannelMode(chosen);

@@ -1,6 +1,7 @@
 // Measuring, line breaking and painting of STML items.
 #include "framework/styles/YSTML.h"
 
+#include "framework/core/YColor.h"
 #include "framework/graphics/YAlphaMask.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawer.h"
@@ -30,16 +31,6 @@ uint32_t InvertValue(uint32_t colour)
     c.GetHSV(hue, saturation, value);
     c.SetHSV(hue, saturation, 255 - value);
     return c.value;
-}
-
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
-{
-    return (colour & 0x00FFFFFFu) | (alpha << 24);
-}
-
-uint32_t ScaledAlpha(uint32_t alpha, uint32_t factor)
-{
-    return ((alpha + 1) * factor) >> 8;
 }
 
 int32_t Width(const YRect& rect)
@@ -306,18 +297,18 @@ bool YSTMLItem::PaintBackground(YSTMLPaintContext& context, const YRect& rect, b
         text = InvertRGB(text);
     if (invert != 0)
     {
-        FillGradient(drawer, rect, WithAlpha(text, ScaledAlpha(text >> 24, 255)));
+        FillGradient(drawer, rect, YWithAlpha(text, YScaledAlpha(text >> 24, 255)));
         return !inverted;
     }
     YRect inside = rect;
     for (int32_t i = 0; i < border && !inside.IsEmpty(); ++i)
     {
-        drawer.Rectangle(inside, WithAlpha(text, ScaledAlpha(text >> 24, borderAlpha)), Blend);
+        drawer.Rectangle(inside, YWithAlpha(text, YScaledAlpha(text >> 24, borderAlpha)), Blend);
         inside = YRect{inside.left + 1, inside.top + 1, inside.right - 1, inside.bottom - 1};
     }
     if (fillAlpha > 0)
     {
-        FillGradient(drawer, inside, WithAlpha(text, ScaledAlpha(text >> 24, fillAlpha)));
+        FillGradient(drawer, inside, YWithAlpha(text, YScaledAlpha(text >> 24, fillAlpha)));
         return inverted;
     }
     if (fillColour.Alpha() > 0)
@@ -659,10 +650,10 @@ void YSTMLLine::GetNaturalSize(YSTMLPaintContext&, int32_t& width, int32_t& heig
 void YSTMLLine::DrawContent(YSTMLPaintContext& context, const YRect& rect, bool inverted)
 {
     uint32_t colour = context.drawer->GetStdColor(this->colour);
-    const uint32_t a = ScaledAlpha(colour >> 24, alpha);
+    const uint32_t a = YScaledAlpha(colour >> 24, alpha);
     if (a == 0)
         return;
-    colour = WithAlpha(inverted ? InvertRGB(colour) : colour, a);
+    colour = YWithAlpha(inverted ? InvertRGB(colour) : colour, a);
     const int32_t top = (rect.top + rect.bottom - thickness) / 2;
     context.drawer->FillRectangle(YRect{rect.left + horizontalSpace, top, rect.right - horizontalSpace, top + thickness - 1},
                                   colour, Blend);

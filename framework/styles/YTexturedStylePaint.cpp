@@ -3,6 +3,7 @@
 #include "framework/styles/YTexturedStyle.h"
 
 #include "framework/controls/YControl.h"
+#include "framework/core/YColor.h"
 #include "framework/core/YException.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/styles/YStyledControl.h"
@@ -48,16 +49,6 @@ YString ElidedText(YFont& font, const YString& text, int32_t width)
 constexpr double Pi = 3.14159265358979323846;
 // A value arc never draws more pointers than this, however large the knob.
 constexpr int32_t MaxArcSteps = 4096;
-
-uint32_t ScaledAlpha(uint32_t alpha, uint32_t stateAlpha)
-{
-    return ((alpha + 1) * stateAlpha) >> 8;
-}
-
-uint32_t WithAlpha(const YColor& colour, uint32_t alpha)
-{
-    return (colour.value & 0x00FFFFFFu) | (alpha << 24);
-}
 
 YRect Intersect(const YRect& a, const YRect& b)
 {
@@ -196,12 +187,12 @@ void YTexturedStyle::ImageState::Draw(YDrawer& drawer, const YRect& rect, uint32
         YBitmap& bitmap = Drawable(layer->bitmap);
         YDrawImageFrame(drawer, rect, bitmap, YRect{0, 0, bitmap.Width() - 1, bitmap.Height() - 1},
                         layer->fill.cornerWidth, layer->fill.cornerHeight, layer->fill.centreFill,
-                        layer->fill.edgeFill, layer->fill.sideFill, ScaledAlpha(shape.opacity, alpha), mode);
+                        layer->fill.edgeFill, layer->fill.sideFill, YScaledAlpha(shape.opacity, alpha), mode);
     }
     const YRect inset{rect.left + shape.insetX, rect.top + shape.insetY, rect.right - shape.insetX,
                       rect.bottom - shape.insetY};
-    const uint32_t fill = WithAlpha(shape.fillColor, ScaledAlpha(shape.fillColor.Alpha(), alpha));
-    const uint32_t frame = WithAlpha(shape.frameColor, ScaledAlpha(shape.frameColor.Alpha(), alpha));
+    const uint32_t fill = YWithAlpha(shape.fillColor.value, YScaledAlpha(shape.fillColor.Alpha(), alpha));
+    const uint32_t frame = YWithAlpha(shape.frameColor.value, YScaledAlpha(shape.frameColor.Alpha(), alpha));
     if (shape.cornerSize < 1)
     {
         if (shape.fillColor.Alpha() != 0)
@@ -241,10 +232,10 @@ void YTexturedStyle::ImageState::DrawFitted(YDrawer& drawer, const YRect& rect, 
     {
         YBitmap& bitmap = Drawable(layer->bitmap);
         drawer.FillWithBitmap(rect, bitmap, YRect{0, 0, bitmap.Width() - 1, bitmap.Height() - 1}, fitFlags,
-                              ScaledAlpha(shape.opacity, alpha), mode);
+                              YScaledAlpha(shape.opacity, alpha), mode);
     }
-    const uint32_t fill = WithAlpha(shape.fillColor, ScaledAlpha(shape.fillColor.Alpha(), alpha));
-    const uint32_t frame = WithAlpha(shape.frameColor, ScaledAlpha(shape.frameColor.Alpha(), alpha));
+    const uint32_t fill = YWithAlpha(shape.fillColor.value, YScaledAlpha(shape.fillColor.Alpha(), alpha));
+    const uint32_t frame = YWithAlpha(shape.frameColor.value, YScaledAlpha(shape.frameColor.Alpha(), alpha));
     const bool round = shape.cornerSize >= 1;
     if (shape.fillColor.Alpha() != 0)
     {
@@ -390,7 +381,7 @@ void YTexturedStyle::PaintControl(YControl& control, YDrawer& drawer)
             YArray<YPoint> grip;
             for (const YPoint point : {YPoint{r - 6, b - 2}, YPoint{r - 2, b - 2}, YPoint{r - 2, b - 6}})
                 grip.Append(point);
-            drawer.FillPolygon(grip, WithAlpha(shape, ScaledAlpha(shape.Alpha(), 180)), YColorOp::Alphablend);
+            drawer.FillPolygon(grip, YWithAlpha(shape.value, YScaledAlpha(shape.Alpha(), 180)), YColorOp::Alphablend);
         }
         break;
     case YControlTypePanel: DrawCaptionElement(panel, control, drawer, whole, drawState); break;
@@ -585,7 +576,7 @@ void YTexturedStyle::DrawCaptionText(YControl& control, YDrawer& drawer)
         textRect.left += (room - textWidth) / 2;
         textRect.right -= (room - textWidth) / 2;
     }
-    drawer.AlignedTextOut(*font, textRect, text, CaptionTextFlags, WithAlpha(caption->textColor, alpha),
+    drawer.AlignedTextOut(*font, textRect, text, CaptionTextFlags, YWithAlpha(caption->textColor.value, alpha),
                           static_cast<YColorOp>(caption->textOperation));
 }
 
@@ -673,8 +664,8 @@ void YTexturedStyle::DrawSplitter(YControl&, YDrawer& drawer, const YRect& rect,
 void YTexturedStyle::DrawTreeExpander(YControl&, YDrawer& drawer, const YRect& rect, bool expanded)
 {
     const float factor = StateAlphaFactor(drawer.GetDrawState());
-    const uint32_t line = WithAlpha(treeLineColor, YScaleAlpha(treeLineColor.Alpha(), factor));
-    const uint32_t fill = WithAlpha(treeFillColor, YScaleAlpha(treeFillColor.Alpha(), factor));
+    const uint32_t line = YWithAlpha(treeLineColor.value, YScaleAlpha(treeLineColor.Alpha(), factor));
+    const uint32_t fill = YWithAlpha(treeFillColor.value, YScaleAlpha(treeFillColor.Alpha(), factor));
     const int32_t centreX = (rect.left + rect.right) / 2, centreY = (rect.top + rect.bottom) / 2;
     const int32_t radius = (rect.right - rect.left + 1) / 2 - 2;
     // A box of 5 pixels or less leaves no circle.
@@ -697,8 +688,8 @@ void YTexturedStyle::DrawTreeExpander(YControl&, YDrawer& drawer, const YRect& r
 void YTexturedStyle::DrawTreeLine(YControl&, YDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     const uint32_t alpha = YScaleAlpha(treeLineColor.Alpha(), StateAlphaFactor(drawer.GetDrawState()));
-    const uint32_t even = WithAlpha(treeLineColor, alpha);
-    const uint32_t odd = WithAlpha(treeLineColor, (alpha + 1) >> 1);
+    const uint32_t even = YWithAlpha(treeLineColor.value, alpha);
+    const uint32_t odd = YWithAlpha(treeLineColor.value, (alpha + 1) >> 1);
     // Dotted: pixels with x + y even in the full colour, odd ones at half.
     const int32_t steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
     for (int32_t i = 0; i <= steps; ++i)

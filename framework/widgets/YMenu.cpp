@@ -26,15 +26,9 @@ constexpr uint32_t KeySpace = 32;
 // The standard icon of the sub-menu arrow ("right").
 constexpr int32_t IconRight = 1;
 
-YWindowSystem* System()
-{
-    YWindows* windows = YWindows::Get();
-    return windows != nullptr ? windows->WindowSystem() : nullptr;
-}
-
 void Activate(YWindow& window)
 {
-    if (YWindowSystem* system = System(); system != nullptr && window.GetNativeWindow() != nullptr)
+    if (YWindowSystem* system = YWindows::GetWindowSystem(); system != nullptr && window.GetNativeWindow() != nullptr)
         system->ActivateNativeWindow(window.GetNativeWindow());
 }
 
@@ -114,7 +108,7 @@ int32_t YMenuBase::ShowModal(YControl* owner)
         TakeStyleOf(*owner);
     }
     YPoint pointer{0, 0};
-    if (YWindowSystem* system = System())
+    if (YWindowSystem* system = YWindows::GetWindowSystem())
         system->GetScreenMousePosition(pointer);
     ResetChain();
     PlaceAt(pointer.x, pointer.y);
@@ -283,7 +277,7 @@ void YMenuBase::GetContentSize(int32_t& width, int32_t& height)
     YListBoxBase& list = List();
     list.GetContentSize(width, height);
     YRect area{0, 0, Unlimited - 1, Unlimited - 1};
-    if (YWindowSystem* system = System())
+    if (YWindowSystem* system = YWindows::GetWindowSystem())
     {
         const YPoint centre{GetPosX() + GetCurrentWidth() / 2, GetPosY() + GetCurrentHeight() / 2};
         system->GetWorkArea(area, &centre);

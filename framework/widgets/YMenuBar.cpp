@@ -29,11 +29,6 @@ public:
     YMenuBar::Item* title;
 };
 
-YWindowSystem* System()
-{
-    YWindows* windows = YWindows::Get();
-    return windows != nullptr ? windows->WindowSystem() : nullptr;
-}
 } // namespace
 
 YMenuBar::Item::Item(const YContent& content, YMenuBase* menu, bool ownsMenu, bool enabled)
@@ -173,7 +168,7 @@ void YMenuBar::OpenTitleMenu(int32_t index)
     YControl* window = GetRoot();
     YPoint origin{window->GetPosX(), window->GetPosY()};
     if (auto* root = dynamic_cast<YWindow*>(window); root != nullptr && root->GetNativeWindow() != nullptr)
-        if (YWindowSystem* system = System())
+        if (YWindowSystem* system = YWindows::GetWindowSystem())
         {
             YRect native;
             system->GetNativeRect(native, root->GetNativeWindow());
@@ -199,7 +194,7 @@ void YMenuBar::OnMenuClosed(YMenuBase* menu, int32_t result)
         SetCurrentItem(-1);
     }
     if (auto* window = dynamic_cast<YWindow*>(GetRoot()); window != nullptr && window->GetNativeWindow() != nullptr)
-        if (YWindowSystem* system = System())
+        if (YWindowSystem* system = YWindows::GetWindowSystem())
             system->ActivateNativeWindow(window->GetNativeWindow());
 }
 

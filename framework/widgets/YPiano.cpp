@@ -1,6 +1,7 @@
 #include "framework/widgets/YPiano.h"
 
 #include "framework/controls/YLayoutSide.h"
+#include "framework/core/YColor.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
@@ -30,7 +31,6 @@ constexpr uint32_t WhiteKeyRGB = 0xF0F0F0u;
 constexpr uint32_t BlackKeyRGB = 0x141414u;
 
 uint32_t Alpha(uint32_t colour) { return colour >> 24; }
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
 
 uint32_t Halved(uint32_t colour)
 {
@@ -62,7 +62,7 @@ uint32_t Darkened(uint32_t colour) { return WithLargestChannel(colour, LargestCh
 // The hovered key: alpha and the largest channel up by the step.
 uint32_t Hovered(uint32_t colour)
 {
-    return WithAlpha(Brightened(colour), std::min<uint32_t>(Alpha(colour) + BrightenStep, 255));
+    return YWithAlpha(Brightened(colour), std::min<uint32_t>(Alpha(colour) + BrightenStep, 255));
 }
 } // namespace
 
@@ -330,7 +330,7 @@ void YPiano::PaintContent(YDrawer& drawer)
     const uint32_t a =
         Alpha(drawer.GetStdColor(YStdColorShape)) *
         static_cast<uint32_t>(drawer.GetMetric(IsEnabled() ? YMetricAlphaEnabled : YMetricAlphaDisabled) + 1) / 256;
-    const uint32_t whiteKey = WithAlpha(WhiteKeyRGB, a), blackKey = WithAlpha(BlackKeyRGB, a);
+    const uint32_t whiteKey = YWithAlpha(WhiteKeyRGB, a), blackKey = YWithAlpha(BlackKeyRGB, a);
     const uint32_t marked = drawer.GetStdColor(YStdColorRed), highlighted = drawer.GetStdColor(YStdColorBlue);
 
     const YRect& client = GetClientRect();

@@ -1,6 +1,7 @@
 #include "framework/widgets/YProgressBar.h"
 
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/core/YRounding.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YControlHelp.h"
@@ -20,13 +21,16 @@ YProgressBar::YProgressBar(YControl* parent, const YString& identifier, double m
     SetMinimalHeight(0);
 }
 
-int64_t YProgressBar::RoundHalfUp(double v)
+namespace {
+
+// A fraction as a whole percentage, halves rounded up; 0 for a value that is not finite.
+int64_t RoundedPercent(double fraction)
 {
-    if (!std::isfinite(v))
-        return 0;
-    const double whole = std::floor(v);
-    return static_cast<int64_t>(whole) + (v - whole >= 0.5 ? 1 : 0);
+    const double percent = fraction * 100.0;
+    return std::isfinite(percent) ? YRoundHalfUpToInt64(percent) : 0;
 }
+
+} // namespace
 
 double YProgressBar::ValueToFraction(double x) const
 {
@@ -43,7 +47,7 @@ void YProgressBar::SetValue(double x)
         return;
     const double a = ValueToFraction(position), b = ValueToFraction(x);
     position = x;
-    if (RoundHalfUp(100.0 * a) != RoundHalfUp(100.0 * b))
+    if (RoundedPercent(a) != RoundedPercent(b))
     {
         Invalidate();
         return;
@@ -59,7 +63,7 @@ void YProgressBar::SetValue(double x)
 
 YString YProgressBar::GetPercentText() const
 {
-    return YString::FromInt64(RoundHalfUp(GetValue() * 100.0)) + "%";
+    return YString::FromInt64(RoundedPercent(GetValue())) + "%";
 }
 
 void YProgressBar::LoadProperties(YXmlItem& element)

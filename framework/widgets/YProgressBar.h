@@ -31,9 +31,6 @@ public:
     bool HasItemHelp() const override { return true; }
     double GetValueFraction() override { return GetValue(); }
 
-    // Rounds half up (floor, plus one from .5 on).
-    static int64_t RoundHalfUp(double v);
-
 private:
     double minimum;
     double maximum;

@@ -2,6 +2,7 @@
 
 #include "framework/controls/YControlGeometry.h"
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/core/YRounding.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
@@ -14,11 +15,6 @@
 namespace
 {
 // Halves go up.
-int64_t RoundHalfUp(double v)
-{
-    return static_cast<int64_t>(std::floor(v + 0.5));
-}
-
 int32_t Saturated(int64_t v)
 {
     return static_cast<int32_t>(
@@ -184,8 +180,8 @@ void YScrollBar::UpdateThumb(int32_t a, int32_t t)
         if (s < 0)
             s = 0;
     }
-    thumbStart = Saturated(RoundHalfUp(a + s));
-    thumbEnd = Saturated(RoundHalfUp(a + e));
+    thumbStart = Saturated(YRoundHalfUpToInt64(a + s));
+    thumbEnd = Saturated(YRoundHalfUpToInt64(a + e));
 }
 
 void YScrollBar::Page(int32_t c)
@@ -269,7 +265,7 @@ intptr_t YScrollBar::OnEvent(const YSystemEvent& event)
     case YSystemEvent::MouseWheel:
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
-        const int64_t r = RoundHalfUp(event.wheelDelta / 120.0 * step);
+        const int64_t r = YRoundHalfUpToInt64(event.wheelDelta / 120.0 * step);
         SetPositionLocked(IsHorizontal() ? position + r : position - r, true);
         return 1;
     }

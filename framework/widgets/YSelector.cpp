@@ -1,5 +1,6 @@
 #include "framework/widgets/YSelector.h"
 
+#include "framework/core/YColor.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawer.h"
@@ -14,14 +15,10 @@ namespace
 // Pixels between a cell's image and its text.
 constexpr int32_t ImageGap = 4;
 
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
+// The colour with its alpha scaled by factor / 256.
+uint32_t WithScaledAlpha(uint32_t colour, uint32_t factor)
 {
-    return (colour & 0x00FFFFFFu) | (alpha << 24);
-}
-
-uint32_t ScaledAlpha(uint32_t colour, uint32_t factor)
-{
-    return WithAlpha(colour, (((colour >> 24) + 1) * factor) >> 8);
+    return YWithAlpha(colour, YScaledAlpha(colour >> 24, factor));
 }
 
 // The colour with its brightness moved by 40 (down when bright, up when dark).
@@ -207,7 +204,7 @@ void YSelector::PaintContent(YDrawer& drawer)
 {
     const uint32_t base = drawer.GetStdColor(YStdColorShape);
     if (HasFocus() || alwaysShaded)
-        drawer.FillRectangle(GetActiveRect(), ScaledAlpha(base, 15), YColorOp::Alphablend);
+        drawer.FillRectangle(GetActiveRect(), WithScaledAlpha(base, 15), YColorOp::Alphablend);
     const int32_t current = GetSelectedIndex();
     for (int32_t i = 0; i < GetItemCount(); ++i)
     {
@@ -230,7 +227,7 @@ void YSelector::PaintContent(YDrawer& drawer)
         {
             const uint32_t tint = i == current ? 90 : (i == hoverIndex ? 30 : 0);
             if (tint != 0)
-                drawer.FillRectangle(r, ScaledAlpha(base, tint), YColorOp::Alphablend);
+                drawer.FillRectangle(r, WithScaledAlpha(base, tint), YColorOp::Alphablend);
         }
         PaintItem(drawer, r, i);
     }

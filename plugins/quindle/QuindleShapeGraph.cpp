@@ -1,6 +1,7 @@
 #include "plugins/quindle/QuindleShapeGraph.h"
 
 #include "framework/core/YException.h"
+#include "framework/core/YColor.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YValueText.h"
 #include "framework/editors/YGraphArea.h"
@@ -38,8 +39,6 @@ constexpr int32_t kTickHalfX = 1;  // ticks 3 pixels wide
 constexpr int32_t kTickHalfY = 3;  // and 7 high
 
 int32_t Round(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
-
-uint32_t WithAlpha(uint32_t rgb, uint32_t alpha) { return (rgb & 0x00FFFFFFu) | (std::min(alpha, 255u) << 24); }
 
 bool Inside(const YRect& r, int32_t x, int32_t y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
 
@@ -412,7 +411,7 @@ void QuindleBandGraph::PaintBand(YBitmap& bitmap, int32_t i, uint32_t alpha, YCo
     if (b.enabled && QuindleBand::HasQ(b.type)) {
         const int32_t c = static_cast<int32_t>(std::floor(r + kHandleBase + kHandleSpan * b.width));
         const uint32_t a = alpha * kHandleAlpha / 256 * ((colour.value >> 24) + 1) / 256;
-        const uint32_t handle = WithAlpha(colour.value, a);
+        const uint32_t handle = YWithAlphaHeld(colour.value, a);
         bitmap.FillRectClipped<YColorOp::Alphablend>(cx - c, cy - kBarHalf, cx - r, cy + kBarHalf, handle);
         bitmap.FillRectClipped<YColorOp::Alphablend>(cx + r, cy - kBarHalf, cx + c, cy + kBarHalf, handle);
         for (int32_t end : {cx - c, cx + c})
@@ -424,7 +423,7 @@ void QuindleBandGraph::PaintBand(YBitmap& bitmap, int32_t i, uint32_t alpha, YCo
         const int32_t x = cx - image.Width() / 2, y = cy - image.Height() / 2;
         bitmap.BitBlt<YColorOp::Alphablend>(x, y, x + image.Width() - 1, y + image.Height() - 1, image, 0, 0, alpha);
     } else {
-        bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{cx, cy}, r, WithAlpha(colour.value, alpha));
+        bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{cx, cy}, r, YWithAlphaHeld(colour.value, alpha));
     }
 }
 

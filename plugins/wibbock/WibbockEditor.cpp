@@ -30,20 +30,15 @@ constexpr int32_t kIndicatorWidth = 300;
 constexpr int32_t kIndicatorHeight = 60;
 constexpr int32_t kScaleCaption = 1;
 
-YString Tr(const char* text)
-{
-    return YTranslate(YString(text));
-}
-
 } // namespace
 
 WibbockScalePanel::WibbockScalePanel(YControl* parent, WibbockAudioEffectPlugin& effect)
     : YPanel(parent, "Scale"), mEffect(effect)
 {
-    SetCaption(Tr("Scale"), kScaleCaption);
-    SetHelp(Tr(kScaleHelp));
-    mReset = new YCaptionButton("Reset", Tr("Reset"), -1, false);
-    mReset->help = Tr(kResetHelp);
+    SetCaption(YTranslate("Scale"), kScaleCaption);
+    SetHelp(YTranslate(kScaleHelp));
+    mReset = new YCaptionButton("Reset", YTranslate("Reset"), -1, false);
+    mReset->help = YTranslate(kResetHelp);
     mReset->OnClick.Connect(this, &WibbockScalePanel::OnReset);
     AddCaptionButton(mReset);
 
@@ -102,7 +97,7 @@ WibbockEditor WibbockBuildEditor(YControl& parent, WibbockAudioEffectPlugin& eff
     editor.scale = new WibbockScalePanel(&parent, effect);
     (new YLayoutTop(&parent))->AddControl(editor.scale);
     editor.indicator = new YRichTextDisplay(&parent, "Log", kIndicatorWidth, kIndicatorHeight);
-    editor.indicator->SetHelp(Tr(kIndicatorHelp));
+    editor.indicator->SetHelp(YTranslate(kIndicatorHelp));
     parent.SetClientControl(editor.indicator);
     YPiano* piano = editor.scale->Piano();
     YRichTextDisplay* indicator = editor.indicator;

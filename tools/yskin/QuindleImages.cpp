@@ -91,7 +91,7 @@ YBitmap CurveImage(int32_t width, int32_t height, double range, uint32_t colour,
         curve.push_back(p);
     }
     area.push_back({width - margin, zero});
-    FillShape(large, area, WithAlpha(colour, 60));
+    FillShape(large, area, YWithAlpha(colour, 60));
     for (size_t i = 1; i < curve.size(); ++i)
         FillLine(large, curve[i - 1], curve[i], 1.5, colour);
     return Reduced(large);
@@ -155,7 +155,7 @@ YBitmap SwitchImage(int32_t kind, bool on)
         FillArc(large, 6, 6, 3.6, 5.2, 0, 2 * kPi, colour);
         FillDisc(large, 6, 6, 2.0, colour);
     } else {  // bypass: a line leaping over an arc
-        FillLine(large, {1, 8.5}, {11, 8.5}, 1.4, on ? colour : WithAlpha(colour, 140));
+        FillLine(large, {1, 8.5}, {11, 8.5}, 1.4, on ? colour : YWithAlpha(colour, 140));
         FillArc(large, 6, 8.5, 3.0, 4.4, kPi * 0.5, kPi * 1.5, colour);
     }
     return Reduced(large);

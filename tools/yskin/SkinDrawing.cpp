@@ -8,11 +8,6 @@
 namespace SkinDrawing
 {
 
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
-{
-    return (colour & 0x00FFFFFFu) | (alpha << 24);
-}
-
 // The colour moved towards white (amount > 0) or black (amount < 0) by the
 // fraction.
 uint32_t Shade(uint32_t colour, double amount)

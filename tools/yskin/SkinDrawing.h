@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/core/YString.h"
+#include "framework/core/YColor.h"
 #include "framework/graphics/YBaseBitmap.h"
 #include "framework/graphics/YBitmap.h"
 
@@ -17,7 +18,6 @@ constexpr YColorOp Blend = YColorOp::Alphablend;
 // averaging, which anti-aliases every edge the rasteriser fills whole.
 constexpr int32_t Supersample = 4;
 
-uint32_t WithAlpha(uint32_t colour, uint32_t alpha);
 // The colour moved towards white (amount > 0) or black (amount < 0) by the
 // fraction.
 uint32_t Shade(uint32_t colour, double amount);

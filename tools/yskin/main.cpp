@@ -439,7 +439,7 @@ void SkinWriter::Lists()
     BoxState(selector, "normal", p.hover, 0, 0);
     YXmlItem& selected = ImageSet(list, "selecteditem");
     YXmlItem& on = State(selected, "normal");
-    on.SetAttribute("color", Text(WithAlpha(p.accent, 77)));
+    on.SetAttribute("color", Text(YWithAlpha(p.accent, 77)));
     on.SetAttributeInt("Gradient", 0);
     on.SetAttributeInt("changecolortomain1", 255);
     on.SetAttributeInt("colorizewithsaturation", 0);
@@ -449,7 +449,7 @@ void SkinWriter::Lists()
     BoxState(menuSelector, "normal", p.hover, 0, 2);
     YXmlItem& menuSelected = ImageSet(*menu, "selecteditem");
     YXmlItem& menuOn = State(menuSelected, "normal");
-    menuOn.SetAttribute("color", Text(WithAlpha(p.accent, 90)));
+    menuOn.SetAttribute("color", Text(YWithAlpha(p.accent, 90)));
     menuOn.SetAttributeInt("Gradient", 0);
     menuOn.SetAttributeInt("changecolortomain1", 255);
     menuOn.SetAttributeInt("colorizewithsaturation", 0);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+// The nearest whole number, halves rounded towards +infinity (2.5 -> 3, -2.5 -> -2).
+// Exact for every finite value, unlike floor(v + 0.5), which rounds 0.5 - 2^-54
+// up to 1 and odd values beyond 2^52 up by one.
+inline double YRoundHalfUpToWhole(double v)
+{
+    const double whole = std::floor(v);
+    return v - whole >= 0.5 ? whole + 1.0 : whole;
+}
+
+// The same as a 32-bit integer; v must lie within its range.
+inline int32_t YRoundHalfUp(double v)
+{
+    return static_cast<int32_t>(YRoundHalfUpToWhole(v));
+}
+
+// The same as a 64-bit integer; v must lie within its range.
+inline int64_t YRoundHalfUpToInt64(double v)
+{
+    return static_cast<int64_t>(YRoundHalfUpToWhole(v));
+}
