@@ -14,17 +14,6 @@
 #include <cstdint>
 #include <string>
 
-namespace {
-
-std::string Bytes(YXmlItem& document)
-{
-    YMemoryStream stream;
-    document.Save(stream, true, YString("utf-8"));
-    return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.Size()));
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 18))
@@ -52,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     YSaveConfigurationFile(YString::YStringCopy8Bit(savedPath.c_str()), configuration);
     YXmlItem again;
     YLoadConfigurationFile(YString::YStringCopy8Bit(savedPath.c_str()), again);
-    YFuzzExpect(Bytes(again) == Bytes(configuration), "a saved configuration reads back as another document");
+    YFuzzExpect(YFuzzDocumentBytes(again) == YFuzzDocumentBytes(configuration), "a saved configuration reads back as another document");
     return 0;
 }

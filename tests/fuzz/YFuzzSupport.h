@@ -3,6 +3,9 @@
 // What the fuzz targets share: the check of a property and a scratch folder
 // of the process's own for readers that take a file.
 
+#include "framework/io/YMemoryStream.h"
+#include "framework/io/YXmlItem.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -55,4 +58,12 @@ inline void YFuzzWriteFile(const std::string& path, const uint8_t* data, size_t 
     for (size_t n = size; n < padTo; ++n)
         std::fputc(' ', file);
     YFuzzExpect(std::fclose(file) == 0, "a scratch file could not be written");
+}
+
+// The document as it is saved (utf-8), for comparing two documents.
+inline std::string YFuzzDocumentBytes(YXmlItem& document)
+{
+    YMemoryStream stream;
+    document.Save(stream, true, YString("utf-8"));
+    return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.Size()));
 }

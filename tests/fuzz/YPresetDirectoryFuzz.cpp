@@ -18,12 +18,6 @@
 
 namespace {
 
-std::string Bytes(YXmlItem& document)
-{
-    YMemoryStream stream;
-    document.Save(stream, true, YString("utf-8"));
-    return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.Size()));
-}
 
 // Deepest nesting of "Directory" elements below the element; counts the
 // elements and attributes on the way.
@@ -76,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const YException&) {
         YFuzzExpect(false, "an exported directory does not import again");
     }
-    YFuzzExpect(Bytes(again) == Bytes(imported), "an exported directory imports as another tree");
+    YFuzzExpect(YFuzzDocumentBytes(again) == YFuzzDocumentBytes(imported), "an exported directory imports as another tree");
     return 0;
 }
