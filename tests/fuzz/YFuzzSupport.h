@@ -14,13 +14,17 @@
 #include <string>
 #include <unistd.h>
 
-// Ends the run with the message when a property does not hold.
+// Ends the run with the message: a property does not hold.
+[[noreturn]] inline void YFuzzFail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
 inline void YFuzzExpect(bool holds, const char* what)
 {
-    if (!holds) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
+    if (!holds)
+        YFuzzFail(what);
 }
 
 // A folder of the process's own under /tmp, made on first use and removed
