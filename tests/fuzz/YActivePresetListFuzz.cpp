@@ -26,15 +26,9 @@ namespace {
 // does not read.
 size_t PresetsOf(const uint8_t* data, size_t size)
 {
-    YMemoryStream stream;
-    stream.AttachData(data, static_cast<int32_t>(size));
     YXmlItem document;
-    try {
-        if (!document.LoadComplete(stream))
-            return 0;
-    } catch (const YException&) {
+    if (!YFuzzReadDocument(data, size, document))
         return 0;
-    }
     size_t count = 0;
     YXmlItemIterator entries(&document, YString("preset"));
     while (entries.Next() != nullptr)

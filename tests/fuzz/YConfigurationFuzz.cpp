@@ -23,15 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     YFuzzWriteFile(path, data, size);
     YXmlItem configuration;
     YLoadConfigurationFile(YString::YStringCopy8Bit(path.c_str()), configuration);
-    YMemoryStream input;
-    input.AttachData(data, static_cast<int32_t>(size));
     YXmlItem probe;
-    bool reads = false;
-    try {
-        reads = probe.LoadComplete(input);
-    } catch (const YException&) {
-        reads = false;
-    }
+    const bool reads = YFuzzReadDocument(data, size, probe);
     if (!reads) {
         YFuzzExpect(YXmlItem::SameName(configuration.GetName(), YString("Configuration")) &&
                         configuration.GetSubItemCount() == 0 && configuration.GetAttributeCount() == 0,

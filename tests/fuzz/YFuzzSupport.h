@@ -3,6 +3,7 @@
 // What the fuzz targets share: the check of a property and a scratch folder
 // of the process's own for readers that take a file.
 
+#include "framework/core/YException.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"
 
@@ -70,4 +71,16 @@ inline std::string YFuzzDocumentBytes(YXmlItem& document)
     YMemoryStream stream;
     document.Save(stream, true, YString("utf-8"));
     return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.Size()));
+}
+
+// The input as a whole document (LoadComplete); false when it does not read.
+inline bool YFuzzReadDocument(const uint8_t* data, size_t size, YXmlItem& document)
+{
+    YMemoryStream stream;
+    stream.AttachData(data, static_cast<int32_t>(size));
+    try {
+        return document.LoadComplete(stream);
+    } catch (const YException&) {
+        return false;
+    }
 }
