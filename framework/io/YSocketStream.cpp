@@ -36,10 +36,9 @@ YString FromUtf8(const std::string& text)
 
 std::atomic<YNameResolver> CurrentResolver{&YSocketPlatform::LookupName};
 
-// Look-ups that their waiting side gave up on and that are still inside the
-// resolver. Each holds a thread until the resolver returns; beyond the bound
-// a new look-up under a deadline fails at once rather than add another.
-constexpr int32_t MaxLookupsRunning = 8;
+// Look-ups whose thread is still inside the resolver (the abandoned ones
+// among them). Each holds a thread until the resolver returns; beyond the
+// bound a new look-up under a deadline fails at once rather than add one.
 std::atomic<int32_t> lookupsRunning{0};
 
 // What a look-up thread and its waiting side share; the last of the two to
@@ -61,7 +60,7 @@ bool LookupWithin(const YDeadline& deadline, YNameResolver resolver, const std::
                   std::string& official)
 {
     deadline.Check();
-    if (lookupsRunning.load(std::memory_order_acquire) >= MaxLookupsRunning)
+    if (lookupsRunning.load(std::memory_order_acquire) >= YMaxNameLookupsRunning)
         YThrow("Too many network name look-ups are still waiting for an answer.", YException::NetworkError);
     auto state = std::make_shared<LookupState>();
     lookupsRunning.fetch_add(1, std::memory_order_acq_rel);
@@ -133,6 +132,11 @@ const YNetworkSettings& YGetNetworkSettings()
 void YSetNetworkSettings(const YNetworkSettings& settings)
 {
     CurrentSettings = settings;
+}
+
+int32_t YNameLookupsRunning()
+{
+    return lookupsRunning.load(std::memory_order_acquire);
 }
 
 YNameResolver YSetNameResolver(YNameResolver resolver)

@@ -51,6 +51,10 @@ struct YNetEntity
 // no network work runs.
 using YNameResolver = bool (*)(const std::string& utf8Name, uint32_t& address, std::string& officialName);
 YNameResolver YSetNameResolver(YNameResolver resolver);
+// Look-ups under a deadline whose thread is still inside the resolver; at
+// most YMaxNameLookupsRunning, beyond which a new one fails at once.
+constexpr int32_t YMaxNameLookupsRunning = 8;
+int32_t YNameLookupsRunning();
 
 // Parses a dotted IPv4 address. Note the polarity: true when the text is
 // NOT a valid address.

@@ -54,7 +54,9 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(gLookupsEnded.load(), started);
         // The threads count themselves out just after their answer.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 500 && YNameLookupsRunning() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(YNameLookupsRunning(), 0);
         YSetNameResolver(previous);
         YNetworkTest::TearDown();
     }
@@ -133,8 +135,9 @@ TEST_F(YNameLookupTest, TheAnswerOfALookUpUnderADeadlineReachesTheCaller)
 // fails at once instead of adding a thread.
 TEST_F(YNameLookupTest, HangingLookUpsAreBounded)
 {
+    ASSERT_EQ(YNameLookupsRunning(), 0);
     int32_t failedAtOnce = 0;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < YMaxNameLookupsRunning + 4; ++i) {
         YDeadline deadline(30);
         YNetEntity entity;
         const std::string message = ResolveUnder(deadline, "slow.example", entity);
@@ -146,4 +149,5 @@ TEST_F(YNameLookupTest, HangingLookUpsAreBounded)
         }
     }
     EXPECT_EQ(failedAtOnce, 4);
+    EXPECT_EQ(YNameLookupsRunning(), YMaxNameLookupsRunning);
 }
