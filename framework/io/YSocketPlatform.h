@@ -17,7 +17,13 @@ constexpr int32_t TimedOut = -3;
 
 // Starts the socket service once (WinSock 2.2); false when it failed.
 bool Startup();
+// Blocks for as long as the system's resolver takes (a name that does not
+// resolve may take a minute); YNetEntity::ResolveName bounds it.
 bool LookupName(const std::string& utf8Name, uint32_t& address, std::string& officialName);
+// Keeps the library that holds this code loaded until the process ends, for
+// a thread of it that the waiting side gave up on (a look-up still inside
+// the resolver must not return into unloaded code).
+void PinModule();
 bool LocalHostName(std::string& name);
 bool HasTcpProtocol();
 Handle CreateTcpSocket();

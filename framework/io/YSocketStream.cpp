@@ -10,7 +10,14 @@
 #include "framework/io/YIOSupport.h"
 #include "framework/io/YSocketPlatform.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -25,6 +32,83 @@ std::string Utf8Of(const YString& text)
 YString FromUtf8(const std::string& text)
 {
     return YEncoding::UTF8Codec::Instance.Decode(YByteData::Copy(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::atomic<YNameResolver> CurrentResolver{&YSocketPlatform::LookupName};
+
+// Look-ups whose thread is still inside the resolver (the abandoned ones
+// among them). Each holds a thread until the resolver returns; beyond the
+// bound a new look-up under a deadline fails at once rather than add one.
+std::atomic<int32_t> lookupsRunning{0};
+
+// What a look-up thread and its waiting side share; the last of the two to
+// let go frees it.
+struct LookupState
+{
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    bool found = false;
+    uint32_t address = 0;
+    std::string official;
+};
+
+// The resolver's look-up on a thread of its own, waited for in slices of
+// the calling thread's deadline: its Check throws when it passes or is
+// cancelled, and the thread then ends alone.
+bool LookupWithin(const YDeadline& deadline, YNameResolver resolver, const std::string& name, uint32_t& address,
+                  std::string& official)
+{
+    deadline.Check();
+    if (lookupsRunning.load(std::memory_order_acquire) >= YMaxNameLookupsRunning)
+        YThrow("Too many network name look-ups are still waiting for an answer.", YException::NetworkError);
+    auto state = std::make_shared<LookupState>();
+    lookupsRunning.fetch_add(1, std::memory_order_acq_rel);
+    try {
+        std::thread([state, resolver, name] {
+            uint32_t found = 0;
+            std::string canonical;
+            bool ok = false;
+            try {
+                ok = resolver(name, found, canonical);
+            } catch (...) {
+                ok = false;
+            }
+            {
+                std::lock_guard<std::mutex> hold(state->lock);
+                state->found = ok;
+                state->address = found;
+                state->official = std::move(canonical);
+                state->finished = true;
+            }
+            state->done.notify_all();
+            lookupsRunning.fetch_sub(1, std::memory_order_acq_rel);
+        }).detach();
+    } catch (const std::system_error&) {
+        lookupsRunning.fetch_sub(1, std::memory_order_acq_rel);
+        YThrow("Could not start the network name look-up.", YException::NetworkError);
+    }
+    std::unique_lock<std::mutex> hold(state->lock);
+    while (!state->finished) {
+        if (deadline.Expired()) {
+            hold.unlock();
+            YSocketPlatform::PinModule();
+            deadline.Check();
+        }
+        const int32_t slice = YDeadline::Bound(YDeadline::SliceMs);
+        state->done.wait_for(hold, std::chrono::milliseconds(slice));
+    }
+    address = state->address;
+    official = state->official;
+    return state->found;
+}
+
+bool Lookup(const std::string& name, uint32_t& address, std::string& official)
+{
+    YNameResolver resolver = CurrentResolver.load(std::memory_order_acquire);
+    if (const YDeadline* deadline = YDeadline::Current())
+        return LookupWithin(*deadline, resolver, name, address, official);
+    return resolver(name, address, official);
 }
 
 [[noreturn]] void ThrowTimedOut()
@@ -50,12 +134,22 @@ void YSetNetworkSettings(const YNetworkSettings& settings)
     CurrentSettings = settings;
 }
 
+int32_t YNameLookupsRunning()
+{
+    return lookupsRunning.load(std::memory_order_acquire);
+}
+
+YNameResolver YSetNameResolver(YNameResolver resolver)
+{
+    return CurrentResolver.exchange(resolver != nullptr ? resolver : &YSocketPlatform::LookupName);
+}
+
 void YNetEntity::ResolveName(const YString& hostName)
 {
     EnsureService();
     uint32_t found = 0;
     std::string official;
-    if (hostName.IsEmpty() || !YSocketPlatform::LookupName(Utf8Of(hostName), found, official))
+    if (hostName.IsEmpty() || !Lookup(Utf8Of(hostName), found, official))
         YIOSupport::ThrowFormatted("Could not resolve network name \"{0}\".", hostName, YException::NetworkError);
     address = found;
     name = FromUtf8(official);

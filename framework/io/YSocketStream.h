@@ -4,6 +4,7 @@
 #include "framework/io/YStream.h"
 
 #include <cstdint>
+#include <string>
 
 // Settings of the network client, set once at start-up before any network
 // use (read without a lock afterwards).
@@ -34,13 +35,26 @@ struct YNetEntity
     YString name;
     uint32_t address = 0;
 
-    // Throws "Could not resolve network name "{0}"." (512).
+    // Throws "Could not resolve network name "{0}"." (512). Under a
+    // deadline (YDeadline) the look-up runs on a thread of its own and the
+    // wait for it ends by the deadline or its Cancel with the deadline's
+    // error; the look-up then runs out alone.
     void ResolveName(const YString& hostName);
     // Stores the address; address type 0 leaves the name empty.
     void ResolveAddress(uint32_t networkAddress, int32_t addressType);
     // Throws "Could not resolve host network name." (512) or the name error.
     void ResolveLocalHost();
 };
+
+// The name look-up of the network client: the system's unless a test puts
+// in another (a slow one). Returns the one it replaces. Set it only while
+// no network work runs.
+using YNameResolver = bool (*)(const std::string& utf8Name, uint32_t& address, std::string& officialName);
+YNameResolver YSetNameResolver(YNameResolver resolver);
+// Look-ups under a deadline whose thread is still inside the resolver; at
+// most YMaxNameLookupsRunning, beyond which a new one fails at once.
+constexpr int32_t YMaxNameLookupsRunning = 8;
+int32_t YNameLookupsRunning();
 
 // Parses a dotted IPv4 address. Note the polarity: true when the text is
 // NOT a valid address.

@@ -241,8 +241,9 @@ public:
     // do not read (the plug-in is then untouched as far as it got).
     bool LoadDefaultSettings();
     // Prepares the existing editor for a host: under the editor lock sets the
-    // ready and shown flags, resizes the window to the stored default size
-    // (when there is one) and lays it out again.
+    // ready and shown flags, drops the input state of a previous showing,
+    // gives the window the stored default size (when its width is above 0;
+    // not below the minimal size) and lays it out again.
     void ShowEditor();
     // The user's preset file replaces the factory preset document and list
     // when it exists and reads whole; otherwise the built-in ones stay.

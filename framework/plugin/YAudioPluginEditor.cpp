@@ -46,10 +46,10 @@ void YAudioPlugin::ShowEditor()
     SetEditorShown(true);
     if (!editorWindow)
         return;
-    // Clamped to the window's minimal size.
+    editorWindow->ResetShownState();
     const YEditorSize size = ReadDefaultSize();
-    if (size.width > 0 && size.height > 0 && editorWindow->ResizeTo(YPoint{size.width, size.height}))
-        return;
+    if (size.width > 0)
+        editorWindow->ApplyDefaultSize(YPoint{size.width, size.height});
     editorWindow->PlaceTree();
 }
 

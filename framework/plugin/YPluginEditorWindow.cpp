@@ -99,6 +99,11 @@ void YPluginEditorWindow::PlaceTree()
     Repaint();
 }
 
+void YPluginEditorWindow::ResetShownState()
+{
+    sizing = false;
+}
+
 intptr_t YPluginEditorWindow::DispatchEvent(const YSystemEvent& event)
 {
     switch (event.type) {

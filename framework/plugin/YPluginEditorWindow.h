@@ -65,6 +65,14 @@ public:
     virtual YPoint GetMinimalSize() const { return YPoint{MinimalWidth, MinimalHeight}; }
     // Lays the window out again (the native window takes the current size).
     virtual void PlaceTree();
+    // Before a host shows the window again: drops the input state a
+    // previous showing left (a press, a hover or a drag that the hiding cut
+    // short) and shows the help caption button.
+    virtual void ResetShownState();
+    // The user's default size: the minimal sizes computed anew, the window
+    // marked to keep the size it is given, then resized (not below the
+    // minimal size); true when the size changed.
+    virtual bool ApplyDefaultSize(YPoint size) { return ResizeTo(size); }
 
     // What the window took (for hosts and tests).
     int32_t ClickCount() const { return clicks; }

@@ -178,7 +178,7 @@ void YEditorFrame::Build(YPluginEditorRoot& editor)
     // The editor keeps the size the host and the user give it.
     root->SetFlag(YControl::FlagKeepSize, true);
     // None of the standard caption buttons: the host owns closing, moving
-    // and sizing of the editor area, and F1 opens the help.
+    // and sizing of the editor area (each showing adds the help button).
     root->SetCaptionOptions(0);
     BuildCaption();
     BuildPanels();

@@ -114,6 +114,22 @@ void YPluginEditorRootWindow::PlaceTree()
     root->Update();
 }
 
+void YPluginEditorRootWindow::ResetShownState()
+{
+    YPluginEditorWindow::ResetShownState();
+    for (YControl::Flag flag : {YControl::FlagMouseInside, YControl::FlagDragging, YControl::FlagLeftPressed,
+                                YControl::FlagMiddlePressed, YControl::FlagRightPressed})
+        root->SetFlag(flag, false);
+    root->SetCaptionOptions(YControl::CaptionHelpButton);
+}
+
+bool YPluginEditorRootWindow::ApplyDefaultSize(YPoint requested)
+{
+    root->ComputeMinimalSizes();
+    root->SetFlag(YControl::FlagKeepSize, true);
+    return ResizeTo(requested);
+}
+
 intptr_t YPluginEditorRootWindow::DispatchEvent(const YSystemEvent& event)
 {
     const intptr_t result = root->DispatchEvent(event);

@@ -60,6 +60,8 @@ public:
     // The root's size, also after the tree resized itself.
     YPoint GetSize() const override;
     void PlaceTree() override;
+    void ResetShownState() override;
+    bool ApplyDefaultSize(YPoint size) override;
 
     // Keys the host hands over go into the tree.
     intptr_t DispatchEvent(const YSystemEvent& event) override;

@@ -8,57 +8,23 @@
 // corpus: dirsettings
 #include "framework/dialogs/YFolderDecoration.h"
 #include "framework/io/YEnumNames.h"
+#include "tests/fuzz/YFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
+#include <string>
 
 namespace {
-
-void Expect(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
-}
-
-// A folder of the process's own, holding only the settings file; removed
-// when the run ends (plain storage, alive for the exit handler).
-char folderName[] = "/tmp/yfuzz-dirsettings-XXXXXX";
-char filePath[sizeof(folderName) + 16];
-
-const char* SettingsPath()
-{
-    static const bool made = [] {
-        Expect(mkdtemp(folderName) != nullptr, "no scratch folder");
-        std::snprintf(filePath, sizeof(filePath), "%s/.dirsettings", folderName);
-        std::atexit([] {
-            std::remove(filePath);
-            std::remove(folderName);
-        });
-        return true;
-    }();
-    (void)made;
-    return filePath;
-}
 
 // The font the folder's settings file of these bytes names, padded with
 // blanks to padTo bytes (when longer).
 int32_t FontOf(const uint8_t* data, size_t size, size_t padTo)
 {
-    std::FILE* file = std::fopen(SettingsPath(), "wb");
-    Expect(file != nullptr, "the settings file could not be written");
-    if (size > 0)
-        Expect(std::fwrite(data, 1, size, file) == size, "the settings file could not be written");
-    for (size_t n = size; n < padTo; ++n)
-        std::fputc(' ', file);
-    Expect(std::fclose(file) == 0, "the settings file could not be written");
-    static const YString folder = YString::YStringCopy8Bit(folderName);
+    static const std::string path = YFuzzScratchFile(".dirsettings");
+    YFuzzWriteFile(path, data, size, padTo);
+    static const YString folder = YString::YStringCopy8Bit(YFuzzScratchFolder().c_str());
     const int32_t font = YFolderDecoration::LoadFolderFont(folder);
-    Expect(font == -1 || (font >= 0 && font < YStdFontTable().Count()), "the font is none of the standard fonts");
+    YFuzzExpect(font == -1 || (font >= 0 && font < YStdFontTable().Count()), "the font is none of the standard fonts");
     return font;
 }
 
@@ -74,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     --size;
     const int32_t plain = FontOf(data, size, 0);
     if (mode == 1)
-        Expect(FontOf(data, size, Bound + 1) == -1, "a settings file beyond the bound was read");
+        YFuzzExpect(FontOf(data, size, Bound + 1) == -1, "a settings file beyond the bound was read");
     else if (mode == 2 && plain >= 0)
-        Expect(FontOf(data, size, Bound) == plain, "blanks up to the bound changed the font");
+        YFuzzExpect(FontOf(data, size, Bound) == plain, "blanks up to the bound changed the font");
     return 0;
 }

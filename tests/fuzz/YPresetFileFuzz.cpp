@@ -7,6 +7,7 @@
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/shell/YPresetManager.h"
+#include "tests/fuzz/YFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,15 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    YMemoryStream stream;
-    stream.AttachData(data, static_cast<int32_t>(size));
     YXmlItem document;
-    try {
-        if (!document.LoadComplete(stream))
-            return 0;
-    } catch (const YException&) {
+    if (!YFuzzReadDocument(data, size, document))
         return 0;
-    }
     YPresetManagerBase::RepairFolders(document);
     YPresetTreeLimits limits;
     limits.maxPresetBytes = 1 << 16;

@@ -9,6 +9,7 @@
 #include "framework/plugin/YAudioPlugin.h"
 #include "framework/plugin/YHostStateDocument.h"
 #include "framework/io/YXmlItem.h"
+#include "tests/fuzz/YFuzzSupport.h"
 
 #include <cmath>
 #include <cstddef>
@@ -22,10 +23,7 @@
 
 inline void Expect(bool holds, const char* what)
 {
-    if (!holds) {
-        std::fprintf(stderr, "%s\n", what);
-        std::abort();
-    }
+    YFuzzExpect(holds, what);
 }
 
 inline std::vector<uint8_t> Snapshot(YAudioPlugin& plugin)
@@ -34,23 +32,6 @@ inline std::vector<uint8_t> Snapshot(YAudioPlugin& plugin)
     YString error;
     Expect(YHostStateDocument::Produce(plugin, stream, error), "the state could not be stored");
     return std::vector<uint8_t>(stream.Data(), stream.Data() + stream.Size());
-}
-
-// Whether two texts hold the same code units (compared a block at a time
-// where both are stored alike: the checks run after every input).
-inline bool YSameStateText(const YString& a, const YString& b)
-{
-    const int32_t n = a.Length();
-    if (n != b.Length())
-        return false;
-    if (a.Units() != nullptr && b.Units() != nullptr)
-        return std::memcmp(a.Units(), b.Units(), sizeof(char16_t) * static_cast<size_t>(n)) == 0;
-    if (a.LiteralText() != nullptr && b.LiteralText() != nullptr)
-        return std::memcmp(a.LiteralText(), b.LiteralText(), static_cast<size_t>(n)) == 0;
-    for (int32_t i = 0; i < n; ++i)
-        if (a.UnitAt(i) != b.UnitAt(i))
-            return false;
-    return true;
 }
 
 // Whether two trees hold the same names, texts and attributes (in their

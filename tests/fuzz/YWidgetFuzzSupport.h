@@ -8,17 +8,12 @@
 #include "framework/graphics/YSystemEvent.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"
+#include "tests/fuzz/YFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-[[noreturn]] inline void YFuzzFail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
 
 // The input read as an XML document (inputs over 64 KiB are skipped);
 // false when it holds none.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -58,6 +59,16 @@ bool YSocketPlatform::LookupName(const std::string& utf8Name, uint32_t& address,
     officialName = result->ai_canonname ? result->ai_canonname : "";
     freeaddrinfo(result);
     return true;
+}
+
+void YSocketPlatform::PinModule()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&YSocketPlatform::PinModule), &info) == 0 || info.dli_fname == nullptr)
+        return;
+    // A reference that is never given back; RTLD_NODELETE keeps the code
+    // mapped even past the last dlclose.
+    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 bool YSocketPlatform::LocalHostName(std::string& name)

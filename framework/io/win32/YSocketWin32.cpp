@@ -2,6 +2,7 @@
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <windows.h>
 
 #include <mutex>
 
@@ -76,6 +77,13 @@ bool YSocketPlatform::LookupName(const std::string& utf8Name, uint32_t& address,
     officialName = result->ai_canonname ? result->ai_canonname : "";
     freeaddrinfo(result);
     return true;
+}
+
+void YSocketPlatform::PinModule()
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&YSocketPlatform::PinModule), &module);
 }
 
 bool YSocketPlatform::LocalHostName(std::string& name)

@@ -63,26 +63,16 @@ public:
 // images measure and the layouts give the dialogs' controls an area.
 using DialogTestStyle = YContentTestStyle;
 
-// A window manager over the target's back end and an owner window.
-class DialogTest : public ::testing::Test
+// Scripted steps inside the modal loops of a window manager (the fixture
+// sets windows and calls ConnectSteps once it exists).
+class YModalSteps
 {
 protected:
-    void SetUp() override
+    void ConnectSteps()
     {
-        windows = YWindows::Create(nullptr, new DialogTestStyle(), nullptr);
-        ASSERT_NE(windows, nullptr);
-        owner.SetSizeX(400);
-        owner.SetSizeY(300);
         stepTarget.run = [this] { RunStep(); };
         step.Connect(&stepTarget, &DialogStepTarget::Run);
     }
-    void TearDown() override
-    {
-        step.CancelPending();
-        YSetGlobalWindows(nullptr);
-        delete windows;
-    }
-
     // Runs the actions one after another inside the next modal loop, each
     // with the newest native window (the dialog): the first when the loop
     // starts, each later one when the one before called Continue. Both
@@ -105,6 +95,32 @@ protected:
         steps[next++](windows->Windows().empty() ? nullptr : windows->Windows().back());
     }
 
+    YWindows* windows = nullptr;
+    DialogStepTarget stepTarget;
+    YNotifyEvent step;
+    std::vector<std::function<void(YWindowClient*)>> steps;
+    size_t next = 0;
+};
+
+// A window manager over the target's back end and an owner window.
+class DialogTest : public ::testing::Test, public YModalSteps
+{
+protected:
+    void SetUp() override
+    {
+        windows = YWindows::Create(nullptr, new DialogTestStyle(), nullptr);
+        ASSERT_NE(windows, nullptr);
+        owner.SetSizeX(400);
+        owner.SetSizeY(300);
+        ConnectSteps();
+    }
+    void TearDown() override
+    {
+        step.CancelPending();
+        YSetGlobalWindows(nullptr);
+        delete windows;
+    }
+
 #ifndef _WIN32
     using Headless = YWindowSystemHeadless;
     static constexpr uint32_t Enter = 13, Escape = 27, Tab = 9, Left = 37, Right = 39;
@@ -122,10 +138,5 @@ protected:
     }
 #endif
 
-    YWindows* windows = nullptr;
     YTestWindow owner;
-    DialogStepTarget stepTarget;
-    YNotifyEvent step;
-    std::vector<std::function<void(YWindowClient*)>> steps;
-    size_t next = 0;
 };

@@ -152,7 +152,8 @@ private:
     void RemoveDataFiles()
     {
         std::error_code ignored;
-        for (const char* name : {"Quindlepresets.xml", "Quindlepresets.xml.lock", "Quindlepresets.active", "Framedpresets.active"})
+        for (const char* name : {"Quindlepresets.xml", "Quindlepresets.xml.lock", "Quindlepresets.active", "Framedpresets.active",
+                                 "QuindleAreasEditorpresets.xml"})
             std::filesystem::remove(dataFolder / name, ignored);
         for (const std::filesystem::path& left : TemporaryFilesOf(dataFolder / "Quindlepresets.xml"))
             std::filesystem::remove(left, ignored);

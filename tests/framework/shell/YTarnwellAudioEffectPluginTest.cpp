@@ -6,6 +6,7 @@
 #include "framework/dialogs/YFileSelector.h"
 #include "framework/editors/YGraphEditor.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/module/YConfiguration.h"
 #include "framework/plugin/YMIDIController.h"
 #include "framework/plugin/YPluginEditorWindow.h"
 #include "tests/framework/shell/YEditorFrameTestSupport.h"
@@ -213,6 +214,55 @@ TEST_F(YMakerStartupTest, ShowingTheEditorAppliesTheDefaultSize)
     plugin->ShowEditor();
     EXPECT_EQ(window.GetSize().x, expected.x);
     EXPECT_EQ(window.GetSize().y, expected.y);
+}
+
+// Each showing drops what the last one left of the user's input, shows the
+// help caption button of an editor that has help, and takes the stored
+// size, held to the minimal size its tree needs now (not the one it needed
+// when it was last laid out); without one the size the host gave stays.
+TEST_F(YMakerStartupTest, ShowingTheEditorStartsFromAClearState)
+{
+    Open();
+    YPluginEditorWindow& window = *plugin->GetEditorWindow();
+    YControl& root = Root();
+    root.SetHelp(YString("<name>Editor</name> of the plug-in."));
+    const YPoint opened = window.GetSize();
+    const YPoint hostSize{opened.x + 50, opened.y + 20};
+    struct Case
+    {
+        const char* name;
+        YEditorSize stored;  // 0 x 0: none
+        YPoint expected;
+    } cases[] = {
+        {"none stored", {0, 0}, hostSize},
+        {"below the minimal size", {10, 10}, YPoint{0, 0}},
+        {"larger", {900, 800}, YPoint{900, 800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(std::filesystem::path(Text(YGlobalConfigurationPath())));
+        if (c.stored.width > 0)
+            plugin->WriteDefaultSize(c.stored);
+        plugin->DetachEditor();
+        window.ResizeTo(hostSize);
+        // A hiding in the middle of a press, a hover and a drag.
+        for (YControl::Flag flag : {YControl::FlagMouseInside, YControl::FlagDragging, YControl::FlagLeftPressed,
+                                    YControl::FlagRightPressed})
+            root.SetFlag(flag, true);
+        root.SetCaptionOptions(0);
+
+        plugin->ShowEditor();
+        EXPECT_TRUE(plugin->IsEditorShown());
+        const YPoint expected = c.expected.x > 0 ? c.expected : window.GetMinimalSize();
+        EXPECT_EQ(window.GetSize().x, expected.x);
+        EXPECT_EQ(window.GetSize().y, expected.y);
+        EXPECT_GE(window.GetSize().x, window.GetMinimalSize().x);
+        EXPECT_GE(window.GetSize().y, window.GetMinimalSize().y);
+        for (YControl::Flag flag : {YControl::FlagMouseInside, YControl::FlagDragging, YControl::FlagLeftPressed,
+                                    YControl::FlagRightPressed})
+            EXPECT_FALSE(root.GetFlag(flag)) << int(flag);
+        EXPECT_EQ(root.GetCaptionOptions(), YControl::CaptionHelpButton);
+    }
 }
 
 } // namespace

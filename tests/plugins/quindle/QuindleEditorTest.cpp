@@ -61,12 +61,7 @@ protected:
         owner.SetSizeX(450);
         owner.SetSizeY(520);
 
-        plugin.reset(dynamic_cast<YTarnwellAudioEffectPlugin*>(Quindle::YCreatePluginObject()));
-        ASSERT_NE(plugin, nullptr);
-        plugin->SetHostAdapter(&host);
-        plugin->hostSampleRate = kRate;
-        plugin->InitProcessing();
-        effect = dynamic_cast<QuindleAudioEffectPlugin*>(plugin->GetEffect());
+        effect = QuindleTest::CreatePlugin(plugin, host, kRate);
         ASSERT_NE(effect, nullptr);
         YControl* area = &owner;
         effect->CreateEditor(&area);

@@ -8,14 +8,30 @@
 #include "framework/plugin/YPluginCallRecord.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
 #include "plugins/quindle/QuindleDeliverable.h"
+#include "framework/shell/YTarnwellAudioEffectPlugin.h"
 
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <cstdint>
 #include <numbers>
 #include <vector>
 
 namespace QuindleTest {
+
+// The deliverable's plug-in object talking to the host at the rate, with
+// processing prepared; its effect, or null when there is none.
+inline QuindleAudioEffectPlugin* CreatePlugin(std::unique_ptr<YTarnwellAudioEffectPlugin>& plugin,
+                                              YAudioPluginAdapter& host, double rate)
+{
+    plugin.reset(dynamic_cast<YTarnwellAudioEffectPlugin*>(Quindle::YCreatePluginObject()));
+    if (plugin == nullptr)
+        return nullptr;
+    plugin->SetHostAdapter(&host);
+    plugin->hostSampleRate = rate;
+    plugin->InitProcessing();
+    return dynamic_cast<QuindleAudioEffectPlugin*>(plugin->GetEffect());
+}
 
 using Band = QuindleAudioEffectPlugin::BandPoint;
 
