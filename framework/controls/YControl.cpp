@@ -493,12 +493,17 @@ YString YControl::GetCaption() const
 void YControl::SetCaption(const YString& text, int32_t captionType)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    const bool dropped = mCaptionContent != nullptr;
+    mCaptionContent.reset();
     if (captionType == mCaptionType && text.Length() == mCaption.Length()) {
         bool same = true;
         for (int32_t i = 0; same && i < text.Length(); ++i)
             same = text.UnitAt(i) == mCaption.UnitAt(i);
-        if (same)
+        if (same) {
+            if (dropped)
+                Invalidate();
             return;
+        }
     }
     mCaption = text;
     mCaptionType = captionType;
@@ -507,6 +512,19 @@ void YControl::SetCaption(const YString& text, int32_t captionType)
             if (YWindows* windows = YWindows::Get())
                 windows->WindowSystem()->UpdateNativeCaption(client);
     UpdateLayout();
+}
+
+void YControl::SetCaptionContent(std::shared_ptr<const YCaptionContent> content)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    mCaptionContent = std::move(content);
+    Invalidate();
+}
+
+std::shared_ptr<const YCaptionContent> YControl::GetCaptionContent() const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    return mCaptionContent;
 }
 
 void YControl::AddCaptionButton(YCaptionButton* button)

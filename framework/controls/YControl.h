@@ -14,6 +14,7 @@
 #include <vector>
 
 class YCaptionButton;
+class YCaptionContent;
 class YBitmap;
 class YControl;
 class YControlGeometry;
@@ -425,6 +426,12 @@ public:
     // native title follows. Nothing when both are unchanged (the text
     // compared exactly, so a change of letter case shows).
     void SetCaption(const YString& text, int32_t captionType);
+    // The rich caption drawn in place of the text; SetCaption drops it.
+    // Takes the tree lock exclusively, keeps a reference and repaints.
+    void SetCaptionContent(std::shared_ptr<const YCaptionContent> content);
+    // A reference for the caller, taken under the shared lock; null while
+    // the caption is plain text.
+    std::shared_ptr<const YCaptionContent> GetCaptionContent() const;
     uint8_t GetCaptionOptions() const { return mCaptionOptions; }
     // Re-places the tree; nothing when unchanged.
     void SetCaptionOptions(uint8_t options);
@@ -913,6 +920,7 @@ private:
     int32_t mControlType = TypeControl;
     int32_t mCaptionType = 0;
     YString mCaption;
+    std::shared_ptr<const YCaptionContent> mCaptionContent;
     uint8_t mCaptionOptions = 15;
     std::vector<std::unique_ptr<YCaptionButton>> mCaptionButtons;
     YString mHelp;

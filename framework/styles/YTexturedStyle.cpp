@@ -279,9 +279,27 @@ void YTexturedStyle::PrepareControl(YControl& control)
     {
         instance = new ControlCaptionInstance(control);
         control.Properties().SetOwned(CaptionInstanceTag, instance);
+        instance->panel->OnLeftDoubleClick.Connect(this, &YTexturedStyle::OnCaptionPanelActivate);
     }
     if (instance != nullptr)
         PlaceCaptionButtons(control);
+}
+
+void YTexturedStyle::OnCaptionPanelActivate(const YOnClickParams& params)
+{
+    YControl* panel = params.sender;
+    YControl* control = panel != nullptr ? panel->GetParent() : nullptr;
+    if (control == nullptr)
+        return;
+    const ControlCaptionInstance* instance = GetCaptionInstance(*control);
+    // Not a panel of this control's caption any more.
+    if (instance == nullptr || instance->panel != panel)
+        return;
+    if (control->GetFlag(YControl::FlagCollapsable))
+        control->SetCollapsed(!control->IsCollapsed());
+    else if (control->GetParent() == nullptr &&
+             (control->GetCaptionOptions() & YControl::CaptionMaximizeOnDoubleClick) != 0)
+        control->ToggleMaximize();
 }
 
 void YTexturedStyle::PlaceCaptionButtons(YControl& control)

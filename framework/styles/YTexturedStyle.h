@@ -348,6 +348,11 @@ public:
     // made once (by the installed caption button maker) and then reused.
     void PlaceCaptionButtons(YControl& control);
     static ControlCaptionInstance* GetCaptionInstance(YControl& control);
+    // A double click on a caption panel (its buttons take their own): a
+    // collapsable control toggles its collapsed state; else a root window
+    // whose caption options ask for it toggles between maximised and
+    // normal.
+    void OnCaptionPanelActivate(const YOnClickParams& params);
     // Horizontally centred; vertically centred in the height above the
     // value button.
     void GetRotatorCenter(YControl& rotator, int32_t& x, int32_t& y) override;
