@@ -243,14 +243,14 @@ void YTexturedStyle::DrawCheckIcon(YControl*, YDrawer& drawer, int32_t checkStat
     drawer.StretchBlt(rect, icon, YRect{0, 0, icon.Width() - 1, icon.Height() - 1}, alpha, YColorOp::Alphablend);
 }
 
-void YTexturedStyle::RegisterElementSize(const YBitmap& image, int32_t type)
+void YTexturedStyle::RegisterElementSize(int32_t width, int32_t height, int32_t type)
 {
     if (type < 0 || type >= YControlTypeCount)
         return;
     for (Size* table : {defaultSizes, minimalSizes})
     {
-        table[type].width = std::max(table[type].width, image.Width());
-        table[type].height = std::max(table[type].height, image.Height());
+        table[type].width = std::max(table[type].width, width);
+        table[type].height = std::max(table[type].height, height);
     }
 }
 

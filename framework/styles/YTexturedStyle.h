@@ -375,10 +375,9 @@ public:
     // 13/14 edit, 19 menu) and caption type 1 to 3; null for the others.
     const CaptionDefinition* CaptionElement(int32_t type, int32_t captionType) const;
     // While element images load: both size tables of the type grow to hold
-    // the image.
-    void RegisterElementSize(const YBitmap& image, int32_t type);
-    // The type's minimal and default sizes grow to the image set's minimal
-    // size.
+    // an element image of the size.
+    void RegisterElementSize(int32_t width, int32_t height, int32_t type);
+    // Registers the image set's minimal size for the type.
     void RaiseKindSizes(const ImageSet& image, int32_t type);
     // The caption band, caption image, frame and caption text of a panel
     // kind over rect.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,35 @@ TEST(YContentCaption, ACopyTakesTheCaptionFontColourAndAlignmentAndTheHeldConten
     EXPECT_NE(std::find(richDrawer.fonts.begin(), richDrawer.fonts.end(), YStdFontItalic), richDrawer.fonts.end());
 }
 
+// The textured style counting the controls it prepared and has not
+// released since.
+class CountingStyle : public YTexturedStyle
+{
+public:
+    void PrepareControl(YControl& control) override
+    {
+        live[&control] = YAsciiOf(control.GetID());
+        YTexturedStyle::PrepareControl(control);
+    }
+    void ReleaseControl(YControl& control) override
+    {
+        live.erase(&control);
+        YTexturedStyle::ReleaseControl(control);
+    }
+    static std::string YAsciiOf(const YString& text) { return Text(text); }
+    // The identifiers of the live controls, sorted.
+    std::vector<std::string> Live() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : live)
+            names.push_back(entry.second);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::map<const YControl*, std::string> live;
+};
+
 // A window whose style draws window and panel captions 20 pixels high.
 class CaptionPanelTest : public WidgetTest
 {
@@ -106,7 +137,7 @@ protected:
         DoubleClick(instance->panel->GetWindowX() + 2, instance->panel->GetWindowY() + 2);
     }
 
-    YTexturedStyle style;
+    CountingStyle style;
 };
 
 TEST_F(CaptionPanelTest, ADoubleClickOnACaptionCollapsesTheGroupOrMaximisesTheWindow)
@@ -163,5 +194,58 @@ TEST_F(CaptionPanelTest, ARichCaptionReplacesTheTextUntilTheNextCaptionText)
               rich->richText.get());
     group->SetCaption(YString("Bands"), YCaptionNormal);
     EXPECT_EQ(group->GetCaptionContent(), nullptr);
+}
+TEST_F(CaptionPanelTest, TheStyleReleasesEveryControlItPreparedWhenTheControlGoesOrTheStyleChanges)
+{
+    window.SetCaption(YString("Editor"), YCaptionNormal);
+    auto* group = new YPanel(&window, "group");
+    group->SetCaption(YString("Bands"), YCaptionNormal);
+    group->SetFlag(YControl::FlagCollapsable, true);
+    auto* inner = new YPanel(group, "inner");
+    inner->SetPosition(5, 25);
+    inner->SetSizeX(50);
+    inner->SetSizeY(30);
+    auto* other = new YPanel(&window, "other");
+    other->SetPosition(10, 150);
+    other->SetSizeX(50);
+    other->SetSizeY(30);
+    Place(*group, 10, 40, 200, 100);
+    ASSERT_NE(YTexturedStyle::GetCaptionInstance(*group), nullptr);
+    const std::vector<std::string> before = style.Live();
+    ASSERT_NE(std::find(before.begin(), before.end(), "inner"), before.end());
+    ASSERT_NE(std::find(before.begin(), before.end(), "Collapse"), before.end());
+
+    // Deleting the group releases it, its child, its caption panel and the
+    // panel's buttons; the rest stays prepared.
+    delete group;
+    std::vector<std::string> after = style.Live();
+    for (const char* gone : {"group", "inner", "Collapse"})
+        EXPECT_EQ(std::count(after.begin(), after.end(), gone), 0) << gone;
+    EXPECT_EQ(std::count(after.begin(), after.end(), "other"), 1);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "CaptionPanel"), 1);
+
+    // Another style: the first one drops all it made, the window's caption
+    // panel with it.
+    YTexturedStyle plain;
+    YSetWidgetStyle(window, &plain);
+    EXPECT_TRUE(style.Live().empty());
+    EXPECT_EQ(YTexturedStyle::GetCaptionInstance(window), nullptr);
+    YSetWidgetStyle(window, &style);
+    window.PlaceTree();
+    EXPECT_FALSE(style.Live().empty());
+    YSetWidgetStyle(window, nullptr);
+    EXPECT_TRUE(style.Live().empty());
+
+    // A window destroyed while styled releases its whole tree.
+    {
+        YWindow closing;
+        closing.SetCaption(YString("Closing"), YCaptionNormal);
+        YSetWidgetStyle(closing, &style);
+        auto* child = new YPanel(&closing, "child");
+        child->SetCaption(YString("Child"), YCaptionNormal);
+        closing.PlaceTree();
+        EXPECT_FALSE(style.Live().empty());
+    }
+    EXPECT_TRUE(style.Live().empty());
 }
 } // namespace
