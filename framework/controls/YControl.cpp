@@ -122,6 +122,7 @@ YControl::~YControl()
                 p->mCaptureChild = nullptr;
         }
         DeleteLayouts();
+        DropStyleParts();
         while (!mChildren.empty())
             delete mChildren.front();
         if (mParent != nullptr)
@@ -129,6 +130,9 @@ YControl::~YControl()
         mPreviousTab->mNextTab = mNextTab;
         mNextTab->mPreviousTab = mPreviousTab;
         mProperties.Clear();
+        if (mOwnsDisplayObject)
+            delete mDisplayObject;
+        mDisplayObject = nullptr;
     }
     if (mParent == nullptr)
         delete mTreeLock;
@@ -332,6 +336,38 @@ const YControlGeometry& YControl::GetGeometry() const
     return mRoot->mGeometry != nullptr ? *mRoot->mGeometry : YControlGeometry::Default();
 }
 
+void YControl::SetGeometry(YControlGeometry* geometry)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (geometry == mGeometry)
+        return;
+    ReleaseStyleParts();
+    mGeometry = geometry;
+}
+
+void YControl::ReleaseStyleParts()
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    // Children first: a control's release may delete children of its own
+    // (the caption panel), never a sibling.
+    for (YControl* child : std::vector<YControl*>(mChildren))
+        child->ReleaseStyleParts();
+    DropStyleParts();
+}
+
+void YControl::DropStyleParts()
+{
+    if (!GetFlag(FlagStylePartsExist))
+        return;
+    SetFlag(FlagStylePartsExist, false);
+    // A style deleted before the tree took its parts' records with it.
+    const YControlGeometry* geometry = mRoot->mGeometry;
+    if (geometry == nullptr)
+        geometry = &YControlGeometry::Default();
+    if (YControlGeometry::IsAlive(geometry))
+        geometry->ReleaseControl(*this);
+}
+
 int32_t YControl::GetDrawState()
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
@@ -493,12 +529,17 @@ YString YControl::GetCaption() const
 void YControl::SetCaption(const YString& text, int32_t captionType)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    const bool dropped = mCaptionContent != nullptr;
+    mCaptionContent.reset();
     if (captionType == mCaptionType && text.Length() == mCaption.Length()) {
         bool same = true;
         for (int32_t i = 0; same && i < text.Length(); ++i)
             same = text.UnitAt(i) == mCaption.UnitAt(i);
-        if (same)
+        if (same) {
+            if (dropped)
+                Invalidate();
             return;
+        }
     }
     mCaption = text;
     mCaptionType = captionType;
@@ -507,6 +548,35 @@ void YControl::SetCaption(const YString& text, int32_t captionType)
             if (YWindows* windows = YWindows::Get())
                 windows->WindowSystem()->UpdateNativeCaption(client);
     UpdateLayout();
+}
+
+void YControl::SetCaptionContent(std::shared_ptr<const YCaptionContent> content)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    mCaptionContent = std::move(content);
+    Invalidate();
+}
+
+std::shared_ptr<const YCaptionContent> YControl::GetCaptionContent() const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    return mCaptionContent;
+}
+
+void YControl::SetDisplayObject(YObject* object, bool owned)
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    if (mOwnsDisplayObject && object != mDisplayObject)
+        delete mDisplayObject;
+    mDisplayObject = object;
+    mOwnsDisplayObject = object != nullptr && owned;
+    Invalidate();
+}
+
+YObject* YControl::GetDisplayObject() const
+{
+    YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
+    return mDisplayObject;
 }
 
 void YControl::AddCaptionButton(YCaptionButton* button)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class YCaptionButton;
+class YCaptionContent;
 class YBitmap;
 class YControl;
 class YControlGeometry;
@@ -425,6 +426,17 @@ public:
     // native title follows. Nothing when both are unchanged (the text
     // compared exactly, so a change of letter case shows).
     void SetCaption(const YString& text, int32_t captionType);
+    // The rich caption drawn in place of the text; SetCaption drops it.
+    // Takes the tree lock exclusively, keeps a reference and repaints.
+    void SetCaptionContent(std::shared_ptr<const YCaptionContent> content);
+    // A reference for the caller, taken under the shared lock; null while
+    // the caption is plain text.
+    std::shared_ptr<const YCaptionContent> GetCaptionContent() const;
+    // An object the control shows (an analyser display's data); an owned
+    // one is deleted when replaced and with the control. Takes the tree
+    // lock exclusively and repaints.
+    void SetDisplayObject(YObject* object, bool owned);
+    YObject* GetDisplayObject() const;
     uint8_t GetCaptionOptions() const { return mCaptionOptions; }
     // Re-places the tree; nothing when unchanged.
     void SetCaptionOptions(uint8_t options);
@@ -458,7 +470,13 @@ public:
     // The window's geometry, else the process default.
     const YControlGeometry& GetGeometry() const;
     // Windows: the geometry that sizes the tree (not owned; null = default).
-    void SetGeometry(YControlGeometry* geometry) { mGeometry = geometry; }
+    // A new one first lets the old one drop the parts of the tree.
+    void SetGeometry(YControlGeometry* geometry);
+    // For the control and its subtree: where the style made its parts of a
+    // control (placing), it drops them again.
+    void ReleaseStyleParts();
+    // The same for the control alone.
+    void DropStyleParts();
     // Style units to pixels through the geometry (truncated).
     int32_t ScaleX(int32_t length) const;
     int32_t ScaleY(int32_t length) const;
@@ -913,6 +931,9 @@ private:
     int32_t mControlType = TypeControl;
     int32_t mCaptionType = 0;
     YString mCaption;
+    std::shared_ptr<const YCaptionContent> mCaptionContent;
+    YObject* mDisplayObject = nullptr;
+    bool mOwnsDisplayObject = false;
     uint8_t mCaptionOptions = 15;
     std::vector<std::unique_ptr<YCaptionButton>> mCaptionButtons;
     YString mHelp;

@@ -4,12 +4,63 @@
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"
 
+#include <mutex>
+#include <unordered_set>
+
 namespace
 {
 YControlGeometry plainGeometry;
 YControlGeometry* defaultGeometry = nullptr;
 YControlGeometry::Provider provider = nullptr;
+// Every geometry that exists.
+struct Registry
+{
+    std::mutex lock;
+    std::unordered_set<const YControlGeometry*> alive;
+};
+
+Registry& Geometries()
+{
+    static Registry registry;
+    return registry;
+}
+
+void Register(const YControlGeometry* geometry)
+{
+    Registry& registry = Geometries();
+    std::lock_guard<std::mutex> hold(registry.lock);
+    registry.alive.insert(geometry);
+}
 } // namespace
+
+YControlGeometry::YControlGeometry()
+{
+    Register(this);
+}
+
+YControlGeometry::YControlGeometry(int32_t layoutSpace) : mLayoutSpace(layoutSpace)
+{
+    Register(this);
+}
+
+YControlGeometry::YControlGeometry(const YControlGeometry& other) : mLayoutSpace(other.mLayoutSpace)
+{
+    Register(this);
+}
+
+YControlGeometry::~YControlGeometry()
+{
+    Registry& registry = Geometries();
+    std::lock_guard<std::mutex> hold(registry.lock);
+    registry.alive.erase(this);
+}
+
+bool YControlGeometry::IsAlive(const YControlGeometry* geometry)
+{
+    Registry& registry = Geometries();
+    std::lock_guard<std::mutex> hold(registry.lock);
+    return registry.alive.count(geometry) != 0;
+}
 
 int32_t YControlGeometry::OuterToContent(const YControl&, int32_t, int32_t outer) const
 {

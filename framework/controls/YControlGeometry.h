@@ -23,9 +23,15 @@ public:
     static constexpr int32_t AxisX = 0;
     static constexpr int32_t AxisY = 1;
 
-    YControlGeometry() = default;
-    explicit YControlGeometry(int32_t layoutSpace) : mLayoutSpace(layoutSpace) {}
-    virtual ~YControlGeometry() = default;
+    YControlGeometry();
+    explicit YControlGeometry(int32_t layoutSpace);
+    YControlGeometry(const YControlGeometry& other);
+    YControlGeometry& operator=(const YControlGeometry& other) = default;
+    virtual ~YControlGeometry();
+
+    // Whether the geometry still exists: a tree may outlive the style whose
+    // geometry it names, and then has no parts of it to release.
+    static bool IsAlive(const YControlGeometry* geometry);
 
     // The metric "deflayoutspace": the gap a layout leaves between controls.
     virtual int32_t LayoutSpace() const { return mLayoutSpace; }
@@ -78,6 +84,10 @@ public:
     // computed: the style prepares its parts of the control (caption
     // panels). Base: nothing.
     virtual void PrepareControl(YControl& control) const {}
+    // Called for a control whose parts PrepareControl made when it is
+    // destroyed or its tree leaves this geometry: the style forgets and
+    // deletes what it attached to the control. Base: nothing.
+    virtual void ReleaseControl(YControl& control) const {}
 
     // The geometry of trees whose window names none: the one set, else the
     // provider's answer, else the built-in plain geometry. Never null; the

@@ -232,11 +232,16 @@ void YBaseStyleConfiguration::ShowFailure(const YString& message)
         YMessageDialogWindow::ShowError(YContent(message), this);
 }
 
+bool YPresetStoreColors(YXmlItem& element, const YBaseStyle& style)
+{
+    for (int32_t i = 0; i < YBaseStyleConfiguration::MainColorCount; ++i)
+        element.SetAttribute(AttributeName("value", i), style.mainColors[i].ToText());
+    return true;
+}
+
 bool YBaseStyleConfiguration::StorePreset(YXmlItem& preset)
 {
-    for (int32_t i = 0; i < MainColorCount; ++i)
-        preset.SetAttribute(AttributeName("value", i), style.mainColors[i].ToText());
-    return true;
+    return YPresetStoreColors(preset, style);
 }
 
 bool YBaseStyleConfiguration::LoadPreset(YXmlItem& preset)

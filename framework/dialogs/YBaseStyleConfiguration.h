@@ -89,3 +89,7 @@ private:
     void OnSaveClick(const YOnClickParams& params);
     void OnCancelClick(const YOnClickParams& params);
 };
+
+// A colour preset of the style: its four main colours as the attributes
+// "value0" to "value3", eight hexadecimal digits each; true.
+bool YPresetStoreColors(YXmlItem& element, const YBaseStyle& style);

@@ -108,6 +108,11 @@ void YStyleGeometry::PrepareControl(YControl& control) const
     style.PrepareControl(control);
 }
 
+void YStyleGeometry::ReleaseControl(YControl& control) const
+{
+    style.ReleaseControl(control);
+}
+
 YControlGeometry* YStyleGeometry::OfWindowManager()
 {
     YWindows* windows = YWindows::Get();

@@ -37,6 +37,7 @@ public:
     // The style's cursor object for the number (the package's cursors).
     YCursor* Cursor(const YControl& control, int32_t number) const override;
     void PrepareControl(YControl& control) const override;
+    void ReleaseControl(YControl& control) const override;
 
     // The geometry of the window manager's style; null without a manager or
     // when its style is not a YStyle.

@@ -243,14 +243,14 @@ void YTexturedStyle::DrawCheckIcon(YControl*, YDrawer& drawer, int32_t checkStat
     drawer.StretchBlt(rect, icon, YRect{0, 0, icon.Width() - 1, icon.Height() - 1}, alpha, YColorOp::Alphablend);
 }
 
-void YTexturedStyle::RegisterElementSize(const YBitmap& image, int32_t type)
+void YTexturedStyle::RegisterElementSize(int32_t width, int32_t height, int32_t type)
 {
     if (type < 0 || type >= YControlTypeCount)
         return;
     for (Size* table : {defaultSizes, minimalSizes})
     {
-        table[type].width = std::max(table[type].width, image.Width());
-        table[type].height = std::max(table[type].height, image.Height());
+        table[type].width = std::max(table[type].width, width);
+        table[type].height = std::max(table[type].height, height);
     }
 }
 
@@ -279,9 +279,27 @@ void YTexturedStyle::PrepareControl(YControl& control)
     {
         instance = new ControlCaptionInstance(control);
         control.Properties().SetOwned(CaptionInstanceTag, instance);
+        instance->panel->OnLeftDoubleClick.Connect(this, &YTexturedStyle::OnCaptionPanelActivate);
     }
     if (instance != nullptr)
         PlaceCaptionButtons(control);
+}
+
+void YTexturedStyle::OnCaptionPanelActivate(const YOnClickParams& params)
+{
+    YControl* panel = params.sender;
+    YControl* control = panel != nullptr ? panel->GetParent() : nullptr;
+    if (control == nullptr)
+        return;
+    const ControlCaptionInstance* instance = GetCaptionInstance(*control);
+    // Not a panel of this control's caption any more.
+    if (instance == nullptr || instance->panel != panel)
+        return;
+    if (control->GetFlag(YControl::FlagCollapsable))
+        control->SetCollapsed(!control->IsCollapsed());
+    else if (control->GetParent() == nullptr &&
+             (control->GetCaptionOptions() & YControl::CaptionMaximizeOnDoubleClick) != 0)
+        control->ToggleMaximize();
 }
 
 void YTexturedStyle::PlaceCaptionButtons(YControl& control)

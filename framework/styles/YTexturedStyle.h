@@ -348,6 +348,11 @@ public:
     // made once (by the installed caption button maker) and then reused.
     void PlaceCaptionButtons(YControl& control);
     static ControlCaptionInstance* GetCaptionInstance(YControl& control);
+    // A double click on a caption panel (its buttons take their own): a
+    // collapsable control toggles its collapsed state; else a root window
+    // whose caption options ask for it toggles between maximised and
+    // normal.
+    void OnCaptionPanelActivate(const YOnClickParams& params);
     // Horizontally centred; vertically centred in the height above the
     // value button.
     void GetRotatorCenter(YControl& rotator, int32_t& x, int32_t& y) override;
@@ -370,10 +375,9 @@ public:
     // 13/14 edit, 19 menu) and caption type 1 to 3; null for the others.
     const CaptionDefinition* CaptionElement(int32_t type, int32_t captionType) const;
     // While element images load: both size tables of the type grow to hold
-    // the image.
-    void RegisterElementSize(const YBitmap& image, int32_t type);
-    // The type's minimal and default sizes grow to the image set's minimal
-    // size.
+    // an element image of the size.
+    void RegisterElementSize(int32_t width, int32_t height, int32_t type);
+    // Registers the image set's minimal size for the type.
     void RaiseKindSizes(const ImageSet& image, int32_t type);
     // The caption band, caption image, frame and caption text of a panel
     // kind over rect.

@@ -325,15 +325,9 @@ void YTexturedStyle::TabDefinition::Load(YXmlItem& element, YTexturedStyle& styl
 
 void YTexturedStyle::RaiseKindSizes(const ImageSet& image, int32_t type)
 {
-    if (type < 0 || type >= YControlTypeCount)
-        return;
     int32_t width = 0, height = 0;
     image.GetMinimalSize(width, height);
-    for (Size* table : {defaultSizes, minimalSizes})
-    {
-        table[type].width = std::max(table[type].width, width);
-        table[type].height = std::max(table[type].height, height);
-    }
+    RegisterElementSize(width, height, type);
 }
 
 void YTexturedStyle::LoadDefinition(YWindows* windows)

@@ -2,6 +2,7 @@
 // rectangles, every control kind, captions and the small elements.
 #include "framework/styles/YTexturedStyle.h"
 
+#include "framework/controls/YCaptionContent.h"
 #include "framework/controls/YControl.h"
 #include "framework/core/YColor.h"
 #include "framework/core/YException.h"
@@ -537,46 +538,62 @@ void YTexturedStyle::DrawCaptionText(YControl& control, YDrawer& drawer)
     YStyledControl* values = ValuesOf(control);
     if (caption == nullptr)
         return;
-    // The control's own caption; a control that paints another text in its
-    // caption band supplies it.
-    YString text = control.GetCaption();
-    if (text.IsEmpty() && values != nullptr)
-        text = values->GetCaptionText();
-    if (text.IsEmpty())
-        return;
+    // A rich caption, else the control's own caption text; a control that
+    // paints another text in its caption band supplies it.
+    const std::shared_ptr<const YCaptionContent> rich = control.GetCaptionContent();
+    YString text;
+    if (rich == nullptr)
+    {
+        text = control.GetCaption();
+        if (text.IsEmpty() && values != nullptr)
+            text = values->GetCaptionText();
+        if (text.IsEmpty())
+            return;
+    }
     // The caption panel's rectangle (where PlaceCaptionButtons puts it),
     // moved down by the text offset.
     YRect textRect{caption->contentLeft, caption->contentTop, control.GetCurrentWidth() - 1 - caption->contentRight,
                    caption->imageHeight - 1 - caption->contentBottom};
-    if (ControlCaptionInstance* instance = GetCaptionInstance(control); instance != nullptr && instance->panel != nullptr)
-        textRect = YRect{instance->panel->GetPosX(), instance->panel->GetPosY(),
-                         instance->panel->GetPosX() + instance->panel->GetSizeX() - 1,
-                         instance->panel->GetPosY() + instance->panel->GetSizeY() - 1};
+    ControlCaptionInstance* instance = GetCaptionInstance(control);
+    const YControl* panel = instance != nullptr ? instance->panel : nullptr;
+    if (panel != nullptr)
+        textRect = YRect{panel->GetPosX(), panel->GetPosY(), panel->GetPosX() + panel->GetSizeX() - 1,
+                         panel->GetPosY() + panel->GetSizeY() - 1};
     textRect.top += caption->textOffset;
     textRect.bottom += caption->textOffset;
     const uint32_t drawState = static_cast<uint32_t>(control.GetDrawState());
-    const uint32_t alpha = YScaleAlpha(caption->textColor.Alpha(), StateAlphaFactor(drawState));
-    YFont* font = GetFont(caption->font, nullptr, 0);
-    if (font == nullptr)
-        return;
-    // The text ends before the caption buttons: a text that does not fit
-    // there ends in an ellipsis instead of being cut under a button.
-    if (ControlCaptionInstance* instance = GetCaptionInstance(control); instance != nullptr && instance->panel != nullptr)
-    {
-        const YControl& panel = *instance->panel;
-        for (const YControl* button : panel.Children())
+    const uint32_t colour =
+        YWithAlpha(caption->textColor.value, YScaleAlpha(caption->textColor.Alpha(), StateAlphaFactor(drawState)));
+    // The text ends before the caption buttons.
+    if (panel != nullptr)
+        for (const YControl* button : panel->Children())
             if (button->IsVisible())
-                textRect.right = std::min(textRect.right, panel.GetPosX() + button->GetPosX() - 1 - ScaleX(CaptionTextGap));
-        text = ElidedText(*font, text, textRect.right - textRect.left + 1);
-    }
-    if (caption->centreText)
-    {
-        const int32_t textWidth = font->GetTextWidth(text);
+                textRect.right =
+                    std::min(textRect.right, panel->GetPosX() + button->GetPosX() - 1 - ScaleX(CaptionTextGap));
+    const auto centre = [&](int32_t textWidth) {
+        if (!caption->centreText)
+            return;
         const int32_t room = textRect.right - textRect.left + 1;
         textRect.left += (room - textWidth) / 2;
         textRect.right -= (room - textWidth) / 2;
+    };
+    if (rich != nullptr)
+    {
+        // Measured and drawn with the caption font and colour; what does
+        // not fit before the buttons is clipped.
+        centre(std::min(rich->GetWidth(drawer, caption->font), textRect.right - textRect.left + 1));
+        rich->Draw(drawer, textRect, caption->font, colour);
+        return;
     }
-    drawer.AlignedTextOut(*font, textRect, text, CaptionTextFlags, YWithAlpha(caption->textColor.value, alpha),
+    YFont* font = GetFont(caption->font, nullptr, 0);
+    if (font == nullptr)
+        return;
+    // A text that does not fit before the buttons ends in an ellipsis
+    // instead of being cut under a button.
+    if (panel != nullptr)
+        text = ElidedText(*font, text, textRect.right - textRect.left + 1);
+    centre(font->GetTextWidth(text));
+    drawer.AlignedTextOut(*font, textRect, text, CaptionTextFlags, colour,
                           static_cast<YColorOp>(caption->textOperation));
 }
 

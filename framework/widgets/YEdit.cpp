@@ -20,6 +20,7 @@
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -29,6 +30,11 @@ bool PairAt(const YString& text, int32_t i)
     return i + 1 < text.Length() && YEncoding::IsHighSurrogate(text.UnitAt(i)) &&
            YEncoding::IsLowSurrogate(text.UnitAt(i + 1));
 }
+
+constexpr char16_t FirstPrintable = 32;
+constexpr char16_t DeleteChar = 127;
+constexpr char16_t LastControl = 159;
+constexpr char16_t Space = 32;
 
 // Standard icons of the context menu.
 constexpr int32_t IconDelete = 5;
@@ -219,9 +225,24 @@ YString YEdit::GetDisplayText() const
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
     if (multiLine || showChar == 0)
         return text;
+    // One show character for each character, a surrogate pair being one.
     YString masked;
-    masked.AppendRepeated(showChar, text.Length());
+    masked.AppendRepeated(showChar, CharacterCount(text));
     return masked;
+}
+
+int32_t YEdit::DisplayPosition(int32_t position) const
+{
+    if (!IsMasked() || position <= 0)
+        return position;
+    return CharacterCount(text.Mid(0, std::min(position, text.Length())));
+}
+
+int32_t YEdit::TextPosition(int32_t displayPosition) const
+{
+    if (!IsMasked() || displayPosition <= 0)
+        return displayPosition;
+    return UnitsOfCharacters(text, displayPosition);
 }
 
 YFont* YEdit::GetTextFont()
@@ -278,6 +299,11 @@ void YEdit::InsertChar(char16_t character, char16_t low)
     PostNotify();
 }
 
+bool YEdit::IsTypable(char16_t c)
+{
+    return c >= FirstPrintable && (c < DeleteChar || c > LastControl);
+}
+
 bool YEdit::IsMasked() const
 {
     return showChar != 0 && !multiLine;
@@ -313,6 +339,29 @@ bool YEdit::CopySelection()
     return true;
 }
 
+void YEdit::TakeDeleteControls(YString& pasted) const
+{
+    // DEL and the C1 controls: blanks on a single line, dropped from
+    // several lines.
+    const auto deleteControl = [](char16_t unit) { return unit >= DeleteChar && unit <= LastControl; };
+    bool any = false;
+    for (int32_t i = 0; i < pasted.Length() && !any; ++i)
+        any = deleteControl(pasted.UnitAt(i));
+    if (!any)
+        return;
+    std::u16string units;
+    units.reserve(static_cast<size_t>(pasted.Length()));
+    for (int32_t i = 0; i < pasted.Length(); ++i)
+    {
+        const char16_t unit = pasted.UnitAt(i);
+        if (!deleteControl(unit))
+            units.push_back(unit);
+        else if (!multiLine)
+            units.push_back(Space);
+    }
+    pasted = YString::YStringWide(units.data(), static_cast<int32_t>(units.size()));
+}
+
 void YEdit::Paste()
 {
     YString pasted;
@@ -333,6 +382,7 @@ void YEdit::Paste()
             return;
         if (!multiLine)
             YString::BlankControlChars(pasted);
+        TakeDeleteControls(pasted);
         YString::FilterChars(pasted, *filter);
         pasted = pasted.Mid(0, UnitsOfCharacters(pasted, room));
         text.Insert(cursor, pasted);

@@ -115,8 +115,9 @@ public:
     // The selected part of the text (never the masked display text).
     void Copy();
     // Inserts the clipboard's text over the selection: in single-line mode
-    // every character of code 32 or less becomes a space, refused
-    // characters are dropped and the rest is cut to the maximum length.
+    // every character of code 32 or less and 127 to 159 becomes a space
+    // (multi-line mode drops 127 to 159), refused characters are dropped
+    // and the rest is cut to the maximum length.
     void Paste();
     void ShowCaret();
     void HideCaret();
@@ -186,9 +187,16 @@ private:
     void TextChanged();
     void ShowError(const YException& error);
     bool IsMasked() const;
+    // Typed characters: none of the control characters below 32 and 127 to 159.
+    static bool IsTypable(char16_t c);
+    void TakeDeleteControls(YString& pasted) const;
+    // Unit positions of the text and of the display text (they differ where
+    // a masked text holds a surrogate pair).
+    int32_t DisplayPosition(int32_t position) const;
+    int32_t TextPosition(int32_t displayPosition) const;
     // Puts the selected text on the clipboard; false when nothing was put.
     bool CopySelection();
-    void AdjustSingleLineScroll(YFont& font, const YString& display, int32_t width);
+    void AdjustSingleLineScroll(YFont& font, const YString& display, int32_t room);
     void PaintSingleLine(YDrawer& drawer, YFont& font, const YRect& area, const YString& display);
     void PaintLines(YDrawer& drawer, YFont& font, const YRect& area);
     int32_t LineAtCursor(int32_t position) const;

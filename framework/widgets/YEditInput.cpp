@@ -27,16 +27,6 @@ constexpr uint32_t KeyC = 67;
 constexpr uint32_t KeyV = 86;
 constexpr char16_t LineFeed = 10;
 constexpr char16_t Tab = 9;
-constexpr char16_t FirstPrintable = 32;
-constexpr char16_t DeleteChar = 127;
-constexpr char16_t LastControl = 159;
-
-// Typed characters: none of the control characters below 32 and 127 to 159.
-bool IsTypable(char16_t c)
-{
-    return c >= FirstPrintable && (c < DeleteChar || c > LastControl);
-}
-
 bool IsLetterOrDigitKey(uint32_t key)
 {
     return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');

@@ -288,14 +288,14 @@ int32_t YEdit::PositionAt(int32_t x, int32_t y)
         return line.start + CharsAtOffset(font, line.start, line.length, scroll + x - t.left);
     }
     const YString display = GetDisplayText();
-    const int32_t s = std::min(scroll, display.Length());
+    const int32_t s = std::min(DisplayPosition(scroll), display.Length());
     int32_t dx = x - t.left;
     if (dx >= 0)
     {
         if (font == nullptr)
-            return s;
+            return TextPosition(s);
         int32_t used = 0;
-        return s + font->GetFittingCharCount(display.Mid(s, display.Length() - s), dx, used);
+        return TextPosition(s + font->GetFittingCharCount(display.Mid(s, display.Length() - s), dx, used));
     }
     // Left of the text area: the characters scrolled out to the left.
     int32_t i = s - 1;
@@ -306,12 +306,12 @@ int32_t YEdit::PositionAt(int32_t x, int32_t y)
             break;
         --i;
     }
-    return i;
+    return TextPosition(i);
 }
 
 // ---- Painting
 
-void YEdit::AdjustSingleLineScroll(YFont& font, const YString& display, int32_t width)
+void YEdit::AdjustSingleLineScroll(YFont& font, const YString& display, int32_t room)
 {
     if (cursor < scroll)
     {
@@ -319,9 +319,12 @@ void YEdit::AdjustSingleLineScroll(YFont& font, const YString& display, int32_t 
         return;
     }
     // One measure, then the advance of each character scrolled out.
-    int32_t shown = Width(&font, display, scroll, cursor - scroll);
-    while (scroll < display.Length() && shown > width)
-        shown -= font.GetGlyph(display.UnitAt(scroll++)).advanceX + font.ExtraSpacing();
+    int32_t shown = DisplayPosition(scroll);
+    const int32_t shownCursor = DisplayPosition(cursor);
+    int32_t width = Width(&font, display, shown, shownCursor - shown);
+    while (shown < display.Length() && width > room)
+        width -= font.GetGlyph(display.UnitAt(shown++)).advanceX + font.ExtraSpacing();
+    scroll = TextPosition(shown);
 }
 
 void YEdit::PaintContent(YDrawer& drawer)
@@ -355,7 +358,8 @@ void YEdit::PaintSingleLine(YDrawer& drawer, YFont& font, const YRect& t, const 
 {
     AdjustSingleLineScroll(font, display, t.right - t.left);
     const uint32_t colour = drawer.GetStdColor(YStdColorText);
-    const YString visible = display.Mid(scroll, display.Length() - scroll);
+    const int32_t shown = DisplayPosition(scroll);
+    const YString visible = display.Mid(shown, display.Length() - shown);
     drawer.AlignedTextOut(font, t, visible, YTextSingleLine | YTextVCenter | Alignment(centeredText),
                           colour, YColorOp::Alphablend);
     // Caret and selection follow the drawn text, centred or not.
@@ -364,8 +368,8 @@ void YEdit::PaintSingleLine(YDrawer& drawer, YFont& font, const YRect& t, const 
     {
         int32_t first = 0, last = 0;
         GetSelectionRange(first, last);
-        const int32_t a = std::max(0, first - scroll);
-        const int32_t b = last - scroll;
+        const int32_t a = std::max(0, DisplayPosition(first) - shown);
+        const int32_t b = DisplayPosition(last + 1) - 1 - shown;
         if (b >= a)
         {
             const int32_t w1 = Width(&font, visible, 0, a);
@@ -375,7 +379,7 @@ void YEdit::PaintSingleLine(YDrawer& drawer, YFont& font, const YRect& t, const 
     }
     if (caretShown)
     {
-        const int32_t x = left + Width(&font, visible, 0, cursor - scroll);
+        const int32_t x = left + Width(&font, visible, 0, DisplayPosition(cursor) - shown);
         drawer.MoveTo(YPoint{x, t.top});
         drawer.LineTo(YPoint{x, t.bottom}, colour, YColorOp::Invert);
     }

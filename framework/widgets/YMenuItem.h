@@ -2,6 +2,7 @@
 
 #include "framework/controls/YControl.h"
 #include "framework/core/YObject.h"
+#include "framework/widgets/YContent.h"
 #include "framework/widgets/YListBoxBase.h"
 
 #include <memory>
@@ -22,6 +23,10 @@ public:
     // A row of a standard icon (-1 for none), a bold title and a
     // description below it, both plain texts.
     YMenuItem(const YString& title, const YString& description, int32_t icon, int32_t identifier);
+    // A row showing a control's content: a copy of its rich text, else its
+    // image (a standard icon, a standard bitmap or a bitmap) beside its
+    // plain text. The item keeps the content, and with it an owned bitmap.
+    YMenuItem(const YContent& shown, int32_t identifier);
     // Deletes an owned sub-menu.
     ~YMenuItem() override;
     YMenuItem(const YMenuItem&) = delete;
@@ -31,6 +36,9 @@ public:
     // characters in it are escaped, so a file or preset name shows as written.
     static YString RowMarkup(const YString& text, int32_t icon);
     static YString DescribedRowMarkup(const YString& title, const YString& description, int32_t icon);
+    // The row of RowMarkup with the image markup in its icon cell (empty:
+    // no image).
+    static YString ImageRowMarkup(const YString& text, const YString& imageMarkup);
 
     YString GetText() const { return text; }
     // A sub-menu opens from the item; with owns set the item deletes it.
@@ -47,6 +55,7 @@ public:
 
 private:
     YString text;
+    YContent source;
     YMenuBase* subMenu = nullptr;
     bool ownsSubMenu = false;
 };

@@ -360,7 +360,7 @@ void YTabSet::ShowTabMenu()
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
         for (int32_t i = 0; i < GetTabCount(); ++i)
-            menu.AddItem(new YMenuItem(tabs[static_cast<size_t>(i)].content.GetText(), -1, i));
+            menu.AddItem(new YMenuItem(tabs[static_cast<size_t>(i)].content, i));
     }
     const int32_t chosen = menu.ShowAndGetValue(this);
     if (chosen < 0 || chosen >= GetTabCount())

@@ -189,6 +189,13 @@ TEST_F(StyleConfigurationTest, ColourPresetsAndLiveColoursReachTheDefinition)
     ASSERT_TRUE(window.StorePreset(preset));
     EXPECT_EQ(Text(preset.GetAttribute("value2")), "11223344");
     EXPECT_FALSE(preset.HasAttribute(YString("ResizeX")));
+    // The window's preset is the style's four colours, eight digits each.
+    YXmlItem stored("preset");
+    ASSERT_TRUE(YPresetStoreColors(stored, style));
+    for (const char* name : {"value0", "value1", "value2", "value3"})
+        EXPECT_EQ(Text(stored.GetAttribute(name)), Text(preset.GetAttribute(name))) << name;
+    EXPECT_EQ(Text(stored.GetAttribute("value2")).size(), 8u);
+    EXPECT_FALSE(stored.HasAttribute(YString("value4")));
     YXmlItem partial("preset");
     partial.SetAttribute("value0", "CAFE00FF");
     window.LoadPreset(partial);

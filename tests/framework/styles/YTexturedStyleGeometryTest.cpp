@@ -210,14 +210,14 @@ TEST_F(YTexturedStyleGeometryTest, ClickedButtonsMoveTheirContent)
 
 TEST_F(YTexturedStyleGeometryTest, ElementSizeRegistryGrowsBothTables)
 {
-    style.RegisterElementSize(YBitmap(120, 20), YControlTypePanel);
-    style.RegisterElementSize(YBitmap(10, 90), YControlTypePanel);
+    style.RegisterElementSize(120, 20, YControlTypePanel);
+    style.RegisterElementSize(10, 90, YControlTypePanel);
     EXPECT_EQ(style.defaultSizes[YControlTypePanel].width, 120);
     EXPECT_EQ(style.defaultSizes[YControlTypePanel].height, 90);
     EXPECT_EQ(style.minimalSizes[YControlTypePanel].width, 120);
     EXPECT_EQ(style.minimalSizes[YControlTypePanel].height, 90);
     // Other rows and types without a row are untouched.
-    style.RegisterElementSize(YBitmap(5, 5), YControlTypeCount);
+    style.RegisterElementSize(5, 5, YControlTypeCount);
     EXPECT_EQ(style.minimalSizes[YControlTypeButton].width, 0);
 
     YStyledTestControl panel(nullptr, YControlTypePanel);

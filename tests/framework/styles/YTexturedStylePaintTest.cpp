@@ -1,6 +1,7 @@
 #include "tests/framework/styles/YStyleDocumentSupport.h"
 #include "tests/framework/styles/YStyleTestSupport.h"
 
+#include "framework/controls/YCaptionContent.h"
 #include "framework/core/YException.h"
 #include "framework/styles/YDrawerUsingStyle.h"
 #include "framework/styles/YStyledControl.h"
@@ -436,15 +437,23 @@ TEST(YTexturedStylePaintTest, ExpanderCrossKeepsItsMarginAtEverySizeFactor)
 
 namespace
 {
-TEST(YTexturedStyleCaptionPanelTest, PanelIsMadeOncePlacedAndReleased)
+// The panel's normal caption: 20 high, the caption panel at (4, 2) with
+// right and bottom borders 6 and 3.
+YXmlItem& PanelCaption(YStyleDocumentBuilder& document)
 {
-    YStyleDocumentBuilder document;
     YXmlItem& caption = *document.Element("panel").FindSubItem("normalcaption");
     caption.SetAttributeInt("captionheight", 20);
     caption.SetAttributeInt("contentleftborder", 4);
     caption.SetAttributeInt("contentrightborder", 6);
     caption.SetAttributeInt("contenttopborder", 2);
     caption.SetAttributeInt("contentbottomborder", 3);
+    return caption;
+}
+
+TEST(YTexturedStyleCaptionPanelTest, PanelIsMadeOncePlacedAndReleased)
+{
+    YStyleDocumentBuilder document;
+    PanelCaption(document);
     YTexturedStyle style;
     document.Load(style);
 
@@ -484,5 +493,80 @@ TEST(YTexturedStyleCaptionPanelTest, PanelIsMadeOncePlacedAndReleased)
     style.PrepareControl(button);
     EXPECT_EQ(YTexturedStyle::GetCaptionInstance(button), nullptr);
     EXPECT_EQ(button.GetItemCount(), 0);
+}
+
+// A rich caption that records how the style measures and draws it.
+class RecordedCaption : public YCaptionContent
+{
+public:
+    struct Drawn
+    {
+        YRect rect;
+        int32_t font;
+        uint32_t colour;
+    };
+    explicit RecordedCaption(int32_t width) : width(width) {}
+    int32_t GetWidth(YDrawer&, int32_t font) const override
+    {
+        measuredFonts.push_back(font);
+        return width;
+    }
+    void Draw(YDrawer&, const YRect& rect, int32_t font, uint32_t colour) const override
+    {
+        drawn.push_back(Drawn{rect, font, colour});
+    }
+    int32_t width;
+    mutable std::vector<int32_t> measuredFonts;
+    mutable std::vector<Drawn> drawn;
+};
+
+TEST(YTexturedStylePaintTest, ARichCaptionIsDrawnByItsContentInTheCaptionFontAndColour)
+{
+    YStyleDocumentBuilder document;
+    YXmlItem& caption = PanelCaption(document);
+    caption.SetAttributeInt("captiontextoffset", 1);
+    caption.SetAttribute("captiontextcolor", "FFEEDD80");
+    caption.SetAttribute("captionfont", "bold");
+    YTexturedStyle style;
+    document.Load(style);
+
+    // The caption panel lies at (4, 2), 90 x 15; the text one pixel lower.
+    struct Case
+    {
+        const char* name;
+        int32_t width;
+        YRect rect;
+    } cases[] = {
+        {"centred by its measured width", 30, YRect{34, 3, 63, 17}},
+        {"wider than the band: clipped, not widened", 200, YRect{4, 3, 93, 17}},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        YStyledTestControl panel(nullptr, YControlTypePanel, 100, 60);
+        panel.SetCaption(YString("Plain"), YCaptionNormal);
+        style.PrepareControl(panel);
+        auto rich = std::make_shared<RecordedCaption>(k.width);
+        panel.SetCaptionContent(rich);
+        EXPECT_EQ(panel.GetCaptionContent(), rich);
+        CallDrawer drawer;
+        style.PaintControl(panel, drawer);
+        EXPECT_EQ(drawer.Count("text:Plain"), 0);
+        ASSERT_EQ(rich->drawn.size(), 1u);
+        EXPECT_EQ(rich->drawn[0].rect, k.rect);
+        EXPECT_EQ(rich->drawn[0].font, YStdFontBold);
+        EXPECT_EQ(rich->measuredFonts, std::vector<int32_t>{YStdFontBold});
+        // The caption colour with its alpha, as an explicit colour.
+        EXPECT_EQ(rich->drawn[0].colour, 0x80FFEEDDu);
+
+        // A new caption text drops the rich caption.
+        panel.SetCaption(YString("Plain"), YCaptionNormal);
+        EXPECT_EQ(panel.GetCaptionContent(), nullptr);
+        CallDrawer plain;
+        style.PaintControl(panel, plain);
+        EXPECT_EQ(plain.Count("text:Plain"), 1);
+        EXPECT_EQ(rich->drawn.size(), 1u);
+        style.ReleaseControl(panel);
+    }
 }
 } // namespace

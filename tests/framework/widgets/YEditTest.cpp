@@ -295,6 +295,29 @@ TEST_F(EditTest, ClipboardCopyPasteAndTheirLimits)
         EXPECT_EQ(edit->GetCursorPos(), k.cursor);
         delete edit;
     }
+    // DEL and the C1 controls are blanked like the codes below 32 in a
+    // single-line edit; a multi-line edit keeps line feeds and tabs but
+    // drops DEL and the C1 controls.
+    struct Controls
+    {
+        bool multiLine;
+        std::u16string clipboard;
+        std::u16string expected;
+    } controls[] = {
+        {false, u"a\x7f" u"b\x80\x9f" u"c\xa0" u"d", u"a b  c\xa0" u"d"},
+        {true, u"a\x7f" u"b\n\x85" u"c\t", u"ab\nc\t"},
+    };
+    for (const Controls& k : controls)
+    {
+        SCOPED_TRACE(k.multiLine);
+        YEdit* edit = Make("");
+        edit->SetMultiLine(k.multiLine);
+        YClipboardSetText(Wide(k.clipboard));
+        EXPECT_NE(Key(KeyV, Ctrl), 0);
+        EXPECT_EQ(Units(edit->GetText()), k.expected);
+        EXPECT_EQ(edit->GetCursorPos(), static_cast<int32_t>(k.expected.size()));
+        delete edit;
+    }
     // Copy takes the selected part.
     YEdit* edit = Make("hello world");
     edit->SetSelection(6, 11);
@@ -331,6 +354,45 @@ TEST_F(EditTest, AMaskedEditDrawsTheShowCharacterAndNeverCopiesOrSavesItsText)
     state.SetAttribute("text", "injected");
     edit->LoadState(state);
     EXPECT_EQ(Text(edit->GetText()), "abc");
+}
+
+TEST_F(EditTest, AMaskedEditShowsOneShowCharacterForASurrogatePair)
+{
+    const std::u16string smile = u"\U0001F600";
+    YEdit* edit = Make("");
+    edit->SetShowChar(u'*');
+    edit->SetText(Wide(u"a" + smile + u"b"));
+    EXPECT_EQ(Text(edit->GetDisplayText()), "***");
+    // Cursor, selection and clicks land on the characters as shown: five
+    // pixels a character.
+    edit->SetCursorPos(3);
+    edit->SetSelection(1, 3);
+    EditDrawer drawer;
+    edit->PaintContent(drawer);
+    ASSERT_FALSE(drawer.Of("text").empty());
+    EXPECT_EQ(drawer.Of("text")[0].text, "***");
+    const int32_t left = edit->GetClientRect().left;
+    ASSERT_EQ(drawer.Of("fill").size(), 1u);
+    EXPECT_EQ(drawer.Of("fill")[0].rect.left, left + 5);
+    EXPECT_EQ(drawer.Of("fill")[0].rect.right, left + 9);
+    ASSERT_FALSE(drawer.Of("line").empty());
+    EXPECT_EQ(drawer.Of("line")[0].rect.left, left + 10);
+    edit->ClearSelection();
+    Click(*edit, left + 11, 5);
+    EXPECT_EQ(edit->GetCursorPos(), 3);
+    Click(*edit, left + 16, 5);
+    EXPECT_EQ(edit->GetCursorPos(), 4);
+    Click(*edit, left + 6, 5);
+    EXPECT_EQ(edit->GetCursorPos(), 1);
+    // A view scrolled past a pair starts after it.
+    edit->SetText(Wide(smile + u"abcdefghijklmnopqrstuvwxyz"));
+    edit->SetCursorPos(edit->GetText().Length());
+    edit->PaintContent(drawer);
+    const int32_t width = edit->GetClientRect().right - left;
+    const int32_t hidden = 27 - width / FixedWidthFont::Advance;
+    EXPECT_EQ(edit->GetScroll(), hidden + 1);
+    EXPECT_EQ(drawer.Of("text").back().text, std::string(static_cast<size_t>(27 - hidden), '*'));
+    delete edit;
 }
 
 TEST_F(EditTest, SetTextComparesExactlyAndDropsTheSelection)

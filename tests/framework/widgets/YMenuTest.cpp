@@ -8,6 +8,7 @@
 #include "framework/widgets/YTabSet.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "framework/widgets/YWindowMenu.h"
+#include "tests/framework/widgets/YContentTestSupport.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
 
 #include <functional>
@@ -49,6 +50,63 @@ TEST_F(MenuItemTest, OnlyRowsWithAnIconShadeTheIconCell)
         EXPECT_EQ(text.find("fillalpha") != std::string::npos, c.shaded) << text;
         EXPECT_EQ(text.find("<img") != std::string::npos, c.shaded) << text;
     }
+}
+
+// The content test drawer with a 40-pixel icon column that records the
+// images drawn.
+class ImageDrawer : public YContentTestDrawer
+{
+public:
+    int32_t GetMetric(int32_t index) override
+    {
+        return index == YMetricMaxStdIconSizeX ? 40 : YContentTestDrawer::GetMetric(index);
+    }
+    void StretchBlt(const YRect&, YBitmap& source, const YRect&, uint32_t, YColorOp) override
+    {
+        drawn.push_back(&source);
+    }
+    std::vector<const YBitmap*> drawn;
+};
+
+TEST_F(MenuItemTest, AContentRowShowsItsImageBesideItsTextOrItsRichText)
+{
+    ImageDrawer drawer;
+    YBitmap own(7, 5);
+    struct Case
+    {
+        const char* name;
+        YContent content;
+        const YBitmap* image;
+    } cases[] = {
+        {"plain text", YContent(YString("Gain")), nullptr},
+        {"standard icon", YContent::WithIcon(YString("Filter"), 5, YContentData::ImageLeft), &drawer.look.icon},
+        {"standard bitmap", YContent::WithStdBitmap(YString("Warn"), 2, YContentData::ImageLeft),
+         &drawer.look.bitmap},
+        {"own bitmap", YContent(YString("Own"), &own, YContentData::ImageLeft), &own},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        YMenuItem item(k.content, 3);
+        EXPECT_EQ(item.identifier, 3);
+        EXPECT_EQ(Text(item.GetText()), Text(k.content.GetText()));
+        ASSERT_NE(item.content, nullptr);
+        drawer.drawn.clear();
+        drawer.calls.clear();
+        item.content->Paint(drawer, YRect{0, 0, 199, 39}, false, 0, 0xFF000000u);
+        EXPECT_EQ(drawer.drawn, k.image != nullptr ? std::vector<const YBitmap*>{k.image}
+                                                   : std::vector<const YBitmap*>{});
+    }
+    // Rich text: a copy of the document, drawn as the content draws it.
+    YContent rich;
+    rich.Private().SetSTMLText(YString("<b>Out</b>put <img icon=help>"));
+    YMenuItem item(rich, 1);
+    ASSERT_NE(item.content, nullptr);
+    EXPECT_NE(item.content.get(), rich->richText.get());
+    EXPECT_EQ(item.content->children.size(), rich->richText->children.size());
+    drawer.drawn.clear();
+    item.content->Paint(drawer, YRect{0, 0, 199, 39}, false, 0, 0xFF000000u);
+    EXPECT_EQ(drawer.drawn, std::vector<const YBitmap*>{&drawer.look.icon});
 }
 
 TEST_F(MenuItemTest, MenusLoadTheirItemsAndSubmenusFromTheDescription)
@@ -421,8 +479,11 @@ TEST_F(MenuTest, AWindowMenuEndsWhenTheFocusLeavesIt)
 TEST_F(MenuTest, TheTabSetChoosesATabFromAPopupMenuOfAllTabs)
 {
     auto* tabs = new YTabSet(&owner, "tabs", false);
-    for (const char* name : {"In", "Filter", "Out"})
-        tabs->AddTab(name, nullptr, 30);
+    YContent rich;
+    rich.Private().SetSTMLText(YString("<b>Out</b>"));
+    tabs->AddTab(YString("In"), nullptr, 30);
+    tabs->AddTab(YContent::WithIcon(YString("Filter"), 5, YContentData::ImageLeft), nullptr, 30);
+    tabs->AddTab(rich, nullptr, 30);
     tabs->SetPosition(10, 10);
     tabs->SetSizeX(200);
     tabs->SetSizeY(20);
@@ -430,6 +491,24 @@ TEST_F(MenuTest, TheTabSetChoosesATabFromAPopupMenuOfAllTabs)
     Counter notified;
     tabs->OnNotify.Connect(&notified, &Counter::On);
     int32_t shownItems = 0;
+    // Each row shows its tab's content: the icon beside the text, the rich text.
+    std::vector<std::string> rows;
+    script->Do([this, &rows](Headless&, YWindowClient*) {
+        auto* shown = dynamic_cast<YMenuBase*>(owner.GetOwnedWindows().empty() ? nullptr
+                                                                                : owner.GetOwnedWindows().back());
+        ImageDrawer drawer;
+        for (int32_t i = 0; shown != nullptr && i < shown->GetMenuItemCount(); ++i)
+        {
+            const YMenuItem& item = shown->MenuItemAt(i);
+            drawer.drawn.clear();
+            item.content->Paint(drawer, YRect{0, 0, 199, 39}, false, 0, 0xFF000000u);
+            rows.push_back(Text(item.GetText()) + (drawer.drawn.empty() ? "" : "+image") +
+                           (item.content->children.size() == 1 &&
+                                    dynamic_cast<const YSTMLTableRow*>(item.content->children[0].get()) != nullptr
+                                ? ""
+                                : "+rich"));
+        }
+    });
     ChooseThirdCounting(shownItems);
     // The right button's release opens the menu in scrolling mode.
     system->SetNativeTimer(script.get(), 10);
@@ -441,6 +520,7 @@ TEST_F(MenuTest, TheTabSetChoosesATabFromAPopupMenuOfAllTabs)
     system->SetNativeTimer(script.get(), 0);
     windows->ProcessEvents();
     EXPECT_EQ(shownItems, 3);
+    EXPECT_EQ(rows, (std::vector<std::string>{"In", "Filter+image", "+rich"}));
     EXPECT_EQ(tabs->GetSelected(), 2);
     EXPECT_EQ(notified.senders.size(), 1u);
 
