@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -93,6 +94,55 @@ TEST(YSaturator, ShapesLeaveTheLinearPartWithSlopeOneAndMapOneToOne)
     s.SetShape(7, 0.5);
     EXPECT_DOUBLE_EQ(s.normaliser, 1.0);
     EXPECT_DOUBLE_EQ(s.curve(s, &x), 0.5);
+}
+
+// The block form against sign(a)·Apply(|a|) of every shape and knee: the
+// series shapes (sine, tanh, arc tangent) within 1e-13, the others exact;
+// knee, full scale, beyond it, signed zeros, infinities and NaN included,
+// and an odd count for the last lone sample.
+TEST(YSaturator, ApplySignedEqualsApplyWithTheSign)
+{
+    std::vector<double> a;
+    for (int i = -3001; i <= 3001; ++i)
+        a.push_back(i / 1000.0 + 1e-7 * i);
+    for (double v : {0.0, -0.0, 1.0, -1.0, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min()})
+        a.push_back(v);
+    a.push_back(std::numeric_limits<double>::quiet_NaN());
+    for (uint32_t type = 0; type <= 7; ++type) {
+        const bool series = type == 0 || type == 4 || type == 6;
+        for (double t : {0.0, 1e-80, 1e-3, 0.09, 0.36, 0.64, 0.99, 1.0}) {
+            YSaturator s;
+            s.SetShape(type, t);
+            std::vector<double> knees = a;
+            for (double v : {t, -t, std::nextafter(t, 0.0), std::nextafter(t, 2.0)})
+                knees.push_back(v);
+            std::vector<double> b(knees.size());
+            s.ApplySigned(knees.data(), b.data(), static_cast<int32_t>(knees.size()));
+            for (size_t i = 0; i < knees.size(); ++i) {
+                const double v = knees[i];
+                const double want = v < 0.0 ? -s.Apply(-v) : s.Apply(v);
+                // NaN stays NaN where the curve reads its input (the
+                // threshold curve of type 7 does not).
+                if (std::isnan(want)) {
+                    EXPECT_TRUE(std::isnan(b[i])) << type << " " << t;
+                    continue;
+                }
+                if (series)
+                    ASSERT_NEAR(b[i], want, 1e-13) << type << " " << t << " " << v;
+                else
+                    ASSERT_EQ(b[i], want) << type << " " << t << " " << v;
+            }
+            // In place and one sample alone give the same.
+            std::vector<double> inPlace = knees;
+            s.ApplySigned(inPlace.data(), inPlace.data(), static_cast<int32_t>(inPlace.size()));
+            for (size_t i = 0; i < knees.size(); ++i)
+                ASSERT_TRUE(inPlace[i] == b[i] || (std::isnan(inPlace[i]) && std::isnan(b[i])));
+            double one = 0.0;
+            s.ApplySigned(&knees[1234], &one, 1);
+            EXPECT_EQ(one, b[1234]);
+        }
+    }
 }
 
 TEST(YSaturator, ApplyOfTheCubicRationalShape)
