@@ -2,13 +2,12 @@
 
 #include "framework/dsp/YIppFFT.h"
 #include "framework/dsp/YIppVector.h"
+#include "framework/dsp/YSaturatorLanes.h"
 #include "framework/dsp/YVector.h"
 
 #include <algorithm>
-#include <array>
 #include <emmintrin.h>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -168,14 +167,16 @@ void YSaturator::SetShape(uint32_t type, double t)
 
 namespace {
 
-// The block form of the saturator works on two doubles at a time (SSE2, the
-// baseline of every build): the compiler keeps the loop's selects as
-// branches otherwise.
+// The saturator's block form two doubles a step (SSE2, the baseline of
+// every build): the compiler keeps the selects of a plain loop as branches.
 struct Pair
 {
+    static constexpr int32_t kLanes = 2;
     __m128d v;
     Pair(__m128d value) : v(value) {}
     Pair(double value) : v(_mm_set1_pd(value)) {}
+    static Pair Load(const double* p) { return _mm_loadu_pd(p); }
+    static void Store(double* p, Pair x) { _mm_storeu_pd(p, x.v); }
 };
 inline Pair operator+(Pair a, Pair b) { return _mm_add_pd(a.v, b.v); }
 inline Pair operator-(Pair a, Pair b) { return _mm_sub_pd(a.v, b.v); }
@@ -184,145 +185,28 @@ inline Pair operator/(Pair a, Pair b) { return _mm_div_pd(a.v, b.v); }
 inline Pair operator-(Pair a) { return _mm_xor_pd(a.v, _mm_set1_pd(-0.0)); }
 inline Pair operator<(Pair a, Pair b) { return _mm_cmplt_pd(a.v, b.v); }
 inline Pair operator>=(Pair a, Pair b) { return _mm_cmpge_pd(a.v, b.v); }
-// Per lane: the mask's lanes set pick a, the others b.
-inline Pair Select(Pair mask, Pair a, Pair b)
-{
-    return _mm_or_pd(_mm_and_pd(mask.v, a.v), _mm_andnot_pd(mask.v, b.v));
-}
-
-constexpr double InverseFactorial(int n) { return n <= 1 ? 1.0 : InverseFactorial(n - 1) / n; }
-
-// Series forms of the transcendental curves on the ranges the block form
-// feeds them (the excess clamped to the curve's span), their coefficients
-// highest power first.
-
-// sin u = u·sum (-1)^n u^2n/(2n + 1)! for 0 <= u <= pi/2, to u^17: remainder
-// below 5e-14.
-constexpr auto kSinSeries = [] {
-    std::array<double, 9> c{};
-    for (int n = 0; n < 9; ++n)
-        c[8 - n] = (n % 2 != 0 ? -1.0 : 1.0) * InverseFactorial(2 * n + 1);
-    return c;
-}();
-// e^z = sum z^n/n! to z^16.
-constexpr auto kExpSeries = [] {
-    std::array<double, 17> c{};
-    for (int n = 0; n < 17; ++n)
-        c[16 - n] = InverseFactorial(n);
-    return c;
-}();
-// atan r = r·sum (-1)^n r^2n/(2n + 1) to r^19.
-constexpr auto kArcTanSeries = [] {
-    std::array<double, 10> c{};
-    for (int n = 0; n < 10; ++n)
-        c[9 - n] = (n % 2 != 0 ? -1.0 : 1.0) / (2 * n + 1);
-    return c;
-}();
-
-template <size_t N>
-inline Pair Horner(const std::array<double, N>& c, Pair x)
-{
-    Pair p = c[0];
-    for (size_t n = 1; n < N; ++n)
-        p = p * x + c[n];
-    return p;
-}
-
-inline Pair SeriesSin(Pair u) { return Horner(kSinSeries, u * u) * u; }
-
-// tanh u for 0 <= u <= pi: 1 - 2/(e^2u + 1) with e^2u = (e^(u/4))^8
-// (relative remainder of the series below 1e-16 at u/4 = pi/4; with the
-// rounding of the three squarings within 2e-15 on tanh).
-inline Pair SeriesTanh(Pair u)
-{
-    Pair p = Horner(kExpSeries, u * 0.25);
-    p = p * p;
-    p = p * p;
-    p = p * p;
-    return Pair(1.0) - Pair(2.0) / (p + 1.0);
-}
-
-// atan u for u >= 0: atan u = pi/2 - atan(1/u) above 1; then t in [0, 1]
-// moves to the nearest of the anchors c = tan(j pi/8), j = 0 .. 2, by
-// atan t = j pi/8 + atan((t - c)/(1 + t c)), which leaves |r| <= tan(pi/16)
-// < 0.2, and the series to r^19 a remainder below 1e-14.
-inline Pair SeriesArcTan(Pair u)
-{
-    constexpr double kTanEighth = 0.41421356237309503;           // tan(pi/8)
-    constexpr double kTanSixteenth = 0.19891236737965800;        // tan(pi/16)
-    constexpr double kTanThreeSixteenths = 0.66817863791929888;  // tan(3 pi/16)
-    const Pair one = 1.0;
-    const Pair above = one < u;
-    const Pair t = Select(above, one / Select(above, u, one), u);
-    const Pair low = t < kTanSixteenth, middle = t < kTanThreeSixteenths;
-    const Pair c = Select(low, 0.0, Select(middle, kTanEighth, 1.0));
-    const Pair offset = Select(low, 0.0, Select(middle, std::numbers::pi / 8, std::numbers::pi / 4));
-    const Pair r = (t - c) / (one + t * c);
-    const Pair p = Horner(kArcTanSeries, r * r);
-    const Pair angle = offset + r * p;
-    return Select(above, Pair(std::numbers::pi / 2) - angle, angle);
-}
-
-// b = sign(a)·Apply(|a|) with the curve f(x) of the excess x above the knee;
-// the last odd sample runs as a pair of its own.
-template <typename Curve>
-void SaturateSigned(const YSaturator& s, const double* a, double* b, int32_t n, Curve f)
-{
-    const Pair t = s.threshold, span = 1.0 - s.threshold, k = s.normaliser, zero = 0.0, one = 1.0;
-    auto pair = [&](Pair v) {
-        const Pair m = _mm_andnot_pd(_mm_set1_pd(-0.0), v.v);
-        // The excess stays in the curve's range; NaN passes through.
-        Pair x = m - t;
-        x = Select(x < zero, zero, x);
-        x = Select(span < x, span, x);
-        const Pair curved = (f(x) + t) * k;
-        const Pair negative = v < zero;
-        const Pair r = Select(m < t, v * k, Select(negative, -curved, curved));
-        return Select(m >= one, Select(negative, -1.0, 1.0), r);
-    };
-    int32_t i = 0;
-    for (; i + 2 <= n; i += 2)
-        _mm_storeu_pd(b + i, pair(_mm_loadu_pd(a + i)).v);
-    if (i < n)
-        b[i] = _mm_cvtsd_f64(pair(_mm_set_sd(a[i])).v);
-}
+inline Pair Select(Pair mask, Pair a, Pair b) { return _mm_or_pd(_mm_and_pd(mask.v, a.v), _mm_andnot_pd(mask.v, b.v)); }
+inline Pair Abs(Pair a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a.v); }
 
 }  // namespace
 
 void YSaturator::ApplySigned(const double* a, double* b, int32_t n) const
 {
-    const Pair k = inputScale, g = outputScale;
-    if (curve == CurveSine)
-        SaturateSigned(*this, a, b, n, [=](Pair x) { return SeriesSin(k * x) * g; });
-    else if (curve == CurvePolynomial)
-        SaturateSigned(*this, a, b, n, [=](Pair x) {
-            const Pair u = k * x;
-            return (u - Pair(0.15) * u * u - Pair(0.15) * u * u * u) * g;
-        });
-    else if (curve == CurveParabola)
-        SaturateSigned(*this, a, b, n, [=](Pair x) {
-            const Pair u = k * x;
-            return (Pair(1.0) - (u - 1.0) * (u - 1.0)) * g;
-        });
-    else if (curve == CurveRational)
-        SaturateSigned(*this, a, b, n, [=](Pair x) {
-            const Pair u = k * x;
-            return x / (u * u + 1.0);
-        });
-    else if (curve == CurveTanh)
-        SaturateSigned(*this, a, b, n, [=](Pair x) { return SeriesTanh(k * x) * g; });
-    else if (curve == CurveCubicRational)
-        SaturateSigned(*this, a, b, n, [=](Pair x) {
-            const Pair u = k * x;
-            return u * (u * u + 27.0) / (Pair(9.0) * u * u + 27.0) * g;
-        });
-    else if (curve == CurveArcTan)
-        SaturateSigned(*this, a, b, n, [=](Pair x) { return SeriesArcTan(k * x) * g; });
-    else if (curve == CurveThreshold)
-        SaturateSigned(*this, a, b, n, [t = Pair(threshold)](Pair) { return t; });
-    else
+    using Curve = double (*)(const YSaturator&, const double*);
+    constexpr Curve kCurves[] = {CurveSine,          CurvePolynomial, CurveParabola,  CurveRational,
+                                 CurveTanh,          CurveCubicRational, CurveArcTan, CurveThreshold};
+    int32_t shape = 0;
+    while (shape < 8 && kCurves[shape] != curve)
+        ++shape;
+    if (shape == 8) {
         for (int32_t i = 0; i < n; ++i)
             b[i] = a[i] < 0.0 ? -Apply(-a[i]) : Apply(a[i]);
+        return;
+    }
+    if (YSaturatorHasAVX)
+        YSaturateSignedAVX(*this, static_cast<YSaturatorShape>(shape), a, b, n);
+    else
+        YSaturatorLanes::SaturateShape<Pair>(*this, static_cast<YSaturatorShape>(shape), a, b, n);
 }
 
 void YResampleLinear(float* dst, int32_t m, const float* src, int32_t n)
