@@ -4,6 +4,7 @@
 #include "framework/dsp/YVector.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -12,9 +13,28 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
+// Rounds to the nearest integer, ties to even, as std::nearbyint does in the
+// default rounding mode (x + kRound - kRound, exact below 2^51), without its
+// library call.
+constexpr double kRound = 0x1.8p52;
+constexpr double kRoundLimit = 0x1p51;
+
 double Wrapped(double phi)
 {
-    return phi - kTwoPi * std::nearbyint(phi / kTwoPi);
+    const double turns = phi / kTwoPi;
+    const double whole = std::fabs(turns) < kRoundLimit ? (turns + kRound) - kRound : std::nearbyint(turns);
+    return phi - kTwoPi * whole;
+}
+
+// Where m is above *target: m goes to *target and phase to *written; else
+// both stay. Masks rather than a branch that noise makes unpredictable.
+inline void KeepHigher(double m, double phase, double* target, double* written)
+{
+    const __m128d value = _mm_set_sd(m), old = _mm_load_sd(target);
+    const __m128d higher = _mm_cmpgt_sd(value, old);
+    _mm_store_sd(target, _mm_or_pd(_mm_and_pd(higher, value), _mm_andnot_pd(higher, old)));
+    const __m128d oldPhase = _mm_load_sd(written);
+    _mm_store_sd(written, _mm_or_pd(_mm_and_pd(higher, _mm_set_sd(phase)), _mm_andnot_pd(higher, oldPhase)));
 }
 
 }  // namespace
@@ -24,21 +44,32 @@ void YPitchFFTPeak<MaxN>::FindPeaks(int32_t n)
 {
     const int32_t half = std::min(n / 2, kBins);
     const float* m = this->magnitude;
-    peakCount = 0;
-    for (int32_t k = 2; k <= half - 3; ++k)
-        if (m[k] > m[k - 2] && m[k] > m[k - 1] && m[k] > m[k + 1] && m[k] > m[k + 2])
-            peaks[peakCount++] = k;
-    for (int32_t i = 0; i < peakCount; ++i) {
-        if (i == 0) {
-            regionStart[0] = 1;
-            continue;
-        }
+    // Without branches on the data (noise makes them unpredictable): every
+    // bin is written as the next peak, and counts when it is one.
+    int32_t count = 0;
+    for (int32_t k = 2; k <= half - 3; ++k) {
+        const bool peak = (m[k] > m[k - 2]) & (m[k] > m[k - 1]) & (m[k] > m[k + 1]) & (m[k] > m[k + 2]);
+        peaks[count] = k;
+        count += peak ? 1 : 0;
+    }
+    peakCount = count;
+    if (count > 0)
+        regionStart[0] = 1;
+    // A region starts at the first lowest bin between its peak and the one
+    // before (at its peak when they are neighbours).
+    for (int32_t i = 1; i < count; ++i) {
         const int32_t a = peaks[i - 1];
         const int32_t b = peaks[i];
         int32_t start = b;
-        for (int32_t j = a + 1; j < b; ++j)
-            if (start == b || m[j] < m[start])
-                start = j;
+        if (a + 1 < b) {
+            start = a + 1;
+            float lowest = m[start];
+            for (int32_t j = a + 2; j < b; ++j) {
+                const bool lower = m[j] < lowest;
+                start = lower ? j : start;
+                lowest = lower ? m[j] : lowest;
+            }
+        }
         regionStart[i] = start;
     }
     frameLevel = half > 0 ? *std::max_element(m, m + half) : 0.0f;
@@ -92,10 +123,7 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
                 const int32_t u = std::min(b - 1, static_cast<int32_t>(formant * (keep * t + (1.0 - keep) * j)));
                 m *= std::min(4.0, static_cast<double>(envelope[std::max(u, 0)]) / envelope[j]);
             }
-            if (m > target[t]) {
-                target[t] = m;
-                written[t] = phi + this->phase[j] - this->phase[l];
-            }
+            KeepHigher(m, phi + this->phase[j] - this->phase[l], target + t, written + t);
         }
     }
     if (r < 1.0)
