@@ -1,3 +1,4 @@
+#include "framework/dsp/YCPUFeatures.h"
 #include "framework/dsp/YDSPUtilities.h"
 
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
@@ -10,12 +11,6 @@
 namespace {
 
 #define Y_AVX Y_SATURATOR_LANES_TARGET
-
-bool DetectAVX()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-}
 
 // Four doubles a step, the operations of the SSE2 pair.
 struct Quad
@@ -43,7 +38,7 @@ Y_AVX inline Quad Abs(Quad a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a.
 
 }  // namespace
 
-bool YSaturatorHasAVX = DetectAVX();
+bool YSaturatorHasAVX = YProbeAVX();
 
 Y_AVX void YSaturateSignedAVX(const YSaturator& s, YSaturatorShape shape, const double* a, double* b, int32_t n)
 {
