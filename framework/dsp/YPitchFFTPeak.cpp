@@ -129,11 +129,15 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
     if (r < 1.0)
         std::copy(phaseCopy, phaseCopy + b, phases);
     YSinCos(phases + 1, sines + 1, cosines + 1, b - 1);
+    // Bins with a target add it at their phase; the others stay (a mask per
+    // bin rather than a branch).
     for (int32_t k = 1; k < b; ++k) {
-        if (target[k] == 0.0)
-            continue;
-        spectrum[2 * k] += static_cast<float>(target[k] * cosines[k]);
-        spectrum[2 * k + 1] += static_cast<float>(target[k] * sines[k]);
+        __m64* pair = reinterpret_cast<__m64*>(spectrum + 2 * k);
+        const __m128d amount = _mm_set1_pd(target[k]);
+        const __m128 old = _mm_loadl_pi(_mm_setzero_ps(), pair);
+        const __m128 sum = _mm_add_ps(old, _mm_cvtpd_ps(_mm_mul_pd(amount, _mm_set_pd(sines[k], cosines[k]))));
+        const __m128 moved = _mm_castpd_ps(_mm_cmpneq_pd(amount, _mm_setzero_pd()));
+        _mm_storel_pi(pair, _mm_or_ps(_mm_and_ps(moved, sum), _mm_andnot_ps(moved, old)));
     }
 }
 
