@@ -37,6 +37,22 @@ inline void KeepHigher(double m, double phase, double* target, double* written)
     _mm_store_sd(written, _mm_or_pd(_mm_and_pd(higher, _mm_set_sd(phase)), _mm_andnot_pd(higher, oldPhase)));
 }
 
+// The same for two neighbouring bins.
+inline void KeepHigherTwo(__m128d m, __m128d phase, double* target, double* written)
+{
+    const __m128d old = _mm_loadu_pd(target);
+    const __m128d higher = _mm_cmpgt_pd(m, old);
+    _mm_storeu_pd(target, _mm_or_pd(_mm_and_pd(higher, m), _mm_andnot_pd(higher, old)));
+    const __m128d oldPhase = _mm_loadu_pd(written);
+    _mm_storeu_pd(written, _mm_or_pd(_mm_and_pd(higher, phase), _mm_andnot_pd(higher, oldPhase)));
+}
+
+// Two floats as doubles.
+inline __m128d LoadTwo(const float* p)
+{
+    return _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)));
+}
+
 }  // namespace
 
 template <int32_t MaxN>
@@ -116,7 +132,26 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
             s = 1 - d;
         const double deviation = spacing > 0.0 ? (r * this->binFrequency[l] - tl * spacing) / spacing : 0.0;
         const double phi = Wrapped(deviation * step + tl * step + phases[std::max(tl, 0)]);
-        for (int32_t j = s; j < e; ++j) {
+        int32_t j = s;
+        // Two bins a step (their targets are neighbours too), the rest one
+        // by one; the same operations in the same order.
+        const __m128d peakPhase = _mm_set1_pd(this->phase[l]);
+        for (; j + 2 <= e; j += 2) {
+            const int32_t t = j + d;
+            __m128d m = _mm_mul_pd(_mm_set1_pd(gain), LoadTwo(this->magnitude + j));
+            if (!plain) {
+                const __m128d at = _mm_mul_pd(_mm_set1_pd(formant),
+                                              _mm_add_pd(_mm_mul_pd(_mm_set1_pd(keep), _mm_set_pd(t + 1, t)),
+                                                         _mm_mul_pd(_mm_set1_pd(1.0 - keep), _mm_set_pd(j + 1, j))));
+                const int32_t u0 = std::max(std::min(b - 1, _mm_cvttsd_si32(at)), 0);
+                const int32_t u1 = std::max(std::min(b - 1, _mm_cvttsd_si32(_mm_unpackhi_pd(at, at))), 0);
+                const __m128d ratio = _mm_div_pd(_mm_set_pd(envelope[u1], envelope[u0]), LoadTwo(envelope + j));
+                m = _mm_mul_pd(m, _mm_min_pd(ratio, _mm_set1_pd(4.0)));
+            }
+            const __m128d phase = _mm_sub_pd(_mm_add_pd(_mm_set1_pd(phi), LoadTwo(this->phase + j)), peakPhase);
+            KeepHigherTwo(m, phase, target + t, written + t);
+        }
+        for (; j < e; ++j) {
             const int32_t t = j + d;
             double m = gain * this->magnitude[j];
             if (!plain) {
