@@ -133,11 +133,12 @@ template <int32_t MaxN>
 double YPitchFFTBase<MaxN>::BinFrequency(int32_t k, double advance) const
 {
     constexpr double kInversePi = 1.0 / std::numbers::pi;
+    // The nearest whole number of turns comes off. No branch on the sign
+    // (noise makes it unpredictable): at delta = 0 no turn is taken, and
+    // the sign of a zero changes nothing below.
     double delta = advance - k * phaseStep;
-    if (delta != 0.0) {
-        const int64_t m = (1 + static_cast<int64_t>(std::fabs(delta) * kInversePi)) / 2;
-        delta -= (delta > 0.0 ? 1.0 : -1.0) * kTwoPi * static_cast<double>(m);
-    }
+    const int64_t m = (1 + static_cast<int64_t>(std::fabs(delta) * kInversePi)) / 2;
+    delta -= std::copysign(1.0, delta) * kTwoPi * static_cast<double>(m);
     return (k + delta * (overlapFactor * (0.5 * kInversePi))) * binWidth;
 }
 
