@@ -63,7 +63,21 @@ void YPitchFFTPeak<MaxN>::FindPeaks(int32_t n)
     // Without branches on the data (noise makes them unpredictable): every
     // bin is written as the next peak, and counts when it is one.
     int32_t count = 0;
-    for (int32_t k = 2; k <= half - 3; ++k) {
+    int32_t k = 2;
+    // Four bins' comparisons at a time, then their flags one by one.
+    for (; k + 3 <= half - 3; k += 4) {
+        const __m128 v = _mm_loadu_ps(m + k);
+        const __m128 above = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(v, _mm_loadu_ps(m + k - 2)),
+                                                   _mm_cmpgt_ps(v, _mm_loadu_ps(m + k - 1))),
+                                        _mm_and_ps(_mm_cmpgt_ps(v, _mm_loadu_ps(m + k + 1)),
+                                                   _mm_cmpgt_ps(v, _mm_loadu_ps(m + k + 2))));
+        const int flags = _mm_movemask_ps(above);
+        for (int32_t j = 0; j < 4; ++j) {
+            peaks[count] = k + j;
+            count += (flags >> j) & 1;
+        }
+    }
+    for (; k <= half - 3; ++k) {
         const bool peak = (m[k] > m[k - 2]) & (m[k] > m[k - 1]) & (m[k] > m[k + 1]) & (m[k] > m[k + 2]);
         peaks[count] = k;
         count += peak ? 1 : 0;
