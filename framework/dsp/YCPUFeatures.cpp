@@ -65,3 +65,13 @@ void YDetectCPUFeatures()
     YCPUHasSSE41 = (ecx & kEcxSSE41) != 0;
     YCPUHasSSE42 = (ecx & kEcxSSE42) != 0;
 }
+
+bool YProbeAVX()
+{
+#if (defined(__i386__) || defined(__x86_64__)) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+#else
+    return false;
+#endif
+}

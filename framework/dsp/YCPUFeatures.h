@@ -18,3 +18,8 @@ uint32_t YCPUIDFeaturesEDX();
 
 // Reads the two words and stores the six flags.
 void YDetectCPUFeatures();
+
+// Whether the processor and the system (its saved register state) run AVX.
+// A function, so that flags of other translation units may be initialised
+// from it during static initialisation.
+bool YProbeAVX();

@@ -2,9 +2,11 @@
 
 #include "framework/dsp/YIppFFT.h"
 #include "framework/dsp/YIppVector.h"
+#include "framework/dsp/YSaturatorLanes.h"
 #include "framework/dsp/YVector.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <cmath>
 
 namespace {
@@ -161,6 +163,50 @@ void YSaturator::SetShape(uint32_t type, double t)
     // A curve that ends at 0 (the threshold curve with threshold 0) would
     // divide by zero; it keeps unit gain instead.
     normaliser = top != 0.0 && std::isfinite(top) ? 1.0 / top : 1.0;
+}
+
+namespace {
+
+// The saturator's block form two doubles a step (SSE2, the baseline of
+// every build): the compiler keeps the selects of a plain loop as branches.
+struct Pair
+{
+    static constexpr int32_t kLanes = 2;
+    __m128d v;
+    Pair(__m128d value) : v(value) {}
+    Pair(double value) : v(_mm_set1_pd(value)) {}
+    static Pair Load(const double* p) { return _mm_loadu_pd(p); }
+    static void Store(double* p, Pair x) { _mm_storeu_pd(p, x.v); }
+};
+inline Pair operator+(Pair a, Pair b) { return _mm_add_pd(a.v, b.v); }
+inline Pair operator-(Pair a, Pair b) { return _mm_sub_pd(a.v, b.v); }
+inline Pair operator*(Pair a, Pair b) { return _mm_mul_pd(a.v, b.v); }
+inline Pair operator/(Pair a, Pair b) { return _mm_div_pd(a.v, b.v); }
+inline Pair operator-(Pair a) { return _mm_xor_pd(a.v, _mm_set1_pd(-0.0)); }
+inline Pair operator<(Pair a, Pair b) { return _mm_cmplt_pd(a.v, b.v); }
+inline Pair operator>=(Pair a, Pair b) { return _mm_cmpge_pd(a.v, b.v); }
+inline Pair Select(Pair mask, Pair a, Pair b) { return _mm_or_pd(_mm_and_pd(mask.v, a.v), _mm_andnot_pd(mask.v, b.v)); }
+inline Pair Abs(Pair a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a.v); }
+
+}  // namespace
+
+void YSaturator::ApplySigned(const double* a, double* b, int32_t n) const
+{
+    using Curve = double (*)(const YSaturator&, const double*);
+    constexpr Curve kCurves[] = {CurveSine,          CurvePolynomial, CurveParabola,  CurveRational,
+                                 CurveTanh,          CurveCubicRational, CurveArcTan, CurveThreshold};
+    int32_t shape = 0;
+    while (shape < 8 && kCurves[shape] != curve)
+        ++shape;
+    if (shape == 8) {
+        for (int32_t i = 0; i < n; ++i)
+            b[i] = a[i] < 0.0 ? -Apply(-a[i]) : Apply(a[i]);
+        return;
+    }
+    if (YSaturatorHasAVX)
+        YSaturateSignedAVX(*this, static_cast<YSaturatorShape>(shape), a, b, n);
+    else
+        YSaturatorLanes::SaturateShape<Pair>(*this, static_cast<YSaturatorShape>(shape), a, b, n);
 }
 
 void YResampleLinear(float* dst, int32_t m, const float* src, int32_t n)

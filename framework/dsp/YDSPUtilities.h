@@ -72,6 +72,12 @@ struct YSaturator
         const double x = b - threshold;
         return normaliser * (curve(*this, &x) + threshold);
     }
+    // Apply with the input's sign over a block: b[i] = sign(a[i])·Apply(|a[i]|)
+    // (a NaN gives NaN; a and b may be the same array). The curve is chosen
+    // once per call and runs without branches; the sine, tanh and arc
+    // tangent shapes use series within 1e-13 of the library functions, the
+    // others compute the same expressions as curve.
+    void ApplySigned(const double* a, double* b, int32_t n) const;
 };
 
 inline constexpr int32_t kYSaturatorShapeCount = 8;

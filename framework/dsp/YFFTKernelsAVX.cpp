@@ -1,5 +1,7 @@
 #include "framework/dsp/YFFTKernels.h"
 
+#include "framework/dsp/YCPUFeatures.h"
+
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 
 #include <immintrin.h>
@@ -12,12 +14,6 @@
 // YFFTHasAVX is set.
 
 namespace {
-
-bool DetectAVX()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-}
 
 #define Y_AVX Y_FFT_LANES_TARGET
 
@@ -105,7 +101,7 @@ constexpr YFFTKernelSet kAVX{FirstPassSSE2, Radix4, Radix2, Split, Merge, Interl
 
 }  // namespace
 
-bool YFFTHasAVX = DetectAVX();
+bool YFFTHasAVX = YProbeAVX();
 
 const YFFTKernelSet& YFFTAVXKernels() { return kAVX; }
 

@@ -29,8 +29,10 @@
 namespace {
 
 // Longest complex block whose passes run before the next block is read
-// (re and im of 2048 points take 16 KB).
-constexpr int kBlockPoints = 2048;
+// (re and im of 4096 points take 32 KB, within a first-level data cache of
+// 48 KB; at 2048 the 8,192-point real transform took the large path's
+// copies for nothing).
+constexpr int kBlockPoints = 4096;
 // Decimation stages after the first pass for the largest order.
 constexpr int kMaximumStages = kYFFTMaximumOrder;
 

@@ -1,5 +1,6 @@
 #include "framework/dsp/YPitchDetectorFFT.h"
 
+#include "framework/dsp/YCPUFeatures.h"
 #include "framework/dsp/YIppVector.h"
 
 #include <algorithm>
@@ -25,7 +26,34 @@ int32_t FirstMaximumOffset(const float* v, int32_t lo, int32_t hi)
     return best;
 }
 
+// The frame: the ring's n samples from head on times the window.
+inline void WindowFrame(float* frame, const float* ring, int32_t head, int32_t n, const float* w)
+{
+    const int32_t tail = n - head;
+    for (int32_t i = 0; i < tail; ++i)
+        frame[i] = ring[head + i] * w[i];
+    for (int32_t i = tail; i < n; ++i)
+        frame[i] = ring[i - tail] * w[i];
+}
+
+// The spectrum's floor, so that no bin is exactly zero.
+inline void AddFloor(float* x, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        x[i] += 1e-15f;
+}
+
+// The same loops eight floats a step (the same products and sums).
+__attribute__((target("avx"))) void WindowFrameAVX(float* frame, const float* ring, int32_t head, int32_t n,
+                                                    const float* w)
+{
+    WindowFrame(frame, ring, head, n, w);
+}
+__attribute__((target("avx"))) void AddFloorAVX(float* x, int32_t n) { AddFloor(x, n); }
+
 }  // namespace
+
+bool YAudioFFTReaderHasAVX = YProbeAVX();
 
 YAudioFFTReader::YAudioFFTReader()
 {
@@ -81,14 +109,15 @@ void YAudioFFTReader::Push(const float* samples, int32_t count)
         count -= take;
         if (fill < n)
             break;
-        const int32_t tail = n - head;
-        for (int32_t i = 0; i < tail; ++i)
-            mWork[i] = mSamples[head + i] * w[i];
-        for (int32_t i = tail; i < n; ++i)
-            mWork[i] = mSamples[i - tail] * w[i];
+        if (YAudioFFTReaderHasAVX)
+            WindowFrameAVX(mWork, mSamples, head, n, w);
+        else
+            WindowFrame(mWork, mSamples, head, n, w);
         mFFT.Forward(mWork);
-        for (int32_t i = 0; i < n; ++i)
-            mWork[i] += 1e-15f;
+        if (YAudioFFTReaderHasAVX)
+            AddFloorAVX(mWork, n);
+        else
+            AddFloor(mWork, n);
         OnSpectrum(n, mWork);
         head = (head + n - keep) % n;
         fill = keep;
@@ -133,11 +162,12 @@ template <int32_t MaxN>
 double YPitchFFTBase<MaxN>::BinFrequency(int32_t k, double advance) const
 {
     constexpr double kInversePi = 1.0 / std::numbers::pi;
+    // The nearest whole number of turns comes off. No branch on the sign
+    // (noise makes it unpredictable): at delta = 0 no turn is taken, and
+    // the sign of a zero changes nothing below.
     double delta = advance - k * phaseStep;
-    if (delta != 0.0) {
-        const int64_t m = (1 + static_cast<int64_t>(std::fabs(delta) * kInversePi)) / 2;
-        delta -= (delta > 0.0 ? 1.0 : -1.0) * kTwoPi * static_cast<double>(m);
-    }
+    const int64_t m = (1 + static_cast<int64_t>(std::fabs(delta) * kInversePi)) / 2;
+    delta -= std::copysign(1.0, delta) * kTwoPi * static_cast<double>(m);
     return (k + delta * (overlapFactor * (0.5 * kInversePi))) * binWidth;
 }
 

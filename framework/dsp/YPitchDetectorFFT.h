@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// Whether the frames are windowed eight floats a step (AVX); set once at
+// load, tests may clear it to force the SSE2 loops (the same results).
+extern bool YAudioFFTReaderHasAVX;
+
 // Cuts a mono stream into overlapping Hann-windowed frames and hands each
 // frame's spectrum (packed real layout, unscaled, 1e-15 added) to
 // OnSpectrum. All buffers are embedded; Push allocates only when N changed.

@@ -18,6 +18,8 @@ constexpr double kTolerance = 1e-50;
 // Even harmonics up to this amount count as none.
 constexpr double kEvenFloor = 0.00001;
 constexpr double kMarkerWeight = 0.8;
+// Samples per piece of the saturation (two double arrays of it on the stack).
+constexpr int32_t kSaturateChunk = 256;
 
 const YEffectRealRow kReals[] = {
     {Self::Gain, "gain", "Gain", -24, 24, 0, 0, 0x21, nullptr, "{+0.2} dB", "<name>Gain</name> defines input gain."},
@@ -171,18 +173,26 @@ template <bool Ramped, bool Even>
 void GorvethAudioEffectPlugin::SaturateBlock(const float* in, float* out, int32_t frames, double w0, double dw,
                                              double e0, double de) const
 {
-    for (int32_t i = 0; i < frames; ++i) {
-        const double wet = Ramped ? w0 + i * dw : w0;
-        const double a = in[i] * gIn;
-        const double b = Saturate(a);
-        double y;
-        if constexpr (Even) {
-            const double even = Ramped ? e0 + i * de : e0;
-            y = (b + (b - a) * (b - a) * even) * wet + a * (1.0 - wet);
-        } else {
-            y = b * wet + a * (1.0 - wet);
+    // In pieces that fit the stack: the gained input, its saturation, then
+    // the mix, each a loop without branches.
+    double a[kSaturateChunk], b[kSaturateChunk];
+    for (int32_t first = 0; first < frames; first += kSaturateChunk) {
+        const int32_t count = std::min(frames - first, kSaturateChunk);
+        for (int32_t j = 0; j < count; ++j)
+            a[j] = in[first + j] * gIn;
+        saturator.ApplySigned(a, b, count);
+        for (int32_t j = 0; j < count; ++j) {
+            const int32_t i = first + j;
+            const double wet = Ramped ? w0 + i * dw : w0;
+            double y;
+            if constexpr (Even) {
+                const double even = Ramped ? e0 + i * de : e0;
+                y = (b[j] + (b[j] - a[j]) * (b[j] - a[j]) * even) * wet + a[j] * (1.0 - wet);
+            } else {
+                y = b[j] * wet + a[j] * (1.0 - wet);
+            }
+            out[i] = static_cast<float>(y);
         }
-        out[i] = static_cast<float>(y);
     }
 }
 

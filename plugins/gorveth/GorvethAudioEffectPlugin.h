@@ -72,7 +72,8 @@ public:
     void SetHarmonicsEnabled(bool on) { harmonicsOn = on ? 1 : 0; }
 
     // The saturation curve: linear below the knee, the mode's curve up to 1,
-    // +-1 from there on. The transfer graph shows it for 0 .. 1.
+    // +-1 from there on. The transfer graph shows it for 0 .. 1; Process
+    // runs the saturator's block form of the same curve.
     double Saturate(double a) const;
     double GraphValue(double x) const { return Saturate(x); }
     // The smoothed input level the graph's marker shows (while an editor is

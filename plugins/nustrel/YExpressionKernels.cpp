@@ -1,24 +1,12 @@
 #include "plugins/nustrel/YExpressionKernels.h"
 
+#include "framework/dsp/YCPUFeatures.h"
+
 #include "plugins/nustrel/YExpressionKernelLoops.inc"
 
 namespace YExpressionKernels {
 
-namespace {
-
-bool DetectAVX()
-{
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-#else
-    return false;
-#endif
-}
-
-} // namespace
-
-bool UseAVX = DetectAVX();
+bool UseAVX = YProbeAVX();
 
 void Arithmetic(int32_t kernel, const Binary& args)
 {

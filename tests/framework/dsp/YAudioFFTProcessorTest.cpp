@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -141,6 +142,124 @@ TEST(YPitchFFTPeak, PeaksRegionsAndEnvelope)
     std::fill(flat.magnitude, flat.magnitude + 512, 2.0f);
     flat.FindPeaks(1024);
     EXPECT_NEAR(flat.envelope[256], 2.0f, 1e-4);
+}
+
+// The peak search and the shift written with branches, one bin at a time,
+// as the reference of the forms without branches.
+struct ReferencePeaks
+{
+    std::vector<int32_t> peaks, regionStart;
+};
+
+ReferencePeaks ReferenceFindPeaks(const float* m, int32_t half)
+{
+    ReferencePeaks r;
+    for (int32_t k = 2; k <= half - 3; ++k)
+        if (m[k] > m[k - 2] && m[k] > m[k - 1] && m[k] > m[k + 1] && m[k] > m[k + 2])
+            r.peaks.push_back(k);
+    for (size_t i = 0; i < r.peaks.size(); ++i) {
+        if (i == 0) {
+            r.regionStart.push_back(1);
+            continue;
+        }
+        const int32_t a = r.peaks[i - 1], b = r.peaks[i];
+        int32_t start = b;
+        for (int32_t j = a + 1; j < b; ++j)
+            if (start == b || m[j] < m[start])
+                start = j;
+        r.regionStart.push_back(start);
+    }
+    return r;
+}
+
+// The shift's peak moves into target and phases (r >= 1, the phases written
+// in place), then the spectrum sum.
+void ReferenceShift(const YPitchFFTPeak<4096>& p, int32_t n, int32_t overlap, double r, double gain, double keep,
+                    double formant, std::vector<double>& phases, std::vector<float>& spectrum)
+{
+    const double twoPi = 2.0 * std::numbers::pi;
+    const int32_t b = n / 2;
+    std::vector<double> target(b, 0.0);
+    const bool plain = keep == 0.0 && formant == 1.0;
+    const double step = twoPi / overlap;
+    // Each region moves from its peak bin to the nearest bin of the peak
+    // times the ratio; the first region past the top ends the shift.
+    for (int32_t i = 0; i < p.peakCount; ++i) {
+        const int32_t peak = p.peaks[i], moved = static_cast<int32_t>(std::floor(peak * r + 0.5));
+        const int32_t end = i + 1 < p.peakCount ? p.regionStart[i + 1] : b;
+        if (end + moved - peak > b)
+            break;
+        if (end + moved - peak <= 0)
+            continue;
+        const int32_t first = std::max(p.regionStart[i], 1 - (moved - peak));
+        double phi = (r * p.binFrequency[peak] - moved * p.binWidth) / p.binWidth * step + moved * step +
+                     phases[std::max(moved, 0)];
+        phi -= twoPi * std::nearbyint(phi / twoPi);
+        for (int32_t j = first; j < end; ++j) {
+            const int32_t t = j + moved - peak, l = peak;
+            double m = gain * p.magnitude[j];
+            if (!plain) {
+                const int32_t u = std::min(b - 1, static_cast<int32_t>(formant * (keep * t + (1.0 - keep) * j)));
+                m *= std::min(4.0, static_cast<double>(p.envelope[std::max(u, 0)]) / p.envelope[j]);
+            }
+            if (m > target[t]) {
+                target[t] = m;
+                phases[t] = phi + p.phase[j] - p.phase[l];
+            }
+        }
+    }
+    for (int32_t k = 1; k < b; ++k) {
+        if (target[k] == 0.0)
+            continue;
+        spectrum[2 * k] += static_cast<float>(target[k] * std::cos(phases[k]));
+        spectrum[2 * k + 1] += static_cast<float>(target[k] * std::sin(phases[k]));
+    }
+}
+
+// Noise-like spectra with equal neighbours (coarse levels), for the plain
+// and the formant-keeping shift, up and by one.
+TEST(YPitchFFTPeak, PeaksAndShiftEqualTheirBinByBinForms)
+{
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> level(0, 40);
+    std::uniform_real_distribution<double> angle(-3.0, 3.0);
+    const struct
+    {
+        double r, keep, formant;
+    } cases[] = {{1.0, 0.0, 1.0}, {1.0594630943592953, 0.0, 1.0}, {1.25, 0.5, 1.1}, {1.5, 1.0, 1.0}};
+    for (int32_t n : {1024, 4096}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << n << " ratio " << c.r << " keep " << c.keep);
+            auto p = std::make_unique<YPitchFFTPeak<4096>>();
+            p->Setup(4, 48000.0, n);
+            for (int32_t k = 0; k < n / 2; ++k) {
+                p->magnitude[k] = 1.0f + 0.25f * level(random);
+                p->phase[k] = static_cast<float>(angle(random));
+                p->binFrequency[k] = (k + 0.3 * angle(random) / 3.0) * p->binWidth;
+            }
+            p->FindPeaks(n);
+            const ReferencePeaks want = ReferenceFindPeaks(p->magnitude, n / 2);
+            ASSERT_EQ(p->peakCount, static_cast<int32_t>(want.peaks.size()));
+            ASSERT_GT(p->peakCount, 10);
+            for (int32_t i = 0; i < p->peakCount; ++i) {
+                ASSERT_EQ(p->peaks[i], want.peaks[i]) << i;
+                ASSERT_EQ(p->regionStart[i], want.regionStart[i]) << i;
+            }
+            std::vector<double> phases(2048), wantPhases;
+            for (double& v : phases)
+                v = angle(random);
+            wantPhases = phases;
+            std::vector<float> spectrum(n, 0.25f), wantSpectrum = spectrum;
+            bool reset = false;
+            p->Shift(n, 4, c.r, 0.8, c.keep, c.formant, phases.data(), reset, spectrum.data());
+            ReferenceShift(*p, n, 4, c.r, 0.8, c.keep, c.formant, wantPhases, wantSpectrum);
+            for (int32_t k = 0; k < n / 2; ++k)
+                ASSERT_EQ(phases[k], wantPhases[k]) << k;
+            // The sines and cosines of the series, not the library's.
+            for (int32_t k = 0; k < n; ++k)
+                ASSERT_NEAR(spectrum[k], wantSpectrum[k], 1e-6 * std::max(1.0f, std::fabs(wantSpectrum[k]))) << k;
+        }
+    }
 }
 
 TEST(YPitchFFTPeak, QuietFrameResetsTheNextPhases)

@@ -1,10 +1,12 @@
 #include "framework/dsp/YDSPUtilities.h"
 #include "framework/dsp/YFIRKernelSpectrum.h"
+#include "framework/dsp/YSaturatorLanes.h"
 #include "tests/framework/dsp/YDSPTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -93,6 +95,75 @@ TEST(YSaturator, ShapesLeaveTheLinearPartWithSlopeOneAndMapOneToOne)
     s.SetShape(7, 0.5);
     EXPECT_DOUBLE_EQ(s.normaliser, 1.0);
     EXPECT_DOUBLE_EQ(s.curve(s, &x), 0.5);
+}
+
+// The block form against sign(a)·Apply(|a|) of every shape and knee: the
+// series shapes (sine, tanh, arc tangent) within 1e-13, the others exact;
+// knee, full scale, beyond it, signed zeros, infinities and NaN included,
+// and a count that leaves a last part shorter than the lanes. The SSE2 and
+// the AVX form (where the processor has it) give the same bits.
+TEST(YSaturator, ApplySignedEqualsApplyWithTheSign)
+{
+    std::vector<double> a;
+    for (int i = -3001; i <= 3001; ++i)
+        a.push_back(i / 1000.0 + 1e-7 * i);
+    for (double v : {0.0, -0.0, 1.0, -1.0, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min()})
+        a.push_back(v);
+    a.push_back(std::numeric_limits<double>::quiet_NaN());
+    const bool hasAVX = YSaturatorHasAVX;
+    for (uint32_t type = 0; type <= 7; ++type) {
+        const bool series = type == 0 || type == 4 || type == 6;
+        for (double t : {0.0, 1e-80, 1e-3, 0.09, 0.36, 0.64, 0.99, 1.0}) {
+            YSaturator s;
+            s.SetShape(type, t);
+            std::vector<double> knees = a;
+            for (double v : {t, -t, std::nextafter(t, 0.0), std::nextafter(t, 2.0)})
+                knees.push_back(v);
+            const int32_t n = static_cast<int32_t>(knees.size());
+            std::vector<double> forms[2];
+            for (bool avx : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "type " << type << " knee " << t << (avx ? " AVX" : " SSE2"));
+                if (avx && !hasAVX)
+                    continue;
+                YSaturatorHasAVX = avx;
+                std::vector<double>& b = forms[avx ? 1 : 0];
+                b.resize(knees.size());
+                s.ApplySigned(knees.data(), b.data(), n);
+                for (size_t i = 0; i < knees.size(); ++i) {
+                    const double v = knees[i];
+                    const double want = v < 0.0 ? -s.Apply(-v) : s.Apply(v);
+                    // NaN stays NaN where the curve reads its input (the
+                    // threshold curve of type 7 does not).
+                    if (std::isnan(want)) {
+                        EXPECT_TRUE(std::isnan(b[i]));
+                        continue;
+                    }
+                    if (series)
+                        ASSERT_NEAR(b[i], want, 1e-13) << v;
+                    else
+                        ASSERT_EQ(b[i], want) << v;
+                }
+                // In place, and each count up to a few lanes, give the same.
+                std::vector<double> inPlace = knees;
+                s.ApplySigned(inPlace.data(), inPlace.data(), n);
+                for (size_t i = 0; i < knees.size(); ++i)
+                    ASSERT_TRUE(inPlace[i] == b[i] || (std::isnan(inPlace[i]) && std::isnan(b[i])));
+                for (int32_t count = 1; count <= 9; ++count) {
+                    double part[9];
+                    s.ApplySigned(&knees[1234], part, count);
+                    for (int32_t i = 0; i < count; ++i)
+                        ASSERT_EQ(part[i], b[1234 + i]) << count;
+                }
+            }
+            YSaturatorHasAVX = hasAVX;
+            if (hasAVX) {
+                for (size_t i = 0; i < knees.size(); ++i)
+                    ASSERT_TRUE(forms[0][i] == forms[1][i] || (std::isnan(forms[0][i]) && std::isnan(forms[1][i])))
+                        << type << " " << t << " " << knees[i];
+            }
+        }
+    }
 }
 
 TEST(YSaturator, ApplyOfTheCubicRationalShape)

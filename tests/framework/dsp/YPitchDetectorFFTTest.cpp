@@ -526,3 +526,64 @@ TEST(YPitchDetectorFFT, ReconfiguringKeepsTheBufferedSamplesInOrder)
     for (size_t f = 0; f < a.frames.size(); ++f)
         EXPECT_EQ(a.frames[f], b.frames[f]) << f;
 }
+
+// The frames windowed eight floats a step (AVX, where the processor has it)
+// are those of the SSE2 loops, bit for bit, at every ring position.
+TEST(YPitchDetectorFFT, TheAVXFramesAreTheSSE2Frames)
+{
+    if (!YAudioFFTReaderHasAVX)
+        GTEST_SKIP() << "no AVX here";
+    std::vector<float> x = Tone(330.0, 44100.0, 20000, {0.5, 0.25});
+    std::mt19937 random(29);
+    std::normal_distribution<double> noise(0.0, 0.1);
+    for (float& v : x)
+        v += static_cast<float>(noise(random));
+    SpectrumRecorder forms[2];
+    for (int avx = 0; avx < 2; ++avx) {
+        YAudioFFTReaderHasAVX = avx != 0;
+        SpectrumRecorder& r = forms[avx];
+        r.frameLength = 1024;
+        r.overlap = 0.9;
+        r.Reconfigure();
+        for (size_t i = 0; i < x.size(); i += 37)
+            r.Push(x.data() + i, static_cast<int32_t>(std::min<size_t>(37, x.size() - i)));
+    }
+    YAudioFFTReaderHasAVX = true;
+    ASSERT_EQ(forms[0].frames.size(), forms[1].frames.size());
+    ASSERT_GT(forms[0].frames.size(), 100u);
+    for (size_t f = 0; f < forms[0].frames.size(); ++f)
+        ASSERT_EQ(forms[0].frames[f], forms[1].frames[f]) << f;
+}
+
+namespace {
+
+// The bin frequency with the sign taken by a branch and zero left alone, as
+// the reference of the form without the branch.
+double ReferenceBinFrequency(const YPitchFFTBase<4096>& p, int32_t k, double advance)
+{
+    const double inversePi = 1.0 / std::numbers::pi;
+    double delta = advance - k * p.phaseStep;
+    if (delta != 0.0) {
+        const int64_t m = (1 + static_cast<int64_t>(std::fabs(delta) * inversePi)) / 2;
+        delta -= (delta > 0.0 ? 1.0 : -1.0) * (2.0 * std::numbers::pi) * static_cast<double>(m);
+    }
+    return (k + delta * (p.overlapFactor * (0.5 * inversePi))) * p.binWidth;
+}
+
+TEST(YPitchFFTBase, BinFrequencyEqualsItsBranchingForm)
+{
+    auto p = std::make_unique<YPitchFFTBase<4096>>();
+    p->Setup(4, 48000.0, 1024);
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> advance(-40.0, 40.0);
+    for (int32_t k = 0; k < 512; ++k) {
+        std::vector<double> advances = {0.0, -0.0, k * p->phaseStep, -k * p->phaseStep,
+                                        k * p->phaseStep + 2.0 * std::numbers::pi};
+        for (int i = 0; i < 20; ++i)
+            advances.push_back(advance(random));
+        for (double a : advances)
+            ASSERT_EQ(p->BinFrequency(k, a), ReferenceBinFrequency(*p, k, a)) << k << " " << a;
+    }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // The array sines and cosines: accuracy against the standard library's
-// double results, and the arguments handed to the standard library.
+// double results, the arguments handed to the standard library, and the
+// SSE2 and AVX loops alike.
 #include "framework/dsp/YSinCos.h"
+#include "framework/dsp/YSinCosLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,30 @@ TEST(YSinCos, HandsOtherArgumentsToTheLibrary)
         }
         EXPECT_EQ(s[i], std::sin(x[i])) << x[i];
         EXPECT_EQ(c[i], std::cos(x[i])) << x[i];
+    }
+}
+
+// The AVX loop (where the processor has it) gives the bits of the SSE2 loop,
+// over every count up to a few steps and a long one.
+TEST(YSinCos, TheAVXLoopGivesTheSSE2Bits)
+{
+    if (!YSinCosHasAVX)
+        GTEST_SKIP() << "no AVX here";
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> near(-12.0, 12.0), far(-YSinCosLimit, YSinCosLimit);
+    std::vector<double> x = {0.0, -0.0, 1e-300, kPi / 4, -kPi / 4, YSinCosLimit, -YSinCosLimit};
+    for (int i = 0; i < 5000; ++i)
+        x.push_back(i % 3 == 0 ? far(random) : near(random));
+    for (const size_t n : {x.size(), size_t(1), size_t(2), size_t(3), size_t(5), size_t(7), size_t(9)}) {
+        std::vector<double> s(n), c(n), s2(n), c2(n);
+        YSinCos(x.data(), s.data(), c.data(), static_cast<int32_t>(n));
+        YSinCosHasAVX = false;
+        YSinCos(x.data(), s2.data(), c2.data(), static_cast<int32_t>(n));
+        YSinCosHasAVX = true;
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(s[i], s2[i]) << x[i];
+            ASSERT_EQ(c[i], c2[i]) << x[i];
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -80,6 +81,75 @@ TEST(GorvethEffect, DryWetAndEvenHarmonicsMixThenClamp)
                     if (clamps)
                         y = std::clamp(y, -1.0, 1.0);
                     ASSERT_NEAR(out[ch][i], y, 1e-6) << i;
+                }
+            }
+        }
+    }
+}
+
+// Process (the saturator's block form, without branches) against the
+// per-sample formula on the scalar curve, for every mode over noise, tones,
+// a level sweep, silence, full scale and a NaN sample, in blocks that end
+// inside and beside the block form's pieces.
+TEST(GorvethEffect, ProcessEqualsThePerSampleCurve)
+{
+    const int32_t frames = 1500;
+    Signal toneAndNoise = YEffectTest::Sine(2, frames, 441.0, 48000.0, 0.4);
+    const Signal noise = YEffectTest::Noise(2, frames, 0.4, 11);
+    for (int32_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < frames; ++i)
+            toneAndNoise[c][i] += noise[c][i];
+    Signal fullScale(2, std::vector<float>(frames));
+    for (int32_t i = 0; i < frames; ++i)
+        fullScale[0][i] = fullScale[1][i] = (i / 7) % 2 != 0 ? -1.0f : 1.0f;
+    Signal withNaN = YEffectTest::Noise(2, frames, 1.0, 5);
+    withNaN[0][700] = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        Signal in;
+    } signals[] = {
+        {"noise", YEffectTest::Noise(2, frames, 1.0, 3)},
+        {"tone", YEffectTest::Sine(2, frames, 441.0, 48000.0, 0.5)},
+        {"tone+noise", toneAndNoise},
+        {"sweep", YEffectTest::LevelSweep(2, frames, -60.0, 6.0)},
+        {"silence", Signal(2, std::vector<float>(frames))},
+        {"full scale", fullScale},
+        {"NaN", withNaN},
+    };
+    const struct
+    {
+        double gain, dryWet, even;
+        int32_t block;
+    } settings[] = {{12.0, 1.0, 0.5, 512}, {12.0, 1.0, 0.0, 301}, {0.0, 0.5, 0.0, 512}, {24.0, 0.3, 2.0, 301},
+                    {-6.0, 1.0, 0.5, 7}};
+    for (int mode = 0; mode < 7; ++mode) {
+        for (const auto& setting : settings) {
+            Effect fx(48000, 2);
+            fx.Set(Plugin::Gain, setting.gain);
+            fx.Set(Plugin::Threshold, 0.8);
+            fx.Set(Plugin::DryWet, setting.dryWet);
+            fx.Set(Plugin::EvenHarmonics, setting.even);
+            fx.SetItem(Plugin::Mode, mode);
+            fx.plugin->SnapParameters();
+            const double gIn = std::pow(10.0, 0.05 * setting.gain);
+            const bool clamps = setting.dryWet != 1.0 || setting.even > 0.00001;
+            for (const auto& signal : signals) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " gain " << setting.gain << " wet "
+                                                << setting.dryWet << " even " << setting.even << " "
+                                                << signal.name);
+                const Signal out = fx.Run(signal.in, true, setting.block);
+                for (int32_t c = 0; c < 2; ++c) {
+                    for (int32_t i = 0; i < frames; ++i) {
+                        if (std::isnan(signal.in[c][i]))
+                            continue;
+                        const double a = signal.in[c][i] * gIn, b = fx.plugin->Saturate(a);
+                        double y = (b + (b - a) * (b - a) * setting.even) * setting.dryWet +
+                                   a * (1.0 - setting.dryWet);
+                        if (clamps)
+                            y = std::clamp(y, -1.0, 1.0);
+                        ASSERT_NEAR(out[c][i], y, 1e-6) << c << " " << i;
+                    }
                 }
             }
         }
