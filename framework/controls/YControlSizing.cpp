@@ -251,8 +251,10 @@ void YControl::ComputeMinimalSize()
 void YControl::ComputeMinimalSizes()
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
-    for (YControl* child : mChildren)
-        child->ComputeMinimalSizes();
+    // A child placed on the way may give its parent a child (its caption
+    // panel), which moves the list.
+    for (size_t i = 0; i < mChildren.size(); ++i)
+        mChildren[i]->ComputeMinimalSizes();
     YPoint minimal = MinimalSize(true);
     if (GetFlag(FlagAutoMinimalSize)) {
         if (GetFlag(FlagKeepMinimalSize)) {

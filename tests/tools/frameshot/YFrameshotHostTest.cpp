@@ -11,7 +11,7 @@
 #include "framework/module/YModuleInstance.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YTexturedStyle.h"
-#include "tests/framework/shell/YShellTestSupport.h"
+#include "tests/tools/frameshot/YFrameshotTestSupport.h"
 #include "tools/frameshot/FrameshotHost.h"
 
 #include <gtest/gtest.h>
@@ -30,23 +30,14 @@ std::string Upper(std::string text)
     return text;
 }
 
-class FrameshotHostTest : public YAppDataTest, public ::testing::WithParamInterface<const char*>
+class FrameshotHostTest : public YFrameshotTest::HostTest, public ::testing::WithParamInterface<const char*>
 {
 protected:
     void SetUp() override
     {
-        YAppDataTest::SetUp();
-        YEnsureModuleInstance();
+        HostTest::SetUp();
         product = FindFrameshotProduct(GetParam());
         ASSERT_NE(product, nullptr);
-    }
-    void TearDown() override
-    {
-        std::unique_ptr<YWindows> windows(YWindows::Get());
-        YSetGlobalWindows(nullptr);
-        windows.reset();
-        YDestroyModuleInstance();
-        YAppDataTest::TearDown();
     }
     void Check(double scale)
     {
@@ -87,15 +78,7 @@ protected:
 TEST_P(FrameshotHostTest, PictureIsTheHostWindowInTheProductsColours) { Check(1.0); }
 TEST_P(FrameshotHostTest, PictureAtTwiceTheSizeIsTheHostWindow) { Check(2.0); }
 
-std::vector<const char*> Products()
-{
-    std::vector<const char*> names;
-    for (const FrameshotProduct* p = FrameshotProducts; p->name != nullptr; ++p)
-        names.push_back(p->name);
-    return names;
-}
-
-INSTANTIATE_TEST_SUITE_P(Deliverables, FrameshotHostTest, ::testing::ValuesIn(Products()),
+INSTANTIATE_TEST_SUITE_P(Deliverables, FrameshotHostTest, ::testing::ValuesIn(YFrameshotTest::Products()),
                          [](const auto& info) { return std::string(info.param); });
 
 // The effect has started as a host starts it: the analyser meters the
