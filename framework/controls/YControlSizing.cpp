@@ -251,10 +251,16 @@ void YControl::ComputeMinimalSize()
 void YControl::ComputeMinimalSizes()
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+    DefaultSizePass();
+    MinimalSizesPass();
+}
+
+void YControl::MinimalSizesPass()
+{
     // A child placed on the way may give its parent a child (its caption
     // panel), which moves the list.
     for (size_t i = 0; i < mChildren.size(); ++i)
-        mChildren[i]->ComputeMinimalSizes();
+        mChildren[i]->MinimalSizesPass();
     YPoint minimal = MinimalSize(true);
     if (GetFlag(FlagAutoMinimalSize)) {
         if (GetFlag(FlagKeepMinimalSize)) {
@@ -465,7 +471,7 @@ void YControl::PlaceTree()
     }
     if (GetFlag(FlagAutoMinimalSize) && !GetFlag(FlagMinimalSizesComputed)) {
         DefaultSizePass();
-        ComputeMinimalSizes();
+        MinimalSizesPass();
         SetFlag(FlagMinimalSizesComputed, true);
         int32_t stretch = GetResizeFlags();
         SetFlag(FlagResizableX, (stretch & ResizeX) != 0);
