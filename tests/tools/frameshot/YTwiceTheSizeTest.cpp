@@ -1,6 +1,6 @@
 // 200 % is twice 100 %: every editor opened as a host opens it at both
 // sizes has the same controls, and each value box (tracker, edit,
-// switcher) is about twice as tall at 200 % (at least 1.8 times: the
+// switcher) and keyboard is about twice as tall at 200 % (at least 1.8 times: the
 // fonts' line heights do not grow by exactly two), with its text's line
 // inside it. The frame's bottom bar is left out: its row takes the height
 // of its label, whose text is not yet sized in style units.
@@ -11,6 +11,7 @@
 #include "framework/shell/YPluginEditorRoot.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YPiano.h"
 #include "framework/widgets/YTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "tests/tools/frameshot/YFrameshotTestSupport.h"
@@ -48,7 +49,8 @@ void Collect(YControl& control, const std::string& path, std::vector<Box>& boxes
     for (const char* scrolled : {"/MainPluginParameters/container/container", "/MainPluginParameters/fillcontainer"})
         if (here.size() >= std::strlen(scrolled) && here.compare(here.size() - std::strlen(scrolled), std::string::npos, scrolled) == 0)
             here = here.substr(0, here.size() - std::strlen(scrolled)) + "/MainPluginParameters/rows";
-    if (IsBox(control.GetControlType()) && control.GetCurrentHeight() > 0) {
+    const bool keys = dynamic_cast<YPiano*>(&control) != nullptr;
+    if ((IsBox(control.GetControlType()) || keys) && control.GetCurrentHeight() > 0) {
         Box box{here, control.GetControlType(), control.GetCurrentHeight(), control.GetCurrentHeight(), 0};
         if (auto* tracker = dynamic_cast<YTracker*>(&control)) {
             const YRect value = tracker->GetValueBox();
@@ -56,7 +58,8 @@ void Collect(YControl& control, const std::string& path, std::vector<Box>& boxes
                 box.textBox = value.bottom - value.top + 1;
         }
         std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(control);
-        if (YFont* font = drawer->GetStdFont(-1))
+        YFont* font = keys ? nullptr : drawer->GetStdFont(-1);
+        if (font != nullptr)
             box.lineHeight = font->LineHeight();
         boxes.push_back(box);
     }
