@@ -521,7 +521,9 @@ public:
     virtual void SetSize(int32_t width, int32_t height);
 
     // The bottom-up pass over the subtree: children first, then the
-    // minimal size from the layouts' minimal sizes.
+    // minimal size from the layouts' minimal sizes. Children that have no
+    // size of their own take the style's default size first, so a subtree
+    // measured before its window is placed keeps the style's scale.
     void ComputeMinimalSizes();
     // Window: places the whole tree (minimal sizes once, then OnPlaced down
     // the tree) and sets the tree-placed flag.
@@ -883,6 +885,7 @@ private:
     void FocusAlong(bool forward);
     void AdaptSizePass();
     void DefaultSizePass();
+    void MinimalSizesPass();
     void ApplyCollapsedSizes();
 
     uint8_t mFlags[FlagBytes];

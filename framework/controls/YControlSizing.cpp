@@ -246,8 +246,16 @@ void YControl::ComputeMinimalSize()
 void YControl::ComputeMinimalSizes()
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
-    for (YControl* child : mChildren)
-        child->ComputeMinimalSizes();
+    DefaultSizePass();
+    MinimalSizesPass();
+}
+
+void YControl::MinimalSizesPass()
+{
+    // A child placed on the way may give its parent a child (its caption
+    // panel), which moves the list.
+    for (size_t i = 0; i < mChildren.size(); ++i)
+        mChildren[i]->MinimalSizesPass();
     YPoint minimal = MinimalSize(true);
     if (GetFlag(FlagAutoMinimalSize)) {
         if (GetFlag(FlagKeepMinimalSize)) {
@@ -458,7 +466,7 @@ void YControl::PlaceTree()
     }
     if (GetFlag(FlagAutoMinimalSize) && !GetFlag(FlagMinimalSizesComputed)) {
         DefaultSizePass();
-        ComputeMinimalSizes();
+        MinimalSizesPass();
         SetFlag(FlagMinimalSizesComputed, true);
         int32_t stretch = GetResizeFlags();
         SetFlag(FlagResizableX, (stretch & ResizeX) != 0);

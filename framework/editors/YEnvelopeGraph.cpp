@@ -143,6 +143,7 @@ void YEnvelopeGraph::OnViewChanged(const YGraphArea& area)
     mYMax = mEnvelope->yMax;
     const YRect& r = area.GraphRect();
     mRight = r.right;
+    mMarkScale = area.marginScale > 0 ? area.marginScale : 1.0;
     const YGraphView& v = area.view;
     const double a0 = mXMin + (mXMax - mXMin) * v.xStart, a1 = mXMin + (mXMax - mXMin) * v.xEnd;
     mXOffset = -a0;
@@ -222,8 +223,8 @@ int32_t YEnvelopeGraph::GetCurvatureHandleAt(int32_t column, int32_t row)
             continue;
         double x = 0, y = 0;
         ComputeCurvatureHandle(e, computer, i, x, y);
-        if (std::abs(column - Truncated(Column(x))) <= kHandleReach &&
-            std::abs(row - Truncated(Row(y))) <= kHandleReach)
+        if (std::abs(column - Truncated(Column(x))) <= Mark(kHandleReach) &&
+            std::abs(row - Truncated(Row(y))) <= Mark(kHandleReach))
             return i;
     }
     return -1;
@@ -258,7 +259,7 @@ int32_t YEnvelopeGraph::GetSmoothingHandleAt(int32_t column, int32_t row, bool& 
         double s1 = 0, s2 = 0;
         e.GetSmoothingHandles(i, s1, s2);
         const bool spans = column >= Truncated(Column(s1)) && column <= Truncated(Column(s2));
-        if (std::abs(column - px) <= kControllerColumn || spans) {
+        if (std::abs(column - px) <= Mark(kControllerColumn) || spans) {
             leftSide = column < px;
             return i;
         }
@@ -419,16 +420,17 @@ void YEnvelopeGraph::PaintHandles(YBitmap& bitmap, YGraphArea& area, const YEnve
         if (e.PointCount() >= 2) {
             double s1 = 0, s2 = 0;
             e.GetSmoothingHandles(i, s1, s2);
-            const int32_t a = std::min(Nearest(Column(s1)), px - kControllerColumn);
-            const int32_t b = std::max(Nearest(Column(s2)), px + kControllerColumn);
-            bitmap.FillRectClipped<YColorOp::Alphablend>(a, py - 1, b, py + 1, k78);
-            bitmap.FillRectClipped<YColorOp::Alphablend>(a - 1, py - 5, a + 1, py + 5, k78);
-            bitmap.FillRectClipped<YColorOp::Alphablend>(b - 1, py - 5, b + 1, py + 5, k78);
+            const int32_t a = std::min(Nearest(Column(s1)), px - Mark(kControllerColumn));
+            const int32_t b = std::max(Nearest(Column(s2)), px + Mark(kControllerColumn));
+            const int32_t thin = Mark(1), tall = Mark(5);
+            bitmap.FillRectClipped<YColorOp::Alphablend>(a, py - thin, b, py + thin, k78);
+            bitmap.FillRectClipped<YColorOp::Alphablend>(a - thin, py - tall, a + thin, py + tall, k78);
+            bitmap.FillRectClipped<YColorOp::Alphablend>(b - thin, py - tall, b + thin, py + tall, k78);
         }
         const bool inBand = band && p.x >= sx0 - 1e-50 && p.x <= sx1 + 1e-50 && p.y >= sy0 - 1e-50 &&
                             p.y <= sy1 + 1e-50;
         const uint32_t dot = p.Has(Selected) || inBand ? 0xFF00FF00u : p.Has(Locked) ? 0xFFFF0000u : k78;
-        bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{px, py}, 2, dot);
+        bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{px, py}, Mark(2), dot);
     }
     bitmap.SetClipRect(area.FrameRect());
     YColor handle(k78);
@@ -441,8 +443,8 @@ void YEnvelopeGraph::PaintHandles(YBitmap& bitmap, YGraphArea& area, const YEnve
         double x = 0, y = 0;
         ComputeCurvatureHandle(e, mComputer, i, x, y);
         const YPoint at{Truncated(Column(x)), Truncated(Row(y))};
-        bitmap.FillCircleAA<YColorOp::Alphablend>(at, 3, handle.value);
-        bitmap.CircleAA<YColorOp::Alphablend>(at, 3, k78);
+        bitmap.FillCircleAA<YColorOp::Alphablend>(at, Mark(3), handle.value);
+        bitmap.CircleAA<YColorOp::Alphablend>(at, Mark(3), k78);
     }
 }
 

@@ -124,6 +124,8 @@ public:
 private:
     // A pixel position, rounded or truncated, held within ±2^28 (NaN gives 0).
     static int32_t Nearest(double v);
+    // A length of the marks in style units, in pixels.
+    int32_t Mark(int32_t length) const { return Nearest(length * mMarkScale); }
     static int32_t Truncated(double v);
     bool IsFree(const YEnvelopePoint& p) const;
     void Drag(YGraphArea& area, const YGraphMouse& event);
@@ -149,6 +151,7 @@ private:
     double mYOffset = 0, mYScale = -1, mYInverse = -1, mYOrigin = 0;
     double mXMin = 0, mXMax = 1, mYMin = 0, mYMax = 1;
     int32_t mRight = 0;  // graph rectangle's right column
+    double mMarkScale = 1;  // the area's size factor: handles and their reach in style units
     int64_t mFillRows = 0;
     int32_t mDragMode = 0;
     int32_t mCurrent = -1;

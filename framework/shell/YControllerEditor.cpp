@@ -1,6 +1,7 @@
 #include "framework/shell/YControllerEditor.h"
 
 #include "framework/controls/YLayoutGrid.h"
+#include "framework/widgets/YScroller.h"
 #include "framework/controls/YLayoutSide.h"
 #include "framework/controls/YPanel.h"
 #include "framework/core/YStringList.h"
@@ -146,7 +147,13 @@ void YControllerEditor::BuildControllerRows()
     panel->SetCaption(YTranslate("Controllers"), CaptionNormal);
     panel->SetHelp(YTranslate("<name>Controllers panel</name> contains settings of MIDI controllers."));
     (new YLayoutTop(this))->AddControl(panel);
-    auto* grid = new YLayoutGrid(panel, 10);
+    // The rows scroll, so that the window beside the notes fits a screen of
+    // 768 lines.
+    auto* scroller = new YScroller(panel, "ControllerRows", YScroller::VerticalBar, YControlTypeEmpty);
+    scroller->SetMinimalClientSize(0, RowsHeight);
+    panel->SetClientControl(scroller);
+    YControl* rows = scroller->GetContainer();
+    auto* grid = new YLayoutGrid(rows, 10);
     const char* const headers[10][2] = {
         {"Enable", "<name>Enable</name> enables or disables the controller."},
         {"Parameter", "<name>Parameter</name> defines target parameter being controlled. The set contains all "
@@ -162,38 +169,38 @@ void YControllerEditor::BuildControllerRows()
         {"Invert", "<name>Invert</name> checkbox inverts the modulator shape, so minimum becomes maximum etc."},
     };
     for (const auto& h : headers)
-        grid->AppendControl(Header(*panel, h[0], h[1]));
+        grid->AppendControl(Header(*rows, h[0], h[1]));
     for (int32_t r = 0; r < Rows; ++r) {
         YMIDIController& c = plugin.controllers[r];
         parameterButtons[static_cast<size_t>(r)] =
-            AddTarget(*panel, *grid, YString("Parameter") + YString::FromInt64(r), c.enabled, c.target, c.targetName);
+            AddTarget(*rows, *grid, YString("Parameter") + YString::FromInt64(r), c.enabled, c.target, c.targetName);
         parameterButtons[static_cast<size_t>(r)]->OnButtonClick.Connect(this,
                                                                         &YControllerEditor::OnControllerParameter);
         auto* learnButton =
-            Fixed(new YPreferredWidth<YButton>(50, panel, YString("Learn") + YString::FromInt64(r), YTranslate("Learn")));
+            Fixed(new YPreferredWidth<YButton>(50, rows, YString("Learn") + YString::FromInt64(r), YTranslate("Learn")));
         learnButton->switchable = true;
         learnButton->unswitchable = true;
         learnButton->SetSwitchedVariable(YValueRef<bool>::At(&learn[r]));
         learnButtons[static_cast<size_t>(r)] = learnButton;
         grid->AppendControl(learnButton);
-        auto* channel = ChannelSwitcher(*panel, YString("Channel") + YString::FromInt64(r), c.channel);
+        auto* channel = ChannelSwitcher(*rows, YString("Channel") + YString::FromInt64(r), c.channel);
         channelSwitchers[static_cast<size_t>(r)] = channel;
         grid->AppendControl(channel);
         auto* controller = Fixed(new YPreferredWidth<YSwitcher>(
-            160, panel, YString("Controller") + YString::FromInt64(r),
+            160, rows, YString("Controller") + YString::FromInt64(r),
             new YValueList(YValueRef<int32_t>::At(&c.controller), *controllerNames, ControllerCount), true));
         controllerSwitchers[static_cast<size_t>(r)] = controller;
         grid->AppendControl(controller);
-        grid->AppendControl(new YPreferredWidth<YTracker>(120, panel, YString("Value") + YString::FromInt64(r),
+        grid->AppendControl(new YPreferredWidth<YTracker>(120, rows, YString("Value") + YString::FromInt64(r),
                                                                  new YParameterUnitsValue(&c.value, plugin, &c.target), true));
-        grid->AppendControl(new YPreferredWidth<YTracker>(120, panel, YString("MaxValue") + YString::FromInt64(r),
+        grid->AppendControl(new YPreferredWidth<YTracker>(120, rows, YString("MaxValue") + YString::FromInt64(r),
                                                                  new YParameterUnitsValue(&c.maximum, plugin, &c.target), true));
-        grid->AppendControl(Fixed(new YPreferredWidth<YTracker>(80, panel, YString("Depth") + YString::FromInt64(r),
+        grid->AppendControl(Fixed(new YPreferredWidth<YTracker>(80, rows, YString("Depth") + YString::FromInt64(r),
                                                                  new YValuePercents(YValueRef<double>::At(&c.depth), 0.0, 1.0), true)));
         auto* range = Fixed(new YPreferredWidth<YSwitcher>(
-            90, panel, "RangeMode", YValueEnums::RangeMode(YValueRef<int32_t>::At(&c.rangeMode)), true));
+            90, rows, "RangeMode", YValueEnums::RangeMode(YValueRef<int32_t>::At(&c.rangeMode)), true));
         grid->AppendControl(range);
-        grid->AppendControl(BoolBox(*panel, YString(), c.invert));
+        grid->AppendControl(BoolBox(*rows, YString(), c.invert));
     }
 }
 

@@ -26,6 +26,8 @@ class YControllerEditor : public YDialogWindow
 public:
     static constexpr int32_t Rows = YMIDIControllerCount;
     static constexpr int32_t NoteRows = YNoteControllerCount;
+    // The height the controller rows show (style units); more scroll.
+    static constexpr int32_t RowsHeight = 400;
     static constexpr int32_t ControllerCount = 130;
 
     explicit YControllerEditor(YTarnwellAudioEffectPlugin& plugin);

@@ -103,8 +103,10 @@ class YEditorParameterPanel : public YPluginParameters
 {
 public:
     YEditorParameterPanel(YTarnwellAudioEffectPlugin& owner, YControl& parent)
-        : YPluginParameters(&parent, "MainPluginParameters", false), plugin(owner)
+        : YPluginParameters(&parent, "MainPluginParameters", false, true), plugin(owner)
     {
+        // The scroller serves only parameters taller than the screen.
+        SetScrolling(Scrolling::Never);
     }
     void ParameterEdited(int32_t index) override { plugin.EffectParameterEdited(index); }
 
@@ -185,11 +187,36 @@ void YEditorFrame::Build(YPluginEditorRoot& editor)
     BuildBottomBar();
     UpdateChannelModeButton();
     UpdateMultiParameterNames();
+    const int32_t openingHeight = root->GetSizeY();
     root->PlaceTree();
+    FitOpeningHeight(openingHeight);
     // Placing takes the resize directions from the layouts; the host may
     // size the editor area both ways.
     root->SetFlag(YControl::FlagResizableX, true);
     root->SetFlag(YControl::FlagResizableY, true);
+}
+
+void YEditorFrame::FitOpeningHeight(int32_t openingHeight)
+{
+    YStyle* style = YWidgetStyleOf(*root);
+    // A height the user chose stays; the content may scroll inside it.
+    const int32_t budget =
+        std::max(openingHeight, style != nullptr ? style->ScaleY(MaximalOpeningHeight) : MaximalOpeningHeight);
+    const int32_t needed = root->GetMinimalHeight();
+    if (needed <= budget || parameterPanel->Scrolls())
+        return;
+    parameterPanel->SetScrolling(YPluginParameters::Scrolling::Always);
+    // The panel and the controls around it were placed at the content's
+    // height: they take their heights from the scroller again.
+    for (YControl* c = parameterPanel; c != nullptr; c = c->GetParent()) {
+        c->SetSizeY(0);
+        c->SetMinimalHeight(0);
+    }
+    root->InvalidateSizes();
+    root->ComputeMinimalSizes();
+    // The editor opens at the screen's share, the parameters scrolling.
+    root->SetSizeY(std::max(root->GetMinimalHeight(), budget));
+    root->PlaceTree();
 }
 
 void YEditorFrame::BuildCaption()

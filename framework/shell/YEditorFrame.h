@@ -42,6 +42,9 @@ public:
     static constexpr int32_t ABWidth = 40;
     static constexpr int32_t IconButtonWidth = 26;
     static constexpr int32_t PanelMargin = 6;
+    // The tallest editor that opens whole on a screen of 768 lines beside a
+    // host's title and task bars (at 100 %); taller parameters scroll.
+    static constexpr int32_t MaximalOpeningHeight = 690;
 
     explicit YEditorFrame(YTarnwellAudioEffectPlugin& plugin);
     ~YEditorFrame() override;
@@ -123,6 +126,9 @@ private:
     // The value tracker and the switch button inside a multiparameter button.
     void BuildMultiParameterEditors(YButton& button, int32_t index);
     void BuildBottomBar();
+    // Parameters taller than the screen's share scroll (the editor then
+    // opens at that share or the height given, whichever is taller).
+    void FitOpeningHeight(int32_t openingHeight);
     // The multiparameter index a control of the bar carries; -1 for none.
     static int32_t MultiParameterIndexOf(const YControl* control);
 

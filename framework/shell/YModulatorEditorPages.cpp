@@ -19,6 +19,7 @@
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YCheckBox.h"
 #include "framework/widgets/YContent.h"
+#include "framework/widgets/YScroller.h"
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YSwitcher.h"
 #include "framework/widgets/YTabSet.h"
@@ -180,8 +181,13 @@ void YModulatorEditor::BuildPages(YControl& right)
     modeTabs->OnNotify.Connect(this, &YModulatorEditor::OnModeTab);
     stack->AddControl(modeTabs);
 
-    auto* modePanel = new YPanel(&right, "ModePanel");
-    stack->AddControl(modePanel);
+    // The pages scroll where the window is lower than the tallest of them
+    // (the envelope's), so the window fits a screen of 768 lines.
+    auto* pageScroller = new YScroller(&right, "ModeScroller", YScroller::VerticalBar, YControlTypeEmpty);
+    pageScroller->SetLayoutRatio(pageScroller->GetLayoutRatioX(), DefaultLayoutRatio);
+    stack->AddControl(pageScroller);
+    auto* modePanel = new YPanel(pageScroller->GetContainer(), "ModePanel");
+    pageScroller->GetContainer()->SetClientControl(modePanel);
     auto* pages = new YLayoutSwitch(modePanel);
     const struct
     {

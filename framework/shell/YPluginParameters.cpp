@@ -53,6 +53,8 @@ YPluginParameters::YPluginParameters(YControl* parent, const YString& identifier
         scroller = new YScroller(this, "container", YScroller::VerticalBar, TypeEmpty);
         scroller->SetFlag(FlagUseParentHelp, true);
         scroller->SetFlag(FlagHelpButtonRule, true);
+        // The scroller takes the panel's height, whatever it was given before.
+        scroller->SetLayoutRatio(1, 1);
     }
     container = new YContainer(this, "fillcontainer");
     container->SetFlag(FlagHelpButtonRule, true);
@@ -76,7 +78,36 @@ YPluginParameters::~YPluginParameters()
 bool YPluginParameters::Scrolls() const
 {
     const YPluginInfo* info = host != nullptr ? host->GetDescription() : nullptr;
-    return scroller != nullptr && (info == nullptr || !info->HasFlags(YPluginInfoFlag::NoScrolling));
+    if (scroller == nullptr || scrolling == Scrolling::Never)
+        return false;
+    return scrolling == Scrolling::Always || info == nullptr || !info->HasFlags(YPluginInfoFlag::NoScrolling);
+}
+
+void YPluginParameters::SetScrolling(Scrolling rule)
+{
+    if (rule == scrolling)
+        return;
+    const bool before = Scrolls();
+    YPluginHost* attached = host;
+    // The controls leave the area they were built in before it changes.
+    const auto scrolls = [this, rule] {
+        const Scrolling kept = scrolling;
+        scrolling = rule;
+        const bool result = Scrolls();
+        scrolling = kept;
+        return result;
+    };
+    if (attached != nullptr && before != scrolls())
+        SetPlugin(nullptr);
+    scrolling = rule;
+    // A scroller placed before at the panel's height asks for no more than
+    // its own minimum now.
+    if (scroller != nullptr && Scrolls())
+        for (YControl* part : {static_cast<YControl*>(scroller), static_cast<YControl*>(scroller->GetContainer())}) {
+            part->SetSizeY(0);
+            part->SetMinimalHeight(0);
+        }
+    SetPlugin(attached);
 }
 
 YControl* YPluginParameters::ShownArea() const
@@ -116,6 +147,13 @@ void YPluginParameters::SetPlugin(YPluginHost* newHost)
     }
     YControl* shown = ShownArea();
     switchLayout->Show(Scrolls() ? static_cast<YControl*>(scroller) : container, false);
+    // The container that is not shown is empty: it keeps no room of an
+    // earlier build in the switch.
+    if (Scrolls()) {
+        container->SetMinimalWidth(0);
+        container->SetMinimalHeight(0);
+        container->ResizeTo(0, 0);
+    }
     if (host != nullptr && focused)
         shown->FocusPrevious();
     root->SetFlag(FlagTreePlaced, placed);

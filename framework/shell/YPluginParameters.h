@@ -62,7 +62,7 @@ public:
     static constexpr int32_t IndexBuckets = 8;
 
     // withScroller: the parameters scroll vertically unless the table has
-    // NoScrolling.
+    // NoScrolling (and scrolling is not forced).
     YPluginParameters(YControl* parent, const YString& identifier, bool framed, bool withScroller = false);
     ~YPluginParameters() override;
 
@@ -78,6 +78,17 @@ public:
     // Options, read by the next attach.
     void SetSingleArea(bool on) { singleArea = on; }
     void SetCollapsibleGroups(bool on) { collapsibleGroups = on; }
+    // Whether a panel with a scroller scrolls: as the table's NoScrolling
+    // says, always (its content does not fit the screen) or never. An
+    // attached panel whose shown area changes is built again.
+    enum class Scrolling
+    {
+        ByTable,
+        Always,
+        Never
+    };
+    void SetScrolling(Scrolling rule);
+    bool Scrolls() const;
 
     // The control (or group panel) of a parameter index, null when none.
     YControl* FindControl(int32_t index) const;
@@ -119,7 +130,6 @@ private:
         YCaptionButton* button;
     };
 
-    bool Scrolls() const;
     YControl* ShownArea() const;
     void Build();
     YControl* ChooseAreas(YControl& target);
@@ -146,6 +156,7 @@ private:
     bool withScroller = false;
     bool singleArea = false;
     bool collapsibleGroups = false;
+    Scrolling scrolling = Scrolling::ByTable;
     // Bucket index & 7: (parameter index, control), sorted by index.
     std::vector<std::pair<int32_t, YControl*>> buckets[IndexBuckets];
     int32_t controlCount = 0;

@@ -273,7 +273,7 @@ bool YPiano::IsMarked(int32_t key) const
 void YPiano::GetContentSize(int32_t& width, int32_t& height)
 {
     width = contentWidthOne ? 1 : TotalWidth();
-    height = ContentHeight;
+    height = ScaleY(ContentHeight);
 }
 
 void YPiano::OnPlaced()

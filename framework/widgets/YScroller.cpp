@@ -25,6 +25,12 @@ YScroller::YScroller(YControl* parent, const YString& identifier, int32_t shownB
         bar->OnNotify.Connect(this, &YScroller::OnBarChanged);
         bar->SetStep(Step);
         bar->SetVisible(shown);
+        // A bar spans the scroller: the length it was last given is no
+        // minimum (the scroller may become shorter than its content was).
+        if (orientation == YScrollBar::Vertical)
+            bar->SetLayoutRatio(bar->GetLayoutRatioX(), 1);
+        else
+            bar->SetLayoutRatio(1, bar->GetLayoutRatioY());
         edge.AppendControl(bar);
         corner->SetExtraSpacing(spacing);
         return bar;

@@ -3,11 +3,16 @@
 #pragma once
 
 class YAudioPlugin;
+struct YEffectIdentity;
 
 struct FrameshotProduct
 {
     const char* name;
     YAudioPlugin* (*create)();
+    const YEffectIdentity& (*identity)();
 };
 
 extern const FrameshotProduct FrameshotProducts[];
+
+// The row named name; null when no deliverable has that name.
+const FrameshotProduct* FindFrameshotProduct(const char* name);

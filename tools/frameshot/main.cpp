@@ -1,14 +1,16 @@
 // frameshot <package.yrf> <output.png> [<scale> [<product> [<page>]]]
 //
-// Loads a style package at a scale (1 when absent) and writes a picture of
-// a deliverable's editor (the equalizer when no product is named) as the
-// host shows it, laid out at the product's editor size and painted through
-// the style: page "frame" (the default) the frame's caption with its
-// buttons, the parameter panel with the effect's own controls, the
-// multiparameter bar and the bottom bar; "face" the active presets face of
-// the product shipping a list of three entries (selector, meters, knobs);
-// "settings" the settings window of the settings menu.
+// Writes a picture of a deliverable's editor (the equalizer when no product
+// is named) as a host shows it: the package is installed into the user's
+// styles folder (with the scale, when not 1, in the plug-in's style
+// configuration), the plug-in is made through its VST 2.4 entry and started
+// as a host starts it, its editor is opened through the editor opcodes and
+// the editor window's bitmap is saved. Page "frame" (the default) is the
+// editor as it opens; "face" the active presets face of the product
+// shipping a list of three entries (selector, meters, knobs); "settings"
+// the settings window of the settings menu, in the editor's style.
 //
+// The module is made as the entry makes it, with its built-in resources.
 // The user's application-data folder is replaced by an empty temporary one
 // (on POSIX systems), so no default settings or list of the user's show.
 
@@ -27,6 +29,7 @@
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YWidgetSupport.h"
+#include "tools/frameshot/FrameshotHost.h"
 #include "tools/frameshot/FrameshotProducts.h"
 #include "tools/stylesheet/StyleSheet.h"
 
@@ -83,19 +86,6 @@ void WriteActivePresets(const FrameshotProduct& product)
                     "utf-8");
 }
 
-void SaveEditorPicture(YTarnwellAudioEffectPlugin& plugin, YTexturedStyle& style, const char* path)
-{
-    if (!plugin.CreateEditor())
-        YThrow("The editor could not be built.");
-    YPluginEditorRoot& root = *plugin.GetEditorFrame()->GetRoot();
-    style.PrepareControl(root);
-    root.PlaceTree();
-    YBitmap image(root.GetCurrentWidth(), root.GetCurrentHeight());
-    image.Fill(0xFF000000u);
-    root.PaintTree(image);
-    image.SetAlpha(255);
-    image.SavePNGToFile(path);
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,12 +95,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const char* page = argc > 5 ? argv[5] : "frame";
-    const char* name = argc > 4 ? argv[4] : "Quindle";
-    const FrameshotProduct* product = FrameshotProducts;
-    while (product->name != nullptr && std::strcmp(product->name, name) != 0)
-        ++product;
-    if (product->name == nullptr) {
-        std::fprintf(stderr, "frameshot: no deliverable named %s\n", name);
+    const FrameshotProduct* product = FindFrameshotProduct(argc > 4 ? argv[4] : "Quindle");
+    if (product == nullptr) {
+        std::fprintf(stderr, "frameshot: no deliverable named %s\n", argc > 4 ? argv[4] : "Quindle");
         return 2;
     }
 #ifndef _WIN32
@@ -121,22 +108,26 @@ int main(int argc, char** argv)
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
 #endif
     int result = 0;
-    YCreateModuleInstance();
+    YEnsureModuleInstance();
     try {
-        auto* style = new YTexturedStyle();
-        StyleSheet::LoadPackage(*style, argv[1], argc > 3 ? argv[3] : "1.0");
-        std::unique_ptr<YWindows> windows(YWindows::Create(nullptr, style, nullptr));
+        FrameshotInstallStyle(*product, argv[1], argc > 3 ? std::atof(argv[3]) : 1.0);
         if (std::strcmp(page, "face") == 0)
             WriteActivePresets(*product);
-        auto plugin = NewPlugin(*product);
-        if (std::strcmp(page, "settings") == 0) {
-            YSettingsWindow window(*plugin);
-            YSetWidgetStyle(window, style);
-            StyleSheet::SaveWindowPicture(*style, window, argv[2]);
-        } else {
-            SaveEditorPicture(*plugin, *style, argv[2]);
+        {
+            FrameshotHost host(*product);
+            host.OpenEditor();
+            if (std::strcmp(page, "settings") == 0) {
+                YSettingsWindow window(host.Plugin());
+                auto* style = dynamic_cast<YTexturedStyle*>(YWindows::Get()->Style());
+                if (style == nullptr)
+                    YThrow("The editor has no textured style.");
+                YSetWidgetStyle(window, style);
+                StyleSheet::SaveWindowPicture(*style, window, argv[2]);
+            } else {
+                host.Capture().SavePNGToFile(YString(argv[2]));
+            }
         }
-        plugin.reset();
+        std::unique_ptr<YWindows> windows(YWindows::Get());
         YSetGlobalWindows(nullptr);
     } catch (const YException& error) {
         std::fprintf(stderr, "frameshot: %s\n",

@@ -327,3 +327,31 @@ TEST(YEnvelopeGraph, FillVisitsOnlyTheGraphsPixelsAtAnyZoom)
 }
 
 } // namespace
+
+// The points and handles are marks in style units: at an area of twice the
+// size factor a point is drawn twice as wide.
+TEST(YEnvelopeGraph, PointsGrowWithTheAreasSizeFactor)
+{
+    int32_t widths[2] = {0, 0};
+    for (int32_t i = 0; i < 2; ++i) {
+        YGraphArea area;
+        area.marginScale = i + 1;
+        area.Place(YRect{0, 0, 891, 443});
+        YEnvelopeGraph graph;
+        graph.OnViewChanged(area);
+        graph.GetEnvelope().points = {YEnvelopePoint(0, 0.25), YEnvelopePoint(0.5, 0.75), YEnvelopePoint(1, 0.25)};
+        graph.GetEnvelope().points[1].flags |= YEnvelopePoint::SelectedFlag;
+        YBitmap bitmap(892, 444);
+        bitmap.Fill(0xFF000000u);
+        graph.Paint(bitmap, area, YColor(0xFF4080FFu));
+        const YRect& r = area.GraphRect();
+        const int32_t row = static_cast<int32_t>(std::floor(r.bottom + (r.top - r.bottom) * 0.75 + 0.5));
+        for (int32_t x = r.left; x <= r.right; ++x) {
+            const uint32_t pixel = bitmap.GetPixel(x, row);
+            if (((pixel >> 8) & 0xFF) > 200 && ((pixel >> 16) & 0xFF) < 60)
+                ++widths[i];
+        }
+    }
+    EXPECT_GT(widths[0], 0);
+    EXPECT_GE(widths[1], 2 * widths[0] - 1) << widths[0] << " px at 1, " << widths[1] << " px at 2";
+}

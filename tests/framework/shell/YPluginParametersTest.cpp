@@ -532,4 +532,35 @@ TEST_F(YPluginParametersTest, TheScrollerIsShownUnlessTheTableForbidsScrolling)
     }
 }
 
+// The frame's rule: no scrolling until the content does not fit, then
+// scrolling whatever the table says; the controls move into the scroller
+// and nothing of them stays in the container that is no longer shown.
+TEST_F(YPluginParametersTest, ScrollingChosenByTheOwnerRebuildsIntoTheShownArea)
+{
+    YPluginHost* host = NewHost([&](PanelEffect& e) {
+        e.GetInfo().SetFlags(YPluginInfoFlag::NoScrolling);
+        for (const char* name : {"Gain", "Drive", "Tone", "Level"})
+            e.Add(YParameterType::Real, name);
+    });
+    RecordingPanel& p = NewPanel(true);
+    p.SetScrolling(YPluginParameters::Scrolling::Never);
+    p.SetPlugin(host);
+    root->PlaceTree();
+    EXPECT_FALSE(p.Scrolls());
+    EXPECT_EQ(p.FindControl(0)->GetParent(), p.GetContainer());
+    const int32_t contentHeight = p.GetMinimalHeight();
+
+    p.SetScrolling(YPluginParameters::Scrolling::Always);
+    root->InvalidateSizes();
+    root->PlaceTree();
+    EXPECT_TRUE(p.Scrolls());
+    EXPECT_TRUE(p.GetScroller()->IsVisible());
+    EXPECT_FALSE(p.GetContainer()->IsVisible());
+    EXPECT_EQ(p.FindControl(0)->GetParent(), static_cast<YControl*>(p.GetScroller()->GetContainer()));
+    EXPECT_TRUE(p.GetContainer()->Children().empty());
+    // The container that is no longer shown keeps no room in the switch.
+    EXPECT_EQ(p.GetContainer()->GetMinimalHeight(), 0);
+    EXPECT_GT(contentHeight, 0);
+}
+
 } // namespace
