@@ -40,6 +40,9 @@ struct Palette
 {
     const char* name;
     uint32_t ground, raised, sunken, line, text, dim, warning, good;
+    // The style's "red": the emphasis of rich texts (headings, names, links)
+    // and marked keys, kept apart from the warning red.
+    uint32_t emphasis;
     // Accent parts before tinting: any hue, the accent's saturation and value.
     uint32_t accent;
     // The overlay of a hovered list row or tab: 8 % white on dark, black on light.
@@ -53,15 +56,15 @@ struct Palette
 
 constexpr Palette DefaultPalette{"Default",
                                  0xFF1E2126, 0xFF272B31, 0xFF15171A, 0xFF3A3F47, 0xFFE6E8EB, 0xFF9AA1AB,
-                                 0xFFE5484D, 0xFF46A758, 0xFF5B8CFF, 0x14FFFFFF, 0.06,
+                                 0xFFE5484D, 0xFF46A758, 0xFFEBB57A, 0xFF5B8CFF, 0x14FFFFFF, 0.06,
                                  {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
 constexpr Palette SilverPalette{"Silver",
                                 0xFFD9DCE0, 0xFFE8EAED, 0xFFC5C9CF, 0xFFA9AEB6, 0xFF1C1F23, 0xFF5A616B,
-                                0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0, 0x14000000, 0.5,
+                                0xFFC9302C, 0xFF2F8A44, 0xFF8A4B0E, 0xFF2F6FE0, 0x14000000, 0.5,
                                 {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
 constexpr Palette SilverSlidersPalette{"Silver (standard sliders)",
                                        0xFFD9DCE0, 0xFFE8EAED, 0xFFC5C9CF, 0xFFA9AEB6, 0xFF1C1F23, 0xFF5A616B,
-                                       0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0, 0x14000000, 0.5,
+                                       0xFFC9302C, 0xFF2F8A44, 0xFF8A4B0E, 0xFF2F6FE0, 0x14000000, 0.5,
                                        {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
 
 // ---- Document
@@ -335,6 +338,8 @@ void SkinWriter::Sliders()
         box.SetAttributeInt("minimalsizebycorners", 1);
         YXmlItem& layer = Layer(box, YString(name) + "valuebox", Box(12, Height, 4, p.sunken, p.line), 5, 5);
         layer.SetAttributeInt("minw", ValueBoxWidth);
+        // The same box for a narrower tracker, as wide as its text.
+        Layer(box, YString(name) + "valueboxnarrow", Box(12, Height, 4, p.sunken, p.line), 5, 5);
     };
     slider("tracker", true);
     slider("progressbar", false);
@@ -520,7 +525,7 @@ void SkinWriter::Colors()
     colors.SetAttribute("highlight", Text(p.accent));
     colors.SetAttribute("light", Text(p.raised));
     colors.SetAttribute("dark", Text(p.sunken));
-    colors.SetAttribute("red", Text(p.warning));
+    colors.SetAttribute("red", Text(p.emphasis));
     colors.SetAttribute("green", Text(p.good));
     colors.SetAttribute("blue", "4C8DFFFF");
     colors.SetAttribute("disabledalpha", "0.400000");

@@ -1,4 +1,5 @@
 #include "tools/stylesheet/StyleSheet.h"
+#include "tests/tools/stylesheet/YStyleSheetColours.h"
 
 #include "framework/styles/YTexturedStyle.h"
 
@@ -20,29 +21,7 @@ enum Column
     Checked
 };
 
-double Channel(uint32_t colour, int shift)
-{
-    const double c = ((colour >> shift) & 0xFF) / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(uint32_t colour)
-{
-    return 0.2126 * Channel(colour, 16) + 0.7152 * Channel(colour, 8) + 0.0722 * Channel(colour, 0);
-}
-
-double Contrast(uint32_t a, uint32_t b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The spread of a colour's channels: 0 for grey.
-int32_t Chroma(uint32_t colour)
-{
-    const int32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
-    return std::max({r, g, b}) - std::min({r, g, b});
-}
+using namespace StyleSheetColours;
 
 // What a cell shows of its control: the box around every pixel that differs
 // from the ground, its fill beside the label, and the label's strongest
