@@ -1,9 +1,10 @@
 // yskin <output folder> <fonts folder> [<embedded.cpp> [<equalizer.cpp>]]
 //
 // Renders our default style packages from named colours, radii and sizes:
-// "Default" (dark ground), "Silver" (light ground) and "Silver (standard
-// sliders)" (the light ground again: the style document offers no choice
-// between knobs and sliders, so the two light packages draw alike),
+// "Default" (dark ground), "Silver" (light silver-grey ground) and "Silver
+// (standard sliders)" (the light ground with plain standard controls: the
+// style document offers no choice between knobs and sliders, so its sliders
+// take a framed groove and a rectangular thumb and its knobs are flat dials),
 // each as "<name>.yrf" in the output folder. With a third argument it also
 // writes a C++ file that registers the built-in module package (resource
 // "ystyle" holding the "Default" package) at static set-up; with a fourth,
@@ -52,6 +53,10 @@ struct Palette
     double buttonHover;
     // The package's own main colours (a configuration replaces them).
     const char* mainColors[4];
+    // Plain standard controls: sliders with a framed groove and a
+    // rectangular thumb, knobs as flat dials with a pointer dot and no
+    // value arc.
+    bool standardSliders = false;
 };
 
 constexpr Palette DefaultPalette{"Default",
@@ -65,7 +70,7 @@ constexpr Palette SilverPalette{"Silver",
 constexpr Palette SilverSlidersPalette{"Silver (standard sliders)",
                                        0xFFD9DCE0, 0xFFE8EAED, 0xFFC5C9CF, 0xFFA9AEB6, 0xFF1C1F23, 0xFF5A616B,
                                        0xFFC9302C, 0xFF2F8A44, 0xFF8A4B0E, 0xFF2F6FE0, 0x14000000, 0.5,
-                                       {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
+                                       {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}, true};
 
 // ---- Document
 
@@ -295,13 +300,33 @@ void SkinWriter::Sliders()
     constexpr int32_t ThumbMargin = 6;
     // The value box at the right end: wide enough for a range's two values.
     constexpr int32_t ValueBoxWidth = 112;
+    // A standard thumb: a framed rectangle with a grip, half as wide as tall.
+    constexpr int32_t StandardThumbWidth = 22;
     const int32_t top = (Height - Track) / 2;
+    const bool standard = p.standardSliders;
     const auto bar = [&](uint32_t colour) {
         YBitmap image = Canvas(12, Height);
-        FillRoundBox(image, 0, top, 11, top + Track - 1, 2, colour);
+        if (standard && colour == p.sunken)
+        {
+            // The groove: a 1 px frame around the well.
+            FillRoundBox(image, 0, top - 1, 11, top + Track, 1, p.line);
+            FillRoundBox(image, 1, top, 10, top + Track - 1, 0, colour);
+        }
+        else
+            FillRoundBox(image, standard ? 1 : 0, top, standard ? 10 : 11, top + Track - 1, standard ? 0 : 2, colour);
         return image;
     };
     const auto thumb = [&](uint32_t colour, uint32_t ring) {
+        if (standard)
+        {
+            YBitmap image = Canvas(StandardThumbWidth, ThumbHeight);
+            const uint32_t body = Shade(p.raised, colour == p.text ? 0.4 : 0.8);
+            const uint32_t frame = ring == p.ground ? Shade(p.line, -0.35) : ring;
+            FillRoundBox(image, 0, 2, StandardThumbWidth - 1, ThumbHeight - 3, 4, frame);
+            FillRoundBox(image, 2, 4, StandardThumbWidth - 3, ThumbHeight - 5, 3, body);
+            FillRoundBox(image, StandardThumbWidth / 2 - 1, 12, StandardThumbWidth / 2, ThumbHeight - 13, 0, p.dim);
+            return image;
+        }
         YBitmap large = Canvas(ThumbWidth * Supersample, ThumbHeight * Supersample);
         const double cx = ThumbWidth / 2.0, cy = ThumbHeight / 2.0;
         FillDisc(large, cx, cy, 13.5, ring);
@@ -358,10 +383,19 @@ void SkinWriter::Rotator()
     const double c = Knob / 2.0;
     YXmlItem& element = *Root().AddSubItem("rotator");
     element.SetAttribute("baseangle", "0.785398");
-    element.SetAttribute("selectorratio", YString::FromDouble((TrackInner + TrackOuter) / 2.0 / c, 6));
-    element.SetAttributeInt("valuearc", 1);
+    // A standard dial carries its pointer dot inside the body.
+    constexpr double DialRadius = 34.0, DotRadius = 24.0;
+    element.SetAttribute("selectorratio",
+                         YString::FromDouble(p.standardSliders ? DotRadius / c : (TrackInner + TrackOuter) / 2.0 / c, 6));
+    element.SetAttributeInt("valuearc", p.standardSliders ? 0 : 1);
     const auto knob = [&](bool hover, bool focused) {
         YBitmap large = Canvas(Knob * Supersample, Knob * Supersample);
+        if (p.standardSliders)
+        {
+            FillDisc(large, c, c, DialRadius, focused ? p.accent : Shade(p.line, -0.25));
+            FillDisc(large, c, c, DialRadius - 2.0, Shade(p.raised, hover ? p.buttonHover : 0.0));
+            return Reduced(large);
+        }
         // Range track with round ends, then the body with its outline.
         FillArc(large, c, c, TrackInner, TrackOuter, Base, 2 * Pi - Base, p.sunken);
         for (const double angle : {Base, 2 * Pi - Base})
@@ -387,8 +421,17 @@ void SkinWriter::Rotator()
     };
     YXmlItem& selector = ImageSet(element, "selector");
     selector.SetAttributeInt("Disabledalpha", 102);
-    Layer(State(selector, "normal"), "rotatorpointer", pointer(p.accent), 0, 0, true);
-    Layer(State(selector, "hl"), "rotatorpointerhl", pointer(Shade(p.accent, 0.12)), 0, 0, true);
+    if (p.standardSliders)
+    {
+        // The dial's pointer: a dot in the text colour, untinted.
+        Layer(State(selector, "normal"), "rotatorpointer", pointer(p.text), 0, 0);
+        Layer(State(selector, "hl"), "rotatorpointerhl", pointer(Shade(p.text, 0.2)), 0, 0);
+    }
+    else
+    {
+        Layer(State(selector, "normal"), "rotatorpointer", pointer(p.accent), 0, 0, true);
+        Layer(State(selector, "hl"), "rotatorpointerhl", pointer(Shade(p.accent, 0.12)), 0, 0, true);
+    }
     YXmlItem& value = ImageSet(element, "valuebutton");
     YXmlItem& none = State(value, "normal");
     none.SetAttributeInt("height", 0);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace
@@ -84,5 +85,69 @@ TEST(StyleSheetStates, ButtonStatesStandApartFromNormalInEveryStyleAndSize)
             for (int32_t column : {Normal, Hover, Pressed, Focused, Checked})
                 EXPECT_GE(looks[column].label, 4.5) << column;
         }
+}
+} // namespace
+
+namespace
+{
+struct Sheet
+{
+    YTexturedStyle style;
+    std::unique_ptr<StyleSheet> sheet;
+    std::unique_ptr<YBitmap> picture;
+    const YBitmap& image;
+
+    explicit Sheet(const char* package) : image(Load(package)) {}
+    const YBitmap& Load(const char* package)
+    {
+        StyleSheet::LoadPackage(style, (std::string(Y_STYLE_DIR "/") + package + ".yrf").c_str(), "1.0");
+        sheet = std::make_unique<StyleSheet>(style);
+        picture = std::make_unique<YBitmap>(sheet->Width(), sheet->Height());
+        sheet->Paint(*picture);
+        return *picture;
+    }
+    uint32_t At(int32_t x, int32_t y) const { return image.Pixels()[y * image.Width() + x] | 0xFF000000u; }
+    YRect Cell(const char* row) const { return sheet->Cell(StyleSheet::RowOf(row), Normal); }
+    // Pixels of a row's normal cell that differ from another sheet's.
+    int32_t Differing(const Sheet& other, const char* row) const
+    {
+        const YRect cell = Cell(row);
+        int32_t count = 0;
+        for (int32_t y = cell.top; y <= cell.bottom; ++y)
+            for (int32_t x = cell.left; x <= cell.right; ++x)
+                count += At(x, y) != other.At(x, y) ? 1 : 0;
+        return count;
+    }
+    // Plainly coloured pixels of a row's normal cell.
+    int32_t Coloured(const char* row) const
+    {
+        const YRect cell = Cell(row);
+        int32_t count = 0;
+        for (int32_t y = cell.top; y <= cell.bottom; ++y)
+            for (int32_t x = cell.left; x <= cell.right; ++x)
+                count += Chroma(At(x, y)) >= 48 ? 1 : 0;
+        return count;
+    }
+};
+
+TEST(StyleSheetStates, TheThreeStylesDrawWhatTheirNamesSay)
+{
+    const Sheet dark("Default"), silver("Silver"), standard("Silver (standard sliders)");
+    for (const char* row : {"window", "slider", "knob", "button"})
+        ASSERT_GE(StyleSheet::RowOf(row), 0) << row;
+    // "Default" on a dark ground, both "Silver" packages on a light one.
+    const auto ground = [](const Sheet& sheet) { return Look(sheet.image, sheet.Cell("window")).fill; };
+    EXPECT_LT(Luminance(ground(dark)), 0.05);
+    EXPECT_GT(Luminance(ground(silver)), 0.5);
+    EXPECT_GT(Luminance(ground(standard)), 0.5);
+    // The two light packages share palette and buttons ...
+    EXPECT_EQ(ground(silver), ground(standard));
+    EXPECT_EQ(silver.Differing(standard, "button"), 0);
+    // ... but the standard one's sliders and knobs are its own: a framed
+    // groove, and a plain dial without the accent value arc.
+    EXPECT_GE(silver.Differing(standard, "slider"), 100);
+    EXPECT_GE(silver.Differing(standard, "knob"), 200);
+    EXPECT_GE(silver.Coloured("knob"), 60);
+    EXPECT_LE(standard.Coloured("knob"), 10);
 }
 } // namespace

@@ -195,6 +195,30 @@ TEST_P(ValueTextTest, EmphasisIsNotTheWarningRed)
     EXPECT_GE(Contrast(shown, colours.ground), 4.5) << std::hex << shown;
 }
 
+// Without a configuration a product's editor style is its identity's
+// default style, read from the installed packages: the utility and the
+// tuner open in "Silver", the corrector in the standard sliders.
+TEST(ProductStyles, IdentitiesOpenInTheirDefaultStyle)
+{
+    for (size_t i = 0; i < YEffectIdentityCount; ++i)
+    {
+        const YEffectIdentity& identity = YEffectIdentities[i];
+        SCOPED_TRACE(identity.product);
+        std::unique_ptr<YTexturedStyle> style = YTexturedStyle::CreateEditorStyle(
+            YString(Y_STYLE_DIR "/no such folder/Style.cfg"), identity.mainColors, identity.defaultStyle, nullptr,
+            YString(Y_STYLE_DIR));
+        ASSERT_NE(style, nullptr);
+        const std::string expected = identity.defaultStyle != nullptr ? identity.defaultStyle : "Default";
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(YString::ToUTF8Buffer(style->styleName, true).Bytes())),
+                  expected);
+        YColor ground;
+        style->GetColor(ground, YStdColorLight, nullptr, 0);
+        EXPECT_EQ(Luminance(0xFF000000u | (ground.value & 0x00FFFFFFu)) > 0.5, expected != "Default");
+    }
+    EXPECT_STREQ(YFindEffectIdentity("Nustrel")->defaultStyle, "Silver");
+    EXPECT_STREQ(YFindEffectIdentity("Istrevo")->defaultStyle, "Silver");
+}
+
 INSTANTIATE_TEST_SUITE_P(PackagesAndSizes, ValueTextTest,
                          ::testing::Combine(::testing::Values("Default", "Silver", "Silver (standard sliders)"),
                                             ::testing::Values("1.0", "2.0")));
