@@ -445,6 +445,9 @@ public:
     YString defaultStyleName;
 
 private:
+    // The rows under a knob that its value text takes (the value button's
+    // height in style units); the knob is fitted above them.
+    int32_t RotatorTextBand(YControl& control);
     void PaintRotator(YControl& control, YDrawer& drawer, int32_t width, int32_t height, uint32_t drawState);
     void PaintRotatorArc(YControl& control, YDrawer& drawer, double value, double reach, double scale,
                          uint32_t drawState);

@@ -409,6 +409,11 @@ YTexturedStyle::ValueLayout YTexturedStyle::LayOutValue(const SliderDefinition& 
 YRect YTexturedStyle::GetValueTextRect(YControl& control)
 {
     const int32_t type = control.GetControlType();
+    if (type == YControlTypeRotator)
+    {
+        const int32_t w = control.GetCurrentWidth(), h = control.GetCurrentHeight(), band = RotatorTextBand(control);
+        return band > 0 ? YRect{0, h - band, w - 1, h - 1} : YStyle::GetValueTextRect(control);
+    }
     if (type != YControlTypeTracker && type != YControlTypeProgressBar)
         return YStyle::GetValueTextRect(control);
     return LayOutValue(type == YControlTypeTracker ? tracker : progressBar, control).text;
@@ -510,6 +515,8 @@ void YTexturedStyle::PaintCheckBox(YControl& control, YDrawer& drawer, int32_t, 
 void YTexturedStyle::PaintRotator(YControl& control, YDrawer& drawer, int32_t width, int32_t height,
                                   uint32_t drawState)
 {
+    // The knob fits above the rows its value text takes.
+    height -= RotatorTextBand(control);
     int32_t imageWidth = 0, imageHeight = 0;
     rotator.knob.states[StateNormal].GetFirstImageSize(imageWidth, imageHeight);
     if (width < imageWidth && imageWidth > 0)

@@ -432,9 +432,11 @@ void SkinWriter::Rotator()
         Layer(State(selector, "normal"), "rotatorpointer", pointer(p.accent), 0, 0, true);
         Layer(State(selector, "hl"), "rotatorpointerhl", pointer(Shade(p.accent, 0.12)), 0, 0, true);
     }
+    // The value's text takes the rows under the knob, off its arc.
+    constexpr int32_t ValueRows = 14;
     YXmlItem& value = ImageSet(element, "valuebutton");
-    YXmlItem& none = State(value, "normal");
-    none.SetAttributeInt("height", 0);
+    YXmlItem& below = State(value, "normal");
+    below.SetAttributeInt("height", ValueRows);
 }
 
 void SkinWriter::ScrollBars()
@@ -1039,7 +1041,7 @@ void SkinWriter::Sizes()
                                SizeRow{YControlTypeStatic, 8, 14, 60, 16}, SizeRow{YControlTypeButton, 24, 20, 72, 22},
                                SizeRow{YControlTypeCaptionButton, 14, 14, 16, 16},
                                SizeRow{YControlTypeCheckBox, 14, 14, 90, 18}, SizeRow{YControlTypeTracker, 24, 20, 120, 20},
-                               SizeRow{YControlTypeRotator, 24, 24, 40, 40},
+                               SizeRow{YControlTypeRotator, 24, 38, 40, 54},
                                SizeRow{YControlTypeHScrollBar, 24, 10, 100, 10},
                                SizeRow{YControlTypeVScrollBar, 10, 24, 10, 100}, SizeRow{YControlTypeEdit, 24, 20, 80, 22},
                                SizeRow{YControlTypeSwitcher, 24, 20, 80, 22},

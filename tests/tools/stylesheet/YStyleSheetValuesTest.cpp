@@ -12,7 +12,9 @@
 #include "framework/io/YValueEnum.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/styles/YTexturedStyle.h"
+#include "framework/io/YValueUnits.h"
 #include "framework/widgets/YProgressBar.h"
+#include "framework/widgets/YRotator.h"
 #include "framework/widgets/YTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
 
@@ -76,19 +78,27 @@ std::vector<std::string> Accents()
     return accents;
 }
 
+enum class Kind
+{
+    Tracker,
+    Progress,
+    Knob
+};
+
 struct Slider
 {
     const char* what;
-    int32_t width;   // style units
-    bool progress;   // a progress bar, else a tracker
+    int32_t width; // style units
+    Kind kind;
 };
 
 // Every case: a wide tracker with the style's box, one whose text is wider
 // than the box, trackers too narrow for the box (with a box as wide as the
-// text, then with the text above the bar), and progress bars.
-constexpr Slider Sliders[] = {{"wide tracker", 420, false},   {"long text tracker", 300, false},
-                              {"mid tracker", 140, false},    {"narrow tracker", 76, false},
-                              {"wide progress bar", 300, true}, {"narrow progress bar", 60, true}};
+// text, then with the text above the bar), progress bars and a knob.
+constexpr Slider Sliders[] = {{"wide tracker", 420, Kind::Tracker},       {"long text tracker", 300, Kind::Tracker},
+                              {"mid tracker", 140, Kind::Tracker},        {"narrow tracker", 76, Kind::Tracker},
+                              {"wide progress bar", 300, Kind::Progress}, {"narrow progress bar", 60, Kind::Progress},
+                              {"knob", 40, Kind::Knob}};
 
 class ValueTextTest : public ::testing::TestWithParam<std::tuple<const char*, const char*>>
 {
@@ -114,12 +124,16 @@ TEST_P(ValueTextTest, ValueTextsStayOffTheFilledBarAndRead)
             auto* top = new YLayoutTop(&window);
             int32_t index = 1;
             YControl* control = nullptr;
-            if (slider.progress)
+            double knobValue = 1.0;
+            if (slider.kind == Kind::Progress)
             {
                 auto* bar = new YProgressBar(&window, "bar", 0.0, 1.0);
                 bar->SetValue(1.0);
                 control = bar;
             }
+            else if (slider.kind == Kind::Knob)
+                control = new YRotator(&window, "knob", new YValuePercents(YValueRef<double>::At(&knobValue), 0.0, 1.0),
+                                       true);
             else
             {
                 const bool longText = std::string(slider.what) == "long text tracker";
@@ -127,7 +141,8 @@ TEST_P(ValueTextTest, ValueTextsStayOffTheFilledBarAndRead)
                     &window, "tracker",
                     new YValueList(YValueRef<int32_t>::At(&index), longText ? longTexts : shortTexts, 2), true);
             }
-            control->SetMinimalClientSize(slider.width, 20);
+            if (slider.kind != Kind::Knob)
+                control->SetMinimalClientSize(slider.width, 20);
             top->AddControl(control);
             window.SetSizeX(style->ScaleX(slider.width + 40));
             window.PlaceTree();
@@ -150,15 +165,24 @@ TEST_P(ValueTextTest, ValueTextsStayOffTheFilledBarAndRead)
                     if (Chroma(at(x, y)) >= 48)
                         fill = YRect{std::min(fill.left, x), std::min(fill.top, y), std::max(fill.right, x),
                                      std::max(fill.bottom, y)};
-            ASSERT_GE(fill.right - fill.left, style->ScaleX(20)) << "no filled bar";
-            // The accent keeps clear of the warning red and does not glare.
-            const uint32_t accentFill = at((fill.left + fill.right) / 2, (fill.top + fill.bottom) / 2);
-            const Package& colours = PackageNamed(package);
-            EXPECT_GE(HueDistance(accentFill, colours.warning), 20.0) << std::hex << accentFill;
-            EXPECT_LE(Luminance(accentFill), 0.72) << std::hex << accentFill;
+            // A plain dial shows no accent arc: its text is checked for contrast only.
+            const bool arc = slider.kind != Kind::Knob || std::string(package) != "Silver (standard sliders)";
+            if (!arc)
+                fill = YRect{w, h, -1, -1};
+            else
+                ASSERT_GE(fill.right - fill.left, style->ScaleX(20)) << "no filled bar";
+            // The accent keeps clear of the warning red and does not glare
+            // (sampled in the middle of a bar's fill).
+            if (slider.kind != Kind::Knob && arc)
+            {
+                const uint32_t accentFill = at((fill.left + fill.right) / 2, (fill.top + fill.bottom) / 2);
+                const Package& colours = PackageNamed(package);
+                EXPECT_GE(HueDistance(accentFill, colours.warning), 20.0) << std::hex << accentFill;
+                EXPECT_LE(Luminance(accentFill), 0.72) << std::hex << accentFill;
+            }
             const bool apart = fill.right < text.left || fill.left > text.right || fill.bottom < text.top ||
                                fill.top > text.bottom;
-            EXPECT_TRUE(apart) << "text " << text.left << "," << text.top << " " << text.right << "," << text.bottom
+            EXPECT_TRUE(apart || !arc) << "text " << text.left << "," << text.top << " " << text.right << "," << text.bottom
                                << " fill " << fill.left << "," << fill.top << " " << fill.right << ","
                                << fill.bottom;
             // What lies behind the text is the commonest colour in its
