@@ -50,3 +50,7 @@ void YGetHSV(uint32_t blue, uint32_t green, uint32_t red, uint32_t& hue, uint32_
              uint32_t& brightness);
 // Returns 0x00RRGGBB.
 uint32_t YSetHSV(uint32_t hue, uint32_t saturation, uint32_t brightness);
+// Relative luminance 0..1 of a 0xAARRGGBB colour (alpha ignored) and the
+// contrast ratio 1..21 of two, as the web accessibility guidelines define them.
+double YRelativeLuminance(uint32_t colour);
+double YContrastRatio(uint32_t a, uint32_t b);

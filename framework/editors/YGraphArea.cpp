@@ -2,6 +2,7 @@
 
 #include "framework/core/YValueText.h"
 
+#include "framework/core/YColor.h"
 #include "framework/core/YFormat.h"
 #include "framework/editors/YAxisRenderer.h"
 #include "framework/editors/YGraphSorting.h"
@@ -26,23 +27,6 @@ constexpr double kDigitZoom = 0.75;
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha)
 {
     return (colour & 0x00FFFFFFu) | (std::min(alpha, 255u) << 24);
-}
-
-// Relative luminance and contrast ratio as the web accessibility
-// guidelines define them.
-double Luminance(uint32_t colour)
-{
-    const auto channel = [colour](int shift) {
-        const double c = ((colour >> shift) & 0xFF) / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(16) + 0.7152 * channel(8) + 0.0722 * channel(0);
-}
-
-double Contrast(uint32_t a, uint32_t b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The contrast a hint's text keeps against its box.
@@ -455,9 +439,9 @@ void YGraphArea::DrawHint(YBitmap& bitmap, YGlyphSource& font, const YString& te
     if (sx >= 0 && sy >= 0 && sx < bitmap.Width() && sy < bitmap.Height())
     {
         const uint32_t shown = bitmap.GetPixel(sx, sy) | 0xFF000000u;
-        if (Contrast(ink | 0xFF000000u, shown) < kHintContrast)
+        if (YContrastRatio(ink, shown) < kHintContrast)
             written = (ink & 0xFF000000u) |
-                      (Contrast(0xFF000000u, shown) > Contrast(0xFFFFFFFFu, shown) ? 0x000000u : 0xFFFFFFu);
+                      (YContrastRatio(0xFF000000u, shown) > YContrastRatio(0xFFFFFFFFu, shown) ? 0x000000u : 0xFFFFFFu);
     }
     Text(bitmap, YRect{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}, text, font, 0, written);
 }

@@ -1,5 +1,6 @@
 #include "framework/editors/YGraphArea.h"
 
+#include "framework/core/YColor.h"
 #include "framework/editors/YAxisRenderer.h"
 #include "framework/graphics/YBitmap.h"
 #include "tests/framework/editors/YEditorsTestSupport.h"
@@ -212,21 +213,6 @@ TEST(YGraphArea, LinearLabelsKeepApartAtTheStylesScale)
 
 namespace {
 
-double HintLuminance(uint32_t colour)
-{
-    const auto channel = [colour](int shift) {
-        const double c = ((colour >> shift) & 0xFF) / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(16) + 0.7152 * channel(8) + 0.0722 * channel(0);
-}
-
-double HintContrast(uint32_t a, uint32_t b)
-{
-    const double la = HintLuminance(a), lb = HintLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // A hint in the style's default colour (a graph's marker) reads at 4.5:1
 // against what its translucent box shows, over dark and light wells, in the
 // dim colours of both grounds.
@@ -259,7 +245,7 @@ TEST(YGraphArea, HintTextReadsOnItsBoxOverAnyWell)
                     ->first;
             double strongest = 1.0;
             for (const auto& [colour, count] : counts)
-                strongest = std::max(strongest, HintContrast(colour, fill));
+                strongest = std::max(strongest, YContrastRatio(colour, fill));
             EXPECT_GE(strongest, 4.5);
         }
 }
