@@ -44,7 +44,8 @@ struct Palette
     // The style's "red": the emphasis of rich texts (headings, names, links)
     // and marked keys, kept apart from the warning red.
     uint32_t emphasis;
-    // Accent parts before tinting: any hue, the accent's saturation and value.
+    // Accent parts before tinting: any hue, the accent's saturation and value
+    // (on a light ground dark enough that every hue keeps 3:1 against it).
     uint32_t accent;
     // The overlay of a hovered list row or tab: 8 % white on dark, black on light.
     uint32_t hover;
@@ -65,11 +66,11 @@ constexpr Palette DefaultPalette{"Default",
                                  {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
 constexpr Palette SilverPalette{"Silver",
                                 0xFFD9DCE0, 0xFFE8EAED, 0xFFC5C9CF, 0xFFA9AEB6, 0xFF1C1F23, 0xFF5A616B,
-                                0xFFC9302C, 0xFF2F8A44, 0xFF8A4B0E, 0xFF2F6FE0, 0x14000000, 0.5,
+                                0xFFC9302C, 0xFF2F8A44, 0xFF8A4B0E, 0xFF204B98, 0x14000000, 0.5,
                                 {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
 constexpr Palette SilverSlidersPalette{"Silver (standard sliders)",
                                        0xFFD9DCE0, 0xFFE8EAED, 0xFFC5C9CF, 0xFFA9AEB6, 0xFF1C1F23, 0xFF5A616B,
-                                       0xFFC9302C, 0xFF2F8A44, 0xFF8A4B0E, 0xFF2F6FE0, 0x14000000, 0.5,
+                                       0xFFC9302C, 0xFF2F8A44, 0xFF8A4B0E, 0xFF204B98, 0x14000000, 0.5,
                                        {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}, true};
 
 // ---- Document

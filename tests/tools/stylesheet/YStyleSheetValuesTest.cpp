@@ -179,6 +179,8 @@ TEST_P(ValueTextTest, ValueTextsStayOffTheFilledBarAndRead)
                 const Package& colours = PackageNamed(package);
                 EXPECT_GE(HueDistance(accentFill, colours.warning), 20.0) << std::hex << accentFill;
                 EXPECT_LE(Luminance(accentFill), 0.72) << std::hex << accentFill;
+                // And it shows on the ground.
+                EXPECT_GE(Contrast(accentFill, colours.ground), 3.0) << std::hex << accentFill;
             }
             const bool apart = fill.right < text.left || fill.left > text.right || fill.bottom < text.top ||
                                fill.top > text.bottom;
