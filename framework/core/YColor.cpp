@@ -137,3 +137,18 @@ YColor YColor::ParseHex(const YString& text)
                       static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits));
     return YColor(static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits), 255);
 }
+
+double YRelativeLuminance(uint32_t colour)
+{
+    const auto channel = [colour](int shift) {
+        const double c = ((colour >> shift) & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(16) + 0.7152 * channel(8) + 0.0722 * channel(0);
+}
+
+double YContrastRatio(uint32_t a, uint32_t b)
+{
+    const double la = YRelativeLuminance(a), lb = YRelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}

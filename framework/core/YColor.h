@@ -69,3 +69,8 @@ constexpr uint32_t YScaledAlpha(uint32_t alpha, uint32_t factor)
 {
     return ((alpha + 1) * factor) >> 8;
 }
+
+// Relative luminance 0..1 of a 0xAARRGGBB colour (alpha ignored) and the
+// contrast ratio 1..21 of two, as the web accessibility guidelines define them.
+double YRelativeLuminance(uint32_t colour);
+double YContrastRatio(uint32_t a, uint32_t b);

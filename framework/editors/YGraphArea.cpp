@@ -3,6 +3,7 @@
 #include "framework/core/YColor.h"
 #include "framework/core/YValueText.h"
 
+#include "framework/core/YColor.h"
 #include "framework/core/YFormat.h"
 #include "framework/core/YRounding.h"
 #include "framework/editors/YAxisRenderer.h"
@@ -24,6 +25,9 @@ constexpr int32_t kAxisGap = 4;
 constexpr int32_t kHintOffset = 20;
 constexpr int32_t kHintPadding = 4;
 constexpr double kDigitZoom = 0.75;
+
+// The contrast a hint's text keeps against its box.
+constexpr double kHintContrast = 4.5;
 
 uint32_t Inverted(uint32_t colour)
 {
@@ -419,5 +423,17 @@ void YGraphArea::DrawHint(YBitmap& bitmap, YGlyphSource& font, const YString& te
     bitmap.FrameRect<YColorOp::Alphablend>(box, boxColour);
     bitmap.FillRectClipped<YColorOp::Alphablend>(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1,
                                                  YWithAlphaHeld(boxColour, (((boxColour >> 24) + 1) * 100) / 256));
-    Text(bitmap, YRect{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}, text, font, 0, ink);
+    // The translucent box takes the graph's colour: where the ink would not
+    // read on what the box shows (a dark ink over a dark well), the text
+    // goes black or white, whichever reads better.
+    uint32_t written = ink;
+    const int32_t sx = box.left + 1, sy = box.top + 1;
+    if (sx >= 0 && sy >= 0 && sx < bitmap.Width() && sy < bitmap.Height())
+    {
+        const uint32_t shown = bitmap.GetPixel(sx, sy) | 0xFF000000u;
+        if (YContrastRatio(ink, shown) < kHintContrast)
+            written = (ink & 0xFF000000u) |
+                      (YContrastRatio(0xFF000000u, shown) > YContrastRatio(0xFFFFFFFFu, shown) ? 0x000000u : 0xFFFFFFu);
+    }
+    Text(bitmap, YRect{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}, text, font, 0, written);
 }

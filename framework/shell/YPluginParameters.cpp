@@ -19,6 +19,8 @@
 #include "framework/widgets/YEdit.h"
 #include "framework/widgets/YScroller.h"
 #include "framework/widgets/YStatic.h"
+#include "framework/widgets/YWidgetSupport.h"
+#include "framework/styles/YStyle.h"
 
 #include <algorithm>
 
@@ -366,6 +368,12 @@ void YPluginParameters::Build()
                 grid->AppendControl(text);
                 grid->AppendControl(control);
             } else {
+                // A check box's mark starts where the labels' texts do: past
+                // the label's border and its content border across.
+                int32_t indent = LabelBorder;
+                if (YStyle* style = YWidgetStyleOf(*current))
+                    indent += style->GetMetric(YMetricXBorderInMContent);
+                control->SetLayoutBorder(indent, control->GetLayoutBorderY());
                 grid->AppendControl(control);
                 grid->SetColumnSpan(control, Columns, true);
             }

@@ -1,5 +1,6 @@
 #include "framework/styles/YStyle.h"
 
+#include "framework/controls/YControl.h"
 #include "framework/core/YFileSystem.h"
 #include "framework/controls/YRenderer_YBitmap.h"
 #include "framework/styles/YDrawerUsingStyle.h"
@@ -42,6 +43,11 @@ bool YStyle::ShowConfigurationWindow(YControl*)
 uint8_t YStyle::GetTextShadowAlpha(YControl&)
 {
     return 255;
+}
+
+YRect YStyle::GetValueTextRect(YControl& control)
+{
+    return YRect{0, 0, control.GetCurrentWidth() - 1, control.GetCurrentHeight() - 1};
 }
 
 int32_t YStyle::ScaleX(int32_t length)

@@ -109,6 +109,9 @@ public:
     // Slots 35, 36: trackers.
     virtual double TrackerPositionToValue(YControl& tracker, int32_t x) = 0;
     virtual YRect& GetTrackerSelectorRect(YRect& rect, YControl& tracker) = 0;
+    // Where a tracker or progress bar writes its value text: clear of the
+    // filled bar. Base: the whole control.
+    virtual YRect GetValueTextRect(YControl& control);
     // Slots 37 to 39: rotators.
     virtual void GetRotatorCenter(YControl& rotator, int32_t& x, int32_t& y) = 0;
     virtual double RotatorPositionToValue(YControl& rotator, int32_t x, int32_t y) = 0;

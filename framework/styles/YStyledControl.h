@@ -27,6 +27,9 @@ public:
     }
     // Whether a tracker shows its value button.
     virtual bool ShowsValueButton() { return false; }
+    // The width the control's value text takes, its margins included; 0
+    // when it shows none. The style keeps that much beside the bar.
+    virtual int32_t GetValueTextWidth() { return 0; }
     // 0 off, 1 on, 2 grayed.
     virtual int32_t GetCheckState() { return 0; }
     virtual bool IsInRadioGroup() { return false; }

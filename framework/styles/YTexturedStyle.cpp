@@ -202,10 +202,17 @@ void YTexturedStyle::OffsetContent(YControl& control, YRect& rect)
     MoveRect(rect, element->contentMoveX, element->contentMoveY);
 }
 
+int32_t YTexturedStyle::RotatorTextBand(YControl& control)
+{
+    // The value button's height in style units, at most half the control.
+    const int32_t band = ScaleY(rotator.valueButton.states[StateNormal].shape.height);
+    return std::clamp(band, 0, std::max(0, control.GetCurrentHeight() / 2));
+}
+
 void YTexturedStyle::GetRotatorCenter(YControl& control, int32_t& x, int32_t& y)
 {
     x = control.GetCurrentWidth() / 2;
-    y = (control.GetCurrentHeight() - rotator.valueButton.states[StateNormal].shape.height) / 2;
+    y = (control.GetCurrentHeight() - RotatorTextBand(control)) / 2;
 }
 
 double YTexturedStyle::RotatorPositionToValue(YControl& control, int32_t x, int32_t y)

@@ -35,6 +35,14 @@ public:
     static constexpr uint8_t DefaultStateAlpha = 255;
     static constexpr double DefaultBaseAngle = 0.78539816339744831; // pi / 4
     static constexpr double DefaultSelectorRatio = 0.5;
+    // Main colour 1 as the accent parts are tinted with it: the same colour,
+    // except that hues that would read as the warning red or glare (lemon
+    // yellow) move to a calmer neighbour. The stored colour stays as given.
+    static YColor AccentRoleColour(const YColor& main);
+    // Style units: the shortest track a slider keeps beside its value box.
+    static constexpr int32_t MinimalTrackLength = 48;
+    // Style units added to a value text's width for the frame of its box.
+    static constexpr int32_t BoxFrameMargin = 4;
 
     // How a layer's nine-patch is laid out ("minw" .. "colorizewithsaturation").
     struct FillDefinition
@@ -198,6 +206,23 @@ public:
 
         void Load(YXmlItem& element, YTexturedStyle& style);
     };
+    // Where a slider's parts go: its value text never lies over the bar.
+    // The text sits in the value box at the right end (the style's box,
+    // or one as wide as the text where that one does not fit or is too
+    // narrow), plainly beside the track where the slider has no box image,
+    // or, where no box leaves a usable track, above the bar, which is then
+    // drawn along the bottom edge.
+    struct ValueLayout
+    {
+        YRect bar{0, 0, -1, -1};
+        YRect box{0, 0, -1, -1};
+        YRect text{0, 0, -1, -1};
+        // The rectangle the bar's images are drawn over, clipped to bar:
+        // the control's height, lower by as many rows as the text needs.
+        YRect image{0, 0, -1, -1};
+        bool drawsBox = false;
+        bool stacked = false;
+    };
     struct SliderDefinition
     {
         ImageSet track, selector, valueButton;
@@ -209,13 +234,16 @@ public:
         bool selectorOverlay = false;
         int32_t borderSize = 0;
         bool enableValueButton = false;
+        // The rows of the value part's image that show (fractions of its
+        // height), read at load: a bar moved below its text lands there.
+        double barTop = 0.0, barBottom = 1.0;
 
         void Load(YXmlItem& element, YTexturedStyle& style);
-        // Track, value part between the fractions low and high, and the
-        // value button when shown, over rect.
-        void Draw(YDrawer& drawer, bool showsValueButton, double low, double high, const YRect& rect,
-                  uint32_t drawState) const;
+        // Track and value part between the fractions low and high over
+        // the layout's bar, the value button over its box when drawn.
+        void Draw(YDrawer& drawer, const ValueLayout& layout, double low, double high, uint32_t drawState) const;
     };
+    ValueLayout LayOutValue(const SliderDefinition& slider, YControl& control);
     struct RotatorDefinition
     {
         ImageSet knob, pointer, valueButton;
@@ -319,6 +347,7 @@ public:
     // style leaves no usable width.
     double TrackerPositionToValue(YControl& tracker, int32_t x) override;
     YRect& GetTrackerSelectorRect(YRect& rect, YControl& tracker) override;
+    YRect GetValueTextRect(YControl& control) override;
     int32_t ScrollBarMouseEvent(YControl& scrollBar, const YSystemEvent& event) override;
     int32_t GetScrollBarCursor(YControl& scrollBar, int32_t x, int32_t y, int32_t& data) override;
     void DrawItemBackground(YControl& control, YDrawer& drawer, const YRect& rect, uint32_t itemFlags,
@@ -420,6 +449,9 @@ public:
     YString defaultStyleName;
 
 private:
+    // The rows under a knob that its value text takes (the value button's
+    // height in style units); the knob is fitted above them.
+    int32_t RotatorTextBand(YControl& control);
     void PaintRotator(YControl& control, YDrawer& drawer, int32_t width, int32_t height, uint32_t drawState);
     void PaintRotatorArc(YControl& control, YDrawer& drawer, double value, double reach, double scale,
                          uint32_t drawState);

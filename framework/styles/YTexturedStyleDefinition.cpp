@@ -58,10 +58,11 @@ int32_t ScaledLength(int32_t length, double scale)
     return YBaseStyle::ValidLength(length * scale);
 }
 
-// The main colour with its alpha scaled by a tint strength.
-YColor TintColour(const YColor& main, uint8_t strength)
+// The main colour with its alpha scaled by a tint strength; main colour 1
+// in its accent role.
+YColor TintColour(const YColor& main, uint8_t strength, int32_t index)
 {
-    YColor tint = main;
+    YColor tint = index == 1 ? YTexturedStyle::AccentRoleColour(main) : main;
     const uint32_t alpha = ((main.Alpha() + 1u) * strength) >> 8;
     tint.value = (tint.value & 0x00FFFFFFu) | (alpha << 24);
     return tint;
@@ -93,6 +94,32 @@ void LoadOptionalSet(YXmlItem& element, const char* name, YTexturedStyle::ImageS
         set.Load(*child, style);
 }
 } // namespace
+
+YColor YTexturedStyle::AccentRoleColour(const YColor& main)
+{
+    // Hues on a 0..255 circle. Reds next to the warning red (about 358
+    // degrees) would read as a fault: they move to a warm coral. Lemon
+    // yellows glare at the accent's brightness: they move to gold.
+    constexpr uint32_t WarningReach = 16, Coral = 17;
+    constexpr uint32_t YellowFrom = 35, YellowTo = 50, Gold = 31;
+    constexpr uint32_t WarningHue = 254;
+    uint32_t hue = 0, saturation = 0, value = 0;
+    main.GetHSV(hue, saturation, value);
+    if (saturation == 0)
+        return main;
+    const uint32_t distance = std::min((hue - WarningHue) & 0xFFu, (WarningHue - hue) & 0xFFu);
+    uint32_t role = hue;
+    if (distance <= WarningReach)
+        role = Coral;
+    else if (hue >= YellowFrom && hue <= YellowTo)
+        role = Gold;
+    if (role == hue)
+        return main;
+    YColor moved = main;
+    moved.SetHSV(role, saturation, value);
+    moved.value = (moved.value & 0x00FFFFFFu) | (main.value & 0xFF000000u);
+    return moved;
+}
 
 void YTexturedStyle::FillDefinition::Load(YXmlItem& element)
 {
@@ -164,7 +191,7 @@ void YTexturedStyle::ImageLayer::Load(YXmlItem& element, YTexturedStyle& style, 
     {
         if (fill.tintToMainColor[i] == 0)
             continue;
-        const YColor tint = TintColour(style.mainColors[i], fill.tintToMainColor[i]);
+        const YColor tint = TintColour(style.mainColors[i], fill.tintToMainColor[i], i);
         if (fill.colorizeWithSaturation != 0)
             bitmap.ColorizeWithSaturation(tint.value);
         else
@@ -198,7 +225,7 @@ void YTexturedStyle::ImageState::Load(YXmlItem& element, YTexturedStyle& style, 
     {
         if (defaults.fill.tintToMainColor[i] == 0)
             continue;
-        const YColor tint = TintColour(style.mainColors[i], defaults.fill.tintToMainColor[i]);
+        const YColor tint = TintColour(style.mainColors[i], defaults.fill.tintToMainColor[i], i);
         TintStateColour(shape.fillColor, tint, defaults.fill.colorizeWithSaturation != 0);
         TintStateColour(shape.frameColor, tint, defaults.fill.colorizeWithSaturation != 0);
     }
@@ -285,6 +312,27 @@ void YTexturedStyle::SliderDefinition::Load(YXmlItem& element, YTexturedStyle& s
     selector.Load(*element.GetRequiredSubItem("selector"), style);
     hasThumb = element.FindSubItem("thumb") != nullptr;
     LoadOptionalSet(element, "thumb", thumb, style);
+    barTop = 0.0;
+    barBottom = 1.0;
+    const ImageState& part = selector.states[StateNormal];
+    if (!part.layers.empty())
+    {
+        const YBitmap& image = part.layers.front()->bitmap;
+        int32_t first = -1, last = -1;
+        for (int32_t y = 0; y < image.Height(); ++y)
+            for (int32_t x = 0; x < image.Width(); ++x)
+                if ((image.Pixels()[int64_t(y) * image.Width() + x] >> 24) != 0)
+                {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+        if (first >= 0)
+        {
+            barTop = static_cast<double>(first) / image.Height();
+            barBottom = static_cast<double>(last + 1) / image.Height();
+        }
+    }
     if (!enableValueButton)
         return;
     valueButton.Load(*element.GetRequiredSubItem("valuebutton"), style);

@@ -284,37 +284,34 @@ void YTexturedStyle::ImageState::GetFirstImageSize(int32_t& width, int32_t& heig
 
 // ---- Sliders
 
-void YTexturedStyle::SliderDefinition::Draw(YDrawer& drawer, bool showsValueButton, double low, double high,
-                                            const YRect& rect, uint32_t drawState) const
+void YTexturedStyle::SliderDefinition::Draw(YDrawer& drawer, const ValueLayout& layout, double low, double high,
+                                            uint32_t drawState) const
 {
     ClipRestorer restorer(drawer);
     const YRect& saved = restorer.Saved();
-    YRect area = rect;
-    // A thumb is drawn only beside a shown value button: without one the
-    // value's text lies over the track, where a thumb would hide it.
-    bool thumbShown = false;
-    if (enableValueButton && showsValueButton)
+    if (layout.drawsBox)
     {
-        int32_t buttonWidth = 0, buttonHeight = 0;
-        valueButton.states[StateNormal].GetSize(buttonWidth, buttonHeight);
-        if (area.right - area.left + 1 >= 1.3 * buttonWidth)
-        {
-            valueButton.Draw(drawer, YRect{area.right - buttonWidth, area.top, area.right, area.bottom}, drawState);
-            area.right -= buttonWidth + 1;
-            thumbShown = hasThumb;
-        }
+        // Drawn one column wider than the box the tracker hit-tests.
+        const YRect box{layout.box.left - 1, layout.box.top, layout.box.right, layout.box.bottom};
+        drawer.SetClipRect(Intersect(saved, box));
+        valueButton.Draw(drawer, box, drawState);
     }
+    YRect area = layout.bar;
+    // A thumb is drawn only beside a box or text: over or under a text a
+    // bar shows bare.
+    const bool thumbShown = hasThumb && !layout.box.IsEmpty();
     low = std::isnan(low) ? 0.0 : std::clamp(low, 0.0, 1.0);
     high = std::isnan(high) ? 0.0 : std::clamp(high, 0.0, 1.0);
     const int32_t span = area.right - 2 * borderSize - area.left;
     const int32_t xLow = area.left + static_cast<int32_t>(span * low) + borderSize;
     const int32_t xHigh = area.left + static_cast<int32_t>(span * high) + borderSize;
+    const YRect image{area.left, layout.image.top, area.right, layout.image.bottom};
     const auto drawClipped = [&](const ImageSet& set, const YRect& clip) {
-        const YRect part = Intersect(saved, clip);
+        const YRect part = Intersect(saved, Intersect(area, clip));
         if (part.IsEmpty())
             return;
         drawer.SetClipRect(part);
-        set.Draw(drawer, area, drawState);
+        set.Draw(drawer, image, drawState);
     };
     if (selectorOverlay)
     {
@@ -350,6 +347,68 @@ void YTexturedStyle::SliderDefinition::Draw(YDrawer& drawer, bool showsValueButt
     if (low > 0.0)
         drawThumb(xLow);
     drawThumb(xHigh);
+}
+
+YTexturedStyle::ValueLayout YTexturedStyle::LayOutValue(const SliderDefinition& slider, YControl& control)
+{
+    const int32_t width = control.GetCurrentWidth(), height = control.GetCurrentHeight();
+    ValueLayout layout;
+    layout.bar = layout.image = YRect{0, 0, width - 1, height - 1};
+    YStyledControl* values = ValuesOf(control);
+    const bool wantsBox = slider.enableValueButton && values != nullptr && values->ShowsValueButton();
+    int32_t buttonWidth = 0, buttonHeight = 0;
+    if (wantsBox)
+        slider.valueButton.states[StateNormal].GetSize(buttonWidth, buttonHeight);
+    const int32_t textWidth = values != nullptr ? std::max(0, values->GetValueTextWidth()) : 0;
+    const auto besideBar = [&](int32_t boxWidth, bool drawn) {
+        layout.box = layout.text = YRect{std::max(width - boxWidth, 0), 0, width - 1, height - 1};
+        layout.bar.right = layout.box.left - 2;
+        layout.drawsBox = drawn;
+    };
+    // The style's own box, where its text fits in it (1.3 times its width).
+    if (wantsBox && textWidth <= buttonWidth && width >= 1.3 * buttonWidth)
+    {
+        besideBar(buttonWidth, true);
+        return layout;
+    }
+    if (textWidth <= 0)
+    {
+        // Nothing known of the text: it is given the whole control.
+        layout.text = layout.bar;
+        return layout;
+    }
+    // A track shorter than this beside a box is too short to aim at.
+    const int32_t shortestTrack = std::max(ScaleX(MinimalTrackLength), width / 3);
+    const bool boxed = slider.enableValueButton && values->ShowsValueButton();
+    // A box drawn round the text keeps its frame off the text.
+    const int32_t boxWidth = textWidth + (boxed ? ScaleX(BoxFrameMargin) : 0);
+    if (width - boxWidth - 1 >= shortestTrack)
+    {
+        besideBar(boxWidth, boxed);
+        return layout;
+    }
+    // The text above, the bar's image moved down to the bottom edge.
+    layout.stacked = true;
+    const int32_t barTop = static_cast<int32_t>(std::floor(slider.barTop * height));
+    const int32_t barBottom = static_cast<int32_t>(std::ceil(slider.barBottom * height)) - 1;
+    const int32_t shift = std::max(0, height - 1 - barBottom);
+    layout.image = YRect{0, shift, width - 1, height - 1 + shift};
+    layout.bar.top = std::min(height - 1, barTop + shift);
+    layout.text = YRect{0, 0, width - 1, layout.bar.top - 1};
+    return layout;
+}
+
+YRect YTexturedStyle::GetValueTextRect(YControl& control)
+{
+    const int32_t type = control.GetControlType();
+    if (type == YControlTypeRotator)
+    {
+        const int32_t w = control.GetCurrentWidth(), h = control.GetCurrentHeight(), band = RotatorTextBand(control);
+        return band > 0 ? YRect{0, h - band, w - 1, h - 1} : YStyle::GetValueTextRect(control);
+    }
+    if (type != YControlTypeTracker && type != YControlTypeProgressBar)
+        return YStyle::GetValueTextRect(control);
+    return LayOutValue(type == YControlTypeTracker ? tracker : progressBar, control).text;
 }
 
 // ---- Controls
@@ -400,12 +459,12 @@ void YTexturedStyle::PaintControl(YControl& control, YDrawer& drawer)
         double low = 0.0, high = 0.0;
         if (values != nullptr)
             values->GetValueRange(low, high);
-        tracker.Draw(drawer, values != nullptr && values->ShowsValueButton(), low, high, whole, drawState);
+        tracker.Draw(drawer, LayOutValue(tracker, control), low, high, drawState);
         break;
     }
     case YControlTypeProgressBar:
-        progressBar.Draw(drawer, values != nullptr && values->ShowsValueButton(), 0.0,
-                         values != nullptr ? values->GetValueFraction() : 0.0, whole, drawState);
+        progressBar.Draw(drawer, LayOutValue(progressBar, control), 0.0,
+                         values != nullptr ? values->GetValueFraction() : 0.0, drawState);
         break;
     case YControlTypeRotator: PaintRotator(control, drawer, width, height, drawState); break;
     case YControlTypeHScrollBar:
@@ -448,6 +507,8 @@ void YTexturedStyle::PaintCheckBox(YControl& control, YDrawer& drawer, int32_t, 
 void YTexturedStyle::PaintRotator(YControl& control, YDrawer& drawer, int32_t width, int32_t height,
                                   uint32_t drawState)
 {
+    // The knob fits above the rows its value text takes.
+    height -= RotatorTextBand(control);
     int32_t imageWidth = 0, imageHeight = 0;
     rotator.knob.states[StateNormal].GetFirstImageSize(imageWidth, imageHeight);
     if (width < imageWidth && imageWidth > 0)
@@ -601,15 +662,7 @@ void YTexturedStyle::DrawCaptionText(YControl& control, YDrawer& drawer)
 
 YRect& YTexturedStyle::GetTrackerSelectorRect(YRect& rect, YControl& control)
 {
-    rect = YRect{0, 0, -1, -1};
-    YStyledControl* values = ValuesOf(control);
-    if (!tracker.enableValueButton || values == nullptr || !values->ShowsValueButton())
-        return rect;
-    int32_t buttonWidth = 0, buttonHeight = 0;
-    tracker.valueButton.states[StateNormal].GetSize(buttonWidth, buttonHeight);
-    const int32_t width = control.GetCurrentWidth();
-    if (width >= 1.3 * buttonWidth)
-        rect = YRect{std::max(width - buttonWidth, 0), 0, width - 1, control.GetCurrentHeight() - 1};
+    rect = LayOutValue(tracker, control).box;
     return rect;
 }
 

@@ -2,6 +2,9 @@
 
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/core/YRounding.h"
+#include "framework/graphics/YDrawer.h"
+#include "framework/graphics/YFont.h"
+#include "framework/styles/YStyle.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YControlHelp.h"
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 YProgressBar::YProgressBar(YControl* parent, const YString& identifier, double minimum, double maximum)
     : YControl(parent, identifier), minimum(minimum), maximum(maximum), position(minimum)
@@ -53,9 +57,17 @@ void YProgressBar::SetValue(double x)
         return;
     }
     const int32_t w = GetCurrentWidth(), h = GetCurrentHeight();
+    // The bar ends before a text the style puts at its right.
+    int32_t barWidth = w;
+    if (YStyle* style = YWidgetStyleOf(*this))
+    {
+        const YRect text = style->GetValueTextRect(*this);
+        if (text.left > 0 && text.top <= 0)
+            barWidth = text.left;
+    }
     // Fractions far outside 0..1 are held to the control before truncating.
-    const auto end = [w](double f) {
-        return static_cast<int32_t>(std::trunc(std::clamp(f, -1.0, 2.0) * (w - 1)));
+    const auto end = [barWidth](double f) {
+        return static_cast<int32_t>(std::trunc(std::clamp(f, -1.0, 2.0) * (barWidth - 1)));
     };
     const int32_t xa = end(a), xb = end(b);
     InvalidateRect(YRect{std::min(xa, xb), 0, std::max(xa, xb), h - 1});
@@ -78,9 +90,29 @@ void YProgressBar::LoadProperties(YXmlItem& element)
         position = YString::ToDouble(element.GetCachedAttribute());
 }
 
+int32_t YProgressBar::GetValueTextWidth()
+{
+    // Style units on each side of the text.
+    constexpr int32_t TextMargin = 4;
+    std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(*this);
+    YFont* font = drawer->GetStdFont(-1);
+    if (font == nullptr)
+        return 0;
+    return font->GetTextWidth(YString("100%")) + 2 * ScaleX(TextMargin);
+}
+
 void YProgressBar::PaintContent(YDrawer& drawer)
 {
-    YDrawWidgetText(drawer, GetActiveRect(), GetPercentText(), YWidgetCenteredText);
+    YStyle* style = YWidgetStyleOf(*this);
+    YRect text = GetActiveRect();
+    if (style != nullptr)
+    {
+        // The style's place for the text, in the control's content.
+        const YRect place = style->GetValueTextRect(*this);
+        text = YRect{std::max(text.left, place.left), std::max(text.top, place.top), std::min(text.right, place.right),
+                     std::min(text.bottom, place.bottom)};
+    }
+    YDrawWidgetText(drawer, text, GetPercentText(), YWidgetCenteredText);
 }
 
 void YProgressBar::GetHelp(YXmlItem& document)

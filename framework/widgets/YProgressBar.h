@@ -7,7 +7,7 @@ class YXmlItem;
 
 // Shows how far a value has come between a minimum and a maximum: the
 // style fills the track, the control writes the whole percentage and "%"
-// over it. Takes no input. While the shown percentage stays the same a new
+// where the style leaves room for it, beside or above the bar. Takes no input. While the shown percentage stays the same a new
 // position repaints only the strip between the old and the new end.
 class YProgressBar : public YControl, public YStyledControl
 {
@@ -30,6 +30,8 @@ public:
     void GetHelp(YXmlItem& document) override;
     bool HasItemHelp() const override { return true; }
     double GetValueFraction() override { return GetValue(); }
+    // The width of "100%" with its margins: the style keeps it beside the bar.
+    int32_t GetValueTextWidth() override;
 
 private:
     double minimum;

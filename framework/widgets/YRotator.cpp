@@ -1,6 +1,7 @@
 #include "framework/widgets/YRotator.h"
 
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YWidgetSupport.h"
@@ -71,8 +72,11 @@ int32_t YRotator::GetCursor(int32_t x, int32_t y, YCursor*& custom)
 
 void YRotator::PaintContent(YDrawer& drawer)
 {
-    YDrawWidgetText(drawer, YRect{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1}, GetText(),
-                    YWidgetCenteredText);
+    YStyle* style = YWidgetStyleOf(*this);
+    YDrawWidgetText(drawer,
+                    style != nullptr ? style->GetValueTextRect(*this)
+                                     : YRect{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1},
+                    GetText(), YWidgetCenteredText);
 }
 
 void YRotator::GetHelp(YXmlItem& document)

@@ -163,8 +163,10 @@ int32_t YTracker::GetCursor(int32_t x, int32_t y, YCursor*& custom)
 
 void YTracker::PaintContent(YDrawer& drawer)
 {
-    const YRect box = GetValueBox();
-    YDrawWidgetText(drawer, box.IsEmpty() ? YRect{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1} : box,
+    YStyle* style = YWidgetStyleOf(*this);
+    YDrawWidgetText(drawer,
+                    style != nullptr ? style->GetValueTextRect(*this)
+                                     : YRect{0, 0, GetCurrentWidth() - 1, GetCurrentHeight() - 1},
                     GetText(), YWidgetCenteredText);
 }
 
@@ -192,12 +194,7 @@ void YTracker::GetContentSize(int32_t& width, int32_t& height)
 
 bool YTracker::ShowsValueButton()
 {
-    if (!showValueBox || probingValueBox)
-        return showValueBox;
-    probingValueBox = true;
-    const YRect box = GetValueBox();
-    probingValueBox = false;
-    return box.IsEmpty() || ValueTextWidth() <= box.right - box.left + 1;
+    return showValueBox;
 }
 
 void YTracker::GetHelp(YXmlItem& document)

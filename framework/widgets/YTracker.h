@@ -28,9 +28,10 @@ public:
     // As wide as its widest value text (at both ends and now) with a margin,
     // so that a layout never makes it narrower than the text it shows.
     void GetContentSize(int32_t& width, int32_t& height) override;
-    // The style's value box, when asked for and its value texts fit in it
-    // (else the text goes over the bar, which the tracker is as wide as).
+    // Whether the style may draw a value box (showValueBox); the style
+    // makes it as wide as the value texts where its own is too narrow.
     bool ShowsValueButton() override;
+    int32_t GetValueTextWidth() override { return ValueTextWidth(); }
 
     // The value box (control coordinates), empty when not shown.
     YRect GetValueBox();
@@ -52,6 +53,4 @@ private:
 
     bool fineDrag = false;
     bool absoluteDrag = false;
-    // While ShowsValueButton asks the style where the box would be.
-    bool probingValueBox = false;
 };

@@ -16,6 +16,12 @@ constexpr const char* kDisplayPattern =
     "<center><l4>{0}</l4><indicator width=100% height=32 value={3} min=-100 max=100 color=550000EE /><p><tr><td "
     "width=50%><l1> {1+} cents</l1></td><td width=50%><l1>{2.1} Hz</l1></td></tr><p>... {4}";
 
+// Shown while no note has been detected since the display was attached: the
+// same layout, a dash for the note, the bar at its centre and a prompt.
+constexpr const char* kIdleText =
+    "<center><l4>-</l4><indicator width=100% height=32 value=0 min=-100 max=100 color=550000EE /><p><l1>Play a "
+    "note</l1>";
+
 bool SameName(const YString& a, const YString& b)
 {
     return YString::CompareRegionCase(a, 0, b, 0) == 0;
@@ -76,6 +82,8 @@ void IstrevoAudioEffectPlugin::AttachDisplay(std::function<void(const YString&)>
     {
         YScopedLock hold = YScopedLock::YScopedLockOptional(GetLockPointer());
         display = std::move(content);
+        if (display && !(detector->detectedFrequency > 0.0))
+            display(YString(kIdleText));
     }
     UpdateDisplay();
 }

@@ -50,7 +50,8 @@ public:
     void ProcessUpdate() override;
 
     // The editor's display: content receives each new rich text. Attaching
-    // updates the display once.
+    // shows the idle state while nothing has been detected, then updates
+    // the display once.
     void AttachDisplay(std::function<void(const YString&)> content);
 
     // What the display shows for frequency f (f above 0); adds the note to

@@ -1,9 +1,10 @@
 // yskin <output folder> <fonts folder> [<embedded.cpp> [<equalizer.cpp>]]
 //
 // Renders our default style packages from named colours, radii and sizes:
-// "Default" (dark ground), "Silver" (light ground) and "Silver (standard
-// sliders)" (the light ground again: the style document offers no choice
-// between knobs and sliders, so the two light packages draw alike),
+// "Default" (dark ground), "Silver" (light silver-grey ground) and "Silver
+// (standard sliders)" (the light ground with plain standard controls: the
+// style document offers no choice between knobs and sliders, so its sliders
+// take a framed groove and a rectangular thumb and its knobs are flat dials),
 // each as "<name>.yrf" in the output folder. With a third argument it also
 // writes a C++ file that registers the built-in module package (resource
 // "ystyle" holding the "Default" package) at static set-up; with a fourth,
@@ -40,7 +41,11 @@ struct Palette
 {
     const char* name;
     uint32_t ground, raised, sunken, line, text, dim, warning, good;
-    // Accent parts before tinting: any hue, the accent's saturation and value.
+    // The style's "red": the emphasis of rich texts (headings, names, links)
+    // and marked keys, kept apart from the warning red.
+    uint32_t emphasis;
+    // Accent parts before tinting: any hue, the accent's saturation and value
+    // (on a light ground dark enough that every hue keeps 3:1 against it).
     uint32_t accent;
     // The overlay of a hovered list row or tab: 8 % white on dark, black on light.
     uint32_t hover;
@@ -49,20 +54,24 @@ struct Palette
     double buttonHover;
     // The package's own main colours (a configuration replaces them).
     const char* mainColors[4];
+    // Plain standard controls: sliders with a framed groove and a
+    // rectangular thumb, knobs as flat dials with a pointer dot and no
+    // value arc.
+    bool standardSliders = false;
 };
 
 constexpr Palette DefaultPalette{"Default",
                                  0xFF1E2126, 0xFF272B31, 0xFF15171A, 0xFF3A3F47, 0xFFE6E8EB, 0xFF9AA1AB,
-                                 0xFFE5484D, 0xFF46A758, 0xFF5B8CFF, 0x14FFFFFF, 0.06,
+                                 0xFFE5484D, 0xFF46A758, 0xFFEBB57A, 0xFF5B8CFF, 0x14FFFFFF, 0.06,
                                  {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
 constexpr Palette SilverPalette{"Silver",
                                 0xFFD9DCE0, 0xFFE8EAED, 0xFFC5C9CF, 0xFFA9AEB6, 0xFF1C1F23, 0xFF5A616B,
-                                0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0, 0x14000000, 0.5,
+                                0xFFC9302C, 0xFF2F8A44, 0xFF8A4B0E, 0xFF204B98, 0x14000000, 0.5,
                                 {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
 constexpr Palette SilverSlidersPalette{"Silver (standard sliders)",
                                        0xFFD9DCE0, 0xFFE8EAED, 0xFFC5C9CF, 0xFFA9AEB6, 0xFF1C1F23, 0xFF5A616B,
-                                       0xFFC9302C, 0xFF2F8A44, 0xFF2F6FE0, 0x14000000, 0.5,
-                                       {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}};
+                                       0xFFC9302C, 0xFF2F8A44, 0xFF8A4B0E, 0xFF204B98, 0x14000000, 0.5,
+                                       {"7A87507C", "3D7DF5FF", "EDA50BDC", "1277E3A6"}, true};
 
 // ---- Document
 
@@ -292,13 +301,33 @@ void SkinWriter::Sliders()
     constexpr int32_t ThumbMargin = 6;
     // The value box at the right end: wide enough for a range's two values.
     constexpr int32_t ValueBoxWidth = 112;
+    // A standard thumb: a framed rectangle with a grip, half as wide as tall.
+    constexpr int32_t StandardThumbWidth = 22;
     const int32_t top = (Height - Track) / 2;
+    const bool standard = p.standardSliders;
     const auto bar = [&](uint32_t colour) {
         YBitmap image = Canvas(12, Height);
-        FillRoundBox(image, 0, top, 11, top + Track - 1, 2, colour);
+        if (standard && colour == p.sunken)
+        {
+            // The groove: a 1 px frame around the well.
+            FillRoundBox(image, 0, top - 1, 11, top + Track, 1, p.line);
+            FillRoundBox(image, 1, top, 10, top + Track - 1, 0, colour);
+        }
+        else
+            FillRoundBox(image, standard ? 1 : 0, top, standard ? 10 : 11, top + Track - 1, standard ? 0 : 2, colour);
         return image;
     };
     const auto thumb = [&](uint32_t colour, uint32_t ring) {
+        if (standard)
+        {
+            YBitmap image = Canvas(StandardThumbWidth, ThumbHeight);
+            const uint32_t body = Shade(p.raised, colour == p.text ? 0.4 : 0.8);
+            const uint32_t frame = ring == p.ground ? Shade(p.line, -0.35) : ring;
+            FillRoundBox(image, 0, 2, StandardThumbWidth - 1, ThumbHeight - 3, 4, frame);
+            FillRoundBox(image, 2, 4, StandardThumbWidth - 3, ThumbHeight - 5, 3, body);
+            FillRoundBox(image, StandardThumbWidth / 2 - 1, 12, StandardThumbWidth / 2, ThumbHeight - 13, 0, p.dim);
+            return image;
+        }
         YBitmap large = Canvas(ThumbWidth * Supersample, ThumbHeight * Supersample);
         const double cx = ThumbWidth / 2.0, cy = ThumbHeight / 2.0;
         FillDisc(large, cx, cy, 13.5, ring);
@@ -335,6 +364,8 @@ void SkinWriter::Sliders()
         box.SetAttributeInt("minimalsizebycorners", 1);
         YXmlItem& layer = Layer(box, YString(name) + "valuebox", Box(12, Height, 4, p.sunken, p.line), 5, 5);
         layer.SetAttributeInt("minw", ValueBoxWidth);
+        // The same box for a narrower tracker, as wide as its text.
+        Layer(box, YString(name) + "valueboxnarrow", Box(12, Height, 4, p.sunken, p.line), 5, 5);
     };
     slider("tracker", true);
     slider("progressbar", false);
@@ -353,10 +384,19 @@ void SkinWriter::Rotator()
     const double c = Knob / 2.0;
     YXmlItem& element = *Root().AddSubItem("rotator");
     element.SetAttribute("baseangle", "0.785398");
-    element.SetAttribute("selectorratio", YString::FromDouble((TrackInner + TrackOuter) / 2.0 / c, 6));
-    element.SetAttributeInt("valuearc", 1);
+    // A standard dial carries its pointer dot inside the body.
+    constexpr double DialRadius = 34.0, DotRadius = 24.0;
+    element.SetAttribute("selectorratio",
+                         YString::FromDouble(p.standardSliders ? DotRadius / c : (TrackInner + TrackOuter) / 2.0 / c, 6));
+    element.SetAttributeInt("valuearc", p.standardSliders ? 0 : 1);
     const auto knob = [&](bool hover, bool focused) {
         YBitmap large = Canvas(Knob * Supersample, Knob * Supersample);
+        if (p.standardSliders)
+        {
+            FillDisc(large, c, c, DialRadius, focused ? p.accent : Shade(p.line, -0.25));
+            FillDisc(large, c, c, DialRadius - 2.0, Shade(p.raised, hover ? p.buttonHover : 0.0));
+            return Reduced(large);
+        }
         // Range track with round ends, then the body with its outline.
         FillArc(large, c, c, TrackInner, TrackOuter, Base, 2 * Pi - Base, p.sunken);
         for (const double angle : {Base, 2 * Pi - Base})
@@ -382,11 +422,22 @@ void SkinWriter::Rotator()
     };
     YXmlItem& selector = ImageSet(element, "selector");
     selector.SetAttributeInt("Disabledalpha", 102);
-    Layer(State(selector, "normal"), "rotatorpointer", pointer(p.accent), 0, 0, true);
-    Layer(State(selector, "hl"), "rotatorpointerhl", pointer(Shade(p.accent, 0.12)), 0, 0, true);
+    if (p.standardSliders)
+    {
+        // The dial's pointer: a dot in the text colour, untinted.
+        Layer(State(selector, "normal"), "rotatorpointer", pointer(p.text), 0, 0);
+        Layer(State(selector, "hl"), "rotatorpointerhl", pointer(Shade(p.text, 0.2)), 0, 0);
+    }
+    else
+    {
+        Layer(State(selector, "normal"), "rotatorpointer", pointer(p.accent), 0, 0, true);
+        Layer(State(selector, "hl"), "rotatorpointerhl", pointer(Shade(p.accent, 0.12)), 0, 0, true);
+    }
+    // The value's text takes the rows under the knob, off its arc.
+    constexpr int32_t ValueRows = 14;
     YXmlItem& value = ImageSet(element, "valuebutton");
-    YXmlItem& none = State(value, "normal");
-    none.SetAttributeInt("height", 0);
+    YXmlItem& below = State(value, "normal");
+    below.SetAttributeInt("height", ValueRows);
 }
 
 void SkinWriter::ScrollBars()
@@ -520,7 +571,7 @@ void SkinWriter::Colors()
     colors.SetAttribute("highlight", Text(p.accent));
     colors.SetAttribute("light", Text(p.raised));
     colors.SetAttribute("dark", Text(p.sunken));
-    colors.SetAttribute("red", Text(p.warning));
+    colors.SetAttribute("red", Text(p.emphasis));
     colors.SetAttribute("green", Text(p.good));
     colors.SetAttribute("blue", "4C8DFFFF");
     colors.SetAttribute("disabledalpha", "0.400000");
@@ -991,7 +1042,7 @@ void SkinWriter::Sizes()
                                SizeRow{YControlTypeStatic, 8, 14, 60, 16}, SizeRow{YControlTypeButton, 24, 20, 72, 22},
                                SizeRow{YControlTypeCaptionButton, 14, 14, 16, 16},
                                SizeRow{YControlTypeCheckBox, 14, 14, 90, 18}, SizeRow{YControlTypeTracker, 24, 20, 120, 20},
-                               SizeRow{YControlTypeRotator, 24, 24, 40, 40},
+                               SizeRow{YControlTypeRotator, 24, 38, 40, 54},
                                SizeRow{YControlTypeHScrollBar, 24, 10, 100, 10},
                                SizeRow{YControlTypeVScrollBar, 10, 24, 10, 100}, SizeRow{YControlTypeEdit, 24, 20, 80, 22},
                                SizeRow{YControlTypeSwitcher, 24, 20, 80, 22},

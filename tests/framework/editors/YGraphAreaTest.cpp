@@ -1,5 +1,6 @@
 #include "framework/editors/YGraphArea.h"
 
+#include "framework/core/YColor.h"
 #include "framework/editors/YAxisRenderer.h"
 #include "framework/graphics/YBitmap.h"
 #include "tests/framework/editors/YEditorsTestSupport.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -206,3 +210,44 @@ TEST(YGraphArea, LinearLabelsKeepApartAtTheStylesScale)
 
 } // namespace
 #endif
+
+namespace {
+
+// A hint in the style's default colour (a graph's marker) reads at 4.5:1
+// against what its translucent box shows, over dark and light wells, in the
+// dim colours of both grounds.
+TEST(YGraphArea, HintTextReadsOnItsBoxOverAnyWell)
+{
+    std::unique_ptr<YTexturedStyle> style = YDefaultPackageStyle("1.0");
+    YFont& font = *style->GetFont(YStdFontNormal, nullptr, 0);
+    YGraphArea area;
+    area.flags = YGraphArea::BottomAxis | YGraphArea::LeftAxis;
+    area.Place(YRect{0, 0, 459, 299});
+    for (const uint32_t well : {0xFF15171Au, 0xFFC5C9CFu})
+        for (const uint32_t styleColour : {0xFF9AA1ABu, 0xFF5A616Bu}) {
+            SCOPED_TRACE(testing::Message() << std::hex << well << " " << styleColour);
+            YBitmap picture(460, 300);
+            picture.Fill(well);
+            const int32_t mouseX = 150, mouseY = 120;
+            area.DrawHint(picture, font, YString("1.00k"), YColor(), YColor(styleColour), mouseX, mouseY);
+            // The box: what differs from the well right of the pointer; its
+            // fill the commonest colour there, the text the strongest against it.
+            std::map<uint32_t, int32_t> counts;
+            for (int32_t y = mouseY - 30; y <= mouseY + 30; ++y)
+                for (int32_t x = mouseX; x <= mouseX + 150; ++x) {
+                    const uint32_t p = picture.GetPixel(x, y) | 0xFF000000u;
+                    if (p != well)
+                        ++counts[p];
+                }
+            ASSERT_GE(counts.size(), 3u);
+            const uint32_t fill =
+                std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })
+                    ->first;
+            double strongest = 1.0;
+            for (const auto& [colour, count] : counts)
+                strongest = std::max(strongest, YContrastRatio(colour, fill));
+            EXPECT_GE(strongest, 4.5);
+        }
+}
+
+} // namespace

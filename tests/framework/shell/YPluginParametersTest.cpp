@@ -20,11 +20,19 @@
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YSwitcher.h"
 #include "framework/widgets/YTracker.h"
+#include "framework/widgets/YWidgetSupport.h"
+#include "framework/controls/YWindow.h"
+#include "framework/styles/YTexturedStyle.h"
+#ifndef _WIN32
+#include "tests/framework/styles/YPackageStyleTestSupport.h"
+#endif
 #include "tests/framework/controls/YControlTestSupport.h"
 #include "tests/framework/widgets/YContentTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -564,3 +572,62 @@ TEST_F(YPluginParametersTest, ScrollingChosenByTheOwnerRebuildsIntoTheShownArea)
 }
 
 } // namespace
+
+#ifndef _WIN32
+namespace
+{
+// The first column, from a control's left edge, whose pixels differ from
+// the ground at that edge, within the control's rows.
+int32_t FirstInk(const YBitmap& image, YControl& control)
+{
+    const int32_t x0 = control.GetWindowX(), y0 = control.GetWindowY();
+    const int32_t w = control.GetCurrentWidth(), h = control.GetCurrentHeight();
+    const uint32_t ground = image.Pixels()[(y0 + h / 2) * image.Width() + x0] | 0xFF000000u;
+    for (int32_t x = x0; x < x0 + w; ++x)
+        for (int32_t y = y0; y < y0 + h; ++y)
+        {
+            const uint32_t p = image.Pixels()[y * image.Width() + x] | 0xFF000000u;
+            int32_t d = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                d = std::max(d, std::abs(static_cast<int32_t>((p >> shift) & 0xFF) - static_cast<int32_t>((ground >> shift) & 0xFF)));
+            if (d >= 40)
+                return x;
+        }
+    return -1;
+}
+} // namespace
+
+// In the rendered skin a check box's mark starts where the labels' texts
+// do, at both size factors, not at the group's edge.
+TEST_F(YPluginParametersTest, CheckBoxesLineUpWithTheLabelTexts)
+{
+    for (const char* scale : {"1.0", "2.0"})
+    {
+        SCOPED_TRACE(scale);
+        std::unique_ptr<YTexturedStyle> style = YDefaultPackageStyle(scale);
+        YWindow window("window");
+        YSetWidgetStyle(window, style.get());
+        YPluginHost* host = NewHost(&FullTable);
+        auto* panel = new RecordingPanel(&window, "MainPluginParameters", false, false);
+        window.SetClientControl(panel);
+        panel->SetPlugin(host);
+        window.SetSizeX(style->ScaleX(600));
+        window.SetSizeY(style->ScaleY(500));
+        window.PlaceTree();
+        YBitmap image(window.GetCurrentWidth(), window.GetCurrentHeight());
+        image.Fill(0xFF000000u);
+        window.PaintTree(image);
+        YControl* label = FindControl(window, "CutoffLabel");
+        YControl* box = panel->FindControl(4);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(box, nullptr);
+        const int32_t text = FirstInk(image, *label), mark = FirstInk(image, *box);
+        ASSERT_GE(text, 0);
+        ASSERT_GE(mark, 0);
+        EXPECT_NEAR(mark, text, 1) << "label text at " << text << ", check mark at " << mark << " label x "
+                                   << label->GetWindowX() << " client " << label->GetClientRect().left << " box x "
+                                   << box->GetWindowX() << " client " << box->GetClientRect().left;
+        YSetWidgetStyle(window, nullptr);
+    }
+}
+#endif

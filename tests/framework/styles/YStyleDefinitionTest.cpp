@@ -292,12 +292,16 @@ TEST(YStyleDefinitionTest, ElementAttributesInheritDownToLayers)
     EXPECT_EQ(width, 10);
     EXPECT_EQ(height, 20);
     EXPECT_GE(style.minimalSizes[YControlTypeButton].height, 20);
-    // The tint towards main colour 1 reaches the layers and the state colour.
+    // The tint towards main colour 1 (in its accent role: the pure red moves
+    // off the warning red to a coral) reaches the layers and the state colour.
     const uint32_t pixel = layers[0]->bitmap.GetPixel(0, 0);
     EXPECT_GT((pixel >> 16) & 0xFF, pixel & 0xFF);
     const YColor tinted = set.states[YTexturedStyle::StateNormal].shape.fillColor;
+    const YColor role = YTexturedStyle::AccentRoleColour(YColor::ParseHex("FF0000FF"));
     EXPECT_GE(tinted.Red(), 0xF0u);
-    EXPECT_LE(tinted.Green(), 0x10u);
+    EXPECT_GT(role.Green(), 0x40u);
+    EXPECT_NEAR(static_cast<int32_t>(tinted.Green()), static_cast<int32_t>(role.Green()), 2);
+    EXPECT_LE(tinted.Blue(), 0x10u);
     EXPECT_EQ(tinted.Alpha(), 0xFFu);
 }
 

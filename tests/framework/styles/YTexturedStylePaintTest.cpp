@@ -316,7 +316,7 @@ TEST(YTexturedStylePaintTest, ThumbsSitAtTheValuesInsideTheTrack)
     };
     for (const Case& c : {Case{0.0, 0.0, true, {0}}, Case{0.0, 1.0, true, {154}}, Case{0.0, 0.5, true, {77}},
                           Case{0.25, 0.75, true, {37, 116}},
-                          // Without the value button the text covers the track: no thumb.
+                          // Without the value button the text has the whole control: no thumb.
                           Case{0.0, 0.5, false, {}}})
     {
         SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);

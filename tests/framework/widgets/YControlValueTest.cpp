@@ -1,6 +1,7 @@
 #include "framework/controls/YRenderer_YBitmap.h"
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/styles/YStyle.h"
 #include "framework/widgets/YControlValue.h"
 #include "framework/widgets/YProgressBar.h"
 #include "framework/widgets/YRotator.h"
@@ -432,10 +433,17 @@ TEST_F(ValueControlTest, ProgressRepaintsTheStripWhileThePercentageStays)
         bar->SetValue(x);
         return bar->IsDirty() ? bar->GetDirtyRect() : YRect{0, 0, -1, -1};
     };
+    // The bar ends before the percentage the style puts at its right.
+    YStyle* style = YWidgetStyleOf(*bar);
+    ASSERT_NE(style, nullptr);
+    const int32_t barWidth = style->GetValueTextRect(*bar).left;
+    ASSERT_GT(barWidth, 900);
+    ASSERT_LT(barWidth, 1001);
+    const auto end = [&](double f) { return static_cast<int32_t>(f * (barWidth - 1)); };
     dirtyAfter(0.1001);
     EXPECT_TRUE(dirtyAfter(0.1001).IsEmpty());
-    EXPECT_EQ(dirtyAfter(0.1002), (YRect{100, 0, 100, 19}));
-    EXPECT_EQ(dirtyAfter(0.104), (YRect{100, 0, 104, 19}));
+    EXPECT_EQ(dirtyAfter(0.1002), (YRect{end(0.1001), 0, end(0.1002), 19}));
+    EXPECT_EQ(dirtyAfter(0.104), (YRect{end(0.1002), 0, end(0.104), 19}));
     EXPECT_EQ(dirtyAfter(0.106), (YRect{0, 0, 1000, 19}));
 
     YXmlItem element("progressbar");

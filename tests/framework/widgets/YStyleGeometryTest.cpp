@@ -140,8 +140,9 @@ TEST_P(StyleGeometryTest, TrackersAreNeverNarrowerThanTheirValueTexts)
     EXPECT_GE(tracker->GetCurrentWidth(), text);
     EXPECT_GE(window.GetMinimalWidth(), style->ScaleX(200) + text);
 
-    // However wide the tracker, a value box too narrow for its texts is not
-    // shown (the text goes over the bar); short texts get the box.
+    // However wide the tracker, a value box too narrow for its texts is
+    // widened to them (the text never goes over the bar); short texts get
+    // the style's box.
     const char* const shortNames[] = {"1", "2", "3"};
     int32_t shortIndex = 0;
     auto* shortTracker =
@@ -156,8 +157,11 @@ TEST_P(StyleGeometryTest, TrackersAreNeverNarrowerThanTheirValueTexts)
     // Wide enough for the style's box, which the long text does not fit.
     ASSERT_GE(tracker->GetCurrentWidth(), 2 * (box.right - box.left + 1));
     ASSERT_GT(text, box.right - box.left + 1);
-    EXPECT_FALSE(tracker->ShowsValueButton());
-    EXPECT_TRUE(tracker->GetValueBox().IsEmpty());
+    const YRect wide = tracker->GetValueBox();
+    ASSERT_FALSE(wide.IsEmpty());
+    EXPECT_GE(wide.right - wide.left + 1, text);
+    EXPECT_EQ(wide.right, tracker->GetCurrentWidth() - 1);
+    EXPECT_EQ(style->GetValueTextRect(*tracker), wide);
 }
 
 TEST_P(StyleGeometryTest, ColourFieldScalesWithTheStyleAndItsClicksFollow)

@@ -52,7 +52,13 @@ TEST_F(IstrevoEditorTest, TheDisplayShowsTheNoteAndCentsOfATone)
     display.GetDefaultSize(w, h);
     EXPECT_EQ(w, display.ScaleX(300));
     EXPECT_EQ(h, display.ScaleY(160));
-    EXPECT_TRUE(YNarrowText(display.Shown()).empty());  // nothing detected yet
+    // Nothing detected yet: the idle state, a dash and a prompt, no cents.
+    windows->ProcessEvents();
+    const std::string idle = YNarrowText(display.Shown());
+    EXPECT_NE(idle.find("<l4>-</l4>"), std::string::npos) << idle;
+    EXPECT_NE(idle.find("Play a note"), std::string::npos) << idle;
+    EXPECT_EQ(idle.find("cents"), std::string::npos) << idle;
+    EXPECT_NE(display.GetContentRef().Private().richText, nullptr);
 
     struct Case
     {

@@ -53,7 +53,9 @@ TEST(Istrevo, CleanToneReadsWithinHalfACentAndShowsTheNote)
         std::string shown;
         t->AttachDisplay([&](const YString& s) { shown = YNarrowText(s); });
         t->ProcessUpdate();
-        EXPECT_EQ(shown, "");  // nothing detected yet
+        // Nothing detected yet: the idle state.
+        EXPECT_NE(shown.find("Play a note"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("cents"), std::string::npos) << shown;
         PassThrough(*t, Sine(440.0, rate, rate), 512);
         EXPECT_NEAR(Cents(t->DetectedFrequency(), 440.0), 0.0, 0.5) << rate;
         t->ProcessUpdate();

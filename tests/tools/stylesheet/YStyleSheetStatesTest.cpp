@@ -1,4 +1,5 @@
 #include "tools/stylesheet/StyleSheet.h"
+#include "tests/tools/stylesheet/YStyleSheetColours.h"
 
 #include "framework/styles/YTexturedStyle.h"
 
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace
@@ -20,29 +22,7 @@ enum Column
     Checked
 };
 
-double Channel(uint32_t colour, int shift)
-{
-    const double c = ((colour >> shift) & 0xFF) / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(uint32_t colour)
-{
-    return 0.2126 * Channel(colour, 16) + 0.7152 * Channel(colour, 8) + 0.0722 * Channel(colour, 0);
-}
-
-double Contrast(uint32_t a, uint32_t b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The spread of a colour's channels: 0 for grey.
-int32_t Chroma(uint32_t colour)
-{
-    const int32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
-    return std::max({r, g, b}) - std::min({r, g, b});
-}
+using namespace StyleSheetColours;
 
 // What a cell shows of its control: the box around every pixel that differs
 // from the ground, its fill beside the label, and the label's strongest
@@ -105,5 +85,69 @@ TEST(StyleSheetStates, ButtonStatesStandApartFromNormalInEveryStyleAndSize)
             for (int32_t column : {Normal, Hover, Pressed, Focused, Checked})
                 EXPECT_GE(looks[column].label, 4.5) << column;
         }
+}
+} // namespace
+
+namespace
+{
+struct Sheet
+{
+    YTexturedStyle style;
+    std::unique_ptr<StyleSheet> sheet;
+    std::unique_ptr<YBitmap> picture;
+    const YBitmap& image;
+
+    explicit Sheet(const char* package) : image(Load(package)) {}
+    const YBitmap& Load(const char* package)
+    {
+        StyleSheet::LoadPackage(style, (std::string(Y_STYLE_DIR "/") + package + ".yrf").c_str(), "1.0");
+        sheet = std::make_unique<StyleSheet>(style);
+        picture = std::make_unique<YBitmap>(sheet->Width(), sheet->Height());
+        sheet->Paint(*picture);
+        return *picture;
+    }
+    uint32_t At(int32_t x, int32_t y) const { return image.Pixels()[y * image.Width() + x] | 0xFF000000u; }
+    YRect Cell(const char* row) const { return sheet->Cell(StyleSheet::RowOf(row), Normal); }
+    // Pixels of a row's normal cell that differ from another sheet's.
+    int32_t Differing(const Sheet& other, const char* row) const
+    {
+        const YRect cell = Cell(row);
+        int32_t count = 0;
+        for (int32_t y = cell.top; y <= cell.bottom; ++y)
+            for (int32_t x = cell.left; x <= cell.right; ++x)
+                count += At(x, y) != other.At(x, y) ? 1 : 0;
+        return count;
+    }
+    // Plainly coloured pixels of a row's normal cell.
+    int32_t Coloured(const char* row) const
+    {
+        const YRect cell = Cell(row);
+        int32_t count = 0;
+        for (int32_t y = cell.top; y <= cell.bottom; ++y)
+            for (int32_t x = cell.left; x <= cell.right; ++x)
+                count += Chroma(At(x, y)) >= 48 ? 1 : 0;
+        return count;
+    }
+};
+
+TEST(StyleSheetStates, TheThreeStylesDrawWhatTheirNamesSay)
+{
+    const Sheet dark("Default"), silver("Silver"), standard("Silver (standard sliders)");
+    for (const char* row : {"window", "slider", "knob", "button"})
+        ASSERT_GE(StyleSheet::RowOf(row), 0) << row;
+    // "Default" on a dark ground, both "Silver" packages on a light one.
+    const auto ground = [](const Sheet& sheet) { return Look(sheet.image, sheet.Cell("window")).fill; };
+    EXPECT_LT(Luminance(ground(dark)), 0.05);
+    EXPECT_GT(Luminance(ground(silver)), 0.5);
+    EXPECT_GT(Luminance(ground(standard)), 0.5);
+    // The two light packages share palette and buttons ...
+    EXPECT_EQ(ground(silver), ground(standard));
+    EXPECT_EQ(silver.Differing(standard, "button"), 0);
+    // ... but the standard one's sliders and knobs are its own: a framed
+    // groove, and a plain dial without the accent value arc.
+    EXPECT_GE(silver.Differing(standard, "slider"), 100);
+    EXPECT_GE(silver.Differing(standard, "knob"), 200);
+    EXPECT_GE(silver.Coloured("knob"), 60);
+    EXPECT_LE(standard.Coloured("knob"), 10);
 }
 } // namespace
