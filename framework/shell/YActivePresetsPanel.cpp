@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int32_t IconProcess = 38;
 constexpr uint32_t MultiParameterTag = 0x50544D4D;  // the multiparameter index
 constexpr uint32_t CenteredText = 8;
 
@@ -68,7 +67,7 @@ YControl* YActivePresetsPanel::Build()
     views->AddControl(editorArea);
 
     const YString edit = YTranslate(YString("Edit"));
-    editCaptionButton = new YCaptionButton(YString("EditButton"), edit, IconProcess, true,
+    editCaptionButton = new YCaptionButton(YString("EditButton"), edit, YStdIconProcess, true,
                                            YValueRef<bool>::At(&plugin.editMode));
     editCaptionButton->OnClick.Connect(this, &YActivePresetsPanel::OnEditCaption);
     // Drawn in the alternative look, as the preset bar's last button.
@@ -77,7 +76,7 @@ YControl* YActivePresetsPanel::Build()
 
     auto* left = new YLayoutLeft(face);
     editButton = new YButton(face, "Edit", edit);
-    editButton->SetIcon(IconProcess);
+    editButton->SetIcon(YStdIconProcess);
     editButton->switchable = true;
     editButton->SetSwitchedVariable(YValueRef<bool>::At(&plugin.editMode));
     editButton->SetLayoutRatio(100, 0);

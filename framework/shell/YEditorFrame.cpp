@@ -39,11 +39,6 @@
 
 namespace {
 
-// Standard icons of the frame.
-constexpr int32_t IconPencil = 32;
-constexpr int32_t IconArrow = 35;
-constexpr int32_t IconCopy = 36;
-constexpr int32_t IconPaste = 37;
 // Tag of the multiparameter bar's controls: the multiparameter index.
 constexpr uint32_t MultiParameterTag = 0x50544D4D;
 constexpr uint32_t CenteredText = 8;
@@ -269,7 +264,7 @@ void YEditorFrame::BuildMultiParameterBar(YControl& panel)
         // The shared help is listed once, with the first button.
         button->SetFlag(YControl::FlagIncludeChildHelp, i == 0);
         auto* menu = new YButton(button, "Menu", YString());
-        menu->SetIcon(IconPencil);
+        menu->SetIcon(YStdIconPencil);
         menu->SetHelp(help);
         menu->Properties().Set(MultiParameterTag, i);
         menu->SetLayoutRatio(0, 0);
@@ -347,15 +342,15 @@ void YEditorFrame::BuildBottomBar()
     ab->SetHelp(YTranslate(kABHelp));
     ab->OnButtonClick.Connect(this, &YEditorFrame::OnAB);
     auto* morph = new YButton(bottomBar, "Morph", YString());
-    morph->SetIcon(IconArrow);
+    morph->SetIcon(YStdIconArrow);
     morph->SetHelp(YTranslate(kMorphHelp));
     morph->OnButtonClick.Connect(this, &YEditorFrame::OnMorph);
     auto* copy = new YButton(bottomBar, "copy", YString());
-    copy->SetIcon(IconCopy);
+    copy->SetIcon(YStdIconClipboardCopy);
     copy->SetHelp(YTranslate(kCopyHelp));
     copy->OnButtonClick.Connect(this, &YEditorFrame::OnCopy);
     auto* paste = new YButton(bottomBar, "paste", YString());
-    paste->SetIcon(IconPaste);
+    paste->SetIcon(YStdIconClipboardPaste);
     paste->SetHelp(YTranslate(kPasteHelp));
     paste->OnButtonClick.Connect(this, &YEditorFrame::OnPaste);
     // The style's unit sizes of the bar's small buttons.
@@ -506,9 +501,9 @@ void YEditorFrame::OnMultiParameterMenu(const YOnClickParams& params)
 
 void YEditorFrame::FillSmartLearnMenu(YMenu& menu)
 {
-    menu.AddItem(new YMenuItem(YTranslate("Learn"), YTranslate("Records any parameters including ranges."), IconPencil, SmartLearn));
+    menu.AddItem(new YMenuItem(YTranslate("Learn"), YTranslate("Records any parameters including ranges."), YStdIconPencil, SmartLearn));
     menu.AddItem(new YMenuItem(YTranslate("Clear & Learn"), YTranslate("Clears current parameters and then records parameters."),
-                               IconPencil, SmartClearAndLearn));
+                               YStdIconPencil, SmartClearAndLearn));
 }
 
 void YEditorFrame::ShowSmartLearnMenu(int32_t index, YControl& at)
