@@ -28,11 +28,6 @@ const char* const kEncoding = "utf-8";
 bool IsPreset(const YXmlItem& item) { return YPresetManagerBase::IsPresetElement(item); }
 bool IsFolder(const YXmlItem& item) { return YPresetManagerBase::IsFolderElement(item); }
 
-bool IsZLibHeader(const uint8_t* header)
-{
-    return (header[0] & 0x0F) == 8 && ((header[0] << 8) | header[1]) % 31 == 0;
-}
-
 [[noreturn]] void Refuse(const char* pattern, int64_t value)
 {
     YFormat format(YTranslate(YString(pattern)));
@@ -225,7 +220,7 @@ int64_t YPresetManagerBase::LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& 
 {
     bytes.Seek(0, YStream::FromStart);
     uint8_t header[2] = {};
-    const bool zlib = bytes.Read(header, 2) == 2 && IsZLibHeader(header);
+    const bool zlib = bytes.Read(header, 2) == 2 && YHasZLibMethodAndCheck(header);
     bytes.Seek(0, YStream::FromStart);
     YMemoryStream text;
     if (zlib) {
