@@ -30,10 +30,6 @@ uint32_t Faded(uint32_t colour, uint32_t factor)
     return (colour & 0x00FFFFFFu) | (alpha << 24);
 }
 
-double Clamp01(double value)
-{
-    return std::clamp(value, 0.0, 1.0);
-}
 } // namespace
 
 YABCDPad::YABCDPad(YABCDEditor& owner, const YString& identifier) : YControl(&owner, identifier), editor(owner)
@@ -75,8 +71,8 @@ void YABCDPad::MoveTo(int32_t x, int32_t y)
     const YRect inner = Inner();
     const double width = inner.right - inner.left + 1;
     const double height = inner.bottom - inner.top + 1;
-    editor.morphX = width > 0 ? Clamp01((x - inner.left) / width) : 0.5;
-    editor.morphY = height > 0 ? Clamp01((y - inner.top) / height) : 0.5;
+    editor.morphX = width > 0 ? std::clamp((x - inner.left) / width, 0.0, 1.0) : 0.5;
+    editor.morphY = height > 0 ? std::clamp((y - inner.top) / height, 0.0, 1.0) : 0.5;
     Invalidate();
     editor.ApplyMorph();
 }
