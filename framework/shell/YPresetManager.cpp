@@ -335,23 +335,6 @@ namespace {
 
 // Whether two trees hold the same names, texts and attributes (in their
 // stored order) at every level.
-bool SameTree(const YXmlItem& a, const YXmlItem& b)
-{
-    if (!YSameUnits(a.name, b.name) || !YSameUnits(a.text, b.text) || a.GetAttributeCount() != b.GetAttributeCount() ||
-        a.GetSubItemCount() != b.GetSubItemCount())
-        return false;
-    for (int32_t i = 0; i < a.GetAttributeCount(); ++i) {
-        const YAttribute* x = a.GetAttributeAt(i);
-        const YAttribute* y = b.GetAttributeAt(i);
-        if (!YSameUnits(x->name, y->name) || !YSameUnits(x->value, y->value))
-            return false;
-    }
-    for (int32_t i = 0; i < a.GetSubItemCount(); ++i)
-        if (!SameTree(*a.GetSubItem(i), *b.GetSubItem(i)))
-            return false;
-    return true;
-}
-
 // What finds an element again in another copy of its document: a folder by
 // its "Name", anything else by its whole content, each with its rank among
 // the siblings that match.
@@ -367,7 +350,7 @@ bool Matches(YXmlItem& item, const PlaceStep& step)
     if (IsFolder(sample))
         return IsFolder(item) &&
                YSameUnits(item.GetAttribute(YString(kFolderName)), sample.GetAttribute(YString(kFolderName)));
-    return SameTree(item, sample);
+    return YXmlItem::SameTree(item, sample);
 }
 
 std::vector<PlaceStep> PlaceOf(YXmlItem& root, YXmlItem* item)
@@ -429,7 +412,7 @@ bool YPresetManagerBase::DocumentIsCurrent(YXmlItem& document, YXmlItem& current
         return true;
     // In the form the document has been brought to since it was read.
     CompressPresets(current);
-    return SameTree(current, document);
+    return YXmlItem::SameTree(current, document);
 }
 
 YXmlItem* YPresetManagerBase::Adopt(YXmlItem& document, YXmlItem& current, YXmlItem* result) const
