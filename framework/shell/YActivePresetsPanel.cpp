@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr uint32_t MultiParameterTag = 0x50544D4D;  // the multiparameter index
 constexpr uint32_t CenteredText = 8;
 
 const char* const kMetersHelp =
@@ -216,7 +215,7 @@ void YActivePresetsPanel::FillFace()
         }
         // The user's own text: its "<" and "&" are no markup.
         control->SetHelp(YXmlEntities::Encode(multiParameter.info));
-        control->Properties().Set(MultiParameterTag, i);
+        control->Properties().Set(YMultiParameterIndexTag, i);
         faceControls[i] = control;
     }
     // The new knobs take their type's sizes at the next placing.
@@ -231,7 +230,7 @@ YControl* YActivePresetsPanel::GetFaceControl(int32_t multiParameter) const
 void YActivePresetsPanel::OnKnob(const YOnNotifyParams& params)
 {
     auto* control = reinterpret_cast<YControl*>(params.data);
-    const auto index = control != nullptr ? static_cast<int32_t>(control->Properties().Get(MultiParameterTag, -1)) : -1;
+    const auto index = control != nullptr ? static_cast<int32_t>(control->Properties().Get(YMultiParameterIndexTag, -1)) : -1;
     if (index < 0 || index >= YMultiParameterCount)
         return;
     // Apply takes the processing lock and reports the value to the host.
@@ -242,7 +241,7 @@ void YActivePresetsPanel::OnKnob(const YOnNotifyParams& params)
 void YActivePresetsPanel::OnSwitch(const YOnClickParams& params)
 {
     const auto index =
-        params.sender != nullptr ? static_cast<int32_t>(params.sender->Properties().Get(MultiParameterTag, -1)) : -1;
+        params.sender != nullptr ? static_cast<int32_t>(params.sender->Properties().Get(YMultiParameterIndexTag, -1)) : -1;
     if (index < 0 || index >= YMultiParameterCount)
         return;
     YMultiParameter& multiParameter = plugin.multiParameters[index];

@@ -39,8 +39,6 @@
 
 namespace {
 
-// Tag of the multiparameter bar's controls: the multiparameter index.
-constexpr uint32_t MultiParameterTag = 0x50544D4D;
 constexpr uint32_t CenteredText = 8;
 
 // A length in style units as pixels at the style's size factor.
@@ -258,7 +256,7 @@ void YEditorFrame::BuildMultiParameterBar(YControl& panel)
         // the thin frame, the menu button at the right edge.
         button->SetFont(YStdFontSmall);
         button->SetFlag(YControl::FlagFrameless, true);
-        button->Properties().Set(MultiParameterTag, i);
+        button->Properties().Set(YMultiParameterIndexTag, i);
         button->OnButtonClick.Connect(this, &YEditorFrame::OnMultiParameterButton);
         button->OnRightClick.Connect(this, &YEditorFrame::OnMultiParameterMenu);
         // The shared help is listed once, with the first button.
@@ -266,7 +264,7 @@ void YEditorFrame::BuildMultiParameterBar(YControl& panel)
         auto* menu = new YButton(button, "Menu", YString());
         menu->SetIcon(YStdIconPencil);
         menu->SetHelp(help);
-        menu->Properties().Set(MultiParameterTag, i);
+        menu->Properties().Set(YMultiParameterIndexTag, i);
         menu->SetLayoutRatio(0, 0);
         menu->SetSizeX(Scaled(*root, IconButtonWidth));
         menu->OnButtonClick.Connect(this, &YEditorFrame::OnMultiParameterMenu);
@@ -285,13 +283,13 @@ void YEditorFrame::BuildMultiParameterEditors(YButton& button, int32_t i)
     auto* alternatives = new YLayoutSwitch(editors);
     multiParameterValues[i] = std::make_unique<YMultiParameterValue>(multiParameter);
     auto* tracker = new YTracker(editors, "value", multiParameterValues[i].get(), false);
-    tracker->Properties().Set(MultiParameterTag, i);
+    tracker->Properties().Set(YMultiParameterIndexTag, i);
     tracker->SetFont(YStdFontSmall);
     tracker->OnNotify.Connect(this, &YEditorFrame::OnMultiParameterValue);
     auto* toggle = new YButton(editors, "switch", YString());
     toggle->switchable = true;
     toggle->SetFont(YStdFontSmall);
-    toggle->Properties().Set(MultiParameterTag, i);
+    toggle->Properties().Set(YMultiParameterIndexTag, i);
     toggle->OnButtonClick.Connect(this, &YEditorFrame::OnMultiParameterSwitch);
     alternatives->AddControl(tracker);
     alternatives->AddControl(toggle);
@@ -367,7 +365,7 @@ int32_t YEditorFrame::MultiParameterIndexOf(const YControl* control)
 {
     if (control == nullptr)
         return -1;
-    const auto index = static_cast<int32_t>(control->Properties().Get(MultiParameterTag, -1));
+    const auto index = static_cast<int32_t>(control->Properties().Get(YMultiParameterIndexTag, -1));
     return index >= 0 && index < YMultiParameterCount ? index : -1;
 }
 
