@@ -1,5 +1,6 @@
 #include "framework/shell/YABCDEditor.h"
 
+#include "framework/core/YColor.h"
 #include "framework/core/YException.h"
 #include "framework/core/YFormat.h"
 #include "framework/core/YSynchronizationObject.h"
@@ -26,8 +27,7 @@ constexpr int32_t PadSize = 220;
 // The colour with its alpha scaled by factor / 256.
 uint32_t Faded(uint32_t colour, uint32_t factor)
 {
-    const uint32_t alpha = (((colour >> 24) + 1) * factor) >> 8;
-    return (colour & 0x00FFFFFFu) | (alpha << 24);
+    return YWithAlpha(colour, YScaledAlpha(colour >> 24, factor));
 }
 
 } // namespace
