@@ -27,10 +27,9 @@
 #include "framework/widgets/YRotator.h"
 #include "framework/widgets/YSelector.h"
 #include "framework/widgets/YStatic.h"
+#include "framework/widgets/YWidgetSupport.h"
 
 namespace {
-
-constexpr uint32_t CenteredText = 8;
 
 const char* const kMetersHelp =
     "<name>Meters panel</name> contains a powerful metering system for up to 8 surround channels. The meter always "
@@ -204,7 +203,7 @@ void YActivePresetsPanel::FillFace()
         } else {
             // The name above the knob.
             auto* column = new YContainer(section, YString("knob") + YString::FromInt64(i));
-            auto* label = new YStatic(column, "Label", YContent(multiParameter.name, CenteredText), false);
+            auto* label = new YStatic(column, "Label", YContent(multiParameter.name, YWidgetLeftText), false);
             auto* knob = new YRotator(column, "value", new YMultiParameterValue(multiParameter), true);
             knob->SetEnabledPartner(label);
             knob->OnNotify.Connect(this, &YActivePresetsPanel::OnKnob);

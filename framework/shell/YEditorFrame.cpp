@@ -39,8 +39,6 @@
 
 namespace {
 
-constexpr uint32_t CenteredText = 8;
-
 // A length in style units as pixels at the style's size factor.
 int32_t Scaled(YControl& control, int32_t length)
 {
@@ -319,7 +317,7 @@ void YEditorFrame::BuildBottomBar()
         upsamplingSwitcher->SetLayoutRatio(0, 100);
         upsamplingSwitcher->SetHelp(YTranslate(kUpsamplingHelp));
         upsamplingSwitcher->OnNotify.Connect(this, &YEditorFrame::OnUpsamplingChange);
-        auto* label = new YStatic(bottomBar, "upsamplingLabel", YContent(YTranslate("Upsampling"), CenteredText), false);
+        auto* label = new YStatic(bottomBar, "upsamplingLabel", YContent(YTranslate("Upsampling"), YWidgetLeftText), false);
         label->SetEnabledPartner(upsamplingSwitcher);
         bottomBar->GetLayouts().back()->AddControl(label);
         bottomBar->GetLayouts().back()->AddControl(upsamplingSwitcher);
