@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -22,4 +23,12 @@ inline int32_t YRoundHalfUp(double v)
 inline int64_t YRoundHalfUpToInt64(double v)
 {
     return static_cast<int64_t>(YRoundHalfUpToWhole(v));
+}
+
+// v truncated towards zero and held to lo..hi; 0 for NaN.
+inline int32_t YTruncatedWithin(double v, int32_t lo, int32_t hi)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int32_t>(std::clamp(std::trunc(v), static_cast<double>(lo), static_cast<double>(hi)));
 }

@@ -511,3 +511,18 @@ int32_t YString::ShareCount() const
     Block* block = GetBlock();
     return block ? block->Count().load(std::memory_order_acquire) : 0;
 }
+
+bool YString::SameUnits(const YString& a, const YString& b)
+{
+    const int32_t n = a.Length();
+    if (n != b.Length())
+        return false;
+    if (a.Units() != nullptr && b.Units() != nullptr)
+        return std::memcmp(a.Units(), b.Units(), sizeof(char16_t) * static_cast<size_t>(n)) == 0;
+    if (a.LiteralText() != nullptr && b.LiteralText() != nullptr)
+        return std::memcmp(a.LiteralText(), b.LiteralText(), static_cast<size_t>(n)) == 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (a.UnitAt(i) != b.UnitAt(i))
+            return false;
+    return true;
+}

@@ -219,6 +219,9 @@ public:
     // The same with accents ignored and case kept.
     static int32_t CompareRegionCase(const YString& a, int32_t startA, const YString& b, int32_t startB,
                                      int32_t count = YStringUtil::WholeText);
+    // Whether two texts hold the same code units (no folding of case or
+    // accents); a block at a time where both are stored alike.
+    static bool SameUnits(const YString& a, const YString& b);
 
 private:
     static constexpr uint8_t LiteralFlag = 1;

@@ -25,14 +25,9 @@ constexpr int32_t WindowWidth = 520;
 YStringList StyleNames(const YString& folder)
 {
     YStringList names;
-    if (folder.IsEmpty() || !YDirectoryExists(folder))
+    if (folder.IsEmpty())
         return names;
-    YExtensionFilter filter;
-    YStringList extensions;
-    extensions.Append(YString("yrf"));
-    filter.groups.Append(extensions);
-    YStringList files;
-    YListDirectory(false, true, folder, YString(), false, files, &filter);
+    const YStringList files = YTexturedStyle::ListPackageFiles(folder);
     for (int32_t i = 0; i < files.Count(); ++i)
         names.Append(YRemoveExtension(YExtractFileName(files[i])));
     names.Sort();

@@ -107,6 +107,11 @@ public:
     // 0 ... 15), and texts that are no number read as the absent key. Takes
     // no lock.
     void Load(YXmlItem& item);
+    // The settings from the parent's child element `key` as Load reads them,
+    // or, without that child, from an older state's numeric attribute `key`
+    // (the basic waveform, held to the shapes, without the drawn envelope).
+    // Takes no lock.
+    void LoadChildOrLegacy(YXmlItem& parent, const char* key);
 
     const float* Table() const { return table.data(); }
     // For owners that reshape the rendered cycle (the vibrato's integrated

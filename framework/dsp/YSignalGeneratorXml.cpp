@@ -130,3 +130,16 @@ void YSignalGenerator::Load(YXmlItem& item)
         YSerializeEnvelope(operations.AmplitudeTransform, *t, false);
     Render();
 }
+
+void YSignalGenerator::LoadChildOrLegacy(YXmlItem& parent, const char* key)
+{
+    if (YXmlItem* child = parent.FindSubItem(key)) {
+        Load(*child);
+        return;
+    }
+    const double value = YString::ToDouble(parent.GetAttribute(key, YString::FromDouble(shape, 12)));
+    if (std::isfinite(value))
+        shape = std::clamp(value, 0.0, double(YSignalGeneratorShapeCount - 1));
+    envelopeDepth = 0;
+    Render();
+}

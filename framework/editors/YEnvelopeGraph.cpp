@@ -2,6 +2,7 @@
 
 #include "framework/core/YColor.h"
 #include "framework/core/YFormat.h"
+#include "framework/core/YRounding.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YValueText.h"
 #include "framework/dsp/YEnvelopeXml.h"
@@ -29,7 +30,7 @@ constexpr double kVertical = 1e-5;
 // Pixel positions of values far outside the graph (a deep zoom puts them
 // beyond 32 bits) are held here, well outside any bitmap and without
 // overflow in the arithmetic around them.
-constexpr double kFarPixel = 1 << 28;
+constexpr int32_t kFarPixel = 1 << 28;
 
 bool HandleOnCurve(const YEnvelopePoint& p)
 {
@@ -56,9 +57,7 @@ int32_t YEnvelopeGraph::Nearest(double v)
 
 int32_t YEnvelopeGraph::Truncated(double v)
 {
-    if (!(v == v))
-        return 0;
-    return static_cast<int32_t>(std::clamp(v, -kFarPixel, kFarPixel));
+    return YTruncatedWithin(v, -kFarPixel, kFarPixel);
 }
 
 namespace {

@@ -30,10 +30,6 @@ namespace {
 
 using namespace YEnvelopeEditFlags;
 
-constexpr int32_t kIconDelete = 5;
-constexpr int32_t kIconPencil = 32;
-constexpr int32_t kIconProcess = 38;
-
 // A point of the unit square on the 64 x 64 icon.
 YPointF IconPoint(double u, double v)
 {
@@ -125,12 +121,12 @@ YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor& editor, YEnvelopeGraph& gra
         auto* group3 = new YLayoutTop(this);
         if (kind == Elsewhere) {
             YButtonWithInfo* insert =
-                AddButton(*this, *group3, "Insert", "Insert point", "Creates a point at mouse position.", kIconPencil);
+                AddButton(*this, *group3, "Insert", "Insert point", "Creates a point at mouse position.", YStdIconPencil);
             insert->modalValue = InsertResult;
             insert->SetEnabled(envelope.PointCount() < mGraph.maximumPoints);
         }
         AddButton(*this, *group3, "StepSequencer", "Step sequencer", "Generates the envelope from step sequencer.",
-                  kIconProcess)
+                  YStdIconProcess)
             ->OnButtonClick.Connect(this, &YEnvelopeGraphMenu::OnStepSequencer);
 
         if (count == 0) {
@@ -140,11 +136,11 @@ YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor& editor, YEnvelopeGraph& gra
         auto* group4 = new YLayoutTop(this);
         if (count >= 3)
             AddButton(*this, *group4, "Distribute", "Distribute points", "Makes all points equally spaced.",
-                      kIconProcess)
+                      YStdIconProcess)
                 ->OnButtonClick.Connect(this, &YEnvelopeGraphMenu::OnDistribute);
-        AddButton(*this, *group4, "Randomize", "Randomize", "Modifies Y coordinates slightly.", kIconProcess)
+        AddButton(*this, *group4, "Randomize", "Randomize", "Modifies Y coordinates slightly.", YStdIconProcess)
             ->OnButtonClick.Connect(this, &YEnvelopeGraphMenu::OnRandomize);
-        YButtonWithInfo* clear = AddButton(*this, *group4, "Clear", "Clear points", "Deletes all points.", kIconDelete);
+        YButtonWithInfo* clear = AddButton(*this, *group4, "Clear", "Clear points", "Deletes all points.", YStdIconDelete);
         clear->modalValue = ClearResult;
         clear->SetEnabled(envelope.PointCount() > mGraph.minimumPoints);
 
@@ -159,7 +155,7 @@ YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor& editor, YEnvelopeGraph& gra
         (new YLayoutTop(curvature))->AddControl(mCurvature);
         auto* curvatureButtons = new YLayoutTop(curvature);
         AddButton(*curvature, *curvatureButtons, "Clear", "Clear curvature",
-                  "Makes the curvature default value, thus straight line.", kIconDelete)
+                  "Makes the curvature default value, thus straight line.", YStdIconDelete)
             ->OnButtonClick.Connect(this, &YEnvelopeGraphMenu::OnClearCurvature);
 
         auto* smoothing = new YPanel(this, "Smoothing", true);
@@ -177,7 +173,7 @@ YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor& editor, YEnvelopeGraph& gra
                &YEnvelopeGraphMenu::OnSmoothnessCheckChange);
         auto* smoothingButtons = new YLayoutTop(smoothing);
         AddButton(*smoothing, *smoothingButtons, "Clear", "Clear smoothing",
-                  "Makes the smoothing length zero, thus disabled.", kIconDelete)
+                  "Makes the smoothing length zero, thus disabled.", YStdIconDelete)
             ->OnButtonClick.Connect(this, &YEnvelopeGraphMenu::OnClearSmoothing);
     });
 }

@@ -1,6 +1,7 @@
 #include "framework/editors/YSpectrumGraph.h"
 
 #include "framework/core/YColor.h"
+#include "framework/core/YRounding.h"
 #include "framework/core/YValueText.h"
 #include "framework/editors/YAxisRenderer.h"
 #include "framework/editors/YGraphArea.h"
@@ -18,11 +19,6 @@ constexpr double kDecades = 3.0;                 // 20 Hz ... 20 kHz
 constexpr int32_t kLabelRise = 20;
 constexpr int32_t kLabelPadding = 2;
 constexpr int32_t kDotRadius = 2;
-
-int32_t Round(double v)
-{
-    return static_cast<int32_t>(std::floor(v + 0.5));
-}
 
 } // namespace
 
@@ -125,8 +121,8 @@ void YSpectrumGraph::PaintPeaks(YBitmap& bitmap, const YGraphView& view, const Y
     for (int32_t rank = count - 1; rank >= 0; --rank) {
         const YSpectrumPeak& p = peaks[rank];
         const double nx = (std::log10(p.frequency) - kLogLow) / kDecades;
-        const int32_t x = Round(mapping.ToPixelX(nx));
-        const int32_t y = Round(mapping.ToPixelY(std::clamp<double>(p.display, 0.0, 1.0)));
+        const int32_t x = YRoundHalfUp(mapping.ToPixelX(nx));
+        const int32_t y = YRoundHalfUp(mapping.ToPixelY(std::clamp<double>(p.display, 0.0, 1.0)));
         if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom)
             continue;
         const uint32_t fill = YWithAlphaHeld(colour.value, ((a + 1) * (255 - 31 * rank)) >> 8);

@@ -119,15 +119,7 @@ bool YLFOAudioEffectPlugin::StoreParameters(YXmlItem& item)
 bool YLFOAudioEffectPlugin::LoadParameters(YXmlItem& item)
 {
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
-    if (YXmlItem* shape = item.FindSubItem(shapeKey)) {
-        generator.Load(*shape);
-    } else {
-        const double value = YString::ToDouble(item.GetAttribute(shapeKey, YString::FromDouble(generator.shape, 12)));
-        if (std::isfinite(value))
-            generator.shape = std::clamp(value, 0.0, double(YSignalGeneratorShapeCount - 1));
-        generator.envelopeDepth = 0;
-        generator.Render();
-    }
+    generator.LoadChildOrLegacy(item, shapeKey);
     const bool loaded = YAudioEffectPlugin::LoadParameters(item);
     if (hostSync.LoadLegacy(item))
         Update();

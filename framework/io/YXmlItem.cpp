@@ -393,3 +393,20 @@ void YSavedStateFlag::Load(YXmlItem& item)
 
 static_assert(alignof(YXmlItem) <= alignof(void*) && alignof(YAttribute) <= alignof(void*),
               "the XML storage blocks align objects for pointers");
+
+bool YXmlItem::SameTree(const YXmlItem& a, const YXmlItem& b)
+{
+    if (!YString::SameUnits(a.name, b.name) || !YString::SameUnits(a.text, b.text) ||
+        a.GetAttributeCount() != b.GetAttributeCount() || a.GetSubItemCount() != b.GetSubItemCount())
+        return false;
+    for (int32_t i = 0; i < a.GetAttributeCount(); ++i) {
+        const YAttribute* x = a.GetAttributeAt(i);
+        const YAttribute* y = b.GetAttributeAt(i);
+        if (!YString::SameUnits(x->name, y->name) || !YString::SameUnits(x->value, y->value))
+            return false;
+    }
+    for (int32_t i = 0; i < a.GetSubItemCount(); ++i)
+        if (!SameTree(*a.GetSubItem(i), *b.GetSubItem(i)))
+            return false;
+    return true;
+}

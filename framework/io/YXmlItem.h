@@ -162,6 +162,9 @@ public:
 
     // Whether two names match: accents and ASCII case ignored.
     static bool SameName(const YString& a, const YString& b);
+    // Whether two trees hold the same names, texts and attributes (in their
+    // stored order) at every level, code unit for code unit.
+    static bool SameTree(const YXmlItem& a, const YXmlItem& b);
 
     // The reading bounds (shared by every load).
     static const YXmlLimits& GetLimits();

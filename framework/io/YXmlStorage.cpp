@@ -68,17 +68,6 @@ private:
     YIOSupport::ThrowJoined("Invalid file contents. ", "Document too large.", YException::DataError);
 }
 
-// The first two bytes of zlib-format data: deflate method, a window of at
-// most 32 KiB, no preset dictionary, and the header check (RFC 1950).
-bool IsZLibHeader(const uint8_t header[2])
-{
-    constexpr int DeflateMethod = 8;
-    constexpr int MaxWindowBits = 7;
-    constexpr int DictionaryFlag = 0x20;
-    return (header[0] & 0x0F) == DeflateMethod && (header[0] >> 4) <= MaxWindowBits &&
-           (header[1] & DictionaryFlag) == 0 && ((header[0] << 8) | header[1]) % 31 == 0;
-}
-
 } // namespace
 
 const YXmlLimits& YXmlItem::GetLimits()
@@ -401,7 +390,7 @@ void YXmlItem::LoadFromCompressedStream(YStream& stream)
     uint8_t header[2] = {};
     int32_t got = stream.Read(header, 2);
     stream.Seek(start, YStream::FromStart);
-    if (got == 2 && IsZLibHeader(header)) {
+    if (got == 2 && YIsZLibHeader(header)) {
         YZLibStream inflater(&stream, YZLibStream::Inflate);
         inflater.SetOutputLimit(static_cast<uint64_t>(std::max<int64_t>(GetLimits().maxDocumentBytes, 0)));
         if (!LoadDocument(inflater, true, GetLimits()))

@@ -4,6 +4,27 @@
 
 #include <cstdint>
 
+// Whether two bytes open a zlib stream (RFC 1950) that inflates without a
+// preset dictionary: the deflate method, a window of at most 32 KiB, no
+// dictionary flag, and the header check (the pair a multiple of 31).
+constexpr bool YIsZLibHeader(const uint8_t* header)
+{
+    constexpr int DeflateMethod = 8;
+    constexpr int MaxWindowBits = 7;
+    constexpr int DictionaryFlag = 0x20;
+    constexpr int HeaderCheck = 31;
+    return (header[0] & 0x0F) == DeflateMethod && (header[0] >> 4) <= MaxWindowBits &&
+           (header[1] & DictionaryFlag) == 0 && ((header[0] << 8) | header[1]) % HeaderCheck == 0;
+}
+
+// The looser test: the deflate method and the header check only.
+constexpr bool YHasZLibMethodAndCheck(const uint8_t* header)
+{
+    constexpr int DeflateMethod = 8;
+    constexpr int HeaderCheck = 31;
+    return (header[0] & 0x0F) == DeflateMethod && ((header[0] << 8) | header[1]) % HeaderCheck == 0;
+}
+
 // zlib-format compression into a target stream (mode 1, deflate) or
 // decompression from it (mode 0, inflate). The target is not owned. A
 // deflating stream must be finished before it is closed or destroyed.

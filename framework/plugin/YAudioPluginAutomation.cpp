@@ -5,6 +5,7 @@
 #include "framework/core/YStringUtilities.h"
 #include "framework/plugin/YAudioPlugin.h"
 #include "framework/plugin/YAutomationUpdateRequestThread.h"
+#include "framework/plugin/YParameterClasses.h"
 
 #include <cmath>
 
@@ -13,12 +14,7 @@ namespace {
 constexpr double ChangeThreshold = 1e-7;
 constexpr double SameValue = 1e-50;
 
-double Clamp01(double x)
-{
-    if (!(x >= 0.0))  // also NaN
-        return 0.0;
-    return x > 1.0 ? 1.0 : x;
-}
+using YParameterConversion::Clamp01;
 
 } // namespace
 

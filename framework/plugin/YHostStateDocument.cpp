@@ -10,18 +10,6 @@ namespace {
 const char* const RootName = "settings";
 const char* const Encoding = "utf-8";
 
-// The first two bytes of a zlib stream (RFC 1950): deflate, a window of at
-// most 32 KiB, no preset dictionary, and the header check.
-bool IsZLibHeader(const uint8_t* b)
-{
-    constexpr int DeflateMethod = 8;
-    constexpr int MaxWindowBits = 7;
-    constexpr int DictionaryFlag = 0x20;
-    constexpr int HeaderCheck = 31;
-    return (b[0] & 0x0F) == DeflateMethod && (b[0] >> 4) <= MaxWindowBits && (b[1] & DictionaryFlag) == 0 &&
-           ((b[0] << 8) | b[1]) % HeaderCheck == 0;
-}
-
 // Inflates into plain, stopping with an error beyond the largest state.
 void Inflate(const void* bytes, int32_t size, YMemoryStream& plain)
 {
@@ -87,7 +75,7 @@ bool Consume(YAudioPlugin& plugin, const void* bytes, int64_t size, YString& err
         // Inflated here, so a document that expands beyond the largest state
         // is refused as soon as it gets there.
         YMemoryStream stream;
-        if (size >= 2 && IsZLibHeader(static_cast<const uint8_t*>(bytes)))
+        if (size >= 2 && YIsZLibHeader(static_cast<const uint8_t*>(bytes)))
             Inflate(bytes, static_cast<int32_t>(size), stream);
         else
             stream.AttachData(bytes, static_cast<int32_t>(size));

@@ -3,12 +3,17 @@
 #include "framework/core/YStringUtilities.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioPlugin.h"
+#include "framework/plugin/YSettingsAttributes.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double StoreEpsilon = 1e-50;
+using YSettingsAttributes::LoadInteger;
+using YSettingsAttributes::LoadReal;
+using YSettingsAttributes::StoreReal;
+using YSettingsAttributes::StoreInteger;
+
 constexpr double NoteA4Frequency = 440.0;
 constexpr double LowestFrequency = 20.0;
 constexpr double FrequencySpan = 19980.0;   // 20 Hz to 20 kHz
@@ -16,37 +21,6 @@ constexpr double DecadeSpan = 3.0;          // log10(20000 / 20)
 constexpr int32_t ReferenceNote = 60;
 constexpr int32_t DefaultControllerOffset = 20;
 const char* const MultiParameterTarget = "MultiParameter ";
-
-double LoadReal(YXmlItem& item, const char* key, double defaultValue)
-{
-    if (!item.HasAttribute(YString(key)))
-        return defaultValue;
-    double v = YString::ToDouble(item.GetCachedAttribute());
-    return v == v ? v : defaultValue;
-}
-
-int64_t LoadInteger(YXmlItem& item, const char* key, int64_t defaultValue)
-{
-    if (!item.HasAttribute(YString(key)))
-        return defaultValue;
-    return YString::ToInt64(item.GetCachedAttribute());
-}
-
-void StoreInteger(YXmlItem& item, const char* key, int64_t value, int64_t defaultValue)
-{
-    if (value == defaultValue)
-        item.RemoveAttribute(YString(key));
-    else
-        item.SetAttributeInt64(YString(key), value);
-}
-
-void StoreReal(YXmlItem& item, const char* key, double value, double defaultValue)
-{
-    if (std::fabs(value - defaultValue) < StoreEpsilon)
-        item.RemoveAttribute(YString(key));
-    else
-        item.SetAttributeDouble(YString(key), value);
-}
 
 void Resolve(YAudioPlugin* owner, int32_t& target, YString& targetName)
 {

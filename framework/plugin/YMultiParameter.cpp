@@ -8,18 +8,22 @@
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YAudioPlugin.h"
 #include "framework/plugin/YParameterClasses.h"
+#include "framework/plugin/YSettingsAttributes.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
+using YSettingsAttributes::LoadInteger;
+using YSettingsAttributes::LoadReal;
+using YSettingsAttributes::StoreReal;
+
 const char* const RangeModeNames[YRangeMode::Count] = {"Up and down", "Full range", "Up only", "Down only",
                                                        "Interval"};
 const char* const ModeNames[YMultiParameterMode::Count] = {"Normal", "Switch", "Trigger"};
 const char* const ValueModeNames[YMultiParameterValueMode::Count] = {"Percents", "By first parameter"};
 
-constexpr double StoreEpsilon = 1e-50;
 constexpr double BisectionHit = 1e-10;
 constexpr double BisectionWidth = 1e-20;
 constexpr double AcceptDistance = 1e-8;
@@ -42,36 +46,12 @@ void MakeFraction(YParameterDescriptor& d, const char* displayName, double defau
              &PercentConverter);
 }
 
-// Writes a real attribute, or removes it when it holds its default.
-void StoreReal(YXmlItem& item, const char* key, double value, double defaultValue)
-{
-    if (std::fabs(value - defaultValue) < StoreEpsilon)
-        item.RemoveAttribute(YString(key));
-    else
-        item.SetAttributeDouble(YString(key), value);
-}
-
 void StoreFlag(YXmlItem& item, const char* key, bool value, bool defaultValue)
 {
     if (value == defaultValue)
         item.RemoveAttribute(YString(key));
     else
         item.SetAttributeInt(YString(key), value ? 1 : 0);
-}
-
-double LoadReal(YXmlItem& item, const char* key, double defaultValue)
-{
-    if (!item.HasAttribute(YString(key)))
-        return defaultValue;
-    double v = YString::ToDouble(item.GetCachedAttribute());
-    return v == v ? v : defaultValue;
-}
-
-int64_t LoadInteger(YXmlItem& item, const char* key, int64_t defaultValue)
-{
-    if (!item.HasAttribute(YString(key)))
-        return defaultValue;
-    return YString::ToInt64(item.GetCachedAttribute());
 }
 
 } // namespace

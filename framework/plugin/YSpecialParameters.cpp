@@ -17,10 +17,7 @@ constexpr double MaximumSeconds = 10.0;
 constexpr int32_t ReservedIndex = 10;
 constexpr int32_t ReservedDecimals = 6;
 
-double Clamp01(double x)
-{
-    return YParameterConversion::Clamp01(x);
-}
+using YParameterConversion::Clamp01;
 
 double Uniform()
 {

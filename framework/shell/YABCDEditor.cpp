@@ -1,5 +1,6 @@
 #include "framework/shell/YABCDEditor.h"
 
+#include "framework/core/YColor.h"
 #include "framework/core/YException.h"
 #include "framework/core/YFormat.h"
 #include "framework/core/YSynchronizationObject.h"
@@ -26,14 +27,9 @@ constexpr int32_t PadSize = 220;
 // The colour with its alpha scaled by factor / 256.
 uint32_t Faded(uint32_t colour, uint32_t factor)
 {
-    const uint32_t alpha = (((colour >> 24) + 1) * factor) >> 8;
-    return (colour & 0x00FFFFFFu) | (alpha << 24);
+    return YWithAlpha(colour, YScaledAlpha(colour >> 24, factor));
 }
 
-double Clamp01(double value)
-{
-    return std::clamp(value, 0.0, 1.0);
-}
 } // namespace
 
 YABCDPad::YABCDPad(YABCDEditor& owner, const YString& identifier) : YControl(&owner, identifier), editor(owner)
@@ -75,8 +71,8 @@ void YABCDPad::MoveTo(int32_t x, int32_t y)
     const YRect inner = Inner();
     const double width = inner.right - inner.left + 1;
     const double height = inner.bottom - inner.top + 1;
-    editor.morphX = width > 0 ? Clamp01((x - inner.left) / width) : 0.5;
-    editor.morphY = height > 0 ? Clamp01((y - inner.top) / height) : 0.5;
+    editor.morphX = width > 0 ? std::clamp((x - inner.left) / width, 0.0, 1.0) : 0.5;
+    editor.morphY = height > 0 ? std::clamp((y - inner.top) / height, 0.0, 1.0) : 0.5;
     Invalidate();
     editor.ApplyMorph();
 }

@@ -27,12 +27,9 @@
 #include "framework/widgets/YRotator.h"
 #include "framework/widgets/YSelector.h"
 #include "framework/widgets/YStatic.h"
+#include "framework/widgets/YWidgetSupport.h"
 
 namespace {
-
-constexpr int32_t IconProcess = 38;
-constexpr uint32_t MultiParameterTag = 0x50544D4D;  // the multiparameter index
-constexpr uint32_t CenteredText = 8;
 
 const char* const kMetersHelp =
     "<name>Meters panel</name> contains a powerful metering system for up to 8 surround channels. The meter always "
@@ -68,7 +65,7 @@ YControl* YActivePresetsPanel::Build()
     views->AddControl(editorArea);
 
     const YString edit = YTranslate(YString("Edit"));
-    editCaptionButton = new YCaptionButton(YString("EditButton"), edit, IconProcess, true,
+    editCaptionButton = new YCaptionButton(YString("EditButton"), edit, YStdIconProcess, true,
                                            YValueRef<bool>::At(&plugin.editMode));
     editCaptionButton->OnClick.Connect(this, &YActivePresetsPanel::OnEditCaption);
     // Drawn in the alternative look, as the preset bar's last button.
@@ -77,7 +74,7 @@ YControl* YActivePresetsPanel::Build()
 
     auto* left = new YLayoutLeft(face);
     editButton = new YButton(face, "Edit", edit);
-    editButton->SetIcon(IconProcess);
+    editButton->SetIcon(YStdIconProcess);
     editButton->switchable = true;
     editButton->SetSwitchedVariable(YValueRef<bool>::At(&plugin.editMode));
     editButton->SetLayoutRatio(100, 0);
@@ -206,7 +203,7 @@ void YActivePresetsPanel::FillFace()
         } else {
             // The name above the knob.
             auto* column = new YContainer(section, YString("knob") + YString::FromInt64(i));
-            auto* label = new YStatic(column, "Label", YContent(multiParameter.name, CenteredText), false);
+            auto* label = new YStatic(column, "Label", YContent(multiParameter.name, YWidgetLeftText), false);
             auto* knob = new YRotator(column, "value", new YMultiParameterValue(multiParameter), true);
             knob->SetEnabledPartner(label);
             knob->OnNotify.Connect(this, &YActivePresetsPanel::OnKnob);
@@ -217,7 +214,7 @@ void YActivePresetsPanel::FillFace()
         }
         // The user's own text: its "<" and "&" are no markup.
         control->SetHelp(YXmlEntities::Encode(multiParameter.info));
-        control->Properties().Set(MultiParameterTag, i);
+        control->Properties().Set(YMultiParameterIndexTag, i);
         faceControls[i] = control;
     }
     // The new knobs take their type's sizes at the next placing.
@@ -232,7 +229,7 @@ YControl* YActivePresetsPanel::GetFaceControl(int32_t multiParameter) const
 void YActivePresetsPanel::OnKnob(const YOnNotifyParams& params)
 {
     auto* control = reinterpret_cast<YControl*>(params.data);
-    const auto index = control != nullptr ? static_cast<int32_t>(control->Properties().Get(MultiParameterTag, -1)) : -1;
+    const auto index = control != nullptr ? static_cast<int32_t>(control->Properties().Get(YMultiParameterIndexTag, -1)) : -1;
     if (index < 0 || index >= YMultiParameterCount)
         return;
     // Apply takes the processing lock and reports the value to the host.
@@ -243,7 +240,7 @@ void YActivePresetsPanel::OnKnob(const YOnNotifyParams& params)
 void YActivePresetsPanel::OnSwitch(const YOnClickParams& params)
 {
     const auto index =
-        params.sender != nullptr ? static_cast<int32_t>(params.sender->Properties().Get(MultiParameterTag, -1)) : -1;
+        params.sender != nullptr ? static_cast<int32_t>(params.sender->Properties().Get(YMultiParameterIndexTag, -1)) : -1;
     if (index < 0 || index >= YMultiParameterCount)
         return;
     YMultiParameter& multiParameter = plugin.multiParameters[index];

@@ -39,15 +39,6 @@
 
 namespace {
 
-// Standard icons of the frame.
-constexpr int32_t IconPencil = 32;
-constexpr int32_t IconArrow = 35;
-constexpr int32_t IconCopy = 36;
-constexpr int32_t IconPaste = 37;
-// Tag of the multiparameter bar's controls: the multiparameter index.
-constexpr uint32_t MultiParameterTag = 0x50544D4D;
-constexpr uint32_t CenteredText = 8;
-
 // A length in style units as pixels at the style's size factor.
 int32_t Scaled(YControl& control, int32_t length)
 {
@@ -290,15 +281,15 @@ void YEditorFrame::BuildMultiParameterBar(YControl& panel)
         // the thin frame, the menu button at the right edge.
         button->SetFont(YStdFontSmall);
         button->SetFlag(YControl::FlagFrameless, true);
-        button->Properties().Set(MultiParameterTag, i);
+        button->Properties().Set(YMultiParameterIndexTag, i);
         button->OnButtonClick.Connect(this, &YEditorFrame::OnMultiParameterButton);
         button->OnRightClick.Connect(this, &YEditorFrame::OnMultiParameterMenu);
         // The shared help is listed once, with the first button.
         button->SetFlag(YControl::FlagIncludeChildHelp, i == 0);
         auto* menu = new YButton(button, "Menu", YString());
-        menu->SetIcon(IconPencil);
+        menu->SetIcon(YStdIconPencil);
         menu->SetHelp(help);
-        menu->Properties().Set(MultiParameterTag, i);
+        menu->Properties().Set(YMultiParameterIndexTag, i);
         menu->SetLayoutRatio(0, 0);
         menu->SetSizeX(Scaled(*root, IconButtonWidth));
         menu->OnButtonClick.Connect(this, &YEditorFrame::OnMultiParameterMenu);
@@ -317,13 +308,13 @@ void YEditorFrame::BuildMultiParameterEditors(YButton& button, int32_t i)
     auto* alternatives = new YLayoutSwitch(editors);
     multiParameterValues[i] = std::make_unique<YMultiParameterValue>(multiParameter);
     auto* tracker = new YTracker(editors, "value", multiParameterValues[i].get(), false);
-    tracker->Properties().Set(MultiParameterTag, i);
+    tracker->Properties().Set(YMultiParameterIndexTag, i);
     tracker->SetFont(YStdFontSmall);
     tracker->OnNotify.Connect(this, &YEditorFrame::OnMultiParameterValue);
     auto* toggle = new YButton(editors, "switch", YString());
     toggle->switchable = true;
     toggle->SetFont(YStdFontSmall);
-    toggle->Properties().Set(MultiParameterTag, i);
+    toggle->Properties().Set(YMultiParameterIndexTag, i);
     toggle->OnButtonClick.Connect(this, &YEditorFrame::OnMultiParameterSwitch);
     alternatives->AddControl(tracker);
     alternatives->AddControl(toggle);
@@ -353,7 +344,7 @@ void YEditorFrame::BuildBottomBar()
         upsamplingSwitcher->SetLayoutRatio(0, 100);
         upsamplingSwitcher->SetHelp(YTranslate(kUpsamplingHelp));
         upsamplingSwitcher->OnNotify.Connect(this, &YEditorFrame::OnUpsamplingChange);
-        auto* label = new YStatic(bottomBar, "upsamplingLabel", YContent(YTranslate("Upsampling"), CenteredText), false);
+        auto* label = new YStatic(bottomBar, "upsamplingLabel", YContent(YTranslate("Upsampling"), YWidgetLeftText), false);
         label->SetEnabledPartner(upsamplingSwitcher);
         bottomBar->GetLayouts().back()->AddControl(label);
         bottomBar->GetLayouts().back()->AddControl(upsamplingSwitcher);
@@ -374,15 +365,15 @@ void YEditorFrame::BuildBottomBar()
     ab->SetHelp(YTranslate(kABHelp));
     ab->OnButtonClick.Connect(this, &YEditorFrame::OnAB);
     auto* morph = new YButton(bottomBar, "Morph", YString());
-    morph->SetIcon(IconArrow);
+    morph->SetIcon(YStdIconArrow);
     morph->SetHelp(YTranslate(kMorphHelp));
     morph->OnButtonClick.Connect(this, &YEditorFrame::OnMorph);
     auto* copy = new YButton(bottomBar, "copy", YString());
-    copy->SetIcon(IconCopy);
+    copy->SetIcon(YStdIconClipboardCopy);
     copy->SetHelp(YTranslate(kCopyHelp));
     copy->OnButtonClick.Connect(this, &YEditorFrame::OnCopy);
     auto* paste = new YButton(bottomBar, "paste", YString());
-    paste->SetIcon(IconPaste);
+    paste->SetIcon(YStdIconClipboardPaste);
     paste->SetHelp(YTranslate(kPasteHelp));
     paste->OnButtonClick.Connect(this, &YEditorFrame::OnPaste);
     // The style's unit sizes of the bar's small buttons.
@@ -399,7 +390,7 @@ int32_t YEditorFrame::MultiParameterIndexOf(const YControl* control)
 {
     if (control == nullptr)
         return -1;
-    const auto index = static_cast<int32_t>(control->Properties().Get(MultiParameterTag, -1));
+    const auto index = static_cast<int32_t>(control->Properties().Get(YMultiParameterIndexTag, -1));
     return index >= 0 && index < YMultiParameterCount ? index : -1;
 }
 
@@ -533,9 +524,9 @@ void YEditorFrame::OnMultiParameterMenu(const YOnClickParams& params)
 
 void YEditorFrame::FillSmartLearnMenu(YMenu& menu)
 {
-    menu.AddItem(new YMenuItem(YTranslate("Learn"), YTranslate("Records any parameters including ranges."), IconPencil, SmartLearn));
+    menu.AddItem(new YMenuItem(YTranslate("Learn"), YTranslate("Records any parameters including ranges."), YStdIconPencil, SmartLearn));
     menu.AddItem(new YMenuItem(YTranslate("Clear & Learn"), YTranslate("Clears current parameters and then records parameters."),
-                               IconPencil, SmartClearAndLearn));
+                               YStdIconPencil, SmartClearAndLearn));
 }
 
 void YEditorFrame::ShowSmartLearnMenu(int32_t index, YControl& at)

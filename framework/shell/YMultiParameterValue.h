@@ -5,6 +5,12 @@
 #include "framework/io/YValueNumber.h"
 #include "framework/plugin/YMultiParameter.h"
 
+#include <cstdint>
+
+// The property tag under which a control that edits a multiparameter keeps
+// the multiparameter's index.
+constexpr uint32_t YMultiParameterIndexTag = 0x50544D4D;
+
 class YMultiParameterValue : public YValueDouble
 {
 public:

@@ -28,11 +28,6 @@ const char* const kEncoding = "utf-8";
 bool IsPreset(const YXmlItem& item) { return YPresetManagerBase::IsPresetElement(item); }
 bool IsFolder(const YXmlItem& item) { return YPresetManagerBase::IsFolderElement(item); }
 
-bool IsZLibHeader(const uint8_t* header)
-{
-    return (header[0] & 0x0F) == 8 && ((header[0] << 8) | header[1]) % 31 == 0;
-}
-
 [[noreturn]] void Refuse(const char* pattern, int64_t value)
 {
     YFormat format(YTranslate(YString(pattern)));
@@ -225,7 +220,7 @@ int64_t YPresetManagerBase::LoadBoundedDocument(YMemoryStream& bytes, YXmlItem& 
 {
     bytes.Seek(0, YStream::FromStart);
     uint8_t header[2] = {};
-    const bool zlib = bytes.Read(header, 2) == 2 && IsZLibHeader(header);
+    const bool zlib = bytes.Read(header, 2) == 2 && YHasZLibMethodAndCheck(header);
     bytes.Seek(0, YStream::FromStart);
     YMemoryStream text;
     if (zlib) {
@@ -340,23 +335,6 @@ namespace {
 
 // Whether two trees hold the same names, texts and attributes (in their
 // stored order) at every level.
-bool SameTree(const YXmlItem& a, const YXmlItem& b)
-{
-    if (!YSameUnits(a.name, b.name) || !YSameUnits(a.text, b.text) || a.GetAttributeCount() != b.GetAttributeCount() ||
-        a.GetSubItemCount() != b.GetSubItemCount())
-        return false;
-    for (int32_t i = 0; i < a.GetAttributeCount(); ++i) {
-        const YAttribute* x = a.GetAttributeAt(i);
-        const YAttribute* y = b.GetAttributeAt(i);
-        if (!YSameUnits(x->name, y->name) || !YSameUnits(x->value, y->value))
-            return false;
-    }
-    for (int32_t i = 0; i < a.GetSubItemCount(); ++i)
-        if (!SameTree(*a.GetSubItem(i), *b.GetSubItem(i)))
-            return false;
-    return true;
-}
-
 // What finds an element again in another copy of its document: a folder by
 // its "Name", anything else by its whole content, each with its rank among
 // the siblings that match.
@@ -372,7 +350,7 @@ bool Matches(YXmlItem& item, const PlaceStep& step)
     if (IsFolder(sample))
         return IsFolder(item) &&
                YSameUnits(item.GetAttribute(YString(kFolderName)), sample.GetAttribute(YString(kFolderName)));
-    return SameTree(item, sample);
+    return YXmlItem::SameTree(item, sample);
 }
 
 std::vector<PlaceStep> PlaceOf(YXmlItem& root, YXmlItem* item)
@@ -434,7 +412,7 @@ bool YPresetManagerBase::DocumentIsCurrent(YXmlItem& document, YXmlItem& current
         return true;
     // In the form the document has been brought to since it was read.
     CompressPresets(current);
-    return SameTree(current, document);
+    return YXmlItem::SameTree(current, document);
 }
 
 YXmlItem* YPresetManagerBase::Adopt(YXmlItem& document, YXmlItem& current, YXmlItem* result) const

@@ -15,18 +15,13 @@
 #include "framework/shell/YSettingsWindow.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YStyle.h"
+#include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YEdit.h"
 #include "framework/widgets/YMenu.h"
 #include "framework/widgets/YMultiLineEdit.h"
 
 namespace {
-
-constexpr int32_t IconEye = 11;
-constexpr int32_t IconPencil = 32;
-constexpr int32_t IconProcess = 38;
-constexpr int32_t IconWww = 50;
-constexpr int32_t IconMail = 51;
 
 struct Entry
 {
@@ -38,22 +33,22 @@ struct Entry
 
 // A value below 0 is a separator.
 const Entry kEntries[] = {
-    {"Settings", "Displays plugin processing settings defining mostly audio quality and performance.", IconProcess,
+    {"Settings", "Displays plugin processing settings defining mostly audio quality and performance.", YStdIconProcess,
      YSettingsMenuEntry::Settings},
-    {"MIDI settings", "Displays a setup for external MIDI controllers.", IconProcess, YSettingsMenuEntry::MIDISettings},
-    {"Style", "Shows a style configuration, which defines appearance and size of the plugin.", IconEye,
+    {"MIDI settings", "Displays a setup for external MIDI controllers.", YStdIconProcess, YSettingsMenuEntry::MIDISettings},
+    {"Style", "Shows a style configuration, which defines appearance and size of the plugin.", YStdIconEye,
      YSettingsMenuEntry::Style},
     {nullptr, nullptr, -1, -1},
     {"Set default editor size", "Sets current size of the GUI as default for all new instances of this plugin.",
-     IconProcess, YSettingsMenuEntry::DefaultSize},
+     YStdIconProcess, YSettingsMenuEntry::DefaultSize},
     {"Set default settings", "Sets current settings as defaults which will be used everytime the plugin is open.",
-     IconProcess, YSettingsMenuEntry::DefaultSettings},
+     YStdIconProcess, YSettingsMenuEntry::DefaultSettings},
     {nullptr, nullptr, -1, -1},
-    {"Check for updates", "Checks Tarnwell server for potential updates.", IconProcess, YSettingsMenuEntry::Updates},
-    {"Home", "Opens Tarnwell web site.", IconWww, YSettingsMenuEntry::Home},
-    {"Audio tutorials", "Opens Tarnwell audio processing tutorials page.", IconWww, YSettingsMenuEntry::Tutorials},
-    {"Contact support", "Lets you write a message to Tarnwell.", IconPencil, YSettingsMenuEntry::Contact},
-    {"Mail support", "Opens Tarnwell support mail address in your mail client.", IconMail, YSettingsMenuEntry::Mail},
+    {"Check for updates", "Checks Tarnwell server for potential updates.", YStdIconProcess, YSettingsMenuEntry::Updates},
+    {"Home", "Opens Tarnwell web site.", YStdIconWww, YSettingsMenuEntry::Home},
+    {"Audio tutorials", "Opens Tarnwell audio processing tutorials page.", YStdIconWww, YSettingsMenuEntry::Tutorials},
+    {"Contact support", "Lets you write a message to Tarnwell.", YStdIconPencil, YSettingsMenuEntry::Contact},
+    {"Mail support", "Opens Tarnwell support mail address in your mail client.", YStdIconMail, YSettingsMenuEntry::Mail},
 };
 
 const char* const kContactIntro =

@@ -1,6 +1,7 @@
 #include "framework/styles/YBaseStyle.h"
 
 #include "framework/core/YException.h"
+#include "framework/core/YRounding.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/module/YResourcePackage.h"
 #include "framework/io/YXmlItem.h"
@@ -39,11 +40,8 @@ Item* TableEntry(Item (&table)[Count], int32_t index)
 
 int32_t Scaled(int32_t length, double scale)
 {
-    const double value = std::trunc(static_cast<double>(length) * scale);
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
+    return YTruncatedWithin(static_cast<double>(length) * scale, std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max());
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "framework/core/YException.h"
 #include "framework/core/YFileSystem.h"
+#include "framework/core/YRounding.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/module/YModule.h"
 #include "framework/module/YModuleInstance.h"
@@ -99,9 +100,7 @@ int32_t YBaseStyle::ValidNumber(int64_t value)
 
 int32_t YBaseStyle::ValidLength(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(std::trunc(value), double{-NumberLimit}, double{NumberLimit}));
+    return YTruncatedWithin(value, -NumberLimit, NumberLimit);
 }
 
 void YBaseStyle::LoadDefaultResources()

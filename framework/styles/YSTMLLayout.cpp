@@ -47,15 +47,8 @@ int32_t Height(const YRect& rect)
 // gradient from the colour to one 16 steps nearer the middle.
 void FillGradient(YDrawer& drawer, const YRect& rect, uint32_t colour)
 {
-    const uint32_t red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
-    const uint32_t m = std::max({red, green, blue});
-    const uint32_t moved = m < 128 ? m + 16 : m - 16;
-    uint32_t second = colour & 0xFF000000u;
-    if (m == 0)
-        second |= (moved << 16) | (moved << 8) | moved;
-    else
-        second |= ((red * moved / m) << 16) | ((green * moved / m) << 8) | (blue * moved / m);
-    YFillRectangleDoubleGradient(drawer, rect, colour, second, 2, Blend);
+    constexpr int32_t kGradientSteps = 16;
+    YFillRectangleDoubleGradient(drawer, rect, colour, YStateGradientColour(colour, kGradientSteps), 2, Blend);
 }
 
 // A declared length in pixels: pixels scaled, a metric from the style.

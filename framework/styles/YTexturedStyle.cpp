@@ -22,17 +22,12 @@ constexpr double QuarterTurn = std::numbers::pi / 2.0;
 constexpr const char* DescriptionName = "YTexturedStyle";
 constexpr const char* DescriptionText = "Universal textured style using XML definition";
 constexpr const char* DefaultStyleName = "Default";
-// Caption panel button slots and the standard icons they show.
+// Caption panel button slots.
 constexpr int32_t CloseSlot = 0;
 constexpr int32_t MinimizeSlot = 1;
 constexpr int32_t MaximizeSlot = 2;
 constexpr int32_t HelpSlot = 3;
 constexpr int32_t CollapseSlot = 4;
-constexpr int32_t YStdIconClose = 16;
-constexpr int32_t YStdIconMaximize = 17;
-constexpr int32_t YStdIconMinimize = 19;
-constexpr int32_t YStdIconHelp = 20;
-constexpr int32_t YStdIconCollapse = 21;
 
 // The style of a window manager created without one: the built-in package.
 YObject* CreateDefaultStyle(YWindows& windows)

@@ -2,6 +2,7 @@
 
 #include "framework/controls/YControl.h"
 #include "framework/core/YObject.h"
+#include "framework/core/YStringList.h"
 #include "framework/graphics/YColorOp.h"
 #include "framework/styles/YBaseStyle.h"
 
@@ -421,6 +422,9 @@ public:
                              int32_t height);
     // A style name is a bare file name: no separators, no "..", no drive.
     static bool IsValidStyleName(const YString& name);
+    // The style packages of a folder as file names within it, in the
+    // listing's order; none when the folder does not exist.
+    static YStringList ListPackageFiles(const YString& folder);
     // The editor's style: the configuration file (root "StyleConfiguration")
     // when it reads, else a configuration of the four default main colours
     // (RRGGBBAA texts) and the product's default style (null: the

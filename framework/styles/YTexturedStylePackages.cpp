@@ -27,20 +27,26 @@ YString PackagePath(const YString& folder, const YString& name)
 // ignored), empty when there is none.
 YString FirstPackage(const YString& folder)
 {
-    if (!YDirectoryExists(folder))
-        return YString();
-    YExtensionFilter filter;
-    YStringList extensions;
-    extensions.Append(PackageExtension);
-    filter.groups.Append(extensions);
-    YStringList files;
-    YListDirectory(false, true, folder, folder, false, files, &filter);
+    YStringList files = YTexturedStyle::ListPackageFiles(folder);
     if (files.Count() == 0)
         return YString();
     files.Sort();
     return files[0];
 }
 } // namespace
+
+YStringList YTexturedStyle::ListPackageFiles(const YString& folder)
+{
+    YStringList files;
+    if (!YDirectoryExists(folder))
+        return files;
+    YExtensionFilter filter;
+    YStringList extensions;
+    extensions.Append(PackageExtension);
+    filter.groups.Append(extensions);
+    YListDirectory(false, true, folder, folder, false, files, &filter);
+    return files;
+}
 
 bool YTexturedStyle::IsValidStyleName(const YString& name)
 {

@@ -197,10 +197,5 @@ void YDrawWidgetMarkup(YDrawer& drawer, YSTML& document, const YRect& rect)
 
 bool YSameUnits(const YString& a, const YString& b)
 {
-    if (a.Length() != b.Length())
-        return false;
-    for (int32_t i = 0; i < a.Length(); ++i)
-        if (a.UnitAt(i) != b.UnitAt(i))
-            return false;
-    return true;
+    return YString::SameUnits(a, b);
 }

@@ -32,21 +32,6 @@ YString Numbered(const char* pattern, int32_t number)
     return text;
 }
 
-// The waveform from its child element, or from an older state's numeric
-// attribute of that name (the basic waveform, without the drawn shape).
-void LoadShape(YSignalGenerator& generator, YXmlItem& item, const char* key)
-{
-    if (YXmlItem* shape = item.FindSubItem(key)) {
-        generator.Load(*shape);
-        return;
-    }
-    const double value = YString::ToDouble(item.GetAttribute(key, YString::FromDouble(generator.shape, 12)));
-    if (std::isfinite(value))
-        generator.shape = std::clamp(value, 0.0, double(YSignalGeneratorShapeCount - 1));
-    generator.envelopeDepth = 0;
-    generator.Render();
-}
-
 } // namespace
 
 PennickAudioEffectPlugin::PennickAudioEffectPlugin()
@@ -233,6 +218,6 @@ bool PennickAudioEffectPlugin::LoadParameters(YXmlItem& item)
 {
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
     for (int32_t k = 0; k < OscillatorCount; ++k)
-        LoadShape(generators[k], item, kShapeKeys[k]);
+        generators[k].LoadChildOrLegacy(item, kShapeKeys[k]);
     return YAudioEffectPlugin::LoadParameters(item);
 }

@@ -4,6 +4,7 @@
 #include "framework/core/YFormat.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YValueText.h"
+#include "framework/plugin/YParameterClasses.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ constexpr int32_t kQDecimals = 6;
 const char* const kNames[] = {"Enable ", "Frequency ", "Gain ", "Q ", "Type ", "Harmonics ",
                               "Harmonics semitones "};
 
-double Clamp01(double x) { return x >= 0.0 ? std::min(x, 1.0) : 0.0; }  // NaN gives 0
+using YParameterConversion::Clamp01;  // NaN gives 0
 
 // round(8x) with halves up, limited to the types.
 int32_t TypeOfNormalised(double x)

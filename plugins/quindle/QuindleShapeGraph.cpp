@@ -2,6 +2,7 @@
 
 #include "framework/core/YException.h"
 #include "framework/core/YColor.h"
+#include "framework/core/YRounding.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YValueText.h"
 #include "framework/editors/YGraphArea.h"
@@ -37,8 +38,6 @@ constexpr double kHandleSpan = 40.0;
 constexpr int32_t kBarHalf = 1;    // bars 3 pixels high
 constexpr int32_t kTickHalfX = 1;  // ticks 3 pixels wide
 constexpr int32_t kTickHalfY = 3;  // and 7 high
-
-int32_t Round(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
 
 bool Inside(const YRect& r, int32_t x, int32_t y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
 
@@ -197,7 +196,7 @@ int32_t QuindleBandGraph::PointAt(int32_t x, int32_t y) const
     int32_t disabled = -1;
     for (int32_t i = 0; i < QuindleModel::Bands; ++i) {
         const Band& b = model.bands[i];
-        if (std::abs(Round(map.Column(b.frequency)) - x) > r || std::abs(Round(map.Row(b.gain)) - y) > r)
+        if (std::abs(YRoundHalfUp(map.Column(b.frequency)) - x) > r || std::abs(YRoundHalfUp(map.Row(b.gain)) - y) > r)
             continue;
         if (b.enabled)
             return i;
@@ -213,8 +212,8 @@ int32_t QuindleBandGraph::WidthAt(int32_t x, int32_t y, bool& right) const
         const Band& b = model.bands[i];
         if (!b.enabled || !QuindleBand::HasQ(b.type))
             continue;
-        const int32_t cx = Round(map.Column(b.frequency));
-        if (std::abs(Round(map.Row(b.gain)) - y) > r || std::abs(cx - x) > r + WidthReach)
+        const int32_t cx = YRoundHalfUp(map.Column(b.frequency));
+        if (std::abs(YRoundHalfUp(map.Row(b.gain)) - y) > r || std::abs(cx - x) > r + WidthReach)
             continue;
         right = x >= cx;
         return i;
@@ -407,7 +406,7 @@ void QuindleBandGraph::PaintBand(YBitmap& bitmap, int32_t i, uint32_t alpha, YCo
         colour = fallback;
     if (!b.enabled)
         alpha = alpha * kDisabledAlpha / 256;
-    const int32_t cx = Round(map.Column(b.frequency)), cy = Round(map.Row(b.gain));
+    const int32_t cx = YRoundHalfUp(map.Column(b.frequency)), cy = YRoundHalfUp(map.Row(b.gain));
     if (b.enabled && QuindleBand::HasQ(b.type)) {
         const int32_t c = static_cast<int32_t>(std::floor(r + kHandleBase + kHandleSpan * b.width));
         const uint32_t a = alpha * kHandleAlpha / 256 * ((colour.value >> 24) + 1) / 256;

@@ -61,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     fixture.Reset();
     Expect(plugin.LoadDefaultSettings(), "stored default settings do not load");
-    Expect(YSameStateTree(*StoredTree(plugin), *state), "stored default settings load to another state");
+    Expect(YXmlItem::SameTree(*StoredTree(plugin), *state), "stored default settings load to another state");
     return 0;
 }

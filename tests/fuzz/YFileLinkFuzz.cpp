@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     YFuzzExpect(YFileLinkPlatform::Create(written, info), "a link could not be written again");
     YFileLinkInfo again;
     YFuzzExpect(YReadFileLink(written, again), "a written link does not read");
-    YFuzzExpect(YSameStateText(again.target, info.target) && YSameStateText(again.arguments, info.arguments) &&
-                    YSameStateText(again.description, info.description) &&
-                    YSameStateText(again.workingDirectory, info.workingDirectory),
+    YFuzzExpect(YString::SameUnits(again.target, info.target) && YString::SameUnits(again.arguments, info.arguments) &&
+                    YString::SameUnits(again.description, info.description) &&
+                    YString::SameUnits(again.workingDirectory, info.workingDirectory),
                 "a written link reads back with other fields");
     return 0;
 }

@@ -86,19 +86,3 @@ inline bool YFuzzReadDocument(const uint8_t* data, size_t size, YXmlItem& docume
     }
 }
 
-// Whether two texts hold the same code units (compared a block at a time
-// where both are stored alike: the checks run after every input).
-inline bool YSameStateText(const YString& a, const YString& b)
-{
-    const int32_t n = a.Length();
-    if (n != b.Length())
-        return false;
-    if (a.Units() != nullptr && b.Units() != nullptr)
-        return std::memcmp(a.Units(), b.Units(), sizeof(char16_t) * static_cast<size_t>(n)) == 0;
-    if (a.LiteralText() != nullptr && b.LiteralText() != nullptr)
-        return std::memcmp(a.LiteralText(), b.LiteralText(), static_cast<size_t>(n)) == 0;
-    for (int32_t i = 0; i < n; ++i)
-        if (a.UnitAt(i) != b.UnitAt(i))
-            return false;
-    return true;
-}

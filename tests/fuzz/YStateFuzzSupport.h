@@ -34,25 +34,6 @@ inline std::vector<uint8_t> Snapshot(YAudioPlugin& plugin)
     return std::vector<uint8_t>(stream.Data(), stream.Data() + stream.Size());
 }
 
-// Whether two trees hold the same names, texts and attributes (in their
-// stored order) at every level.
-inline bool YSameStateTree(const YXmlItem& a, const YXmlItem& b)
-{
-    if (!YSameStateText(a.name, b.name) || !YSameStateText(a.text, b.text) || a.GetAttributeCount() != b.GetAttributeCount() ||
-        a.GetSubItemCount() != b.GetSubItemCount())
-        return false;
-    for (int32_t i = 0; i < a.GetAttributeCount(); ++i) {
-        const YAttribute* x = a.GetAttributeAt(i);
-        const YAttribute* y = b.GetAttributeAt(i);
-        if (!YSameStateText(x->name, y->name) || !YSameStateText(x->value, y->value))
-            return false;
-    }
-    for (int32_t i = 0; i < a.GetSubItemCount(); ++i)
-        if (!YSameStateTree(*a.GetSubItem(i), *b.GetSubItem(i)))
-            return false;
-    return true;
-}
-
 // The tree the plug-in stores into its state document.
 inline std::unique_ptr<YXmlItem> StoredTree(YAudioPlugin& plugin)
 {
@@ -102,7 +83,7 @@ struct YStateFuzzFixture
     {
         YStoreRecord load{false, startTree.get()};
         plugin->Store(load);
-        Expect(YSameStateTree(*StoredTree(*plugin), *startTree), "the starting state does not store as it loaded");
+        Expect(YXmlItem::SameTree(*StoredTree(*plugin), *startTree), "the starting state does not store as it loaded");
     }
     std::unique_ptr<YAudioPlugin> plugin;
     // The starting state as the plug-in stores it.
@@ -151,7 +132,7 @@ inline int YFuzzHostState(YStateFuzzFixture& fixture, const uint8_t* data, size_
     const bool accepted = YHostStateDocument::Consume(plugin, bytes.get(), static_cast<int64_t>(size), error);
     if (!accepted) {
         Expect(!error.IsEmpty(), "a refused document gives no reason");
-        Expect(YSameStateTree(*StoredTree(plugin), *fixture.startTree), "a refused document changed the state");
+        Expect(YXmlItem::SameTree(*StoredTree(plugin), *fixture.startTree), "a refused document changed the state");
         return 0;
     }
     if (check)
@@ -159,7 +140,7 @@ inline int YFuzzHostState(YStateFuzzFixture& fixture, const uint8_t* data, size_
     const std::unique_ptr<YXmlItem> tree = StoredTree(plugin);
     const std::vector<uint8_t> after = Snapshot(plugin);
     Expect(Load(plugin, after, error), "the stored state of an accepted document is refused");
-    Expect(YSameStateTree(*StoredTree(plugin), *tree), "the stored state of an accepted document loads differently");
+    Expect(YXmlItem::SameTree(*StoredTree(plugin), *tree), "the stored state of an accepted document loads differently");
     fixture.Reset();
     return 0;
 }

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     YString error;
     const bool accepted = Load(fixture.reference, given, error);
     Expect((result == kResultOk) == accepted, "the adapter and a whole load disagree on the document");
-    Expect(YSameStateTree(*StoredTree(*fixture.adapter->GetPlugin()), *StoredTree(fixture.reference)),
+    Expect(YXmlItem::SameTree(*StoredTree(*fixture.adapter->GetPlugin()), *StoredTree(fixture.reference)),
            "the pieces loaded another state than the whole document");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -37,6 +38,18 @@ TEST(YRoundingTest, RoundsHalvesUpExactly)
         if (std::fabs(c.whole) < 2147483647.0)
             EXPECT_EQ(YRoundHalfUp(c.value), static_cast<int32_t>(c.whole)) << c.value;
     }
+}
+
+TEST(YRoundingTest, TruncatesWithinTheRange)
+{
+    EXPECT_EQ(YTruncatedWithin(2.9, -10, 10), 2);
+    EXPECT_EQ(YTruncatedWithin(-2.9, -10, 10), -2);
+    EXPECT_EQ(YTruncatedWithin(10.5, -10, 10), 10);
+    EXPECT_EQ(YTruncatedWithin(-1e300, -10, 10), -10);
+    EXPECT_EQ(YTruncatedWithin(std::numeric_limits<double>::infinity(), -10, 10), 10);
+    EXPECT_EQ(YTruncatedWithin(std::nan(""), -10, 10), 0);
+    EXPECT_EQ(YTruncatedWithin(-3e9, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()),
+              std::numeric_limits<int32_t>::min());
 }
 
 } // namespace

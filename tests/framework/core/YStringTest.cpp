@@ -341,3 +341,18 @@ TEST(YStringTest, SharedBlockReleasedByConcurrentHolders)
             ASSERT_TRUE(copy.IsEmpty());
     }
 }
+
+TEST(YStringTest, SameUnitsAcrossStorages)
+{
+    YString built = YString::FromChar(u'a');
+    built.AppendLiteral("bc");
+    EXPECT_TRUE(YString::SameUnits(YString("abc"), YString("abc")));
+    EXPECT_TRUE(YString::SameUnits(YString("abc"), built));
+    EXPECT_TRUE(YString::SameUnits(built, built));
+    EXPECT_TRUE(YString::SameUnits(YString(), YString("")));
+    EXPECT_FALSE(YString::SameUnits(YString("abC"), built));
+    EXPECT_FALSE(YString::SameUnits(YString("ab"), built));
+    YString other = YString::FromChar(u'a');
+    other.AppendLiteral("bd");
+    EXPECT_FALSE(YString::SameUnits(other, built));
+}

@@ -132,3 +132,29 @@ TEST(YZLibStreamTest, CloseWithoutFinishIsReported)
     z.Close();
     EXPECT_TRUE(z.IsReady());
 }
+
+// The strict header test (the XML storage and the host state) and the loose
+// one (the preset files) differ on the window size and the dictionary flag.
+TEST(YZLibStreamTest, HeaderTestsOfTwoStrictnesses)
+{
+    struct Case
+    {
+        uint8_t bytes[2];
+        bool strict;
+        bool loose;
+    };
+    const Case cases[] = {
+        {{0x78, 0x9C}, true, true},    // the default level
+        {{0x78, 0xDA}, true, true},    // the best compression
+        {{0x08, 0x1D}, true, true},    // a 256-byte window
+        {{0x88, 0x1C}, false, true},   // a window beyond 32 KiB
+        {{0x78, 0xBB}, false, true},   // a preset dictionary
+        {{0x78, 0x9D}, false, false},  // a wrong header check
+        {{0x79, 0x9C}, false, false},  // not deflate
+        {{'<', '?'}, false, false},    // XML text
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(YIsZLibHeader(c.bytes), c.strict) << int(c.bytes[0]) << ' ' << int(c.bytes[1]);
+        EXPECT_EQ(YHasZLibMethodAndCheck(c.bytes), c.loose) << int(c.bytes[0]) << ' ' << int(c.bytes[1]);
+    }
+}
