@@ -85,7 +85,7 @@ void TessariAudioEffectPlugin::FrequencyConverter(YString& output, YParameterDes
 }
 
 TessariAudioEffectPlugin::TessariAudioEffectPlugin()
-    : midi(*this)
+    : generator(EffectLock()), midi(*this)
 {
     for (const RealRow& row : kReals) {
         YParameterDescriptor& d = parameters[row.index];
