@@ -64,7 +64,7 @@ YParameterDescriptor& YParameterDescriptor::operator=(const YParameterDescriptor
     Keep(group.defaultValue, other.group.defaultValue);
     text = other.text;
     Keep(reserved2, other.reserved2);
-    Keep(options, other.options);
+    Share(options, other.options);
     Keep(columns, other.columns);
     Keep(icon, other.icon);
     action = other.action;
