@@ -22,9 +22,9 @@ using YParameterTextConverter = void (*)(YString& output, YParameterDescriptor& 
 // accessed through these relaxed atomic accessors on both sides; on every
 // target they compile to plain loads and stores.
 template <typename T>
-inline T YLoadRelaxed(T& field)
+inline T YLoadRelaxed(const T& field)
 {
-    return std::atomic_ref<T>(field).load(std::memory_order_relaxed);
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
 }
 template <typename T>
 inline void YStoreRelaxed(T& field, T value)

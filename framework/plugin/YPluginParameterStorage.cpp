@@ -53,20 +53,20 @@ bool YPlugin::StoreParameters(YXmlItem& item)
         YString key = Key(*d);
         switch (d->type) {
         case YParameterType::Real:
-            item.SetAttributeDouble(key, d->real.value);
+            item.SetAttributeDouble(key, YLoadRelaxed(d->real.value));
             break;
         case YParameterType::Integer:
-            item.SetAttributeInt(key, d->integer.value);
+            item.SetAttributeInt(key, YLoadRelaxed(d->integer.value));
             break;
         case YParameterType::Enumeration:
-            item.SetAttribute(key + YString(EnumSuffix), ItemText(*d, d->enumeration.value));
+            item.SetAttribute(key + YString(EnumSuffix), ItemText(*d, YLoadRelaxed(d->enumeration.value)));
             break;
         case YParameterType::Boolean:
-            item.SetAttributeInt(key, d->boolean.value != 0 ? 1 : 0);
+            item.SetAttributeInt(key, YLoadRelaxed(d->boolean.value) != 0 ? 1 : 0);
             break;
         case YParameterType::Group:
             if (d->group.enable != nullptr)
-                item.SetAttributeInt(key, *d->group.enable != 0 ? 1 : 0);
+                item.SetAttributeInt(key, YLoadRelaxed(*d->group.enable) != 0 ? 1 : 0);
             break;
         case YParameterType::Text:
             item.SetAttribute(key, d->text);

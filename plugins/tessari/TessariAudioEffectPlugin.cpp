@@ -77,7 +77,7 @@ double Effective(const YParameterDescriptor& d) { return YParameterRamp::Current
 void TessariAudioEffectPlugin::FrequencyConverter(YString& output, YParameterDescriptor& d, const YString& input,
                                                   intptr_t context)
 {
-    if (input.IsEmpty() && std::fabs(d.real.value - kMinimumFrequency) < kDisabledTolerance) {
+    if (input.IsEmpty() && std::fabs(YLoadRelaxed(d.real.value) - kMinimumFrequency) < kDisabledTolerance) {
         output = "Disabled";
         return;
     }

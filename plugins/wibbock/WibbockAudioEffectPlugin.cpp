@@ -27,10 +27,10 @@ void DryWetConverter(YString& output, YParameterDescriptor& d, const YString& in
 {
     if (!input.IsEmpty()) {
         output = YString();
-        d.real.value = std::clamp(YString::ToDouble(input) / 100.0, d.real.minimum, d.real.maximum);
+        YStoreRelaxed(d.real.value, std::clamp(YString::ToDouble(input) / 100.0, d.real.minimum, d.real.maximum));
         return;
     }
-    const double v = d.real.value;
+    const double v = YLoadRelaxed(d.real.value);
     output = YFormat("{0.02}% wet, {1.02}% dry")
                  .ArgDouble(100.0 * std::min(1.0, v))
                  .ArgDouble(100.0 * std::min(1.0, 2.0 - std::fabs(v)))
