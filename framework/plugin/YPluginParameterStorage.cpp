@@ -95,12 +95,13 @@ bool YPlugin::LoadParameters(YXmlItem& item)
                                               : d->real.defaultValue;
             if (v != v)  // not a number: the default
                 v = d->real.defaultValue;
-            d->real.value = Limit(v, d->real.minimum, d->real.maximum);
+            YStoreRelaxed(d->real.value, Limit(v, d->real.minimum, d->real.maximum));
             break;
         }
         case YParameterType::Integer: {
             int64_t v = ReadInteger(item, key, d->integer.defaultValue);
-            d->integer.value = static_cast<int32_t>(Limit<int64_t>(v, d->integer.minimum, d->integer.maximum));
+            YStoreRelaxed(d->integer.value,
+                          static_cast<int32_t>(Limit<int64_t>(v, d->integer.minimum, d->integer.maximum)));
             break;
         }
         case YParameterType::Enumeration: {
@@ -108,27 +109,30 @@ bool YPlugin::LoadParameters(YXmlItem& item)
             if (item.HasAttribute(enumKey)) {
                 YString text = item.GetCachedAttribute();
                 d->enumeration.loadedByName = 1;
-                d->enumeration.value = d->enumeration.defaultIndex;
+                int32_t index = d->enumeration.defaultIndex;
                 for (int32_t k = 0; k < d->enumeration.count; ++k) {
                     if (YStringUtil::Equal(ItemText(*d, k), text)) {
-                        d->enumeration.value = k;
+                        index = k;
                         break;
                     }
                 }
+                YStoreRelaxed(d->enumeration.value, index);
             } else {
                 d->enumeration.loadedByName = 0;
                 int64_t v = ReadInteger(item, key, d->enumeration.defaultIndex);
                 int64_t last = d->enumeration.count > 0 ? d->enumeration.count - 1 : 0;
-                d->enumeration.value = static_cast<int32_t>(Limit<int64_t>(v, 0, last));
+                YStoreRelaxed(d->enumeration.value, static_cast<int32_t>(Limit<int64_t>(v, 0, last)));
             }
             break;
         }
         case YParameterType::Boolean:
-            d->boolean.value = static_cast<uint8_t>(ReadInteger(item, key, d->boolean.defaultValue) & 0xFF);
+            YStoreRelaxed(d->boolean.value,
+                          static_cast<uint8_t>(ReadInteger(item, key, d->boolean.defaultValue) & 0xFF));
             break;
         case YParameterType::Group:
             if (d->group.enable != nullptr)
-                *d->group.enable = static_cast<uint8_t>(ReadInteger(item, key, d->group.defaultValue) & 0xFF);
+                YStoreRelaxed(*d->group.enable,
+                              static_cast<uint8_t>(ReadInteger(item, key, d->group.defaultValue) & 0xFF));
             break;
         case YParameterType::Text:
             d->text = item.GetAttribute(key, YString());
