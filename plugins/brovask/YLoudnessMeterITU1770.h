@@ -22,7 +22,10 @@ public:
     void Push(const float* samples, int32_t count);
     void AdvanceSilence(int64_t count);
     // The display reads the sum while the audio thread moves it (relaxed).
-    double MeanSquare() const { return std::atomic_ref<double>(const_cast<double&>(sum)).load(std::memory_order_relaxed) * scale; }
+    double MeanSquare() const
+    {
+        return std::atomic_ref<double>(const_cast<double&>(sum)).load(std::memory_order_relaxed) * scale;
+    }
     int32_t Length() const { return length; }
     void Publish(double s) { std::atomic_ref<double>(sum).store(s, std::memory_order_relaxed); }
 

@@ -274,8 +274,10 @@ bool GorvethAudioEffectPlugin::LoadParameters(YXmlItem& item)
 {
     const bool result = YPlugin::LoadParameters(item);
     YParameterDescriptor& gain = parameters[Gain];
-    if (YString::ToInt64(item.GetAttribute("halfgain", "1")) != 0 && std::fabs(YLoadRelaxed(gain.real.value)) >= kTolerance) {
-        YStoreRelaxed(gain.real.value, std::clamp(YLoadRelaxed(gain.real.value) * 2.0, gain.real.minimum, gain.real.maximum));
+    if (YString::ToInt64(item.GetAttribute("halfgain", "1")) != 0 &&
+        std::fabs(YLoadRelaxed(gain.real.value)) >= kTolerance) {
+        YStoreRelaxed(gain.real.value,
+                      std::clamp(YLoadRelaxed(gain.real.value) * 2.0, gain.real.minimum, gain.real.maximum));
         Update();
     }
     UpdateModeDependence();

@@ -529,7 +529,8 @@ bool KelvoraAudioEffectPlugin::LoadParameters(YXmlItem& item)
     // States of versions whose gain counted half.
     YParameterDescriptor& gain = parameters[Gain];
     if (AttributeSwitch(item, "halfgain", "1") && std::fabs(YLoadRelaxed(gain.real.value)) >= kTolerance) {
-        YStoreRelaxed(gain.real.value, std::clamp(YLoadRelaxed(gain.real.value) * 2.0, gain.real.minimum, gain.real.maximum));
+        YStoreRelaxed(gain.real.value,
+                      std::clamp(YLoadRelaxed(gain.real.value) * 2.0, gain.real.minimum, gain.real.maximum));
         Update();
     }
     // States of versions whose ratio applied to linear amplitude: the ratio

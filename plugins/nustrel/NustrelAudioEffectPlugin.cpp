@@ -536,7 +536,8 @@ void NustrelAudioEffectPlugin::ApplyGain(float** outputs, int32_t frames)
 void NustrelAudioEffectPlugin::ApplyDCBlocker(float** outputs, int32_t frames)
 {
     const float r = static_cast<float>(0.995 + 0.004 * Value(DCBlockerQuality));
-    const int32_t stages = std::clamp(YLoadRelaxed(parameters[DCBlockerAttenuation].enumeration.value), 0, DCBlockerStages - 1) + 1;
+    const int32_t stages =
+        std::clamp(YLoadRelaxed(parameters[DCBlockerAttenuation].enumeration.value), 0, DCBlockerStages - 1) + 1;
     for (int32_t c = 0; c < channelCount; ++c) {
         for (int32_t s = 0; s < stages; ++s) {
             float xPrev = dcInput[c][s], yPrev = dcOutput[c][s];

@@ -185,7 +185,8 @@ bool OrvaineAudioEffectPlugin::LoadParameters(YXmlItem& item)
     if (item.HasAttribute("parameterRange")) {
         const double legacy = YString::ToDouble(item.GetCachedAttribute()) * kLegacyRangeFactor;
         YParameterDescriptor& range = parameters[Range];
-        YStoreRelaxed(range.real.value, std::isfinite(legacy) ? std::clamp(legacy, range.real.minimum, range.real.maximum) : 0.0);
+        YStoreRelaxed(range.real.value,
+                      std::isfinite(legacy) ? std::clamp(legacy, range.real.minimum, range.real.maximum) : 0.0);
         Update();
     }
     return loaded;
