@@ -1,16 +1,18 @@
 #include "framework/core/YGlobalWindows.h"
 
+#include <atomic>
+
 namespace
 {
-YEventProcessor* GlobalWindows = nullptr;
+std::atomic<YEventProcessor*> GlobalWindows{nullptr};
 }
 
 YEventProcessor* YGetGlobalWindows()
 {
-    return GlobalWindows;
+    return GlobalWindows.load(std::memory_order_acquire);
 }
 
 void YSetGlobalWindows(YEventProcessor* windows)
 {
-    GlobalWindows = windows;
+    GlobalWindows.store(windows, std::memory_order_release);
 }

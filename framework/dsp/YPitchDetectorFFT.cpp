@@ -381,12 +381,12 @@ int32_t YNoteSnapper::NearestAllowedNote(double x) const
     int32_t n = static_cast<int32_t>(x - whole >= 0.5 ? whole + 1.0 : whole);
     if (n < 0)
         return -1;
-    if (allowed[n % 12])
+    if (Allowed(n % 12))
         return n;
     int32_t d = n < x ? 1 : -1;
     for (int32_t i = 1; i <= 11; ++i) {
         n += d * i;
-        if (allowed[((n % 12) + 12) % 12])
+        if (Allowed(((n % 12) + 12) % 12))
             return n;
         d = -d;
     }

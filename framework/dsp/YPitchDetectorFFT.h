@@ -4,6 +4,7 @@
 #include "framework/dsp/YFFT.h"
 #include "framework/dsp/YSignalWindow.h"
 
+#include <atomic>
 #include <cstdint>
 
 // Whether the frames are windowed eight floats a step (AVX); set once at
@@ -134,5 +135,14 @@ struct YNoteSnapper
     double amountStep = 0.0;
     double smoothedDeviation = 0.0;
     double smoothingLength = 0.0;
+    // The pitch classes are host parameters: read and written relaxed.
+    bool Allowed(int32_t pitchClass) const
+    {
+        return std::atomic_ref<bool>(const_cast<bool&>(allowed[pitchClass])).load(std::memory_order_relaxed);
+    }
+    void SetAllowed(int32_t pitchClass, bool on)
+    {
+        std::atomic_ref<bool>(allowed[pitchClass]).store(on, std::memory_order_relaxed);
+    }
     bool allowed[12] = {true, true, true, true, true, true, true, true, true, true, true, true};
 };

@@ -6,6 +6,7 @@
 #include "framework/dsp/YVector.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -274,7 +275,11 @@ void YSignalGenerator::Render()
 {
     YScopedLock guard(lock);
 
-    shape = std::isnan(shape) ? 0 : std::clamp(shape, 0.0, static_cast<double>(YSignalGeneratorShapeCount - 1));
+    // The host reads the shape without the lock (relaxed).
+    std::atomic_ref<double> shared(shape);
+    const double s = shared.load(std::memory_order_relaxed);
+    shared.store(std::isnan(s) ? 0 : std::clamp(s, 0.0, static_cast<double>(YSignalGeneratorShapeCount - 1)),
+                 std::memory_order_relaxed);
     // The curves are built before anything is written, so that a bad point
     // type leaves the table as it was.
     if (operations.TransformEnable)

@@ -39,24 +39,25 @@ void YMeterBallistics::SetRate(double rate)
 
 void YMeterBallistics::FeedPeak(double x, int32_t n)
 {
-    mLevel = std::max(x * x, std::pow(mDecay, n) * mLevel) + kDenormalGuard;
-    if (x > mHeld) {
-        mHeld = x;
+    constexpr auto relaxed = std::memory_order_relaxed;
+    mLevel.store(std::max(x * x, std::pow(mDecay, n) * mLevel.load(relaxed)) + kDenormalGuard, relaxed);
+    if (x > mHeld.load(relaxed)) {
+        mHeld.store(x, relaxed);
         mCounter = 0;
     } else {
         mCounter += n;
         if (mCounter >= mHoldLength) {
-            mHeld = x;
+            mHeld.store(x, relaxed);
             mCounter = 0;
         }
     }
-    mMaximum = std::max(mMaximum, x);
+    mMaximum.store(std::max(mMaximum.load(relaxed), x), relaxed);
 }
 
 void YMeterBallistics::Reset()
 {
-    mLevel = 0;
-    mHeld = 0;
+    mLevel.store(0, std::memory_order_relaxed);
+    mHeld.store(0, std::memory_order_relaxed);
     mCounter = 0;
 }
 

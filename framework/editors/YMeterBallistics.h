@@ -2,13 +2,14 @@
 
 #include "framework/core/YString.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
 // The level and peak hold of one meter channel. The level is a squared
 // amplitude that decays with a time constant of 0.3 s; a peak is held for
 // 2 s. Fed by the audio thread once per block (no allocation), read by the
-// display.
+// display: the level, the held peak and the maximum are relaxed atomics.
 class YMeterBallistics
 {
 public:
@@ -22,20 +23,20 @@ public:
     void FeedGain(double g, int32_t n) { FeedPeak(g < 1 ? 1 - g : 0.0, n); }
     void Reset();
 
-    double Level() const { return mLevel; }
-    double Held() const { return mHeld; }
-    double Maximum() const { return mMaximum; }
-    void ResetMaximum() { mMaximum = 0; }
+    double Level() const { return mLevel.load(std::memory_order_relaxed); }
+    double Held() const { return mHeld.load(std::memory_order_relaxed); }
+    double Maximum() const { return mMaximum.load(std::memory_order_relaxed); }
+    void ResetMaximum() { mMaximum.store(0, std::memory_order_relaxed); }
     double Decay() const { return mDecay; }
     int32_t HoldLength() const { return mHoldLength; }
 
 private:
-    double mLevel = 0;
+    std::atomic<double> mLevel{0};
     double mDecay = std::exp(-1.0 / DefaultHoldLength);  // until SetRate
-    double mHeld = 0;
+    std::atomic<double> mHeld{0};
     int32_t mCounter = 0;
     int32_t mHoldLength = DefaultHoldLength;
-    double mMaximum = 0;
+    std::atomic<double> mMaximum{0};
 };
 
 // Bar positions on a meter's scale (0 at the bottom, 1 at the top).

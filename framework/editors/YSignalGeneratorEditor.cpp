@@ -10,6 +10,7 @@
 #include "framework/core/YRounding.h"
 #include "framework/editors/YEnvelopeEditor.h"
 #include "framework/editors/YSignalGeneratorEditorAdvanced.h"
+#include "framework/plugin/YPluginInfo.h"
 #include "framework/editors/YStepSequencerEditor.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/io/YXmlItem.h"
@@ -166,10 +167,11 @@ void YSignalGeneratorEditor::Apply()
 {
     {
         YScopedLock hold(&mGenerator->Lock());
-        mGenerator->shape = mShape;
-        mGenerator->envelopeDepth = mEnvelopeDepth;
-        mGenerator->stepDepth = mStepDepth;
-        mGenerator->smoothness = mSmoothness;
+        // The host reads these without the lock.
+        YStoreRelaxed(mGenerator->shape, mShape);
+        YStoreRelaxed(mGenerator->envelopeDepth, mEnvelopeDepth);
+        YStoreRelaxed(mGenerator->stepDepth, mStepDepth);
+        YStoreRelaxed(mGenerator->smoothness, mSmoothness);
         mGenerator->Render();
     }
     Changed();

@@ -129,6 +129,8 @@ void YSpectralAnalyzerGraphEditor::RefreshVisibility()
 
 void YSpectralAnalyzerGraphEditor::ApplyAppearance()
 {
+    // Automation applies the settings on the audio thread under this lock.
+    YScopedLock hold = YScopedLock::YScopedLockOptional(mAnalyzer.lock);
     const YSpectralAnalyzerSettings& s = mAnalyzer.settings;
     RefreshVisibility();
     int32_t strip = 0;

@@ -22,12 +22,13 @@ YControlInvalidator::~YControlInvalidator()
 
 void YControlInvalidator::InvalidateAll()
 {
-    YRepaintTarget* target = Control();
-    if (target == nullptr || YControlInvalidatorThread::Instance().Manager() == nullptr)
+    if (Control() == nullptr || YControlInvalidatorThread::Instance().Manager() == nullptr)
         return;
-    const YPoint size = target->GetEffectiveSize();
+    // The control's size belongs to the user-interface thread, which the
+    // handler reads it on.
     YScopedLock hold(&rectLock);
-    dirty = YRect{0, 0, size.x - 1, size.y - 1};
+    whole = true;
+    dirty = YRect{0, 0, 0, 0};
 }
 
 YRect YControlInvalidator::DirtyRect()
@@ -58,10 +59,17 @@ void YControlInvalidator::OnInvalidateHandler(const YOnNotifyParams&)
         if (target == nullptr)
             return;
         YRect copy;
+        bool all = false;
         {
             YScopedLock hold(&rectLock);
             copy = dirty;
+            all = whole;
             dirty = YRect{};
+            whole = false;
+        }
+        if (all) {
+            const YPoint size = target->GetEffectiveSize();
+            copy = YRect{0, 0, size.x - 1, size.y - 1};
         }
         if (!copy.IsEmpty())
             target->InvalidateRect(copy);

@@ -40,7 +40,8 @@ public:
     bool IsAttached() const { return Control() != nullptr; }
 
     // Any thread: marks the whole control dirty, when a manager exists and a
-    // control is attached. One lock and four stores.
+    // control is attached; the handler takes the control's size. One lock
+    // and a few stores.
     void InvalidateAll();
     YRect DirtyRect();
 
@@ -54,6 +55,7 @@ public:
 private:
     std::atomic<YRepaintTarget*> control;
     YRect dirty;
+    bool whole = false;  // the whole control, sized by the handler
     YLock rectLock;
 };
 

@@ -4,6 +4,7 @@
 #include "framework/core/YString.h"
 #include "framework/io/YObjectHolder.h"
 
+#include <atomic>
 #include <cstdint>
 
 class YXmlItem;
@@ -43,6 +44,10 @@ struct YValueRef
     bool IsSelfContained() const { return target == &local; }
     T& Number() { return *target; }
     const T& Number() const { return *target; }
+    // The number read and written relaxed and atomic: an outside location
+    // may be a plug-in parameter that another thread sets meanwhile.
+    T Load() const { return std::atomic_ref<T>(*target).load(std::memory_order_relaxed); }
+    void Store(T number) { std::atomic_ref<T>(*target).store(number, std::memory_order_relaxed); }
 
 private:
     // A self-contained descriptor gives a self-contained value whose local

@@ -189,9 +189,13 @@ YValueList::YValueList(const YValueRef<int32_t>& descriptor, const YStringList& 
 
 void YValueList::ClampInitial()
 {
-    value.Number() = std::clamp(value.Number(), 0, std::max(mCount - 1, 0));
+    // Written only when out of range: the location may be a parameter.
+    const int32_t number = value.Load();
+    const int32_t clamped = std::clamp(number, 0, std::max(mCount - 1, 0));
+    if (clamped != number)
+        value.Store(clamped);
     value.set = true;
-    defaultIndex = value.Number();
+    defaultIndex = clamped;
 }
 
 YString YValueList::NameAt(int32_t index) const
@@ -224,7 +228,7 @@ void YValueList::Load(YXmlItem& item)
 
 YString YValueList::FormatValue()
 {
-    return NameAt(value.Number());
+    return NameAt(value.Load());
 }
 
 YString YValueList::GetTextAt(double position)

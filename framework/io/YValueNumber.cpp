@@ -107,13 +107,15 @@ template <typename T, typename C, int Integer>
 YValueNumber<T, C, Integer>::YValueNumber(const YValueRef<T>& descriptor, T minimumNumber, T maximumNumber)
     : value(descriptor), minimum(minimumNumber), maximum(maximumNumber), format("{0}")
 {
-    T& number = value.Number();
+    T number = value.Load();
     if (number > maximum) {
         number = maximum;
+        value.Store(number);
         value.set = true;
     }
     if (number < minimum) {
         number = minimum;
+        value.Store(number);
         value.set = true;
     }
     // A self-contained descriptor gives its own (unclamped) local.
@@ -271,7 +273,7 @@ YString YValueNumber<T, C, Integer>::FormatNumber(T number) const
 template <typename T, typename C, int Integer>
 YString YValueNumber<T, C, Integer>::FormatValue()
 {
-    return FormatNumber(value.Number());
+    return FormatNumber(value.Load());
 }
 
 template <typename T, typename C, int Integer>
@@ -311,13 +313,15 @@ bool YValueNumber<T, C, Integer>::ParseText(const YString& text)
 template <typename T, typename C, int Integer>
 void YValueNumber<T, C, Integer>::Validate()
 {
-    T& number = value.Number();
+    T number = value.Load();
     if (number > maximum) {
         number = maximum;
+        value.Store(number);
         value.set = true;
     }
     if (number < minimum) {
         number = minimum;
+        value.Store(number);
         value.set = true;
     }
 }

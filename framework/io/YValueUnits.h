@@ -11,7 +11,7 @@ class YValueUnit : public YValueDouble
 public:
     using YValueDouble::YValueDouble;
 
-    YString FormatValue() override { return Display(Number()); }
+    YString FormatValue() override { return Display(value.Load()); }
     YString GetTextAt(double position) override { return Display(NumberAt(position)); }
     bool ParseText(const YString& text) override;
 

@@ -227,13 +227,13 @@ void YAudioEffectPluginToAudioPluginAdapter::StoreMultiParameter(YMultiParameter
 {
     if (store) {
         PutText(item, "Name", mp.name);
-        PutInteger(item, "Enabled", mp.enableSwitch.boolean.value != 0 ? 1 : 0, 0, true);
+        PutInteger(item, "Enabled", YLoadRelaxed(mp.enableSwitch.boolean.value) != 0 ? 1 : 0, 0, true);
         PutText(item, "Group", mp.group);
         PutText(item, "Info", mp.info);
         item.SetAttribute(YString("Mode"), YMultiParameterModeName(mp.mode));
         item.SetAttribute(YString("ValueMode"), YMultiParameterValueModeName(mp.valueMode));
-        PutReal(item, "SwitchTime", mp.switchTime.real.value, DefaultSwitchTime, true);
-        item.SetAttributeDouble(YString("Value"), mp.value.real.value);
+        PutReal(item, "SwitchTime", YLoadRelaxed(mp.switchTime.real.value), DefaultSwitchTime, true);
+        item.SetAttributeDouble(YString("Value"), YLoadRelaxed(mp.value.real.value));
         PutReal(item, "DefaultValue", mp.value.real.defaultValue, DefaultMultiValue, true);
         YScopedLock hold(&YMultiParameterLock());
         for (auto& target : mp.targets)
@@ -241,14 +241,15 @@ void YAudioEffectPluginToAudioPluginAdapter::StoreMultiParameter(YMultiParameter
         return;
     }
     mp.name = Text(item, "Name");
-    mp.enableSwitch.boolean.value = Integer(item, "Enabled", 0) != 0 ? 1 : 0;
+    // The switch, the switch time and the value are host parameters.
+    YStoreRelaxed(mp.enableSwitch.boolean.value, static_cast<uint8_t>(Integer(item, "Enabled", 0) != 0 ? 1 : 0));
     mp.group = Text(item, "Group");
     mp.info = Text(item, "Info");
     mp.mode = YParseMultiParameterMode(Text(item, "Mode"));
     mp.valueMode = YParseMultiParameterValueMode(Text(item, "ValueMode"));
-    mp.switchTime.real.value = std::clamp(Real(item, "SwitchTime", DefaultSwitchTime), mp.switchTime.real.minimum,
-                                          mp.switchTime.real.maximum);
-    mp.value.real.value = std::clamp(Real(item, "Value", mp.value.real.value), 0.0, 1.0);
+    YStoreRelaxed(mp.switchTime.real.value, std::clamp(Real(item, "SwitchTime", DefaultSwitchTime),
+                                                       mp.switchTime.real.minimum, mp.switchTime.real.maximum));
+    YStoreRelaxed(mp.value.real.value, std::clamp(Real(item, "Value", YLoadRelaxed(mp.value.real.value)), 0.0, 1.0));
     mp.value.real.defaultValue = std::clamp(Real(item, "DefaultValue", DefaultMultiValue), 0.0, 1.0);
     {
         YScopedLock hold(&YMultiParameterLock());
@@ -273,7 +274,7 @@ void YAudioEffectPluginToAudioPluginAdapter::StoreMultiParameter(YMultiParameter
     }
     mp.learning = false;
     mp.switching = false;
-    mp.switchPosition = mp.value.real.value >= 0.5 ? 1.0 : 0.0;
+    mp.switchPosition = YLoadRelaxed(mp.value.real.value) >= 0.5 ? 1.0 : 0.0;
 }
 
 void YAudioEffectPluginToAudioPluginAdapter::StoreActivePresets(YStoreRecord& record)

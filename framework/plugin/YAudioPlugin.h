@@ -119,7 +119,17 @@ const char* Name(int32_t mode);
 //   SetParameter, without the lock, as relaxed atomic stores into the
 //   descriptors (single values of at most eight bytes); the audio thread
 //   reads them the same way. A block's ramp never overwrites a host's
-//   write (InterpolationRecord).
+//   write (InterpolationRecord). Every other reader and writer of such a
+//   value uses YLoadRelaxed/YStoreRelaxed too: effects in Process and
+//   Update, text converters, stores and loads, descriptor copies (which
+//   leave unchanged fields unwritten), the controls bound to a value
+//   (YValueRef::Load/Store), and adapters over values of their own (bands,
+//   pitch classes, generator settings, group switches, descriptor flags
+//   and options, smoothed values).
+// - What the audio thread produces for the display (meter levels, the
+//   loudness sums) is published as relaxed atomics; the audio thread
+//   touches no control: it marks one dirty and the user-interface thread
+//   measures it.
 // - Flags that cross threads are atomics: the refresh and latency-report
 //   marks, the re-initialisation count, the deferred host calls.
 // - No host call is made under the processing lock (YProcessingLock): a

@@ -86,7 +86,7 @@ void YAudioPluginHostSync::UpdateFactor()
 
 void YAudioPluginHostSync::Apply(const YEffectTimeInfo* time, double& phase, double& rate, double sampleRate) const
 {
-    if (time == nullptr || enabled == 0 || !(time->tempo >= 0) || !(sampleRate > 0))
+    if (time == nullptr || !IsEnabled() || !(time->tempo >= 0) || !(sampleRate > 0))
         return;
     rate = time->tempo / (kSecondsPerWholeNoteAtOneBpm * sampleRate) * factor;
     if (time->position >= 0) {
@@ -129,7 +129,7 @@ void YAudioPluginHostSync::Store(bool store, YXmlItem& item)
     const YString phaseKey("Phase");
     YParameterDescriptor& phase = *descriptors[3];
     if (store) {
-        if (enabled != 0)
+        if (IsEnabled())
             item.SetAttributeInt(enabledKey, 1);
         else
             item.RemoveAttribute(enabledKey);
@@ -144,7 +144,7 @@ void YAudioPluginHostSync::Store(bool store, YXmlItem& item)
             item.SetAttributeDouble(phaseKey, phase.real.value);
         return;
     }
-    enabled = item.HasAttribute(enabledKey) && YString::ToInt64(item.GetCachedAttribute()) != 0 ? 1 : 0;
+    SetEnabled(item.HasAttribute(enabledKey) && YString::ToInt64(item.GetCachedAttribute()) != 0);
     const int64_t length = item.HasAttribute(lengthKey) ? YString::ToInt64(item.GetCachedAttribute()) : 0;
     YStoreRelaxed(descriptors[1]->enumeration.value,
                   static_cast<int32_t>(std::clamp<int64_t>(length + kWholeNote, 0, LengthCount - 1)));
@@ -177,6 +177,6 @@ void YAudioPluginHostSync::Assign(const YAudioPluginHostSync& other)
     descriptors[3]->real.value = other.descriptors[3]->real.value;
     descriptors[3]->real.rampValue = other.descriptors[3]->real.rampValue;
     descriptors[3]->flags = other.descriptors[3]->flags;
-    enabled = other.enabled;
+    SetEnabled(other.IsEnabled());
     factor = other.factor;
 }

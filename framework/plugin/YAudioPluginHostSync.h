@@ -61,10 +61,11 @@ public:
     // this object's enable binding stay.
     void Assign(const YAudioPluginHostSync& other);
 
-    bool IsEnabled() const { return enabled != 0; }
+    // The switch is a host parameter: read and written relaxed.
+    bool IsEnabled() const { return YLoadRelaxed(const_cast<uint8_t&>(enabled)) != 0; }
     // The switch a settings panel binds.
     uint8_t& EnabledFlag() { return enabled; }
-    void SetEnabled(bool on) { enabled = on ? 1 : 0; }
+    void SetEnabled(bool on) { YStoreRelaxed(enabled, static_cast<uint8_t>(on ? 1 : 0)); }
     int32_t Length() const;
     int32_t Type() const;
     double Factor() const { return factor; }

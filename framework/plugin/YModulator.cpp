@@ -142,11 +142,15 @@ public:
         value = Clamp(loaded, std::min(minimum, storedDefault), std::max(maximum, storedDefault));
     }
 
+    // A descriptor's value is a host parameter: read and written relaxed.
     void Real(const char* key, YParameterDescriptor& d, double storedDefault)
     {
-        Real(key, d.real.value, storedDefault, d.real.minimum, d.real.maximum);
-        if (!store)
-            d.real.rampValue = d.real.value;
+        double value = YLoadRelaxed(d.real.value);
+        Real(key, value, storedDefault, d.real.minimum, d.real.maximum);
+        if (!store) {
+            YStoreRelaxed(d.real.value, value);
+            YStoreRelaxed(d.real.rampValue, value);
+        }
     }
 
     void Int(const char* key, int32_t& value, int32_t storedDefault, int32_t minimum, int32_t maximum)
@@ -165,9 +169,12 @@ public:
 
     void Int(const char* key, YParameterDescriptor& d, int32_t storedDefault)
     {
-        Int(key, d.integer.value, storedDefault, d.integer.minimum, d.integer.maximum);
-        if (!store)
-            d.integer.rampValue = d.integer.value;
+        int32_t value = YLoadRelaxed(d.integer.value);
+        Int(key, value, storedDefault, d.integer.minimum, d.integer.maximum);
+        if (!store) {
+            YStoreRelaxed(d.integer.value, value);
+            YStoreRelaxed(d.integer.rampValue, value);
+        }
     }
 
     void Enumeration(const char* key, int32_t& value, YString (*name)(int32_t), int32_t (*parse)(const YString&))

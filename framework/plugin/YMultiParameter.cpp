@@ -32,12 +32,18 @@ constexpr int32_t BisectionLimit = 200;
 
 void PercentConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
 {
-    YPercentTextValue(output, d.real.value, input);
+    double value = YLoadRelaxed(d.real.value);
+    YPercentTextValue(output, value, input);
+    if (!input.IsEmpty())
+        YStoreRelaxed(d.real.value, value);
 }
 
 void MillisecondsConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
 {
-    YMillisecondsTextValue(output, d.real.value, input);
+    double value = YLoadRelaxed(d.real.value);
+    YMillisecondsTextValue(output, value, input);
+    if (!input.IsEmpty())
+        YStoreRelaxed(d.real.value, value);
 }
 
 void MakeFraction(YParameterDescriptor& d, const char* displayName, double defaultValue)
@@ -194,9 +200,9 @@ void YMultiParameterTarget::Store(YXmlItem& item, bool store, YAudioPlugin* owne
     if (store) {
         StoreFlag(item, "ParameterEnabled", enabled, true);
         item.SetAttribute(YString("ParameterName"), targetName);
-        StoreReal(item, "Value", value.real.value, 0.5);
-        StoreReal(item, "MaxValue", maximum.real.value, 1.0);
-        StoreReal(item, "Range", range.real.value, 1.0);
+        StoreReal(item, "Value", YLoadRelaxed(value.real.value), 0.5);
+        StoreReal(item, "MaxValue", YLoadRelaxed(maximum.real.value), 1.0);
+        StoreReal(item, "Range", YLoadRelaxed(range.real.value), 1.0);
         item.SetAttributeInt(YString("FullRange"), rangeMode);
         StoreFlag(item, "Invert", invert, false);
         StoreFlag(item, "UseFirstRange", useFirstRange, false);
@@ -265,10 +271,10 @@ void YMultiParameter::CopyFrom(const YMultiParameter& other)
         targets.push_back(std::make_unique<YMultiParameterTarget>(*other.targets[i]));
     name = other.name;
     group = other.group;
-    enableSwitch.boolean.value = other.enableSwitch.boolean.value;
-    value.real.value = other.value.real.value;
+    YStoreRelaxed(enableSwitch.boolean.value, YLoadRelaxed(other.enableSwitch.boolean.value));
+    YStoreRelaxed(value.real.value, YLoadRelaxed(other.value.real.value));
     value.real.defaultValue = other.value.real.defaultValue;
-    switchTime.real.value = other.switchTime.real.value;
+    YStoreRelaxed(switchTime.real.value, YLoadRelaxed(other.switchTime.real.value));
     info = other.info;
     mode = other.mode;
     valueMode = other.valueMode;
@@ -298,7 +304,8 @@ void YMultiParameter::StartLearning(bool replace)
 
 double YMultiParameter::CurrentValue() const
 {
-    return (value.flags & YParameterFlag::Holding) != 0 ? value.real.rampValue : value.real.value;
+    return (YLoadRelaxed(value.flags) & YParameterFlag::Holding) != 0 ? YLoadRelaxed(value.real.rampValue)
+                                                                      : YLoadRelaxed(value.real.value);
 }
 
 YSynchronizer* YMultiParameter::ProcessingLock() const
@@ -322,7 +329,7 @@ bool YMultiParameter::Apply(bool sendAll)
         BusyScope& operator=(const BusyScope&) = delete;
         bool& flag;
     } running(busy);
-    double x0 = mode != YMultiParameterMode::Normal ? switchPosition : value.real.value;
+    double x0 = mode != YMultiParameterMode::Normal ? switchPosition : YLoadRelaxed(value.real.value);
     YMultiParameterTarget* first = targets.empty() ? nullptr : targets.front().get();
     for (const std::unique_ptr<YMultiParameterTarget>& t : targets) {
         if (!t->enabled)
@@ -331,7 +338,8 @@ bool YMultiParameter::Apply(bool sendAll)
         if (t->shapeEnabled)
             x = t->EvaluateShape(x);
         const YMultiParameterTarget* s = (t.get() != first && t->useFirstRange) ? first : t.get();
-        double y = YMultiParameterTransfer(2 * x - 1, s->value.real.value, s->maximum.real.value, s->range.real.value,
+        double y = YMultiParameterTransfer(2 * x - 1, YLoadRelaxed(s->value.real.value),
+                                           YLoadRelaxed(s->maximum.real.value), YLoadRelaxed(s->range.real.value),
                                            s->rangeMode, t->invert);
         if (owner != nullptr)
             owner->SetParameter(t->target, y, false);
@@ -346,8 +354,8 @@ double YMultiParameter::MapFirstTarget(double x)
     YMultiParameterTarget* t = FirstTarget();
     if (t->shapeEnabled)
         x = t->EvaluateShape(x);
-    return YMultiParameterTransfer(2 * x - 1, t->value.real.value, t->maximum.real.value, t->range.real.value,
-                                   t->rangeMode, t->invert);
+    return YMultiParameterTransfer(2 * x - 1, YLoadRelaxed(t->value.real.value), YLoadRelaxed(t->maximum.real.value),
+                                   YLoadRelaxed(t->range.real.value), t->rangeMode, t->invert);
 }
 
 YString YMultiParameter::ValueTextOf(double x)
@@ -378,7 +386,7 @@ YString YMultiParameter::ValueText()
 {
     switch (valueMode) {
     case YMultiParameterValueMode::Percents:
-        return YPercentToText(value.real.value);
+        return YPercentToText(YLoadRelaxed(value.real.value));
     case YMultiParameterValueMode::ByFirstParameter:
         return owner != nullptr ? owner->GetParameterValueName(FirstTarget()->target) : YString();
     default:
@@ -417,7 +425,7 @@ void YMultiParameter::ParseValueText(const YString& text)
         return;
     }
     auto holdProcessing = YScopedLock::YScopedLockOptional(ProcessingLock());
-    value.real.value = YParameterConversion::Clamp01(x);
+    YStoreRelaxed(value.real.value, YParameterConversion::Clamp01(x));
     Apply(true);
 }
 
@@ -429,11 +437,11 @@ void YMultiParameter::ValueConverter(YString& output, YParameterDescriptor& desc
         return;
     if (!input.IsEmpty()) {
         self->ParseValueText(input);
-        descriptor.real.value = self->value.real.value;
+        YStoreRelaxed(descriptor.real.value, YLoadRelaxed(self->value.real.value));
         output = YString();
         return;
     }
-    output = self->ValueTextOf(descriptor.real.value);
+    output = self->ValueTextOf(YLoadRelaxed(descriptor.real.value));
 }
 
 bool YMultiParameter::IsSwitchOn() const
@@ -456,7 +464,7 @@ void YMultiParameter::Press()
     } else if (mode == YMultiParameterMode::Trigger && switchDirection < 0) {
         switchDirection = 1.0;
     }
-    value.real.value = IsSwitchOn() ? 1.0 : 0.0;
+    YStoreRelaxed(value.real.value, IsSwitchOn() ? 1.0 : 0.0);
 }
 
 void YMultiParameter::AdvanceSwitch(int32_t samples)
@@ -469,7 +477,7 @@ void YMultiParameter::AdvanceSwitch(int32_t samples)
         if (!switching)
             return;
         // A glide shorter than one sample is a switch at once.
-        double span = switchTime.real.value * sampleRate;
+        double span = YLoadRelaxed(switchTime.real.value) * sampleRate;
         if (span >= 1)
             switchPosition += switchDirection * samples / span;
         else

@@ -34,7 +34,8 @@ struct YParameterRamp
             r.start = kept;
             r.step = (current - kept) / (frames > 0 ? frames : 1);
             r.ramps = true;
-            d.real.smoothedValue = current;
+            // Only the audio thread writes it; copies on other threads read it.
+            YStoreRelaxed(d.real.smoothedValue, current);
         } else {
             r.start = current;
         }

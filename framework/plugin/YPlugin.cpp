@@ -103,7 +103,7 @@ void YPlugin::SnapParameters()
     for (int32_t i = 0; i < n; ++i) {
         YParameterDescriptor* d = info.Parameter(i);
         if (d != nullptr && d->type == YParameterType::Real)
-            d->real.smoothedValue = d->real.value;
+            YStoreRelaxed(d->real.smoothedValue, YLoadRelaxed(d->real.value));
     }
 }
 

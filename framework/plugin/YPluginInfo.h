@@ -22,9 +22,9 @@ using YParameterTextConverter = void (*)(YString& output, YParameterDescriptor& 
 // accessed through these relaxed atomic accessors on both sides; on every
 // target they compile to plain loads and stores.
 template <typename T>
-inline T YLoadRelaxed(T& field)
+inline T YLoadRelaxed(const T& field)
 {
-    return std::atomic_ref<T>(field).load(std::memory_order_relaxed);
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
 }
 template <typename T>
 inline void YStoreRelaxed(T& field, T value)
@@ -88,8 +88,13 @@ constexpr uint32_t UpdatePending = 0x400;
 struct YParameterDescriptor
 {
     YParameterDescriptor() = default;
-    YParameterDescriptor(const YParameterDescriptor&) = default;
-    YParameterDescriptor& operator=(const YParameterDescriptor&) = default;
+    // Copies read the shared fields (flags and values) of the source as the
+    // other threads write them, relaxed and atomic. An assignment writes the
+    // shared fields the same way and leaves every other field that already
+    // holds the source's contents unwritten, so a load that assigns a
+    // descriptor of the same shape never races with a reader of its range.
+    YParameterDescriptor(const YParameterDescriptor& other);
+    YParameterDescriptor& operator=(const YParameterDescriptor& other);
 
     // Makes a real parameter: type 1, the texts, range and default (also the
     // value and the smoothed value), the format text and the converter.

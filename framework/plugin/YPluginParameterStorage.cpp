@@ -53,20 +53,20 @@ bool YPlugin::StoreParameters(YXmlItem& item)
         YString key = Key(*d);
         switch (d->type) {
         case YParameterType::Real:
-            item.SetAttributeDouble(key, d->real.value);
+            item.SetAttributeDouble(key, YLoadRelaxed(d->real.value));
             break;
         case YParameterType::Integer:
-            item.SetAttributeInt(key, d->integer.value);
+            item.SetAttributeInt(key, YLoadRelaxed(d->integer.value));
             break;
         case YParameterType::Enumeration:
-            item.SetAttribute(key + YString(EnumSuffix), ItemText(*d, d->enumeration.value));
+            item.SetAttribute(key + YString(EnumSuffix), ItemText(*d, YLoadRelaxed(d->enumeration.value)));
             break;
         case YParameterType::Boolean:
-            item.SetAttributeInt(key, d->boolean.value != 0 ? 1 : 0);
+            item.SetAttributeInt(key, YLoadRelaxed(d->boolean.value) != 0 ? 1 : 0);
             break;
         case YParameterType::Group:
             if (d->group.enable != nullptr)
-                item.SetAttributeInt(key, *d->group.enable != 0 ? 1 : 0);
+                item.SetAttributeInt(key, YLoadRelaxed(*d->group.enable) != 0 ? 1 : 0);
             break;
         case YParameterType::Text:
             item.SetAttribute(key, d->text);
@@ -95,12 +95,13 @@ bool YPlugin::LoadParameters(YXmlItem& item)
                                               : d->real.defaultValue;
             if (v != v)  // not a number: the default
                 v = d->real.defaultValue;
-            d->real.value = Limit(v, d->real.minimum, d->real.maximum);
+            YStoreRelaxed(d->real.value, Limit(v, d->real.minimum, d->real.maximum));
             break;
         }
         case YParameterType::Integer: {
             int64_t v = ReadInteger(item, key, d->integer.defaultValue);
-            d->integer.value = static_cast<int32_t>(Limit<int64_t>(v, d->integer.minimum, d->integer.maximum));
+            YStoreRelaxed(d->integer.value,
+                          static_cast<int32_t>(Limit<int64_t>(v, d->integer.minimum, d->integer.maximum)));
             break;
         }
         case YParameterType::Enumeration: {
@@ -108,27 +109,30 @@ bool YPlugin::LoadParameters(YXmlItem& item)
             if (item.HasAttribute(enumKey)) {
                 YString text = item.GetCachedAttribute();
                 d->enumeration.loadedByName = 1;
-                d->enumeration.value = d->enumeration.defaultIndex;
+                int32_t index = d->enumeration.defaultIndex;
                 for (int32_t k = 0; k < d->enumeration.count; ++k) {
                     if (YStringUtil::Equal(ItemText(*d, k), text)) {
-                        d->enumeration.value = k;
+                        index = k;
                         break;
                     }
                 }
+                YStoreRelaxed(d->enumeration.value, index);
             } else {
                 d->enumeration.loadedByName = 0;
                 int64_t v = ReadInteger(item, key, d->enumeration.defaultIndex);
                 int64_t last = d->enumeration.count > 0 ? d->enumeration.count - 1 : 0;
-                d->enumeration.value = static_cast<int32_t>(Limit<int64_t>(v, 0, last));
+                YStoreRelaxed(d->enumeration.value, static_cast<int32_t>(Limit<int64_t>(v, 0, last)));
             }
             break;
         }
         case YParameterType::Boolean:
-            d->boolean.value = static_cast<uint8_t>(ReadInteger(item, key, d->boolean.defaultValue) & 0xFF);
+            YStoreRelaxed(d->boolean.value,
+                          static_cast<uint8_t>(ReadInteger(item, key, d->boolean.defaultValue) & 0xFF));
             break;
         case YParameterType::Group:
             if (d->group.enable != nullptr)
-                *d->group.enable = static_cast<uint8_t>(ReadInteger(item, key, d->group.defaultValue) & 0xFF);
+                YStoreRelaxed(*d->group.enable,
+                              static_cast<uint8_t>(ReadInteger(item, key, d->group.defaultValue) & 0xFF));
             break;
         case YParameterType::Text:
             d->text = item.GetAttribute(key, YString());

@@ -91,10 +91,11 @@ bool ParameterSignalGeneratorT<Base>::Write(int32_t local, double x)
         return false;
     x = Clamp01(x);
     switch (local) {
-    case 0: g->shape = ShapePositions * x; break;
-    case 1: g->envelopeDepth = x; break;
-    case 2: g->stepDepth = x; break;
-    default: g->smoothness = x; break;
+    // Under the effect lock; read relaxed by the texts and the host's reads.
+    case 0: YStoreRelaxed(g->shape, ShapePositions * x); break;
+    case 1: YStoreRelaxed(g->envelopeDepth, x); break;
+    case 2: YStoreRelaxed(g->stepDepth, x); break;
+    default: YStoreRelaxed(g->smoothness, x); break;
     }
     return true;
 }
@@ -131,14 +132,14 @@ void ParameterSignalGeneratorT<Base>::EndRampWrites()
 template <class Base>
 double ParameterSignalGeneratorT<Base>::GetValue(int32_t local)
 {
-    const YSignalGenerator* g = this->GetObject();
+    YSignalGenerator* g = this->GetObject();
     if (g == nullptr)
         return 0.0;
     switch (local) {
-    case 0: return g->shape / ShapePositions;
-    case 1: return g->envelopeDepth;
-    case 2: return g->stepDepth;
-    case 3: return g->smoothness;
+    case 0: return YLoadRelaxed(g->shape) / ShapePositions;
+    case 1: return YLoadRelaxed(g->envelopeDepth);
+    case 2: return YLoadRelaxed(g->stepDepth);
+    case 3: return YLoadRelaxed(g->smoothness);
     default: return 0.0;
     }
 }

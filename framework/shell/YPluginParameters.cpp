@@ -269,7 +269,7 @@ YControl* YPluginParameters::AddGroup(YParameterDescriptor& d, int32_t index, YC
     d.groupControl = group;
     group->SetCaption(d.name, SmallCaption);
     group->SetFlag(FlagCollapsable, collapsibleGroups || (d.options & YParameterOption::Collapsible) != 0);
-    if ((d.flags & YParameterFlag::JoinsGroups) != 0 && previous != nullptr) {
+    if ((YLoadRelaxed(d.flags) & YParameterFlag::JoinsGroups) != 0 && previous != nullptr) {
         // The group before leads: its caption collapses both.
         previous->SetFlag(FlagCollapsable, false);
         group->JoinCollapseGroup(previous);
@@ -315,9 +315,10 @@ void YPluginParameters::Build()
     YLayoutSide* row = nullptr;
     for (int32_t index = 0; index < count; ++index) {
         YParameterDescriptor* d = info.Parameter(index);
-        if (d == nullptr || d->type != YParameterType::Group || (d->flags & YParameterFlag::Hidden) != 0)
+        if (d == nullptr || d->type != YParameterType::Group ||
+            (YLoadRelaxed(d->flags) & YParameterFlag::Hidden) != 0)
             continue;
-        if ((d->flags & YParameterFlag::JoinsGroups) != 0) {
+        if ((YLoadRelaxed(d->flags) & YParameterFlag::JoinsGroups) != 0) {
             current = new YContainer(groupArea, "MainContainer");
             row = new YLayoutTop(groupArea);
             row->AddControl(current);
@@ -329,12 +330,13 @@ void YPluginParameters::Build()
 
     for (int32_t index = 0; index < count; ++index) {
         YParameterDescriptor* d = info.Parameter(index);
-        if (d == nullptr || d->type == YParameterType::None || (d->flags & YParameterFlag::Hidden) != 0)
+        if (d == nullptr || d->type == YParameterType::None ||
+            (YLoadRelaxed(d->flags) & YParameterFlag::Hidden) != 0)
             continue;
         if (d->type == YParameterType::Group) {
             if (openGroup != nullptr)
                 openGroup->ComputeMinimalSizes();
-            const bool joins = (d->flags & YParameterFlag::JoinsGroups) != 0;
+            const bool joins = (YLoadRelaxed(d->flags) & YParameterFlag::JoinsGroups) != 0;
             if (!joins || row == nullptr)
                 row = new YLayoutTop(groupArea);
             YControl* group = AddGroup(*d, index, joins && current != groupArea ? current : nullptr);
@@ -362,7 +364,7 @@ void YPluginParameters::Build()
                 auto* text = new YStatic(current, d->name + YString("Label"), YContent(d->name), false);
                 text->SetLayoutRatio(0, text->GetLayoutRatioY());
                 text->SetLayoutBorder(LabelBorder, text->GetLayoutBorderY());
-                if ((d->flags & YParameterFlag::BoldLabel) != 0)
+                if ((YLoadRelaxed(d->flags) & YParameterFlag::BoldLabel) != 0)
                     text->SetFont(YStdFontBold);
                 control->SetEnabledPartner(text);
                 grid->AppendControl(text);

@@ -12,6 +12,7 @@
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -63,10 +64,26 @@ YButton::YButton(YControl* parent, const YString& identifier, Kind kind) : YButt
     modalValue = entry.modalValue;
 }
 
+namespace {
+
+// A bound switch may be a plug-in parameter that another thread sets: read
+// and written relaxed.
+bool LoadSwitched(const bool* variable)
+{
+    return std::atomic_ref<bool>(*const_cast<bool*>(variable)).load(std::memory_order_relaxed);
+}
+
+void StoreSwitched(bool* variable, bool on)
+{
+    std::atomic_ref<bool>(*variable).store(on, std::memory_order_relaxed);
+}
+
+} // namespace
+
 YString YButton::GetContentText() const
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-    return usesSwitchedContent && *switchedVariable ? switchedText : text;
+    return usesSwitchedContent && LoadSwitched(switchedVariable) ? switchedText : text;
 }
 
 void YButton::SetText(const YString& newText)
@@ -81,7 +98,7 @@ void YButton::SetText(const YString& newText)
 bool YButton::IsSwitched() const
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-    return ring != nullptr ? *ring == switchedValue : *switchedVariable;
+    return ring != nullptr ? *ring == switchedValue : LoadSwitched(switchedVariable);
 }
 
 void YButton::SetSwitched(bool switched)
@@ -89,9 +106,9 @@ void YButton::SetSwitched(bool switched)
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     if (ring == nullptr)
     {
-        if (*switchedVariable != switched)
+        if (LoadSwitched(switchedVariable) != switched)
         {
-            *switchedVariable = switched;
+            StoreSwitched(switchedVariable, switched);
             Invalidate();
         }
         return;
@@ -132,14 +149,14 @@ void YButton::SetUnswitchedValue(int32_t value)
 void YButton::SetSwitchedVariable(const YValueRef<bool>& binding)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
-    const bool before = *switchedVariable;
+    const bool before = LoadSwitched(switchedVariable);
     if (!binding.IsSelfContained())
         switchedVariable = binding.target;
     else if (binding.set)
-        *switchedVariable = binding.Number();
+        StoreSwitched(switchedVariable, binding.Number());
     else
         switchedVariable = &ownSwitched;
-    if (*switchedVariable != before)
+    if (LoadSwitched(switchedVariable) != before)
         Invalidate();
 }
 

@@ -10,6 +10,7 @@
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
+#include <atomic>
 
 YCheckBox::YCheckBox(YControl* parent, const YString& identifier, const YString& text,
                      const YValueRef<int8_t>& binding)
@@ -24,8 +25,14 @@ YCheckBox::YCheckBox(YControl* parent, const YString& identifier, const YString&
         stateVariable = binding.target;
     else if (binding.set)
         ownState = binding.Number();
-    *stateVariable = static_cast<int8_t>(Limited(*stateVariable));
-    defaultState = *stateVariable;
+    // A bound state may be a plug-in parameter another thread sets: read
+    // relaxed, written only when out of range.
+    std::atomic_ref<int8_t> state(*stateVariable);
+    const int8_t initial = state.load(std::memory_order_relaxed);
+    const auto limited = static_cast<int8_t>(Limited(initial));
+    if (limited != initial)
+        state.store(limited, std::memory_order_relaxed);
+    defaultState = limited;
 }
 
 YCheckBox::~YCheckBox()

@@ -30,7 +30,7 @@ void YLoudnessWindow::SetLength(int32_t n)
     length = std::max(n, 1);
     ClearRing(ring, length);
     position = 0;
-    sum = 0.0;
+    Publish(0.0);
     scale = 1.0 / length;
 }
 
@@ -38,19 +38,21 @@ void YLoudnessWindow::Clear()
 {
     ClearRing(ring, length);
     position = 0;
-    sum = 0.0;
+    Publish(0.0);
 }
 
 void YLoudnessWindow::Push(const float* x, int32_t n)
 {
     float* r = ring.Items();
     if (n < length) {
+        double s = sum;
         for (int32_t i = 0; i < n; ++i) {
-            sum -= r[position];
+            s -= r[position];
             r[position] = x[i] * x[i];
-            sum += r[position];
+            s += r[position];
             position = (position + 1) % length;
         }
+        Publish(s);
         return;
     }
     const float* last = x + (n - length);
@@ -59,7 +61,7 @@ void YLoudnessWindow::Push(const float* x, int32_t n)
         r[i] = last[i] * last[i];
         total += r[i];
     }
-    sum = total;
+    Publish(total);
     position = 0;
 }
 
@@ -70,11 +72,13 @@ void YLoudnessWindow::AdvanceSilence(int64_t n)
         return;
     }
     float* r = ring.Items();
+    double s = sum;
     for (int64_t i = 0; i < n; ++i) {
-        sum -= r[position];
+        s -= r[position];
         r[position] = 0.0f;
         position = (position + 1) % length;
     }
+    Publish(s);
 }
 
 YLoudnessMeterITU1770::YLoudnessMeterITU1770() = default;

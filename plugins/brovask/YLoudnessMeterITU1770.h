@@ -6,6 +6,7 @@
 #include "framework/dsp/YIIRStage.h"
 #include "framework/dsp/YMeterGroup.h"
 
+#include <atomic>
 #include <cstdint>
 
 // Running mean square over the last n samples, kept as a ring of squares.
@@ -20,8 +21,13 @@ public:
     void Clear();
     void Push(const float* samples, int32_t count);
     void AdvanceSilence(int64_t count);
-    double MeanSquare() const { return sum * scale; }
+    // The display reads the sum while the audio thread moves it (relaxed).
+    double MeanSquare() const
+    {
+        return std::atomic_ref<double>(const_cast<double&>(sum)).load(std::memory_order_relaxed) * scale;
+    }
     int32_t Length() const { return length; }
+    void Publish(double s) { std::atomic_ref<double>(sum).store(s, std::memory_order_relaxed); }
 
     int32_t position = 0;
     double sum = 0.0;

@@ -124,15 +124,15 @@ void CadruneAudioEffectPlugin::Update()
     if (sampleRate < 1)
         return;
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
-    const double highPassHz = std::pow(10.0, parameters[HighPassFrequency].real.value);
-    const double lowPassHz = std::pow(10.0, parameters[LowPassFrequency].real.value);
+    const double highPassHz = std::pow(10.0, YLoadRelaxed(parameters[HighPassFrequency].real.value));
+    const double lowPassHz = std::pow(10.0, YLoadRelaxed(parameters[LowPassFrequency].real.value));
     bandFilter = !(AtDefault(highPassHz, kDefaultHighPass) && AtDefault(lowPassHz, kDefaultLowPass));
     if (bandFilter) {
-        const double r = parameters[Resonance].real.value;
+        const double r = YLoadRelaxed(parameters[Resonance].real.value);
         DesignLowPass(lowPass, lowPassHz, r, sampleRate);
         DesignHighPass(highPass, highPassHz, r, sampleRate);
     }
-    const int32_t n = std::max(1, static_cast<int32_t>(parameters[Delay].real.value * sampleRate));
+    const int32_t n = std::max(1, static_cast<int32_t>(YLoadRelaxed(parameters[Delay].real.value) * sampleRate));
     for (auto& line : delays)
         line.Resize(n);
 }
@@ -175,8 +175,8 @@ void CadruneAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
                 std::memmove(outputs[c], inputs[c], sizeof(float) * static_cast<size_t>(frames));
         return;
     }
-    const float k = static_cast<float>(parameters[Depth].real.value);
-    const float kd = static_cast<float>(parameters[DelayDepth].real.value);
+    const float k = static_cast<float>(YLoadRelaxed(parameters[Depth].real.value));
+    const float kd = static_cast<float>(YLoadRelaxed(parameters[DelayDepth].real.value));
     const bool delayed = std::fabs(kd) >= 1e-20f;
     if (bandFilter) {
         if (delayed)

@@ -135,7 +135,7 @@ void GorvethAudioEffectPlugin::OnParameterChanged(int32_t index)
 
 void GorvethAudioEffectPlugin::UpdateModeDependence()
 {
-    const bool active = parameters[Mode].enumeration.value < DisabledMode;
+    const bool active = YLoadRelaxed(parameters[Mode].enumeration.value) < DisabledMode;
     if (active == YParameterEnabled(parameters[Threshold]))
         return;
     YSetParameterEnabled(parameters[Threshold], active);
@@ -149,7 +149,7 @@ void GorvethAudioEffectPlugin::Update()
     if (sampleRate <= 0)
         return;
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
-    const int32_t mode = std::clamp(parameters[Mode].enumeration.value, 0, DisabledMode);
+    const int32_t mode = std::clamp(YLoadRelaxed(parameters[Mode].enumeration.value), 0, DisabledMode);
     saturationOn = mode < DisabledMode;
     const double threshold = YParameterRamp::Current(parameters[Threshold]);
     saturator.SetShape(static_cast<uint32_t>(mode), threshold * threshold);
@@ -231,7 +231,7 @@ void GorvethAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
                 std::copy(inputs[c], inputs[c] + frames, outputs[c]);
     }
 
-    if (harmonicsOn != 0) {
+    if (YLoadRelaxed(harmonicsOn) != 0) {
         auto weight = [&](int32_t index) { return wet.start * YParameterRamp::Current(parameters[index]); };
         const double g = std::pow(10.0, 0.05 * YParameterRamp::Current(parameters[HarmonicsGain]));
         // The clipper comes last, as the section's help says: what the
@@ -284,8 +284,10 @@ bool GorvethAudioEffectPlugin::LoadParameters(YXmlItem& item)
 {
     const bool result = YPlugin::LoadParameters(item);
     YParameterDescriptor& gain = parameters[Gain];
-    if (YString::ToInt64(item.GetAttribute("halfgain", "1")) != 0 && std::fabs(gain.real.value) >= kTolerance) {
-        gain.real.value = std::clamp(gain.real.value * 2.0, gain.real.minimum, gain.real.maximum);
+    if (YString::ToInt64(item.GetAttribute("halfgain", "1")) != 0 &&
+        std::fabs(YLoadRelaxed(gain.real.value)) >= kTolerance) {
+        YStoreRelaxed(gain.real.value,
+                      std::clamp(YLoadRelaxed(gain.real.value) * 2.0, gain.real.minimum, gain.real.maximum));
         Update();
     }
     UpdateModeDependence();

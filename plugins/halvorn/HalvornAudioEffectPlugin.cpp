@@ -59,14 +59,14 @@ const char* const kCharacterNames[Self::CharacterCount] = {"Clean", "Soft", "Rou
 void ShiftConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
 {
     if (input.IsEmpty()) {
-        const double hertz = Self::ShiftHertz(d.real.value);
+        const double hertz = Self::ShiftHertz(YLoadRelaxed(d.real.value));
         output = hertz < 0 ? YString("-") + YFrequencyToText(-hertz) : YFrequencyToText(hertz);
         return;
     }
     output = YString();
     const double hertz = YString::ToDouble(input);
     if (std::isfinite(hertz))
-        d.real.value = std::clamp(Self::ShiftValue(hertz), d.real.minimum, d.real.maximum);
+        YStoreRelaxed(d.real.value, std::clamp(Self::ShiftValue(hertz), d.real.minimum, d.real.maximum));
 }
 
 const YEffectRealRow kRows[] = {

@@ -41,7 +41,7 @@ const char* const kKneeModes[] = {"Hard", "Linear", "Soft"};
 
 void RMSLengthText(YString& output, YParameterDescriptor& d, const YString& input, intptr_t context)
 {
-    if (input.IsEmpty() && d.real.value <= kPeakLength) {
+    if (input.IsEmpty() && YLoadRelaxed(d.real.value) <= kPeakLength) {
         output = "Peak";
         return;
     }
@@ -175,10 +175,10 @@ KelvoraGainComputer::Settings KelvoraAudioEffectPlugin::CurrentSettings() const
     s.rmsLength = value(RMSLength);
     s.threshold = value(Threshold);
     s.ratio = value(Ratio);
-    s.kneeMode = std::clamp(parameters[KneeModeParameter].enumeration.value, 0, 2);
+    s.kneeMode = std::clamp(YLoadRelaxed(parameters[KneeModeParameter].enumeration.value), 0, 2);
     s.kneeSize = value(KneeSize);
-    s.maximize = parameters[Maximize].boolean.value != 0;
-    s.customShape = parameters[CustomShape].boolean.value != 0;
+    s.maximize = YLoadRelaxed(parameters[Maximize].boolean.value) != 0;
+    s.customShape = YLoadRelaxed(parameters[CustomShape].boolean.value) != 0;
     return s;
 }
 
@@ -309,7 +309,7 @@ void KelvoraAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
             peak = std::max(peak, YVectorPeak(outputs[c], frames));
         UpdateLevelMeters(peak, frames);
         // The level graph's lines at the square roots of the envelopes.
-        const int32_t lines = parameters[LinkChannels].boolean.value != 0 ? 1 : n;
+        const int32_t lines = YLoadRelaxed(parameters[LinkChannels].boolean.value) != 0 ? 1 : n;
         for (int32_t c = 0; c < lines; ++c)
             levelGraph.SetValue(c, std::sqrt(GetDetector(c).e));
         levelGraph.SetCount(SimpleGain() ? 0 : lines);
@@ -327,7 +327,7 @@ void KelvoraAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
     }
 
     const bool filtered = lowPassActive || highPassActive;
-    const bool linked = parameters[LinkChannels].boolean.value != 0;
+    const bool linked = YLoadRelaxed(parameters[LinkChannels].boolean.value) != 0;
     // One span: the gain from the detector signal applied to the input.
     auto span = [&](float** in, const float* const* detector, float** out, int32_t count) {
         auto run = [&](auto gain) {
@@ -391,7 +391,7 @@ void KelvoraAudioEffectPlugin::Skip(int32_t frames)
             d = Detector();
         }
     };
-    if (parameters[LinkChannels].boolean.value != 0) {
+    if (YLoadRelaxed(parameters[LinkChannels].boolean.value) != 0) {
         if (GetDetector(0).e >= 1e-20) {
             decay(GetDetector(0));
         } else {
@@ -437,7 +437,7 @@ void KelvoraAudioEffectPlugin::ResetCustomShape()
 
 void KelvoraAudioEffectPlugin::SyncCustomShape()
 {
-    const bool custom = parameters[CustomShape].boolean.value != 0;
+    const bool custom = YLoadRelaxed(parameters[CustomShape].boolean.value) != 0;
     const auto show = [](YGraph& g, uint32_t bits, bool on) { g.flags = on ? g.flags | bits : g.flags & ~bits; };
     show(shapeGraph, YGraph::Enabled | YGraph::Visible, custom);
     show(functionGraph, YGraph::Visible, !custom);
@@ -474,7 +474,7 @@ void KelvoraAudioEffectPlugin::ShowLevelMeters()
 
 double KelvoraAudioEffectPlugin::MaximumEnvelope()
 {
-    if (parameters[LinkChannels].boolean.value != 0)
+    if (YLoadRelaxed(parameters[LinkChannels].boolean.value) != 0)
         return GetDetector(0).e;
     double e = 0.0;
     for (int32_t c = 0; c < MaximumChannels; ++c)
@@ -528,20 +528,21 @@ bool KelvoraAudioEffectPlugin::LoadParameters(YXmlItem& item)
 
     // States of versions whose gain counted half.
     YParameterDescriptor& gain = parameters[Gain];
-    if (AttributeSwitch(item, "halfgain", "1") && std::fabs(gain.real.value) >= kTolerance) {
-        gain.real.value = std::clamp(gain.real.value * 2.0, gain.real.minimum, gain.real.maximum);
+    if (AttributeSwitch(item, "halfgain", "1") && std::fabs(YLoadRelaxed(gain.real.value)) >= kTolerance) {
+        YStoreRelaxed(gain.real.value,
+                      std::clamp(YLoadRelaxed(gain.real.value) * 2.0, gain.real.minimum, gain.real.maximum));
         Update();
     }
     // States of versions whose ratio applied to linear amplitude: the ratio
     // that gives the same output at 0 dBFS. A threshold of 0 dBFS has no
     // such ratio (and nothing to convert: the curve is the identity).
     YParameterDescriptor& ratio = parameters[Ratio];
-    const double T = parameters[Threshold].real.value * parameters[Threshold].real.value;
+    const double T = YLoadRelaxed(parameters[Threshold].real.value) * YLoadRelaxed(parameters[Threshold].real.value);
     if (AttributeSwitch(item, "amplituderatio", "1") && T < kLegacyThresholdLimit) {
-        const double r = 1.0 / ratio.real.value;
+        const double r = 1.0 / YLoadRelaxed(ratio.real.value);
         const double J = T + r * (1.0 - T);
         const double K = 1.0 - 20.0 * std::log10(J) / (20.0 * std::log10(T));
-        ratio.real.value = std::clamp(1.0 / K, ratio.real.minimum, ratio.real.maximum);
+        YStoreRelaxed(ratio.real.value, std::clamp(1.0 / K, ratio.real.minimum, ratio.real.maximum));
         Update();
     }
     return result;

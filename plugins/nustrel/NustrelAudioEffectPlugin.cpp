@@ -49,11 +49,11 @@ const char* const kExpressionHelp =
 void PanConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
 {
     if (input.IsEmpty()) {
-        output = YPanToText(d.real.value);
+        output = YPanToText(YLoadRelaxed(d.real.value));
         return;
     }
     output = YString();
-    d.real.value = std::clamp(YString::ToDouble(input) / 100.0, d.real.minimum, d.real.maximum);
+    YStoreRelaxed(d.real.value, std::clamp(YString::ToDouble(input) / 100.0, d.real.minimum, d.real.maximum));
 }
 
 struct RealRow
@@ -271,7 +271,7 @@ void NustrelAudioEffectPlugin::SetSwitch(int32_t index, bool on)
     if (d.type == YParameterType::Group && d.group.enable != nullptr)
         *d.group.enable = on ? 1 : 0;
     else if (d.type == YParameterType::Boolean)
-        d.boolean.value = on ? 1 : 0;
+        YStoreRelaxed(d.boolean.value, static_cast<uint8_t>(on ? 1 : 0));
 }
 
 int32_t NustrelAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
@@ -315,7 +315,7 @@ void NustrelAudioEffectPlugin::Update()
     // held when it was switched off.
     const bool wasActive = delayActive;
     delayActive = false;
-    if (delayOn != 0) {
+    if (YLoadRelaxed(delayOn) != 0) {
         // The lines are sized once, when the panel is switched on at this
         // rate, for the longest delay the parameters allow: a length change
         // (automation) then moves the read point only, with no allocation
@@ -325,7 +325,7 @@ void NustrelAudioEffectPlugin::Update()
             if (delays[c].Size() != capacity)
                 delays[c].Resize(capacity);
         const double time = std::floor(rate * Value(DelayMilliseconds) + 0.5);
-        const int64_t total = static_cast<int64_t>(time) + parameters[DelaySamples].integer.value;
+        const int64_t total = static_cast<int64_t>(time) + YLoadRelaxed(parameters[DelaySamples].integer.value);
         if (total >= 1) {
             delayActive = true;
             delayLength = static_cast<int32_t>(std::min<int64_t>(total, capacity));
@@ -336,7 +336,7 @@ void NustrelAudioEffectPlugin::Update()
         }
     }
 
-    rmsActive = rmsOn != 0;
+    rmsActive = YLoadRelaxed(rmsOn) != 0;
     if (rmsActive) {
         const double length = Value(RMSLength) * rate;
         rmsMemory = std::fabs(length) < 1e-50 ? 0.0 : std::exp(-1.0 / length);
@@ -345,7 +345,7 @@ void NustrelAudioEffectPlugin::Update()
         rmsHold = std::fabs(holdTime) < 1e-50 ? 0.0 : std::exp(-1.0 / holdTime);
     }
 
-    envelopeActive = envelopeOn != 0;
+    envelopeActive = YLoadRelaxed(envelopeOn) != 0;
     if (envelopeActive) {
         auto factor = [rate](double seconds) {
             const double t = seconds * rate;
@@ -362,7 +362,7 @@ void NustrelAudioEffectPlugin::Update()
     bool same = compiled && text.Length() == compiledText.Length();
     for (int32_t k = 0; same && k < text.Length(); ++k)
         same = text.UnitAt(k) == compiledText.UnitAt(k);
-    if (expressionOn == 0) {
+    if (YLoadRelaxed(expressionOn) == 0) {
         expressionActive = false;
     } else if (!same) {
         expression.reset();
@@ -375,7 +375,7 @@ void NustrelAudioEffectPlugin::Update()
         }
         BindPrograms();
     }
-    expressionActive = expressionOn != 0 && expression != nullptr;
+    expressionActive = YLoadRelaxed(expressionOn) != 0 && expression != nullptr;
 }
 
 void NustrelAudioEffectPlugin::BindPrograms()
@@ -421,9 +421,9 @@ int32_t NustrelAudioEffectPlugin::GetTailSize()
     int64_t tail = 0;
     if (delayActive)
         tail += delayLength;
-    if (dcBlockerOn != 0)
+    if (YLoadRelaxed(dcBlockerOn) != 0)
         tail += DCBlockerTail;
-    if (rmsOn != 0)
+    if (YLoadRelaxed(rmsOn) != 0)
         tail += static_cast<int64_t>(4.0 * sampleRate * (Value(RMSLength) + Value(RMSHold)));
     if (envelopeActive)
         tail += static_cast<int64_t>(4.0 * sampleRate * (Value(Attack) + Value(Release)));
@@ -437,15 +437,15 @@ void NustrelAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
     ApplyVolumeAndPanorama(inputs, outputs, frames);
     ApplyGain(outputs, frames);
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
-    if (dcBlockerOn != 0)
+    if (YLoadRelaxed(dcBlockerOn) != 0)
         ApplyDCBlocker(outputs, frames);
-    if (parameters[InvertLeft].boolean.value != 0)
+    if (YLoadRelaxed(parameters[InvertLeft].boolean.value) != 0)
         for (int32_t k = 0; k < frames; ++k)
             outputs[0][k] = -outputs[0][k];
-    if (parameters[InvertRight].boolean.value != 0 && channelCount >= 2)
+    if (YLoadRelaxed(parameters[InvertRight].boolean.value) != 0 && channelCount >= 2)
         for (int32_t k = 0; k < frames; ++k)
             outputs[1][k] = -outputs[1][k];
-    if (parameters[SwapLeftRight].boolean.value != 0 && channelCount >= 2)
+    if (YLoadRelaxed(parameters[SwapLeftRight].boolean.value) != 0 && channelCount >= 2)
         std::swap_ranges(outputs[0], outputs[0] + frames, outputs[1]);
     if (delayActive)
         for (int32_t c = 0; c < channelCount; ++c)
@@ -461,11 +461,11 @@ void NustrelAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
         ApplyRMS(outputs, frames);
     if (envelopeActive)
         ApplyEnvelope(outputs, frames);
-    if (mathOn != 0)
+    if (YLoadRelaxed(mathOn) != 0)
         ApplyMath(outputs, frames);
     if (expressionActive && expression != nullptr)
         ApplyExpression(outputs, frames);
-    if (channelCount == 2 && coderOn != 0)
+    if (channelCount == 2 && YLoadRelaxed(coderOn) != 0)
         ApplyCoder(outputs, frames);
 }
 
@@ -536,7 +536,8 @@ void NustrelAudioEffectPlugin::ApplyGain(float** outputs, int32_t frames)
 void NustrelAudioEffectPlugin::ApplyDCBlocker(float** outputs, int32_t frames)
 {
     const float r = static_cast<float>(0.995 + 0.004 * Value(DCBlockerQuality));
-    const int32_t stages = std::clamp(parameters[DCBlockerAttenuation].enumeration.value, 0, DCBlockerStages - 1) + 1;
+    const int32_t stages =
+        std::clamp(YLoadRelaxed(parameters[DCBlockerAttenuation].enumeration.value), 0, DCBlockerStages - 1) + 1;
     for (int32_t c = 0; c < channelCount; ++c) {
         for (int32_t s = 0; s < stages; ++s) {
             float xPrev = dcInput[c][s], yPrev = dcOutput[c][s];
@@ -599,7 +600,7 @@ void NustrelAudioEffectPlugin::ApplyMath(float** outputs, int32_t frames)
             for (int32_t k = 0; k < frames; ++k)
                 outputs[c][k] += v;
     }
-    const int32_t base = std::clamp(parameters[Base].enumeration.value, 0, 2);
+    const int32_t base = std::clamp(YLoadRelaxed(parameters[Base].enumeration.value), 0, 2);
     const double bases[] = {2.0, 2.718281828459045, 10.0};
     const double scales[] = {1.0 / std::log(2.0), 1.0, 1.0 / std::log(10.0)};
     const YParameterRamp exp = YParameterRamp::Next(parameters[Exp], frames);
@@ -689,7 +690,7 @@ void NustrelAudioEffectPlugin::ApplyCoder(float** outputs, int32_t frames)
 {
     float* l = outputs[0];
     float* r = outputs[1];
-    const int32_t mode = parameters[CoderMode].enumeration.value;
+    const int32_t mode = YLoadRelaxed(parameters[CoderMode].enumeration.value);
     for (int32_t k = 0; k < frames; ++k) {
         const float a = l[k], b = r[k];
         switch (mode) {

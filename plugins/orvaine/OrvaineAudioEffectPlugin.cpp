@@ -81,7 +81,7 @@ void OrvaineAudioEffectPlugin::DepthConverter(YString& output, YParameterDescrip
                                               intptr_t)
 {
     if (input.IsEmpty()) {
-        const double depth = d.real.value;
+        const double depth = YLoadRelaxed(d.real.value);
         const double wet = std::clamp(depth, -1.0, 1.0) * 100;
         const double dry = std::min(1.0, 2 - std::fabs(depth)) * 100;
         output = YString::FromDouble(wet, 2) + YString("% wet, ") + YString::FromDouble(dry, 2) + YString("% dry");
@@ -90,7 +90,7 @@ void OrvaineAudioEffectPlugin::DepthConverter(YString& output, YParameterDescrip
     output = YString();
     const double value = YString::ToDouble(input) * 0.01;
     if (std::isfinite(value))
-        d.real.value = std::clamp(value, d.real.minimum, d.real.maximum);
+        YStoreRelaxed(d.real.value, std::clamp(value, d.real.minimum, d.real.maximum));
 }
 
 OrvaineAudioEffectPlugin::OrvaineAudioEffectPlugin()
@@ -185,7 +185,8 @@ bool OrvaineAudioEffectPlugin::LoadParameters(YXmlItem& item)
     if (item.HasAttribute("parameterRange")) {
         const double legacy = YString::ToDouble(item.GetCachedAttribute()) * kLegacyRangeFactor;
         YParameterDescriptor& range = parameters[Range];
-        range.real.value = std::isfinite(legacy) ? std::clamp(legacy, range.real.minimum, range.real.maximum) : 0.0;
+        YStoreRelaxed(range.real.value,
+                      std::isfinite(legacy) ? std::clamp(legacy, range.real.minimum, range.real.maximum) : 0.0);
         Update();
     }
     return loaded;

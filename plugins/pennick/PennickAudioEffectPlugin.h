@@ -68,7 +68,8 @@ private:
 
     YParameterDescriptor parameters[ParameterCount];
     YSpecialParameterDescriptor shapeParameters[OscillatorCount];
-    YSignalGenerator generators[OscillatorCount];
+    // Rendered under the effect lock that Process reads them under.
+    YSignalGenerator generators[OscillatorCount]{YSignalGenerator(EffectLock()), YSignalGenerator(EffectLock())};
     // The shape editors while the editor is open (owned by the editor).
     void* editors[OscillatorCount] = {};
     uint8_t captionSwitches[OscillatorCount] = {};

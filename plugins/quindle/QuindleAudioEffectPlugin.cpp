@@ -37,10 +37,10 @@ template class QuindleProcessorPlugin<QuindleAudioEffectPlugin, 6, 0, 0>;
 void QuindleAudioEffectPlugin::PercentConverter(YString& output, YParameterDescriptor& d, const YString& input,
                                                 intptr_t)
 {
-    double value = d.real.value;
+    double value = YLoadRelaxed(d.real.value);
     YPercentTextValue(output, value, input);
     if (!input.IsEmpty())
-        d.real.value = std::clamp(value, d.real.minimum, d.real.maximum);
+        YStoreRelaxed(d.real.value, std::clamp(value, d.real.minimum, d.real.maximum));
 }
 
 QuindleAudioEffectPlugin::QuindleAudioEffectPlugin()
@@ -175,7 +175,7 @@ void QuindleAudioEffectPlugin::Update()
     auto hold = YScopedLock::YScopedLockOptional(processing);
     engine.lock = processing;
     engine.sampleRate = sampleRate;
-    engine.dryWet = static_cast<float>(parameters[DryWet].real.value);
+    engine.dryWet = static_cast<float>(YLoadRelaxed(parameters[DryWet].real.value));
     engine.adapter.FillCache();
     engine.Update();
 }

@@ -75,8 +75,8 @@ public:
     int32_t GetTailSize() override;
 
     // Read by the engine while it processes.
-    double GainDb() const { return parameters[Gain].real.value; }
-    double SoftSaturationAmount() const { return parameters[SoftSaturation].real.value; }
+    double GainDb() const { return YLoadRelaxed(parameters[Gain].real.value); }
+    double SoftSaturationAmount() const { return YLoadRelaxed(parameters[SoftSaturation].real.value); }
     // The analyser takes the inputs (pre) or the outputs (post), as its
     // "Pre" setting says.
     void FeedAnalyzer(float** channels, int32_t frames, int32_t count, bool pre);

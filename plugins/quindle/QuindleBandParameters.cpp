@@ -45,14 +45,16 @@ template <int32_t N, int32_t R1, int32_t R2, int32_t R3, class Filter, class Typ
 double QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::ToNormalised(const BandPoint& b,
                                                                                      int32_t parameter)
 {
+    // The band's fields change under the processing lock and are read
+    // without it here: relaxed on both sides.
     switch (parameter) {
-    case Enable: return b.enabled ? 1.0 : 0.0;
-    case Frequency: return (b.frequency - QuindleBand::MinimumFrequencyLog) / kFrequencySpan;
-    case Gain: return (b.gain + QuindleBand::MaximumGain) / kGainSpan;
-    case Q: return b.width;
-    case FilterType: return double(b.type) / (QuindleBand::TypeCount - 1);
-    case Harmonics: return (b.harmonicsDepth + 1.0) / 2.0;
-    case HarmonicsSemitones: return (b.harmonicsSemitones - kSemitonesMinimum) / kSemitonesSpan;
+    case Enable: return YLoadRelaxed(b.enabled) ? 1.0 : 0.0;
+    case Frequency: return (YLoadRelaxed(b.frequency) - QuindleBand::MinimumFrequencyLog) / kFrequencySpan;
+    case Gain: return (YLoadRelaxed(b.gain) + QuindleBand::MaximumGain) / kGainSpan;
+    case Q: return YLoadRelaxed(b.width);
+    case FilterType: return double(YLoadRelaxed(b.type)) / (QuindleBand::TypeCount - 1);
+    case Harmonics: return (YLoadRelaxed(b.harmonicsDepth) + 1.0) / 2.0;
+    case HarmonicsSemitones: return (YLoadRelaxed(b.harmonicsSemitones) - kSemitonesMinimum) / kSemitonesSpan;
     default: return 0.0;
     }
 }
@@ -63,13 +65,13 @@ void QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::FromNormal
 {
     x = Clamp01(x);
     switch (parameter) {
-    case Enable: b.enabled = x >= 0.5; break;
-    case Frequency: b.frequency = QuindleBand::MinimumFrequencyLog + kFrequencySpan * x; break;
-    case Gain: b.gain = kGainSpan * x - QuindleBand::MaximumGain; break;
-    case Q: b.width = x; break;
-    case FilterType: b.type = TypeOfNormalised(x); break;
-    case Harmonics: b.harmonicsDepth = 2.0 * x - 1.0; break;
-    case HarmonicsSemitones: b.harmonicsSemitones = kSemitonesSpan * x + kSemitonesMinimum; break;
+    case Enable: YStoreRelaxed(b.enabled, x >= 0.5); break;
+    case Frequency: YStoreRelaxed(b.frequency, QuindleBand::MinimumFrequencyLog + kFrequencySpan * x); break;
+    case Gain: YStoreRelaxed(b.gain, kGainSpan * x - QuindleBand::MaximumGain); break;
+    case Q: YStoreRelaxed(b.width, x); break;
+    case FilterType: YStoreRelaxed(b.type, TypeOfNormalised(x)); break;
+    case Harmonics: YStoreRelaxed(b.harmonicsDepth, 2.0 * x - 1.0); break;
+    case HarmonicsSemitones: YStoreRelaxed(b.harmonicsSemitones, kSemitonesSpan * x + kSemitonesMinimum); break;
     default: break;
     }
 }
@@ -79,13 +81,13 @@ YString QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::TextOf(
                                                                                 int32_t multiplier)
 {
     switch (parameter) {
-    case Enable: return b.enabled ? YString("On") : YString("Off");
-    case Frequency: return YLogFrequencyToText(b.frequency);
-    case Gain: return YFormat("{+0.2} dB").ArgDouble(b.gain).GetString();
-    case Q: return YString::FromDouble(QuindleBand::WidthToQ(b.width), kQDecimals);
-    case FilterType: return QuindleBand::Caption(b.type, " ", multiplier);
-    case Harmonics: return YPercentToText(b.harmonicsDepth);
-    case HarmonicsSemitones: return YFormat("{0.02}").ArgDouble(b.harmonicsSemitones).GetString();
+    case Enable: return YLoadRelaxed(b.enabled) ? YString("On") : YString("Off");
+    case Frequency: return YLogFrequencyToText(YLoadRelaxed(b.frequency));
+    case Gain: return YFormat("{+0.2} dB").ArgDouble(YLoadRelaxed(b.gain)).GetString();
+    case Q: return YString::FromDouble(QuindleBand::WidthToQ(YLoadRelaxed(b.width)), kQDecimals);
+    case FilterType: return QuindleBand::Caption(YLoadRelaxed(b.type), " ", multiplier);
+    case Harmonics: return YPercentToText(YLoadRelaxed(b.harmonicsDepth));
+    case HarmonicsSemitones: return YFormat("{0.02}").ArgDouble(YLoadRelaxed(b.harmonicsSemitones)).GetString();
     default: return YString();
     }
 }

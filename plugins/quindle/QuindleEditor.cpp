@@ -277,15 +277,17 @@ void QuindleEditor::RefreshBand(int32_t b)
     BandControls& c = controls[b];
     if (c.type == nullptr)
         return;
-    c.type->image = TypeImage(band.type);
-    c.type->SetText(c.type->image == nullptr ? YString(QuindleBand::DisplayName(band.type)) : YString());
-    c.type->SetHelp(QuindleBand::Caption(band.type, YString(" "), band.order + 1));
-    const bool on = band.enabled;
+    // The host and the audio thread's automation set the band meanwhile.
+    const auto type = YLoadRelaxed(band.type);
+    c.type->image = TypeImage(type);
+    c.type->SetText(c.type->image == nullptr ? YString(QuindleBand::DisplayName(type)) : YString());
+    c.type->SetHelp(QuindleBand::Caption(type, YString(" "), band.order + 1));
+    const bool on = YLoadRelaxed(band.enabled);
     c.type->SetEnabled(on);
     c.frequency->SetEnabled(on);
     c.harmonics->SetEnabled(on);
-    c.gain->SetEnabled(on && QuindleBand::HasGain(band.type));
-    c.q->SetEnabled(on && QuindleBand::HasQ(band.type));
+    c.gain->SetEnabled(on && QuindleBand::HasGain(type));
+    c.q->SetEnabled(on && QuindleBand::HasQ(type));
     c.enable->SetSwitched(on);
     c.q->Refresh();
     c.type->Invalidate();

@@ -77,7 +77,7 @@ double Effective(const YParameterDescriptor& d) { return YParameterRamp::Current
 void TessariAudioEffectPlugin::FrequencyConverter(YString& output, YParameterDescriptor& d, const YString& input,
                                                   intptr_t context)
 {
-    if (input.IsEmpty() && std::fabs(d.real.value - kMinimumFrequency) < kDisabledTolerance) {
+    if (input.IsEmpty() && std::fabs(YLoadRelaxed(d.real.value) - kMinimumFrequency) < kDisabledTolerance) {
         output = "Disabled";
         return;
     }
@@ -85,7 +85,7 @@ void TessariAudioEffectPlugin::FrequencyConverter(YString& output, YParameterDes
 }
 
 TessariAudioEffectPlugin::TessariAudioEffectPlugin()
-    : midi(*this)
+    : generator(EffectLock()), midi(*this)
 {
     for (const RealRow& row : kReals) {
         YParameterDescriptor& d = parameters[row.index];

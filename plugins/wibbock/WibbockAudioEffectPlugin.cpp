@@ -27,10 +27,10 @@ void DryWetConverter(YString& output, YParameterDescriptor& d, const YString& in
 {
     if (!input.IsEmpty()) {
         output = YString();
-        d.real.value = std::clamp(YString::ToDouble(input) / 100.0, d.real.minimum, d.real.maximum);
+        YStoreRelaxed(d.real.value, std::clamp(YString::ToDouble(input) / 100.0, d.real.minimum, d.real.maximum));
         return;
     }
-    const double v = d.real.value;
+    const double v = YLoadRelaxed(d.real.value);
     output = YFormat("{0.02}% wet, {1.02}% dry")
                  .ArgDouble(100.0 * std::min(1.0, v))
                  .ArgDouble(100.0 * std::min(1.0, 2.0 - std::fabs(v)))
@@ -258,14 +258,14 @@ void WibbockAudioEffectPlugin::ChooseRootNote(int32_t k)
     scaleNote = std::clamp(k, 0, 11);
     const int32_t type = std::clamp(scaleType, 0, ScaleTypeCount - 1);
     for (int32_t c = 0; c < 12; ++c)
-        snapper.allowed[c] = ScaleTable[type][(c - scaleNote + 12) % 12];
+        snapper.SetAllowed(c, ScaleTable[type][(c - scaleNote + 12) % 12]);
     ReportKeys();
 }
 
 void WibbockAudioEffectPlugin::ResetScale()
 {
-    for (bool& a : snapper.allowed)
-        a = true;
+    for (int32_t k = 0; k < 12; ++k)
+        snapper.SetAllowed(k, true);
     ReportKeys();
     ResetProcessing();
 }
@@ -274,16 +274,16 @@ void WibbockAudioEffectPlugin::SetKey(int32_t k, bool on)
 {
     if (k < 0 || k >= 12)
         return;
-    snapper.allowed[k] = on;
+    snapper.SetAllowed(k, on);
     ReportKeys();
 }
 
 void WibbockAudioEffectPlugin::ReportKeys()
 {
     for (int32_t k = 0; k < 12; ++k) {
-        if (reportedKeys[k] == snapper.allowed[k])
+        if (reportedKeys[k] == snapper.Allowed(k))
             continue;
-        reportedKeys[k] = snapper.allowed[k];
+        reportedKeys[k] = snapper.Allowed(k);
         if (YAudioPlugin* host = scaleAdapter.owner) {
             const double value = reportedKeys[k] ? 1.0 : 0.0;
             host->SendAutomation(scaleAdapter.firstIndex + k, 1.0 - value);
@@ -303,7 +303,7 @@ void WibbockAudioEffectPlugin::AutomationAdapterType::SetValue(int32_t local, do
 {
     if (local < 0 || local >= 12)
         return;
-    effect->snapper.allowed[local] = value > 0.5;
+    effect->snapper.SetAllowed(local, value > 0.5);
     if (quiet)
         return;
     effect->Update();
@@ -313,7 +313,7 @@ void WibbockAudioEffectPlugin::AutomationAdapterType::SetValue(int32_t local, do
 
 double WibbockAudioEffectPlugin::AutomationAdapterType::GetValue(int32_t local)
 {
-    return local >= 0 && local < 12 && effect->snapper.allowed[local] ? 1.0 : 0.0;
+    return local >= 0 && local < 12 && effect->snapper.Allowed(local) ? 1.0 : 0.0;
 }
 
 YString WibbockAudioEffectPlugin::AutomationAdapterType::GetName(int32_t local)
@@ -343,7 +343,7 @@ bool WibbockAudioEffectPlugin::StoreParameters(YXmlItem& item)
     const bool result = YPlugin::StoreParameters(item);
     char keys[13] = {};
     for (int32_t k = 0; k < 12; ++k)
-        keys[k] = snapper.allowed[k] ? '1' : '0';
+        keys[k] = snapper.Allowed(k) ? '1' : '0';
     item.SetAttribute("Scale", YString::YStringCopy8Bit(keys));
     item.SetAttributeInt("ScaleType", scaleType);
     item.SetAttributeInt("ScaleNote", scaleNote);
@@ -355,8 +355,8 @@ bool WibbockAudioEffectPlugin::LoadParameters(YXmlItem& item)
     const YString scale = item.GetAttribute("Scale", YString());
     if (scale.Length() == 12)
         for (int32_t k = 0; k < 12; ++k) {
-            snapper.allowed[k] = scale.UnitAt(k) == u'1';
-            reportedKeys[k] = snapper.allowed[k];
+            snapper.SetAllowed(k, scale.UnitAt(k) == u'1');
+            reportedKeys[k] = snapper.Allowed(k);
         }
     // Indexes into the scale table: out-of-range stored values are limited.
     scaleType = static_cast<int32_t>(

@@ -126,7 +126,7 @@ double XandrilAudioEffectPlugin::Shaped(double e)
 {
     const double m = std::fabs(e);
     double v = 0.0;
-    switch (std::clamp(parameters[ShapingMode].enumeration.value, 0, 3)) {
+    switch (std::clamp(YLoadRelaxed(parameters[ShapingMode].enumeration.value), 0, 3)) {
     case Linear: v = ShapeMagnitude<Linear>(m); break;
     case Squared: v = ShapeMagnitude<Squared>(m); break;
     case Cubic: v = ShapeMagnitude<Cubic>(m); break;
@@ -173,7 +173,7 @@ void XandrilAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
     if (inputs == nullptr || outputs == nullptr || frames <= 0)
         return;
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
-    switch (std::clamp(parameters[ShapingMode].enumeration.value, 0, 3)) {
+    switch (std::clamp(YLoadRelaxed(parameters[ShapingMode].enumeration.value), 0, 3)) {
     case Linear: ProcessMode<Linear>(inputs, outputs, frames); break;
     case Squared: ProcessMode<Squared>(inputs, outputs, frames); break;
     case Cubic: ProcessMode<Cubic>(inputs, outputs, frames); break;

@@ -8,6 +8,7 @@
 #include "framework/plugin/vst2/AEffect.h"
 #include "framework/plugin/vst2/VstEvents.h"
 
+#include <atomic>
 #include <climits>
 
 namespace Vst2 {
@@ -136,7 +137,11 @@ public:
     void setUniqueID(VstInt32 id) { cEffect.uniqueID = id; }
     void setNumInputs(VstInt32 inputs) { cEffect.numInputs = inputs; }
     void setNumOutputs(VstInt32 outputs) { cEffect.numOutputs = outputs; }
-    void setInitialDelay(VstInt32 frames) { cEffect.initialDelay = frames; }
+    // Both threads may report a latency (a block that moved it, a prepare).
+    void setInitialDelay(VstInt32 frames)
+    {
+        std::atomic_ref<VstInt32>(cEffect.initialDelay).store(frames, std::memory_order_relaxed);
+    }
     void canProcessReplacing(bool state = true) { setFlag(effFlagsCanReplacing, state); }
     void programsAreChunks(bool state = true) { setFlag(effFlagsProgramChunks, state); }
     float getSampleRate() const { return sampleRate; }
