@@ -51,7 +51,13 @@ HWND Expect(const LaunchedProgram& program, const wchar_t* caption, const Layout
         return nullptr;
     }
     if (layout != nullptr) {
-        const POINT size = RemoteWindow(found).ClientSize();
+        // The update manager shows itself first and takes its layout when
+        // the index has come.
+        POINT size = RemoteWindow(found).ClientSize();
+        for (int waited = 0; waited < 10000 && (size.x != layout->size.x || size.y != layout->size.y); waited += 50) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            size = RemoteWindow(found).ClientSize();
+        }
         EXPECT_EQ(size.x, layout->size.x);
         EXPECT_EQ(size.y, layout->size.y);
     }
@@ -177,4 +183,26 @@ TEST_F(YSetupUpdateManagerProgram, InstallsTheOfferedUpdate)
     ASSERT_EQ(targets.size(), 3u);
     EXPECT_NE(targets[1].find("op=getindex"), std::string::npos) << targets[1];
     EXPECT_EQ(targets[2].substr(targets[2].rfind('=') + 1), "fix") << targets[2];
+}
+
+// A server that sends its index a byte a second: the window shows at once
+// and closing it ends the program, the fetch cancelled.
+TEST_F(YSetupUpdateManagerProgram, ClosesWhileASlowIndexComes)
+{
+    server = std::make_unique<YLocalHTTPServer>([](const std::string&, int) {
+        YLocalHTTPServer::Reply reply = HttpReply(std::string(166, 'x'));
+        reply.trickleMs = 1000;
+        return reply;
+    });
+    WriteState("127.0.0.1:" + std::to_string(server->Port()) + "/srv");
+    Write("setup.exe", FileBytes(Environment("Y_SETUP_STUB")));
+    ASSERT_TRUE(program->Start(Path("setup.exe"), L"update"));
+    const HWND window = Expect(*program, L"Update installer", nullptr, "slow-index-program");
+    ASSERT_NE(window, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program->WaitForEnd(10000)) << "its windows:" << RemoteWindows::Picture(program->Id(), "slow-index");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(program->ExitCode(), 0u);
+    EXPECT_EQ(server->Requests().size(), 1u);
 }
