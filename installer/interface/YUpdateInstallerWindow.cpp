@@ -15,6 +15,7 @@
 #include "framework/widgets/YButtonBar.h"
 #include "framework/widgets/YStatic.h"
 #include "installer/interface/YSetupHeader.h"
+#include "installer/interface/YSetupInterface.h"
 #include "installer/interface/YSetupMessages.h"
 #include "installer/interface/YSetupProgressBar.h"
 
@@ -44,15 +45,22 @@ public:
     void SetStatusText(const YString& text) override
     {
         mWindow.mProcessingText->SetContent(YSetupMessages::RichText(text));
+        YSetupInterface::RepaintSoon();
     }
-    void SetFileText(const YString& text) override { mWindow.mFileText->SetContent(YContent(text)); }
+    void SetFileText(const YString& text) override
+    {
+        mWindow.mFileText->SetContent(YContent(text));
+        YSetupInterface::RepaintSoon();
+    }
     void SetFileProgress(int64_t value, int64_t maximum) override
     {
         mWindow.mFileProgress->SetShare(value, maximum);
+        YSetupInterface::RepaintSoon();
     }
     void SetTotalProgress(int64_t value, int64_t maximum) override
     {
         mWindow.mTotalProgress->SetShare(value, maximum);
+        YSetupInterface::RepaintSoon();
     }
 
 private:
@@ -256,12 +264,15 @@ bool YUpdateInstallerWindow::TakeIndex()
     mOffer.Build(*mIndex, mSession.GetState());
     if (mOffer.IsEmpty()) {
         mMessages.ShowInformation(this, YContent(YTranslate("No updates or packages are available at the moment.")));
-        HideWindow();
         return false;
     }
     mUpdatesList->Fill();
     mPackagesList->Fill();
     UpdateSummary();
+    // Process was disabled while the index came, so the focus went on:
+    // Enter is to start the processing again.
+    if (mProcess->IsEnabled() && (GetFocusControl() == nullptr || GetFocusControl() == mExit))
+        mProcess->SetFocus();
     // The filled lists change the layout: placed again, the window takes
     // its new size and the controls their new places before the next click.
     if (GetFlag(FlagShown))
@@ -274,7 +285,10 @@ bool YUpdateInstallerWindow::LoadIndex()
     if (!StartLoadingIndex())
         return false;
     mLoad->WaitFor(YSynchronizer::Infinite);
-    return TakeIndex();
+    if (TakeIndex())
+        return true;
+    HideWindow();
+    return false;
 }
 
 // Only the fetch's end: the window repaints what changes itself.

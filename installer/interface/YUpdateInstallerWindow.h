@@ -112,7 +112,7 @@ private:
     class Notices;
 
     // The ended fetch's index shown: true when there is something to offer;
-    // false after the message (the window hidden); the fetch's failure throws.
+    // false after the message; the fetch's failure throws.
     bool TakeIndex();
     void BuildSettings();
     void BuildProcessing();

@@ -4,12 +4,14 @@
 // as a user would: clicks and keys posted to them, pictures of what they
 // show, the process waited for.
 #include "framework/controls/YControl.h"
+#include "framework/controls/YWindow.h"
 #include "framework/core/win32/YWin32Text.h"
 #include "framework/graphics/YBitmap.h"
 #include "tests/installer/YInstallerTestSupport.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -45,14 +47,13 @@ public:
         GetClientRect(window, &client);
         return POINT{client.right - client.left, client.bottom - client.top};
     }
-    // The window's client area as the screen shows it, saved as PNG (to
-    // see where a run stopped).
-    void SavePicture(const std::filesystem::path& file) const
+    // The window's client area as the screen shows it.
+    YBitmap Capture() const
     {
         const POINT size = ClientSize();
-        const int width = size.x, height = size.y;
-        if (width <= 0 || height <= 0)
-            return;
+        const int width = size.x > 0 ? size.x : 1, height = size.y > 0 ? size.y : 1;
+        YBitmap picture(width, height);
+        picture.Fill(0xFF000000u);
         HDC screen = GetDC(window);
         HDC memory = CreateCompatibleDC(screen);
         HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
@@ -65,13 +66,17 @@ public:
         info.bmiHeader.biHeight = -height;
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
-        YBitmap picture(width, height);
         GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), picture.Pixels(), &info, DIB_RGB_COLORS);
         picture.SetAlpha(255);
         DeleteObject(bitmap);
         DeleteDC(memory);
         ReleaseDC(window, screen);
-        picture.SavePNGToFile(FromUtf8(file.generic_string()));
+        return picture;
+    }
+    // The capture saved as PNG (to see where a run stopped).
+    void SavePicture(const std::filesystem::path& file) const
+    {
+        Capture().SavePNGToFile(FromUtf8(file.generic_string()));
     }
     void Click(POINT at) const
     {
@@ -167,6 +172,68 @@ inline std::string Picture(DWORD process, const std::string& stem)
 }
 
 } // namespace RemoteWindows
+
+// The number of pixels that differ noticeably between two pictures (a
+// channel by more than 40); every pixel when their sizes differ.
+inline int64_t DifferingPixels(const YBitmap& a, const YBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return std::max(int64_t{a.Width()} * a.Height(), int64_t{b.Width()} * b.Height());
+    int64_t differing = 0;
+    const int64_t count = int64_t{a.Width()} * a.Height();
+    for (int64_t i = 0; i < count; ++i) {
+        const uint32_t p = a.Pixels()[i], q = b.Pixels()[i];
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
+            if (d > 40 || d < -40) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return differing;
+}
+
+// A window of ours as it paints itself here: the expected picture of the
+// same page in the other process.
+inline YBitmap PictureOf(YWindow& window)
+{
+    window.InvalidateSizes();
+    window.PlaceTree();
+    YBitmap picture(window.GetCurrentWidth(), window.GetCurrentHeight());
+    picture.Fill(0xFF000000u);
+    window.PaintTree(picture);
+    picture.SetAlpha(255);
+    return picture;
+}
+
+// The most pixels of a page that may differ from its expected picture (a
+// blinking caret); a ticked check box alone is some 500.
+constexpr int64_t PageTolerance = 100;
+
+// Whether the window comes to show the expected page within the time; on
+// failure both pictures are saved under the stem and named.
+inline ::testing::AssertionResult ShowsPage(const RemoteWindow& window, const YBitmap& expected,
+                                            const std::string& stem, int milliseconds = 10000)
+{
+    int64_t differing = 0;
+    for (int waited = 0;; waited += 50) {
+        differing = DifferingPixels(window.Capture(), expected);
+        if (differing <= PageTolerance) {
+            return ::testing::AssertionSuccess();
+        }
+        if (waited >= milliseconds)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::filesystem::path shown = std::filesystem::current_path() / (stem + "-shown.png");
+    const std::filesystem::path wanted = std::filesystem::current_path() / (stem + "-expected.png");
+    window.SavePicture(shown);
+    expected.SavePNGToFile(FromUtf8(wanted.generic_string()));
+    return ::testing::AssertionFailure() << "the window shows " << shown.generic_string() << ", "
+                                         << differing << " pixels unlike the page "
+                                         << wanted.generic_string();
+}
 
 // A program started with a command line, ended when the test ends.
 class LaunchedProgram

@@ -6,6 +6,7 @@
 #include "framework/core/YFileSystem.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YButton.h"
+#include "framework/dialogs/YMessageDialogWindow.h"
 #include "installer/YSignature.h"
 #include "installer/interface/YSetupInterface.h"
 #include "installer/interface/YSetupMessages.h"
@@ -26,22 +27,37 @@ namespace {
 
 constexpr char MainFolder[] = "Program Files/Tarnwell/Bundle";
 
-// Where a window's default-sized layout puts a control, and its client size.
+// Where a window's default-sized layout puts a control, its client size
+// and what it shows.
 struct Layout
 {
     POINT button{};
     POINT size{};
+    std::shared_ptr<YBitmap> picture;
 };
 
 Layout LayoutOf(YWindow& window, YControl& button)
 {
     window.InvalidateSizes();
     window.PlaceTree();
-    return Layout{Centre(button), POINT{window.GetCurrentWidth(), window.GetCurrentHeight()}};
+    // Shown, the program's window has the focus on its default button.
+    button.SetFocus();
+    return Layout{Centre(button), POINT{window.GetCurrentWidth(), window.GetCurrentHeight()},
+                  std::make_shared<YBitmap>(PictureOf(window))};
 }
 
-// The program's window with the caption, checked to have the laid-out size;
-// null (after a failure naming the pictures of its windows) when none came.
+// The information window the program shows with the message, as painted here.
+std::shared_ptr<YBitmap> InformationPicture(const YContent& message)
+{
+    YSetupInterface userInterface;
+    const std::unique_ptr<YMessageDialogWindow> window =
+        YMessageDialogWindow::Make(YMessageDialogWindow::Kind::Information, message, nullptr, YString());
+    return std::make_shared<YBitmap>(PictureOf(*window));
+}
+
+// The program's window with the caption, checked to have the laid-out size
+// and to show the laid-out picture; null (after a failure naming the
+// pictures of its windows) when none came.
 HWND Expect(const LaunchedProgram& program, const wchar_t* caption, const Layout* layout, const char* stem)
 {
     const HWND found = RemoteWindows::Find(program.Id(), caption);
@@ -60,18 +76,21 @@ HWND Expect(const LaunchedProgram& program, const wchar_t* caption, const Layout
         }
         EXPECT_EQ(size.x, layout->size.x);
         EXPECT_EQ(size.y, layout->size.y);
+        EXPECT_TRUE(ShowsPage(RemoteWindow(found), *layout->picture, stem));
     }
     RemoteWindow(found).Settle();
     return found;
 }
 
-// The outcome in the program's information window, closed with Enter (its
-// default button); then the program ends.
-void CloseOutcomeAndExpectEnd(const LaunchedProgram& program, const char* stem)
+// The outcome in the program's information window, once it shows the
+// message, closed with Enter (its default button); then the program ends.
+void CloseOutcomeAndExpectEnd(const LaunchedProgram& program, const YContent& message, const char* stem)
 {
     const HWND outcome = Expect(program, L"Information", nullptr, stem);
-    if (outcome != nullptr)
-        RemoteWindow(outcome).Key(VK_RETURN);
+    ASSERT_NE(outcome, nullptr);
+    const std::shared_ptr<YBitmap> expected = InformationPicture(message);
+    ASSERT_TRUE(ShowsPage(RemoteWindow(outcome), *expected, std::string(stem) + "-outcome"));
+    RemoteWindow(outcome).Key(VK_RETURN);
     ASSERT_TRUE(program.WaitForEnd(10000)) << "it did not end; its windows:" << RemoteWindows::Picture(program.Id(), stem);
     EXPECT_EQ(program.ExitCode(), 0u);
 }
@@ -112,7 +131,12 @@ TEST_F(YSetupUninstallerProgram, RemovesTheInstallationAndNothingElse)
     const HWND window = Expect(*program, L"Uninstaller", &layout, "uninstaller-program");
     ASSERT_NE(window, nullptr);
     RemoteWindow(window).Click(layout.button);
-    CloseOutcomeAndExpectEnd(*program, "uninstaller-program");
+    // The running setup.exe cannot remove itself.
+    CloseOutcomeAndExpectEnd(*program,
+                             YSetupMessages::RichText(YString(
+                                 "<b>Uninstallation has been completed.</b><p><p>Some of the files could not be "
+                                 "deleted. You may delete them manually, but they are completely harmless.")),
+                             "uninstaller-program");
 
     ExpectRemoved(MainFolder);
 }
@@ -168,7 +192,7 @@ TEST_F(YSetupUpdateManagerProgram, InstallsTheOfferedUpdate)
     const HWND window = Expect(*program, L"Update installer", &layout, "update-program");
     ASSERT_NE(window, nullptr);
     RemoteWindow(window).Click(layout.button);
-    CloseOutcomeAndExpectEnd(*program, "update-program");
+    CloseOutcomeAndExpectEnd(*program, YContent(YString("1 of 1 entries have been installed.")), "update-program");
     SetEnvironmentVariableW(L"Y_TEST_UPDATE_KEY", nullptr);
 
     EXPECT_EQ(Read("app/fix.txt"), "content of fix.txt");

@@ -6,9 +6,11 @@
 // same payload with the same built-in skin, which lays out alike.
 #include "framework/core/YFileSystem.h"
 #include "framework/core/win32/YWin32Text.h"
+#include "framework/dialogs/YDirectoryTreeControl.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/io/YStdFileStream.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YCheckBox.h"
 #include "framework/widgets/YEdit.h"
 #include "installer/YFileLink.h"
 #include "installer/YLargeResourceLibrary.h"
@@ -17,6 +19,7 @@
 #include "installer/YUninstallEntry.h"
 #include "installer/interface/YComponentSetupPage.h"
 #include "installer/interface/YDirectorySetupPage.h"
+#include "installer/interface/YFolderChooserWindow.h"
 #include "installer/interface/YInfoSetupPage.h"
 #include "installer/interface/YLicenceSetupPage.h"
 #include "installer/interface/YSetupInterface.h"
@@ -81,9 +84,15 @@ TEST_F(YSetupWizardProgram, InstallsTheBundleThroughItsPages)
     YLargeResourceLibrary payload;
     payload.Load(sfx);
 
-    // Where the controls lie, page by page, in a wizard of our own.
+    // Where the controls lie and what each page shows, page by page, in a
+    // wizard of our own.
     std::map<std::string, POINT> at;
     std::map<std::string, int32_t> oldLength;
+    std::map<std::string, std::unique_ptr<YBitmap>> page;
+    const auto keep = [&](const char* name, YSetupWindow& window, YSetupPage& shown) {
+        shown.UpdateButtons();
+        page[name] = std::make_unique<YBitmap>(PictureOf(window));
+    };
     int32_t width = 0, height = 0;
     {
         YSetupInterface userInterface;
@@ -91,27 +100,50 @@ TEST_F(YSetupWizardProgram, InstallsTheBundleThroughItsPages)
         layout.InvalidateSizes();
         layout.PlaceTree();
         at["next"] = Centre(layout.GetNextButton());
+        keep("welcome", layout, *static_cast<YSetupPage*>(FindControl(layout, "onstart")));
         auto& licence = *static_cast<YLicenceSetupPage*>(FindControl(layout, "licence"));
         layout.ShowPage(&licence);
         layout.PlaceTree();
         at["agree"] = Centre(licence.GetAgreement());
+        keep("licence", layout, licence);
+        licence.GetAgreement().SetCheck(YCheckBox::On);
+        licence.GetAgreement().SetFocus();
+        keep("agreed", layout, licence);
         auto& components = *static_cast<YComponentSetupPage*>(FindControl(layout, "components"));
         components.ShouldSkip(YSetupPage::Forward);
+        layout.ShowPage(&components);
+        layout.GetNextButton().SetFocus();
+        keep("components", layout, components);
         components.LeaveForward();
         auto& directories = *static_cast<YDirectorySetupPage*>(FindControl(layout, "directories"));
         ASSERT_FALSE(directories.ShouldSkip(YSetupPage::Forward));
         layout.ShowPage(&directories);
         layout.PlaceTree();
+        layout.GetNextButton().SetFocus();
+        keep("directories", layout, directories);
+        const YDirectorySetupPage::Row& first = directories.GetRows().front();
+        at["browse"] = Centre(*first.browse);
+        {
+            // "Browse" of the first row: the chooser over the row's folder.
+            YFolderChooserWindow chooser(&layout, first.edit->GetText());
+            FindControl(chooser, "buttonok")->SetFocus();
+            page["chooser"] = std::make_unique<YBitmap>(PictureOf(chooser));
+            at["cancel"] = Centre(*FindControl(chooser, "buttoncancel"));
+        }
         for (const auto& row : directories.GetRows()) {
             const std::string id = Utf8(row.directory->GetAttribute("id"));
             at[id] = Centre(*row.edit);
             oldLength[id] = row.edit->GetText().Length();
+            row.edit->SetText(Path(id));
+            row.edit->SetFocus();
         }
+        keep("typed", layout, directories);
         auto& success = *static_cast<YInfoSetupPage*>(FindControl(layout, "onsuccess"));
+        success.ShouldSkip(YSetupPage::Forward);
         layout.ShowPage(&success);
-        success.UpdateButtons();
         layout.PlaceTree();
         at["exit"] = Centre(layout.GetExitButton());
+        keep("success", layout, success);
         width = layout.GetCurrentWidth();
         height = layout.GetCurrentHeight();
     }
@@ -123,28 +155,38 @@ TEST_F(YSetupWizardProgram, InstallsTheBundleThroughItsPages)
     ASSERT_EQ(RemoteWindow(found).ClientSize().x, width);
     ASSERT_EQ(RemoteWindow(found).ClientSize().y, height);
 
+    // Each step waits for the page it expects, painted as here; nothing is
+    // clicked or pressed but what a user would to go on.
     RemoteWindow wizard(found);
-    wizard.Settle();
-    wizard.Click(at["next"]);  // the welcome page
-    wizard.Click(at["agree"]); // the licence
+    ASSERT_TRUE(ShowsPage(wizard, *page["welcome"], "wizard-welcome"));
     wizard.Click(at["next"]);
-    wizard.Click(at["next"]); // the components: all of them
+    ASSERT_TRUE(ShowsPage(wizard, *page["licence"], "wizard-licence"));
+    wizard.Click(at["agree"]);
+    ASSERT_TRUE(ShowsPage(wizard, *page["agreed"], "wizard-agreed"));
+    wizard.Click(at["next"]);
+    ASSERT_TRUE(ShowsPage(wizard, *page["components"], "wizard-components"));
+    wizard.Click(at["next"]); // all of them
+    ASSERT_TRUE(ShowsPage(wizard, *page["directories"], "wizard-directories"));
+    // The chooser opened over the wizard paints; Cancel leaves the row as it was.
+    wizard.Click(at["browse"]);
+    const HWND chooser = RemoteWindows::Find(program->Id(), L"Select directory");
+    ASSERT_NE(chooser, nullptr) << "no folder chooser; its windows:" << RemoteWindows::Picture(program->Id(), "wizard-browse");
+    ASSERT_TRUE(ShowsPage(RemoteWindow(chooser), *page["chooser"], "wizard-chooser"));
+    RemoteWindow(chooser).Click(at["cancel"]);
+    for (int i = 0; i < 100 && IsWindowVisible(chooser); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(IsWindowVisible(chooser));
     for (const char* id : {"destination", "vstplugins", "vst3plugins"})
         wizard.ReplaceText(at[id], oldLength[id], YWin32Wide(Path(id)));
+    ASSERT_TRUE(ShowsPage(wizard, *page["typed"], "wizard-typed"));
     wizard.Click(at["next"]);
-    for (int i = 0; i < 300 && !Exists("destination/setup.state"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!Exists("destination/setup.state")) {
-        FAIL() << "the installation did not finish; its windows:" << RemoteWindows::Picture(program->Id(), "wizard-program-unfinished");
-    }
-    // The success page follows once the run has ended; its "Exit" closes
-    // the wizard ("Exit" is hidden on the processing page).
-    bool ended = false;
-    for (int i = 0; i < 50 && !ended; ++i) {
-        wizard.Click(at["exit"]);
-        ended = program->WaitForEnd(200);
-    }
-    ASSERT_TRUE(ended) << "the wizard did not close; its windows:" << RemoteWindows::Picture(program->Id(), "wizard-program-open");
+    // The processing page gives way to the success page by itself once the
+    // run has ended; its "Exit" closes the wizard.
+    ASSERT_TRUE(ShowsPage(wizard, *page["success"], "wizard-success", 30000));
+    EXPECT_TRUE(Exists("destination/setup.state"));
+    wizard.Click(at["exit"]);
+    ASSERT_TRUE(program->WaitForEnd(10000))
+        << "the wizard did not close; its windows:" << RemoteWindows::Picture(program->Id(), "wizard-program-open");
     EXPECT_EQ(program->ExitCode(), 0u);
 
     // Files, the uninstall entry and the links of the real system.
@@ -166,4 +208,19 @@ TEST_F(YSetupWizardProgram, InstallsTheBundleThroughItsPages)
     int32_t failures = -1;
     YSetupInstallation::Uninstall(state, progress, failures);
     EXPECT_FALSE(YFileExists(menu));
+}
+
+// The folder chooser holds every drive: a folder of another drive than the
+// starting one (Z:, where Wine shows the build machine) can be chosen.
+TEST_F(YSetupWizardProgram, TheFolderChooserReachesEveryDrive)
+{
+    Write("start/keep", "");
+    YString otherFolder = Environment("Y_SETUP_STUB");
+    otherFolder = otherFolder.Mid(0, otherFolder.FindReverse(u'/'));
+    ASSERT_NE(Utf8(Path("start")).substr(0, 2), Utf8(otherFolder).substr(0, 2));
+    YSetupInterface userInterface;
+    YFolderChooserWindow chooser(nullptr, Path("start"));
+    EXPECT_EQ(Utf8(chooser.GetTree().GetSelectedPath()), Utf8(Path("start")));
+    chooser.Select(otherFolder);
+    EXPECT_EQ(Utf8(chooser.GetTree().GetSelectedPath()), Utf8(otherFolder));
 }
