@@ -23,78 +23,11 @@
 #include <set>
 #include <string>
 
+using namespace RemoteSetup;
+
 namespace {
 
 constexpr char MainFolder[] = "Program Files/Tarnwell/Bundle";
-
-// Where a window's default-sized layout puts a control, its client size
-// and what it shows.
-struct Layout
-{
-    POINT button{};
-    POINT size{};
-    std::shared_ptr<YBitmap> picture;
-};
-
-Layout LayoutOf(YWindow& window, YControl& button)
-{
-    window.InvalidateSizes();
-    window.PlaceTree();
-    // Shown, the program's window has the focus on its default button.
-    button.SetFocus();
-    return Layout{Centre(button), POINT{window.GetCurrentWidth(), window.GetCurrentHeight()},
-                  std::make_shared<YBitmap>(PictureOf(window))};
-}
-
-// The information window the program shows with the message, as painted here.
-std::shared_ptr<YBitmap> InformationPicture(const YContent& message)
-{
-    YSetupInterface userInterface;
-    const std::unique_ptr<YMessageDialogWindow> window =
-        YMessageDialogWindow::Make(YMessageDialogWindow::Kind::Information, message, nullptr, YString());
-    return std::make_shared<YBitmap>(PictureOf(*window));
-}
-
-// The program's window with the caption, checked to have the laid-out size
-// and to show the laid-out picture; null (after a failure naming the
-// pictures of its windows) when none came.
-HWND Expect(const LaunchedProgram& program, const wchar_t* caption, const Layout* layout, const char* stem)
-{
-    const HWND found = RemoteWindows::Find(program.Id(), caption);
-    if (found == nullptr) {
-        ADD_FAILURE() << "no window \"" << Utf8(YString::YStringWide(reinterpret_cast<const char16_t*>(caption)))
-                      << "\"; its windows:" << RemoteWindows::Picture(program.Id(), stem);
-        return nullptr;
-    }
-    if (layout != nullptr) {
-        // The update manager shows itself first and takes its layout when
-        // the index has come.
-        POINT size = RemoteWindow(found).ClientSize();
-        for (int waited = 0; waited < 10000 && (size.x != layout->size.x || size.y != layout->size.y); waited += 50) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            size = RemoteWindow(found).ClientSize();
-        }
-        EXPECT_EQ(size.x, layout->size.x);
-        EXPECT_EQ(size.y, layout->size.y);
-        EXPECT_TRUE(ShowsPage(RemoteWindow(found), *layout->picture, stem));
-    }
-    RemoteWindow(found).Settle();
-    return found;
-}
-
-// The outcome in the program's information window, once it shows the
-// message, closed with Enter (its default button); then the program ends.
-void CloseOutcomeAndExpectEnd(const LaunchedProgram& program, const YContent& message, const char* stem)
-{
-    const HWND outcome = Expect(program, L"Information", nullptr, stem);
-    ASSERT_NE(outcome, nullptr);
-    const std::shared_ptr<YBitmap> expected = InformationPicture(message);
-    ASSERT_TRUE(ShowsPage(RemoteWindow(outcome), *expected, std::string(stem) + "-outcome"));
-    RemoteWindow(outcome).Key(VK_RETURN);
-    ASSERT_TRUE(program.WaitForEnd(10000)) << "it did not end; its windows:" << RemoteWindows::Picture(program.Id(), stem);
-    EXPECT_EQ(program.ExitCode(), 0u);
-}
-
 } // namespace
 
 class YSetupUninstallerProgram : public YInstallationFolder

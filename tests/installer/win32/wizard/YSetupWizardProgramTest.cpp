@@ -23,9 +23,13 @@
 #include "installer/interface/YInfoSetupPage.h"
 #include "installer/interface/YLicenceSetupPage.h"
 #include "installer/interface/YSetupInterface.h"
+#include "installer/interface/YSetupMessages.h"
 #include "installer/interface/YSetupWindow.h"
+#include "installer/interface/YUninstallWindow.h"
+#include "installer/interface/YUpdateInstallerWindow.h"
 #include "tests/framework/controls/YControlTestSupport.h"
 #include "tests/installer/YInstallerTestSupport.h"
+#include "tests/installer/YUpdateTestSupport.h"
 #include "tests/installer/win32/YRemoteWindow.h"
 #include "tests/installer/win32/YSetupProgramTestSupport.h"
 #include "tools/setuppack/YSetupPack.h"
@@ -48,15 +52,21 @@ constexpr char InstallationName[] = "Tarnwell Quillbox 5";
 class YSetupWizardProgram : public YScratchFolder
 {
 protected:
+    void SetUp() override
+    {
+        YScratchFolder::SetUp();
+        StartSockets();
+    }
     void TearDown() override
     {
         program.reset();
         YScratchFolder::TearDown();
     }
     std::unique_ptr<LaunchedProgram> program = std::make_unique<LaunchedProgram>();
+    YUpdateKeys keys;
 };
 
-TEST_F(YSetupWizardProgram, InstallsTheBundleThroughItsPages)
+TEST_F(YSetupWizardProgram, InstallsUpdatesAndUninstallsTheBundle)
 {
     // The stage folder as packed, each plug-in library replaced by a few bytes.
     const YString shipped = Environment("Y_SETUP_BUNDLE_STAGE");
@@ -77,7 +87,8 @@ TEST_F(YSetupWizardProgram, InstallsTheBundleThroughItsPages)
     options.definition = Path("bundle/install.xml");
     options.sourceFolder = stage;
     options.output = Path("setup.exe");
-    options.stub = Environment("Y_SETUP_STUB");
+    // The shipped program built with the test's maker key, for the update.
+    options.stub = Environment("Y_SETUP_TEST_STUB");
     YSetupPack(options);
     const YString setup = options.output;
     YSfx sfx(setup);
@@ -191,7 +202,7 @@ TEST_F(YSetupWizardProgram, InstallsTheBundleThroughItsPages)
 
     // Files, the uninstall entry and the links of the real system.
     EXPECT_EQ(Read("destination/licence.txt"), FileBytes(stage + YString("/licence.txt")));
-    EXPECT_EQ(Read("destination/setup.exe"), FileBytes(Environment("Y_SETUP_STUB")));
+    EXPECT_EQ(Read("destination/setup.exe"), FileBytes(Environment("Y_SETUP_TEST_STUB")));
     const std::string quindle = FileBytes(stage + YString("/Plug-ins/Quindle.dll"));
     EXPECT_EQ(Read("vstplugins/Effects/Quindle.dll"), quindle);
     EXPECT_EQ(Read("vst3plugins/Quindle.vst3"), quindle);
@@ -201,13 +212,76 @@ TEST_F(YSetupWizardProgram, InstallsTheBundleThroughItsPages)
     YFileLinkInfo link;
     EXPECT_TRUE(YReadFileLink(YJoinPath(menu, "Uninstall Tarnwell Quillbox 5.lnk"), link));
 
-    // The prefix is left as it was.
-    YXmlItem state;
-    state.LoadFromFile(Path("destination/setup.state"));
-    YInstallationProgress progress;
-    int32_t failures = -1;
-    YSetupInstallation::Uninstall(state, progress, failures);
+    // An update of every plug-in, the real libraries of the stage (tens of
+    // megabytes), signed by the test's key and served here: the installed
+    // program, built with that key, downloads and installs it.
+    std::string entries;
+    std::map<std::string, std::string> libraries;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(Utf8(shipped) + "/Plug-ins"))) {
+        const std::string name = entry.path().filename().string();
+        entries += "<file name=\"" + name + "\" op=\"create\" update=\"1\" source=\"" + name + "\"/>";
+        libraries[name] = FileBytes(FromUtf8(entry.path().generic_string()));
+    }
+    const std::string package = keys.Signed(
+        PackLibrary(R"(<install><updateinformation name="Plug-ins" time="2030-01-01 00:00:00"/><files/><files/>)"
+                    "<files><dir name=\"Effects\" op=\"create\" update=\"1\">" + entries + "</dir></files></install>",
+                    libraries),
+        YSignature::Kind::Package);
+    ASSERT_GE(package.size(), 40u * 1000 * 1000);
+    const std::string index = R"(<index><update name="Plug-ins" time="2030-01-01 00:00:00" size=")" +
+                              std::to_string(package.size()) + R"(" filename="plugins.pkg">Every plug-in.</update></index>)";
+    YLocalHTTPServer server([&](const std::string& request, int) {
+        const std::string target = RequestTarget(request);
+        if (target.find("op=getindex") != std::string::npos)
+            return HttpReply(keys.Signed(index, YSignature::Kind::Index));
+        return target.substr(target.rfind('=') + 1) == "plugins" ? HttpReply(package) : HttpReply("missing", 404);
+    });
+    {
+        YXmlItem state;
+        state.LoadFromFile(Path("destination/setup.state"));
+        state.SetAttribute("updateaddress", YString::YStringCopy8Bit(("127.0.0.1:" + std::to_string(server.Port()) + "/srv").c_str()));
+        state.SaveToFile(Path("destination/setup.state"), false, "utf-8");
+    }
+    const YString key = YSignature::ToHex(keys.publicKey.data(), YSignature::PublicKeySize);
+    ASSERT_TRUE(SetEnvironmentVariableW(L"Y_TEST_UPDATE_KEY", YWin32Wide(key).c_str()));
+    RemoteSetup::Layout updateLayout, uninstallLayout;
+    {
+        YSetupInterface userInterface;
+        YUpdateInstallerWindow update(Path("destination"), nullptr, YSetupMessages::Stock());
+        ASSERT_TRUE(update.LoadIndex());
+        updateLayout = RemoteSetup::LayoutOf(update, update.GetProcessButton());
+        YUninstallWindow uninstall(nullptr, Path("destination"), YSetupMessages::Stock());
+        uninstallLayout = RemoteSetup::LayoutOf(uninstall, uninstall.GetUninstallButton());
+    }
+    program = std::make_unique<LaunchedProgram>();
+    ASSERT_TRUE(program->Start(Path("destination/setup.exe"), L"update"));
+    const HWND update = RemoteSetup::Expect(*program, L"Update installer", &updateLayout, "bundle-update");
+    ASSERT_NE(update, nullptr);
+    RemoteWindow(update).Click(updateLayout.button);
+    RemoteSetup::CloseOutcomeAndExpectEnd(*program, YContent(YString("1 of 1 entries have been installed.")),
+                                          "bundle-update", 240000);
+    SetEnvironmentVariableW(L"Y_TEST_UPDATE_KEY", nullptr);
+    EXPECT_TRUE(Read("vstplugins/Effects/Quindle.dll") == libraries.at("Quindle.dll"));
+    EXPECT_TRUE(Read("vst3plugins/Quindle.vst3") == libraries.at("Quindle.dll"));
+
+    // The uninstaller removes everything the installer and the update
+    // wrote; the styles stay by design, and the running setup.exe.
+    program = std::make_unique<LaunchedProgram>();
+    ASSERT_TRUE(program->Start(Path("destination/setup.exe")));
+    const HWND uninstaller = RemoteSetup::Expect(*program, L"Uninstaller", &uninstallLayout, "bundle-uninstall");
+    ASSERT_NE(uninstaller, nullptr);
+    RemoteWindow(uninstaller).Click(uninstallLayout.button);
+    RemoteSetup::CloseOutcomeAndExpectEnd(
+        *program,
+        YSetupMessages::RichText(YString("<b>Uninstallation has been completed.</b><p><p>Some of the files could not be "
+                                         "deleted. You may delete them manually, but they are completely harmless.")),
+        "bundle-uninstall");
+    EXPECT_EQ(Tree(Native("destination")), std::set<std::string>{"setup.exe"});
+    EXPECT_FALSE(Exists("vstplugins"));
+    EXPECT_FALSE(Exists("vst3plugins"));
     EXPECT_FALSE(YFileExists(menu));
+    EXPECT_THROW(YUninstallEntry::FindInstalledFolder(InstallationName), YException);
+    EXPECT_TRUE(YFileExists(YJoinPath(YGetSystemPath(YUserAppData), "YTexturedStyles/Silver.yrf")));
 }
 
 // The folder chooser holds every drive: a folder of another drive than the
