@@ -57,8 +57,8 @@ public:
     }
     void SetTotalProgress(int64_t value, int64_t maximum) override
     {
-        mBar.SetShare(value, maximum);
-        YSetupInterface::RepaintSoon();
+        if (mBar.SetShare(value, maximum))
+            YSetupInterface::RepaintSoon();
     }
 
 private:

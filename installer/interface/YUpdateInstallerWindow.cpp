@@ -54,13 +54,13 @@ public:
     }
     void SetFileProgress(int64_t value, int64_t maximum) override
     {
-        mWindow.mFileProgress->SetShare(value, maximum);
-        YSetupInterface::RepaintSoon();
+        if (mWindow.mFileProgress->SetShare(value, maximum))
+            YSetupInterface::RepaintSoon();
     }
     void SetTotalProgress(int64_t value, int64_t maximum) override
     {
-        mWindow.mTotalProgress->SetShare(value, maximum);
-        YSetupInterface::RepaintSoon();
+        if (mWindow.mTotalProgress->SetShare(value, maximum))
+            YSetupInterface::RepaintSoon();
     }
 
 private:
