@@ -42,7 +42,7 @@ void Record(YXmlItem& root, const std::vector<YString>& created)
     }
 }
 
-void RemoveEmpty(YXmlItem& root)
+std::vector<YString> Recorded(YXmlItem& root)
 {
     std::vector<YString> folders;
     for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
@@ -50,6 +50,26 @@ void RemoveEmpty(YXmlItem& root)
         if (YXmlItem::SameName(item.name, ElementName) && item.HasAttribute("path"))
             folders.push_back(item.GetCachedAttribute());
     }
+    return folders;
+}
+
+void KeepEarlier(YXmlItem& root, const YString& stateFile)
+{
+    if (!YFileExists(stateFile))
+        return;
+    YXmlItem earlier;
+    try {
+        earlier.LoadFromFile(stateFile);
+    } catch (const YException&) {
+        // An unreadable state records nothing to keep.
+        return;
+    }
+    Record(root, Recorded(earlier));
+}
+
+void RemoveEmpty(YXmlItem& root)
+{
+    std::vector<YString> folders = Recorded(root);
     // A longer path lies deeper: its folder goes before its parents.
     std::stable_sort(folders.begin(), folders.end(),
                      [](const YString& a, const YString& b) { return a.Length() > b.Length(); });

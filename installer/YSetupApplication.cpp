@@ -8,6 +8,7 @@
 #include "installer/YSignature.h"
 #include "installer/YSfx.h"
 #include "installer/YUninstallEntry.h"
+#include "installer/YUpdateSettings.h"
 
 #include <chrono>
 #include <cstring>
@@ -73,7 +74,15 @@ YStream& YSetupApplication::LibraryOfPayload()
     if (mPayload->Read(magic, YSignature::MagicSize) != YSignature::MagicSize ||
         std::memcmp(magic, YSignature::Magic, YSignature::MagicSize) != 0)
         return *mPayload;
-    mSignedLibrary.Attach(mPayload, false, true, 0, static_cast<uint64_t>(size - YSignature::RecordSize));
+    // A signed package is verified before anything of it is read.
+    const YUpdateSettings settings = YGetUpdateSettings();
+    mPayload->Seek(0, YStream::FromStart);
+    const int64_t length =
+        settings.hasPublicKey ? YSignature::VerifiedLength(*mPayload, YSignature::Kind::Package, settings.publicKey) : -1;
+    if (length != size - YSignature::RecordSize)
+        throw UnverifiedPackage();
+    mVerifiedPackage = true;
+    mSignedLibrary.Attach(mPayload, false, true, 0, static_cast<uint64_t>(length));
     return mSignedLibrary;
 }
 
@@ -115,10 +124,15 @@ int32_t YSetupApplication::Main()
             } else {
                 try {
                     mDefinition.Load(LibraryOfPayload());
-                    if (mDefinition.GetRoot().HasSubItem("updateinformation"))
+                    if (!mDefinition.GetRoot().HasSubItem("updateinformation"))
+                        RunSetup();
+                    else if (mVerifiedPackage)
                         RunUpdatePackage();
                     else
-                        RunSetup();
+                        throw UnverifiedPackage();
+                } catch (const UnverifiedPackage&) {
+                    mRoles.ShowError(YTranslate("The update has not been downloaded correctly. Please try again."));
+                    result = -1;
                 } catch (const YException&) {
                     mPayload->Seek(0, YStream::FromStart);
                     mRoles.RunWebDownloader(*this, *mPayload);

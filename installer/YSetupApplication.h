@@ -60,7 +60,8 @@ private:
     void ReplaceSetupProgram(const YString& folder);
     bool IsWord(int32_t index, const char* word) const;
     // The library inside the payload: all of it, or the part before the
-    // signature record of a signed update package (checked when it installs).
+    // signature record of a signed update package, whose signature is
+    // checked first (UnverifiedPackage when it fails).
     YStream& LibraryOfPayload();
 
     YString mModulePath;
@@ -73,6 +74,12 @@ private:
     YStdFileStream mExternalPayload;
     YStream* mPayload = nullptr;
     YSizeStream mSignedLibrary;
+    // The payload is a package whose signature was checked.
+    bool mVerifiedPackage = false;
+    // A package without a valid signature: nothing of it is used.
+    struct UnverifiedPackage
+    {
+    };
     YLargeResourceLibrary mDefinition;
     YString mInstalledSetupProgram;
     void (*mSleep)(int32_t milliseconds) = nullptr;

@@ -98,6 +98,8 @@ YString DefineDirectories(YXmlItem& root, YPathMacros& macros)
 YString Install(YXmlItem& root, YLargeResourceLibrary& payload, const YPathMacros& macros, const YString& mainPath,
                 bool adminRights, YStream& programImage, YInstallationProgress& progress)
 {
+    // A repair over an earlier installation keeps the folders that one created.
+    YCreatedFolders::KeepEarlier(root, YJoinPath(mainPath, YInstallDefinition::StateFileName));
     for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
         YXmlItem& files = *root.GetSubItem(i);
         if (!IsNamed(files, "files"))

@@ -54,6 +54,13 @@ public:
         if (YWindowSystem* system = YWindows::GetWindowSystem())
             system->InvalidateNativeRect(this, YRect{0, 0, window.GetCurrentWidth(), window.GetCurrentHeight()}, true);
     }
+    // Invalidated at once: a posted invalidation would come before the
+    // paint it asks for, and the next events would post another.
+    void UpdateDirty() override
+    {
+        if (AnyDirty(window))
+            Invalidate();
+    }
     YString GetCaption() override { return window.GetCaption(); }
     YPoint GetEffectiveSize() override { return window.GetEffectiveSize(); }
     void SetPosition(int32_t x, int32_t y) override { window.SetPosition(x, y); }

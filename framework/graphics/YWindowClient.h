@@ -77,6 +77,10 @@ public:
     virtual YPoint GetMousePosition() { return YPoint{}; }
     // The whole window is to be repainted (deferred invalidation).
     virtual void Invalidate() {}
+    // What changed in the window since it last painted is to be repainted:
+    // asked on the user-interface thread after posted events ran, since
+    // they (and other threads) change controls without any native input.
+    virtual void UpdateDirty() {}
     // The capture moved to another window.
     virtual void ReleaseCaptureTree() {}
     // The pointer left the window.

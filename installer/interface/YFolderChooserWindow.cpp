@@ -1,5 +1,6 @@
 #include "installer/interface/YFolderChooserWindow.h"
 
+#include "framework/core/YFileSystem.h"
 #include "framework/core/YTranslate.h"
 #include "framework/dialogs/YDirectoryTreeControl.h"
 #include "framework/widgets/YButton.h"
@@ -9,11 +10,13 @@ namespace {
 constexpr int32_t TreeWidth = 320;
 constexpr int32_t TreeHeight = 360;
 
-// The tree starts at the top of the path: its drive ("C:/") or "/".
-YString RootOf(const YString& path)
+// The tree holds every drive where the system has drives (an empty root),
+// else the file system's root.
+YString TopFolder()
 {
-    const int32_t slash = path.Find(u'/');
-    return slash < 0 ? path : path.Mid(0, slash + 1);
+    YDirectoryLister drives(YString(), true, false);
+    YDirectoryEntry entry;
+    return drives.Next(entry) ? YString() : YString("/");
 }
 } // namespace
 
@@ -25,7 +28,7 @@ YFolderChooserWindow::YFolderChooserWindow(YControl* owner, const YString& start
     SetFlag(FlagAutoSaveState, false);
     SetFlag(FlagEnableSaveState, false);
     YButtonBar::AddOkCancelIcons(*this, false);
-    mTree = new YDirectoryTreeControl(this, YString("tree"), RootOf(start), false, false);
+    mTree = new YDirectoryTreeControl(this, YString("tree"), TopFolder(), false, false);
     mTree->SetMinimalClientSize(TreeWidth, TreeHeight);
     SetClientControl(mTree);
     Select(start);
@@ -34,7 +37,10 @@ YFolderChooserWindow::YFolderChooserWindow(YControl* owner, const YString& start
 void YFolderChooserWindow::Select(const YString& folder)
 {
     const YString root = mTree->GetRootPath();
-    if (folder.Length() > root.Length() && YString::FindNoCase(folder, root) == 0)
+    // Over the drives a path is its own way down from the root.
+    if (root.IsEmpty())
+        mTree->SelectPath(folder, false);
+    else if (folder.Length() > root.Length() && YString::FindNoCase(folder, root) == 0)
         mTree->SelectPath(folder.Mid(root.Length(), folder.Length() - root.Length()), false);
 }
 

@@ -4,15 +4,15 @@
 
 class YDirectoryTreeControl;
 
-// The folder chooser of the directory page: the folder tree with "OK" and
-// "Cancel"; the tree starts with a given folder selected.
+// The folder chooser of the directory page: the folder tree of every drive
+// with "OK" and "Cancel"; the tree starts with a given folder selected.
 class YFolderChooserWindow : public YDialogWindow
 {
 public:
     YFolderChooserWindow(YControl* owner, const YString& start);
 
     YDirectoryTreeControl& GetTree() const { return *mTree; }
-    // Selects the deepest existing folder of an absolute path below the tree's root.
+    // Selects the deepest existing folder of an absolute path.
     void Select(const YString& folder);
 
     // Runs the window modally; true with the chosen folder when the user

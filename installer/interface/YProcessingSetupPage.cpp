@@ -14,6 +14,7 @@
 #include "installer/YLargeResourceLibrary.h"
 #include "installer/YSetupInstallation.h"
 #include "installer/interface/YInfoSetupPage.h"
+#include "installer/interface/YSetupInterface.h"
 #include "installer/interface/YSetupWindow.h"
 
 #include <memory>
@@ -79,21 +80,25 @@ void YProcessingSetupPage::InstallThread::Run()
 void YProcessingSetupPage::InstallThread::SetStatusText(const YString& text)
 {
     mPage.mStatus->SetContent(YContent(Shortened(text)));
+    YSetupInterface::RepaintSoon();
 }
 
 void YProcessingSetupPage::InstallThread::SetFileText(const YString& text)
 {
     mPage.mFile->SetContent(YContent(Shortened(text)));
+    YSetupInterface::RepaintSoon();
 }
 
 void YProcessingSetupPage::InstallThread::SetFileProgress(int64_t value, int64_t maximum)
 {
     mPage.mOperation->SetValue(Percent(value, maximum));
+    YSetupInterface::RepaintSoon();
 }
 
 void YProcessingSetupPage::InstallThread::SetTotalProgress(int64_t value, int64_t maximum)
 {
     mPage.mTotal->SetValue(Percent(value, maximum));
+    YSetupInterface::RepaintSoon();
 }
 
 YProcessingSetupPage::YProcessingSetupPage(YSetupWindow& window, const YString& identifier)

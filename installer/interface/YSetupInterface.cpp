@@ -38,3 +38,9 @@ int32_t YSetupInterface::RunModal(YWindow& window)
 {
     return window.ShowModal();
 }
+
+void YSetupInterface::RepaintSoon()
+{
+    if (YWindows* windows = YWindows::Get())
+        windows->SetPendingFlag();
+}

@@ -29,6 +29,9 @@ public:
 
     // Shows the window modally and returns its modal result once it ended.
     static int32_t RunModal(YWindow& window);
+    // For a worker thread that changed controls: the user-interface thread
+    // is woken to paint the change (nothing without a window manager).
+    static void RepaintSoon();
 
 private:
     YWindows* mWindows = nullptr;

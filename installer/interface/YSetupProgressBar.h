@@ -9,6 +9,8 @@ class YSetupProgressBar : public YProgressBar
 public:
     YSetupProgressBar(YControl* parent, const YString& identifier);
 
-    // The share of value in 0 .. maximum (nothing for an empty range).
-    void SetShare(int64_t value, int64_t maximum);
+    // The share of value in 0 .. maximum in whole per cents (nothing for an
+    // empty range); true when the bar changed, so that a download's
+    // thousands of small steps repaint it at most a hundred times.
+    bool SetShare(int64_t value, int64_t maximum);
 };

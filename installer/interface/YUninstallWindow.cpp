@@ -19,6 +19,7 @@
 #include "installer/YUninstallEntry.h"
 #include "installer/YUpdateSettings.h"
 #include "installer/interface/YSetupHeader.h"
+#include "installer/interface/YSetupInterface.h"
 #include "installer/interface/YSetupMessages.h"
 #include "installer/interface/YSetupProgressBar.h"
 #include "installer/interface/YUpdateInstallerWindow.h"
@@ -49,8 +50,16 @@ class WindowProgress : public YInstallationProgress
 {
 public:
     WindowProgress(YStatic& info, YSetupProgressBar& bar) : mInfo(info), mBar(bar) {}
-    void SetStatusText(const YString& text) override { mInfo.SetContent(YContent(text)); }
-    void SetTotalProgress(int64_t value, int64_t maximum) override { mBar.SetShare(value, maximum); }
+    void SetStatusText(const YString& text) override
+    {
+        mInfo.SetContent(YContent(text));
+        YSetupInterface::RepaintSoon();
+    }
+    void SetTotalProgress(int64_t value, int64_t maximum) override
+    {
+        if (mBar.SetShare(value, maximum))
+            YSetupInterface::RepaintSoon();
+    }
 
 private:
     YStatic& mInfo;

@@ -9,11 +9,13 @@
 #include "framework/core/YFormat.h"
 #include "framework/core/YTranslate.h"
 #include "framework/graphics/YWindows.h"
+#include "framework/shell/YNetworkJob.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YButtonBar.h"
 #include "framework/widgets/YStatic.h"
 #include "installer/interface/YSetupHeader.h"
+#include "installer/interface/YSetupInterface.h"
 #include "installer/interface/YSetupMessages.h"
 #include "installer/interface/YSetupProgressBar.h"
 
@@ -43,15 +45,22 @@ public:
     void SetStatusText(const YString& text) override
     {
         mWindow.mProcessingText->SetContent(YSetupMessages::RichText(text));
+        YSetupInterface::RepaintSoon();
     }
-    void SetFileText(const YString& text) override { mWindow.mFileText->SetContent(YContent(text)); }
+    void SetFileText(const YString& text) override
+    {
+        mWindow.mFileText->SetContent(YContent(text));
+        YSetupInterface::RepaintSoon();
+    }
     void SetFileProgress(int64_t value, int64_t maximum) override
     {
-        mWindow.mFileProgress->SetShare(value, maximum);
+        if (mWindow.mFileProgress->SetShare(value, maximum))
+            YSetupInterface::RepaintSoon();
     }
     void SetTotalProgress(int64_t value, int64_t maximum) override
     {
-        mWindow.mTotalProgress->SetShare(value, maximum);
+        if (mWindow.mTotalProgress->SetShare(value, maximum))
+            YSetupInterface::RepaintSoon();
     }
 
 private:
@@ -154,6 +163,7 @@ YUpdateInstallerWindow::YUpdateInstallerWindow(const YString& folder, YXmlItem* 
 
 YUpdateInstallerWindow::~YUpdateInstallerWindow()
 {
+    CancelLoadingIndex();
     mThread.RequestStop();
     mThread.onFinished.CancelPending();
     mThread.WaitFor(YSynchronizer::Infinite);
@@ -212,7 +222,7 @@ std::vector<bool> YUpdateInstallerWindow::CheckedPackages() const
     return checked;
 }
 
-bool YUpdateInstallerWindow::LoadIndex()
+bool YUpdateInstallerWindow::StartLoadingIndex(int32_t deadlineMs)
 {
     YUpdateServerAddress address;
     try {
@@ -223,17 +233,81 @@ bool YUpdateInstallerWindow::LoadIndex()
         return false;
     }
     mClient = std::make_unique<YUpdateClient>(address);
-    mClient->LoadIndex(mIndex);
-    mOffer.Build(mIndex, mSession.GetState());
+    // The fetch owns what it fills: a cancelled one may outlive the window.
+    auto index = std::make_shared<YXmlItem>();
+    mIndex = index;
+    mLoadError.Clear();
+    mSummary->SetContent(YContent(YTranslate("Loading the list of available updates...")));
+    mProcess->SetEnabled(false);
+    mLoad = std::make_unique<YNetworkJob>([address, index] { YUpdateClient(address).LoadIndex(*index); }, deadlineMs);
+    mLoad->Start();
+    SetTimer(IndexPollPeriod);
+    return true;
+}
+
+void YUpdateInstallerWindow::CancelLoadingIndex()
+{
+    if (mLoad == nullptr)
+        return;
+    KillTimer();
+    mIndex.reset();
+    YNetworkJob::Release(std::move(mLoad));
+}
+
+bool YUpdateInstallerWindow::TakeIndex()
+{
+    std::unique_ptr<YNetworkJob> load = std::move(mLoad);
+    KillTimer();
+    load->WaitFor(YSynchronizer::Infinite);
+    if (load->Failed())
+        throw YException(YString(), load->GetError(), YException::General);
+    mOffer.Build(*mIndex, mSession.GetState());
     if (mOffer.IsEmpty()) {
         mMessages.ShowInformation(this, YContent(YTranslate("No updates or packages are available at the moment.")));
-        HideWindow();
         return false;
     }
     mUpdatesList->Fill();
     mPackagesList->Fill();
     UpdateSummary();
+    // Process was disabled while the index came, so the focus went on:
+    // Enter is to start the processing again.
+    if (mProcess->IsEnabled() && (GetFocusControl() == nullptr || GetFocusControl() == mExit))
+        mProcess->SetFocus();
+    // The filled lists change the layout: placed again, the window takes
+    // its new size and the controls their new places before the next click.
+    if (GetFlag(FlagShown))
+        ShowWindow();
     return true;
+}
+
+bool YUpdateInstallerWindow::LoadIndex()
+{
+    if (!StartLoadingIndex())
+        return false;
+    mLoad->WaitFor(YSynchronizer::Infinite);
+    if (TakeIndex())
+        return true;
+    HideWindow();
+    return false;
+}
+
+// Only the fetch's end: the window repaints what changes itself.
+void YUpdateInstallerWindow::OnTimer()
+{
+    if (mLoad == nullptr || !mLoad->IsFinished())
+        return;
+    YEntryGuard("YUpdateInstallerWindow::OnTimer", [this] {
+        try {
+            if (!TakeIndex())
+                EndModal(1);
+        } catch (const YException& failure) {
+            // The caller of the modal run reports it.
+            mLoadError = failure.Message();
+            if (mLoadError.IsEmpty())
+                mLoadError = YTranslate("Could not connect the server. Please try again later.");
+            EndModal(1);
+        }
+    });
 }
 
 void YUpdateInstallerWindow::UpdateSummary()
@@ -290,8 +364,10 @@ void YUpdateInstallerWindow::OnExit(const YOnClickParams&)
             }
             return;
         }
-        if (mMessages.AskYesNo(this, YTranslate("Are you sure you want to close the application?")))
+        if (mMessages.AskYesNo(this, YTranslate("Are you sure you want to close the application?"))) {
+            CancelLoadingIndex();
             EndModal(1);
+        }
     });
 }
 
@@ -348,8 +424,13 @@ void YRunUpdateManager(const YString& folder, YSetupMessages& messages, YControl
     YUpdateInstallerWindow window(folder, nullptr, messages);
     window.SetOwner(owner);
     window.ShowWindow();
-    if (window.LoadIndex())
-        window.ShowModal();
+    if (!window.StartLoadingIndex())
+        return;
+    window.ShowModal();
+    // Closed while the index was on its way: nothing to report.
+    window.CancelLoadingIndex();
+    if (!window.GetLoadError().IsEmpty())
+        throw YException(YString(), window.GetLoadError(), YException::General);
 }
 
 bool YRunUpdatePackageWindow(const YString& folder, YStream& payload, YSetupMessages& messages)

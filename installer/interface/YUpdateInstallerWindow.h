@@ -14,6 +14,7 @@
 #include <vector>
 
 class YButton;
+class YNetworkJob;
 class YSetupProgressBar;
 class YSetupMessages;
 class YStatic;
@@ -58,9 +59,28 @@ public:
 
     // Package form: the stream that holds the signed package.
     void SetPackageStream(YStream* stream) { mPackageStream = stream; }
-    // Browsing form: fetches the signed index and fills the lists. False
-    // (after its message, the window hidden) when there is nothing to offer
-    // or the installation does not support updates; the server's failures throw.
+    // The longest the index may take to come, name lookup and connection
+    // included.
+    static constexpr int32_t IndexDeadline = 60000;
+    // How often the running window looks whether the index has come.
+    static constexpr int32_t IndexPollPeriod = 50;
+
+    // Browsing form: starts fetching the signed index on a thread of its
+    // own, under one overall deadline; the window stays responsive and
+    // takes the index on its own thread when it has come (polled by its
+    // timer while it is shown). False (after its message, the window
+    // hidden) when the installation does not support updates.
+    bool StartLoadingIndex(int32_t deadlineMs = IndexDeadline);
+    bool IsLoadingIndex() const { return mLoad != nullptr; }
+    // Ends a fetch still under way (Exit, closing the window).
+    void CancelLoadingIndex();
+    // The failure that ended the fetch in the running window (the window
+    // then ended); empty when none.
+    const YString& GetLoadError() const { return mLoadError; }
+    // Browsing form: fetches the signed index, waiting for it, and fills
+    // the lists. False (after its message, the window hidden) when there is
+    // nothing to offer or the installation does not support updates; the
+    // server's failures throw.
     bool LoadIndex();
     void UpdateSummary();
 
@@ -68,6 +88,7 @@ public:
     void OnExit(const YOnClickParams& params);
     void OnPackageCheck(const YOnItemParams<YListBoxItem*>& params);
     void OnProcessingFinished(const YOnThreadNotifyParams& params);
+    void OnTimer() override;
 
     bool IsPackageForm() const { return mPackageEntry != nullptr; }
     bool IsProcessing() const { return mStarted && !mFinished; }
@@ -90,6 +111,9 @@ private:
     class Progress;
     class Notices;
 
+    // The ended fetch's index shown: true when there is something to offer;
+    // false after the message; the fetch's failure throws.
+    bool TakeIndex();
     void BuildSettings();
     void BuildProcessing();
     // The thread's run; the report is left in mReport.
@@ -101,7 +125,10 @@ private:
     YXmlItem* mPackageEntry;
     YStream* mPackageStream = nullptr;
     std::unique_ptr<YUpdateClient> mClient;
-    YXmlItem mIndex;
+    // The fetch under way and what it fills.
+    std::unique_ptr<YNetworkJob> mLoad;
+    std::shared_ptr<YXmlItem> mIndex;
+    YString mLoadError;
     YUpdateOffer mOffer;
     // What the thread processes, chosen in the user-interface thread.
     std::vector<YUpdateEntry> mChosen;

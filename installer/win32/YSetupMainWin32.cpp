@@ -2,6 +2,7 @@
 // splits it, then the application's mode dispatch.
 #include "framework/core/YException.h"
 #include "framework/core/win32/YWin32Text.h"
+#include "framework/shell/YNetworkJob.h"
 #include "installer/YSetupApplication.h"
 #include "installer/interface/YSetupInterface.h"
 #include "installer/interface/YSetupMessages.h"
@@ -58,7 +59,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         YSetupInterface userInterface;
         YSetupWindowRoles roles(YSetupMessages::Stock());
         YSetupApplication application(ModulePath(), Arguments(), roles, nullptr);
-        return application.Main();
+        const int code = application.Main();
+        // A cancelled fetch still in a name lookup, which no deadline ends,
+        // does not keep the finished program: the process ends without
+        // waiting for it.
+        if (YNetworkJob::PendingReleased() > 0)
+            ExitProcess(static_cast<UINT>(code));
+        return code;
     } catch (const YException&) {
         return -1;
     } catch (...) {

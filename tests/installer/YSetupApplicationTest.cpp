@@ -273,9 +273,17 @@ TEST_F(YSetupApplicationFolder, UpdateStepAfterTheWizard)
 
 TEST_F(YSetupApplicationFolder, UpdatePackage)
 {
-    const std::string definition =
-        "<install name=\"YInstallerTest Update\"><updateinformation name=\"Fix 1\"/></install>";
-    Pack(definition, "package.exe", true);
+    YUpdateKeys keys;
+    const auto write = [&](const char* name, const std::string& package) {
+        YStdFileStream exe(Path(name), YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+        exe.Write("MZ image", 8);
+        exe.Write(package.data(), static_cast<int32_t>(package.size()));
+        YSfx::WriteFooter(exe, package.size());
+        exe.Close();
+    };
+    const std::string library =
+        PackLibrary("<install name=\"YInstallerTest Update\"><updateinformation name=\"Fix 1\"/></install>", {});
+    write("package.exe", keys.Signed(library, YSignature::Kind::Package));
     EXPECT_EQ(Run("package.exe", {}), 0);
     ASSERT_EQ(roles.calls.size(), 1u);
     EXPECT_EQ(roles.calls[0].substr(0, 46), "error: No installation has been found on this ");
@@ -296,6 +304,21 @@ TEST_F(YSetupApplicationFolder, UpdatePackage)
     EXPECT_EQ(Run("package.exe", {}), 0);
     EXPECT_EQ(roles.calls, (std::vector<std::string>{"update package Fix 1 in " + (this->root / "installed").generic_string()}));
     EXPECT_EQ(Read("installed/setup.exe"), "MZ image");
+
+    // Unsigned, signed by another key or changed after signing, a package
+    // is refused before anything of it is used.
+    std::string changed = keys.Signed(library, YSignature::Kind::Package);
+    changed[changed.size() / 2] ^= 1;
+    const std::string other = keys.Signed(library, YSignature::Kind::Package, true);
+    for (const std::string& refused : {library, changed, other}) {
+        Write("installed/setup.exe", "MZ old");
+        write("refused.exe", refused);
+        roles.calls.clear();
+        Run("refused.exe", {});
+        EXPECT_EQ(roles.calls,
+                  std::vector<std::string>{"error: The update has not been downloaded correctly. Please try again."});
+        EXPECT_EQ(Read("installed/setup.exe"), "MZ old");
+    }
 }
 
 // A signed package carries its signature record after the library: the

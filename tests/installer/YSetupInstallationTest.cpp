@@ -223,4 +223,12 @@ TEST_F(YInstallationFolder, CreatedFoldersAreRemovedWhenEmpty)
                                      "Tarnwell/Bundle/Presets/", "Tarnwell/Bundle/Presets/Default.preset",
                                      "Tarnwell/Bundle/setup.exe"}));
     EXPECT_EQ(Tree(Native("AppData")), (std::set<std::string>{"YTexturedStyles/", "YTexturedStyles/Silver.yrf", "mine.txt"}));
+
+    // A repair over the installation creates no folder; it keeps the
+    // folders the first run created.
+    Install(Definition("5", ""));
+    Install(Definition("5", ""));
+    EXPECT_EQ(Uninstall(), 2);
+    EXPECT_FALSE(Exists("VstPlugins"));
+    EXPECT_FALSE(Exists("Common Files"));
 }

@@ -230,6 +230,92 @@ TEST_F(YUpdateInstallerWindowTest, IndexOutcomesBeforeTheWindowRuns)
                 "Software definition file has not been found. Please reinstall the application.", 0);
 }
 
+// The index comes on a thread of its own: the window runs meanwhile, takes
+// the index on its own thread when it has come, and then acts on clicks.
+TEST_F(YUpdateInstallerWindowTest, TheWindowRunsWhileTheIndexComes)
+{
+    Serve(Index, {{"fix", Package(R"(<updateinformation name="Fix" time="2020-02-01 00:00:00"/>)", "fix.txt")}});
+    std::atomic<bool> release{false};
+    shape = [&](const std::string& key, YLocalHTTPServer::Reply& reply) {
+        if (key != "getindex")
+            return;
+        reply.holdAfter = 10;
+        reply.hold = [&] {
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+    };
+    YUpdateInstallerWindow window(Path(), nullptr, ui.messages);
+    window.ShowWindow();
+    ASSERT_TRUE(window.StartLoadingIndex());
+    std::unique_ptr<SetupTimerStep> clickWhenLoaded;
+    EXPECT_EQ(Run(window, [&] {
+                  EXPECT_TRUE(window.IsLoadingIndex());
+                  EXPECT_FALSE(window.GetProcessButton().IsEnabled());
+                  EXPECT_EQ(Utf8(window.GetSummary().GetContent().GetText()),
+                            "Loading the list of available updates...");
+                  EXPECT_EQ(window.GetUpdatesList()->GetItemCount(), 0);
+                  release = true;
+                  clickWhenLoaded = std::make_unique<SetupTimerStep>(ui.System(), window, [&] {
+                      if (window.IsLoadingIndex())
+                          return false;
+                      EXPECT_EQ(window.GetUpdatesList()->GetItemCount(), 1);
+                      EXPECT_TRUE(window.GetProcessButton().IsEnabled());
+                      ui.Click(window, window.GetProcessButton());
+                      return true;
+                  });
+              }),
+              1);
+    clickWhenLoaded.reset();
+    EXPECT_TRUE(window.GetLoadError().IsEmpty());
+    EXPECT_EQ(ui.messages.shown, std::vector<std::string>{"information: 1 of 1 entries have been installed."});
+    EXPECT_EQ(Read("app/fix.txt"), "content of fix.txt");
+}
+
+// A server that sends a byte a second: Exit and closing end the window at
+// once, and one overall deadline ends the fetch with its message.
+TEST_F(YUpdateInstallerWindowTest, ASlowIndexIsCancelledOrRunsOutOfTime)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t deadlineMs;
+        std::function<void(YUpdateInstallerWindow&)> action; // none: waits
+        int32_t result;
+        std::vector<std::string> shown;
+        bool failed;
+    } cases[] = {
+        {"exit", YUpdateInstallerWindow::IndexDeadline,
+         [&](YUpdateInstallerWindow& window) { ui.Click(window, window.GetExitButton()); }, 1,
+         {"question: Are you sure you want to close the application?"}, false},
+        {"close", YUpdateInstallerWindow::IndexDeadline, [](YUpdateInstallerWindow& window) { window.Close(); }, 2,
+         {}, false},
+        {"deadline", 300, nullptr, 1, {}, true},
+    };
+    Serve(Index, {});
+    shape = [](const std::string&, YLocalHTTPServer::Reply& reply) { reply.trickleMs = 1000; };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ui.messages.shown.clear();
+        const auto start = std::chrono::steady_clock::now();
+        YUpdateInstallerWindow window(Path(), nullptr, ui.messages);
+        window.ShowWindow();
+        ASSERT_TRUE(window.StartLoadingIndex(k.deadlineMs));
+        EXPECT_EQ(Run(window,
+                      [&] {
+                          if (k.action)
+                              k.action(window);
+                      }),
+                  k.result);
+        window.CancelLoadingIndex();
+        EXPECT_FALSE(window.IsLoadingIndex());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(ui.messages.shown, k.shown);
+        EXPECT_EQ(window.GetLoadError().IsEmpty(), !k.failed) << Utf8(window.GetLoadError());
+        EXPECT_EQ(window.GetUpdatesList()->GetItemCount(), 0);
+    }
+}
+
 TEST_F(YUpdateInstallerWindowTest, PackageFormInstallsAfterTheUserAgrees)
 {
     WriteState("unused.example");

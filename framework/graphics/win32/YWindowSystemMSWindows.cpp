@@ -408,7 +408,13 @@ void YWindowSystemMSWindows::ProcessPendingEvents()
 {
     if (manager == nullptr)
         return;
-    YEntryGuard("YWindowProc (events)", [this] { manager->ProcessEvents(); });
+    YEntryGuard("YWindowProc (events)", [this] {
+        manager->ProcessEvents();
+        // What the events and other threads marked is painted now, not at
+        // the next input. A window closed by an event has left the list.
+        for (YWindowClient* window : std::vector<YWindowClient*>(manager->Windows()))
+            window->UpdateDirty();
+    });
 }
 
 int32_t YWindowSystemMSWindows::ProcessMessages(YWindowClient*)

@@ -6,6 +6,7 @@
 #include "framework/core/YFileSystem.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YButton.h"
+#include "framework/dialogs/YMessageDialogWindow.h"
 #include "installer/YSignature.h"
 #include "installer/interface/YSetupInterface.h"
 #include "installer/interface/YSetupMessages.h"
@@ -22,54 +23,11 @@
 #include <set>
 #include <string>
 
+using namespace RemoteSetup;
+
 namespace {
 
 constexpr char MainFolder[] = "Program Files/Tarnwell/Bundle";
-
-// Where a window's default-sized layout puts a control, and its client size.
-struct Layout
-{
-    POINT button{};
-    POINT size{};
-};
-
-Layout LayoutOf(YWindow& window, YControl& button)
-{
-    window.InvalidateSizes();
-    window.PlaceTree();
-    return Layout{Centre(button), POINT{window.GetCurrentWidth(), window.GetCurrentHeight()}};
-}
-
-// The program's window with the caption, checked to have the laid-out size;
-// null (after a failure naming the pictures of its windows) when none came.
-HWND Expect(const LaunchedProgram& program, const wchar_t* caption, const Layout* layout, const char* stem)
-{
-    const HWND found = RemoteWindows::Find(program.Id(), caption);
-    if (found == nullptr) {
-        ADD_FAILURE() << "no window \"" << Utf8(YString::YStringWide(reinterpret_cast<const char16_t*>(caption)))
-                      << "\"; its windows:" << RemoteWindows::Picture(program.Id(), stem);
-        return nullptr;
-    }
-    if (layout != nullptr) {
-        const POINT size = RemoteWindow(found).ClientSize();
-        EXPECT_EQ(size.x, layout->size.x);
-        EXPECT_EQ(size.y, layout->size.y);
-    }
-    RemoteWindow(found).Settle();
-    return found;
-}
-
-// The outcome in the program's information window, closed with Enter (its
-// default button); then the program ends.
-void CloseOutcomeAndExpectEnd(const LaunchedProgram& program, const char* stem)
-{
-    const HWND outcome = Expect(program, L"Information", nullptr, stem);
-    if (outcome != nullptr)
-        RemoteWindow(outcome).Key(VK_RETURN);
-    ASSERT_TRUE(program.WaitForEnd(10000)) << "it did not end; its windows:" << RemoteWindows::Picture(program.Id(), stem);
-    EXPECT_EQ(program.ExitCode(), 0u);
-}
-
 } // namespace
 
 class YSetupUninstallerProgram : public YInstallationFolder
@@ -106,7 +64,12 @@ TEST_F(YSetupUninstallerProgram, RemovesTheInstallationAndNothingElse)
     const HWND window = Expect(*program, L"Uninstaller", &layout, "uninstaller-program");
     ASSERT_NE(window, nullptr);
     RemoteWindow(window).Click(layout.button);
-    CloseOutcomeAndExpectEnd(*program, "uninstaller-program");
+    // The running setup.exe cannot remove itself.
+    CloseOutcomeAndExpectEnd(*program,
+                             YSetupMessages::RichText(YString(
+                                 "<b>Uninstallation has been completed.</b><p><p>Some of the files could not be "
+                                 "deleted. You may delete them manually, but they are completely harmless.")),
+                             "uninstaller-program");
 
     ExpectRemoved(MainFolder);
 }
@@ -162,7 +125,7 @@ TEST_F(YSetupUpdateManagerProgram, InstallsTheOfferedUpdate)
     const HWND window = Expect(*program, L"Update installer", &layout, "update-program");
     ASSERT_NE(window, nullptr);
     RemoteWindow(window).Click(layout.button);
-    CloseOutcomeAndExpectEnd(*program, "update-program");
+    CloseOutcomeAndExpectEnd(*program, YContent(YString("1 of 1 entries have been installed.")), "update-program");
     SetEnvironmentVariableW(L"Y_TEST_UPDATE_KEY", nullptr);
 
     EXPECT_EQ(Read("app/fix.txt"), "content of fix.txt");
@@ -177,4 +140,26 @@ TEST_F(YSetupUpdateManagerProgram, InstallsTheOfferedUpdate)
     ASSERT_EQ(targets.size(), 3u);
     EXPECT_NE(targets[1].find("op=getindex"), std::string::npos) << targets[1];
     EXPECT_EQ(targets[2].substr(targets[2].rfind('=') + 1), "fix") << targets[2];
+}
+
+// A server that sends its index a byte a second: the window shows at once
+// and closing it ends the program, the fetch cancelled.
+TEST_F(YSetupUpdateManagerProgram, ClosesWhileASlowIndexComes)
+{
+    server = std::make_unique<YLocalHTTPServer>([](const std::string&, int) {
+        YLocalHTTPServer::Reply reply = HttpReply(std::string(166, 'x'));
+        reply.trickleMs = 1000;
+        return reply;
+    });
+    WriteState("127.0.0.1:" + std::to_string(server->Port()) + "/srv");
+    Write("setup.exe", FileBytes(Environment("Y_SETUP_STUB")));
+    ASSERT_TRUE(program->Start(Path("setup.exe"), L"update"));
+    const HWND window = Expect(*program, L"Update installer", nullptr, "slow-index-program");
+    ASSERT_NE(window, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program->WaitForEnd(10000)) << "its windows:" << RemoteWindows::Picture(program->Id(), "slow-index");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(program->ExitCode(), 0u);
+    EXPECT_EQ(server->Requests().size(), 1u);
 }
