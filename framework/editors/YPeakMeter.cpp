@@ -143,6 +143,10 @@ YPeakMeter::PeakMeter::PeakMeter(YControl* parent, const YString& identifier) : 
     for (int32_t i = 0; i < MaxChannels; ++i) {
         mLevel[i].split = 0.9;
         mHold[i].split = 0.9;
+        // The top of the scale warns of clipping in the warning red, apart
+        // from the style's red, which a style may give to emphasis.
+        mLevel[i].colour2 = YColor{PeakWarningColour};
+        mHold[i].colour2 = YColor{PeakWarningColour};
     }
 }
 

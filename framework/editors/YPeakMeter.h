@@ -140,6 +140,9 @@ public:
     class PeakMeter : public LevelItem<YBarMeter::Range2Colors>
     {
     public:
+        // The colour of the top of the scale, 0xAARRGGBB.
+        static constexpr uint32_t PeakWarningColour = 0xFFE5484Du;
+
         PeakMeter(YControl* parent, const YString& identifier);
 
         void ResetLevels() override;

@@ -1,5 +1,7 @@
 #include "framework/editors/YBarMeter.h"
 
+#include "framework/editors/YPeakMeter.h"
+
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawerToYBitmap.h"
 #include "framework/widgets/YButton.h"
@@ -96,6 +98,37 @@ TEST_F(BarMeterTest, WideMetersDrawColumnsAndOtherPitchesBlocks)
     EXPECT_EQ(rows.calls[0].rect.top, rv.bottom - 4 - 2);
     EXPECT_EQ(rows.calls[0].value, YBarMeter::ShiftedColour(kGreen));
     EXPECT_EQ(rows.calls[1].value, kGreen);
+}
+
+// A peak meter's top warns in the warning red, not in the style's red,
+// which a style may give to emphasis.
+TEST_F(BarMeterTest, APeakMetersTopIsTheWarningRedWhateverTheStylesRed)
+{
+    YPeakMeter::MeterSet set;
+    set.SetChannelCount(1);
+    YPeakMeter::PeakMeter* in = YPeakMeter::CreatePeakMeter(set, &window, YPeakMeter::InputSlot, "In");
+    Place(*in, 0, 0, 80, 200);
+    YBarMeter& bar = *in->Channel(0);
+    in->FeedPeak(0, 1.0, 100);
+    in->UpdateDisplay();
+    ASSERT_GT(bar.GetCurrentWidth(), 0);
+    ASSERT_GT(bar.GetCurrentHeight(), 20);
+    YBitmap picture(bar.GetCurrentWidth(), bar.GetCurrentHeight());
+    picture.Fill(0xFF000000u);
+    PixelDrawer drawer(&picture);
+    bar.PaintContent(drawer);
+    const YRect r = bar.GetClientRect();
+    ASSERT_LT(r.bottom, picture.Height());
+    const int32_t x = (r.left + r.right) / 2;
+    // Above the split (the top tenth) some segment shows the warning red;
+    // in the lower half the level shows the style's shape colour.
+    bool warned = false, shaped = false;
+    for (int32_t y = r.top; y <= r.top + (r.bottom - r.top) / 10; ++y)
+        warned = warned || picture.GetPixel(x, y) == YPeakMeter::PeakMeter::PeakWarningColour;
+    for (int32_t y = (r.top + r.bottom) / 2; y <= r.bottom; ++y)
+        shaped = shaped || picture.GetPixel(x, y) == kGreen;
+    EXPECT_TRUE(warned);
+    EXPECT_TRUE(shaped);
 }
 
 TEST(YBarMeterColours, ShiftedColoursMoveTheBrightestComponentToTheMiddle)

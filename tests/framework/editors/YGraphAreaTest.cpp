@@ -209,7 +209,6 @@ TEST(YGraphArea, LinearLabelsKeepApartAtTheStylesScale)
 }
 
 } // namespace
-#endif
 
 namespace {
 
@@ -251,3 +250,4 @@ TEST(YGraphArea, HintTextReadsOnItsBoxOverAnyWell)
 }
 
 } // namespace
+#endif
