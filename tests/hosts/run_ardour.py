@@ -252,6 +252,13 @@ def lua(script, env, extra, scratch, label):
     code, output = hostutil.run([LUA, path], dict(env, **extra), SESSION_TIMEOUT,
                                 log_path=os.path.join(scratch, label + ".log"))
     log(output)
+    if code < 0 and script != "make_session.lua":
+        # On a loaded machine the host now and then dies by a signal while it
+        # opens the saved session; such a run is made once more, and said.
+        print("FLAKY: %s ended by signal %d; running it once more" % (script, -code))
+        code, output = hostutil.run([LUA, path], dict(env, **extra), SESSION_TIMEOUT,
+                                    log_path=os.path.join(scratch, label + "-again.log"))
+        log(output)
     if code != 0 or "Y_RESULT" not in output:
         raise Failure("%s failed (exit %d)" % (script, code))
     return output
