@@ -161,6 +161,10 @@ YControl* YControl::GetItem(int32_t index) const
 void YControl::SetFlag(Flag flag, bool on)
 {
     uint8_t mask = static_cast<uint8_t>(1u << (flag & 7));
+    // Unchanged flags are not written: the audio thread's invalidations
+    // read the visibility in the same bytes.
+    if (((mFlags[flag >> 3] & mask) != 0) == on)
+        return;
     if (on)
         mFlags[flag >> 3] |= mask;
     else

@@ -77,7 +77,9 @@ void ParameterSpecialMainBase::Changed()
 {
     if (effect != nullptr)
         effect->OnParameterChanged(-1);
-    if (editorHolder != nullptr && *editorHolder != nullptr && owner != nullptr)
+    // Whether an editor is open is asked on the user-interface thread, which
+    // sets and clears it (UpdateEditor), never here on the audio thread.
+    if (editorHolder != nullptr && owner != nullptr)
         owner->NeedUpdateEditor(this);
 }
 
@@ -217,7 +219,7 @@ void ParameterADSRT<Base>::SetValue(int32_t local, double x, bool)
     if (e == nullptr || local < 0)
         return;
     YPluginScopedLock hold(this->effect, YSynchronizer::Infinite);
-    *EnvelopeField(*e, local) = EnvelopeStored(local, x);
+    YStoreRelaxed(*EnvelopeField(*e, local), EnvelopeStored(local, x));
     e->Update();
     this->Changed();
 }
@@ -229,7 +231,7 @@ double ParameterADSRT<Base>::GetValue(int32_t local)
         return reservedValue;
     YADSR* e = this->GetObject();
     double* field = e != nullptr ? EnvelopeField(*e, local) : nullptr;
-    return field != nullptr ? EnvelopeNormalised(local, *field) : 0.0;
+    return field != nullptr ? EnvelopeNormalised(local, YLoadRelaxed(*field)) : 0.0;
 }
 
 template <class Base>

@@ -55,8 +55,7 @@ public:
 protected:
     void Changed()
     {
-        if (refreshEditor != 0 && this->editorHolder != nullptr && *this->editorHolder != nullptr &&
-            this->owner != nullptr)
+        if (refreshEditor != 0 && this->editorHolder != nullptr && this->owner != nullptr)
             this->owner->NeedUpdateEditor(this);
         callbacks.Call(YOnNotifyParams{nullptr, reinterpret_cast<intptr_t>(this)});
     }

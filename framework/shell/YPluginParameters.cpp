@@ -34,7 +34,7 @@ constexpr int32_t EnableIcon = 29;  // "ok"
 
 bool Enabled(const YParameterDescriptor& descriptor)
 {
-    return (descriptor.options & YParameterOption::Enabled) != 0;
+    return (YLoadRelaxed(descriptor.options) & YParameterOption::Enabled) != 0;
 }
 
 // Posts from any thread and wakes the user-interface thread.

@@ -46,7 +46,7 @@ double BrovaskAudioEffectPlugin::Value(int32_t index) const
 
 void BrovaskAudioEffectPlugin::ApplySettings(bool reset)
 {
-    if (sampleRate <= 0)
+    if (YLoadRelaxed(sampleRate) <= 0)
         return;
     YScopedLock hold = YScopedLock::YScopedLockOptional(GetLockPointer());
     analyzer.settings.averageLength = Value(Average);
@@ -103,8 +103,8 @@ bool BrovaskAudioEffectPlugin::LoadParameters(YXmlItem& item)
 
 int32_t BrovaskAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
 {
-    channelCount = channels;
-    sampleRate = rate;
+    YStoreRelaxed(channelCount, channels);
+    YStoreRelaxed(sampleRate, rate);
     analyzer.lock = GetLockPointer();
     ApplySettings(true);
     meters.SetFormat(channels, rate);

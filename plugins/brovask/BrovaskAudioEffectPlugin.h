@@ -48,8 +48,8 @@ public:
 
     YParameterDescriptor& Descriptor(int32_t index) { return parameters[index]; }
     double Value(int32_t index) const;
-    int32_t ChannelCount() const { return channelCount; }
-    int32_t SampleRate() const { return sampleRate; }
+    int32_t ChannelCount() const { return YLoadRelaxed(channelCount); }
+    int32_t SampleRate() const { return YLoadRelaxed(sampleRate); }
 
     YSpectralAnalyzerAdvancedT<float, 1024> analyzer;
     MeterGroup meters;
