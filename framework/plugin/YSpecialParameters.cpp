@@ -212,7 +212,7 @@ void ParameterADSRT<Base>::SetValue(int32_t local, double x, bool)
     x = Clamp01(x);
     if (local >= ReservedIndex) {
         if (local == ReservedIndex)
-            reservedValue = x;
+            YStoreRelaxed(reservedValue, x);
         return;
     }
     YADSR* e = this->GetObject();
@@ -228,7 +228,7 @@ template <class Base>
 double ParameterADSRT<Base>::GetValue(int32_t local)
 {
     if (local == ReservedIndex)
-        return reservedValue;
+        return YLoadRelaxed(reservedValue);
     YADSR* e = this->GetObject();
     double* field = e != nullptr ? EnvelopeField(*e, local) : nullptr;
     return field != nullptr ? EnvelopeNormalised(local, YLoadRelaxed(*field)) : 0.0;
