@@ -38,7 +38,7 @@ enum ButtonIndex : int32_t
     PresetDelete,
 };
 
-struct ButtonSpec
+struct ButtonRow
 {
     const char* identifier;
     const char* caption;
@@ -46,7 +46,7 @@ struct ButtonSpec
     void (YPresetWindow::*handler)(const YOnClickParams&);
 };
 
-const ButtonSpec kButtons[YPresetWindow::ButtonCount] = {
+const ButtonRow kButtons[YPresetWindow::ButtonCount] = {
     {"add", "Add", "add", &YPresetWindow::OnNewFolder},
     {"rename", "Rename", "process", &YPresetWindow::OnRenameFolder},
     {"delete", "Delete", "delete", &YPresetWindow::OnDeleteFolder},
@@ -106,12 +106,12 @@ YPresetWindow::YPresetWindow(YPresetManager& manager, YControl* parent)
     auto* treeButtons = new YLayoutBottom(tree);
     auto* listButtons = new YLayoutBottom(list);
     for (int32_t i = 0; i < ButtonCount; ++i) {
-        const ButtonSpec& spec = kButtons[i];
+        const ButtonRow& row = kButtons[i];
         YControl* host = i < PresetLoad ? static_cast<YControl*>(tree) : list;
-        auto* button = new YButton(host, YString(spec.identifier), YTranslate(spec.caption));
-        button->SetIcon(YParseStdIcon(YString(spec.icon)));
+        auto* button = new YButton(host, YString(row.identifier), YTranslate(row.caption));
+        button->SetIcon(YParseStdIcon(YString(row.icon)));
         button->SetFlag(FlagTabStop, false);
-        button->OnButtonClick.Connect(this, spec.handler);
+        button->OnButtonClick.Connect(this, row.handler);
         (i < PresetLoad ? treeButtons : listButtons)->AddControl(button);
         buttons[i] = button;
     }
