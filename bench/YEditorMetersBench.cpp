@@ -12,6 +12,7 @@
 #include "framework/shell/YPluginEditorRoot.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YTexturedStyle.h"
+#include "tools/frameshot/FrameshotHost.h"
 #include "tools/frameshot/FrameshotProducts.h"
 
 #include <benchmark/benchmark.h>
@@ -19,14 +20,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 // Each deliverable's editor left open on its active presets face (the
 // selector, the input and output meters and the knobs) in the default
@@ -50,13 +47,7 @@ constexpr int32_t kBlocksPerPeriod = kRate / kPeriodsPerSecond / kBlock;
 void PrepareProcess()
 {
     static const bool prepared = [] {
-#ifndef _WIN32
-        const std::filesystem::path data =
-            std::filesystem::temp_directory_path() / ("yeditormeters-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-#endif
+        FrameshotUsePrivateDataFolder("yeditormeters");
         YCreateModuleInstance();
         return true;
     }();

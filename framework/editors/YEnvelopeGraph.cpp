@@ -358,6 +358,7 @@ void YEnvelopeGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)
         // The gradient runs from the curve to the base line; only its rows
         // inside the graph are visited.
         const int32_t base = Nearest(Row(baseValue));
+        std::vector<uint32_t> column(static_cast<size_t>(std::max(0, graph.bottom - graph.top + 1)));
         for (int32_t i = 0; i < n; ++i) {
             const int32_t r = Nearest(rowOf(samples[i]));
             const int32_t top = std::min(r, base), bottom = std::max(r, base);
@@ -366,8 +367,10 @@ void YEnvelopeGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)
                 const uint32_t w = bottom == top ? 0
                                                  : static_cast<uint32_t>((static_cast<int64_t>(y) - top) * 256 /
                                                                          (static_cast<int64_t>(bottom) - top));
-                bitmap.FillRectClipped<YColorOp::Alphablend>(x0 + i, y, x0 + i, y, Mix(k39, kDark, w));
+                column[static_cast<size_t>(y - first)] = Mix(k39, kDark, w);
             }
+            if (first <= last)
+                bitmap.BlendColumnClipped(x0 + i, first, last, column.data());
             mFillRows += std::max(0, last - first + 1);
         }
     }

@@ -185,6 +185,9 @@ public:
     void FillRectClipped(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
     // Stores the colour, alpha included, into the clipped rectangle.
     void FillRectPlain(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+    // Alphablends colours[y - y1] over each pixel of column x from y1 to y2
+    // inside the clip rectangle, as a one-pixel FillRectClipped of each would.
+    void BlendColumnClipped(int32_t x, int32_t y1, int32_t y2, const uint32_t* colours);
     // The source rectangle repeated from (originX, originY).
     template <YColorOp Mode>
     void PatBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const YBitmap& source, int32_t sx1,

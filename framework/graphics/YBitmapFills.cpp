@@ -35,6 +35,17 @@ void YBitmap::FillRectClipped(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ui
     op.ApplyRect(&At(r.left, r.top), static_cast<size_t>(mWidth), r.right - r.left + 1, r.bottom - r.top + 1, 255);
 }
 
+void YBitmap::BlendColumnClipped(int32_t x, int32_t y1, int32_t y2, const uint32_t* colours)
+{
+    if (x < mClip.left || x > mClip.right)
+        return;
+    const int32_t first = std::max(y1, mClip.top), last = std::min(y2, mClip.bottom);
+    for (int32_t y = first; y <= last; ++y) {
+        const YBlendOperator<YColorOp::Alphablend> op(colours[y - y1]);
+        op.ApplySpan(&At(x, y), 1, 255);
+    }
+}
+
 void YBitmap::FillRectPlain(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour)
 {
     const YRect r = ClipTo(mClip, x1, y1, x2, y2);

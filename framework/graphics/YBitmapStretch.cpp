@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 // All positions and steps are 32-bit floats, adjusted values stored back as
 // floats before they are used again. Target and source ends map onto each
@@ -134,52 +135,53 @@ private:
 };
 
 constexpr int32_t kSampleChunk = 256;   // samples blended per row kernel call
-constexpr int32_t kColumnTable = 1024;  // widest target whose columns are found once
+constexpr int32_t kOnStack = 1024;      // widest target whose tables stay on the stack
+
+// count elements of T: on the stack up to kOnStack, beyond that on the heap
+// (a target that wide has at least that many pixels a row to draw).
+template <typename T>
+class RowBuffer
+{
+public:
+    explicit RowBuffer(int32_t count)
+    {
+        if (count > kOnStack) {
+            mHeap.resize(static_cast<size_t>(count));
+            mData = mHeap.data();
+        }
+    }
+    RowBuffer(const RowBuffer&) = delete;
+    RowBuffer& operator=(const RowBuffer&) = delete;
+    T* Data() { return mData; }
+    const T* Data() const { return mData; }
+
+private:
+    T mStack[kOnStack];
+    std::vector<T> mHeap;
+    T* mData = mStack;
+};
 
 // The source columns of target columns 0 .. count - 1, position(i) being
-// the source x of column i: found once for targets up to kColumnTable wide,
-// chunk by chunk on every row beyond.
+// the source x of column i, found once for the whole blit.
 template <typename Position>
 class ColumnTable
 {
 public:
-    ColumnTable(const Sampler& sampler, int32_t count, Position position)
-        : mSampler(sampler), mPosition(position), mTabled(count <= kColumnTable)
+    ColumnTable(const Sampler& sampler, int32_t count, Position position) : mIndex(count), mFraction(count)
     {
-        if (mTabled)
-            Fill(0, count, 0);
-    }
-
-    bool Tabled() const { return mTabled; }
-    const int32_t* Index() const { return mIndex; }
-    const uint16_t* Fraction() const { return mFraction; }
-
-    // Columns start .. start + n - 1 (n <= kSampleChunk).
-    void Get(int32_t start, int32_t n, const int32_t*& index, const uint16_t*& fraction)
-    {
-        if (!mTabled) {
-            Fill(start, n, -start);
-            start = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            uint32_t fx;
+            sampler.Column(position(i), mIndex.Data()[i], fx);
+            mFraction.Data()[i] = static_cast<uint16_t>(fx);
         }
-        index = mIndex + start;
-        fraction = mFraction + start;
     }
+
+    const int32_t* Index() const { return mIndex.Data(); }
+    const uint16_t* Fraction() const { return mFraction.Data(); }
 
 private:
-    void Fill(int32_t start, int32_t n, int32_t offset)
-    {
-        for (int32_t i = start; i < start + n; ++i) {
-            uint32_t fx;
-            mSampler.Column(mPosition(i), mIndex[i + offset], fx);
-            mFraction[i + offset] = static_cast<uint16_t>(fx);
-        }
-    }
-
-    const Sampler& mSampler;
-    Position mPosition;
-    bool mTabled;
-    int32_t mIndex[kColumnTable];
-    uint16_t mFraction[kColumnTable];
+    RowBuffer<int32_t> mIndex;
+    RowBuffer<uint16_t> mFraction;
 };
 
 // Horizontally mixed source rows for the columns of a table, kept while
@@ -188,23 +190,25 @@ private:
 class MixedRows
 {
 public:
+    explicit MixedRows(int32_t count) : mRows{RowBuffer<uint32_t>(count), RowBuffer<uint32_t>(count)} {}
+
     // The mixed row of source row row; the row keep, if held, stays.
     template <typename Columns>
     const uint32_t* Get(const uint32_t* row, const uint32_t* keep, const Columns& columns, int32_t count)
     {
         for (int slot = 0; slot < 2; ++slot) {
             if (mKey[slot] == row)
-                return mRows[slot];
+                return mRows[slot].Data();
         }
         const int slot = mKey[0] == keep ? 1 : 0;
-        YPixelKernel::LerpPairs(row, columns.Index(), columns.Fraction(), count, mRows[slot]);
+        YPixelKernel::LerpPairs(row, columns.Index(), columns.Fraction(), count, mRows[slot].Data());
         mKey[slot] = row;
-        return mRows[slot];
+        return mRows[slot].Data();
     }
 
 private:
     const uint32_t* mKey[2] = {nullptr, nullptr};
-    uint32_t mRows[2][kColumnTable];
+    RowBuffer<uint32_t> mRows[2];
 };
 
 // One target row of count pixels from the source rows. Samples are gathered
@@ -216,7 +220,7 @@ void StretchRow(uint32_t* row, int32_t count, const Sampler& sampler, const Sour
                 MixedRows& mixed, const YBlitOperator<Mode>& op, bool self)
 {
     uint32_t samples[kSampleChunk];
-    if (!self && columns.Tabled() && sampler.Interior()) {
+    if (!self && sampler.Interior()) {
         const uint32_t* top = mixed.Get(rows.top, rows.bottom, columns, count);
         const uint32_t* bottom = mixed.Get(rows.bottom, rows.top, columns, count);
         for (int32_t start = 0; start < count; start += kSampleChunk) {
@@ -228,9 +232,8 @@ void StretchRow(uint32_t* row, int32_t count, const Sampler& sampler, const Sour
     }
     for (int32_t start = 0; start < count; start += kSampleChunk) {
         const int32_t n = std::min(kSampleChunk, count - start);
-        const int32_t* index;
-        const uint16_t* fraction;
-        columns.Get(start, n, index, fraction);
+        const int32_t* index = columns.Index() + start;
+        const uint16_t* fraction = columns.Fraction() + start;
         if (self) {
             for (int32_t i = 0; i < n; ++i)
                 op.Apply(row[start + i], sampler.Sample(rows, index[i], fraction[i]));
@@ -260,7 +263,7 @@ void YBitmap::StretchBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const Y
     const int32_t count = x2 - x1 + 1;
     const float first = sx1, step = ax.step;
     ColumnTable columns(sampler, count, [first, step](int32_t i) { return first + static_cast<float>(i) * step; });
-    MixedRows mixed;
+    MixedRows mixed(count);
     for (int32_t j = 0; j <= y2 - y1; ++j) {
         const float sy = sy1 + static_cast<float>(j) * ay.step;
         StretchRow<Mode>(&At(x1, y1 + j), count, sampler, sampler.Rows(sy), columns, mixed, op, &source == this);
@@ -285,7 +288,7 @@ void YBitmap::StretchBltH(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const 
     const int32_t count = x2 - x1 + 1;
     const float first = sx1, step = ax.step;
     ColumnTable columns(sampler, count, [first, step](int32_t i) { return first + static_cast<float>(i) * step; });
-    MixedRows mixed;
+    MixedRows mixed(count);
     for (int32_t y = y1; y <= y2; ++y) {
         const float r = static_cast<float>(sy1 + static_cast<int32_t>((static_cast<int64_t>(y) - origin) % band));
         StretchRow<Mode>(&At(x1, y), count, sampler, sampler.Rows(r), columns, mixed, op, &source == this);
@@ -312,7 +315,7 @@ void YBitmap::StretchBltV(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const 
     ColumnTable columns(sampler, count, [start, origin, band, sx1](int32_t i) {
         return static_cast<float>(sx1 + static_cast<int32_t>((start + i - origin) % band));
     });
-    MixedRows mixed;
+    MixedRows mixed(count);
     for (int32_t j = 0; j <= y2 - y1; ++j) {
         const float sy = sy1 + static_cast<float>(j) * ay.step;
         StretchRow<Mode>(&At(x1, y1 + j), count, sampler, sampler.Rows(sy), columns, mixed, op, &source == this);

@@ -32,6 +32,9 @@ enum class Shape
     Disc,
 };
 
+// Whether the system can draw into the target at all (AlphaBlend needs the
+// source's premultiplied copy only then).
+bool CanDrawInto(const YBitmap& target);
 // Alphablend from the source's premultiplied copy with constant alpha.
 bool AlphaBlend(YBitmap& target, const YRect& destination, const YBitmap& source, const YRect& sourceRect,
                 uint8_t opacity, Layout layout);

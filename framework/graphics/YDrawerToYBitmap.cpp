@@ -25,6 +25,16 @@ bool Drawable(YColorOp mode)
     return mode >= YColorOp::Alphablend && mode <= YColorOp::AddAndOverflow;
 }
 
+// Whether the source can be blended: it has pixels and is no palette image.
+// Its premultiplied copy, which only the system's Alphablend reads, is made
+// only when the system can draw into the target.
+bool PrepareSource(const YBitmap* target, YBitmap& source, YColorOp mode)
+{
+    if (mode == YColorOp::Alphablend && target != nullptr && YDrawerGDI::CanDrawInto(*target))
+        return YBitmap::PrepareBitmap(source);
+    return source.Width() > 0 && source.Height() > 0 && !source.IsPalette() && source.Pixels() != nullptr;
+}
+
 // The steps every blit from a prepared source shares: the guard, the
 // premultiplied copy, the system's Alphablend, then the software member.
 template <typename Software>
@@ -33,7 +43,7 @@ void PreparedBlit(const char* entry, YBitmap* target, const YRect& destination, 
                   Software software)
 {
     YEntryGuard(entry, [&] {
-        if (!target || !Drawable(mode) || !YBitmap::PrepareBitmap(source))
+        if (!target || !Drawable(mode) || !PrepareSource(target, source, mode))
             return;
         if (mode == YColorOp::Alphablend &&
             YDrawerGDI::AlphaBlend(*target, destination, source, sourceRect, static_cast<uint8_t>(opacity), layout))
@@ -98,7 +108,7 @@ void YDrawerToYBitmap::BitBlt(const YRect& destination, YBitmap& source, int32_t
                                            source, sourceX, sourceY, 0);
             return;
         }
-        if (!PrepareBitmap(source))
+        if (!PrepareSource(target, source, mode))
             return;
         if (mode == YColorOp::Alphablend && HasSystemSurface()) {
             // The system copy needs a source rectangle inside the source.
@@ -138,7 +148,7 @@ void YDrawerToYBitmap::StretchBlt(const YRect& destination, YBitmap& source, con
             return;
         if (mode == YColorOp::Copy && YDrawerGDI::CopyStretch(*target, destination, source, sourceRect))
             return;
-        if (!PrepareBitmap(source))
+        if (!PrepareSource(target, source, mode))
             return;
         if (mode == YColorOp::Alphablend &&
             YDrawerGDI::AlphaBlend(*target, destination, source, sourceRect, static_cast<uint8_t>(opacity),

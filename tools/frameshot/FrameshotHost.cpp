@@ -13,8 +13,15 @@
 #include "framework/shell/YPluginEditorRoot.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -170,4 +177,19 @@ void FrameshotInstallStyle(const FrameshotProduct& product, const char* packageP
     configuration.SetAttributeDouble("ResizeX", scale);
     configuration.SetAttributeDouble("ResizeY", scale);
     configuration.SaveToFile(YJoinPath(module->DataPath(), YString("Style.cfg")), false, "utf-8");
+}
+
+std::string FrameshotUsePrivateDataFolder(const char* prefix)
+{
+#ifndef _WIN32
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    return data.string();
+#else
+    (void)prefix;
+    return std::string();
+#endif
 }

@@ -13,6 +13,7 @@
 #include "tools/frameshot/FrameshotProducts.h"
 
 #include <cstdint>
+#include <string>
 
 class YTarnwellAudioEffectPlugin;
 class YWindowClient;
@@ -61,3 +62,10 @@ private:
 // than 1, the plug-in's style configuration with that size factor and the
 // product's colours, as the settings window saves it.
 void FrameshotInstallStyle(const FrameshotProduct& product, const char* packagePath, double scale);
+
+// Points the current user's data folder (where the plug-in keeps its
+// presets, styles and settings) at a fresh folder of this process under the
+// system's temporary folder, named after prefix and the process number, so
+// that runs never share or change a real user's files; answers the folder.
+// Nothing on Windows, whose test runs have their own prefix (answers "").
+std::string FrameshotUsePrivateDataFolder(const char* prefix);

@@ -40,9 +40,6 @@
 #include <memory>
 #include <string>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace
 {
@@ -100,13 +97,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "frameshot: no deliverable named %s\n", argc > 4 ? argv[4] : "Quindle");
         return 2;
     }
-#ifndef _WIN32
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("frameshot-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-#endif
+    const std::string data = FrameshotUsePrivateDataFolder("frameshot");
     int result = 0;
     YEnsureModuleInstance();
     try {
@@ -135,8 +126,7 @@ int main(int argc, char** argv)
         result = 1;
     }
     YDestroyModuleInstance();
-#ifndef _WIN32
-    std::filesystem::remove_all(data);
-#endif
+    if (!data.empty())
+        std::filesystem::remove_all(data);
     return result;
 }

@@ -1,6 +1,11 @@
 // Without GDI every drawing goes to the software members.
 #include "framework/graphics/YDrawerGDI.h"
 
+bool YDrawerGDI::CanDrawInto(const YBitmap&)
+{
+    return false;
+}
+
 bool YDrawerGDI::AlphaBlend(YBitmap&, const YRect&, const YBitmap&, const YRect&, uint8_t, Layout)
 {
     return false;

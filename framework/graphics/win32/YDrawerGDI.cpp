@@ -92,6 +92,11 @@ bool DrawableTarget(const YBitmap& target)
 }
 }
 
+bool YDrawerGDI::CanDrawInto(const YBitmap& target)
+{
+    return DrawableTarget(target);
+}
+
 bool YDrawerGDI::AlphaBlend(YBitmap& target, const YRect& destination, const YBitmap& source, const YRect& sourceRect,
                             uint8_t opacity, Layout layout)
 {

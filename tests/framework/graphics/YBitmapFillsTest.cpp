@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace YRasterTest;
 
 TEST(YBitmapFills, FillRectClippedClipsAndSkipsEmpty)
@@ -167,5 +169,31 @@ TEST(YBitmapFills, EveryModeUsesItsOperator)
         const uint32_t expectBlit = mode == YColorOp::Copy ? colour : expectSource;
         EXPECT_EQ(blit.GetPixel(1, 1), expectBlit) << YColorOpName(mode);
         EXPECT_EQ(blit.GetPixel(0, 0), target) << YColorOpName(mode);
+    }
+}
+
+// A column of colours blends as one-pixel fills of each would, inside the
+// clip rectangle only.
+TEST(YBitmapFills, BlendColumnMatchesOnePixelFills)
+{
+    std::vector<uint32_t> colours;
+    for (uint32_t i = 0; i < 40; ++i)
+        colours.push_back(((i * 37) % 256) << 24 | (i * 5) << 16 | (255 - i) << 8 | (i * 3));
+    colours[3] = 0xFF123456u;  // opaque: the target's colour drops out
+    colours[4] = 0x00654321u;  // transparent
+    for (const YRect clip : {YRect{0, 0, 7, 49}, YRect{2, 10, 5, 30}, YRect{4, 0, 7, 49}}) {
+        YBitmap column(8, 50), pixels(8, 50);
+        for (YBitmap* b : {&column, &pixels})
+            for (int32_t y = 0; y < 50; ++y)
+                for (int32_t x = 0; x < 8; ++x)
+                    b->SetPixel(x, y, 0x80000000u | static_cast<uint32_t>(y * 0x030507 + x));
+        column.SetClipRect(clip);
+        pixels.SetClipRect(clip);
+        column.BlendColumnClipped(3, 5, 44, colours.data());
+        for (int32_t y = 5; y <= 44; ++y)
+            pixels.FillRectClipped<YColorOp::Alphablend>(3, y, 3, y, colours[static_cast<size_t>(y - 5)]);
+        for (int32_t y = 0; y < 50; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                EXPECT_EQ(column.GetPixel(x, y), pixels.GetPixel(x, y)) << x << "," << y;
     }
 }

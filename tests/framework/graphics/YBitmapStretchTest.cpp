@@ -162,3 +162,57 @@ TEST(YBitmapStretch, EveryModeUsesItsOperator)
         EXPECT_EQ(c.GetPixel(0, 0), expected) << YColorOpName(mode);
     }
 }
+
+// Targets wider than the tables kept on the stack draw exactly what the
+// same stretch draws in narrow clipped pieces, in the horizontal, banded and
+// repeated forms and from a bitmap onto itself.
+TEST(YBitmapStretch, WideTargetsMatchNarrowPieces)
+{
+    YBitmap source(37, 23);
+    for (int32_t y = 0; y < source.Height(); ++y)
+        for (int32_t x = 0; x < source.Width(); ++x)
+            source.SetPixel(x, y, 0x80000000u | static_cast<uint32_t>((x * 7) << 16 | (y * 11) << 8 | (x * y) % 256));
+    const auto background = [](YBitmap& b) {
+        for (int32_t y = 0; y < b.Height(); ++y)
+            for (int32_t x = 0; x < b.Width(); ++x)
+                b.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>((x + 3 * y) % 251));
+    };
+    const auto stretch = [&](YBitmap& target, int form) {
+        const int32_t w = target.Width() - 1, h = target.Height() - 1;
+        switch (form) {
+        case 0: target.StretchBlt<YColorOp::Alphablend>(0, 0, w, h, source, 0.5f, 1.0f, 36.0f, 21.0f, 200); break;
+        case 1: target.StretchBltH<YColorOp::Alphablend>(0, 0, w, h, source, 0.0f, 2, 36.0f, 9, 255); break;
+        case 2: target.StretchBltV<YColorOp::Copy>(0, 0, w, h, source, 1, 0.0f, 30, 22.0f, 255); break;
+        default:
+            // Onto itself: the left part stretched over the whole row.
+            target.StretchBlt<YColorOp::Alphablend>(0, 0, w, h, target, 0.0f, 0.0f, 40.0f, 5.0f, 255);
+            break;
+        }
+    };
+    for (int32_t width : {1024, 1025, 1800, 3000}) {
+        for (int form = 0; form < 4; ++form) {
+            YBitmap whole(width, 9), pieces(width, 9);
+            background(whole);
+            background(pieces);
+            stretch(whole, form);
+            for (int32_t left = 0; left < width; left += 700) {
+                pieces.SetClipRect(YRect{left, 0, std::min(left + 699, width - 1), 8});
+                stretch(pieces, form);
+            }
+            pieces.ResetClipRect();
+            int32_t differing = 0;
+            for (int32_t y = 0; y < 9; ++y)
+                for (int32_t x = 0; x < width; ++x)
+                    differing += whole.GetPixel(x, y) != pieces.GetPixel(x, y);
+            // Onto itself the pieces read what earlier pieces wrote; only
+            // the first piece can be compared.
+            if (form == 3) {
+                differing = 0;
+                for (int32_t y = 0; y < 9; ++y)
+                    for (int32_t x = 0; x < 700; ++x)
+                        differing += whole.GetPixel(x, y) != pieces.GetPixel(x, y);
+            }
+            EXPECT_EQ(differing, 0) << "width " << width << ", form " << form;
+        }
+    }
+}

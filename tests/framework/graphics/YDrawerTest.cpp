@@ -860,3 +860,40 @@ TEST(YDrawerViewTest, SelectionRectanglesAreAFaintFillAndAnOpaqueOutline)
         EXPECT_EQ(drawer.calls[1].mode, YColorOp::Alphablend);
     }
 }
+
+// The premultiplied copy is only for the system's blending: a target without
+// a system surface is drawn by the software members, which read the
+// source's own pixels, so no copy is made (the analyser's graph is painted
+// afresh on every repaint); a palette image is still not blended.
+TEST(YDrawerToYBitmapTest, BlendsIntoPlainTargetsWithoutAPremultipliedCopy)
+{
+    YBitmap source(4, 4);
+    FillNoise(source, 31);
+    YBitmap target(6, 6), expected(6, 6);
+    FillNoise(target, 32);
+    FillNoise(expected, 32);
+    YDrawerToYBitmap drawer(&target);
+    // The drawer hands the software members the opacity as a colour.
+    drawer.BitBlt(YRect{1, 1, 4, 4}, source, 0, 0, 200, YColorOp::Alphablend);
+    drawer.StretchBlt(YRect{0, 0, 5, 5}, source, YRect{0, 0, 3, 3}, 255, YColorOp::Alphablend);
+    drawer.StretchBltH(YRect{0, 0, 5, 1}, source, YRect{0, 0, 3, 1}, 255, YColorOp::Add);
+    EXPECT_EQ(source.AlphaBitmap(), nullptr);
+    expected.BitBlt<YColorOp::Alphablend>(1, 1, 4, 4, source, 0, 0, 200u << 24 | 200u);
+    expected.StretchBlt<YColorOp::Alphablend>(0, 0, 5, 5, source, 0.0f, 0.0f, 3.0f, 3.0f, 0xFF0000FFu);
+    expected.StretchBltH<YColorOp::Add>(0, 0, 5, 1, source, 0.0f, 0, 3.0f, 1, 0xFF0000FFu);
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 6; ++x)
+            EXPECT_EQ(target.GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
+
+    uint32_t palette[256];
+    for (uint32_t i = 0; i < 256; ++i)
+        palette[i] = 0xFF000000u | i << 8;
+    YBitmap indexed;
+    indexed.CreatePaletteImage(4, 4, palette);
+    YBitmap untouched(6, 6);
+    untouched.Assign(target);
+    drawer.BitBlt(YRect{0, 0, 3, 3}, indexed, 0, 0, 255, YColorOp::Alphablend);
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 6; ++x)
+            EXPECT_EQ(target.GetPixel(x, y), untouched.GetPixel(x, y)) << x << "," << y;
+}
