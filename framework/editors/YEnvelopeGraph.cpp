@@ -363,11 +363,24 @@ void YEnvelopeGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)
             const int32_t r = Nearest(rowOf(samples[i]));
             const int32_t top = std::min(r, base), bottom = std::max(r, base);
             const int32_t first = std::max(top, graph.top), last = std::min(bottom, graph.bottom);
+            // The weight (y - top) * 256 / (bottom - top), stepped exactly:
+            // quotient and remainder grow by those of 256 each row.
+            const int64_t span = static_cast<int64_t>(bottom) - top;
+            int64_t quotient = 0, remainder = 0;
+            if (span > 0 && first <= last) {
+                const int64_t start = (static_cast<int64_t>(first) - top) * 256;
+                quotient = start / span;
+                remainder = start % span;
+            }
+            const int64_t stepQuotient = span > 0 ? 256 / span : 0, stepRemainder = span > 0 ? 256 % span : 0;
             for (int32_t y = first; y <= last; ++y) {
-                const uint32_t w = bottom == top ? 0
-                                                 : static_cast<uint32_t>((static_cast<int64_t>(y) - top) * 256 /
-                                                                         (static_cast<int64_t>(bottom) - top));
-                column[static_cast<size_t>(y - first)] = Mix(k39, kDark, w);
+                column[static_cast<size_t>(y - first)] = Mix(k39, kDark, static_cast<uint32_t>(quotient));
+                quotient += stepQuotient;
+                remainder += stepRemainder;
+                if (remainder >= span && span > 0) {
+                    ++quotient;
+                    remainder -= span;
+                }
             }
             if (first <= last)
                 bitmap.BlendColumnClipped(x0 + i, first, last, column.data());
