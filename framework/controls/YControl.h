@@ -330,6 +330,16 @@ public:
         mMinimalClientWidth = width;
         mMinimalClientHeight = height;
     }
+    // The smallest outer size in style units, frame and caption included
+    // (0: none), scaled at every sizing: a window whose width is a share of
+    // the screen keeps that share at every size factor, also restyled.
+    int32_t GetMinimalOuterWidth() const { return mMinimalOuterWidth; }
+    int32_t GetMinimalOuterHeight() const { return mMinimalOuterHeight; }
+    void SetMinimalOuterSize(int32_t width, int32_t height)
+    {
+        mMinimalOuterWidth = width;
+        mMinimalOuterHeight = height;
+    }
     int32_t GetCollapsedWidth() const { return mCollapsedWidth; }
     int32_t GetCollapsedHeight() const { return mCollapsedHeight; }
     void SetCollapsedSize(int32_t width, int32_t height) { mCollapsedWidth = width; mCollapsedHeight = height; }
@@ -912,6 +922,7 @@ private:
     int32_t mMinimalWidth = 0, mMinimalHeight = 0;
     int32_t mMaximalWidth = Unlimited, mMaximalHeight = Unlimited;
     int32_t mMinimalClientWidth = 0, mMinimalClientHeight = 0;
+    int32_t mMinimalOuterWidth = 0, mMinimalOuterHeight = 0;
     int32_t mCollapsedWidth = 0, mCollapsedHeight = 0;
     int32_t mOffsetX = 0, mOffsetY = 0;
     int32_t mWindowX = 0, mWindowY = 0;

@@ -172,6 +172,10 @@ YPoint YControl::MinimalSize(bool minimalLayouts)
         outer.x = std::max(outer.x, typeDefault.x);
         outer.y = std::max(outer.y, typeDefault.y);
     }
+    if (mMinimalOuterWidth != 0)
+        outer.x = std::max(outer.x, geometry.ScaleX(mMinimalOuterWidth));
+    if (mMinimalOuterHeight != 0)
+        outer.y = std::max(outer.y, geometry.ScaleY(mMinimalOuterHeight));
     return outer;
 }
 

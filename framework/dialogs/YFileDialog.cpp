@@ -48,17 +48,22 @@ YFileDialog::~YFileDialog() = default;
 
 void YFileDialog::CreateControls(const YString& title, const YString& rootPath, uint8_t selectorFlags)
 {
+    // A third of the screen each way at 100 %, scaled by the style and kept
+    // on the screen; the user may resize it.
     int32_t width = 600, height = 450;
+    int32_t areaWidth = YControl::Unlimited, areaHeight = YControl::Unlimited;
     if (YWindows* windows = YWindows::Get(); windows != nullptr && windows->WindowSystem() != nullptr)
     {
         YRect area{};
         windows->WindowSystem()->GetWorkArea(area, nullptr);
-        width = std::max<int32_t>((area.right - area.left + 1) / 3, 1);
-        height = std::max<int32_t>((area.bottom - area.top + 1) / 3, 1);
+        areaWidth = std::max<int32_t>(area.right - area.left + 1, 1);
+        areaHeight = std::max<int32_t>(area.bottom - area.top + 1, 1);
+        width = std::max<int32_t>(areaWidth / 3, 1);
+        height = std::max<int32_t>(areaHeight / 3, 1);
     }
     SetPosition(0, 0);
-    SetSizeX(width);
-    SetSizeY(height);
+    SetSizeX(std::min(ScaleX(width), areaWidth));
+    SetSizeY(std::min(ScaleY(height), areaHeight));
     SetCaption(title, CaptionNormal);
     SetFlag(FlagSaveSubControlState, false);
     SetHelp(YTranslate(YString(

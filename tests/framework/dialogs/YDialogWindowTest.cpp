@@ -167,5 +167,47 @@ TEST(DialogRestyle, ADialogRestyledToASmallerFactorIsLaidOutAsOneBuiltThere)
     YSetGlobalWindows(nullptr);
     delete windows;
 }
+
+// The other way: built at 100 % and restyled to 200 %, a dialog is laid out
+// as one built at 200 %, which is twice as wide as at 100 %.
+TEST(DialogRestyle, ADialogRestyledToALargerFactorIsLaidOutAsOneBuiltThereTwiceAsWide)
+{
+    YTexturedStyle* style = YDefaultPackageStyle("1.0").release();
+    YWindows* windows = YWindows::Create(nullptr, style, nullptr);
+    ASSERT_NE(windows, nullptr);
+    {
+        YTestWindow owner;
+        owner.SetSizeX(400);
+        owner.SetSizeY(300);
+        struct Case
+        {
+            const char* name;
+            Dialog (*make)(YControl&);
+        };
+        for (const Case& c : {Case{"question", Question}, Case{"text entry", TextEntry}})
+        {
+            SCOPED_TRACE(c.name);
+            YConfigureTestStyle(*style, "1.0");
+            Dialog normal = c.make(owner);
+            const YPoint built{normal.window->GetSizeX(), normal.window->GetSizeY()};
+            normal.window->PlaceTree();
+            const int32_t normalWidth = normal.window->GetCurrentWidth();
+
+            YConfigureTestStyle(*style, "2.0");
+            Dialog large = c.make(owner);
+            large.window->PlaceTree();
+            const std::vector<std::string> expected = Rectangles(*large.window);
+            EXPECT_EQ(large.window->GetCurrentWidth(), 2 * normalWidth);
+
+            normal.window->SetSizeX(built.x);
+            normal.window->SetSizeY(built.y);
+            normal.window->InvalidateSizes();
+            normal.window->PlaceTree();
+            EXPECT_EQ(Rectangles(*normal.window), expected);
+        }
+    }
+    YSetGlobalWindows(nullptr);
+    delete windows;
+}
 #endif
 } // namespace
