@@ -7,6 +7,7 @@
 #include "tests/framework/styles/YPackageStyleTestSupport.h"
 #endif
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,9 +126,10 @@ std::vector<std::string> Rectangles(const YControl& control)
     return rows;
 }
 
-// A dialog built at 200 % and restyled to 100 % is laid out exactly as the
-// same dialog built at 100 % (the real skin, whose frames do not double).
-TEST(DialogRestyle, ADialogRestyledToASmallerFactorIsLaidOutAsOneBuiltThere)
+// A dialog built at one size factor and restyled to the other is laid out
+// exactly as the same dialog built there (the real skin, whose frames do not
+// double), both ways; at 200 % it is twice as wide as at 100 %.
+TEST(DialogRestyle, ADialogRestyledToAnotherFactorIsLaidOutAsOneBuiltThere)
 {
     YTexturedStyle* style = YDefaultPackageStyle("1.0").release();
     YWindows* windows = YWindows::Create(nullptr, style, nullptr);
@@ -140,70 +142,35 @@ TEST(DialogRestyle, ADialogRestyledToASmallerFactorIsLaidOutAsOneBuiltThere)
         {
             const char* name;
             Dialog (*make)(YControl&);
+            const char* from;
+            const char* to;
         };
-        for (const Case& c : {Case{"question", Question}, Case{"text entry", TextEntry}})
+        for (const Case& c : {Case{"question", Question, "2.0", "1.0"}, Case{"text entry", TextEntry, "2.0", "1.0"},
+                              Case{"question", Question, "1.0", "2.0"}, Case{"text entry", TextEntry, "1.0", "2.0"}})
         {
-            SCOPED_TRACE(c.name);
-            YConfigureTestStyle(*style, "1.0");
-            Dialog normal = c.make(owner);
-            normal.window->PlaceTree();
-            const std::vector<std::string> expected = Rectangles(*normal.window);
+            SCOPED_TRACE(testing::Message() << c.name << " from " << c.from << " to " << c.to);
+            YConfigureTestStyle(*style, c.to);
+            Dialog there = c.make(owner);
+            there.window->PlaceTree();
+            const std::vector<std::string> expected = Rectangles(*there.window);
 
-            YConfigureTestStyle(*style, "2.0");
-            Dialog large = c.make(owner);
-            const YPoint built{large.window->GetSizeX(), large.window->GetSizeY()};
-            large.window->PlaceTree();
-            ASSERT_GT(large.buttons[0]->GetCurrentHeight(), normal.buttons[0]->GetCurrentHeight());
-            YConfigureTestStyle(*style, "1.0");
+            YConfigureTestStyle(*style, c.from);
+            Dialog restyled = c.make(owner);
+            const YPoint built{restyled.window->GetSizeX(), restyled.window->GetSizeY()};
+            restyled.window->PlaceTree();
+            ASSERT_NE(restyled.buttons[0]->GetCurrentHeight(), there.buttons[0]->GetCurrentHeight());
+            const bool toNormal = std::strcmp(c.to, "1.0") == 0;
+            const YWindow& normal = toNormal ? *there.window : *restyled.window;
+            const YWindow& large = toNormal ? *restyled.window : *there.window;
+            EXPECT_EQ(large.GetCurrentWidth(), 2 * normal.GetCurrentWidth());
+            YConfigureTestStyle(*style, c.to);
             // A window keeps the size it has in the directions it stretches
             // (the user's); given back the builder's, it takes the style's.
-            large.window->SetSizeX(built.x);
-            large.window->SetSizeY(built.y);
-            large.window->InvalidateSizes();
-            large.window->PlaceTree();
-            EXPECT_EQ(Rectangles(*large.window), expected);
-        }
-    }
-    YSetGlobalWindows(nullptr);
-    delete windows;
-}
-
-// The other way: built at 100 % and restyled to 200 %, a dialog is laid out
-// as one built at 200 %, which is twice as wide as at 100 %.
-TEST(DialogRestyle, ADialogRestyledToALargerFactorIsLaidOutAsOneBuiltThereTwiceAsWide)
-{
-    YTexturedStyle* style = YDefaultPackageStyle("1.0").release();
-    YWindows* windows = YWindows::Create(nullptr, style, nullptr);
-    ASSERT_NE(windows, nullptr);
-    {
-        YTestWindow owner;
-        owner.SetSizeX(400);
-        owner.SetSizeY(300);
-        struct Case
-        {
-            const char* name;
-            Dialog (*make)(YControl&);
-        };
-        for (const Case& c : {Case{"question", Question}, Case{"text entry", TextEntry}})
-        {
-            SCOPED_TRACE(c.name);
-            YConfigureTestStyle(*style, "1.0");
-            Dialog normal = c.make(owner);
-            const YPoint built{normal.window->GetSizeX(), normal.window->GetSizeY()};
-            normal.window->PlaceTree();
-            const int32_t normalWidth = normal.window->GetCurrentWidth();
-
-            YConfigureTestStyle(*style, "2.0");
-            Dialog large = c.make(owner);
-            large.window->PlaceTree();
-            const std::vector<std::string> expected = Rectangles(*large.window);
-            EXPECT_EQ(large.window->GetCurrentWidth(), 2 * normalWidth);
-
-            normal.window->SetSizeX(built.x);
-            normal.window->SetSizeY(built.y);
-            normal.window->InvalidateSizes();
-            normal.window->PlaceTree();
-            EXPECT_EQ(Rectangles(*normal.window), expected);
+            restyled.window->SetSizeX(built.x);
+            restyled.window->SetSizeY(built.y);
+            restyled.window->InvalidateSizes();
+            restyled.window->PlaceTree();
+            EXPECT_EQ(Rectangles(*restyled.window), expected);
         }
     }
     YSetGlobalWindows(nullptr);
