@@ -33,11 +33,13 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& promptContent,
         if (!promptContent.IsEmpty()) {
             prompt = new YStatic(this, "Info", promptContent);
             prompt->SetLayoutBorder(5, 10);
+            prompt->SetLayoutGapsInStyleUnits(true);
             SetClientControl(prompt);
         }
         editor = new YEdit(this, "Editor", text);
         editor->SetFilter(filter);
         editor->SetLayoutBorder(5, 5);
+        editor->SetLayoutGapsInStyleUnits(true);
         YKeepStyleDefaultSize(*editor);
         editor->SetCursorPos(text.Length());
         editor->SetSelection(0, text.IsEmpty() ? -1 : text.Length());
@@ -49,12 +51,14 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& promptContent,
         if (!promptContent.IsEmpty()) {
             prompt = new YStatic(this, "Info", promptContent);
             prompt->SetLayoutBorder(5, 10);
+            prompt->SetLayoutGapsInStyleUnits(true);
             prompt->SetLayoutRatio(prompt->GetLayoutRatioX(), 0);
             column->AddControl(prompt);
         }
         editor = new YMultiLineEdit(this, "Editor", text);
         editor->SetFilter(filter);
         editor->SetLayoutBorder(5, 5);
+        editor->SetLayoutGapsInStyleUnits(true);
         editor->SetMinimalClientSize(200, 200);
         if (password)
             editor->SetShowChar(PasswordChar);

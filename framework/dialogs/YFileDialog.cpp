@@ -28,7 +28,10 @@
 namespace
 {
 constexpr int32_t DialogRows = 16;
-constexpr int32_t RowHeight = 20;
+// The fields' whole height in style units: 20 for the text and the 3 px
+// frames of the default skin at 100 %, twice that at 200 % although the
+// skin's frames stay.
+constexpr int32_t RowHeight = 26;
 
 void SelectAllText(YEdit& field)
 {
@@ -117,11 +120,11 @@ void YFileDialog::CreateControls(const YString& title, const YString& rootPath, 
     cancel->SetIcon(YParseStdIcon("cancel"));
     cancel->modalValue = YButton::ModalCancel;
 
-    // Fields of at least 20 pixels; OK and Cancel at the right, as in the
-    // stock dialogs' bar.
+    // Fields of at least the row height; OK and Cancel at the right, as in
+    // the stock dialogs' bar.
     for (YControl* control : std::initializer_list<YControl*>{filterButton, pathField, fileNameField})
         if (control != nullptr)
-            control->SetMinimalClientSize(control->GetMinimalClientWidth(), RowHeight);
+            control->SetMinimalOuterSize(0, RowHeight);
     YLayoutBottom* buttons = YButtonBar::AddRow(*this);
     YButtonBar::AddToRow(*buttons, *ok);
     YButtonBar::AddToRow(*buttons, *cancel);

@@ -61,6 +61,7 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& capti
     message->SetFlag(FlagPlasticAdaptSize, true);
     message->SetLayoutRatio(100, 100);
     message->SetLayoutBorder(10, 10);
+    message->SetLayoutGapsInStyleUnits(true);
     SetClientControl(message);
 
     YLayoutBottom* row = YButtonBar::AddRow(*this);
@@ -76,6 +77,7 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& capti
     }
     // The picture keeps the message's margin from the window's edge.
     image->SetLayoutBorder(10, 10);
+    image->SetLayoutGapsInStyleUnits(true);
     (new YLayoutLeft(this))->AddControl(image);
 }
 

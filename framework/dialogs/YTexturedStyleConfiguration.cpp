@@ -57,6 +57,7 @@ YTexturedStyleConfiguration::YTexturedStyleConfiguration(YTexturedStyle& style)
     warning->SetLayoutRatio(DefaultLayoutRatio, 0);
     warning->SetFlag(FlagPlasticAdaptSize, true);
     warning->SetLayoutBorder(6, 4);
+    warning->SetLayoutGapsInStyleUnits(true);
     column->AddControl(warning);
 
     styles = new YStringListBox(this, "styles");

@@ -1,13 +1,21 @@
+#include "framework/dialogs/YDialogXmlTypes.h"
 #include "framework/dialogs/YEditTextDialog.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/widgets/YButton.h"
+#include "framework/graphics/YDrawer.h"
+#include "framework/graphics/YFont.h"
+#include "framework/io/YMemoryStream.h"
+#include "framework/io/YXmlItem.h"
 #include "framework/widgets/YEdit.h"
+#include "framework/widgets/YTracker.h"
+#include "framework/widgets/YWidgetSupport.h"
 #include "tests/framework/dialogs/YDialogTestSupport.h"
 #ifndef _WIN32
 #include "tests/framework/styles/YPackageStyleTestSupport.h"
 #endif
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +181,59 @@ TEST(DialogRestyle, ADialogRestyledToAnotherFactorIsLaidOutAsOneBuiltThere)
             EXPECT_EQ(Rectangles(*restyled.window), expected);
         }
     }
+    YSetGlobalWindows(nullptr);
+    delete windows;
+}
+
+// A window description is written for 100 %: its sizes grow with the
+// style, so a tracker of "sizey" 20 is 40 px tall at 200 % and holds its
+// value's line.
+TEST(DialogRestyle, ADescribedWindowsSizesAreStyleUnits)
+{
+    static const char description[] = R"(<window caption="Level" minclientsizex="200">
+  <grid columns="2"><static text="Level"/><tracker id="level" sizey="20"><value type="percents" value="0.7"/></tracker></grid>
+</window>)";
+    YTexturedStyle* style = YDefaultPackageStyle("1.0").release();
+    YWindows* windows = YWindows::Create(nullptr, style, nullptr);
+    ASSERT_NE(windows, nullptr);
+    YDialogXmlTypes::Install();
+    struct Placed
+    {
+        int32_t height, valueBox, line;
+    };
+    auto place = [&](const char* scale) {
+        YConfigureTestStyle(*style, scale);
+        YMemoryStream stream;
+        stream.AttachData(description, static_cast<int32_t>(sizeof description - 1));
+        YXmlItem element;
+        element.Load(stream);
+        YDialogWindow window{YString("described")};
+        window.LoadProperties(element);
+        YSetWidgetStyle(window, style);
+        window.PlaceTree();
+        std::function<YTracker*(YControl&)> find = [&](YControl& control) -> YTracker* {
+            if (auto* tracker = dynamic_cast<YTracker*>(&control))
+                return tracker;
+            for (YControl* child : control.Children())
+                if (YTracker* tracker = find(*child))
+                    return tracker;
+            return nullptr;
+        };
+        YTracker* tracker = find(window);
+        EXPECT_NE(tracker, nullptr);
+        if (tracker == nullptr)
+            return Placed{};
+        const YRect box = tracker->GetValueBox();
+        std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(*tracker);
+        // Without a value box beside the bar the value is written in the tracker.
+        return Placed{tracker->GetCurrentHeight(), box.IsEmpty() ? tracker->GetCurrentHeight() : box.bottom - box.top + 1,
+                      drawer->GetStdFont(-1)->LineHeight()};
+    };
+    const Placed normal = place("1.0");
+    const Placed large = place("2.0");
+    EXPECT_EQ(normal.height, 20);
+    EXPECT_EQ(large.height, 40);
+    EXPECT_GE(large.valueBox, large.line);
     YSetGlobalWindows(nullptr);
     delete windows;
 }
