@@ -273,11 +273,11 @@ void YControl::PlaceInRect(const YRect& rect)
 {
     bool plastic = IsPlastic();
     int32_t width = mSizeX;
-    PlaceAxis(rect.left, rect.right, mLayoutBorderX, mLayoutRatioX != 0 || plastic, mLayoutPlacement, mPosX,
+    PlaceAxis(rect.left, rect.right, LayoutBorderPixelsX(), mLayoutRatioX != 0 || plastic, mLayoutPlacement, mPosX,
               width);
     mSizeX = width;
     int32_t height = IsCollapsed() && mCollapsedHeight != 0 ? mCollapsedHeight : mSizeY;
-    PlaceAxis(rect.top, rect.bottom, mLayoutBorderY, mLayoutRatioY != 0 || plastic,
+    PlaceAxis(rect.top, rect.bottom, LayoutBorderPixelsY(), mLayoutRatioY != 0 || plastic,
               mLayoutPlacement >> VerticalAlignShift, mPosY, height);
     if (!IsCollapsed())
         mSizeY = height;

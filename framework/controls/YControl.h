@@ -330,6 +330,16 @@ public:
         mMinimalClientWidth = width;
         mMinimalClientHeight = height;
     }
+    // The smallest outer size in style units, frame and caption included
+    // (0: none), scaled at every sizing: a window whose width is a share of
+    // the screen keeps that share at every size factor, also restyled.
+    int32_t GetMinimalOuterWidth() const { return mMinimalOuterWidth; }
+    int32_t GetMinimalOuterHeight() const { return mMinimalOuterHeight; }
+    void SetMinimalOuterSize(int32_t width, int32_t height)
+    {
+        mMinimalOuterWidth = width;
+        mMinimalOuterHeight = height;
+    }
     int32_t GetCollapsedWidth() const { return mCollapsedWidth; }
     int32_t GetCollapsedHeight() const { return mCollapsedHeight; }
     void SetCollapsedSize(int32_t width, int32_t height) { mCollapsedWidth = width; mCollapsedHeight = height; }
@@ -362,6 +372,17 @@ public:
     int32_t GetLayoutBorderX() const { return mLayoutBorderX; }
     int32_t GetLayoutBorderY() const { return mLayoutBorderY; }
     void SetLayoutBorder(int32_t x, int32_t y) { mLayoutBorderX = x; mLayoutBorderY = y; }
+    // Whether the layout borders and a side layout's extra space are style
+    // units, scaled whenever the layouts use them (a restyled window takes
+    // the new factors), rather than pixels.
+    void SetLayoutGapsInStyleUnits(bool units)
+    {
+        mStyleSized = static_cast<uint8_t>(units ? mStyleSized | StyleUnitGaps : mStyleSized & ~StyleUnitGaps);
+    }
+    // The borders and the extra space in pixels, as the layouts use them.
+    int32_t LayoutBorderPixelsX() const;
+    int32_t LayoutBorderPixelsY() const;
+    int32_t LayoutSpacePixels(bool vertical) const;
     int8_t GetLayoutPlacement() const { return mLayoutPlacement; }
     void SetLayoutPlacement(int8_t alignment) { mLayoutPlacement = alignment; }
     YLayout* GetOwnerLayout() const { return mOwnerLayout; }
@@ -908,10 +929,13 @@ private:
     static constexpr uint8_t StyleSizedY = 2;
     // At least the geometry's type default size (SetKeepsTypeDefaultSize).
     static constexpr uint8_t StyleKeepsDefault = 4;
+    // Layout borders and space in style units (SetLayoutGapsInStyleUnits).
+    static constexpr uint8_t StyleUnitGaps = 8;
     uint8_t mStyleSized = 0;
     int32_t mMinimalWidth = 0, mMinimalHeight = 0;
     int32_t mMaximalWidth = Unlimited, mMaximalHeight = Unlimited;
     int32_t mMinimalClientWidth = 0, mMinimalClientHeight = 0;
+    int32_t mMinimalOuterWidth = 0, mMinimalOuterHeight = 0;
     int32_t mCollapsedWidth = 0, mCollapsedHeight = 0;
     int32_t mOffsetX = 0, mOffsetY = 0;
     int32_t mWindowX = 0, mWindowY = 0;

@@ -104,8 +104,15 @@ void YControl::LoadProperties(YXmlItem& element)
         SetFont(FontFromName(text("font")));
     integer("posx", mPosX);
     integer("posy", mPosY);
+    // A description's sizes, borders and spaces are style units: written
+    // for 100 %, they grow with the style's size factors.
     integer("sizex", mSizeX);
     integer("sizey", mSizeY);
+    if (has("sizex") && mSizeX > 0)
+        mSizeX = ScaleX(mSizeX);
+    if (has("sizey") && mSizeY > 0)
+        mSizeY = ScaleY(mSizeY);
+    SetLayoutGapsInStyleUnits(true);
     integer("minclientsizex", mMinimalClientWidth);
     integer("minclientsizey", mMinimalClientHeight);
     flag("autodetectminimalsize", FlagAutoMinimalSize);

@@ -33,6 +33,23 @@ int32_t YControl::ScaleY(int32_t length) const
     return GetGeometry().ScaleY(length);
 }
 
+int32_t YControl::LayoutBorderPixelsX() const
+{
+    return (mStyleSized & StyleUnitGaps) != 0 ? ScaleX(mLayoutBorderX) : mLayoutBorderX;
+}
+
+int32_t YControl::LayoutBorderPixelsY() const
+{
+    return (mStyleSized & StyleUnitGaps) != 0 ? ScaleY(mLayoutBorderY) : mLayoutBorderY;
+}
+
+int32_t YControl::LayoutSpacePixels(bool vertical) const
+{
+    if ((mStyleSized & StyleUnitGaps) == 0)
+        return mLayoutCellData;
+    return vertical ? ScaleY(mLayoutCellData) : ScaleX(mLayoutCellData);
+}
+
 int32_t YControl::GetOuterPlasticSize(int32_t axis, int32_t outer)
 {
     const YControlGeometry& geometry = GetGeometry();
@@ -123,8 +140,8 @@ YPoint YControl::MinimalSize(bool minimalLayouts)
             w = std::max(w, client->GetCurrentWidth());
             h = std::max(h, client->GetCurrentHeight());
         }
-        w += 2 * client->mLayoutBorderX;
-        h += 2 * client->mLayoutBorderY;
+        w += 2 * client->LayoutBorderPixelsX();
+        h += 2 * client->LayoutBorderPixelsY();
         nothingInside = false;
     }
 
@@ -172,6 +189,10 @@ YPoint YControl::MinimalSize(bool minimalLayouts)
         outer.x = std::max(outer.x, typeDefault.x);
         outer.y = std::max(outer.y, typeDefault.y);
     }
+    if (mMinimalOuterWidth != 0)
+        outer.x = std::max(outer.x, geometry.ScaleX(mMinimalOuterWidth));
+    if (mMinimalOuterHeight != 0)
+        outer.y = std::max(outer.y, geometry.ScaleY(mMinimalOuterHeight));
     return outer;
 }
 

@@ -11,13 +11,13 @@
 int32_t YLayout::CurrentSizeComputer::ControlWidth(const YControl& control) const
 {
     int32_t width = control.IsPlastic() ? control.GetMinimalWidth() : control.GetCurrentWidth();
-    return width + 2 * control.GetLayoutBorderX();
+    return width + 2 * control.LayoutBorderPixelsX();
 }
 
 int32_t YLayout::CurrentSizeComputer::ControlHeight(const YControl& control) const
 {
     int32_t height = control.IsPlastic() ? control.GetMinimalHeight() : control.GetCurrentHeight();
-    return height + 2 * control.GetLayoutBorderY();
+    return height + 2 * control.LayoutBorderPixelsY();
 }
 
 int32_t YLayout::MinimalSizeComputer::ControlWidth(const YControl& control) const
@@ -25,7 +25,7 @@ int32_t YLayout::MinimalSizeComputer::ControlWidth(const YControl& control) cons
     int32_t width = control.GetMinimalWidth();
     if (control.GetLayoutRatioX() == 0 && !control.IsPlastic())
         width = std::max(width, control.GetCurrentWidth());
-    return width + 2 * control.GetLayoutBorderX();
+    return width + 2 * control.LayoutBorderPixelsX();
 }
 
 int32_t YLayout::MinimalSizeComputer::ControlHeight(const YControl& control) const
@@ -35,7 +35,7 @@ int32_t YLayout::MinimalSizeComputer::ControlHeight(const YControl& control) con
     int32_t height = control.GetMinimalHeight();
     if (control.GetLayoutRatioY() == 0 && !control.IsPlastic())
         height = std::max(height, control.GetCurrentHeight());
-    return height + 2 * control.GetLayoutBorderY();
+    return height + 2 * control.LayoutBorderPixelsY();
 }
 
 YLayout::YLayout(YControl* owner) : mOwner(owner)

@@ -238,12 +238,12 @@ void YLayoutGrid::SetColumnCount(int32_t columns)
 
 int32_t YLayoutGrid::BorderedWidth(const YControl& control) const
 {
-    return control.GetCurrentWidth() + 2 * control.GetLayoutBorderX();
+    return control.GetCurrentWidth() + 2 * control.LayoutBorderPixelsX();
 }
 
 int32_t YLayoutGrid::BorderedHeight(const YControl& control) const
 {
-    return control.GetCurrentHeight() + 2 * control.GetLayoutBorderY();
+    return control.GetCurrentHeight() + 2 * control.LayoutBorderPixelsY();
 }
 
 void YLayoutGrid::RowPass(const SizeComputer* computer)

@@ -70,10 +70,10 @@ YLayoutSideBase::Measure YLayoutSideBase::MeasureLine(bool column, int32_t acros
         if (control->IsPlastic()) {
             int32_t length;
             if (column) {
-                length = PlasticHeight(*control, across - 2 * control->GetLayoutBorderX());
+                length = PlasticHeight(*control, across - 2 * control->LayoutBorderPixelsX());
                 control->SetSizeY(length);
             } else {
-                length = PlasticWidth(*control, across - 2 * control->GetLayoutBorderY());
+                length = PlasticWidth(*control, across - 2 * control->LayoutBorderPixelsY());
                 control->SetSizeX(length);
             }
             (ratio != 0 ? m.plasticWithRatio : m.plasticWithoutRatio) += length;
@@ -83,7 +83,7 @@ YLayoutSideBase::Measure YLayoutSideBase::MeasureLine(bool column, int32_t acros
         } else {
             m.ratioSum += ratio;
         }
-        m.fixedSum += spacing + control->GetLayoutCellData();
+        m.fixedSum += spacing + control->LayoutSpacePixels(column);
     }
     return m;
 }
@@ -114,7 +114,7 @@ void YLayoutSideBase::ArrangeLine(bool column, const YRect& rect, int32_t fixedT
         int32_t length = fixed ? current : Share(free, ratio, ratioSum);
         control->PlaceInRect(column ? YRect{rect.left, at, rect.right, at + length - 1}
                                     : YRect{at, rect.top, at + length - 1, rect.bottom});
-        at += control->GetLayoutCellData() + length + spacing;
+        at += control->LayoutSpacePixels(column) + length + spacing;
         if (!fixed) {
             free -= length;
             ratioSum -= ratio;

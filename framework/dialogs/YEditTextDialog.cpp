@@ -19,9 +19,12 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& promptContent,
 {
     SetOwner(owner);
     SetCaption(caption, caption.IsEmpty() ? CaptionNone : CaptionNormal);
-    SetSizeX(QuarterScreenWidth());
+    // A quarter of the screen at 100 %, in style units so that it scales
+    // with the style (also when restyled); the height follows the minimal
+    // sizes.
+    SetSizeX(1);
     SetSizeY(1);
-    // The width stays; the height grows to the minimal sizes.
+    SetMinimalOuterSize(QuarterScreenWidth(), 0);
     SetFlag(FlagKeepSize, true);
     SetFlag(FlagSaveSubControlState, false);
 
@@ -30,11 +33,13 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& promptContent,
         if (!promptContent.IsEmpty()) {
             prompt = new YStatic(this, "Info", promptContent);
             prompt->SetLayoutBorder(5, 10);
+            prompt->SetLayoutGapsInStyleUnits(true);
             SetClientControl(prompt);
         }
         editor = new YEdit(this, "Editor", text);
         editor->SetFilter(filter);
         editor->SetLayoutBorder(5, 5);
+        editor->SetLayoutGapsInStyleUnits(true);
         YKeepStyleDefaultSize(*editor);
         editor->SetCursorPos(text.Length());
         editor->SetSelection(0, text.IsEmpty() ? -1 : text.Length());
@@ -46,12 +51,14 @@ YEditTextDialog::YEditTextDialog(YControl* owner, const YContent& promptContent,
         if (!promptContent.IsEmpty()) {
             prompt = new YStatic(this, "Info", promptContent);
             prompt->SetLayoutBorder(5, 10);
+            prompt->SetLayoutGapsInStyleUnits(true);
             prompt->SetLayoutRatio(prompt->GetLayoutRatioX(), 0);
             column->AddControl(prompt);
         }
         editor = new YMultiLineEdit(this, "Editor", text);
         editor->SetFilter(filter);
         editor->SetLayoutBorder(5, 5);
+        editor->SetLayoutGapsInStyleUnits(true);
         editor->SetMinimalClientSize(200, 200);
         if (password)
             editor->SetShowChar(PasswordChar);

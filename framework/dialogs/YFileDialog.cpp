@@ -28,7 +28,10 @@
 namespace
 {
 constexpr int32_t DialogRows = 16;
-constexpr int32_t RowHeight = 20;
+// The fields' whole height in style units: 20 for the text and the 3 px
+// frames of the default skin at 100 %, twice that at 200 % although the
+// skin's frames stay.
+constexpr int32_t RowHeight = 26;
 
 void SelectAllText(YEdit& field)
 {
@@ -48,17 +51,22 @@ YFileDialog::~YFileDialog() = default;
 
 void YFileDialog::CreateControls(const YString& title, const YString& rootPath, uint8_t selectorFlags)
 {
+    // A third of the screen each way at 100 %, scaled by the style and kept
+    // on the screen; the user may resize it.
     int32_t width = 600, height = 450;
+    int32_t areaWidth = YControl::Unlimited, areaHeight = YControl::Unlimited;
     if (YWindows* windows = YWindows::Get(); windows != nullptr && windows->WindowSystem() != nullptr)
     {
         YRect area{};
         windows->WindowSystem()->GetWorkArea(area, nullptr);
-        width = std::max<int32_t>((area.right - area.left + 1) / 3, 1);
-        height = std::max<int32_t>((area.bottom - area.top + 1) / 3, 1);
+        areaWidth = std::max<int32_t>(area.right - area.left + 1, 1);
+        areaHeight = std::max<int32_t>(area.bottom - area.top + 1, 1);
+        width = std::max<int32_t>(areaWidth / 3, 1);
+        height = std::max<int32_t>(areaHeight / 3, 1);
     }
     SetPosition(0, 0);
-    SetSizeX(width);
-    SetSizeY(height);
+    SetSizeX(std::min(ScaleX(width), areaWidth));
+    SetSizeY(std::min(ScaleY(height), areaHeight));
     SetCaption(title, CaptionNormal);
     SetFlag(FlagSaveSubControlState, false);
     SetHelp(YTranslate(YString(
@@ -112,11 +120,11 @@ void YFileDialog::CreateControls(const YString& title, const YString& rootPath, 
     cancel->SetIcon(YParseStdIcon("cancel"));
     cancel->modalValue = YButton::ModalCancel;
 
-    // Fields of at least 20 pixels; OK and Cancel at the right, as in the
-    // stock dialogs' bar.
+    // Fields of at least the row height; OK and Cancel at the right, as in
+    // the stock dialogs' bar.
     for (YControl* control : std::initializer_list<YControl*>{filterButton, pathField, fileNameField})
         if (control != nullptr)
-            control->SetMinimalClientSize(control->GetMinimalClientWidth(), RowHeight);
+            control->SetMinimalOuterSize(0, RowHeight);
     YLayoutBottom* buttons = YButtonBar::AddRow(*this);
     YButtonBar::AddToRow(*buttons, *ok);
     YButtonBar::AddToRow(*buttons, *cancel);

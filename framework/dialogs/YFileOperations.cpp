@@ -14,7 +14,11 @@
 
 namespace
 {
+// A button's content height; a framed button's whole height (20 and the
+// 3 px frames of the default skin at 100 %), both style units, so that the
+// row is twice as tall at 200 % although the skin's frames stay.
 constexpr int32_t ButtonHeight = 20;
+constexpr int32_t FramedButtonHeight = 26;
 } // namespace
 
 YButton* YFileOperations::AddButton(YControl& parent, YLayout& row, const char* identifier, const char* caption,
@@ -23,7 +27,10 @@ YButton* YFileOperations::AddButton(YControl& parent, YLayout& row, const char* 
     auto* button = new YButton(&parent, identifier, YTranslate(YString(caption)));
     button->SetFlag(YControl::FlagTabStop, false);
     button->SetControlType(flat ? YControlTypeNoBackground : YControlTypeButton);
-    button->SetMinimalClientSize(button->GetMinimalClientWidth(), ButtonHeight);
+    if (flat)
+        button->SetMinimalClientSize(button->GetMinimalClientWidth(), ButtonHeight);
+    else
+        button->SetMinimalOuterSize(0, FramedButtonHeight);
     row.AddControl(button);
     return button;
 }

@@ -44,9 +44,12 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& capti
 {
     SetOwner(owner);
     SetCaption(caption, CaptionNormal);
-    SetSizeX(QuarterScreenWidth());
+    // A quarter of the screen at 100 %, in style units so that it scales
+    // with the style (also when restyled); the height follows the minimal
+    // sizes.
+    SetSizeX(1);
     SetSizeY(1);
-    // The width stays; the height grows to the minimal sizes.
+    SetMinimalOuterSize(QuarterScreenWidth(), 0);
     SetFlag(FlagKeepSize, true);
     SetFlag(FlagAutoSaveState, false);
     SetFlag(FlagEnableSaveState, false);
@@ -58,6 +61,7 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& capti
     message->SetFlag(FlagPlasticAdaptSize, true);
     message->SetLayoutRatio(100, 100);
     message->SetLayoutBorder(10, 10);
+    message->SetLayoutGapsInStyleUnits(true);
     SetClientControl(message);
 
     YLayoutBottom* row = YButtonBar::AddRow(*this);
@@ -73,6 +77,7 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& capti
     }
     // The picture keeps the message's margin from the window's edge.
     image->SetLayoutBorder(10, 10);
+    image->SetLayoutGapsInStyleUnits(true);
     (new YLayoutLeft(this))->AddControl(image);
 }
 

@@ -40,9 +40,11 @@ YTexturedStyleConfiguration::YTexturedStyleConfiguration(YTexturedStyle& style)
       openingName(style.styleName)
 {
     style.SaveResources(openingPackage);
-    // The width stays; the height grows to what the wrapped warning needs.
-    SetSizeX(style.ScaleX(WindowWidth));
+    // The width in style units, so a new size factor chosen here resizes
+    // it; the height grows to what the wrapped warning needs.
+    SetSizeX(1);
     SetSizeY(1);
+    SetMinimalOuterSize(WindowWidth, 0);
     SetFlag(FlagKeepSize, true);
     auto* bottom = new YLayoutBottom(this);
     auto* column = new YLayoutVertical(this);
@@ -55,6 +57,7 @@ YTexturedStyleConfiguration::YTexturedStyleConfiguration(YTexturedStyle& style)
     warning->SetLayoutRatio(DefaultLayoutRatio, 0);
     warning->SetFlag(FlagPlasticAdaptSize, true);
     warning->SetLayoutBorder(6, 4);
+    warning->SetLayoutGapsInStyleUnits(true);
     column->AddControl(warning);
 
     styles = new YStringListBox(this, "styles");

@@ -363,7 +363,7 @@ void YPluginParameters::Build()
             if (label) {
                 auto* text = new YStatic(current, d->name + YString("Label"), YContent(d->name), false);
                 text->SetLayoutRatio(0, text->GetLayoutRatioY());
-                text->SetLayoutBorder(LabelBorder, text->GetLayoutBorderY());
+                text->SetLayoutBorder(current->ScaleX(LabelBorder), text->GetLayoutBorderY());
                 if ((YLoadRelaxed(d->flags) & YParameterFlag::BoldLabel) != 0)
                     text->SetFont(YStdFontBold);
                 control->SetEnabledPartner(text);
@@ -372,7 +372,7 @@ void YPluginParameters::Build()
             } else {
                 // A check box's mark starts where the labels' texts do: past
                 // the label's border and its content border across.
-                int32_t indent = LabelBorder;
+                int32_t indent = current->ScaleX(LabelBorder);
                 if (YStyle* style = YWidgetStyleOf(*current))
                     indent += style->GetMetric(YMetricXBorderInMContent);
                 control->SetLayoutBorder(indent, control->GetLayoutBorderY());

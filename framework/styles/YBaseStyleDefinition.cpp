@@ -30,6 +30,8 @@ enum MetricScale : uint8_t
     Unscaled,
     ByX,
     ByY,
+    // Gaps between controls in both directions: the smaller factor.
+    ByBoth,
 };
 struct MetricName
 {
@@ -37,13 +39,15 @@ struct MetricName
     MetricScale scale;
 };
 // In YStdMetric order.
+// The gaps and content borders scale both ways, so that every size of a
+// layout grows with the size factors.
 constexpr MetricName MetricNames[YStdMetricCount] = {
-    {"deflayoutspace", Unscaled},
-    {"scrollerlayoutspace", Unscaled},
+    {"deflayoutspace", ByBoth},
+    {"scrollerlayoutspace", ByBoth},
     {"xspaceinmcontent", ByX},
-    {"yspaceinmcontent", Unscaled},
+    {"yspaceinmcontent", ByY},
     {"xborderinmcontent", ByX},
-    {"yborderinmcontent", Unscaled},
+    {"yborderinmcontent", ByY},
     {"defaultlistboxitemheight", ByY},
     {"listboxitemcheckboxsize", Unscaled},
     {"defaulttreeitemheight", ByY},
@@ -224,6 +228,8 @@ void YBaseStyle::ReadMetrics(YXmlItem& root)
             metrics[i] = YBaseStyle::ValidLength(metrics[i] * scaleX);
         else if (MetricNames[i].scale == ByY)
             metrics[i] = YBaseStyle::ValidLength(metrics[i] * scaleY);
+        else if (MetricNames[i].scale == ByBoth)
+            metrics[i] = YBaseStyle::ValidLength(metrics[i] * std::min(scaleX, scaleY));
     }
     // The check box holds at least its (scaled) mark.
     Size& minimal = minimalSizes[YControlTypeCheckBox];

@@ -11,7 +11,7 @@ namespace
 // Standard icons of the icon buttons.
 constexpr int32_t IconOk = 29;
 constexpr int32_t IconCancel = 28;
-// The gaps of a row of buttons.
+// The gaps of a row of buttons (style units).
 constexpr int32_t RowButtonSpace = 8, RowButtonBorderY = 6;
 
 YButton* IconButton(YControl& window, const char* identifier, int32_t icon, int32_t modalValue, bool noDefault,
@@ -64,5 +64,6 @@ void YButtonBar::AddToRow(YLayoutBottom& row, YButton& button)
     button.SetLayoutRatio(0, button.GetLayoutRatioY());
     button.SetLayoutBorder(0, RowButtonBorderY);
     button.SetLayoutCellData(RowButtonSpace);
+    button.SetLayoutGapsInStyleUnits(true);
     row.AddControl(&button);
 }

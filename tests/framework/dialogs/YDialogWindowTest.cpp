@@ -1,12 +1,21 @@
+#include "framework/dialogs/YDialogXmlTypes.h"
 #include "framework/dialogs/YEditTextDialog.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/widgets/YButton.h"
+#include "framework/graphics/YDrawer.h"
+#include "framework/graphics/YFont.h"
+#include "framework/io/YMemoryStream.h"
+#include "framework/io/YXmlItem.h"
 #include "framework/widgets/YEdit.h"
+#include "framework/widgets/YTracker.h"
+#include "framework/widgets/YWidgetSupport.h"
 #include "tests/framework/dialogs/YDialogTestSupport.h"
 #ifndef _WIN32
 #include "tests/framework/styles/YPackageStyleTestSupport.h"
 #endif
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,9 +134,10 @@ std::vector<std::string> Rectangles(const YControl& control)
     return rows;
 }
 
-// A dialog built at 200 % and restyled to 100 % is laid out exactly as the
-// same dialog built at 100 % (the real skin, whose frames do not double).
-TEST(DialogRestyle, ADialogRestyledToASmallerFactorIsLaidOutAsOneBuiltThere)
+// A dialog built at one size factor and restyled to the other is laid out
+// exactly as the same dialog built there (the real skin, whose frames do not
+// double), both ways; at 200 % it is twice as wide as at 100 %.
+TEST(DialogRestyle, ADialogRestyledToAnotherFactorIsLaidOutAsOneBuiltThere)
 {
     YTexturedStyle* style = YDefaultPackageStyle("1.0").release();
     YWindows* windows = YWindows::Create(nullptr, style, nullptr);
@@ -140,30 +150,90 @@ TEST(DialogRestyle, ADialogRestyledToASmallerFactorIsLaidOutAsOneBuiltThere)
         {
             const char* name;
             Dialog (*make)(YControl&);
+            const char* from;
+            const char* to;
         };
-        for (const Case& c : {Case{"question", Question}, Case{"text entry", TextEntry}})
+        for (const Case& c : {Case{"question", Question, "2.0", "1.0"}, Case{"text entry", TextEntry, "2.0", "1.0"},
+                              Case{"question", Question, "1.0", "2.0"}, Case{"text entry", TextEntry, "1.0", "2.0"}})
         {
-            SCOPED_TRACE(c.name);
-            YConfigureTestStyle(*style, "1.0");
-            Dialog normal = c.make(owner);
-            normal.window->PlaceTree();
-            const std::vector<std::string> expected = Rectangles(*normal.window);
+            SCOPED_TRACE(testing::Message() << c.name << " from " << c.from << " to " << c.to);
+            YConfigureTestStyle(*style, c.to);
+            Dialog there = c.make(owner);
+            there.window->PlaceTree();
+            const std::vector<std::string> expected = Rectangles(*there.window);
 
-            YConfigureTestStyle(*style, "2.0");
-            Dialog large = c.make(owner);
-            const YPoint built{large.window->GetSizeX(), large.window->GetSizeY()};
-            large.window->PlaceTree();
-            ASSERT_GT(large.buttons[0]->GetCurrentHeight(), normal.buttons[0]->GetCurrentHeight());
-            YConfigureTestStyle(*style, "1.0");
+            YConfigureTestStyle(*style, c.from);
+            Dialog restyled = c.make(owner);
+            const YPoint built{restyled.window->GetSizeX(), restyled.window->GetSizeY()};
+            restyled.window->PlaceTree();
+            ASSERT_NE(restyled.buttons[0]->GetCurrentHeight(), there.buttons[0]->GetCurrentHeight());
+            const bool toNormal = std::strcmp(c.to, "1.0") == 0;
+            const YWindow& normal = toNormal ? *there.window : *restyled.window;
+            const YWindow& large = toNormal ? *restyled.window : *there.window;
+            EXPECT_EQ(large.GetCurrentWidth(), 2 * normal.GetCurrentWidth());
+            YConfigureTestStyle(*style, c.to);
             // A window keeps the size it has in the directions it stretches
             // (the user's); given back the builder's, it takes the style's.
-            large.window->SetSizeX(built.x);
-            large.window->SetSizeY(built.y);
-            large.window->InvalidateSizes();
-            large.window->PlaceTree();
-            EXPECT_EQ(Rectangles(*large.window), expected);
+            restyled.window->SetSizeX(built.x);
+            restyled.window->SetSizeY(built.y);
+            restyled.window->InvalidateSizes();
+            restyled.window->PlaceTree();
+            EXPECT_EQ(Rectangles(*restyled.window), expected);
         }
     }
+    YSetGlobalWindows(nullptr);
+    delete windows;
+}
+
+// A window description is written for 100 %: its sizes grow with the
+// style, so a tracker of "sizey" 20 is 40 px tall at 200 % and holds its
+// value's line.
+TEST(DialogRestyle, ADescribedWindowsSizesAreStyleUnits)
+{
+    static const char description[] = R"(<window caption="Level" minclientsizex="200">
+  <grid columns="2"><static text="Level"/><tracker id="level" sizey="20"><value type="percents" value="0.7"/></tracker></grid>
+</window>)";
+    YTexturedStyle* style = YDefaultPackageStyle("1.0").release();
+    YWindows* windows = YWindows::Create(nullptr, style, nullptr);
+    ASSERT_NE(windows, nullptr);
+    YDialogXmlTypes::Install();
+    struct Placed
+    {
+        int32_t height, valueBox, line;
+    };
+    auto place = [&](const char* scale) {
+        YConfigureTestStyle(*style, scale);
+        YMemoryStream stream;
+        stream.AttachData(description, static_cast<int32_t>(sizeof description - 1));
+        YXmlItem element;
+        element.Load(stream);
+        YDialogWindow window{YString("described")};
+        window.LoadProperties(element);
+        YSetWidgetStyle(window, style);
+        window.PlaceTree();
+        std::function<YTracker*(YControl&)> find = [&](YControl& control) -> YTracker* {
+            if (auto* tracker = dynamic_cast<YTracker*>(&control))
+                return tracker;
+            for (YControl* child : control.Children())
+                if (YTracker* tracker = find(*child))
+                    return tracker;
+            return nullptr;
+        };
+        YTracker* tracker = find(window);
+        EXPECT_NE(tracker, nullptr);
+        if (tracker == nullptr)
+            return Placed{};
+        const YRect box = tracker->GetValueBox();
+        std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(*tracker);
+        // Without a value box beside the bar the value is written in the tracker.
+        return Placed{tracker->GetCurrentHeight(), box.IsEmpty() ? tracker->GetCurrentHeight() : box.bottom - box.top + 1,
+                      drawer->GetStdFont(-1)->LineHeight()};
+    };
+    const Placed normal = place("1.0");
+    const Placed large = place("2.0");
+    EXPECT_EQ(normal.height, 20);
+    EXPECT_EQ(large.height, 40);
+    EXPECT_GE(large.valueBox, large.line);
     YSetGlobalWindows(nullptr);
     delete windows;
 }

@@ -91,7 +91,8 @@ TEST_F(MessageDialogTest, WidthIsAQuarterOfTheWorkArea)
     YRect area{};
     windows->WindowSystem()->GetWorkArea(area, nullptr);
     YMessageDialogWindow window(nullptr, "c", YContent(YString("m")), YContent(), 1, 0);
-    EXPECT_EQ(window.GetSizeX(), std::max((area.right - area.left + 1) / 4, 1));
+    window.PlaceTree();
+    EXPECT_EQ(window.GetCurrentWidth(), std::max((area.right - area.left + 1) / 4, 1));
 }
 
 #ifndef _WIN32

@@ -141,6 +141,7 @@ TEST(YStyleDefinitionTest, SizesMetricsAndScales)
     root.SetAttributeInt("checkboxiconsize", 20);
     root.SetAttributeInt("defaultlistboxitemheight", 10);
     root.SetAttributeInt("yspaceinmcontent", 10);
+    root.SetAttributeInt("deflayoutspace", 4);
     root.SetAttributeInt("windowbordersizex", 3);
     document.Element("defaultcontrolsizes").SetAttributeInt("x", 30);
     document.Element("defaultcontrolsizes").SetAttributeInt("checkboxx", 0);
@@ -161,7 +162,10 @@ TEST(YStyleDefinitionTest, SizesMetricsAndScales)
     EXPECT_EQ(style.minimalSizes[YControlTypeCheckBox].width, 30);
     EXPECT_EQ(style.defaultSizes[YControlTypeCheckBox].width, 30);
     EXPECT_EQ(style.metrics[YMetricDefaultListBoxItemHeight], 18);
-    EXPECT_EQ(style.metrics[YMetricYSpaceInMContent], 10);
+    // The gaps and content borders grow with the size factors (10 x 1.8).
+    EXPECT_EQ(style.metrics[YMetricYSpaceInMContent], 18);
+    // A gap between controls runs both ways: the smaller factor (4 x 1.5).
+    EXPECT_EQ(style.metrics[YMetricDefLayoutSpace], 6);
     EXPECT_EQ(style.metrics[YMetricWindowBorderSizeX], 4);
     // Caption height 19 x 1.8 = 34; the absent image height scales that again.
     const YTexturedStyle::CaptionDefinition& normal = style.panel.captions[YCaptionNormal - 1];

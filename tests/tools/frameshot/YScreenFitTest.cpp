@@ -6,16 +6,10 @@
 #include "framework/core/YGlobalWindows.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/module/YModuleInstance.h"
-#include "framework/shell/YABCDEditor.h"
-#include "framework/shell/YControllerEditor.h"
 #include "framework/shell/YEditorFrame.h"
-#include "framework/shell/YModulatorEditor.h"
-#include "framework/shell/YMultiParameterEditor.h"
-#include "framework/shell/YParameterSelector.h"
 #include "framework/shell/YPluginEditorRoot.h"
 #include "framework/shell/YPluginParameters.h"
 #include "framework/shell/YPresetWindow.h"
-#include "framework/shell/YSettingsWindow.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YStringListBoxWithTree.h"
@@ -25,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,13 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, EditorFit, ::testing::ValuesIn(YFrameshot
                          [](const auto& info) { return std::string(info.param); });
 
 // The shell's windows over the oscillator (which has modulators).
-struct ShellWindow
-{
-    const char* name;
-    std::function<std::unique_ptr<YWindow>(YTarnwellAudioEffectPlugin&)> make;
-};
-
-class ShellWindowFit : public ScreenFit, public ::testing::WithParamInterface<ShellWindow>
+class ShellWindowFit : public ScreenFit, public ::testing::WithParamInterface<YFrameshotTest::ShellWindow>
 {
 };
 
@@ -111,26 +98,7 @@ TEST_P(ShellWindowFit, OpensWithinTheScreenWithItsBottomRow)
     ExpectInside(*lowest, width, height, Utf8(lowest->GetID()));
 }
 
-const ShellWindow kShellWindows[] = {
-    {"Modulator", [](YTarnwellAudioEffectPlugin& p) -> std::unique_ptr<YWindow> {
-         return std::make_unique<YModulatorEditor>(0, p);
-     }},
-    {"Controllers", [](YTarnwellAudioEffectPlugin& p) -> std::unique_ptr<YWindow> {
-         return std::make_unique<YControllerEditor>(p);
-     }},
-    {"Multiparameter", [](YTarnwellAudioEffectPlugin& p) -> std::unique_ptr<YWindow> {
-         return std::make_unique<YMultiParameterEditor>(0, p);
-     }},
-    {"Morph", [](YTarnwellAudioEffectPlugin& p) -> std::unique_ptr<YWindow> {
-         return std::make_unique<YABCDEditor>(nullptr, p);
-     }},
-    {"Settings", [](YTarnwellAudioEffectPlugin& p) -> std::unique_ptr<YWindow> {
-         return std::make_unique<YSettingsWindow>(p);
-     }},
-    {"Selector", [](YTarnwellAudioEffectPlugin& p) -> std::unique_ptr<YWindow> { return YMakeParameterSelector(p, 3); }},
-};
-
-INSTANTIATE_TEST_SUITE_P(Windows, ShellWindowFit, ::testing::ValuesIn(kShellWindows),
+INSTANTIATE_TEST_SUITE_P(Windows, ShellWindowFit, ::testing::ValuesIn(YFrameshotTest::ShellWindows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,9 +1,12 @@
-// 200 % is twice 100 %: every editor opened as a host opens it at both
-// sizes has the same controls, and each value box (tracker, edit,
-// switcher) and keyboard is about twice as tall at 200 % (at least 1.8 times: the
-// fonts' line heights do not grow by exactly two), with its text's line
-// inside it. The frame's bottom bar is left out: its row takes the height
-// of its label, whose text is not yet sized in style units.
+// 200 % is twice 100 %: every editor opened as a host opens it, and every
+// stock dialog and shell window, has the same controls at both sizes, and
+// each value box (tracker, edit, switcher), label, keyboard and (in the
+// windows) button is about twice as tall at 200 % (at least 1.8 times: the
+// fonts' line heights do not grow by exactly two) and sits about twice as
+// far from its parent's top, with its text's line inside it; a window is
+// at least 1.8 times as wide and as tall. The frame's bottom bar is left
+// out: its row takes the height of its label, whose text is not yet sized
+// in style units.
 #include "framework/controls/YControl.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
@@ -11,15 +14,23 @@
 #include "framework/shell/YPluginEditorRoot.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YPiano.h"
+#include "framework/widgets/YStatic.h"
 #include "framework/widgets/YTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "tests/tools/frameshot/YFrameshotTestSupport.h"
+#include "tools/dialogshot/DialogPages.h"
 #include "tools/frameshot/FrameshotHost.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,26 +43,49 @@ struct Box
     int32_t height = 0;
     int32_t textBox = 0;   // the height the text has: the value box of a tracker, else the box
     int32_t lineHeight = 0;
+    int32_t top = 0;       // in the parent
 };
 
-bool IsBox(int32_t type)
+bool IsBox(int32_t type, bool withButtons)
 {
-    return type == YControlTypeTracker || type == YControlTypeEdit || type == YControlTypeSwitcher;
+    return type == YControlTypeTracker || type == YControlTypeEdit || type == YControlTypeSwitcher ||
+           (withButtons && type == YControlTypeButton);
 }
 
-void Collect(YControl& control, const std::string& path, std::vector<Box>& boxes, const YControl* skipped)
+// A static that shows a line of text: a label.
+bool IsLabel(YControl& control)
+{
+    auto* label = dynamic_cast<YStatic*>(&control);
+    return label != nullptr && dynamic_cast<YStaticMultiLine*>(label) == nullptr &&
+           !label->GetContent().GetText().IsEmpty();
+}
+
+void Collect(YControl& control, const std::string& path, std::vector<Box>& boxes, const YControl* skipped,
+             bool withButtons = false)
 {
     if (!control.IsVisible() || &control == skipped)
         return;
     // The parameters' own rows, whether they scroll (in the scroller's
     // container) or not (in the plain container).
-    std::string here = path + "/" + Utf8(control.GetID());
+    // An unnamed control (a number the tree gave it) by its place among
+    // its siblings.
+    std::string name = Utf8(control.GetID());
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+        if (const YControl* parent = control.GetParent()) {
+            const auto& siblings = parent->Children();
+            name = "#" + std::to_string(std::find(siblings.begin(), siblings.end(), &control) - siblings.begin());
+        } else {
+            name = "window";
+        }
+    }
+    std::string here = path + "/" + name;
     for (const char* scrolled : {"/MainPluginParameters/container/container", "/MainPluginParameters/fillcontainer"})
         if (here.size() >= std::strlen(scrolled) && here.compare(here.size() - std::strlen(scrolled), std::string::npos, scrolled) == 0)
             here = here.substr(0, here.size() - std::strlen(scrolled)) + "/MainPluginParameters/rows";
     const bool keys = dynamic_cast<YPiano*>(&control) != nullptr;
-    if ((IsBox(control.GetControlType()) || keys) && control.GetCurrentHeight() > 0) {
-        Box box{here, control.GetControlType(), control.GetCurrentHeight(), control.GetCurrentHeight(), 0};
+    if ((IsBox(control.GetControlType(), withButtons) || keys || IsLabel(control)) && control.GetCurrentHeight() > 0) {
+        Box box{here, control.GetControlType(), control.GetCurrentHeight(), control.GetCurrentHeight(), 0,
+                control.GetPosY()};
         if (auto* tracker = dynamic_cast<YTracker*>(&control)) {
             const YRect value = tracker->GetValueBox();
             if (!value.IsEmpty())
@@ -64,15 +98,35 @@ void Collect(YControl& control, const std::string& path, std::vector<Box>& boxes
         boxes.push_back(box);
     }
     for (YControl* child : control.Children())
-        Collect(*child, here, boxes, skipped);
+        Collect(*child, here, boxes, skipped, withButtons);
 }
 
-class TwiceTheSize : public YFrameshotTest::HostTest, public ::testing::WithParamInterface<const char*>
+void ExpectTwiceTheSize(const std::vector<Box>& small, const std::vector<Box>& large)
+{
+    ASSERT_FALSE(small.empty());
+    ASSERT_EQ(small.size(), large.size());
+    for (size_t i = 0; i < small.size(); ++i) {
+        ASSERT_EQ(small[i].path, large[i].path);
+        EXPECT_GE(large[i].height * 5, small[i].height * 9)
+            << large[i].path << ": " << small[i].height << " px at 100 %, " << large[i].height << " px at 200 %";
+        // Two pixels of rounding on the way down.
+        EXPECT_GE(large[i].top * 5 + 10, small[i].top * 9)
+            << large[i].path << ": " << small[i].top << " px from the top at 100 %, " << large[i].top
+            << " px at 200 %";
+        EXPECT_GE(large[i].textBox, large[i].lineHeight) << large[i].path << ": its text is cut at 200 %";
+        EXPECT_GE(small[i].textBox, small[i].lineHeight) << small[i].path << ": its text is cut at 100 %";
+    }
+}
+
+// Opens a product's editor as a host does at a size factor and collects
+// the boxes of what the callback builds over it.
+class SizeTest : public YFrameshotTest::HostTest
 {
 protected:
-    std::vector<Box> Boxes(double scale)
+    std::vector<Box> BoxesAt(const char* name, double scale,
+                             const std::function<void(FrameshotHost&, std::vector<Box>&)>& collect)
     {
-        const FrameshotProduct* product = FindFrameshotProduct(GetParam());
+        const FrameshotProduct* product = FindFrameshotProduct(name);
         EXPECT_NE(product, nullptr);
         std::vector<Box> boxes;
         if (product == nullptr)
@@ -81,8 +135,7 @@ protected:
         {
             FrameshotHost host(*product);
             host.OpenEditor();
-            YEditorFrame& frame = *host.Plugin().GetEditorFrame();
-            Collect(*frame.GetRoot(), std::string(), boxes, frame.GetBottomBar());
+            collect(host, boxes);
         }
         // The next size starts from a module and window manager of its own.
         TearDown();
@@ -91,22 +144,91 @@ protected:
     }
 };
 
+class TwiceTheSize : public SizeTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    std::vector<Box> Boxes(double scale)
+    {
+        return BoxesAt(GetParam(), scale, [](FrameshotHost& host, std::vector<Box>& boxes) {
+            YEditorFrame& frame = *host.Plugin().GetEditorFrame();
+            Collect(*frame.GetRoot(), std::string(), boxes, frame.GetBottomBar());
+        });
+    }
+};
+
 TEST_P(TwiceTheSize, BoxesScaleAndHoldTheirText)
 {
     const std::vector<Box> small = Boxes(1.0);
     const std::vector<Box> large = Boxes(2.0);
-    ASSERT_FALSE(small.empty());
-    ASSERT_EQ(small.size(), large.size());
-    for (size_t i = 0; i < small.size(); ++i) {
-        ASSERT_EQ(small[i].path, large[i].path);
-        EXPECT_GE(large[i].height * 5, small[i].height * 9)
-            << large[i].path << ": " << small[i].height << " px at 100 %, " << large[i].height << " px at 200 %";
-        EXPECT_GE(large[i].textBox, large[i].lineHeight) << large[i].path << ": its text is cut at 200 %";
-        EXPECT_GE(small[i].textBox, small[i].lineHeight) << small[i].path << ": its text is cut at 100 %";
-    }
+    ExpectTwiceTheSize(small, large);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwiceTheSize, ::testing::ValuesIn(YFrameshotTest::Products()),
                          [](const auto& info) { return std::string(info.param); });
+
+// The stock dialogs as the dialog pictures show them, and the shell's
+// windows over the oscillator (which has modulators). Not yet here: the
+// described dialog, whose combo edit (1.73 times), and the controller and
+// multiparameter windows, whose rows' boxes (30 px, 52 at 200 %), keep the
+// skin's fixed frames around content that scales.
+struct Window
+{
+    const char* name;
+    std::function<std::unique_ptr<YWindow>(YTarnwellAudioEffectPlugin&, YTexturedStyle&)> make;
+};
+
+std::vector<Window> Windows()
+{
+    std::vector<Window> windows;
+    for (const char* page : {"message", "text", "fileopen", "filesave"})
+        windows.push_back({page, [page](YTarnwellAudioEffectPlugin&, YTexturedStyle& style) {
+                               // The file dialog's folder of presets goes beside the picture, in
+                               // the test's own data folder.
+                               const char* data = std::getenv("XDG_DATA_HOME");
+                               const std::filesystem::path picture =
+                                   (data != nullptr ? std::filesystem::path(data) : std::filesystem::temp_directory_path()) /
+                                   (std::string(page) + ".png");
+                               return YBuildDialogPage(page, style, YString::YStringCopy8Bit(picture.c_str()));
+                           }});
+    for (YFrameshotTest::ShellWindow& shell : YFrameshotTest::ShellWindows()) {
+        if (std::strcmp(shell.name, "Controllers") == 0 || std::strcmp(shell.name, "Multiparameter") == 0)
+            continue;
+        windows.push_back({shell.name, [make = shell.make](YTarnwellAudioEffectPlugin& plugin, YTexturedStyle&) {
+                               return make(plugin);
+                           }});
+    }
+    return windows;
+}
+
+class WindowTwiceTheSize : public SizeTest, public ::testing::WithParamInterface<Window>
+{
+protected:
+    std::vector<Box> Boxes(double scale, YPoint& size)
+    {
+        return BoxesAt("Tessari", scale, [&](FrameshotHost& host, std::vector<Box>& boxes) {
+            auto* style = dynamic_cast<YTexturedStyle*>(YWindows::Get()->Style());
+            ASSERT_NE(style, nullptr);
+            std::unique_ptr<YWindow> window = GetParam().make(host.Plugin(), *style);
+            YSetWidgetStyle(*window, style);
+            window->InvalidateSizes();
+            window->PlaceTree();
+            size = YPoint{window->GetCurrentWidth(), window->GetCurrentHeight()};
+            Collect(*window, std::string(), boxes, nullptr, true);
+        });
+    }
+};
+
+TEST_P(WindowTwiceTheSize, BoxesScaleAndHoldTheirText)
+{
+    YPoint normal{}, twice{};
+    const std::vector<Box> small = Boxes(1.0, normal);
+    const std::vector<Box> large = Boxes(2.0, twice);
+    EXPECT_GE(twice.x * 5, normal.x * 9) << normal.x << " px wide at 100 %, " << twice.x << " px at 200 %";
+    EXPECT_GE(twice.y * 5, normal.y * 9) << normal.y << " px tall at 100 %, " << twice.y << " px at 200 %";
+    ExpectTwiceTheSize(small, large);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowTwiceTheSize, ::testing::ValuesIn(Windows()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
