@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -188,6 +189,50 @@ TEST(MSWindowsSystemTest, WorkerPostsWakeTheUserInterfaceThread)
         EXPECT_EQ(recorder.seen[static_cast<size_t>(i)], i);
     YSetGlobalWindows(nullptr);
     delete windows;
+}
+
+// A window whose framework window outlives the back end (its manager was
+// deleted first) goes with the back end: a message still queued for it,
+// delivered by the next loop, must not reach the freed record.
+TEST(MSWindowsSystemTest, AWindowLeftOpenGoesWithItsBackEnd)
+{
+    auto system = std::make_unique<YWindowSystemMSWindows>();
+    system->Initialize(nullptr);
+    RecordingWindow window{64, 48};
+    try
+    {
+        system->CreateNativeWindow(&window, "Editor", false, 10, 10, 64, 48, 0);
+    }
+    catch (const YException&)
+    {
+        GTEST_SKIP() << "no display to create windows on";
+    }
+    const auto native = static_cast<HWND>(system->GetNativeHandle(&window));
+    ASSERT_NE(native, nullptr);
+    TimerControl control(&window);
+    system->SetNativeTimer(&control, 1);
+    system->InvalidateNativeRect(&window, YRect{0, 0, 4, 4}, false);
+    std::wstring className;
+    for (int32_t i = 0; i < system->ClassName().Length(); ++i)
+        className.push_back(static_cast<wchar_t>(system->ClassName().UnitAt(i)));
+    const HINSTANCE instance = system->Instance();
+    system.reset();
+    EXPECT_FALSE(IsWindow(native));
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof(info);
+    EXPECT_FALSE(GetClassInfoExW(instance, className.c_str(), &info));
+    if (IsWindow(native))
+    {
+        // Left open: unlinked here, so that the rest of the program runs.
+        SetWindowLongPtrW(native, GWLP_USERDATA, 0);
+        DestroyWindow(native);
+    }
+    Sleep(20);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    EXPECT_EQ(window.invalidations, 0);
+    EXPECT_EQ(control.ticks, 0);
 }
 
 class MSWindowsWindowTest : public ::testing::Test
