@@ -27,9 +27,7 @@ run_preset() {   # run_preset PRESET [--target T] [ctest arguments...]
 # beside the native presets; their log is shown when they end.
 mkdir -p build
 windows_log=build/windows-presets.log
-# The widget tests hang under Wine in the x64 build (not in x86, where they
-# pass, nor natively); they stay out of the x64 run until that is mended.
-( run_preset windows-x86 && run_preset windows-x64 -E '^YWidgetsTests$' ) > "$windows_log" 2>&1 &
+( run_preset windows-x86 && run_preset windows-x64 ) > "$windows_log" 2>&1 &
 windows=$!
 trap 'kill "$windows" 2>/dev/null || true' EXIT
 run_preset linux

@@ -37,6 +37,20 @@ YWindowSystemMSWindows::YWindowSystemMSWindows() = default;
 
 YWindowSystemMSWindows::~YWindowSystemMSWindows()
 {
+    // Windows still open lose their records before any is destroyed: their
+    // clients may be gone, and a message still queued for them (or sent
+    // while an owner takes its owned windows along) must not reach a record
+    // freed with this object. Destroyed, they let the class go too.
+    {
+        YScopedLock hold(&descriptorLock);
+        for (const auto& [window, descriptor] : descriptors)
+            Detach(*descriptor);
+        for (const auto& [window, descriptor] : descriptors)
+            if (descriptor->native != nullptr && IsWindow(descriptor->native))
+                DestroyWindow(descriptor->native);
+        descriptors.clear();
+    }
+    firstWindow.store(nullptr);
     if (classAtom != 0)
         UnregisterClassW(YWin32Wide(className).c_str(), instance);
     if (factoryInstalled)
@@ -171,13 +185,7 @@ void YWindowSystemMSWindows::DestroyNativeWindow(YWindowClient* window)
     if (descriptor->native != nullptr)
     {
         MessageLoopCounter count(this, false);
-        for (const auto& [id, client] : descriptor->timers)
-        {
-            KillTimer(descriptor->native, id);
-            timerHandles.Unregister(client);
-        }
-        descriptor->timers.clear();
-        SetWindowLongPtrW(descriptor->native, GWLP_USERDATA, 0);
+        Detach(*descriptor);
         DestroyWindow(descriptor->native);
     }
     if (manager != nullptr)
@@ -188,6 +196,19 @@ void YWindowSystemMSWindows::DestroyNativeWindow(YWindowClient* window)
     }
     windowHandles.Unregister(window);
     UpdateFirstWindow();
+}
+
+void YWindowSystemMSWindows::Detach(YMSWindowsWindowDescriptor& descriptor)
+{
+    if (descriptor.native == nullptr)
+        return;
+    for (const auto& [id, client] : descriptor.timers)
+    {
+        KillTimer(descriptor.native, id);
+        timerHandles.Unregister(client);
+    }
+    descriptor.timers.clear();
+    SetWindowLongPtrW(descriptor.native, GWLP_USERDATA, 0);
 }
 
 void YWindowSystemMSWindows::ReservedOperation8(intptr_t)

@@ -59,7 +59,8 @@ public:
     static constexpr UINT ClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_PARENTDC;
 
     YWindowSystemMSWindows();
-    // Unregisters the window class and restores the system-bitmap factory.
+    // Destroys the native windows still open, unregisters the window class
+    // and restores the system-bitmap factory.
     ~YWindowSystemMSWindows() override;
 
     void GetSystemType(int32_t& result) override;
@@ -133,6 +134,9 @@ private:
     LRESULT HandleDropFiles(YMSWindowsWindowDescriptor& descriptor, HWND native, WPARAM wParam, LPARAM lParam);
     void ProcessPendingEvents();
     void UpdateFirstWindow();
+    // Stops the native window's timers and unlinks it from its record, so
+    // that no later message reaches the record.
+    void Detach(YMSWindowsWindowDescriptor& descriptor);
     // Messages our loops never dispatch: a timer message with a callback
     // address (DispatchMessage would call it).
     static bool IsRefused(const MSG& message);

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,14 +23,24 @@ using YWindowTest::TimerControl;
 
 namespace {
 
-bool ClassRegistered(const YWindowSystemMSWindows& system)
+std::wstring WideClassName(const YWindowSystemMSWindows& system)
 {
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof(info);
     std::wstring wide;
     for (int32_t i = 0; i < system.ClassName().Length(); ++i)
         wide.push_back(static_cast<wchar_t>(system.ClassName().UnitAt(i)));
-    return GetClassInfoExW(system.Instance(), wide.c_str(), &info) != FALSE;
+    return wide;
+}
+
+bool ClassRegistered(HINSTANCE instance, const std::wstring& name)
+{
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof(info);
+    return GetClassInfoExW(instance, name.c_str(), &info) != FALSE;
+}
+
+bool ClassRegistered(const YWindowSystemMSWindows& system)
+{
+    return ClassRegistered(system.Instance(), WideClassName(system));
 }
 
 TEST(MSWindowsSystemTest, EveryBackEndRegistersItsOwnClass)
@@ -188,6 +200,42 @@ TEST(MSWindowsSystemTest, WorkerPostsWakeTheUserInterfaceThread)
         EXPECT_EQ(recorder.seen[static_cast<size_t>(i)], i);
     YSetGlobalWindows(nullptr);
     delete windows;
+}
+
+// A window whose framework window outlives the back end (its manager was
+// deleted first) goes with the back end, and its class with it: a message
+// still queued for it (a timer's, a deferred invalidation) is then never
+// delivered to the record freed with the back end.
+TEST(MSWindowsSystemTest, AWindowLeftOpenGoesWithItsBackEnd)
+{
+    auto system = std::make_unique<YWindowSystemMSWindows>();
+    system->Initialize(nullptr);
+    RecordingWindow window{64, 48};
+    try
+    {
+        system->CreateNativeWindow(&window, "Editor", false, 10, 10, 64, 48, 0);
+    }
+    catch (const YException&)
+    {
+        GTEST_SKIP() << "no display to create windows on";
+    }
+    const auto native = static_cast<HWND>(system->GetNativeHandle(&window));
+    ASSERT_NE(native, nullptr);
+    TimerControl control(&window);
+    system->SetNativeTimer(&control, 1);
+    system->InvalidateNativeRect(&window, YRect{0, 0, 4, 4}, false);
+    const std::wstring className = WideClassName(*system);
+    const HINSTANCE instance = system->Instance();
+    system.reset();
+    EXPECT_FALSE(IsWindow(native));
+    EXPECT_FALSE(ClassRegistered(instance, className));
+    if (IsWindow(native))
+    {
+        // Left open, its queued messages would reach the freed record in the
+        // next test's loop: unlinked here, so that the rest of the program runs.
+        SetWindowLongPtrW(native, GWLP_USERDATA, 0);
+        DestroyWindow(native);
+    }
 }
 
 class MSWindowsWindowTest : public ::testing::Test

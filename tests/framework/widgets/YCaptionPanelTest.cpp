@@ -149,7 +149,8 @@ TEST_F(CaptionPanelTest, ADoubleClickOnACaptionCollapsesTheGroupOrMaximisesTheWi
     group->SetCaption(YString("Bands"), YCaptionNormal);
     group->SetFlag(YControl::FlagCollapsable, true);
     Place(*group, 10, 40, 200, 100);
-    window.ShowWindow();
+    if (!ShowNativeWindow(window))
+        GTEST_SKIP() << "no display to create windows on";
     windows->WindowSystem()->ProcessMessages(nullptr);
 
     DoubleClickCaption(*group);

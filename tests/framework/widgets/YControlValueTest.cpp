@@ -257,7 +257,8 @@ YPoint Pointer(YWindows& windows, YControl& window)
 TEST_F(TrackerTest, AFineDragHoldsThePointerAtTheGrabPoint)
 {
     Make(false);
-    window.ShowWindow();
+    if (!ShowNativeWindow(window))
+        GTEST_SKIP() << "no display to create windows on";
     ASSERT_NE(YGetRendererWindowClient(window), nullptr);
     low->Number() = 40;
     Send(WidgetMouse(E::LeftButtonDown, 30, 15, Ctrl));
@@ -386,7 +387,8 @@ TEST_F(ValueControlTest, ARotatorDragHoldsThePointerAtTheGrabPoint)
     auto value = RealValue(0, 100, 20);
     auto* rotator = new YRotator(&window, "r", value.get(), false);
     Place(*rotator, 10, 10, 40, 40);
-    window.ShowWindow();
+    if (!ShowNativeWindow(window))
+        GTEST_SKIP() << "no display to create windows on";
     ASSERT_NE(YGetRendererWindowClient(window), nullptr);
     window.DispatchEvent(WidgetMouse(E::LeftButtonDown, 30, 30));
     window.DispatchEvent(WidgetMouse(E::MouseMove, 30, 27, E::LeftButtonBit));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/controls/YWindow.h"
+#include "framework/core/YException.h"
 #include "framework/core/YGlobalWindows.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YValueNumber.h"
@@ -68,6 +69,21 @@ public:
     void Count(const YOnNotifyParams&) { ++count; }
     int32_t count = 0;
 };
+
+// Shows the window on the window system of the target; false when it cannot
+// make a native window (under Wine without a display).
+inline bool ShowNativeWindow(YWindow& window)
+{
+    try
+    {
+        window.ShowWindow();
+        return true;
+    }
+    catch (const YException&)
+    {
+        return false;
+    }
+}
 
 // A 300 x 200 window with a posting window manager.
 class WidgetTest : public ::testing::Test
