@@ -25,26 +25,9 @@
 
 namespace {
 
-[[noreturn]] void ThrowText(const YString& message)
-{
-    throw YException(YString(), message, YException::General);
-}
-
 [[noreturn]] void ThrowNotDownloaded()
 {
     YThrow("The update has not been downloaded correctly. Please try again.");
-}
-
-bool IsNamed(YXmlItem& item, const char* name)
-{
-    return YXmlItem::SameName(item.GetName(), YString(name));
-}
-
-YString Slashed(const YString& path)
-{
-    YString out = path;
-    YString::ReplaceChar(out, u'\\', YString("/"));
-    return out;
 }
 
 // The installed section's recorded paths lose a trailing file name.
@@ -64,8 +47,8 @@ void CollectWrittenFiles(YXmlItem& list, const YString& folder, std::vector<YStr
 {
     for (int32_t i = 0; i < list.GetSubItemCount(); ++i) {
         YXmlItem& child = *list.GetSubItem(i);
-        const bool isFile = IsNamed(child, "file");
-        if (!isFile && !IsNamed(child, "dir"))
+        const bool isFile = child.IsNamed("file");
+        if (!isFile && !child.IsNamed("dir"))
             continue;
         // An empty name stands for the last component of the list's "path".
         YString name = child.GetAttribute("name");
@@ -73,10 +56,10 @@ void CollectWrittenFiles(YXmlItem& list, const YString& folder, std::vector<YStr
             name = YInstallDefinition::LastComponent(list.GetAttribute("path"));
         const YString path = YJoinInside(folder, name);
         const YString op = child.GetAttribute("op");
-        const bool writes = YString::CompareRegion(op, 0, YString("create"), 0) == 0 ||
-                            YString::CompareRegion(op, 0, YString("update"), 0) == 0;
+        const bool writes =
+            YString::SameIgnoringAccentsAndCase(op, "create") || YString::SameIgnoringAccentsAndCase(op, "update");
         if (isFile && writes)
-            files.push_back(Slashed(path));
+            files.push_back(YForwardSlashed(path));
         else if (!isFile)
             CollectWrittenFiles(child, path, files);
     }
@@ -110,8 +93,8 @@ void MergeRecords(YXmlItem& installed, const YXmlItem& offered)
 {
     for (int32_t i = 0; i < offered.GetSubItemCount(); ++i) {
         YXmlItem& child = *offered.GetSubItem(i);
-        const bool isFile = IsNamed(child, "file");
-        if (!isFile && !IsNamed(child, "dir"))
+        const bool isFile = child.IsNamed("file");
+        if (!isFile && !child.IsNamed("dir"))
             continue;
         const YString name = child.GetAttribute("name");
         YXmlItem* match = nullptr;
@@ -233,10 +216,10 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
         std::vector<YXmlItem*> installed;
         std::vector<YXmlItem*> offered;
         for (int32_t i = 0; i < mState.GetSubItemCount(); ++i)
-            if (IsNamed(*mState.GetSubItem(i), "files"))
+            if (mState.GetSubItem(i)->IsNamed("files"))
                 installed.push_back(mState.GetSubItem(i));
         for (int32_t i = 0; i < packageRoot.GetSubItemCount(); ++i)
-            if (IsNamed(*packageRoot.GetSubItem(i), "files"))
+            if (packageRoot.GetSubItem(i)->IsNamed("files"))
                 offered.push_back(packageRoot.GetSubItem(i));
         for (size_t i = 0; i < installed.size() && i < offered.size(); ++i) {
             YXmlItem& section = *installed[i];
@@ -245,7 +228,7 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
                 try {
                     RemoveLastFile(section);
                     for (int32_t c = 0; c < section.GetSubItemCount(); ++c)
-                        if (IsNamed(*section.GetSubItem(c), "copy"))
+                        if (section.GetSubItem(c)->IsNamed("copy"))
                             RemoveLastFile(*section.GetSubItem(c));
                 } catch (const YException&) {
                     YThrowUntranslated("Installation log is not complete. Please download and use the newest "
@@ -254,14 +237,14 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
             }
             for (int32_t c = source.GetSubItemCount() - 1; c >= 0; --c) {
                 YXmlItem* child = source.GetSubItem(c);
-                if (IsNamed(*child, "copy"))
+                if (child->IsNamed("copy"))
                     YXmlItem::Delete(child);
             }
             YXmlItem& run = *paired.AddSubItem("files");
             run.Assign(section);
             for (int32_t c = run.GetSubItemCount() - 1; c >= 0; --c) {
                 YXmlItem* child = run.GetSubItem(c);
-                if (IsNamed(*child, "file") || IsNamed(*child, "dir"))
+                if (child->IsNamed("file") || child->IsNamed("dir"))
                     YXmlItem::Delete(child);
             }
             run.CopySubItems(source);
@@ -275,12 +258,12 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
     YString program;
     if (information->HasAttribute("execute")) {
         const YString execute = information->GetAttribute("execute");
-        program = Slashed(YJoinPath(mMainPath, execute));
+        program = YForwardSlashed(YJoinPath(mMainPath, execute));
         bool listed = false;
         for (const YString& file : written)
             listed = listed || YString::CompareRegion(file, 0, program, 0) == 0;
         if (!YIsInsideFolder(execute) || !listed)
-            ThrowText(YSetupFormatted(YTranslate("The update asks to run \"{0}\", which it does not install. Nothing has "
+            YThrowText(YSetupFormatted(YTranslate("The update asks to run \"{0}\", which it does not install. Nothing has "
                                            "been installed."),
                                 execute));
     }
