@@ -16,20 +16,6 @@
 
 using YInstallDefinition::Flag;
 
-namespace {
-
-bool Same(const YString& a, const char* b)
-{
-    return YString::CompareRegion(a, 0, YString(b), 0) == 0;
-}
-
-bool IsNamed(YXmlItem& item, const char* name)
-{
-    return YXmlItem::SameName(item.name, name);
-}
-
-} // namespace
-
 YInstallationWorker::YInstallationWorker() : mBuffer(BufferSize)
 {
 }
@@ -41,17 +27,17 @@ void YInstallationWorker::Count(YXmlItem& files, bool uninstall, int32_t& operat
     YXmlTreeWalker walker;
     walker.Begin(&files);
     for (YXmlItem* item = walker.Next(); item != nullptr; item = walker.Next()) {
-        if (!IsNamed(*item, "file"))
+        if (!item->IsNamed("file"))
             continue;
         if (uninstall) {
             ++operations;
             continue;
         }
         const YString op = item->GetRequiredAttribute("op");
-        if (Same(op, "leave"))
+        if (YString::SameIgnoringAccentsAndCase(op, "leave"))
             continue;
         ++operations;
-        if (Same(op, "create") || Same(op, "update"))
+        if (YString::SameIgnoringAccentsAndCase(op, "create") || YString::SameIgnoringAccentsAndCase(op, "update"))
             bytes += YString::ToInt64(item->GetRequiredAttribute("filesize"));
     }
 }
@@ -71,19 +57,19 @@ void YInstallationWorker::Run(YXmlItem& root, YLargeResourceLibrary* payload, YI
     // bad one stops the run before anything is written.
     if (!uninstall) {
         for (YXmlItem* files = root.FindSubItem("files"); files != nullptr; files = files->GetNextSibling()) {
-            if (!IsNamed(*files, "files"))
+            if (!files->IsNamed("files"))
                 continue;
             if (Flag(*files, "enabled", false))
                 CheckNames(files->GetRequiredAttribute("currentpath"), *files, YCopyOptions());
             for (int32_t i = 0; i < files->GetSubItemCount(); ++i) {
                 YXmlItem& copy = *files->GetSubItem(i);
-                if (IsNamed(copy, "copy") && Flag(copy, "enabled", false) && Flag(copy, "windows", true))
+                if (copy.IsNamed("copy") && Flag(copy, "enabled", false) && Flag(copy, "windows", true))
                     CheckNames(copy.GetRequiredAttribute("currentpath"), *files, CopyOptionsOf(copy, false));
             }
         }
     }
     for (YXmlItem* files = root.FindSubItem("files"); files != nullptr; files = files->GetNextSibling()) {
-        if (!IsNamed(*files, "files"))
+        if (!files->IsNamed("files"))
             continue;
         int32_t operations;
         int64_t bytes;
@@ -99,7 +85,7 @@ void YInstallationWorker::Run(YXmlItem& root, YLargeResourceLibrary* payload, YI
         }
         for (int32_t i = 0; i < files->GetSubItemCount(); ++i) {
             YXmlItem& copy = *files->GetSubItem(i);
-            if (!IsNamed(copy, "copy") || !Flag(copy, "enabled", false))
+            if (!copy.IsNamed("copy") || !Flag(copy, "enabled", false))
                 continue;
             if (!uninstall) {
                 const YString folder = copy.GetRequiredAttribute("currentpath");
@@ -115,7 +101,7 @@ void YInstallationWorker::Run(YXmlItem& root, YLargeResourceLibrary* payload, YI
     progress.SetStatusText(YTranslate("Copying files..."));
 
     for (YXmlItem* files = root.FindSubItem("files"); files != nullptr; files = files->GetNextSibling()) {
-        if (!IsNamed(*files, "files"))
+        if (!files->IsNamed("files"))
             continue;
         if (uninstall && !Flag(*files, "uninstall", true))
             continue;
@@ -130,7 +116,7 @@ void YInstallationWorker::Run(YXmlItem& root, YLargeResourceLibrary* payload, YI
         }
         for (int32_t i = 0; i < files->GetSubItemCount(); ++i) {
             YXmlItem& copy = *files->GetSubItem(i);
-            if (!IsNamed(copy, "copy") || !Flag(copy, "enabled", false) || !Flag(copy, "windows", true))
+            if (!copy.IsNamed("copy") || !Flag(copy, "enabled", false) || !Flag(copy, "windows", true))
                 continue;
             YCopyOptions options = CopyOptionsOf(copy, uninstall);
             const YString folder = copy.GetRequiredAttribute("currentpath");
@@ -149,7 +135,7 @@ YCopyOptions YInstallationWorker::CopyOptionsOf(YXmlItem& copy, bool uninstall)
     options.ignoreSubFolders = Flag(copy, "ignoresubdirs", false);
     for (int32_t k = 0; k < copy.GetSubItemCount(); ++k) {
         YXmlItem& extension = *copy.GetSubItem(k);
-        if (!IsNamed(extension, "extension"))
+        if (!extension.IsNamed("extension"))
             continue;
         options.sourceExtensions.Append(extension.GetRequiredAttribute("src"));
         options.targetExtensions.Append(extension.GetRequiredAttribute("dst"));
@@ -171,8 +157,8 @@ void YInstallationWorker::CheckNames(const YString& destination, YXmlItem& list,
 {
     for (int32_t i = 0; i < list.GetSubItemCount(); ++i) {
         YXmlItem& child = *list.GetSubItem(i);
-        const bool isFile = IsNamed(child, "file");
-        if (!isFile && !IsNamed(child, "dir"))
+        const bool isFile = child.IsNamed("file");
+        if (!isFile && !child.IsNamed("dir"))
             continue;
         const YString path = YJoinInside(destination, ChildName(list, child, options));
         if (!isFile)
@@ -184,9 +170,9 @@ void YInstallationWorker::KeepWritten(YXmlItem& list) const
 {
     for (int32_t i = list.GetSubItemCount() - 1; i >= 0; --i) {
         YXmlItem* child = list.GetSubItem(i);
-        if (IsNamed(*child, "file") && !WasWritten(*child))
+        if (child->IsNamed("file") && !WasWritten(*child))
             YXmlItem::Delete(child);
-        else if (IsNamed(*child, "dir"))
+        else if (child->IsNamed("dir"))
             KeepWritten(*child);
     }
 }
@@ -237,8 +223,8 @@ void YInstallationWorker::ProcessFileList(const YString& destination, YXmlItem& 
         rewritable = Flag(list, "rewritable", true);
     for (int32_t i = 0; i < list.GetSubItemCount(); ++i) {
         YXmlItem& child = *list.GetSubItem(i);
-        const bool isFile = IsNamed(child, "file");
-        if (!isFile && !IsNamed(child, "dir"))
+        const bool isFile = child.IsNamed("file");
+        if (!isFile && !child.IsNamed("dir"))
             continue;
         const YString name = ChildName(list, child, options);
         if (!YIsInsideFolder(name)) {
@@ -263,7 +249,7 @@ void YInstallationWorker::ProcessFileList(const YString& destination, YXmlItem& 
 void YInstallationWorker::ProcessFile(const YString& path, YXmlItem& file, const YString& op, bool rewritable,
                                       YCopyOptions& options)
 {
-    if (options.uninstall || Same(op, "delete")) {
+    if (options.uninstall || YString::SameIgnoringAccentsAndCase(op, "delete")) {
         if (options.uninstall)
             mProgress->SetTotalProgress(mDoneOperations, mTotalOperations);
         else
@@ -278,7 +264,7 @@ void YInstallationWorker::ProcessFile(const YString& path, YXmlItem& file, const
         }
         return;
     }
-    if (!Same(op, "create") && !Same(op, "update"))
+    if (!YString::SameIgnoringAccentsAndCase(op, "create") && !YString::SameIgnoringAccentsAndCase(op, "update"))
         return;
     mProgress->SetFileText(OperationText("creating file {0} ({1} of {2})", path));
     const YString folder = YInstallDefinition::FolderOf(path);
@@ -353,12 +339,12 @@ void YInstallationWorker::ProcessDirectory(const YString& destination, const YSt
         options.ignoreSubFolders = false;
     }
     const YString path = YJoinPath(destination, name);
-    if (!options.uninstall && Same(op, "create")) {
+    if (!options.uninstall && YString::SameIgnoringAccentsAndCase(op, "create")) {
         mProgress->SetFileText(OperationText("creating directory {0} ({1} of {2})", path));
         CreateFolder(path);
     }
     ProcessFileList(path, dir, rewritable, options);
-    if (options.uninstall || Same(op, "delete")) {
+    if (options.uninstall || YString::SameIgnoringAccentsAndCase(op, "delete")) {
         if (options.uninstall)
             mProgress->SetTotalProgress(mDoneOperations, mTotalOperations);
         else

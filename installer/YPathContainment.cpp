@@ -8,11 +8,6 @@
 
 namespace {
 
-bool SameWord(const YString& text, const char* word)
-{
-    return YString::CompareRegion(text, 0, YString(word), 0) == 0;
-}
-
 // The system's device names, with any extension.
 bool IsReservedName(const YString& component)
 {
@@ -20,9 +15,11 @@ bool IsReservedName(const YString& component)
     YString base = dot < 0 ? component : component.Mid(0, dot);
     YString::TrimRight(base);
     for (const char* name : {"con", "prn", "aux", "nul"})
-        if (SameWord(base, name))
+        if (YString::SameIgnoringAccentsAndCase(base, name))
             return true;
-    if (base.Length() == 4 && (SameWord(base.Mid(0, 3), "com") || SameWord(base.Mid(0, 3), "lpt")))
+    const YString stem = base.Mid(0, 3);
+    if (base.Length() == 4 &&
+        (YString::SameIgnoringAccentsAndCase(stem, "com") || YString::SameIgnoringAccentsAndCase(stem, "lpt")))
         return base.UnitAt(3) >= u'0' && base.UnitAt(3) <= u'9';
     return false;
 }
@@ -51,8 +48,7 @@ bool YIsInsideFolder(const YString& relative)
     for (int32_t i = 0; i < relative.Length(); ++i)
         if (relative.UnitAt(i) < u' ' || relative.UnitAt(i) == u':')
             return false;
-    YString slashed = relative;
-    YString::ReplaceChar(slashed, u'\\', YString("/"));
+    const YString slashed = YForwardSlashed(relative);
     YStringList components;
     YString::Split(slashed, u'/', components);
     for (int32_t i = 0; i < components.Count(); ++i) {

@@ -19,11 +19,6 @@
 
 namespace {
 
-bool SameText(const YString& a, const YString& b)
-{
-    return a.Length() == b.Length() && YString::CompareRegion(a, 0, b, 0) == 0;
-}
-
 YString SetupProgramName()
 {
     return YString(YInstallDefinition::SetupProgramTitle) + YString(YInstallDefinition::ProgramExtension);
@@ -61,7 +56,7 @@ YSetupApplication::YSetupApplication(const YString& modulePath, const YStringLis
 
 bool YSetupApplication::IsWord(int32_t index, const char* word) const
 {
-    return index < mArguments.Count() && SameText(mArguments[index], word);
+    return index < mArguments.Count() && YString::SameIgnoringAccentsAndCase(mArguments[index], word);
 }
 
 YStream& YSetupApplication::LibraryOfPayload()
@@ -101,7 +96,8 @@ int32_t YSetupApplication::Main()
             SetCurrentFolder(folder);
             if (IsWord(0, "update"))
                 mRoles.RunUpdateManager(*this);
-            else if (IsWord(0, "updatesetup") || SameText(FileTitle(mModulePath), "updatesetup"))
+            else if (IsWord(0, "updatesetup") ||
+                     YString::SameIgnoringAccentsAndCase(FileTitle(mModulePath), "updatesetup"))
                 ReplaceSetupProgram(folder);
             else
                 mRoles.RunUninstaller(*this);
@@ -200,7 +196,7 @@ bool YSetupApplication::CheckExternalPayload(const YString& data, const YString&
         }
         mRoles.HideProgress();
         digest.Finish();
-        matches = SameText(digest.GetDigestHex(), expected);
+        matches = YString::SameIgnoringAccentsAndCase(digest.GetDigestHex(), expected);
     } catch (const YException&) {
         // No usable checksum: nothing to compare with.
         mRoles.HideProgress();
@@ -219,7 +215,7 @@ void YSetupApplication::ReplaceSetupProgram(const YString& folder)
 {
     const YString target = YJoinPath(folder, SetupProgramName());
     // A copy onto itself would empty the program: there is nothing to replace.
-    if (SameText(target, mModulePath))
+    if (YString::SameIgnoringAccentsAndCase(target, mModulePath))
         return;
     for (int32_t attempt = 0; attempt < ReplaceAttempts; ++attempt) {
         try {

@@ -18,11 +18,6 @@ namespace YSetupInstallation {
 
 namespace {
 
-bool IsNamed(YXmlItem& item, const char* name)
-{
-    return YXmlItem::SameName(item.name, name);
-}
-
 // "currentpath" = the expanded "destination" of an enabled element.
 void ResolveDestination(YXmlItem& element, const YPathMacros& macros)
 {
@@ -79,7 +74,7 @@ YString DefineDirectories(YXmlItem& root, YPathMacros& macros)
     bool first = true;
     for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
         YXmlItem& directory = *root.GetSubItem(i);
-        if (!IsNamed(directory, "directory"))
+        if (!directory.IsNamed("directory"))
             continue;
         const YString path = directory.GetRequiredAttribute("path");
         if (first)
@@ -102,11 +97,11 @@ YString Install(YXmlItem& root, YLargeResourceLibrary& payload, const YPathMacro
     YCreatedFolders::KeepEarlier(root, YJoinPath(mainPath, YInstallDefinition::StateFileName));
     for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
         YXmlItem& files = *root.GetSubItem(i);
-        if (!IsNamed(files, "files"))
+        if (!files.IsNamed("files"))
             continue;
         ResolveDestination(files, macros);
         for (int32_t k = 0; k < files.GetSubItemCount(); ++k)
-            if (IsNamed(*files.GetSubItem(k), "copy"))
+            if (files.GetSubItem(k)->IsNamed("copy"))
                 ResolveDestination(*files.GetSubItem(k), macros);
     }
 
@@ -121,7 +116,7 @@ YString Install(YXmlItem& root, YLargeResourceLibrary& payload, const YPathMacro
         const std::exception_ptr failure = std::current_exception();
         try {
             for (int32_t i = 0; i < root.GetSubItemCount(); ++i)
-                if (IsNamed(*root.GetSubItem(i), "files"))
+                if (root.GetSubItem(i)->IsNamed("files"))
                     worker.KeepWritten(*root.GetSubItem(i));
             YCreatedFolders::Record(root, worker.GetCreatedFolders());
             WriteRecords(root, macros, mainPath, adminRights, programImage, progress, false);

@@ -11,16 +11,6 @@ namespace YShortcuts {
 
 namespace {
 
-bool IsNamed(YXmlItem& item, const char* name)
-{
-    return YXmlItem::SameName(item.name, name);
-}
-
-bool Same(const YString& a, const char* b)
-{
-    return YString::CompareRegion(a, 0, YString(b), 0) == 0;
-}
-
 YString DesktopFolder(bool allUsers)
 {
     return YGetSystemPath(allUsers ? YCommonDesktop : YUserDesktop);
@@ -37,7 +27,8 @@ void CreateShortcut(const YString& folder, YXmlItem& shortcut, const Context& co
     YString arguments;
     if (shortcut.HasAttribute("preset")) {
         const YString preset = shortcut.GetCachedAttribute();
-        if (Same(preset, "uninstall") || Same(preset, "update")) {
+        if (YString::SameIgnoringAccentsAndCase(preset, "uninstall") ||
+            YString::SameIgnoringAccentsAndCase(preset, "update")) {
             target = SetupProgramPath(context.mainPath);
             arguments = preset;
         }
@@ -71,8 +62,8 @@ void CheckNames(const YString& folder, YXmlItem& element)
 {
     for (int32_t i = 0; i < element.GetSubItemCount(); ++i) {
         YXmlItem& child = *element.GetSubItem(i);
-        const bool isFolder = IsNamed(child, "shortcutdirectory");
-        if (!isFolder && !IsNamed(child, "shortcut"))
+        const bool isFolder = child.IsNamed("shortcutdirectory");
+        if (!isFolder && !child.IsNamed("shortcut"))
             continue;
         const YString path = YJoinInside(folder, child.GetRequiredAttribute("name"));
         if (isFolder)
@@ -83,11 +74,11 @@ void CheckNames(const YString& folder, YXmlItem& element)
 void Create(const YString& folder, YXmlItem& element, const Context& context)
 {
     for (int32_t i = 0; i < element.GetSubItemCount(); ++i)
-        if (IsNamed(*element.GetSubItem(i), "shortcut"))
+        if (element.GetSubItem(i)->IsNamed("shortcut"))
             CreateShortcut(folder, *element.GetSubItem(i), context);
     for (int32_t i = 0; i < element.GetSubItemCount(); ++i) {
         YXmlItem& child = *element.GetSubItem(i);
-        if (!IsNamed(child, "shortcutdirectory"))
+        if (!child.IsNamed("shortcutdirectory"))
             continue;
         const YString subFolder = YJoinInside(folder, child.GetRequiredAttribute("name"));
         YCreatePath(subFolder);
@@ -99,7 +90,7 @@ void Remove(const YString& folder, YXmlItem& element, bool allUsers)
 {
     for (int32_t i = 0; i < element.GetSubItemCount(); ++i) {
         YXmlItem& shortcut = *element.GetSubItem(i);
-        if (!IsNamed(shortcut, "shortcut"))
+        if (!shortcut.IsNamed("shortcut"))
             continue;
         try {
             const YString name = shortcut.GetRequiredAttribute("name");
@@ -113,7 +104,7 @@ void Remove(const YString& folder, YXmlItem& element, bool allUsers)
     }
     for (int32_t i = 0; i < element.GetSubItemCount(); ++i) {
         YXmlItem& child = *element.GetSubItem(i);
-        if (!IsNamed(child, "shortcutdirectory"))
+        if (!child.IsNamed("shortcutdirectory"))
             continue;
         const YString name = child.GetRequiredAttribute("name");
         if (!YIsInsideFolder(name))

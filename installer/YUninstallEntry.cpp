@@ -1,5 +1,6 @@
 #include "installer/YUninstallEntry.h"
 
+#include "framework/core/YFileSystem.h"
 #include "installer/YInstallDefinition.h"
 #include "installer/YRegistryKey.h"
 
@@ -71,9 +72,7 @@ YString FindInstalledFolder(const YString& installationName)
     key.Open(YRegistryKey::LocalMachine(), ParentKey, YRegistryKey::ReadAccess);
     YRegistryKey entry;
     entry.Open(key.GetHandle(), installationName, YRegistryKey::ReadAccess);
-    YString folder = YInstallDefinition::FolderOf(UnquotedCommand(entry.GetValue("UninstallString")));
-    YString::ReplaceChar(folder, u'\\', "/");
-    return folder;
+    return YForwardSlashed(YInstallDefinition::FolderOf(UnquotedCommand(entry.GetValue("UninstallString"))));
 }
 
 } // namespace YUninstallEntry

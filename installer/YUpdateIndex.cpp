@@ -15,11 +15,6 @@
 
 namespace {
 
-[[noreturn]] void ThrowText(const YString& message)
-{
-    throw YException(YString(), message, YException::General);
-}
-
 // host[:port] into its parts; the port is 80 when none (or no valid one) is given.
 void SplitHostPort(const YString& text, YString& host, uint16_t& port)
 {
@@ -67,13 +62,13 @@ YUpdateServerAddress YUpdateServerAddress::FromState(YXmlItem& stateRoot)
     } else {
         const YString server = YGetUpdateSettings().serverAddress;
         if (!stateRoot.HasAttribute("id") || server.IsEmpty())
-            ThrowText(YTranslate("Sorry. This software does not support automatic updates."));
+            YThrowText(YTranslate("Sorry. This software does not support automatic updates."));
         SplitHostPort(server, address.host, address.port);
         address.path = YString("/downloadupdate/?name=") + YHTTPStream::PercentEncode(stateRoot.GetAttribute("id")) +
                        YString("&");
     }
     if (address.host.IsEmpty())
-        ThrowText(YTranslate("Sorry. This software does not support automatic updates."));
+        YThrowText(YTranslate("Sorry. This software does not support automatic updates."));
     return address;
 }
 
@@ -90,7 +85,7 @@ void YUpdateClient::Download(const YString& query, YStream& output, const Progre
         http.Get(mAddress.host, mAddress.path + query, YHTTPFields(), mAddress.port);
         success = http.SendRequest(Redirects);
     } catch (const YException&) {
-        ThrowText(ConnectionMessage());
+        YThrowText(ConnectionMessage());
     }
     if (!success)
         YThrow("Could not download a file from the update server.");

@@ -25,26 +25,9 @@
 
 namespace {
 
-[[noreturn]] void ThrowText(const YString& message)
-{
-    throw YException(YString(), message, YException::General);
-}
-
 [[noreturn]] void ThrowNotDownloaded()
 {
     YThrow("The update has not been downloaded correctly. Please try again.");
-}
-
-bool IsNamed(YXmlItem& item, const char* name)
-{
-    return YXmlItem::SameName(item.GetName(), YString(name));
-}
-
-YString Slashed(const YString& path)
-{
-    YString out = path;
-    YString::ReplaceChar(out, u'\\', YString("/"));
-    return out;
 }
 
 // The installed section's recorded paths lose a trailing file name.
@@ -64,8 +47,8 @@ void CollectWrittenFiles(YXmlItem& list, const YString& folder, std::vector<YStr
 {
     for (int32_t i = 0; i < list.GetSubItemCount(); ++i) {
         YXmlItem& child = *list.GetSubItem(i);
-        const bool isFile = IsNamed(child, "file");
-        if (!isFile && !IsNamed(child, "dir"))
+        const bool isFile = child.IsNamed("file");
+        if (!isFile && !child.IsNamed("dir"))
             continue;
         // An empty name stands for the last component of the list's "path".
         YString name = child.GetAttribute("name");
@@ -73,10 +56,10 @@ void CollectWrittenFiles(YXmlItem& list, const YString& folder, std::vector<YStr
             name = YInstallDefinition::LastComponent(list.GetAttribute("path"));
         const YString path = YJoinInside(folder, name);
         const YString op = child.GetAttribute("op");
-        const bool writes = YString::CompareRegion(op, 0, YString("create"), 0) == 0 ||
-                            YString::CompareRegion(op, 0, YString("update"), 0) == 0;
+        const bool writes =
+            YString::SameIgnoringAccentsAndCase(op, "create") || YString::SameIgnoringAccentsAndCase(op, "update");
         if (isFile && writes)
-            files.push_back(Slashed(path));
+            files.push_back(YForwardSlashed(path));
         else if (!isFile)
             CollectWrittenFiles(child, path, files);
     }
@@ -110,8 +93,8 @@ void MergeRecords(YXmlItem& installed, const YXmlItem& offered)
 {
     for (int32_t i = 0; i < offered.GetSubItemCount(); ++i) {
         YXmlItem& child = *offered.GetSubItem(i);
-        const bool isFile = IsNamed(child, "file");
-        if (!isFile && !IsNamed(child, "dir"))
+        const bool isFile = child.IsNamed("file");
+        if (!isFile && !child.IsNamed("dir"))
             continue;
         const YString name = child.GetAttribute("name");
         YXmlItem* match = nullptr;
@@ -197,106 +180,99 @@ void YUpdateSession::ReadVerifiedInformation(YStream& package, YXmlItem& informa
     information.Assign(*library.GetRoot().FindSubItem("updateinformation"));
 }
 
-bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& package, bool browsingForm,
-                                  YInstallationProgress& progress, YUpdateNotices& notices)
+void YUpdateSession::CheckOffered(const YUpdateEntry* indexEntry, YXmlItem& information)
 {
-    YSizeStream signedPart;
-    YLargeResourceLibrary library;
-    LoadVerified(package, signedPart, library);
-    YXmlItem& packageRoot = library.GetRoot();
-    YXmlItem* information = packageRoot.FindSubItem("updateinformation");
-
-    const bool isPackage = YInstallDefinition::Integer(*information, "package", 0) != 0;
-    const YString timeText = information->GetAttribute("time");
+    const bool isPackage = YInstallDefinition::Integer(information, "package", 0) != 0;
+    const YString timeText = information.GetAttribute("time");
     if (indexEntry != nullptr && (indexEntry->package != isPackage ||
                                   YString::CompareRegion(indexEntry->timeText, 0, timeText, 0) != 0))
         ThrowNotDownloaded();
     if (!isPackage) {
-        const int64_t seconds = YUpdateTimeSeconds(information->GetRequiredAttribute("time"));
+        const int64_t seconds = YUpdateTimeSeconds(information.GetRequiredAttribute("time"));
         if (seconds <= mInstalledSeconds)
             YThrow("This update is already installed.");
-    } else if (information->HasAttribute("time") && YIsPackageInstalled(mState, timeText)) {
+    } else if (information.HasAttribute("time") && YIsPackageInstalled(mState, timeText)) {
         YThrow("This package is already installed.");
     }
-    const YString name = information->GetRequiredAttribute("name");
-    progress.SetStatusText(YSetupFormatted(YTranslate("<b>Installing <i>{0}</i>..."), name));
-    progress.SetFileText(YSetupFormatted(YTranslate("Installing {0}..."), name));
+}
 
-    // Pair the installed sections with the package's, in document order.
-    // The worker writes only the package's records (under the installed
-    // section's paths and flags); the installed section keeps its records
-    // and gains the package's.
-    YXmlItem paired("install");
-    std::vector<std::pair<YXmlItem*, YXmlItem*>> merges;
-    std::vector<YString> written;
-    {
-        std::vector<YXmlItem*> installed;
-        std::vector<YXmlItem*> offered;
-        for (int32_t i = 0; i < mState.GetSubItemCount(); ++i)
-            if (IsNamed(*mState.GetSubItem(i), "files"))
-                installed.push_back(mState.GetSubItem(i));
-        for (int32_t i = 0; i < packageRoot.GetSubItemCount(); ++i)
-            if (IsNamed(*packageRoot.GetSubItem(i), "files"))
-                offered.push_back(packageRoot.GetSubItem(i));
-        for (size_t i = 0; i < installed.size() && i < offered.size(); ++i) {
-            YXmlItem& section = *installed[i];
-            YXmlItem& source = *offered[i];
-            if (YInstallDefinition::Integer(source, "removelastfilefrompath", 0) != 0) {
-                try {
-                    RemoveLastFile(section);
-                    for (int32_t c = 0; c < section.GetSubItemCount(); ++c)
-                        if (IsNamed(*section.GetSubItem(c), "copy"))
-                            RemoveLastFile(*section.GetSubItem(c));
-                } catch (const YException&) {
-                    YThrowUntranslated("Installation log is not complete. Please download and use the newest "
-                                       "installer. There is no need to remove current installation.");
-                }
+void YUpdateSession::PairSections(YXmlItem& packageRoot, Pairing& pairing)
+{
+    // In document order. The worker writes only the package's records
+    // (under the installed section's paths and flags); the installed section
+    // keeps its records and gains the package's.
+    std::vector<YXmlItem*> installed;
+    std::vector<YXmlItem*> offered;
+    for (int32_t i = 0; i < mState.GetSubItemCount(); ++i)
+        if (mState.GetSubItem(i)->IsNamed("files"))
+            installed.push_back(mState.GetSubItem(i));
+    for (int32_t i = 0; i < packageRoot.GetSubItemCount(); ++i)
+        if (packageRoot.GetSubItem(i)->IsNamed("files"))
+            offered.push_back(packageRoot.GetSubItem(i));
+    for (size_t i = 0; i < installed.size() && i < offered.size(); ++i) {
+        YXmlItem& section = *installed[i];
+        YXmlItem& source = *offered[i];
+        if (YInstallDefinition::Integer(source, "removelastfilefrompath", 0) != 0) {
+            try {
+                RemoveLastFile(section);
+                for (int32_t c = 0; c < section.GetSubItemCount(); ++c)
+                    if (section.GetSubItem(c)->IsNamed("copy"))
+                        RemoveLastFile(*section.GetSubItem(c));
+            } catch (const YException&) {
+                YThrowUntranslated("Installation log is not complete. Please download and use the newest "
+                                   "installer. There is no need to remove current installation.");
             }
-            for (int32_t c = source.GetSubItemCount() - 1; c >= 0; --c) {
-                YXmlItem* child = source.GetSubItem(c);
-                if (IsNamed(*child, "copy"))
-                    YXmlItem::Delete(child);
-            }
-            YXmlItem& run = *paired.AddSubItem("files");
-            run.Assign(section);
-            for (int32_t c = run.GetSubItemCount() - 1; c >= 0; --c) {
-                YXmlItem* child = run.GetSubItem(c);
-                if (IsNamed(*child, "file") || IsNamed(*child, "dir"))
-                    YXmlItem::Delete(child);
-            }
-            run.CopySubItems(source);
-            merges.emplace_back(&section, &run);
-            if (YInstallDefinition::Flag(section, "enabled", false))
-                CollectWrittenFiles(source, section.GetAttribute("currentpath"), written);
         }
+        for (int32_t c = source.GetSubItemCount() - 1; c >= 0; --c) {
+            YXmlItem* child = source.GetSubItem(c);
+            if (child->IsNamed("copy"))
+                YXmlItem::Delete(child);
+        }
+        YXmlItem& run = *pairing.paired.AddSubItem("files");
+        run.Assign(section);
+        for (int32_t c = run.GetSubItemCount() - 1; c >= 0; --c) {
+            YXmlItem* child = run.GetSubItem(c);
+            if (child->IsNamed("file") || child->IsNamed("dir"))
+                YXmlItem::Delete(child);
+        }
+        run.CopySubItems(source);
+        pairing.merges.emplace_back(&section, &run);
+        if (YInstallDefinition::Flag(section, "enabled", false))
+            CollectWrittenFiles(source, section.GetAttribute("currentpath"), pairing.written);
     }
+}
 
+YString YUpdateSession::CheckedProgram(YXmlItem& information, const std::vector<YString>& written) const
+{
     // The program to run must be one of the files the package writes.
-    YString program;
-    if (information->HasAttribute("execute")) {
-        const YString execute = information->GetAttribute("execute");
-        program = Slashed(YJoinPath(mMainPath, execute));
-        bool listed = false;
-        for (const YString& file : written)
-            listed = listed || YString::CompareRegion(file, 0, program, 0) == 0;
-        if (!YIsInsideFolder(execute) || !listed)
-            ThrowText(YSetupFormatted(YTranslate("The update asks to run \"{0}\", which it does not install. Nothing has "
-                                           "been installed."),
-                                execute));
-    }
+    if (!information.HasAttribute("execute"))
+        return YString();
+    const YString execute = information.GetAttribute("execute");
+    const YString program = YForwardSlashed(YJoinPath(mMainPath, execute));
+    bool listed = false;
+    for (const YString& file : written)
+        listed = listed || YString::CompareRegion(file, 0, program, 0) == 0;
+    if (!YIsInsideFolder(execute) || !listed)
+        YThrowText(YSetupFormatted(
+            YTranslate("The update asks to run \"{0}\", which it does not install. Nothing has been installed."),
+            execute));
+    return program;
+}
 
+void YUpdateSession::RunWorker(Pairing& pairing, YLargeResourceLibrary& library, YInstallationProgress& progress,
+                               const YString& statePath)
+{
     // Only the paired sections install: an unpaired section's entries lie
     // in the installation's own payload, not in this package.
     YInstallationWorker worker;
-    const YString statePath = YJoinPath(mFolder, YInstallDefinition::StateFileName);
     try {
-        worker.Run(paired, &library, progress, false);
+        worker.Run(pairing.paired, &library, progress, false);
     } catch (...) {
         // The files written before the failure are recorded, so that the
         // uninstaller removes them; the entry itself is not.
         const std::exception_ptr failure = std::current_exception();
         try {
-            for (auto& [section, run] : merges) {
+            for (auto& [section, run] : pairing.merges) {
                 worker.KeepWritten(*run);
                 MergeRecords(*section, *run);
             }
@@ -306,14 +282,20 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
         }
         std::rethrow_exception(failure);
     }
-    for (auto& [section, run] : merges)
+    for (auto& [section, run] : pairing.merges)
         MergeRecords(*section, *run);
     YCreatedFolders::Record(mState, worker.GetCreatedFolders());
+}
 
+void YUpdateSession::RecordInstalled(YXmlItem& information, const YString& statePath,
+                                     YInstallationProgress& progress)
+{
+    const bool isPackage = YInstallDefinition::Integer(information, "package", 0) != 0;
+    const YString timeText = information.GetAttribute("time");
     progress.SetFileText(YString("Updating installation state..."));
     if (isPackage) {
         YXmlItem* record = mState.AddSubItem("package");
-        record->Assign(*information);
+        record->Assign(information);
         record->name = YString("package");
     } else {
         mState.SetAttribute("time", timeText);
@@ -321,10 +303,31 @@ bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& packa
     mState.SaveToFile(statePath, false, YString("utf-8"));
     if (!isPackage)
         mInstalledSeconds = YUpdateTimeSeconds(timeText);
+}
 
-    if (information->HasAttribute("showinfo"))
-        notices.ShowInformation(information->GetAttribute("showinfo"));
-    const bool restart = YInstallDefinition::Integer(*information, "restart", 0) != 0;
+bool YUpdateSession::InstallEntry(const YUpdateEntry* indexEntry, YStream& package, bool browsingForm,
+                                  YInstallationProgress& progress, YUpdateNotices& notices)
+{
+    YSizeStream signedPart;
+    YLargeResourceLibrary library;
+    LoadVerified(package, signedPart, library);
+    YXmlItem& packageRoot = library.GetRoot();
+    YXmlItem& information = *packageRoot.FindSubItem("updateinformation");
+    CheckOffered(indexEntry, information);
+
+    const YString name = information.GetRequiredAttribute("name");
+    progress.SetStatusText(YSetupFormatted(YTranslate("<b>Installing <i>{0}</i>..."), name));
+    progress.SetFileText(YSetupFormatted(YTranslate("Installing {0}..."), name));
+    Pairing pairing;
+    PairSections(packageRoot, pairing);
+    const YString program = CheckedProgram(information, pairing.written);
+    const YString statePath = YJoinPath(mFolder, YInstallDefinition::StateFileName);
+    RunWorker(pairing, library, progress, statePath);
+    RecordInstalled(information, statePath, progress);
+
+    if (information.HasAttribute("showinfo"))
+        notices.ShowInformation(information.GetAttribute("showinfo"));
+    const bool restart = YInstallDefinition::Integer(information, "restart", 0) != 0;
     if (restart && browsingForm)
         notices.ShowRestartNotice();
     if (!program.IsEmpty())

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // What an installed entry asks the user interface for, from the processing
@@ -77,6 +78,28 @@ private:
     // Checks the package's signature and loads the signed part as a
     // library (read through signedPart) with an "updateinformation".
     static void LoadVerified(YStream& package, class YSizeStream& signedPart, class YLargeResourceLibrary& library);
+    // The package's sections paired with the installed ones: the pairs'
+    // runs for the worker, each installed section with its run, and the
+    // files the enabled runs write.
+    struct Pairing
+    {
+        YXmlItem paired{YString("install")};
+        std::vector<std::pair<YXmlItem*, YXmlItem*>> merges;
+        std::vector<YString> written;
+    };
+
+    // The steps of InstallEntry.
+    // Throws unless the package is the announced one and not yet installed.
+    void CheckOffered(const YUpdateEntry* indexEntry, YXmlItem& information);
+    void PairSections(YXmlItem& packageRoot, Pairing& pairing);
+    // The program the package asks to run (empty: none); throws unless it is
+    // one of the written files.
+    YString CheckedProgram(YXmlItem& information, const std::vector<YString>& written) const;
+    // Installs the pairs and records what they wrote, also after a failure.
+    void RunWorker(Pairing& pairing, class YLargeResourceLibrary& library, YInstallationProgress& progress,
+                   const YString& statePath);
+    // Records the entry itself and saves the state.
+    void RecordInstalled(YXmlItem& information, const YString& statePath, YInstallationProgress& progress);
     // Downloads the entry's package into the download file (bounded by the
     // entry's stated size) and installs it from there; the file goes after.
     bool DownloadAndInstall(const YUpdateEntry& entry, YUpdateClient& client, YInstallationProgress& progress,

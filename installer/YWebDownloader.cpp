@@ -25,29 +25,14 @@
 
 namespace {
 
-[[noreturn]] void ThrowText(const YString& message)
-{
-    throw YException(YString(), message, YException::General);
-}
-
 [[noreturn]] void ThrowNoMirrors()
 {
     YThrow("No mirrors are available. Please check your internet connection.");
 }
 
-bool IsNamed(YXmlItem& item, const char* name)
-{
-    return YXmlItem::SameName(item.GetName(), YString(name));
-}
-
 int64_t Number(YXmlItem& item, const char* name)
 {
     return YString::ToInt64(item.GetAttribute(name, YString("0")));
-}
-
-bool SameDigest(const YString& a, const YString& b)
-{
-    return YString::CompareRegion(a, 0, b, 0) == 0;
 }
 
 // One GET of a full address, its body handed to the sink block by block;
@@ -104,7 +89,7 @@ YDownloaderDefinition YDownloaderDefinition::Load(YStream& stream)
     definition.id = root.GetRequiredAttribute("ID");
     for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
         YXmlItem& mirror = *root.GetSubItem(i);
-        if (!IsNamed(mirror, "Mirror"))
+        if (!mirror.IsNamed("Mirror"))
             continue;
         YString base = mirror.GetText();
         if (base.IsEmpty() || base.UnitAt(base.Length() - 1) != u'/')
@@ -184,10 +169,10 @@ void YWebDownloader::CheckIndex(YXmlItem& index)
 {
     for (int32_t i = 0; i < index.GetSubItemCount(); ++i) {
         YXmlItem& item = *index.GetSubItem(i);
-        if ((IsNamed(item, "Directory") || IsNamed(item, "File")) && !YIsInsideFolder(item.GetText())) {
+        if ((item.IsNamed("Directory") || item.IsNamed("File")) && !YIsInsideFolder(item.GetText())) {
             YFormat format(YTranslate("The download index names \"{0}\", which lies outside the download folder."));
             format.ArgString(item.GetText());
-            ThrowText(format.GetString());
+            YThrowText(format.GetString());
         }
     }
 }
@@ -219,7 +204,7 @@ bool YWebDownloader::FetchPart(const YString& address, const YString& md5, YStdF
         fetched = false;
     }
     digest.Finish();
-    if (fetched && SameDigest(digest.GetDigestHex(), md5))
+    if (fetched && YString::SameIgnoringAccentsAndCase(digest.GetDigestHex(), md5))
         return true;
     local.Seek(at, YStream::FromStart);
     local.Truncate();
@@ -236,7 +221,7 @@ bool YWebDownloader::DownloadFile(YXmlItem& file)
     const YString fileDigest = file.GetRequiredAttribute("md5");
     std::vector<YXmlItem*> parts;
     for (int32_t i = 0; i < file.GetSubItemCount(); ++i)
-        if (IsNamed(*file.GetSubItem(i), "Part"))
+        if (file.GetSubItem(i)->IsNamed("Part"))
             parts.push_back(file.GetSubItem(i));
     const int32_t mirrors = static_cast<int32_t>(mDefinition.mirrors.size());
 
@@ -297,7 +282,7 @@ bool YWebDownloader::DownloadFile(YXmlItem& file)
             local.Close();
         }
         mUI.SetText(YTranslate("Checking file integrity..."));
-        if (SameDigest(FileDigest(path), fileDigest)) {
+        if (YString::SameIgnoringAccentsAndCase(FileDigest(path), fileDigest)) {
             mUI.SetText(YTranslate("Downloading..."));
             file.SetAttribute("Finished", YString("1"));
             file.SetAttributeInt64("NextPartIndex", nextIndex);
@@ -315,7 +300,7 @@ bool YWebDownloader::DownloadFile(YXmlItem& file)
             SaveProgress(file, 0, 0);
             YFormat format(YTranslate("The file \"{0}\" could not be downloaded correctly. Please try again later."));
             format.ArgString(file.GetText());
-            ThrowText(format.GetString());
+            YThrowText(format.GetString());
         }
         mUI.ShowInformation(YTranslate("Download failed, retrying..."));
     }
@@ -368,7 +353,7 @@ YWebDownloader::Result YWebDownloader::Run()
             LoadIndexFromMirrors();
         CheckIndex(mIndex);
         for (int32_t i = 0; i < mIndex.GetSubItemCount(); ++i)
-            if (IsNamed(*mIndex.GetSubItem(i), "Directory"))
+            if (mIndex.GetSubItem(i)->IsNamed("Directory"))
                 YCreatePath(YJoinPath(mFolder, mIndex.GetSubItem(i)->GetText()));
         if (!mFixedMilliseconds)
             mMilliseconds = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -384,7 +369,7 @@ YWebDownloader::Result YWebDownloader::Run()
         mSpeedSamples = 0;
         for (int32_t i = 0; i < mIndex.GetSubItemCount(); ++i) {
             YXmlItem& file = *mIndex.GetSubItem(i);
-            if (IsNamed(file, "File") && !DownloadFile(file)) {
+            if (file.IsNamed("File") && !DownloadFile(file)) {
                 mUI.HideProgress();
                 return Result::Cancelled;
             }

@@ -112,3 +112,9 @@ int32_t YString::CompareRegionCase(const YString& a, int32_t startA, const YStri
 {
     return CompareStrings<false>(a, startA, b, startB, count);
 }
+
+bool YString::SameIgnoringAccentsAndCase(const YString& a, const YString& b)
+{
+    // The lengths first: the comparison stops at a NUL unit.
+    return a.Length() == b.Length() && CompareRegion(a, 0, b, 0) == 0;
+}

@@ -28,6 +28,11 @@ void YThrowUntranslated(const char* message, uint32_t code)
     throw YException(YString(), message, code);
 }
 
+void YThrowText(const YString& message, uint32_t code)
+{
+    throw YException(YString(), message, code);
+}
+
 void YReportException(const YString& report)
 {
     if (InstalledReporter)

@@ -46,6 +46,8 @@ private:
 [[noreturn]] void YThrow(const char* message, uint32_t code = YException::General);
 // Raises the literal as it is (the lock, list and event messages).
 [[noreturn]] void YThrowUntranslated(const char* message, uint32_t code = YException::General);
+// Raises a text already translated or formatted, with an empty context.
+[[noreturn]] void YThrowText(const YString& message, uint32_t code = YException::General);
 
 // Receives the formatted report of an unexpected exception caught by an
 // entry guard. It does nothing unless a reporter is installed.

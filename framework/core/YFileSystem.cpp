@@ -60,11 +60,6 @@ std::vector<YString> SplitPath(const YString& path)
     }
 }
 
-bool SameText(const YString& a, const YString& b)
-{
-    return YString::CompareRegion(a, 0, b, 0) == 0;
-}
-
 YString Extension(const YString& path)
 {
     const int32_t slash = path.FindReverse(Slash);
@@ -91,6 +86,13 @@ std::vector<YDirectoryEntry> ListEntries(const YString& path)
     return entries;
 }
 
+}
+
+YString YForwardSlashed(const YString& path)
+{
+    YString out = path;
+    YString::ReplaceChar(out, u'\\', YString("/"));
+    return out;
 }
 
 YString YJoinPath(const YString& folder, const YString& name)
@@ -303,13 +305,13 @@ void YDeleteTree(const YString& path, bool keepRoot)
 
 YString YRelativePath(const YString& target, const YString& base)
 {
-    if (SameText(target, base))
+    if (YString::SameIgnoringAccentsAndCase(target, base))
         return YString();
     const std::vector<YString> targetParts = SplitPath(target);
     const std::vector<YString> baseParts = SplitPath(base);
     const size_t shorter = std::min(targetParts.size(), baseParts.size());
     size_t common = 0;
-    while (common < shorter && SameText(targetParts[common], baseParts[common]))
+    while (common < shorter && YString::SameIgnoringAccentsAndCase(targetParts[common], baseParts[common]))
         ++common;
     if (common == 0)
         return target;

@@ -15,6 +15,8 @@
 // Joins a folder and a name: one "/" between them, leading "../" of the name
 // taken off the folder's end (never past a ".." component of the folder).
 YString YJoinPath(const YString& folder, const YString& name);
+// The path with every "\\" turned into "/".
+YString YForwardSlashed(const YString& path);
 // A name that YJoinPath puts inside the folder as one new element: not
 // empty, not "." or "..", and without "/", "\\" or NUL.
 bool YIsSinglePathElement(const YString& name);

@@ -222,6 +222,12 @@ public:
     // Whether two texts hold the same code units (no folding of case or
     // accents); a block at a time where both are stored alike.
     static bool SameUnits(const YString& a, const YString& b);
+    // Whether two texts of equal length match by CompareRegion: accents and
+    // ASCII case ignored, up to a NUL unit; two empty texts match.
+    static bool SameIgnoringAccentsAndCase(const YString& a, const YString& b);
+    // Whether two texts of equal length match with ASCII case ignored and
+    // accents kept; an empty text matches nothing, not even another empty one.
+    static bool SameNonEmptyIgnoringASCIICase(const YString& a, const YString& b);
 
 private:
     static constexpr uint8_t LiteralFlag = 1;

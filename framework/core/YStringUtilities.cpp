@@ -115,6 +115,11 @@ int32_t YString::FindNoCase(const YString& s, const YString& text, int32_t start
     return -1;
 }
 
+bool YString::SameNonEmptyIgnoringASCIICase(const YString& a, const YString& b)
+{
+    return a.Length() == b.Length() && FindNoCase(a, b) == 0;
+}
+
 int32_t YString::ReplaceAll(YString& s, const YString& what, const YString& with)
 {
     int32_t count = 0;

@@ -22,7 +22,7 @@ double Clamp(double v, double lo, double hi)
 
 bool SortsAfter(const YEnvelopePoint& left, const YEnvelopePoint& right)
 {
-    constexpr uint32_t lastAtEqualX = YEnvelopePoint::EdgeFlag | YEnvelopePoint::LockedFlag;
+    constexpr uint32_t lastAtEqualX = YEnvelopePoint::FixedInXFlag | YEnvelopePoint::FixedInYFlag;
     if (left.x - right.x > RealEpsilon)
         return true;
     if (std::fabs(left.x - right.x) > RealEpsilon)
@@ -74,7 +74,7 @@ YString YEnvelopePoint::CurvatureText() const
 
 void YEnvelope::AddPointPair(double a, double b)
 {
-    constexpr uint32_t edgeFlags = YEnvelopePoint::EdgeFlag | YEnvelopePoint::DefaultFlags;
+    constexpr uint32_t edgeFlags = YEnvelopePoint::FixedInXFlag | YEnvelopePoint::DefaultFlags;
     points.emplace_back(xMin, a, YEnvelopePointMode2, edgeFlags);
     points.emplace_back(xMax, b, YEnvelopePointMode2, edgeFlags);
 }
@@ -100,7 +100,7 @@ void YEnvelope::Normalize()
     size_t kept = 0;
     for (size_t i = 0; i < points.size(); ++i) {
         YEnvelopePoint p = points[i];
-        if (!p.Has(YEnvelopePoint::EdgeFlag) && !p.Has(YEnvelopePoint::FixedXFlag)) {
+        if (!p.Has(YEnvelopePoint::FixedInXFlag) && !p.Has(YEnvelopePoint::LockedPointFlag)) {
             if (kept > 0 && p.x <= points[kept - 1].x) {
                 p.x = points[kept - 1].x + SeparationStep;
                 if (p.x > xMax)
@@ -226,8 +226,8 @@ void YEnvelope::RemoveSelected()
 {
     for (size_t i = points.size(); i-- > 0;) {
         const YEnvelopePoint& p = points[i];
-        if (p.Has(YEnvelopePoint::SelectedFlag) && !p.Has(YEnvelopePoint::EdgeFlag) &&
-            !p.Has(YEnvelopePoint::LockedFlag))
+        if (p.Has(YEnvelopePoint::SelectedFlag) && !p.Has(YEnvelopePoint::FixedInXFlag) &&
+            !p.Has(YEnvelopePoint::FixedInYFlag))
             points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }

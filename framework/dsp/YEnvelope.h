@@ -51,14 +51,19 @@ int32_t YEnvelopeStepCount(double c);
 
 struct YEnvelopePoint
 {
-    enum : uint32_t
+    enum Flag : uint32_t
     {
-        EdgeFlag = 1,          // range edge: kept in x by Normalize, not removed with the selection
-        LockedFlag = 2,        // not removed with the selection; with EdgeFlag sorts last at equal x
+        // Fixed in x (a range edge): Normalize keeps its x, removing the
+        // selection keeps it, the editor moves it only in y.
+        FixedInXFlag = 1,
+        // Fixed in y: removing the selection keeps it, the editor moves it
+        // only in x; with FixedInXFlag it sorts last at equal x.
+        FixedInYFlag = 2,
         SymmetricFlag = 4,     // SmoothX2 is taken equal to SmoothX1
         SmallerSideFlag = 8,   // smoothing extent measured on the nearer neighbour
         SelectedFlag = 16,
-        FixedXFlag = 64,       // kept in x by Normalize
+        // Locked: Normalize keeps its x, the editor neither moves nor changes it.
+        LockedPointFlag = 64,
         DefaultFlags = SymmetricFlag | SmallerSideFlag,
     };
 
@@ -71,6 +76,8 @@ struct YEnvelopePoint
     double SmoothX2 = 0;
     int32_t type = YEnvelopePointMode2;
     int32_t smoothingType = YEnvelopeSmoothingBezier;
+    // Never stored: marks the points an edit finds again after Normalize.
+    bool followed = false;
 
     YEnvelopePoint() = default;
     YEnvelopePoint(double px, double py, int32_t pointType = YEnvelopePointMode2, uint32_t pointFlags = DefaultFlags)

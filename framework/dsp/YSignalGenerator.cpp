@@ -71,7 +71,7 @@ YSignalGenerator::YSignalGenerator(YSynchronizer& ownerLock)
     envelope.xMax = 1;
     envelope.yMin = -1;
     envelope.yMax = 1;
-    constexpr uint32_t edge = YEnvelopePoint::EdgeFlag | YEnvelopePoint::LockedFlag;
+    constexpr uint32_t edge = YEnvelopePoint::FixedInXFlag | YEnvelopePoint::FixedInYFlag;
     envelope.points.emplace_back(0, 0, YEnvelopePointMode2, edge);
     envelope.points.emplace_back(0.25, 1, YEnvelopePointMode2, 0);
     envelope.points.emplace_back(0.75, -1, YEnvelopePointMode2, 0);

@@ -16,14 +16,6 @@ class YGlyphSource;
 class YGraphArea;
 class YSynchronizer;
 
-// The point flags by what the editing makes of them.
-namespace YEnvelopeEditFlags {
-constexpr uint32_t FixedX = YEnvelopePoint::EdgeFlag;
-constexpr uint32_t FixedY = YEnvelopePoint::LockedFlag;
-constexpr uint32_t Locked = YEnvelopePoint::FixedXFlag;
-constexpr uint32_t Selected = YEnvelopePoint::SelectedFlag;
-} // namespace YEnvelopeEditFlags
-
 // The graph that shows and edits one envelope in a graph area. Every read
 // and change of the envelope takes the optional lock (the owner's, when
 // another thread evaluates the envelope); painting works on a snapshot

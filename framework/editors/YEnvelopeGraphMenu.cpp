@@ -28,7 +28,7 @@
 
 namespace {
 
-using namespace YEnvelopeEditFlags;
+using enum YEnvelopePoint::Flag;
 
 // A point of the unit square on the 64 x 64 icon.
 YPointF IconPoint(double u, double v)
@@ -74,7 +74,7 @@ YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor& editor, YEnvelopeGraph& gra
                                           [&](int32_t i) { return i < 0 || i >= envelope.PointCount(); }),
                            mTargets.end());
             for (int32_t i : mTargets)
-                mLockedCount += envelope.points[i].Has(Locked) ? 1 : 0;
+                mLockedCount += envelope.points[i].Has(LockedPointFlag) ? 1 : 0;
             if (!mTargets.empty()) {
                 first = &envelope.points[mTargets.front()];
                 mLockSides = first->Has(YEnvelopePoint::SymmetricFlag);
@@ -306,7 +306,8 @@ void YEnvelopeGraphMenu::Perform(int32_t result)
                 auto& points = mGraph.GetEnvelope().points;
                 std::vector<int32_t> doomed;
                 for (int32_t i : mTargets)
-                    if (i >= 0 && i < static_cast<int32_t>(points.size()) && !(points[i].flags & (FixedX | FixedY)))
+                    if (i >= 0 && i < static_cast<int32_t>(points.size()) &&
+                        !(points[i].flags & (FixedInXFlag | FixedInYFlag)))
                         doomed.push_back(i);
                 std::sort(doomed.begin(), doomed.end());
                 doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
@@ -354,7 +355,8 @@ void YEnvelopeGraphMenu::OnGlobalChange(const YOnNotifyParams&)
 void YEnvelopeGraphMenu::OnLockChange(const YOnNotifyParams&)
 {
     Guard("YEnvelopeGraphMenu::OnLockChange", [&] {
-        EditTargets([&](YEnvelopePoint& p) { p.flags = mLocked ? p.flags | Locked : p.flags & ~Locked; });
+        EditTargets(
+            [&](YEnvelopePoint& p) { p.flags = mLocked ? p.flags | LockedPointFlag : p.flags & ~LockedPointFlag; });
     });
 }
 

@@ -8,9 +8,6 @@ namespace {
 
 constexpr int32_t kMaxSteps = 32;
 
-// A flag bit no stored point carries, to find a point again after sorting.
-constexpr uint32_t kFollowed = 0x80000000u;
-
 } // namespace
 
 int32_t YNormalizeFollowing(YEnvelope& envelope, int32_t index)
@@ -20,12 +17,12 @@ int32_t YNormalizeFollowing(YEnvelope& envelope, int32_t index)
         envelope.Normalize();
         return -1;
     }
-    points[index].flags |= kFollowed;
+    points[index].followed = true;
     envelope.Normalize();
     int32_t found = -1;
     for (int32_t i = 0; i < envelope.PointCount(); ++i)
-        if (points[i].flags & kFollowed) {
-            points[i].flags &= ~kFollowed;
+        if (points[i].followed) {
+            points[i].followed = false;
             found = i;
         }
     return found;
@@ -71,12 +68,12 @@ void NormalizeFollowingAll(YEnvelope& envelope, std::vector<int32_t>& indices)
 {
     auto& points = envelope.points;
     for (int32_t i : indices)
-        points[i].flags |= kFollowed;
+        points[i].followed = true;
     envelope.Normalize();
     indices.clear();
     for (int32_t i = 0; i < envelope.PointCount(); ++i)
-        if (points[i].flags & kFollowed) {
-            points[i].flags &= ~kFollowed;
+        if (points[i].followed) {
+            points[i].followed = false;
             indices.push_back(i);
         }
 }

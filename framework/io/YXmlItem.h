@@ -162,6 +162,8 @@ public:
 
     // Whether two names match: accents and ASCII case ignored.
     static bool SameName(const YString& a, const YString& b);
+    // Whether this item's name is the given one, by SameName.
+    bool IsNamed(const char* wanted) const { return SameName(name, YString(wanted)); }
     // Whether two trees hold the same names, texts and attributes (in their
     // stored order) at every level, code unit for code unit.
     static bool SameTree(const YXmlItem& a, const YXmlItem& b);

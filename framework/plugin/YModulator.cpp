@@ -191,17 +191,6 @@ private:
     bool store;
 };
 
-// One biquad stage with its state (x1, x2, y1, y2).
-inline double Biquad(const YAudioFilters::Filter<double>& f, double* s, double x)
-{
-    const double y = f.b0 * x + f.b1 * s[0] + f.b2 * s[1] + f.minusA1 * s[2] + f.minusA2 * s[3] + Tiny;
-    s[1] = s[0];
-    s[0] = x;
-    s[3] = s[2];
-    s[2] = y;
-    return y;
-}
-
 double OnePoleCoefficient(double seconds, double rate)
 {
     const double samples = seconds * rate;
@@ -462,7 +451,7 @@ void YModulator::Assign(const YModulator& other)
     const FollowerSettings& g = other.follower;
     f.highPass = g.highPass;
     f.lowPass = g.lowPass;
-    std::copy(&g.state[0][0][0], &g.state[0][0][0] + sizeof g.state / sizeof(double), &f.state[0][0][0]);
+    std::copy(&g.state[0][0], &g.state[0][0] + sizeof g.state / sizeof g.state[0][0], &f.state[0][0]);
     f.attackCoefficient = g.attackCoefficient;
     f.releaseCoefficient = g.releaseCoefficient;
     f.meanSquare = g.meanSquare;
@@ -605,8 +594,8 @@ void YModulator::SetSampleRate(double rate)
     sampleRate = rate;
     UpdateFollowerCoefficients();
     for (auto& channel : follower.state)
-        for (auto& stage : channel)
-            std::fill(std::begin(stage), std::end(stage), 0.0);
+        for (YBiquadState& stage : channel)
+            stage.Reset();
     envelope.adsr.SetSampleRate(rate);
     envelope.voice = YADSR::Voice();
     envelope.gate = 0;
@@ -700,7 +689,8 @@ double YModulator::ProcessFollower(float* const* inputs, int32_t frames, int32_t
         } else {
             for (int32_t c = 0; c < channels; ++c) {
                 const double x = in != nullptr && in[c] != nullptr ? in[c][i] : 0.0;
-                const double y = Biquad(f.lowPass, f.state[c][1], Biquad(f.highPass, f.state[c][0], x));
+                const double y =
+                    YBiquadStep(f.lowPass, f.state[c][1], YBiquadStep(f.highPass, f.state[c][0], x, Tiny), Tiny);
                 p += y * y;
             }
         }

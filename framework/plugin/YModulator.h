@@ -13,6 +13,7 @@
 #include "framework/core/YSynchronizer.h"
 #include "framework/dsp/YADSR.h"
 #include "framework/dsp/YAudioFilters.h"
+#include "framework/dsp/YBiquad.h"
 #include "framework/dsp/YPitchDetectorFFT.h"
 #include "framework/dsp/YSignalGenerator.h"
 #include "framework/plugin/YAudioPluginHostSync.h"
@@ -98,8 +99,8 @@ public:
         YParameterDescriptor bandQ;
         YAudioFilters::Filter<double> highPass;
         YAudioFilters::Filter<double> lowPass;
-        // Per channel and filter: x1, x2, y1, y2.
-        double state[MaxChannels][2][4] = {};
+        // Per channel: the high pass's, then the low pass's.
+        YBiquadState state[MaxChannels][2];
         bool maximize = false;
         int32_t mode = YLFOFollowerMode::Logarithmic;
         YParameterDescriptor levelMin;

@@ -80,16 +80,21 @@ int32_t YNetworkJob::Thread()
     return failed ? 1 : 0;
 }
 
+bool YNetworkJob::WaitFinished(int32_t milliseconds) const
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!IsFinished() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(FinishPoll));
+    return IsFinished();
+}
+
 void YNetworkJob::Release(std::unique_ptr<YNetworkJob> job)
 {
     Sweep();
     if (!job || !job->HasSystemThread())
         return;
     job->Cancel();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(CloseWait);
-    while (!job->IsFinished() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (job->IsFinished())
+    if (job->WaitFinished(CloseWait))
         return;
     Released& released = ReleasedJobs();
     std::lock_guard<std::mutex> hold(released.lock);
@@ -221,8 +226,5 @@ bool YRunNetworkJob(YNetworkJob& job, YControl* over, const YString& message, in
         if (!job.IsFinished())
             job.Cancel();
     }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(YNetworkJob::CloseWait);
-    while (!job.IsFinished() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return job.IsFinished();
+    return job.WaitFinished(YNetworkJob::CloseWait);
 }

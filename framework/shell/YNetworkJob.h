@@ -29,6 +29,8 @@ public:
     static constexpr int32_t DefaultDeadline = 60000;
     // How long an owner that goes away waits for a cancelled job.
     static constexpr int32_t CloseWait = 1000;
+    // How often WaitFinished looks.
+    static constexpr int32_t FinishPoll = 5;
 
     explicit YNetworkJob(std::function<void()> work, int32_t deadlineMs = DefaultDeadline);
     // Cancels and waits for the work to end (it ends within a slice of its
@@ -40,6 +42,8 @@ public:
     // Ends the work early: its next network wait throws.
     void Cancel() { deadline.Cancel(); }
     bool IsFinished() const { return finished.load(std::memory_order_acquire); }
+    // Waits at most the time for the end; whether the job has ended.
+    bool WaitFinished(int32_t milliseconds) const;
     // After the end: whether the work failed, and the message to show.
     bool Failed() const { return failed; }
     const YString& GetError() const { return error; }

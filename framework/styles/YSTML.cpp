@@ -8,6 +8,7 @@
 #include "framework/styles/YStyleTypes.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -17,10 +18,9 @@ bool Is(const YString& name, const char* wanted)
 }
 
 // The position of the name in the list, -1 when it is none of them.
-template <size_t N>
-int32_t IndexOf(const YString& name, const char* const (&names)[N])
+int32_t IndexOf(const YString& name, const char* const* names, size_t count)
 {
-    for (size_t i = 0; i < N; ++i)
+    for (size_t i = 0; i < count; ++i)
         if (Is(name, names[i]))
             return static_cast<int32_t>(i);
     return -1;
@@ -31,6 +31,16 @@ constexpr const char* ColourTags[] = {"cd", "cred", "cgreen", "cblue", "clight",
 constexpr int32_t ColourTagValues[] = {YStdColorText, YStdColorRed,   YStdColorGreen,
                                        YStdColorBlue, YStdColorLight, YStdColorDark};
 constexpr const char* AlignmentTags[] = {"left", "center", "right", "justify"};
+constexpr const char* InverseTags[] = {"ci"};
+constexpr const char* ParagraphTags[] = {"p"};
+constexpr const char* RowTags[] = {"tr"};
+constexpr const char* CellTags[] = {"td"};
+constexpr const char* ImageTags[] = {"img"};
+constexpr const char* LineTags[] = {"hline"};
+// A rectangle (index 0) or an indicator.
+constexpr const char* ShapeTags[] = {"rectangle", "indicator"};
+constexpr int32_t RectangleShape = 0;
+constexpr const char* ListItemTags[] = {"li"};
 
 int64_t Decimal(const YString& value)
 {
@@ -373,19 +383,29 @@ void YSTML::CloseRow()
 
 void YSTML::Apply(const YString& name, const Attributes& attributes, bool closing)
 {
+    struct Family
+    {
+        const char* const* names;
+        size_t count;
+        TagHandler handle;
+    };
+    // In the order they are tried.
+    static constexpr Family Families[] = {
+        {FontTags, std::size(FontTags), &YSTML::FontTag},
+        {ColourTags, std::size(ColourTags), &YSTML::ColourTag},
+        {InverseTags, std::size(InverseTags), &YSTML::InverseTag},
+        {AlignmentTags, std::size(AlignmentTags), &YSTML::AlignmentTag},
+        {ParagraphTags, std::size(ParagraphTags), &YSTML::ParagraphTag},
+        {RowTags, std::size(RowTags), &YSTML::RowTag},
+        {CellTags, std::size(CellTags), &YSTML::CellTag},
+        {ImageTags, std::size(ImageTags), &YSTML::ImageTag},
+        {LineTags, std::size(LineTags), &YSTML::LineTag},
+        {ShapeTags, std::size(ShapeTags), &YSTML::ShapeTag},
+        {ListItemTags, std::size(ListItemTags), &YSTML::ListItemTag},
+    };
     if (Is(name, "tagset"))
     {
-        if (closing)
-        {
-            definingTagSet = nullptr;
-            return;
-        }
-        auto set = std::make_unique<TagSet>();
-        for (const auto& [attribute, value] : attributes)
-            if (Is(attribute, "name"))
-                set->name = value;
-        definingTagSet = set.get();
-        tagSets.push_back(std::move(set));
+        DefineTagSet(attributes, closing);
         return;
     }
     if (definingTagSet != nullptr)
@@ -393,241 +413,38 @@ void YSTML::Apply(const YString& name, const Attributes& attributes, bool closin
         definingTagSet->elements.push_back(RecordedElement{name, attributes, closing});
         return;
     }
-    if (const int32_t font = IndexOf(name, FontTags); font >= 0)
-    {
-        if (!closing)
-            fontStack.push_back(font);
-        else if (fontStack.size() > 1)
-            fontStack.pop_back();
-        if (currentContainer != nullptr)
-            NewRun();
-        return;
-    }
-    if (const int32_t colour = IndexOf(name, ColourTags); colour >= 0)
-    {
-        if (!closing)
-            colourStack.push_back(ColourTagValues[colour]);
-        else if (colourStack.size() > 1)
-            colourStack.pop_back();
-        if (currentContainer != nullptr)
-            NewRun();
-        return;
-    }
-    if (Is(name, "ci"))
-    {
-        inverseDepth += closing ? -1 : 1;
-        if (currentContainer != nullptr)
-            NewRun();
-        return;
-    }
-    if (const int32_t alignment = IndexOf(name, AlignmentTags); alignment >= 0)
-    {
-        if (closing)
+    for (const Family& family : Families)
+        if (const int32_t index = IndexOf(name, family.names, family.count); index >= 0)
         {
-            currentParagraph = nullptr;
-            return;
+            if ((this->*family.handle)(index, attributes, closing))
+                return;
+            break;
         }
-        defaultAlignment = static_cast<uint8_t>(alignment);
-        if (currentContainer != nullptr)
-            NewParagraph(attributes);
-        return;
-    }
-    if (Is(name, "p"))
+    ExpandTagSets(name, closing);
+}
+
+void YSTML::DefineTagSet(const Attributes& attributes, bool closing)
+{
+    if (closing)
     {
-        if (closing)
-            currentParagraph = nullptr;
-        else if (currentContainer != nullptr)
-            NewParagraph(attributes);
+        definingTagSet = nullptr;
         return;
     }
-    if (Is(name, "tr"))
-    {
-        if (closing)
-        {
-            CloseRow();
-            return;
-        }
-        // A row needs a container to go into (none right after "<tr>").
-        if (currentContainer == nullptr)
-            return;
-        auto row = std::make_unique<YSTMLTableRow>();
-        for (const auto& [attribute, value] : attributes)
-        {
-            if (Is(attribute, "height"))
-                row->heightSize = YSTMLSize::Parse(value);
-            else if (Is(attribute, "padding"))
-                row->padding = static_cast<int16_t>(Decimal(value));
-            else if (Is(attribute, "border"))
-                row->border = static_cast<int16_t>(Decimal(value));
-            else if (Is(attribute, "borderalpha"))
-                row->borderAlpha = static_cast<uint8_t>(Hexadecimal(value));
-            else if (Is(attribute, "cellspaces"))
-                row->cellSpacing = static_cast<int16_t>(Decimal(value));
-            else
-                ApplyItemAttribute(*row, attribute, value);
-        }
-        OpenRow(std::move(row));
-        return;
-    }
-    if (Is(name, "td"))
-    {
-        if (rowStack.empty())
-            return;
-        YSTMLTableRow& row = *rowStack.back();
-        if (closing)
-        {
-            if (!row.cells.empty())
-            {
-                currentContainer = nullptr;
-                currentParagraph = nullptr;
-            }
-            return;
-        }
-        auto cell = std::make_unique<YSTMLTableCell>();
-        for (const auto& [attribute, value] : attributes)
-        {
-            if (Is(attribute, "width"))
-                cell->width = YSTMLSize::Parse(value);
-            else if (Is(attribute, "padding"))
-                cell->padding = static_cast<int16_t>(Decimal(value));
-            else if (Is(attribute, "border"))
-                cell->border = static_cast<int16_t>(Decimal(value));
-            else if (Is(attribute, "borderalpha"))
-                cell->borderAlpha = static_cast<uint8_t>(Hexadecimal(value));
-            else if (Is(attribute, "valign"))
-                cell->verticalLayout = Named(YVerticalObjectLayoutTable(), value);
-            else if (Is(attribute, "autosize"))
-                cell->autosize = static_cast<uint8_t>(Decimal(value)) != 0;
-            else
-                ApplyItemAttribute(*cell, attribute, value);
-        }
-        currentContainer = cell.get();
-        currentParagraph = nullptr;
-        row.cells.push_back(std::move(cell));
-        return;
-    }
-    if (Is(name, "img") && !closing)
-    {
-        if (currentContainer == nullptr)
-            return;
-        auto image = std::make_unique<YSTMLImage>();
-        for (const auto& [attribute, value] : attributes)
-        {
-            if (ApplyObjectAttribute(*image, attribute, value))
-                continue;
-            if (Is(attribute, "id"))
-                image->source = YSTMLImage::Table, image->key = ImageKey(value);
-            else if (Is(attribute, "number"))
-                image->source = YSTMLImage::Table, image->key = static_cast<int32_t>(Decimal(value));
-            else if (Is(attribute, "icon"))
-                image->source = YSTMLImage::StdIcon, image->key = Named(YStdIconTable(), value);
-            else if (Is(attribute, "bitmap"))
-                image->source = YSTMLImage::StdBitmap, image->key = Named(YStdBitmapTable(), value);
-        }
-        AddInlineObject(std::move(image));
-        return;
-    }
-    if (Is(name, "hline") && !closing)
-    {
-        if (currentContainer == nullptr)
-            return;
-        auto line = std::make_unique<YSTMLLine>();
-        for (const auto& [attribute, value] : attributes)
-        {
-            if (ApplyObjectAttribute(*line, attribute, value))
-                continue;
-            if (Is(attribute, "size"))
-                line->thickness = static_cast<int32_t>(Decimal(value));
-            else if (Is(attribute, "color"))
-                line->colour = Named(YStdColorTable(), value);
-            else if (Is(attribute, "alpha"))
-                line->alpha = static_cast<uint8_t>(Decimal(value));
-            else if (Is(attribute, "hspace"))
-                line->horizontalSpace = static_cast<int32_t>(Decimal(value));
-            else if (Is(attribute, "vspace"))
-                line->verticalSpace = static_cast<int32_t>(Decimal(value));
-        }
-        currentContainer->children.push_back(std::move(line));
-        currentParagraph = nullptr;
-        return;
-    }
-    const bool rectangle = Is(name, "rectangle");
-    if ((rectangle || Is(name, "indicator")) && !closing)
-    {
-        if (currentContainer == nullptr)
-            return;
-        std::unique_ptr<YSTMLObject> object;
-        if (rectangle)
-        {
-            auto shape = std::make_unique<YSTMLRectangle>();
-            for (const auto& [attribute, value] : attributes)
-            {
-                if (ApplyObjectAttribute(*shape, attribute, value))
-                    continue;
-                if (Is(attribute, "color"))
-                    shape->colour = YColor::ParseHex(value);
-                else if (Is(attribute, "bordercolor"))
-                    shape->borderColour = YColor::ParseHex(value);
-            }
-            object = std::move(shape);
-        }
-        else
-        {
-            auto indicator = std::make_unique<YSTMLIndicator>();
-            for (const auto& [attribute, value] : attributes)
-            {
-                if (ApplyObjectAttribute(*indicator, attribute, value))
-                    continue;
-                if (Is(attribute, "color"))
-                    indicator->colour = YColor::ParseHex(value);
-                else if (Is(attribute, "bordercolor"))
-                    indicator->borderColour = YColor::ParseHex(value);
-                else if (Is(attribute, "value"))
-                    indicator->value = YString::ToDouble(value);
-                else if (Is(attribute, "min"))
-                    indicator->minimum = YString::ToDouble(value);
-                else if (Is(attribute, "max"))
-                    indicator->maximum = YString::ToDouble(value);
-                else if (Is(attribute, "middle"))
-                    indicator->middle = YString::ToDouble(value);
-            }
-            object = std::move(indicator);
-        }
-        currentContainer->children.push_back(std::move(object));
-        return;
-    }
-    if (Is(name, "li"))
-    {
-        if (closing)
-        {
-            CloseRow();
-            return;
-        }
-        // An item needs a container to go into (none right after "<tr>").
-        if (currentContainer == nullptr)
-            return;
-        int32_t size = 2;
-        for (const auto& [attribute, value] : attributes)
-            if (Is(attribute, "size"))
-                size = static_cast<int32_t>(Decimal(value));
-        auto row = std::make_unique<YSTMLTableRow>();
-        auto bulletCell = std::make_unique<YSTMLTableCell>();
-        bulletCell->autosize = 1;
-        bulletCell->verticalLayout = YSTMLObject::VCenter;
-        auto bullet = std::make_unique<YSTMLImage>();
-        bullet->source = YSTMLImage::StdIcon;
-        bullet->key = Named(YStdIconTable(), size == 1 ? "bullet1" : (size == 2 ? "bullet2" : "bullet3"));
-        bulletCell->children.push_back(std::move(bullet));
-        row->cells.push_back(std::move(bulletCell));
-        row->cells.push_back(std::make_unique<YSTMLTableCell>());
-        YSTMLTableCell* text = row->cells.back().get();
-        OpenRow(std::move(row));
-        currentContainer = text;
-        return;
-    }
+    auto set = std::make_unique<TagSet>();
+    for (const auto& [attribute, value] : attributes)
+        if (Is(attribute, "name"))
+            set->name = value;
+    definingTagSet = set.get();
+    tagSets.push_back(std::move(set));
+}
+
+void YSTML::ExpandTagSets(const YString& name, bool closing)
+{
     // Tag sets of this name, each expanded in full; a set that reaches
     // itself stops at a fixed depth, and all expansions of one text stop
-    // at a fixed count.
+    // at a fixed count. Expanding defines no tag set and records nothing
+    // (the "tagset" tag is never recorded, so none is being defined while
+    // one expands): the sets and their elements stay in place meanwhile.
     if (tagSetDepth >= MaxTagSetDepth || tagSetExpansions >= MaxTagSetExpansions)
         return;
     ++tagSetDepth;
@@ -638,19 +455,268 @@ void YSTML::Apply(const YString& name, const Attributes& attributes, bool closin
             continue;
         if (!closing)
         {
-            for (const RecordedElement& element : std::vector<RecordedElement>(set.elements))
+            for (const RecordedElement& element : set.elements)
                 if (++tagSetExpansions <= MaxTagSetExpansions)
                     Apply(element.name, element.attributes, element.closing);
         }
         else
         {
-            const std::vector<RecordedElement> elements(set.elements);
-            for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+            for (auto it = set.elements.rbegin(); it != set.elements.rend(); ++it)
                 if (!it->closing && ++tagSetExpansions <= MaxTagSetExpansions)
                     Apply(it->name, it->attributes, true);
         }
     }
     --tagSetDepth;
+}
+
+void YSTML::PushOrPop(std::vector<int32_t>& stack, int32_t value, bool closing)
+{
+    if (!closing)
+        stack.push_back(value);
+    else if (stack.size() > 1)
+        stack.pop_back();
+    if (currentContainer != nullptr)
+        NewRun();
+}
+
+bool YSTML::FontTag(int32_t font, const Attributes&, bool closing)
+{
+    PushOrPop(fontStack, font, closing);
+    return true;
+}
+
+bool YSTML::ColourTag(int32_t colour, const Attributes&, bool closing)
+{
+    PushOrPop(colourStack, ColourTagValues[colour], closing);
+    return true;
+}
+
+bool YSTML::InverseTag(int32_t, const Attributes&, bool closing)
+{
+    inverseDepth += closing ? -1 : 1;
+    if (currentContainer != nullptr)
+        NewRun();
+    return true;
+}
+
+bool YSTML::AlignmentTag(int32_t alignment, const Attributes& attributes, bool closing)
+{
+    if (closing)
+    {
+        currentParagraph = nullptr;
+        return true;
+    }
+    defaultAlignment = static_cast<uint8_t>(alignment);
+    if (currentContainer != nullptr)
+        NewParagraph(attributes);
+    return true;
+}
+
+bool YSTML::ParagraphTag(int32_t, const Attributes& attributes, bool closing)
+{
+    if (closing)
+        currentParagraph = nullptr;
+    else if (currentContainer != nullptr)
+        NewParagraph(attributes);
+    return true;
+}
+
+bool YSTML::RowTag(int32_t, const Attributes& attributes, bool closing)
+{
+    if (closing)
+    {
+        CloseRow();
+        return true;
+    }
+    // A row needs a container to go into (none right after "<tr>").
+    if (currentContainer == nullptr)
+        return true;
+    auto row = std::make_unique<YSTMLTableRow>();
+    for (const auto& [attribute, value] : attributes)
+    {
+        if (Is(attribute, "height"))
+            row->heightSize = YSTMLSize::Parse(value);
+        else if (Is(attribute, "padding"))
+            row->padding = static_cast<int16_t>(Decimal(value));
+        else if (Is(attribute, "border"))
+            row->border = static_cast<int16_t>(Decimal(value));
+        else if (Is(attribute, "borderalpha"))
+            row->borderAlpha = static_cast<uint8_t>(Hexadecimal(value));
+        else if (Is(attribute, "cellspaces"))
+            row->cellSpacing = static_cast<int16_t>(Decimal(value));
+        else
+            ApplyItemAttribute(*row, attribute, value);
+    }
+    OpenRow(std::move(row));
+    return true;
+}
+
+bool YSTML::CellTag(int32_t, const Attributes& attributes, bool closing)
+{
+    if (rowStack.empty())
+        return true;
+    YSTMLTableRow& row = *rowStack.back();
+    if (closing)
+    {
+        if (!row.cells.empty())
+        {
+            currentContainer = nullptr;
+            currentParagraph = nullptr;
+        }
+        return true;
+    }
+    auto cell = std::make_unique<YSTMLTableCell>();
+    for (const auto& [attribute, value] : attributes)
+    {
+        if (Is(attribute, "width"))
+            cell->width = YSTMLSize::Parse(value);
+        else if (Is(attribute, "padding"))
+            cell->padding = static_cast<int16_t>(Decimal(value));
+        else if (Is(attribute, "border"))
+            cell->border = static_cast<int16_t>(Decimal(value));
+        else if (Is(attribute, "borderalpha"))
+            cell->borderAlpha = static_cast<uint8_t>(Hexadecimal(value));
+        else if (Is(attribute, "valign"))
+            cell->verticalLayout = Named(YVerticalObjectLayoutTable(), value);
+        else if (Is(attribute, "autosize"))
+            cell->autosize = static_cast<uint8_t>(Decimal(value)) != 0;
+        else
+            ApplyItemAttribute(*cell, attribute, value);
+    }
+    currentContainer = cell.get();
+    currentParagraph = nullptr;
+    row.cells.push_back(std::move(cell));
+    return true;
+}
+
+// The drawn objects take only opening tags; a closing one goes on to the
+// tag sets.
+bool YSTML::ImageTag(int32_t, const Attributes& attributes, bool closing)
+{
+    if (closing)
+        return false;
+    if (currentContainer == nullptr)
+        return true;
+    auto image = std::make_unique<YSTMLImage>();
+    for (const auto& [attribute, value] : attributes)
+    {
+        if (ApplyObjectAttribute(*image, attribute, value))
+            continue;
+        if (Is(attribute, "id"))
+            image->source = YSTMLImage::Table, image->key = ImageKey(value);
+        else if (Is(attribute, "number"))
+            image->source = YSTMLImage::Table, image->key = static_cast<int32_t>(Decimal(value));
+        else if (Is(attribute, "icon"))
+            image->source = YSTMLImage::StdIcon, image->key = Named(YStdIconTable(), value);
+        else if (Is(attribute, "bitmap"))
+            image->source = YSTMLImage::StdBitmap, image->key = Named(YStdBitmapTable(), value);
+    }
+    AddInlineObject(std::move(image));
+    return true;
+}
+
+bool YSTML::LineTag(int32_t, const Attributes& attributes, bool closing)
+{
+    if (closing)
+        return false;
+    if (currentContainer == nullptr)
+        return true;
+    auto line = std::make_unique<YSTMLLine>();
+    for (const auto& [attribute, value] : attributes)
+    {
+        if (ApplyObjectAttribute(*line, attribute, value))
+            continue;
+        if (Is(attribute, "size"))
+            line->thickness = static_cast<int32_t>(Decimal(value));
+        else if (Is(attribute, "color"))
+            line->colour = Named(YStdColorTable(), value);
+        else if (Is(attribute, "alpha"))
+            line->alpha = static_cast<uint8_t>(Decimal(value));
+        else if (Is(attribute, "hspace"))
+            line->horizontalSpace = static_cast<int32_t>(Decimal(value));
+        else if (Is(attribute, "vspace"))
+            line->verticalSpace = static_cast<int32_t>(Decimal(value));
+    }
+    currentContainer->children.push_back(std::move(line));
+    currentParagraph = nullptr;
+    return true;
+}
+
+bool YSTML::ShapeTag(int32_t kind, const Attributes& attributes, bool closing)
+{
+    if (closing)
+        return false;
+    if (currentContainer == nullptr)
+        return true;
+    std::unique_ptr<YSTMLObject> object;
+    if (kind == RectangleShape)
+    {
+        auto shape = std::make_unique<YSTMLRectangle>();
+        for (const auto& [attribute, value] : attributes)
+        {
+            if (ApplyObjectAttribute(*shape, attribute, value))
+                continue;
+            if (Is(attribute, "color"))
+                shape->colour = YColor::ParseHex(value);
+            else if (Is(attribute, "bordercolor"))
+                shape->borderColour = YColor::ParseHex(value);
+        }
+        object = std::move(shape);
+    }
+    else
+    {
+        auto indicator = std::make_unique<YSTMLIndicator>();
+        for (const auto& [attribute, value] : attributes)
+        {
+            if (ApplyObjectAttribute(*indicator, attribute, value))
+                continue;
+            if (Is(attribute, "color"))
+                indicator->colour = YColor::ParseHex(value);
+            else if (Is(attribute, "bordercolor"))
+                indicator->borderColour = YColor::ParseHex(value);
+            else if (Is(attribute, "value"))
+                indicator->value = YString::ToDouble(value);
+            else if (Is(attribute, "min"))
+                indicator->minimum = YString::ToDouble(value);
+            else if (Is(attribute, "max"))
+                indicator->maximum = YString::ToDouble(value);
+            else if (Is(attribute, "middle"))
+                indicator->middle = YString::ToDouble(value);
+        }
+        object = std::move(indicator);
+    }
+    currentContainer->children.push_back(std::move(object));
+    return true;
+}
+
+bool YSTML::ListItemTag(int32_t, const Attributes& attributes, bool closing)
+{
+    if (closing)
+    {
+        CloseRow();
+        return true;
+    }
+    // An item needs a container to go into (none right after "<tr>").
+    if (currentContainer == nullptr)
+        return true;
+    int32_t size = 2;
+    for (const auto& [attribute, value] : attributes)
+        if (Is(attribute, "size"))
+            size = static_cast<int32_t>(Decimal(value));
+    auto row = std::make_unique<YSTMLTableRow>();
+    auto bulletCell = std::make_unique<YSTMLTableCell>();
+    bulletCell->autosize = 1;
+    bulletCell->verticalLayout = YSTMLObject::VCenter;
+    auto bullet = std::make_unique<YSTMLImage>();
+    bullet->source = YSTMLImage::StdIcon;
+    bullet->key = Named(YStdIconTable(), size == 1 ? "bullet1" : (size == 2 ? "bullet2" : "bullet3"));
+    bulletCell->children.push_back(std::move(bullet));
+    row->cells.push_back(std::move(bulletCell));
+    row->cells.push_back(std::make_unique<YSTMLTableCell>());
+    YSTMLTableCell* text = row->cells.back().get();
+    OpenRow(std::move(row));
+    currentContainer = text;
+    return true;
 }
 
 bool YSTML::OnText(YString text)

@@ -338,8 +338,26 @@ private:
         std::vector<RecordedElement> elements;
     };
 
+    // The handler of a family of built-in tags (index: which of its names);
+    // false sends the tag on to the tag sets of its name.
+    using TagHandler = bool (YSTML::*)(int32_t index, const Attributes& attributes, bool closing);
+
     void ResetParseState();
     void Apply(const YString& name, const Attributes& attributes, bool closing);
+    void DefineTagSet(const Attributes& attributes, bool closing);
+    void ExpandTagSets(const YString& name, bool closing);
+    void PushOrPop(std::vector<int32_t>& stack, int32_t value, bool closing);
+    bool FontTag(int32_t font, const Attributes& attributes, bool closing);
+    bool ColourTag(int32_t colour, const Attributes& attributes, bool closing);
+    bool InverseTag(int32_t index, const Attributes& attributes, bool closing);
+    bool AlignmentTag(int32_t alignment, const Attributes& attributes, bool closing);
+    bool ParagraphTag(int32_t index, const Attributes& attributes, bool closing);
+    bool RowTag(int32_t index, const Attributes& attributes, bool closing);
+    bool CellTag(int32_t index, const Attributes& attributes, bool closing);
+    bool ImageTag(int32_t index, const Attributes& attributes, bool closing);
+    bool LineTag(int32_t index, const Attributes& attributes, bool closing);
+    bool ShapeTag(int32_t kind, const Attributes& attributes, bool closing);
+    bool ListItemTag(int32_t index, const Attributes& attributes, bool closing);
     YSTMLParagraph& NewParagraph(const Attributes& attributes);
     void NewRun();
     void AddInlineObject(std::unique_ptr<YSTMLObject> object);

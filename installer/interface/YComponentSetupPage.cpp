@@ -13,11 +13,6 @@ namespace {
 // Pixels before the style's vertical scale.
 constexpr int32_t ListRowHeight = 34;
 
-bool IsNamed(YXmlItem& item, const char* name)
-{
-    return YXmlItem::SameName(item.name, name);
-}
-
 YString ItemMarkup(YXmlItem& element, YXmlItem& parent)
 {
     const YString name =
@@ -40,11 +35,11 @@ YComponentSetupPage::YComponentSetupPage(YSetupWindow& window, const YString& id
     YXmlItem& root = window.GetRoot();
     for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
         YXmlItem& files = *root.GetSubItem(i);
-        if (!IsNamed(files, "files"))
+        if (!files.IsNamed("files"))
             continue;
         AddComponent(files, files);
         for (int32_t k = 0; k < files.GetSubItemCount(); ++k)
-            if (IsNamed(*files.GetSubItem(k), "copy"))
+            if (files.GetSubItem(k)->IsNamed("copy"))
                 AddComponent(*files.GetSubItem(k), files);
     }
     auto* column = new YLayoutVertical(this);

@@ -18,19 +18,9 @@ namespace {
 constexpr int32_t FieldHeight = 20;
 constexpr int32_t BrowseWidth = 72;
 
-bool IsNamed(YXmlItem& item, const char* name)
-{
-    return YXmlItem::SameName(item.name, name);
-}
-
 bool Enabled(YXmlItem& element)
 {
     return YInstallDefinition::Integer(element, "enabled", 0) != 0;
-}
-
-bool SameText(const YString& a, const YString& b)
-{
-    return a.Length() == b.Length() && YString::FindNoCase(a, b) == 0;
 }
 
 } // namespace
@@ -45,7 +35,7 @@ YDirectorySetupPage::YDirectorySetupPage(YSetupWindow& window, const YString& id
     YXmlItem& root = window.GetRoot();
     for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
         YXmlItem& directory = *root.GetSubItem(i);
-        if (!IsNamed(directory, "directory") || YInstallDefinition::Integer(directory, "windows", 1) == 0)
+        if (!directory.IsNamed("directory") || YInstallDefinition::Integer(directory, "windows", 1) == 0)
             continue;
         const YString id = directory.GetRequiredAttribute("id");
         Row row;
@@ -82,7 +72,7 @@ YDirectorySetupPage::YDirectorySetupPage(YSetupWindow& window, const YString& id
 YString YDirectorySetupPage::BrowsedPath(const YString& oldPath, const YString& chosen)
 {
     const YString last = YInstallDefinition::LastComponent(oldPath);
-    if (!last.IsEmpty() && !SameText(YInstallDefinition::LastComponent(chosen), last))
+    if (!last.IsEmpty() && !YString::SameNonEmptyIgnoringASCIICase(YInstallDefinition::LastComponent(chosen), last))
         return YJoinPath(chosen, last);
     return chosen;
 }
@@ -97,7 +87,7 @@ void YDirectorySetupPage::ApplyDefaults()
         const YString candidate = absolute(directory.GetRequiredAttribute("default"));
         std::vector<YString> alternatives;
         for (int32_t i = 0; i < directory.GetSubItemCount(); ++i)
-            if (IsNamed(*directory.GetSubItem(i), "default"))
+            if (directory.GetSubItem(i)->IsNamed("default"))
                 alternatives.push_back(absolute(directory.GetSubItem(i)->GetText()));
         auto exists = [](const YString& path) { return YDirectoryExists(path); };
         auto parentExists = [](const YString& path) {
@@ -128,13 +118,13 @@ bool YDirectorySetupPage::IsUsed(const YString& id)
     YXmlItem& root = GetWindow().GetRoot();
     for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
         YXmlItem& files = *root.GetSubItem(i);
-        if (!IsNamed(files, "files"))
+        if (!files.IsNamed("files"))
             continue;
         if (Enabled(files) && YString::FindNoCase(files.GetRequiredAttribute("destination"), macro) >= 0)
             return true;
         for (int32_t k = 0; k < files.GetSubItemCount(); ++k) {
             YXmlItem& copy = *files.GetSubItem(k);
-            if (IsNamed(copy, "copy") && Enabled(copy) &&
+            if (copy.IsNamed("copy") && Enabled(copy) &&
                 YString::FindNoCase(copy.GetRequiredAttribute("destination"), macro) >= 0)
                 return true;
         }

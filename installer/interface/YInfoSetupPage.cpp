@@ -18,11 +18,6 @@ namespace {
 constexpr int32_t BoxesBottomMargin = 64;
 constexpr int32_t TextMinimalWidth = 400, TextMinimalHeight = 100;
 
-bool IsNamed(YXmlItem& item, const char* name)
-{
-    return YXmlItem::SameName(item.name, name);
-}
-
 struct BuiltInTexts
 {
     const char* type;
@@ -54,7 +49,7 @@ YInfoSetupPage::YInfoSetupPage(YSetupWindow& window, const YString& identifier, 
         std::vector<YXmlItem*> executes;
         for (int32_t i = 0; i < mEvent->GetSubItemCount(); ++i) {
             YXmlItem& item = *mEvent->GetSubItem(i);
-            if (IsNamed(item, "execute") && !item.GetText().IsEmpty())
+            if (item.IsNamed("execute") && !item.GetText().IsEmpty())
                 executes.push_back(&item);
         }
         for (auto it = executes.rbegin(); it != executes.rend(); ++it)
@@ -99,9 +94,9 @@ YXmlItem* YInfoSetupPage::NextAction()
     while (mCursor < count) {
         YXmlItem& item = *mEvent->GetSubItem(mCursor);
         ++mCursor;
-        if (IsNamed(item, "info"))
+        if (item.IsNamed("info"))
             return &item;
-        if (!IsNamed(item, "execute"))
+        if (!item.IsNamed("execute"))
             continue;
         try {
             const YString destination = GetWindow().ExpandPathMacros(item.GetRequiredAttribute("destination"));

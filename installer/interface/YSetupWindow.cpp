@@ -39,15 +39,10 @@ constexpr int32_t PageWidthHint = 400;
 constexpr int32_t ButtonWidth = 88;
 constexpr uint8_t ButtonBandOpacity = 128;
 
-bool IsNamed(YXmlItem& item, const char* name)
-{
-    return YXmlItem::SameName(item.name, name);
-}
-
 bool HasChild(YXmlItem& root, const char* name)
 {
     for (int32_t i = 0; i < root.GetSubItemCount(); ++i)
-        if (IsNamed(*root.GetSubItem(i), name))
+        if (root.GetSubItem(i)->IsNamed(name))
             return true;
     return false;
 }
@@ -220,7 +215,7 @@ void YSetupWindow::RemoveEarlierProducts()
     YStringList programs;
     for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
         YXmlItem& element = *root.GetSubItem(i);
-        if (!IsNamed(element, "uninstall"))
+        if (!element.IsNamed("uninstall"))
             continue;
         try {
             YString key(YUninstallEntry::ParentKey);

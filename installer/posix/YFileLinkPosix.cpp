@@ -33,8 +33,7 @@ namespace YFileLinkPlatform {
 bool Create(const YString& linkFile, const YFileLinkInfo& info)
 {
     // Like the system's link object: the target must be an existing item.
-    YString target = info.target;
-    YString::ReplaceChar(target, u'\\', "/");
+    const YString target = YForwardSlashed(info.target);
     if (!YFileExists(target)) {
         LastError = ENOENT;
         return false;

@@ -67,8 +67,8 @@ void Guard(Self::Biquad& b)
     b.b0 += g;
     b.b1 += g;
     b.b2 += g;
-    b.a1 += g;
-    b.a2 += g;
+    b.minusA1 += g;
+    b.minusA2 += g;
 }
 
 } // namespace
@@ -98,8 +98,8 @@ void CadruneAudioEffectPlugin::DesignLowPass(Biquad& b, double f, double r, doub
     b.b0 = g;
     b.b1 = 2.0 * g;
     b.b2 = g;
-    b.a1 = -2.0 * g * (1.0 - c * c);
-    b.a2 = -g * (c * c + 1.0 - e);
+    b.minusA1 = -2.0 * g * (1.0 - c * c);
+    b.minusA2 = -g * (c * c + 1.0 - e);
     Guard(b);
 }
 
@@ -114,8 +114,8 @@ void CadruneAudioEffectPlugin::DesignHighPass(Biquad& b, double f, double r, dou
     b.b0 = g;
     b.b1 = -2.0 * g;
     b.b2 = g;
-    b.a1 = -2.0 * g * (c * c - 1.0);
-    b.a2 = -g * (c * c + 1.0 - e);
+    b.minusA1 = -2.0 * g * (c * c - 1.0);
+    b.minusA2 = -g * (c * c + 1.0 - e);
     Guard(b);
 }
 
@@ -192,17 +192,9 @@ void CadruneAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
 
 float CadruneAudioEffectPlugin::Band(int32_t c, float x)
 {
+    // The history keeps the input with the guard added.
     auto section = [](const Biquad& b, BiquadState& s, double in) {
-        const double y = b.b0 * in + b.b1 * s.x1 + b.b2 * s.x2 + b.a1 * s.y1 + b.a2 * s.y2 + kGuard;
-        if (YStateLost(y)) {
-            s = BiquadState();
-            return 0.0;
-        }
-        s.x2 = s.x1;
-        s.x1 = in + kGuard;
-        s.y2 = s.y1;
-        s.y1 = y;
-        return y;
+        return YBiquadStep(b, s, in, kGuard, in + kGuard);
     };
     return static_cast<float>(section(highPass, highState[c], section(lowPass, lowState[c], x)));
 }

@@ -8,6 +8,7 @@
 // SetFormat, Update and Process on the audio thread under the effect lock.
 #pragma once
 
+#include "framework/dsp/YBiquad.h"
 #include "framework/dsp/YDelay.h"
 #include "framework/plugin/YPlugin.h"
 #include "framework/plugin/YPluginInfo.h"
@@ -30,17 +31,13 @@ public:
     // Band filters are designed at most this fraction of the sample rate.
     static constexpr double MaximumDesignFraction = 0.49;
 
-    // One second-order section: y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2
-    // (a1, a2 with the sign folded in).
+    // One second-order section's design, for YBiquadStep.
     struct Biquad
     {
         double frequency = 0, resonance = 0, sampleRate = 0;
-        double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+        double b0 = 0, b1 = 0, b2 = 0, minusA1 = 0, minusA2 = 0;
     };
-    struct BiquadState
-    {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    };
+    using BiquadState = YBiquadState;
 
     CadruneAudioEffectPlugin();
     ~CadruneAudioEffectPlugin() override;

@@ -135,15 +135,12 @@ void HalvornAudioEffectPlugin::DesignWideband(double rate)
 
 float HalvornAudioEffectPlugin::Section::Run(const Filter<double>& f, float x)
 {
-    const double y = f.b0 * x + f.b1 * x1 + f.b2 * x2 + f.minusA1 * y1 + f.minusA2 * y2;
+    const double y = YBiquadSum(f, *this, x);
     if (YStateLost(y)) {
-        *this = Section();
+        Reset();
         return 0.0f;
     }
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
+    Push(x, y);
     return static_cast<float>(y + kGuard);
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "framework/dsp/YAudioFilters.h"
+#include "framework/dsp/YBiquad.h"
 #include "framework/dsp/YDelay.h"
 #include "framework/effects/YLFOAudioEffectPlugin.h"
 
@@ -52,10 +53,9 @@ public:
     // The largest shift in hertz (a "Shift" of 1).
     static constexpr double MaximumShift = 10000.0;
 
-    struct Section
+    struct Section : YBiquadState
     {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2; the result carries the
+        // One step without a guard in the history; the result carries the
         // denormal guard.
         float Run(const YAudioFilters::Filter<double>& f, float x);
     };

@@ -445,7 +445,7 @@ void KelvoraAudioEffectPlugin::SyncCustomShape()
         return;
     shape.points.clear();
     shape.AddPointPair(0.0, std::sqrt(M * F));
-    shape.points[0].flags += YEnvelopePoint::LockedFlag;
+    shape.points[0].flags += YEnvelopePoint::FixedInYFlag;
     shape.points.insert(shape.points.begin() + 1,
                         YEnvelopePoint(YParameterRamp::Current(parameters[Threshold]), std::sqrt(M * T)));
 }

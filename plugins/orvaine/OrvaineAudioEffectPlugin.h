@@ -11,6 +11,7 @@
 #pragma once
 
 #include "framework/dsp/YAudioFilters.h"
+#include "framework/dsp/YBiquad.h"
 #include "framework/dsp/YDSPUtilities.h"
 #include "framework/dsp/YDelay.h"
 #include "framework/effects/YLFOAudioEffectPlugin.h"
@@ -43,12 +44,7 @@ public:
     // Samples the dry path is delayed by to match the sinc read.
     static constexpr int32_t SincLatency = 18;
 
-    // A direct-form I biquad's history.
-    struct BiquadState
-    {
-        double in1 = 0, in2 = 0, out1 = 0, out2 = 0;
-        void Reset() { *this = BiquadState(); }
-    };
+    using BiquadState = YBiquadState;
 
     OrvaineAudioEffectPlugin();
 

@@ -27,20 +27,9 @@ constexpr double kDenormalGuard = 1e-15;
 float ReadCubic(const Line& line, double m) { return line.ReadCubicAt(m); }
 float ReadSinc(const Line& line, double m) { return line.ReadSincAt(m); }
 
-// Direct form I with the design's coefficients b0, b1, b2, -a1, -a2.
 inline double Biquad(const Filter& f, State& s, double in)
 {
-    const double out = f.b0 * in + f.b1 * s.in1 + f.b2 * s.in2 + f.minusA1 * s.out1 + f.minusA2 * s.out2 +
-                       kDenormalGuard;
-    if (YStateLost(out)) {
-        s.Reset();
-        return 0.0;
-    }
-    s.in2 = s.in1;
-    s.in1 = in;
-    s.out2 = s.out1;
-    s.out1 = out;
-    return out;
+    return YBiquadStep(f, s, in, kDenormalGuard);
 }
 
 }  // namespace
@@ -140,8 +129,8 @@ struct BiquadPair
 
     BiquadPair(const Filter& f, const State& s0, const State& s1)
         : b0(_mm_set1_pd(f.b0)), b1(_mm_set1_pd(f.b1)), b2(_mm_set1_pd(f.b2)), minusA1(_mm_set1_pd(f.minusA1)),
-          minusA2(_mm_set1_pd(f.minusA2)), in1(_mm_setr_pd(s0.in1, s1.in1)), in2(_mm_setr_pd(s0.in2, s1.in2)),
-          out1(_mm_setr_pd(s0.out1, s1.out1)), out2(_mm_setr_pd(s0.out2, s1.out2))
+          minusA2(_mm_set1_pd(f.minusA2)), in1(_mm_setr_pd(s0.x1, s1.x1)), in2(_mm_setr_pd(s0.x2, s1.x2)),
+          out1(_mm_setr_pd(s0.y1, s1.y1)), out2(_mm_setr_pd(s0.y2, s1.y2))
     {
     }
 
@@ -162,14 +151,14 @@ struct BiquadPair
 
     void Store(State& s0, State& s1) const
     {
-        _mm_storel_pd(&s0.in1, in1);
-        _mm_storeh_pd(&s1.in1, in1);
-        _mm_storel_pd(&s0.in2, in2);
-        _mm_storeh_pd(&s1.in2, in2);
-        _mm_storel_pd(&s0.out1, out1);
-        _mm_storeh_pd(&s1.out1, out1);
-        _mm_storel_pd(&s0.out2, out2);
-        _mm_storeh_pd(&s1.out2, out2);
+        _mm_storel_pd(&s0.x1, in1);
+        _mm_storeh_pd(&s1.x1, in1);
+        _mm_storel_pd(&s0.x2, in2);
+        _mm_storeh_pd(&s1.x2, in2);
+        _mm_storel_pd(&s0.y1, out1);
+        _mm_storeh_pd(&s1.y1, out1);
+        _mm_storel_pd(&s0.y2, out2);
+        _mm_storeh_pd(&s1.y2, out2);
     }
 };
 

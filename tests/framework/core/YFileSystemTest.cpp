@@ -58,6 +58,12 @@ protected:
 };
 }
 
+TEST(YFileSystem, ForwardSlashed)
+{
+    EXPECT_EQ("C:/a/b/", Text(YForwardSlashed(YString("C:\\a/b\\"))));
+    EXPECT_EQ("", Text(YForwardSlashed(YString())));
+}
+
 TEST(YFileSystem, JoinPath)
 {
     struct Case

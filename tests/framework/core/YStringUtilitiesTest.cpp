@@ -27,6 +27,37 @@ std::vector<std::string> Texts(const YStringList& list)
     return texts;
 }
 
+// The two case-insensitive equalities differ on accents and on empty texts;
+// both need equal lengths, even past a NUL unit.
+TEST(YStringUtil, SameIgnoringCaseTable)
+{
+    struct Case
+    {
+        YString a, b;
+        bool accentsAndCase, asciiCase;
+    };
+    const char16_t nulInside[] = {u'a', 0, u'b'};
+    const Case cases[] = {
+        {"abc", "ABC", true, true},
+        {YString::YStringWide(u"abc"), "aBc", true, true},
+        {"", "", true, false},
+        {YString::YStringWide(u"\u00e9t\u00e9"), "ete", true, false},
+        {YString::YStringWide(u"\u00c9T\u00c9"), YString::YStringWide(u"\u00e9t\u00e9"), true, false},
+        {YString::YStringWide(u"\u00c9"), YString::YStringWide(u"\u00c9"), true, true},
+        {"abc", "abcd", false, false},
+        {"abc", "abd", false, false},
+        {"", "a", false, false},
+        {YString::YStringWide(nulInside, 3), "a", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Text(c.a) + " / " + Text(c.b));
+        EXPECT_EQ(YString::SameIgnoringAccentsAndCase(c.a, c.b), c.accentsAndCase);
+        EXPECT_EQ(YString::SameIgnoringAccentsAndCase(c.b, c.a), c.accentsAndCase);
+        EXPECT_EQ(YString::SameNonEmptyIgnoringASCIICase(c.a, c.b), c.asciiCase);
+        EXPECT_EQ(YString::SameNonEmptyIgnoringASCIICase(c.b, c.a), c.asciiCase);
+    }
+}
+
 TEST(YStringUtil, FindNoCase)
 {
     EXPECT_EQ(YString::FindNoCase("hello world", "WORLD", 0), 6);

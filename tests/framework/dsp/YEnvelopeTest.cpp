@@ -114,14 +114,14 @@ TEST(YEnvelope, NormalizeSortsClampsAndSeparates)
     // A point pushed past xMax has no room left and goes; so does one
     // pushed below xMin.
     YEnvelope crowded = WithPoints({0.2, 1, 1});
-    crowded.points[1].flags = YEnvelopePoint::EdgeFlag;
+    crowded.points[1].flags = YEnvelopePoint::FixedInXFlag;
     crowded.Normalize();
     EXPECT_EQ(Xs(crowded), (std::vector<double>{0.2, 1}));
     YEnvelope low = WithPoints({0, 0});
-    low.points[1].flags = YEnvelopePoint::FixedXFlag;
+    low.points[1].flags = YEnvelopePoint::LockedPointFlag;
     low.Normalize();
     EXPECT_EQ(Xs(low), (std::vector<double>{0}));
-    EXPECT_EQ(low.points[0].flags, static_cast<uint32_t>(YEnvelopePoint::FixedXFlag));
+    EXPECT_EQ(low.points[0].flags, static_cast<uint32_t>(YEnvelopePoint::LockedPointFlag));
 }
 
 TEST(YEnvelope, NormalizeKeepsEdgeAndFixedPointsInPlace)
@@ -129,7 +129,7 @@ TEST(YEnvelope, NormalizeKeepsEdgeAndFixedPointsInPlace)
     YEnvelope e;
     e.AddPointPair(0, 1);
     e.points.insert(e.points.begin() + 1, YEnvelopePoint(0, 0.5, YEnvelopePointMode2, 0));
-    YEnvelopePoint fixed(0.5, 0.5, YEnvelopePointMode2, YEnvelopePoint::FixedXFlag);
+    YEnvelopePoint fixed(0.5, 0.5, YEnvelopePointMode2, YEnvelopePoint::LockedPointFlag);
     e.points.insert(e.points.begin() + 2, fixed);
     e.points.insert(e.points.begin() + 3, YEnvelopePoint(0.5, 0.5, YEnvelopePointMode2, 0));
     e.Normalize();
@@ -139,7 +139,7 @@ TEST(YEnvelope, NormalizeKeepsEdgeAndFixedPointsInPlace)
 TEST(YEnvelope, SortPutsLockedEdgePointsLastAtEqualX)
 {
     YEnvelope e = WithPoints({0.5, 0.5, 0.1});
-    e.points[0].flags = YEnvelopePoint::EdgeFlag | YEnvelopePoint::LockedFlag;
+    e.points[0].flags = YEnvelopePoint::FixedInXFlag | YEnvelopePoint::FixedInYFlag;
     e.points[0].y = 0.9;
     e.SortPoints();
     EXPECT_EQ(Xs(e), (std::vector<double>{0.1, 0.5, 0.5}));
@@ -147,7 +147,7 @@ TEST(YEnvelope, SortPutsLockedEdgePointsLastAtEqualX)
 
     // Only the edge flag: order at equal x is kept.
     YEnvelope edgeOnly = WithPoints({0.5, 0.5});
-    edgeOnly.points[0].flags = YEnvelopePoint::EdgeFlag;
+    edgeOnly.points[0].flags = YEnvelopePoint::FixedInXFlag;
     edgeOnly.points[0].y = 0.9;
     edgeOnly.SortPoints();
     EXPECT_DOUBLE_EQ(edgeOnly.points[0].y, 0.9);
@@ -246,7 +246,7 @@ TEST(YEnvelope, SelectionAndFlatness)
     YEnvelope e;
     e.AddPointPair(0, 0);
     e.points.insert(e.points.begin() + 1, YEnvelopePoint(0.3, 0));
-    e.points.insert(e.points.begin() + 2, YEnvelopePoint(0.6, 0, YEnvelopePointMode2, YEnvelopePoint::LockedFlag));
+    e.points.insert(e.points.begin() + 2, YEnvelopePoint(0.6, 0, YEnvelopePointMode2, YEnvelopePoint::FixedInYFlag));
     EXPECT_TRUE(e.IsFlatAt(0));
     EXPECT_FALSE(e.IsFlatAt(0.1));
     EXPECT_TRUE(YEnvelope().IsFlatAt(5));
@@ -320,12 +320,12 @@ TEST(YEnvelope, NormalizeDropsPointsPushedPastTheRange)
 {
     YEnvelope envelope;
     envelope.points.emplace_back(0.2, 0.5);
-    envelope.points.emplace_back(1.0, 0.5, YEnvelopePointMode2, YEnvelopePoint::FixedXFlag);
+    envelope.points.emplace_back(1.0, 0.5, YEnvelopePointMode2, YEnvelopePoint::LockedPointFlag);
     for (int i = 0; i < 1000; ++i)
         envelope.points.emplace_back(1.0, 0.5);
     envelope.Normalize();
     ASSERT_EQ(envelope.PointCount(), 2);
     EXPECT_EQ(envelope.points[0].x, 0.2);
     EXPECT_EQ(envelope.points[1].x, 1.0);
-    EXPECT_TRUE(envelope.points[1].Has(YEnvelopePoint::FixedXFlag));
+    EXPECT_TRUE(envelope.points[1].Has(YEnvelopePoint::LockedPointFlag));
 }

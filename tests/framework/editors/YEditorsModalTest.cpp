@@ -116,7 +116,7 @@ TEST_F(EnvelopeModalTest, ARightClickOnAPointOpensItsMenuOverTheEditor)
 
 TEST_F(EnvelopeModalTest, ClearPointsClosesTheMenuAndThenDeletesTheTargets)
 {
-    graph.GetEnvelope().points[2].flags |= YEnvelopePoint::LockedFlag;  // fixed in y: kept
+    graph.GetEnvelope().points[2].flags |= YEnvelopePoint::FixedInYFlag;  // fixed in y: kept
     YEnvelopeGraphMenu menu(*editor, graph, YPoint{200, 100}, {0, 1, 2}, YEnvelopeGraphMenu::Elsewhere);
     script->Do([&](Headless& s, YWindowClient* focus) {
         YControl* clear = menu.Find("Clear");

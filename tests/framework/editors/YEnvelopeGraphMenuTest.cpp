@@ -16,7 +16,7 @@
 namespace {
 
 using Menu = YEnvelopeGraphMenu;
-constexpr uint32_t kLocked = YEnvelopePoint::FixedXFlag;
+constexpr uint32_t kLocked = YEnvelopePoint::LockedPointFlag;
 
 class EnvelopeMenuTest : public WidgetTest
 {
@@ -135,8 +135,8 @@ TEST_F(EnvelopeMenuTest, RandomizeMovesTargetsByAtMostATenthOfTheRange)
 
 TEST_F(EnvelopeMenuTest, ClearPointsKeepsPointsFixedInXOrY)
 {
-    E().points[1].flags |= YEnvelopePoint::EdgeFlag;    // fixed in x
-    E().points[2].flags |= YEnvelopePoint::LockedFlag;  // fixed in y
+    E().points[1].flags |= YEnvelopePoint::FixedInXFlag;    // fixed in x
+    E().points[2].flags |= YEnvelopePoint::FixedInYFlag;  // fixed in y
     E().points[3].flags |= kLocked;                     // locked: deleted all the same
     auto menu = Make({0, 1, 2, 3}, Menu::Elsewhere);
     menu->Perform(Menu::ClearResult);

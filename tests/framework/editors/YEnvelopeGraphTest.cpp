@@ -90,7 +90,7 @@ TEST(YEnvelopeGraph, CursorFollowsWhatLiesUnderThePointer)
     EXPECT_EQ(f.graph.CursorAt(Fixture::Col(0.3), 20, 0), YGraphCursor::Arrow);
     EXPECT_EQ(f.graph.CursorAt(Fixture::Col(0.3), 20, M::Ctrl), YGraphCursor::Pen);
     EXPECT_EQ(f.graph.CursorAt(Fixture::Col(0), r, M::Alt), YGraphCursor::None);
-    f.E().points[0].flags |= YEnvelopePoint::FixedXFlag;  // locked
+    f.E().points[0].flags |= YEnvelopePoint::LockedPointFlag;  // locked
     EXPECT_NE(f.graph.CursorAt(Fixture::Col(0), r, 0), YGraphCursor::Move);
     f.E().DrawingMode = true;
     EXPECT_EQ(f.graph.CursorAt(Fixture::Col(0.3), 20, 0), YGraphCursor::Pen);
@@ -116,8 +116,8 @@ TEST(YEnvelopeGraph, DragsPointsFinelyAndAsASelection)
     // point keeps its distance.
     Fixture g;
     g.E().points = {YEnvelopePoint(0, 0), YEnvelopePoint(0.6, 0.5), YEnvelopePoint(0.8, 0.5), YEnvelopePoint(1, 1)};
-    g.E().points[0].flags |= YEnvelopePoint::EdgeFlag;  // fixed in x
-    g.E().points[3].flags |= YEnvelopePoint::EdgeFlag;
+    g.E().points[0].flags |= YEnvelopePoint::FixedInXFlag;  // fixed in x
+    g.E().points[3].flags |= YEnvelopePoint::FixedInXFlag;
     g.E().points[1].flags |= YEnvelopePoint::SelectedFlag;
     g.E().points[2].flags |= YEnvelopePoint::SelectedFlag;
     const double gap = 0.2;
@@ -273,7 +273,7 @@ TEST(YEnvelopeGraph, PaintsTheFilledCurveAndColoursPointsByState)
     Fixture f;
     f.E().points = {YEnvelopePoint(0, 0.25), YEnvelopePoint(0.5, 0.75), YEnvelopePoint(1, 0.25)};
     f.E().points[1].flags |= YEnvelopePoint::SelectedFlag;
-    f.E().points[2].flags |= YEnvelopePoint::FixedXFlag;  // locked
+    f.E().points[2].flags |= YEnvelopePoint::LockedPointFlag;  // locked
     YBitmap bitmap(446, 222);
     bitmap.Fill(0xFF000000u);
     f.graph.Paint(bitmap, f.area, YColor(0xFF4080FFu));

@@ -1,7 +1,9 @@
 #include "framework/editors/YSharedEnvelope.h"
 
 #include "framework/core/YSynchronizer.h"
+#include "framework/dsp/YEnvelopeXml.h"
 #include "framework/dsp/YSignalGenerator.h"
+#include "framework/io/YXmlItem.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,35 @@ TEST(YSharedEnvelope, DistributingASelectionThatSkipsPointsKeepsXAscending)
     YSharedEnvelope(two, nullptr).Distribute(pair);
     EXPECT_DOUBLE_EQ(two.points[1].x, 0.1);
     EXPECT_DOUBLE_EQ(two.points[3].x, 0.9);
+}
+
+// A loaded "Flags" value may carry the top bit: the edits that follow their
+// points through normalisation neither take that point for one of theirs
+// nor clear its bit.
+TEST(YSharedEnvelope, LoadedTopFlagBitIsNoEditTarget)
+{
+    constexpr uint32_t topBit = 0x80000000u;
+    YEnvelope stored = FivePoints();
+    YXmlItem item;
+    YSerializeEnvelope(stored, item, true);
+    std::vector<YXmlItem*> points;
+    for (int32_t i = 0; i < item.GetSubItemCount(); ++i)
+        if (item.GetSubItem(i)->IsNamed("Point"))
+            points.push_back(item.GetSubItem(i));
+    ASSERT_EQ(points.size(), 5u);
+    points[3]->SetAttributeInt("Flags", static_cast<int32_t>(topBit | YEnvelopePoint::DefaultFlags));
+    YEnvelope e;
+    YSerializeEnvelope(e, item, false);
+    ASSERT_EQ(e.PointCount(), 5);
+    ASSERT_TRUE(e.points[3].flags & topBit);
+
+    std::vector<int32_t> targets{0, 1, 2};
+    YSharedEnvelope(e, nullptr).Distribute(targets);
+    EXPECT_EQ(targets, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(YSharedEnvelope(e, nullptr).InsertPoint(YEnvelopePoint(0.05, 0.5)), 1);
+    EXPECT_TRUE(e.points[4].flags & topBit);
+    for (const YEnvelopePoint& p : e.points)
+        EXPECT_FALSE(p.followed);
 }
 
 TEST(YSharedEnvelope, RandomizeDrawsFromTheFrameworkGenerator)

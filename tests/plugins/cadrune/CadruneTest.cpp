@@ -197,7 +197,7 @@ TEST(Cadrune, BandFilterStaysStableAtAndAboveNyquist)
         Plugin::Biquad limited;
         Plugin::DesignLowPass(limited, 0.49 * rate, 0.0, rate);
         EXPECT_EQ(e.plugin.LowPass().b0, limited.b0);
-        EXPECT_EQ(e.plugin.LowPass().a1, limited.a1);
+        EXPECT_EQ(e.plugin.LowPass().minusA1, limited.minusA1);
     }
     // The defaults written back through a single-precision normalised value
     // keep the band filter off; a real change turns it on.
