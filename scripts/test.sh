@@ -13,13 +13,14 @@ build_preset() {   # build_preset PRESET [cmake --build arguments...]
   local preset=$1; shift
   echo "=== $preset: configure and build ($((SECONDS - start)) s)"
   cmake --preset "$preset" >/dev/null || return
-  cmake --build --preset "$preset" -j "$JOBS" "$@"
+  nice -n "${BUILD_NICENESS:-0}" cmake --build --preset "$preset" -j "$JOBS" "$@"
 }
 # Every test has a time limit (the test presets' 600 s, or its own), so
 # a test that hangs fails by name instead of stalling the run.
 # run_preset PRESET [--target T] [--then-build NEXT] [ctest arguments...]
-# --then-build builds preset NEXT while PRESET's tests run (its output goes
-# to build/NEXT-build.log, shown when the tests end).
+# --then-build builds preset NEXT while PRESET's tests run, at a lower
+# priority so that the tests keep their pace (its output goes to
+# build/NEXT-build.log, shown when the tests end).
 run_preset() {
   local preset=$1; shift
   local target=() next=
@@ -28,7 +29,7 @@ run_preset() {
   build_preset "$preset" "${target[@]}" || return
   local next_job= next_status=0
   if [ -n "$next" ]; then
-    build_preset "$next" > "build/$next-build.log" 2>&1 &
+    BUILD_NICENESS=10 build_preset "$next" > "build/$next-build.log" 2>&1 &
     next_job=$!
   fi
   echo "=== $preset: test ($((SECONDS - start)) s)"
