@@ -19,12 +19,13 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
-# Every build links with lld where it is installed (its MinGW mode for the
-# Windows targets): it links the large test programs several times faster
-# than the default linker.
-find_program(Y_LLD ld.lld)
-if(Y_LLD)
-  add_link_options(-fuse-ld=lld)
+# Native builds link with lld where it is installed: it links the large test
+# programs several times faster than the default linker.
+if(NOT WIN32)
+  find_program(Y_LLD ld.lld)
+  if(Y_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 if(Y_SANITIZE)
