@@ -35,6 +35,7 @@ option(Y_UNIT_TESTS "Build and register the GoogleTest programs" ON)
 # standard headers the tests use most. Y_TEST_PCH OFF (the ThreadSanitizer
 # preset) compiles each test file on its own, which shows a missing include.
 option(Y_TEST_PCH "Precompile the test programs' common headers" ON)
+include(${CMAKE_CURRENT_LIST_DIR}/YTestUnity.cmake)
 # Test code needs no more than -O1 in the optimised builds: the code under test
 # keeps the build's own flags.
 set(Y_TEST_OPTIMISE)
@@ -62,6 +63,7 @@ function(y_test name)
   target_link_libraries(${name} PRIVATE ${Y_LIBS} ${Y_GTEST_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${Y_TEST_OPTIMISE})
+  y_test_unity(${name})
   if(NOT Y_UNIT_TESTS)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
     return()

@@ -9,25 +9,47 @@ start=$SECONDS
 scripts/setup.sh
 JOBS=${JOBS:-$(nproc)}
 
+build_preset() {   # build_preset PRESET [cmake --build arguments...]
+  local preset=$1; shift
+  echo "=== $preset: configure and build ($((SECONDS - start)) s)"
+  cmake --preset "$preset" >/dev/null || return
+  nice -n "${BUILD_NICENESS:-0}" cmake --build --preset "$preset" -j "$JOBS" "$@"
+}
 # Every test has a time limit (the test presets' 600 s, or its own), so
 # a test that hangs fails by name instead of stalling the run.
-run_preset() {   # run_preset PRESET [--target T] [ctest arguments...]
+# run_preset PRESET [--target T] [--then-build NEXT] [ctest arguments...]
+# --then-build builds preset NEXT while PRESET's tests run, at a lower
+# priority so that the tests keep their pace (its output goes to
+# build/NEXT-build.log, shown when the tests end).
+run_preset() {
   local preset=$1; shift
-  local target=()
+  local target=() next=
   if [ "${1:-}" = --target ]; then target=(--target "$2"); shift 2; fi
-  echo "=== $preset: configure and build ($((SECONDS - start)) s)"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$JOBS" "${target[@]}"
+  if [ "${1:-}" = --then-build ]; then next=$2; shift 2; fi
+  build_preset "$preset" "${target[@]}" || return
+  local next_job= next_status=0
+  if [ -n "$next" ]; then
+    BUILD_NICENESS=10 build_preset "$next" > "build/$next-build.log" 2>&1 &
+    next_job=$!
+  fi
   echo "=== $preset: test ($((SECONDS - start)) s)"
-  ctest --preset "$preset" -j "$JOBS" "$@"
+  local status=0
+  ctest --preset "$preset" -j "$JOBS" "$@" || status=$?
   echo "=== $preset: done ($((SECONDS - start)) s)"
+  if [ -n "$next_job" ]; then
+    wait "$next_job" || next_status=$?
+    cat "build/$next-build.log"
+    [ "$next_status" -eq 0 ] || { echo "=== $next: build failed"; return "$next_status"; }
+  fi
+  return "$status"
 }
 
 # The Windows builds and their Wine runs wait mostly on Wine, so they run
-# beside the native presets; their log is shown when they end.
+# beside the native presets (the x64 build beside the x86 Wine run); their
+# log is shown when they end.
 mkdir -p build
 windows_log=build/windows-presets.log
-( run_preset windows-x86 && run_preset windows-x64 ) > "$windows_log" 2>&1 &
+( run_preset windows-x86 --then-build windows-x64 && run_preset windows-x64 ) > "$windows_log" 2>&1 &
 windows=$!
 trap 'kill "$windows" 2>/dev/null || true' EXIT
 run_preset linux
