@@ -35,6 +35,9 @@ public:
     static constexpr int32_t MarginBottomAxis = 17;
     static constexpr int32_t MarginPlain = 5;
     static constexpr double MinimumZoom = 1e-8;
+    // Style units: the width of a graph's curve and the size of its handles.
+    static constexpr int32_t CurveWidth = 2;
+    static constexpr int32_t HandleSize = 10;
 
     using ValueText = std::function<YString(double)>;
 
@@ -43,6 +46,10 @@ public:
     void Place(const YRect& content);
     // A margin at the area's scale.
     int32_t Margin(int32_t margin) const { return static_cast<int32_t>(margin * marginScale + 0.5); }
+    // The curve width in pixels at the area's scale.
+    double CurvePixels() const { return CurveWidth * marginScale; }
+    // A handle's radius in whole pixels at the area's scale.
+    int32_t HandleRadius() const { return Margin(HandleSize / 2); }
     int32_t LeftMargin() const { return Margin((flags & LeftAxis) ? MarginAxis : MarginPlain); }
     int32_t RightMargin() const { return Margin((flags & RightAxis) ? MarginAxis : MarginPlain); }
     int32_t BottomMargin() const { return Margin((flags & BottomAxis) ? MarginBottomAxis : MarginPlain); }

@@ -9,7 +9,15 @@
 #include <vector>
 
 class YGlyphSource;
+class YStyle;
 class YZoomer;
+
+// A style's main colour 1 in its accent role, opaque, at full brightness
+// on a dark well (as the skin tints its accent parts), then moved in
+// brightness (and on a dark well in saturation) until it reads on the well:
+// contrast at least 4.5:1, so that it keeps 3:1 drawn at three quarters.
+// Alpha 0 without a style that has main colours.
+YColor YGraphAccent(YStyle* style, uint32_t well);
 
 // The control that shows graphs over one value area: the area's axes and
 // grid, the graphs (later-added ones below earlier ones, foreground graphs
@@ -52,8 +60,10 @@ public:
     void LoadState(YXmlItem& element) override;
 
     // Paints into a picture of the control's size (the control's paint blits
-    // it); the style colour and the label font come from the drawer.
-    void PaintTo(YBitmap& picture, YColor style, YGlyphSource* font);
+    // it); the style colour and the label font come from the drawer. Graphs
+    // without their own colour are painted in the accent (alpha 0: in the
+    // style colour); axes, hints and the zoom rectangle in the style colour.
+    void PaintTo(YBitmap& picture, YColor style, YGlyphSource* font, YColor accent = YColor());
 
     // The style's size factor for the area's margins (1 without a style).
     double MarginScale() const;

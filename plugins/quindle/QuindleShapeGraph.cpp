@@ -582,6 +582,7 @@ void QuindleResponseGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colou
     YFunctionGraphStyle style;
     const double span = map.yMaximum - map.yMinimum;
     style.baseLine = (0.0 - map.yMinimum) / span;
+    style.width = area.CurvePixels();
     const double xSpan = map.xMaximum - map.xMinimum;
     bool failed = false;
     // The columns are evaluated first: a division by zero ends the paint.
