@@ -146,11 +146,32 @@ private:
     // high (in the font) keep a gap between them.
     int32_t LabelStepX(YGlyphSource& font, double low, double high) const;
     int32_t LabelStepY(YGlyphSource& font) const;
+    // One linear axis from low to high: labels at both ends and at the
+    // multiples of YRoundAxisStep between them (left out where they would
+    // come near an end label), major lines at the multiples and minor lines
+    // at their subdivisions, placed by the graphs' own mapping.
+    struct LinearAxis
+    {
+        bool horizontal = true;
+        double low = 0, high = 1;
+        int32_t spacing = 1;  // the fewest pixels between labels
+        int32_t subdivisions = 1;
+        const YRect* labels = nullptr;  // null: lines only
+        uint32_t textFlags = 0;         // added to each label's placement
+        YString (YGraphArea::*text)(double) const = &YGraphArea::TextX;
+    };
+    void PaintLinearAxis(YBitmap& bitmap, YGlyphSource& font, const LinearAxis& axis, uint32_t text, uint32_t major,
+                         uint32_t minor);
 
     YRect mContent, mGraph, mFrame, mOverlay;
     std::vector<double> mGridX, mGridY;
     bool mSortedX = false, mSortedY = false;
 };
+
+// The step of a linear axis's labels: 1, 2 or 5 times a power of ten, the
+// smallest that keeps labels of a span over pixels at least spacing pixels
+// apart; 0 for an empty span or no pixels.
+double YRoundAxisStep(double span, int32_t pixels, int32_t spacing);
 
 // The default value text: the normalised value as a percentage, two
 // decimals below 0.01 in magnitude, else one.
