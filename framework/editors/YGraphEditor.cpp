@@ -38,6 +38,7 @@ bool InRect(const YRect& r, int32_t x, int32_t y)
 YGraphEditor::YGraphEditor(YControl* parent, const YString& identifier) : YControl(parent, identifier)
 {
     auto* corner = new YLayoutCorner(this);
+    mCorner = corner;
     constexpr int32_t buttons = YZoomer::ZoomInButton | YZoomer::ZoomOutButton | YZoomer::ZoomDefaultButton;
     mZoomerX = new YZoomer(this, "ZoomerX", YZoomer::Horizontal, 0, 1, buttons, YGraphArea::MinimumZoom);
     mZoomerY = new YZoomer(this, "ZoomerY", YZoomer::Vertical, 0, 1, buttons, YGraphArea::MinimumZoom);
@@ -53,6 +54,22 @@ double YGraphEditor::MarginScale() const
 {
     YStyle* style = YWidgetStyleOf(*this);
     return style != nullptr ? style->ScaleX(kScaleProbe) / double(kScaleProbe) : 1.0;
+}
+
+int32_t YGraphEditor::GraphRightInset()
+{
+    YGraphArea probe = mArea;
+    probe.marginScale = MarginScale();
+    int32_t zoomer = 0;
+    if (probe.flags & YGraphArea::ZoomY) {
+        // OnPlaced: the graph's content ends left of the zoomer, which the
+        // corner layout makes its edge's measured thickness wide, inside the
+        // editor's frame (its width known once the zoomer was placed).
+        const int32_t placedRight = mZoomerY->GetPosX() + mZoomerY->GetCurrentWidth();
+        const int32_t frame = mZoomerY->GetCurrentWidth() > 0 ? std::max(0, GetCurrentWidth() - placedRight) : 0;
+        zoomer = frame + mCorner->MeasureEdges(this).right;
+    }
+    return zoomer + probe.RightMargin();
 }
 
 void YGraphEditor::AddGraph(YGraph* graph, bool takeRanges)

@@ -9,6 +9,7 @@
 #include <vector>
 
 class YGlyphSource;
+class YLayoutCorner;
 class YStyle;
 class YZoomer;
 
@@ -67,6 +68,12 @@ public:
 
     // The style's size factor for the area's margins (1 without a style).
     double MarginScale() const;
+    // The pixels from the editor's right edge to its graph rectangle's right
+    // column as the editor places itself with the current style (the
+    // vertical zoomer's room measured, not taken from its last placing; the
+    // frame outside it from its last placing), so that controls beside the
+    // editor can line up with the graph.
+    int32_t GraphRightInset();
 
     // Pointer position for the readout (relative to the control).
     int32_t mouseX = -1, mouseY = -1;
@@ -82,6 +89,7 @@ private:
     std::vector<YGraph*> mGraphs;
     YZoomer* mZoomerX = nullptr;
     YZoomer* mZoomerY = nullptr;
+    YLayoutCorner* mCorner = nullptr;
     YBitmap mPicture;
     bool mRectangleDrag = false;
     bool mPanDrag = false;
