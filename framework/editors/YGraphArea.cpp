@@ -224,6 +224,7 @@ void YGraphArea::PaintAxes(YBitmap& bitmap, YColor style, YGlyphSource& font)
     }
     mGridX.clear();
     mGridY.clear();
+    mLabelBoxes.clear();
     mSortedX = mSortedY = false;
     PaintHorizontal(bitmap, font, c, major, minor);
     PaintVertical(bitmap, font, c, major, minor);
@@ -354,6 +355,22 @@ void YGraphArea::PaintRight(YBitmap& bitmap, YGlyphSource& font, uint32_t c)
     axis.labels = &labels;
     axis.text = &YGraphArea::TextRight;
     PaintLinearAxis(bitmap, font, axis, c, 0, 0);
+}
+
+bool YLabelBoxesMeet(const YRect& a, const YRect& b)
+{
+    return a.left <= b.right + 1 && b.left <= a.right + 1 && a.top <= b.bottom + 1 && b.top <= a.bottom + 1;
+}
+
+bool YGraphArea::TakeLabelBox(const YRect& box)
+{
+    for (const YRect& taken : mLabelBoxes)
+        if (YLabelBoxesMeet(box, taken))
+            return false;
+    // A paint holds few labels; the list stays bounded by the graphs' own
+    // label limits.
+    mLabelBoxes.push_back(box);
+    return true;
 }
 
 double YRoundAxisStep(double span, int32_t pixels, int32_t spacing)

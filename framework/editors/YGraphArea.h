@@ -92,6 +92,10 @@ public:
     void DrawHint(YBitmap& bitmap, YGlyphSource& font, const YString& text, YColor colour, YColor style,
                   int32_t mouseX, int32_t mouseY) const;
 
+    // Label boxes graphs drew in this paint (cleared with the axes): a
+    // graph leaves out a label whose box would meet one of them (with a
+    // pixel between). True when the box was free and is now taken.
+    bool TakeLabelBox(const YRect& box);
     // Graphs set a hint while painting; the editor draws it after them.
     void SetHint(const YString& text, YColor colour)
     {
@@ -164,9 +168,13 @@ private:
                          uint32_t minor);
 
     YRect mContent, mGraph, mFrame, mOverlay;
+    std::vector<YRect> mLabelBoxes;
     std::vector<double> mGridX, mGridY;
     bool mSortedX = false, mSortedY = false;
 };
+
+// Whether two label boxes meet or come within a pixel of each other.
+bool YLabelBoxesMeet(const YRect& a, const YRect& b);
 
 // The step of a linear axis's labels: 1, 2 or 5 times a power of ten, the
 // smallest that keeps labels of a span over pixels at least spacing pixels
