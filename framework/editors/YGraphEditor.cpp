@@ -25,7 +25,6 @@ constexpr int32_t kSelectionFill = 60;  // alpha of the zoom rectangle's fill
 constexpr int32_t kDefaultExtraWidth = 96;
 constexpr int32_t kDefaultExtraHeight = 126;
 constexpr int32_t kScaleProbe = 1000;  // style units whose pixels give the size factor
-constexpr double kAccentContrast = 4.5;
 constexpr uint32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 
 bool InRect(const YRect& r, int32_t x, int32_t y)
@@ -162,39 +161,6 @@ void YGraphEditor::OnPlaced()
     ApplyView();
 }
 
-YColor YGraphAccent(YStyle* style, uint32_t well)
-{
-    auto* base = dynamic_cast<YBaseStyle*>(style);
-    if (base == nullptr)
-        return YColor();
-    YColor accent = YTexturedStyle::AccentRoleColour(base->mainColors[1]);
-    accent.value |= 0xFF000000u;
-    well |= 0xFF000000u;
-    uint32_t hue = 0, saturation = 0, value = 0;
-    accent.GetHSV(hue, saturation, value);
-    const bool lighter = YContrastRatio(0xFFFFFFFFu, well) >= YContrastRatio(0xFF000000u, well);
-    // The skin tints its accent parts at full brightness on a dark ground:
-    // the curves start there too, then move until they read.
-    if (lighter) {
-        value = 255;
-        accent.SetHSV(hue, saturation, value);
-        accent.value |= 0xFF000000u;
-    }
-    while (YContrastRatio(accent.value, well) < kAccentContrast) {
-        if (lighter ? value >= 255 : value == 0) {
-            // Out of brightness: lighter still by losing saturation.
-            if (!lighter || saturation == 0)
-                break;
-            saturation = saturation > 16 ? saturation - 16 : 0;
-        } else {
-            value = lighter ? std::min<uint32_t>(255, value + 8) : (value > 8 ? value - 8 : 0);
-        }
-        accent.SetHSV(hue, saturation, value);
-        accent.value |= 0xFF000000u;
-    }
-    return accent;
-}
-
 void YGraphEditor::PaintTo(YBitmap& picture, YColor style, YGlyphSource* font, YColor accent)
 {
     const YColor curves = accent.Alpha() != 0 ? accent : style;
@@ -249,7 +215,7 @@ void YGraphEditor::PaintContent(YDrawer& drawer)
     mPicture.FillRectPlain(0, 0, w - 1, h - 1, drawer.GetStdColor(kStyleWell) | 0xFF000000u);
     const uint32_t well = drawer.GetStdColor(kStyleWell);
     PaintTo(mPicture, YColor(drawer.GetStdColor(kStyleShape)), drawer.GetStdFont(kLabelFont),
-            YGraphAccent(YWidgetStyleOf(*this), well));
+            YTexturedStyle::AccentOnGround(YWidgetStyleOf(*this), well));
     // The system's blending copy of the picture holds the last frame.
     mPicture.DropAlphaBitmap();
     drawer.BitBlt(YRect{0, 0, w - 1, h - 1}, mPicture, 0, 0, 255, YColorOp::Alphablend);
@@ -471,7 +437,7 @@ void YGraph::YOverlayPainter::PaintContent(YDrawer& drawer)
         mPicture.TakeOver(fresh);
     }
     mPicture.FillRectPlain(overlay.left, overlay.top, overlay.right, overlay.bottom, 0);
-    const YColor accent = YGraphAccent(YWidgetStyleOf(mEditor), drawer.GetStdColor(kStyleWell));
+    const YColor accent = YTexturedStyle::AccentOnGround(YWidgetStyleOf(mEditor), drawer.GetStdColor(kStyleWell));
     const YColor style(drawer.GetStdColor(kStyleShape));
     mGraph.Paint(mPicture, mEditor.Area(), mGraph.ColourFor(accent.Alpha() != 0 ? accent : style));
     mPicture.DropAlphaBitmap();

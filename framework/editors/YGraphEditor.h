@@ -13,13 +13,6 @@ class YLayoutCorner;
 class YStyle;
 class YZoomer;
 
-// A style's main colour 1 in its accent role, opaque, at full brightness
-// on a dark well (as the skin tints its accent parts), then moved in
-// brightness (and on a dark well in saturation) until it reads on the well:
-// contrast at least 4.5:1, so that it keeps 3:1 drawn at three quarters.
-// Alpha 0 without a style that has main colours.
-YColor YGraphAccent(YStyle* style, uint32_t well);
-
 // The control that shows graphs over one value area: the area's axes and
 // grid, the graphs (later-added ones below earlier ones, foreground graphs
 // above all), the hint a graph set or the readout, and the zoom rectangle.

@@ -111,7 +111,7 @@ TEST(YGraphCurve, AccentReadsOnTheWellInTheMainColoursHue)
     for (const Case& c : cases) {
         YTexturedStyle style;
         style.mainColors[1] = YColor(c.main);
-        const YColor accent = YGraphAccent(&style, c.well);
+        const YColor accent = YTexturedStyle::AccentOnGround(&style, c.well);
         EXPECT_EQ(accent.Alpha(), 255u);
         EXPECT_GE(YContrastRatio(accent.value, c.well), 4.5) << std::hex << c.main;
         uint32_t h0 = 0, s0 = 0, v0 = 0, h1 = 0, s1 = 0, v1 = 0;
@@ -121,7 +121,7 @@ TEST(YGraphCurve, AccentReadsOnTheWellInTheMainColoursHue)
             EXPECT_LE(std::min((h0 - h1) & 0xFFu, (h1 - h0) & 0xFFu), 2u) << std::hex << c.main;
         }
     }
-    EXPECT_EQ(YGraphAccent(nullptr, 0xFF15171Au).Alpha(), 0u);
+    EXPECT_EQ(YTexturedStyle::AccentOnGround(nullptr, 0xFF15171Au).Alpha(), 0u);
 }
 
 class GraphAccentTest : public WidgetTest
@@ -148,7 +148,7 @@ TEST_F(GraphAccentTest, CurvesWithoutTheirOwnColourAreDrawnInTheAccent)
     YDrawer drawer(&base, editor->GetWindowX(), editor->GetWindowY());
     drawer.SetClipRect(YRect{0, 0, editor->GetCurrentWidth() - 1, editor->GetCurrentHeight() - 1});
     const uint32_t well = drawer.GetStdColor(4) | 0xFF000000u;
-    const YColor accent = YGraphAccent(style, well);
+    const YColor accent = YTexturedStyle::AccentOnGround(style, well);
     editor->PaintContent(drawer);
     const YRect& g = editor->Area().GraphRect();
     const int32_t x = editor->GetWindowX() + (g.left + g.right) / 2;
