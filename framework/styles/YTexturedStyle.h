@@ -44,7 +44,8 @@ public:
     // on a dark ground (as the skin tints its accent parts), then moved in
     // brightness (and on a dark ground in saturation) until it reads there:
     // contrast at least AccentContrast, so that it keeps 3:1 drawn at three
-    // quarters. Alpha 0 without a style that has main colours.
+    // quarters. Alpha 0 without a style, or when main colour 1 is
+    // transparent (never set).
     static constexpr double AccentContrast = 4.5;
     static YColor AccentOnGround(YStyle* style, uint32_t ground);
     // Style units: the shortest track a slider keeps beside its value box.

@@ -124,7 +124,7 @@ YColor YTexturedStyle::AccentRoleColour(const YColor& main)
 YColor YTexturedStyle::AccentOnGround(YStyle* style, uint32_t ground)
 {
     auto* base = dynamic_cast<YBaseStyle*>(style);
-    if (base == nullptr)
+    if (base == nullptr || base->mainColors[1].Alpha() == 0)
         return YColor();
     YColor accent = YTexturedStyle::AccentRoleColour(base->mainColors[1]);
     accent.value |= 0xFF000000u;

@@ -267,6 +267,10 @@ TEST_F(PianoTest, TheScrollBarSpansTheOctaves)
 
 TEST_F(PianoTest, OctaveLabelsAndKeyColours)
 {
+    // A product's main colour 1, so the style has an accent.
+    auto* textured = dynamic_cast<YTexturedStyle*>(windows->Style());
+    ASSERT_NE(textured, nullptr);
+    textured->mainColors[1] = YColor(0xFF2060F0u);
     YPiano* piano = Make(false, 1200);
     piano->SetScrollPosition(0);
     bool highlights[120] = {};
