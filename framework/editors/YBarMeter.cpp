@@ -37,9 +37,21 @@ void YBarMeter::RangeColor::Draw(YBarMeter& meter, YDrawer& drawer)
 
 void YBarMeter::Range2Colors::Draw(YBarMeter& meter, YDrawer& drawer)
 {
-    meter.DrawRange(drawer, from, std::min(to, split), StyleOrFixed(drawer, colorIndex1, colour1));
+    const double low = std::min(middleFrom, split);
+    meter.DrawRange(drawer, from, std::min(to, low), StyleOrFixed(drawer, colorIndex1, colour1));
+    if (low < split && low < to)
+        meter.DrawRange(drawer, std::max(from, low), std::min(to, split), middle.value);
     if (split < to)
         meter.DrawRange(drawer, std::max(from, split), to, StyleOrFixed(drawer, colorIndex2, colour2));
+}
+
+void YBarMeter::Range2Colors::SetLevelZones(double amberStart, double warningStart)
+{
+    colour1 = YColor{GoodColour};
+    middle = YColor{AmberColour};
+    colour2 = YColor{WarningColour};
+    middleFrom = amberStart;
+    split = warningStart;
 }
 
 YBarMeter::YBarMeter(YControl* parent, const YString& identifier, bool withValueButton, bool horizontal)

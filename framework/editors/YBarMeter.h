@@ -55,16 +55,28 @@ public:
         YColor colour{0};
     };
 
-    // The part of the span above the split in the second colour.
+    // The part of the span above the split in the second colour; with a
+    // middle zone, the part from its start up to the split in its colour.
     class Range2Colors : public RangeBase
     {
     public:
+        // A level meter's zones, 0xAARRGGBB whatever the style.
+        static constexpr uint32_t GoodColour = 0xFF46A758u;
+        static constexpr uint32_t AmberColour = 0xFFE8A33Du;
+        static constexpr uint32_t WarningColour = 0xFFE5484Du;
+
         void Draw(YBarMeter& meter, YDrawer& drawer) override;
+        // Green below amberStart, amber up to warningStart, the warning red
+        // above it (scale positions).
+        void SetLevelZones(double amberStart, double warningStart);
         int32_t colorIndex1 = 1;
         int32_t colorIndex2 = 5;
         YColor colour1{0};
         YColor colour2{0};
         double split = 0.5;
+        // The middle zone's start (none while it is not below the split).
+        double middleFrom = 2;
+        YColor middle{0};
     };
 
     // With the value button, a borderless "text" button beside (horizontal)

@@ -21,7 +21,7 @@ using enum YEnvelopePoint::Flag;
 // Point flags by their meaning in the graph.
 
 constexpr int32_t kPointReach = 5;
-constexpr int32_t kHandleReach = 4;
+constexpr int32_t kHandleReach = YGraphArea::HandleSize / 2;
 constexpr int32_t kSegmentReach = 2;
 constexpr int32_t kControllerRow = 5;
 constexpr int32_t kControllerColumn = 8;
@@ -184,7 +184,7 @@ int32_t YEnvelopeGraph::GetPointAt(int32_t column, int32_t row)
     for (int32_t i = 0; i < mEnvelope->PointCount(); ++i) {
         const int32_t px = Truncated(Column(points[i].x));
         const int32_t py = Truncated(Row(points[i].y));
-        if (std::abs(column - px) <= kPointReach && std::abs(row - py) <= kPointReach)
+        if (std::abs(column - px) <= Mark(kPointReach) && std::abs(row - py) <= Mark(kPointReach))
             return i;
     }
     return -1;
@@ -390,6 +390,9 @@ void YEnvelopeGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)
     }
     bitmap.SetClipRect(frame);
     const bool interactive = (flags & Enabled) != 0;
+    // Each segment's columns become one stroke of the curve width.
+    std::vector<YPointF> line;
+    const double width = area.CurvePixels();
     for (int32_t s = 0; s + 1 < snapshot.PointCount(); ++s) {
         const YEnvelopePoint& p = snapshot.points[s];
         const YEnvelopePoint& q = snapshot.points[s + 1];
@@ -398,16 +401,13 @@ void YEnvelopeGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)
             continue;
         ca = std::clamp(ca, x0, x1);
         cb = std::clamp(cb, x0, x1);
-        double previousX = ca;
-        double previousY = interactive ? Row(p.y) : rowOf(samples[ca - x0]);
-        for (int32_t c = ca; c <= cb; ++c) {
-            const double y = rowOf(samples[c - x0]);
-            bitmap.DrawLineSubpixel<YColorOp::Alphablend>(previousX, previousY, c, y, k78);
-            previousX = c;
-            previousY = y;
-        }
+        line.clear();
+        line.push_back(YPointF{static_cast<double>(ca), interactive ? Row(p.y) : rowOf(samples[ca - x0])});
+        for (int32_t c = ca; c <= cb; ++c)
+            line.push_back(YPointF{static_cast<double>(c), rowOf(samples[c - x0])});
         if (interactive)
-            bitmap.DrawLineSubpixel<YColorOp::Alphablend>(previousX, previousY, Nearest(Column(q.x)), Row(q.y), k78);
+            line.push_back(YPointF{static_cast<double>(Nearest(Column(q.x))), Row(q.y)});
+        bitmap.StrokePolyline<YColorOp::Alphablend>(line.data(), static_cast<int32_t>(line.size()), width, k78);
     }
     if (interactive && !snapshot.DrawingMode)
         PaintHandles(bitmap, area, snapshot, k78);
@@ -446,7 +446,7 @@ void YEnvelopeGraph::PaintHandles(YBitmap& bitmap, YGraphArea& area, const YEnve
         const bool inBand = band && p.x >= sx0 - 1e-50 && p.x <= sx1 + 1e-50 && p.y >= sy0 - 1e-50 &&
                             p.y <= sy1 + 1e-50;
         const uint32_t dot = p.Has(SelectedFlag) || inBand ? 0xFF00FF00u : p.Has(LockedPointFlag) ? 0xFFFF0000u : k78;
-        bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{px, py}, Mark(2), dot);
+        bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{px, py}, area.HandleRadius(), dot);
     }
     bitmap.SetClipRect(area.FrameRect());
     YColor handle(k78);
@@ -459,8 +459,8 @@ void YEnvelopeGraph::PaintHandles(YBitmap& bitmap, YGraphArea& area, const YEnve
         double x = 0, y = 0;
         ComputeCurvatureHandle(e, mComputer, i, x, y);
         const YPoint at{Truncated(Column(x)), Truncated(Row(y))};
-        bitmap.FillCircleAA<YColorOp::Alphablend>(at, Mark(3), handle.value);
-        bitmap.CircleAA<YColorOp::Alphablend>(at, Mark(3), k78);
+        bitmap.FillCircleAA<YColorOp::Alphablend>(at, area.HandleRadius(), handle.value);
+        bitmap.CircleAA<YColorOp::Alphablend>(at, area.HandleRadius(), k78);
     }
 }
 

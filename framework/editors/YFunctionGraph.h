@@ -31,7 +31,9 @@ public:
         YGraphMapping mapping;
         mapping.Set(area.view, rect);
         bitmap.SetClipRect(rect);
-        YPaintFunctionGraph(bitmap, mapping, rect, colour, style,
+        YFunctionGraphStyle look = style;
+        look.width = area.CurvePixels();
+        YPaintFunctionGraph(bitmap, mapping, rect, colour, look,
                             [this](double u) { return std::clamp(source.Value(u), 0.0, 1.0); });
         bitmap.ResetClipRect();
     }

@@ -224,6 +224,7 @@ void YGraphArea::PaintAxes(YBitmap& bitmap, YColor style, YGlyphSource& font)
     }
     mGridX.clear();
     mGridY.clear();
+    mLabelBoxes.clear();
     mSortedX = mSortedY = false;
     PaintHorizontal(bitmap, font, c, major, minor);
     PaintVertical(bitmap, font, c, major, minor);
@@ -303,27 +304,13 @@ void YGraphArea::PaintHorizontal(YBitmap& bitmap, YGlyphSource& font, uint32_t c
                           YAxisHorizontal, (flags & BottomAxis) != 0, YTextSingleLine | YTextVCenter, c, major, minor);
         return;
     }
-    const int32_t width = mGraph.right - mGraph.left + 1;
-    const double start = xMinimum + (xMaximum - xMinimum) * view.xStart;
-    const double end = xMinimum + (xMaximum - xMinimum) * view.xEnd;
-    const int32_t stepX = LabelStepX(font, start, end), stepY = LabelStepY(font);
-    if (flags & BottomAxis) {
-        Text(bitmap, labels, TextX(start), font, YTextSingleLine | YTextVCenter, c);
-        Text(bitmap, labels, TextX(end), font, YTextSingleLine | YTextVCenter | YTextRight, c);
-        const int32_t n = width / stepX;
-        const int32_t half = Margin(kLinearLabelWidth) / 2;
-        for (int32_t k = 1; k < n; ++k) {
-            const int32_t centre = mGraph.left + k * width / n;
-            const YRect box{centre - half, labels.top, centre + half, labels.bottom};
-            Text(bitmap, box, TextX(start + k * (end - start) / n), font,
-                 YTextSingleLine | YTextVCenter | YTextCenter, c);
-        }
-    }
-    const int32_t g = std::max(1, stepX / stepY);
-    const int32_t m = (width / stepX) * g * xSubdivisions;
-    for (int32_t j = 1; m > 1 && j < m; ++j)
-        VerticalLine(bitmap, mGraph.left + j * width / m, mGraph.top, mGraph.bottom,
-                     j % xSubdivisions == 0 ? major : minor);
+    LinearAxis axis;
+    axis.low = xMinimum + (xMaximum - xMinimum) * view.xStart;
+    axis.high = xMinimum + (xMaximum - xMinimum) * view.xEnd;
+    axis.spacing = LabelStepX(font, axis.low, axis.high);
+    axis.subdivisions = xSubdivisions;
+    axis.labels = (flags & BottomAxis) ? &labels : nullptr;
+    PaintLinearAxis(bitmap, font, axis, c, major, minor);
 }
 
 void YGraphArea::PaintVertical(YBitmap& bitmap, YGlyphSource& font, uint32_t c, uint32_t major, uint32_t minor)
@@ -334,29 +321,16 @@ void YGraphArea::PaintVertical(YBitmap& bitmap, YGlyphSource& font, uint32_t c, 
                           YAxisVertical, true, YTextSingleLine | YTextVCenter | YTextRight, c, major, minor);
         return;
     }
-    const int32_t height = mGraph.bottom - mGraph.top + 1;
-    const int32_t stepX = LabelStepX(font, xMinimum + (xMaximum - xMinimum) * view.xStart,
-                                     xMinimum + (xMaximum - xMinimum) * view.xEnd);
-    const int32_t stepY = LabelStepY(font);
-    if (flags & LeftAxis) {
-        const double bottom = yMinimum + (yMaximum - yMinimum) * view.yStart;
-        const double top = yMinimum + (yMaximum - yMinimum) * view.yEnd;
-        Text(bitmap, labels, TextY(bottom), font, YTextSingleLine | YTextBottom | YTextRight, c);
-        Text(bitmap, labels, TextY(top), font, YTextSingleLine | YTextRight, c);
-        const int32_t n = height / stepY;
-        const int32_t half = std::max(Margin(kLinearLabelHeight), font.LineHeight()) / 2;
-        for (int32_t k = 1; k < n; ++k) {
-            const int32_t centre = mGraph.bottom - k * height / n;
-            const YRect box{labels.left, centre - half, labels.right, centre + half};
-            Text(bitmap, box, TextY(bottom + k * (top - bottom) / n), font,
-                 YTextSingleLine | YTextVCenter | YTextRight, c);
-        }
-    }
-    const int32_t g = std::max(1, stepY / stepX);
-    const int32_t m = (height / stepY) * g * ySubdivisions;
-    for (int32_t j = 1; m > 1 && j < m; ++j)
-        HorizontalLine(bitmap, mGraph.bottom - j * height / m, mGraph.left, mGraph.right,
-                       j % ySubdivisions == 0 ? major : minor);
+    LinearAxis axis;
+    axis.horizontal = false;
+    axis.low = yMinimum + (yMaximum - yMinimum) * view.yStart;
+    axis.high = yMinimum + (yMaximum - yMinimum) * view.yEnd;
+    axis.spacing = LabelStepY(font);
+    axis.subdivisions = ySubdivisions;
+    axis.labels = (flags & LeftAxis) ? &labels : nullptr;
+    axis.textFlags = YTextRight;
+    axis.text = &YGraphArea::TextY;
+    PaintLinearAxis(bitmap, font, axis, c, major, minor);
 }
 
 void YGraphArea::PaintRight(YBitmap& bitmap, YGlyphSource& font, uint32_t c)
@@ -373,17 +347,118 @@ void YGraphArea::PaintRight(YBitmap& bitmap, YGlyphSource& font, uint32_t c)
     }
     if (!(flags & RightAxis))
         return;
-    const int32_t height = mGraph.bottom - mGraph.top + 1;
-    const double bottom = rightMinimum + (rightMaximum - rightMinimum) * view.yStart;
-    const double top = rightMinimum + (rightMaximum - rightMinimum) * view.yEnd;
-    Text(bitmap, labels, TextRight(bottom), font, YTextSingleLine | YTextBottom, c);
-    Text(bitmap, labels, TextRight(top), font, YTextSingleLine, c);
-    const int32_t n = height / LabelStepY(font);
-    const int32_t half = std::max(Margin(kLinearLabelHeight), font.LineHeight()) / 2;
-    for (int32_t k = 1; k < n; ++k) {
-        const int32_t centre = mGraph.bottom - k * height / n;
-        const YRect box{labels.left, centre - half, labels.right, centre + half};
-        Text(bitmap, box, TextRight(bottom + k * (top - bottom) / n), font, YTextSingleLine | YTextVCenter, c);
+    LinearAxis axis;
+    axis.horizontal = false;
+    axis.low = rightMinimum + (rightMaximum - rightMinimum) * view.yStart;
+    axis.high = rightMinimum + (rightMaximum - rightMinimum) * view.yEnd;
+    axis.spacing = LabelStepY(font);
+    axis.labels = &labels;
+    axis.text = &YGraphArea::TextRight;
+    PaintLinearAxis(bitmap, font, axis, c, 0, 0);
+}
+
+bool YLabelBoxesMeet(const YRect& a, const YRect& b)
+{
+    return a.left <= b.right + 1 && b.left <= a.right + 1 && a.top <= b.bottom + 1 && b.top <= a.bottom + 1;
+}
+
+bool YGraphArea::TakeLabelBox(const YRect& box)
+{
+    for (const YRect& taken : mLabelBoxes)
+        if (YLabelBoxesMeet(box, taken))
+            return false;
+    // A paint holds few labels; the list stays bounded by the graphs' own
+    // label limits.
+    mLabelBoxes.push_back(box);
+    return true;
+}
+
+double YRoundAxisStep(double span, int32_t pixels, int32_t spacing)
+{
+    if (!(span > 0) || !std::isfinite(span) || pixels <= 0)
+        return 0;
+    const double least = span * std::max(spacing, 1) / pixels;
+    const double power = std::pow(10.0, std::floor(std::log10(least)));
+    for (const double m : {1.0, 2.0, 5.0})
+        if (m * power >= least * (1 - 1e-9))
+            return m * power;
+    return 10 * power;
+}
+
+void YGraphArea::PaintLinearAxis(YBitmap& bitmap, YGlyphSource& font, const LinearAxis& axis, uint32_t c,
+                                 uint32_t major, uint32_t minor)
+{
+    const bool horizontal = axis.horizontal;
+    const double span = axis.high - axis.low;
+    const int32_t first = horizontal ? mGraph.left : mGraph.bottom;
+    const int32_t length = horizontal ? mGraph.right - mGraph.left : mGraph.top - mGraph.bottom;
+    const int32_t pixels = std::abs(length) + 1;
+    // The graphs' mapping: the view's ends on the rectangle's edges.
+    const auto pixelOf = [&](double v) { return first + (v - axis.low) / span * length; };
+    const auto text = [&](double v) { return (this->*axis.text)(v); };
+    const double step = YRoundAxisStep(span, pixels, axis.spacing);
+    if (step <= 0)
+        return;
+    // Index range of the multiples strictly inside the view; a view far
+    // smaller than its values' size has none worth drawing.
+    const double lowIndex = std::floor(axis.low / step) + 1, highIndex = std::ceil(axis.high / step) - 1;
+    const bool inner = highIndex - lowIndex < pixels;
+    const int32_t gap = Margin(kLabelGap) / 2;
+    if (axis.labels != nullptr) {
+        const YRect& r = *axis.labels;
+        int32_t w = 0, h = 0;
+        // The ends, and the room they take along the axis.
+        int32_t lowEnd = 0, highEnd = 0;
+        if (horizontal) {
+            const YString a = text(axis.low), b = text(axis.high);
+            Text(bitmap, r, a, font, YTextSingleLine | YTextVCenter | axis.textFlags, c);
+            Text(bitmap, r, b, font, YTextSingleLine | YTextVCenter | YTextRight | axis.textFlags, c);
+            YMeasureText(font, a, w, h);
+            lowEnd = r.left + w;
+            YMeasureText(font, b, w, h);
+            highEnd = r.right - w;
+        } else {
+            Text(bitmap, r, text(axis.low), font, YTextSingleLine | YTextBottom | axis.textFlags, c);
+            Text(bitmap, r, text(axis.high), font, YTextSingleLine | axis.textFlags, c);
+            lowEnd = r.bottom - font.LineHeight();
+            highEnd = r.top + font.LineHeight();
+        }
+        for (double k = lowIndex; inner && k <= highIndex; ++k) {
+            const double v = k * step;
+            const int32_t p = YRoundHalfUp(pixelOf(v));
+            const YString label = text(std::fabs(v) < step * 1e-9 ? 0.0 : v);
+            if (horizontal) {
+                YMeasureText(font, label, w, h);
+                const int32_t half = w / 2 + 1;
+                if (p - half < lowEnd + gap || p + half > highEnd - gap)
+                    continue;
+                const int32_t box = std::max(Margin(kLinearLabelWidth) / 2, half);
+                Text(bitmap, YRect{p - box, r.top, p + box, r.bottom}, label, font,
+                     YTextSingleLine | YTextVCenter | YTextCenter | axis.textFlags, c);
+            } else {
+                const int32_t half = std::max(Margin(kLinearLabelHeight), font.LineHeight()) / 2;
+                if (p + font.LineHeight() / 2 > lowEnd - gap || p - font.LineHeight() / 2 < highEnd + gap)
+                    continue;
+                Text(bitmap, YRect{r.left, p - half, r.right, p + half}, label, font,
+                     YTextSingleLine | YTextVCenter | axis.textFlags, c);
+            }
+        }
+    }
+    if ((major | minor) == 0 || !inner)
+        return;
+    const auto line = [&](double v, uint32_t colour) {
+        const int32_t p = YRoundHalfUp(pixelOf(v));
+        if (horizontal)
+            VerticalLine(bitmap, p, mGraph.top, mGraph.bottom, colour);
+        else
+            HorizontalLine(bitmap, p, mGraph.left, mGraph.right, colour);
+    };
+    const int32_t subdivisions = std::max(axis.subdivisions, 1);
+    const double fine = step / subdivisions;
+    const double fineLow = std::floor(axis.low / fine) + 1, fineHigh = std::ceil(axis.high / fine) - 1;
+    for (double k = fineLow; k <= fineHigh && fineHigh - fineLow < pixels; ++k) {
+        const bool atMajor = std::fmod(k, subdivisions) == 0;
+        line(k * fine, atMajor ? major : minor);
     }
 }
 

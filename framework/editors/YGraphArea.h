@@ -35,6 +35,9 @@ public:
     static constexpr int32_t MarginBottomAxis = 17;
     static constexpr int32_t MarginPlain = 5;
     static constexpr double MinimumZoom = 1e-8;
+    // Style units: the width of a graph's curve and the size of its handles.
+    static constexpr int32_t CurveWidth = 2;
+    static constexpr int32_t HandleSize = 10;
 
     using ValueText = std::function<YString(double)>;
 
@@ -43,6 +46,10 @@ public:
     void Place(const YRect& content);
     // A margin at the area's scale.
     int32_t Margin(int32_t margin) const { return static_cast<int32_t>(margin * marginScale + 0.5); }
+    // The curve width in pixels at the area's scale.
+    double CurvePixels() const { return CurveWidth * marginScale; }
+    // A handle's radius in whole pixels at the area's scale.
+    int32_t HandleRadius() const { return Margin(HandleSize / 2); }
     int32_t LeftMargin() const { return Margin((flags & LeftAxis) ? MarginAxis : MarginPlain); }
     int32_t RightMargin() const { return Margin((flags & RightAxis) ? MarginAxis : MarginPlain); }
     int32_t BottomMargin() const { return Margin((flags & BottomAxis) ? MarginBottomAxis : MarginPlain); }
@@ -85,6 +92,10 @@ public:
     void DrawHint(YBitmap& bitmap, YGlyphSource& font, const YString& text, YColor colour, YColor style,
                   int32_t mouseX, int32_t mouseY) const;
 
+    // Label boxes graphs drew in this paint (cleared with the axes): a
+    // graph leaves out a label whose box would meet one of them (with a
+    // pixel between). True when the box was free and is now taken.
+    bool TakeLabelBox(const YRect& box);
     // Graphs set a hint while painting; the editor draws it after them.
     void SetHint(const YString& text, YColor colour)
     {
@@ -139,11 +150,36 @@ private:
     // high (in the font) keep a gap between them.
     int32_t LabelStepX(YGlyphSource& font, double low, double high) const;
     int32_t LabelStepY(YGlyphSource& font) const;
+    // One linear axis from low to high: labels at both ends and at the
+    // multiples of YRoundAxisStep between them (left out where they would
+    // come near an end label), major lines at the multiples and minor lines
+    // at their subdivisions, placed by the graphs' own mapping.
+    struct LinearAxis
+    {
+        bool horizontal = true;
+        double low = 0, high = 1;
+        int32_t spacing = 1;  // the fewest pixels between labels
+        int32_t subdivisions = 1;
+        const YRect* labels = nullptr;  // null: lines only
+        uint32_t textFlags = 0;         // added to each label's placement
+        YString (YGraphArea::*text)(double) const = &YGraphArea::TextX;
+    };
+    void PaintLinearAxis(YBitmap& bitmap, YGlyphSource& font, const LinearAxis& axis, uint32_t text, uint32_t major,
+                         uint32_t minor);
 
     YRect mContent, mGraph, mFrame, mOverlay;
+    std::vector<YRect> mLabelBoxes;
     std::vector<double> mGridX, mGridY;
     bool mSortedX = false, mSortedY = false;
 };
+
+// Whether two label boxes meet or come within a pixel of each other.
+bool YLabelBoxesMeet(const YRect& a, const YRect& b);
+
+// The step of a linear axis's labels: 1, 2 or 5 times a power of ten, the
+// smallest that keeps labels of a span over pixels at least spacing pixels
+// apart; 0 for an empty span or no pixels.
+double YRoundAxisStep(double span, int32_t pixels, int32_t spacing);
 
 // The default value text: the normalised value as a percentage, two
 // decimals below 0.01 in magnitude, else one.

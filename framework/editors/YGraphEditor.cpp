@@ -7,6 +7,7 @@
 #include "framework/graphics/YSystemEvent.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
+#include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
@@ -36,6 +37,7 @@ bool InRect(const YRect& r, int32_t x, int32_t y)
 YGraphEditor::YGraphEditor(YControl* parent, const YString& identifier) : YControl(parent, identifier)
 {
     auto* corner = new YLayoutCorner(this);
+    mCorner = corner;
     constexpr int32_t buttons = YZoomer::ZoomInButton | YZoomer::ZoomOutButton | YZoomer::ZoomDefaultButton;
     mZoomerX = new YZoomer(this, "ZoomerX", YZoomer::Horizontal, 0, 1, buttons, YGraphArea::MinimumZoom);
     mZoomerY = new YZoomer(this, "ZoomerY", YZoomer::Vertical, 0, 1, buttons, YGraphArea::MinimumZoom);
@@ -51,6 +53,22 @@ double YGraphEditor::MarginScale() const
 {
     YStyle* style = YWidgetStyleOf(*this);
     return style != nullptr ? style->ScaleX(kScaleProbe) / double(kScaleProbe) : 1.0;
+}
+
+int32_t YGraphEditor::GraphRightInset()
+{
+    YGraphArea probe = mArea;
+    probe.marginScale = MarginScale();
+    int32_t zoomer = 0;
+    if (probe.flags & YGraphArea::ZoomY) {
+        // OnPlaced: the graph's content ends left of the zoomer, which the
+        // corner layout makes its edge's measured thickness wide, inside the
+        // editor's frame (its width known once the zoomer was placed).
+        const int32_t placedRight = mZoomerY->GetPosX() + mZoomerY->GetCurrentWidth();
+        const int32_t frame = mZoomerY->GetCurrentWidth() > 0 ? std::max(0, GetCurrentWidth() - placedRight) : 0;
+        zoomer = frame + mCorner->MeasureEdges(this).right;
+    }
+    return zoomer + probe.RightMargin();
 }
 
 void YGraphEditor::AddGraph(YGraph* graph, bool takeRanges)
@@ -143,8 +161,9 @@ void YGraphEditor::OnPlaced()
     ApplyView();
 }
 
-void YGraphEditor::PaintTo(YBitmap& picture, YColor style, YGlyphSource* font)
+void YGraphEditor::PaintTo(YBitmap& picture, YColor style, YGlyphSource* font, YColor accent)
 {
+    const YColor curves = accent.Alpha() != 0 ? accent : style;
     if (mArea.GraphRect().IsEmpty())
         return;
     if (font)
@@ -155,7 +174,7 @@ void YGraphEditor::PaintTo(YBitmap& picture, YColor style, YGlyphSource* font)
             YGraph& g = **it;
             if ((g.flags & YGraph::Visible) && !(g.flags & YGraph::Overlay) &&
                 ((g.flags & YGraph::Foreground) != 0) == foreground)
-                g.Paint(picture, mArea, g.ColourFor(style));
+                g.Paint(picture, mArea, g.ColourFor(curves));
         }
     if (font && mArea.hint.Length() > 0) {
         mArea.DrawHint(picture, *font, mArea.hint, mArea.hintColour, style, mouseX, mouseY);
@@ -194,7 +213,9 @@ void YGraphEditor::PaintContent(YDrawer& drawer)
     // The graphs blend onto the style's sunken well ("dark"), opaque, so the
     // picture shows when it is copied onto the window.
     mPicture.FillRectPlain(0, 0, w - 1, h - 1, drawer.GetStdColor(kStyleWell) | 0xFF000000u);
-    PaintTo(mPicture, YColor(drawer.GetStdColor(kStyleShape)), drawer.GetStdFont(kLabelFont));
+    const uint32_t well = drawer.GetStdColor(kStyleWell);
+    PaintTo(mPicture, YColor(drawer.GetStdColor(kStyleShape)), drawer.GetStdFont(kLabelFont),
+            YTexturedStyle::AccentOnGround(YWidgetStyleOf(*this), well));
     // The system's blending copy of the picture holds the last frame.
     mPicture.DropAlphaBitmap();
     drawer.BitBlt(YRect{0, 0, w - 1, h - 1}, mPicture, 0, 0, 255, YColorOp::Alphablend);
@@ -416,7 +437,9 @@ void YGraph::YOverlayPainter::PaintContent(YDrawer& drawer)
         mPicture.TakeOver(fresh);
     }
     mPicture.FillRectPlain(overlay.left, overlay.top, overlay.right, overlay.bottom, 0);
-    mGraph.Paint(mPicture, mEditor.Area(), mGraph.ColourFor(YColor(drawer.GetStdColor(kStyleShape))));
+    const YColor accent = YTexturedStyle::AccentOnGround(YWidgetStyleOf(mEditor), drawer.GetStdColor(kStyleWell));
+    const YColor style(drawer.GetStdColor(kStyleShape));
+    mGraph.Paint(mPicture, mEditor.Area(), mGraph.ColourFor(accent.Alpha() != 0 ? accent : style));
     mPicture.DropAlphaBitmap();
     drawer.BitBlt(YRect{0, 0, overlay.right - overlay.left, overlay.bottom - overlay.top}, mPicture, overlay.left,
                   overlay.top, 255, YColorOp::Alphablend);

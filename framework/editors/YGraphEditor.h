@@ -9,6 +9,8 @@
 #include <vector>
 
 class YGlyphSource;
+class YLayoutCorner;
+class YStyle;
 class YZoomer;
 
 // The control that shows graphs over one value area: the area's axes and
@@ -52,11 +54,19 @@ public:
     void LoadState(YXmlItem& element) override;
 
     // Paints into a picture of the control's size (the control's paint blits
-    // it); the style colour and the label font come from the drawer.
-    void PaintTo(YBitmap& picture, YColor style, YGlyphSource* font);
+    // it); the style colour and the label font come from the drawer. Graphs
+    // without their own colour are painted in the accent (alpha 0: in the
+    // style colour); axes, hints and the zoom rectangle in the style colour.
+    void PaintTo(YBitmap& picture, YColor style, YGlyphSource* font, YColor accent = YColor());
 
     // The style's size factor for the area's margins (1 without a style).
     double MarginScale() const;
+    // The pixels from the editor's right edge to its graph rectangle's right
+    // column as the editor places itself with the current style (the
+    // vertical zoomer's room measured, not taken from its last placing; the
+    // frame outside it from its last placing), so that controls beside the
+    // editor can line up with the graph.
+    int32_t GraphRightInset();
 
     // Pointer position for the readout (relative to the control).
     int32_t mouseX = -1, mouseY = -1;
@@ -72,6 +82,7 @@ private:
     std::vector<YGraph*> mGraphs;
     YZoomer* mZoomerX = nullptr;
     YZoomer* mZoomerY = nullptr;
+    YLayoutCorner* mCorner = nullptr;
     YBitmap mPicture;
     bool mRectangleDrag = false;
     bool mPanDrag = false;

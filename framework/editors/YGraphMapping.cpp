@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 void YGraphMapping::Set(const YGraphView& view, const YRect& rect)
 {
@@ -34,6 +35,10 @@ void YPaintFunctionColumns(YBitmap& bitmap, const YGraphMapping& mapping, const 
     const uint32_t alpha = colour.Alpha();
     const uint32_t fill = (colour.value & 0x00FFFFFFu) | ((((alpha + 1) * 100) >> 8) << 24);
     const int32_t base = static_cast<int32_t>(std::floor(mapping.ToPixelY(style.baseLine) + 0.5));
+    const bool stroke = style.line && style.width > 0;
+    std::vector<YPointF> points;
+    if (stroke)
+        points.reserve(static_cast<size_t>(clip.right - clip.left + 1));
     double previous = 0;
     for (int32_t i = clip.left; i <= clip.right; ++i) {
         const double y = mapping.ToPixelY(columnValues[i - clip.left]);
@@ -41,7 +46,9 @@ void YPaintFunctionColumns(YBitmap& bitmap, const YGraphMapping& mapping, const 
             const int32_t rounded = static_cast<int32_t>(std::floor(y + 0.5));
             bitmap.FillRectClipped<YColorOp::Alphablend>(i, std::min(rounded, base), i, std::max(rounded, base), fill);
         }
-        if (style.line && i > clip.left) {
+        if (stroke)
+            points.push_back(YPointF{static_cast<double>(i), y});
+        else if (style.line && i > clip.left) {
             bitmap.DrawLineSubpixel<YColorOp::Alphablend>(i - 1, previous, i, y, colour.value);
             if (style.thick) {
                 bitmap.DrawLineSubpixel<YColorOp::Alphablend>(i - 1, previous + 1, i, y + 1, colour.value);
@@ -51,4 +58,7 @@ void YPaintFunctionColumns(YBitmap& bitmap, const YGraphMapping& mapping, const 
         }
         previous = y;
     }
+    if (stroke)
+        bitmap.StrokePolyline<YColorOp::Alphablend>(points.data(), static_cast<int32_t>(points.size()), style.width,
+                                                    colour.value);
 }

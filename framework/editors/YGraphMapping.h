@@ -31,13 +31,15 @@ struct YGraphMapping
 class YBitmap;
 
 // A function graph's look: fill from the base line, a sub-pixel line, and
-// the thick line's three extra segments one pixel lower.
+// the thick line's three extra segments one pixel lower; with a width, the
+// line is an anti-aliased stroke that many pixels wide instead.
 struct YFunctionGraphStyle
 {
     bool line = true;
     bool fill = true;
     bool thick = false;
     double baseLine = 0;
+    double width = 0;
 };
 
 // Paints v = f(x) for every pixel column of clip (inside the graph

@@ -141,13 +141,16 @@ void YPeakMeter::Item::ShowValueText()
 YPeakMeter::PeakMeter::PeakMeter(YControl* parent, const YString& identifier) : LevelItem(parent, identifier)
 {
     for (int32_t i = 0; i < MaxChannels; ++i) {
-        mLevel[i].split = 0.9;
-        mHold[i].split = 0.9;
         // The top of the scale warns of clipping in the warning red, apart
         // from the style's red, which a style may give to emphasis.
-        mLevel[i].colour2 = YColor{PeakWarningColour};
-        mHold[i].colour2 = YColor{PeakWarningColour};
+        mLevel[i].SetLevelZones(AmberStart(), 0.9);
+        mHold[i].SetLevelZones(AmberStart(), 0.9);
     }
+}
+
+double YPeakMeter::PeakMeter::AmberStart()
+{
+    return YMeterScale::PeakHold(std::pow(10.0, -6.0 / 20));
 }
 
 void YPeakMeter::PeakMeter::ResetLevels()

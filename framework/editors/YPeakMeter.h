@@ -135,13 +135,15 @@ public:
     };
 
     // Peaks on the square root of the amplitude: the level bar from the
-    // bottom, the held peak as one segment, both above 0.9 in the style's
-    // "red".
+    // bottom, the held peak as one segment, both in level zones: green,
+    // amber in the top 6 dB, the warning red above 0.9.
     class PeakMeter : public LevelItem<YBarMeter::Range2Colors>
     {
     public:
         // The colour of the top of the scale, 0xAARRGGBB.
-        static constexpr uint32_t PeakWarningColour = 0xFFE5484Du;
+        static constexpr uint32_t PeakWarningColour = YBarMeter::Range2Colors::WarningColour;
+        // Where amber starts: 6 dB below the top.
+        static double AmberStart();
 
         PeakMeter(YControl* parent, const YString& identifier);
 

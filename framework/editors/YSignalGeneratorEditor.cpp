@@ -14,7 +14,9 @@
 #include "framework/editors/YStepSequencerEditor.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/editors/YGraphArea.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YControlHelp.h"
@@ -308,7 +310,11 @@ void YSignalGeneratorEditor::EditAdvanced()
 void YSignalGeneratorEditor::PaintContent(YDrawer& drawer)
 {
     const YRect r = GetClientRect();
-    const uint32_t shape = drawer.GetStdColor(YStdColorShape);
+    // The shape in the accent where the style has one (as the graphs draw
+    // their curves), else in the style's shape colour.
+    const uint32_t styleShape = drawer.GetStdColor(YStdColorShape);
+    const YColor accent = YTexturedStyle::AccentOnGround(YWidgetStyleOf(*this), drawer.GetStdColor(YStdColorDark));
+    const uint32_t shape = accent.Alpha() != 0 ? (accent.value & 0x00FFFFFFu) | (styleShape & 0xFF000000u) : styleShape;
     const uint32_t a = (shape >> 24) + 1, rgb = shape & 0x00FFFFFFu;
     const uint32_t zero = rgb | (((a * 80) >> 8) << 24);
     const uint32_t fill = rgb | (((a * 100) >> 8) << 24);
@@ -323,16 +329,24 @@ void YSignalGeneratorEditor::PaintContent(YDrawer& drawer)
     const auto y = [&](double v) { return b - (h + v * h); };
     YScopedLock hold(&mGenerator->Lock());
     const float* table = mGenerator->Table();
-    drawer.MoveToSubpixel(YPointF{static_cast<double>(r.left + 5), y(mGenerator->GetValue(0))});
-    for (int32_t x = r.left + 5; x <= r.right - 5; ++x) {
+    const auto valueAt = [&](int32_t x) {
         const double position = static_cast<double>(x - r.left - 5) / n * YSignalGeneratorTableSize;
         const int32_t index = static_cast<int32_t>(position);
         const double fraction = position - index;
         const int32_t k = index % YSignalGeneratorTableSize;
-        const double v = table[k] * (1 - fraction) + table[k + 1] * fraction;
-        const int32_t row = YRoundHalfUp(y(v));
+        return table[k] * (1 - fraction) + table[k + 1] * fraction;
+    };
+    for (int32_t x = r.left + 5; x <= r.right - 5; ++x) {
+        const int32_t row = YRoundHalfUp(y(valueAt(x)));
         drawer.FillRectangle(YRect{x, std::min(row, y0), x, std::max(row, y0)}, fill, YColorOp::Alphablend);
-        drawer.LineToSubpixel(YPointF{static_cast<double>(x), y(v)}, curve, YColorOp::Alphablend);
+    }
+    // The curve the graphs' width: sub-pixel lines a pixel apart across it.
+    const int32_t lines = std::max(1, ScaleY(YGraphArea::CurveWidth));
+    for (int32_t line = 0; line < lines; ++line) {
+        const double offset = line - (lines - 1) / 2.0;
+        drawer.MoveToSubpixel(YPointF{static_cast<double>(r.left + 5), y(mGenerator->GetValue(0)) + offset});
+        for (int32_t x = r.left + 5; x <= r.right - 5; ++x)
+            drawer.LineToSubpixel(YPointF{static_cast<double>(x), y(valueAt(x)) + offset}, curve, YColorOp::Alphablend);
     }
 }
 

@@ -8,9 +8,11 @@
 #include "framework/dsp/YSpectralAnalyzer.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YGlyphSource.h"
+#include "framework/graphics/YPixelOperators.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -73,7 +75,9 @@ void YSpectrumGraph::Paint(YBitmap& bitmap, const YGraphView& view, const YRect&
 void YSpectrumGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor paintColour)
 {
     colour = paintColour;
+    mPaintingArea = &area;
     Paint(bitmap, area.view, area.GraphRect(), stripHeight, font);
+    mPaintingArea = nullptr;
 }
 
 void YSpectrumGraph::PaintColorStrip(YBitmap& bitmap, const YGraphMapping& mapping, const YRect& rect, int32_t h)
@@ -115,21 +119,56 @@ void YSpectrumGraph::PaintPeaks(YBitmap& bitmap, const YGraphView& view, const Y
     YGraphMapping mapping;
     mapping.Set(view, rect);
     const uint32_t a = colour.Alpha();
-    const double luminance = 0.299 * colour.Red() + 0.587 * colour.Green() + 0.114 * colour.Blue();
-    const uint32_t ink = luminance >= 128 ? 0xFF000000u : 0xFFFFFFFFu;
-    // The smallest first, so that the largest ends on top.
-    for (int32_t rank = count - 1; rank >= 0; --rank) {
+    // The largest peaks take their label boxes first; a label that would
+    // meet a larger one (of this spectrum or one painted before) is left
+    // out with its marker.
+    struct Placed
+    {
+        int32_t x = 0, y = 0;
+        YRect box;
+        YString text;
+    } placed[kYMaximumPeakLabels];
+    bool shown[kYMaximumPeakLabels] = {};
+    std::vector<YRect> local;
+    const auto take = [&](const YRect& box) {
+        if (mPaintingArea != nullptr)
+            return mPaintingArea->TakeLabelBox(box);
+        for (const YRect& t : local)
+            if (YLabelBoxesMeet(box, t))
+                return false;
+        local.push_back(box);
+        return true;
+    };
+    for (int32_t rank = 0; rank < count; ++rank) {
         const YSpectrumPeak& p = peaks[rank];
         const double nx = (std::log10(p.frequency) - kLogLow) / kDecades;
-        const int32_t x = YRoundHalfUp(mapping.ToPixelX(nx));
-        const int32_t y = YRoundHalfUp(mapping.ToPixelY(std::clamp<double>(p.display, 0.0, 1.0)));
-        if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom)
+        Placed& q = placed[rank];
+        q.x = YRoundHalfUp(mapping.ToPixelX(nx));
+        q.y = YRoundHalfUp(mapping.ToPixelY(std::clamp<double>(p.display, 0.0, 1.0)));
+        if (q.x < rect.left || q.x > rect.right || q.y < rect.top || q.y > rect.bottom)
             continue;
-        const uint32_t fill = YWithAlphaHeld(colour.value, ((a + 1) * (255 - 31 * rank)) >> 8);
-        const YString text = YSpectrumPeakText(p.frequency);
+        q.text = YSpectrumPeakText(p.frequency);
         int32_t width = 0, height = 0;
-        YMeasureText(font, text, width, height);
-        const YRect box = YPlacePeakLabel(x, y, width + 2 * kLabelPadding, height + 2 * kLabelPadding, rect);
+        YMeasureText(font, q.text, width, height);
+        q.box = YPlacePeakLabel(q.x, q.y, width + 2 * kLabelPadding, height + 2 * kLabelPadding, rect);
+        shown[rank] = take(q.box);
+    }
+    // The smallest first, so that the largest ends on top.
+    for (int32_t rank = count - 1; rank >= 0; --rank) {
+        if (!shown[rank])
+            continue;
+        const int32_t x = placed[rank].x, y = placed[rank].y;
+        const YRect& box = placed[rank].box;
+        const YString& text = placed[rank].text;
+        const uint32_t fill = YWithAlphaHeld(colour.value, ((a + 1) * (255 - 31 * rank)) >> 8);
+        // The ink that reads best on the box as it shows over the picture.
+        const uint32_t under = bitmap.GetPixel((box.left + box.right) / 2, (box.top + box.bottom) / 2) | 0xFF000000u;
+        uint32_t shownBox = under;
+        YBlendOperator<YColorOp::Alphablend>(fill).Apply(shownBox, 255);
+        shownBox |= 0xFF000000u;
+        const uint32_t ink = YContrastRatio(0xFF000000u, shownBox) >= YContrastRatio(0xFFFFFFFFu, shownBox)
+                                 ? 0xFF000000u
+                                 : 0xFFFFFFFFu;
         const int32_t bx = x < box.left ? box.left : box.right;
         const int32_t by = box.bottom;
         bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{x, y}, kDotRadius, fill);

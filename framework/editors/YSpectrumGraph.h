@@ -55,6 +55,10 @@ private:
     void PaintColorStrip(YBitmap& bitmap, const YGraphMapping& mapping, const YRect& rect, int32_t height);
     void PaintPeaks(YBitmap& bitmap, const YGraphView& view, const YRect& rect, YGlyphSource& font);
 
+    // The editor's area while it paints this graph: its label boxes keep
+    // peak labels of all spectra apart.
+    YGraphArea* mPaintingArea = nullptr;
+
     YSpectralAnalyzer& mAnalyzer;
     YSpectralChannelState* mState = nullptr;
     int32_t mKind = 0;

@@ -227,6 +227,11 @@ public:
     void DrawLineSubpixel(double x0, double y0, double x1, double y1, uint32_t colour);
     template <YColorOp Mode>
     void LineTo(YPointF point, uint32_t colour);
+    // An anti-aliased open polyline width pixels wide (round joins and
+    // ends), every pixel painted once with the largest coverage of its
+    // segments; inside the clip rectangle only.
+    template <YColorOp Mode>
+    void StrokePolyline(const YPointF* points, int32_t count, double width, uint32_t colour);
     template <YColorOp Mode>
     void HorizontalSpan(int32_t xa, int32_t y, int32_t xb, uint32_t colour);
     template <YColorOp Mode>

@@ -40,6 +40,14 @@ public:
     // except that hues that would read as the warning red or glare (lemon
     // yellow) move to a calmer neighbour. The stored colour stays as given.
     static YColor AccentRoleColour(const YColor& main);
+    // A style's main colour 1 in its accent role, opaque, at full brightness
+    // on a dark ground (as the skin tints its accent parts), then moved in
+    // brightness (and on a dark ground in saturation) until it reads there:
+    // contrast at least AccentContrast, so that it keeps 3:1 drawn at three
+    // quarters. Alpha 0 without a style, or when main colour 1 is
+    // transparent (never set).
+    static constexpr double AccentContrast = 4.5;
+    static YColor AccentOnGround(YStyle* style, uint32_t ground);
     // Style units: the shortest track a slider keeps beside its value box.
     static constexpr int32_t MinimalTrackLength = 48;
     // Style units added to a value text's width for the frame of its box.

@@ -121,6 +121,39 @@ YColor YTexturedStyle::AccentRoleColour(const YColor& main)
     return moved;
 }
 
+YColor YTexturedStyle::AccentOnGround(YStyle* style, uint32_t ground)
+{
+    auto* base = dynamic_cast<YBaseStyle*>(style);
+    if (base == nullptr || base->mainColors[1].Alpha() == 0)
+        return YColor();
+    YColor accent = YTexturedStyle::AccentRoleColour(base->mainColors[1]);
+    accent.value |= 0xFF000000u;
+    ground |= 0xFF000000u;
+    uint32_t hue = 0, saturation = 0, value = 0;
+    accent.GetHSV(hue, saturation, value);
+    const bool lighter = YContrastRatio(0xFFFFFFFFu, ground) >= YContrastRatio(0xFF000000u, ground);
+    // The skin tints its accent parts at full brightness on a dark ground:
+    // the accent starts there too, then move until they read.
+    if (lighter) {
+        value = 255;
+        accent.SetHSV(hue, saturation, value);
+        accent.value |= 0xFF000000u;
+    }
+    while (YContrastRatio(accent.value, ground) < AccentContrast) {
+        if (lighter ? value >= 255 : value == 0) {
+            // Out of brightness: lighter still by losing saturation.
+            if (!lighter || saturation == 0)
+                break;
+            saturation = saturation > 16 ? saturation - 16 : 0;
+        } else {
+            value = lighter ? std::min<uint32_t>(255, value + 8) : (value > 8 ? value - 8 : 0);
+        }
+        accent.SetHSV(hue, saturation, value);
+        accent.value |= 0xFF000000u;
+    }
+    return accent;
+}
+
 void YTexturedStyle::FillDefinition::Load(YXmlItem& element)
 {
     minWidth = ReadInt(element, "minw", minWidth);

@@ -7,6 +7,7 @@
 #include "framework/graphics/YFont.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YControlHelp.h"
 #include "framework/widgets/YScrollBar.h"
@@ -28,6 +29,9 @@ constexpr int32_t BrightenStep = 20;
 constexpr int32_t DarkenStep = 40;
 
 constexpr uint32_t WhiteKeyRGB = 0xF0F0F0u;
+// Style units: the accent bar of a marked key and its inset from the key's edges.
+constexpr int32_t MarkHeight = 5;
+constexpr int32_t MarkInset = 2;
 constexpr uint32_t BlackKeyRGB = 0x141414u;
 
 uint32_t Alpha(uint32_t colour) { return colour >> 24; }
@@ -332,6 +336,13 @@ void YPiano::PaintContent(YDrawer& drawer)
         static_cast<uint32_t>(drawer.GetMetric(IsEnabled() ? YMetricAlphaEnabled : YMetricAlphaDisabled) + 1) / 256;
     const uint32_t whiteKey = YWithAlpha(WhiteKeyRGB, a), blackKey = YWithAlpha(BlackKeyRGB, a);
     const uint32_t marked = drawer.GetStdColor(YStdColorRed), highlighted = drawer.GetStdColor(YStdColorBlue);
+    // Marked keys stay keys and carry a bar in the accent that reads on
+    // them; without the style's accent they are filled in its red.
+    YStyle* style = YWidgetStyleOf(*this);
+    const YColor onWhite = YTexturedStyle::AccentOnGround(style, WhiteKeyRGB);
+    const YColor onBlack = YTexturedStyle::AccentOnGround(style, BlackKeyRGB);
+    const bool accentMarks = onWhite.Alpha() != 0 && onBlack.Alpha() != 0;
+    const int32_t markInset = ScaleX(MarkInset), markHeight = ScaleY(MarkHeight);
 
     const YRect& client = GetClientRect();
     YClipRectScope clip(drawer, client, true);
@@ -350,16 +361,17 @@ void YPiano::PaintContent(YDrawer& drawer)
             const int32_t key = KeysPerOctave * octave + k;
             const bool black = IsBlackKey(k);
             const bool isMarked = IsMarked(key), isHighlighted = highlights != nullptr && highlights[key];
+            const bool filled = isMarked && !accentMarks;
             uint32_t main, bottom;
             if (!black)
             {
-                main = isMarked ? marked : isHighlighted ? highlighted : whiteKey;
+                main = filled ? marked : isHighlighted ? highlighted : whiteKey;
                 bottom = main;
             }
             else
             {
-                main = isMarked ? Halved(marked) : isHighlighted ? Halved(highlighted) : blackKey;
-                bottom = isMarked ? blackKey : main;
+                main = filled ? Halved(marked) : isHighlighted ? Halved(highlighted) : blackKey;
+                bottom = filled ? blackKey : main;
             }
             if (key == hoveredKey)
             {
@@ -377,6 +389,16 @@ void YPiano::PaintContent(YDrawer& drawer)
                                          YColorOp::Alphablend);
             drawer.FillRectangleGradient(lower, YScaleColourAlpha(main, a), YScaleColourAlpha(Darkened(bottom), a), 0,
                                          YColorOp::Alphablend);
+            if (isMarked && accentMarks)
+            {
+                // The bar across the foot of the key's visible part.
+                const YRect& foot = black ? upper : lower;
+                const int32_t end = black ? split : h;
+                const YRect bar{foot.left + markInset, end - markInset - markHeight + 1, foot.right - markInset,
+                                end - markInset};
+                drawer.FillRectangle(bar, YScaleColourAlpha((black ? onBlack : onWhite).value, a),
+                                     YColorOp::Alphablend);
+            }
         }
         const YRect strip{x0, client.bottom - stripHeight + 1, x0 + octaveWidth - ScaleX(2), client.bottom};
         drawer.FillRectangle(strip, blackKey, YColorOp::Alphablend);

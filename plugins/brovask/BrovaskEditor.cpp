@@ -37,7 +37,10 @@ void BrovaskLoudnessMeter::Feed::UpdateDisplay()
 BrovaskLoudnessMeter::BrovaskLoudnessMeter(YControl* parent, const YString& identifier)
     : YPeakMeter::Item(parent, identifier), feed(*this)
 {
-    mRange.split = feed.colourSplit;
+    // Green, amber in the top 6 units of the scale, the warning red above
+    // the colour split.
+    constexpr double span = YLoudnessMeterITU1770::kDisplayMaximum - YLoudnessMeterITU1770::kDisplayMinimum;
+    mRange.SetLevelZones((span - 6) / span, feed.colourSplit);
     Channel(0)->AddRange(&mRange);
     Item::SetChannelCount(1);
 }

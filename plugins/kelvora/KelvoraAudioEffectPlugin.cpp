@@ -153,9 +153,12 @@ KelvoraAudioEffectPlugin::KelvoraAudioEffectPlugin()
     outputBar.SetSources(nullptr, &meters.outputEnd);
     outputMarker.SetSources(&meters.outputMarker, &meters.outputMarker);
     reductionBar.SetSources(&meters.reductionStart, nullptr);
-    // Item A and B turn to the second colour above -6 dB on the meters'
-    // square-root scale.
-    outputBar.split = outputMarker.split = std::sqrt((std::pow(10.0, -0.3) - kMeterFloor) * kMeterSpan);
+    // Item A and B turn from green to amber above -6 dB on the meters'
+    // square-root scale, and to the warning red at the top, as the peak
+    // meters do.
+    const double amber = std::sqrt((std::pow(10.0, -0.3) - kMeterFloor) * kMeterSpan);
+    outputBar.SetLevelZones(amber, 0.9);
+    outputMarker.SetLevelZones(amber, 0.9);
 }
 
 KelvoraAudioEffectPlugin::~KelvoraAudioEffectPlugin()

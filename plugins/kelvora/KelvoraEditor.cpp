@@ -56,6 +56,34 @@ public:
     SideChainEvents events;
 };
 
+// The meters' margins take the shape editor's graph columns at every
+// measuring and placing, so that the dB axis, the bars and the graph's grid
+// share one mapping whatever the style's zoomer and margins.
+class GraphColumns : public YLayoutOccupyBorder
+{
+public:
+    GraphColumns(YControl* owner, YGraphEditor& editor) : YLayoutOccupyBorder(owner), editor(editor) {}
+    YRect Place(YControl* owner, const YRect& rect) override
+    {
+        Follow();
+        return YLayoutOccupyBorder::Place(owner, rect);
+    }
+    void AccumulateSize(YControl* owner, SizeAccumulator& sizes, const SizeComputer& computer) override
+    {
+        Follow();
+        YLayoutOccupyBorder::AccumulateSize(owner, sizes, computer);
+    }
+
+private:
+    void Follow()
+    {
+        YGraphArea probe = editor.Area();
+        probe.marginScale = editor.MarginScale();
+        SetMargins(probe.LeftMargin(), 0, editor.GraphRightInset(), 0);
+    }
+    YGraphEditor& editor;
+};
+
 } // namespace
 
 void KelvoraAudioEffectPlugin::OnEditorChange()
@@ -120,7 +148,7 @@ void KelvoraAudioEffectPlugin::BuildEditor(YControl& parent)
     YGraphArea& area = shapeEditor->Area();
     area.flags &= ~YGraphArea::BottomAxis;
     area.marginScale = shapeEditor->MarginScale();
-    new YLayoutOccupyBorder(meters, area.LeftMargin(), 0, area.RightMargin(), 0);
+    new GraphColumns(meters, *shapeEditor);
     auto* axisControl = new YStaticAxis(meters, "dBaxis", &axis);
     auto* output = new YBarMeter(meters, "output");
     auto* reduction = new YBarMeter(meters, "gainreduction");

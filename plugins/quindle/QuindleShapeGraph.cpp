@@ -170,6 +170,7 @@ void QuindleTypeImages::Reset()
 void QuindleGraphMapping::Set(const YGraphArea& area)
 {
     mapping.Set(area.view, area.GraphRect());
+    scale = area.marginScale > 0 ? area.marginScale : 1;
     xMinimum = area.xMinimum;
     xMaximum = area.xMaximum > area.xMinimum ? area.xMaximum : area.xMinimum + 1;
     yMinimum = area.yMinimum;
@@ -213,7 +214,7 @@ int32_t QuindleBandGraph::WidthAt(int32_t x, int32_t y, bool& right) const
         if (!b.enabled || !QuindleBand::HasQ(b.type))
             continue;
         const int32_t cx = YRoundHalfUp(map.Column(b.frequency));
-        if (std::abs(YRoundHalfUp(map.Row(b.gain)) - y) > r || std::abs(cx - x) > r + WidthReach)
+        if (std::abs(YRoundHalfUp(map.Row(b.gain)) - y) > r || std::abs(cx - x) > r + map.Units(WidthReach))
             continue;
         right = x >= cx;
         return i;
@@ -408,14 +409,15 @@ void QuindleBandGraph::PaintBand(YBitmap& bitmap, int32_t i, uint32_t alpha, YCo
         alpha = alpha * kDisabledAlpha / 256;
     const int32_t cx = YRoundHalfUp(map.Column(b.frequency)), cy = YRoundHalfUp(map.Row(b.gain));
     if (b.enabled && QuindleBand::HasQ(b.type)) {
-        const int32_t c = static_cast<int32_t>(std::floor(r + kHandleBase + kHandleSpan * b.width));
+        // The bars and ticks in style units, so that they scale with the points.
+        const int32_t c = r + map.Units(kHandleBase + kHandleSpan * b.width);
+        const int32_t bar = map.Units(kBarHalf), tickX = map.Units(kTickHalfX), tickY = map.Units(kTickHalfY);
         const uint32_t a = alpha * kHandleAlpha / 256 * ((colour.value >> 24) + 1) / 256;
         const uint32_t handle = YWithAlphaHeld(colour.value, a);
-        bitmap.FillRectClipped<YColorOp::Alphablend>(cx - c, cy - kBarHalf, cx - r, cy + kBarHalf, handle);
-        bitmap.FillRectClipped<YColorOp::Alphablend>(cx + r, cy - kBarHalf, cx + c, cy + kBarHalf, handle);
+        bitmap.FillRectClipped<YColorOp::Alphablend>(cx - c, cy - bar, cx - r, cy + bar, handle);
+        bitmap.FillRectClipped<YColorOp::Alphablend>(cx + r, cy - bar, cx + c, cy + bar, handle);
         for (int32_t end : {cx - c, cx + c})
-            bitmap.FillRectClipped<YColorOp::Alphablend>(end - kTickHalfX, cy - kTickHalfY, end + kTickHalfX,
-                                                         cy + kTickHalfY, handle);
+            bitmap.FillRectClipped<YColorOp::Alphablend>(end - tickX, cy - tickY, end + tickX, cy + tickY, handle);
     }
     if (images.HasImages()) {
         const YBitmap& image = images.Image(i);
@@ -582,6 +584,7 @@ void QuindleResponseGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colou
     YFunctionGraphStyle style;
     const double span = map.yMaximum - map.yMinimum;
     style.baseLine = (0.0 - map.yMinimum) / span;
+    style.width = area.CurvePixels();
     const double xSpan = map.xMaximum - map.xMinimum;
     bool failed = false;
     // The columns are evaluated first: a division by zero ends the paint.

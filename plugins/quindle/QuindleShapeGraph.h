@@ -15,6 +15,7 @@
 #include "framework/graphics/YBitmap.h"
 #include "plugins/quindle/QuindleBase.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -98,8 +99,11 @@ struct QuindleGraphMapping
     double Row(double gain) const { return mapping.ToPixelY((gain - yMinimum) / (yMaximum - yMinimum)); }
     double FrequencyAt(double column) const { return xMinimum + mapping.FromPixelX(column) * (xMaximum - xMinimum); }
     double GainAt(double row) const { return yMinimum + mapping.FromPixelY(row) * (yMaximum - yMinimum); }
+    // Style units to whole pixels at the area's size factor.
+    int32_t Units(double length) const { return static_cast<int32_t>(std::floor(length * scale + 0.5)); }
 
     YGraphMapping mapping;
+    double scale = 1;
     double xMinimum = QuindleBand::MinimumFrequencyLog, xMaximum = QuindleBand::MaximumFrequencyLog;
     double yMinimum = -QuindleBand::MaximumGain, yMaximum = QuindleBand::MaximumGain;
 };

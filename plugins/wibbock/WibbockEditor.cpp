@@ -10,6 +10,9 @@
 #include "framework/widgets/YPiano.h"
 #include "framework/widgets/YRichTextDisplay.h"
 #include "framework/widgets/YSelector.h"
+#include "framework/widgets/YStatic.h"
+#include "framework/styles/YStyleTypes.h"
+#include "framework/widgets/YContent.h"
 #include "plugins/wibbock/WibbockAudioEffectPlugin.h"
 
 namespace {
@@ -27,7 +30,9 @@ constexpr const char* kIndicatorHelp =
     "the red bar, since the output will be more in tune than the input.";
 constexpr const char* const kScaleNames[] = {"Chromatic", "Major", "Minor", "Pentatonic"};
 constexpr int32_t kIndicatorWidth = 300;
-constexpr int32_t kIndicatorHeight = 60;
+// Style units: room for the note and both bars (two rows of 24 and the 6
+// between them, with the table's spacing).
+constexpr int32_t kIndicatorHeight = 66;
 constexpr int32_t kScaleCaption = 1;
 
 } // namespace
@@ -96,8 +101,15 @@ WibbockEditor WibbockBuildEditor(YControl& parent, WibbockAudioEffectPlugin& eff
     WibbockEditor editor;
     editor.scale = new WibbockScalePanel(&parent, effect);
     (new YLayoutTop(&parent))->AddControl(editor.scale);
+    // The indicator's caption names what its bars show.
+    auto* caption = new YStatic(&parent, "LogCaption", YContent(YTranslate("Tuning: input (red), output (green)")));
+    caption->SetFont(YStdFontSmall);
+    caption->SetHelp(YTranslate(kIndicatorHelp));
+    (new YLayoutTop(&parent))->AddControl(caption);
     editor.indicator = new YRichTextDisplay(&parent, "Log", kIndicatorWidth, kIndicatorHeight);
     editor.indicator->SetHelp(YTranslate(kIndicatorHelp));
+    // Never shorter than its bars, so the panel below cannot cut them.
+    editor.indicator->SetMinimalClientSize(0, kIndicatorHeight);
     parent.SetClientControl(editor.indicator);
     YPiano* piano = editor.scale->Piano();
     YRichTextDisplay* indicator = editor.indicator;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 
 namespace {
@@ -100,9 +102,10 @@ TEST_F(BarMeterTest, WideMetersDrawColumnsAndOtherPitchesBlocks)
     EXPECT_EQ(rows.calls[1].value, kGreen);
 }
 
-// A peak meter's top warns in the warning red, not in the style's red,
-// which a style may give to emphasis.
-TEST_F(BarMeterTest, APeakMetersTopIsTheWarningRedWhateverTheStylesRed)
+// A peak meter draws level zones whatever the style: green, amber in the
+// top 6 dB, the warning red above the split (not the style's red, which a
+// style may give to emphasis).
+TEST_F(BarMeterTest, APeakMeterShowsGreenAmberAndWarningRedZones)
 {
     YPeakMeter::MeterSet set;
     set.SetChannelCount(1);
@@ -120,15 +123,31 @@ TEST_F(BarMeterTest, APeakMetersTopIsTheWarningRedWhateverTheStylesRed)
     const YRect r = bar.GetClientRect();
     ASSERT_LT(r.bottom, picture.Height());
     const int32_t x = (r.left + r.right) / 2;
-    // Above the split (the top tenth) some segment shows the warning red;
-    // in the lower half the level shows the style's shape colour.
-    bool warned = false, shaped = false;
-    for (int32_t y = r.top; y <= r.top + (r.bottom - r.top) / 10; ++y)
-        warned = warned || picture.GetPixel(x, y) == YPeakMeter::PeakMeter::PeakWarningColour;
-    for (int32_t y = (r.top + r.bottom) / 2; y <= r.bottom; ++y)
-        shaped = shaped || picture.GetPixel(x, y) == kGreen;
-    EXPECT_TRUE(warned);
-    EXPECT_TRUE(shaped);
+    // The colours met between two scale positions.
+    const auto coloursIn = [&](double low, double high) {
+        std::set<uint32_t> seen;
+        const double span = r.bottom - r.top;
+        for (int32_t y = static_cast<int32_t>(r.bottom - high * span) + 1; y < r.bottom - low * span; ++y)
+            if (picture.GetPixel(x, y) != 0xFF000000u)
+                seen.insert(picture.GetPixel(x, y));
+        return seen;
+    };
+    using Zones = YBarMeter::Range2Colors;
+    // -6 dB lies at 0.71 of the square-root scale.
+    EXPECT_NEAR(YPeakMeter::PeakMeter::AmberStart(), 0.708, 0.001);
+    const struct
+    {
+        double low, high;
+        uint32_t colour;
+    } zones[] = {{0.05, 0.68, Zones::GoodColour}, {0.73, 0.88, Zones::AmberColour}, {0.92, 1.0, Zones::WarningColour}};
+    for (const auto& zone : zones) {
+        const std::set<uint32_t> seen = coloursIn(zone.low, zone.high);
+        EXPECT_EQ(seen.count(zone.colour), 1u) << zone.low;
+        for (const auto& other : zones)
+            if (other.colour != zone.colour)
+                EXPECT_EQ(seen.count(other.colour), 0u) << zone.low << " shows " << std::hex << other.colour;
+    }
+    EXPECT_EQ(YPeakMeter::PeakMeter::PeakWarningColour, 0xFFE5484Du);
 }
 
 TEST(YBarMeterColours, ShiftedColoursMoveTheBrightestComponentToTheMiddle)

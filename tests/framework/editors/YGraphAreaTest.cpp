@@ -90,9 +90,10 @@ TEST(YGraphArea, PaintsFrameAndGridInTheStyleColours)
     area.PaintAxes(bitmap, YColor(0xFF000000u), font);  // black: the grid is its inverse, white
     // Frame line at the left edge: black at (255 + 1) x 150 / 256 = 150 alpha over black.
     EXPECT_EQ(bitmap.GetPixel(41, 100) & 0xFFFFFF, 0u);
-    // 400 / 60 = 6 labels a row, g = 2, 4 subdivisions: 48 columns of lines.
-    const int32_t majorColumn = 41 + 4 * 400 / 48;
-    const int32_t minorColumn = 41 + 1 * 400 / 48;
+    // Labels at least 60 px apart over 400: a step of 0.2 (20 %), 4
+    // subdivisions of 5 %, placed as the graphs map values (399 px wide).
+    const int32_t majorColumn = static_cast<int32_t>(std::floor(41 + 0.2 * 399 + 0.5));
+    const int32_t minorColumn = static_cast<int32_t>(std::floor(41 + 0.05 * 399 + 0.5));
     const uint32_t major = bitmap.GetPixel(majorColumn, 100) & 0xFF;
     const uint32_t minor = bitmap.GetPixel(minorColumn, 100) & 0xFF;
     EXPECT_NEAR(major, 80, 2);   // (255 + 1) x 5 / 16 = 80
@@ -205,6 +206,85 @@ TEST(YGraphArea, LinearLabelsKeepApartAtTheStylesScale)
         ASSERT_GE(left.size(), 4u);
         for (const auto& run : left)
             EXPECT_LE(run.second - run.first + 1, font.LineHeight()) << run.first;
+    }
+}
+
+TEST(YGraphArea, RoundAxisStepsFollowTheOneTwoFiveSeries)
+{
+    const struct
+    {
+        double span;
+        int32_t pixels, spacing;
+        double step;
+    } cases[] = {
+        {1.0, 400, 60, 0.2},     // percent: 20 %, not 1 / 7
+        {1.0, 400, 30, 0.1},     // 10 %
+        {1.0, 1000, 30, 0.05},   // 5 %
+        {60.0, 200, 30, 10},     // dB: 9 would be least, 10 is round
+        {48.0, 400, 30, 5},      // 3.6 -> 5
+        {1000.0, 500, 60, 200},  // ms
+        {0.002, 500, 60, 0.0005},
+        {0.0, 400, 60, 0},       // nothing to label
+        {1.0, 0, 60, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(YRoundAxisStep(c.span, c.pixels, c.spacing), c.step, c.step * 1e-9)
+            << c.span << " over " << c.pixels;
+}
+
+// The inner linear labels stand on round values, and no two labels meet
+// at any view, at 100 % and 200 %.
+TEST(YGraphArea, LinearLabelsStandOnRoundValuesAndNeverMeet)
+{
+    for (const char* scale : {"1.0", "2.0"}) {
+        SCOPED_TRACE(scale);
+        std::unique_ptr<YTexturedStyle> style = YDefaultPackageStyle(scale);
+        const double factor = std::atof(scale);
+        YFont& font = *style->GetFont(YStdFontNormal, nullptr, 0);
+        const int32_t widest = font.GetTextWidth(YString("100.00%"));
+        const struct
+        {
+            double xStart, xEnd;
+        } views[] = {{0, 1}, {0.13, 0.71}, {0.5, 0.5004}, {0.9, 1}};
+        for (const auto& v : views) {
+            YGraphArea area;
+            area.marginScale = factor;
+            area.flags = YGraphArea::BottomAxis | YGraphArea::LeftAxis;
+            const int32_t width = static_cast<int32_t>(446 * factor), height = static_cast<int32_t>(222 * factor);
+            area.Place(YRect{0, 0, width - 1, height - 1});
+            area.view.xStart = v.xStart;
+            area.view.xEnd = v.xEnd;
+            std::vector<double> asked;
+            area.valueToTextX = [&](double value) {
+                asked.push_back(value);
+                return YGraphPercentText(value);
+            };
+            YBitmap bitmap(width, height);
+            bitmap.Fill(0xFF000000u);
+            area.PaintAxes(bitmap, YColor(0xFFFFFFFFu), font);
+            const YRect& g = area.GraphRect();
+            const double step = YRoundAxisStep(v.xEnd - v.xStart, g.right - g.left + 1,
+                                               std::max(static_cast<int32_t>(60 * factor), 1));
+            ASSERT_GT(step, 0);
+            // Every text asked for is an end, the middle probe of the
+            // spacing, or a multiple of the step.
+            int32_t inner = 0;
+            for (double value : asked) {
+                if (std::fabs(value - v.xStart) < 1e-12 || std::fabs(value - v.xEnd) < 1e-12 ||
+                    std::fabs(value - (v.xStart + v.xEnd) / 2) < 1e-12)
+                    continue;
+                ++inner;
+                EXPECT_NEAR(value / step, std::round(value / step), 1e-6) << value << " in view " << v.xStart;
+            }
+            EXPECT_GT(inner, 0) << "view " << v.xStart;
+            // Runs of ink under the graph: one per label, so none wider
+            // than the widest label.
+            const auto runs = TextRuns(bitmap, YRect{0, g.bottom + 3, width - 1, height - 1}, true,
+                                       static_cast<int32_t>(3 * factor));
+            ASSERT_GE(runs.size(), 3u) << "view " << v.xStart;
+            for (const auto& run : runs)
+                EXPECT_LE(run.second - run.first + 1, widest) << "view " << v.xStart << " at " << run.first;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include "framework/editors/YEnvelopeEditorControl.h"
 #include "framework/editors/YSignalGeneratorEditorAdvanced.h"
 #include "framework/graphics/YDrawerToYBitmap.h"
+#include "framework/styles/YTexturedStyle.h"
+#include "framework/widgets/YWidgetSupport.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YTracker.h"
 #include "tests/framework/editors/YEditorsTestSupport.h"
@@ -143,6 +145,37 @@ TEST_F(SignalEditorTest, ThePreviewDrawsTheCycleOverTheZeroLine)
         for (int32_t x = 0; x < small.Width(); ++x)
             lit += y != ny0 && ((small.GetPixel(x, y) >> 8) & 0xFF) != 0;
     EXPECT_EQ(lit, 0);
+}
+
+// With a product's main colour the preview draws like the graphs: in the
+// accent that reads on the well, two style units wide.
+TEST_F(SignalEditorTest, ThePreviewIsDrawnInTheAccentTwoUnitsWide)
+{
+    auto* textured = dynamic_cast<YTexturedStyle*>(windows->Style());
+    ASSERT_NE(textured, nullptr);
+    textured->mainColors[1] = YColor(0xFF2060F0u);
+    generator.shape = 11;  // rectangle: +1 then -1
+    generator.Render();
+    YSignalGeneratorEditor& e = Make(280, 200);
+    const YRect r = e.GetClientRect();
+    YBitmap picture(e.GetCurrentWidth(), e.GetCurrentHeight());
+    picture.Fill(0xFF000000u);
+    ShapeDrawer drawer(&picture);  // every style colour green, the well too
+    e.PaintContent(drawer);
+    const YColor accent = YTexturedStyle::AccentOnGround(YWidgetStyleOf(e), 0xFF00FF00u);
+    ASSERT_NE(accent.Alpha(), 0u);
+    const int32_t h = ((r.bottom - 1) - (r.top + 1) - 7) / 2;
+    const int32_t top = r.bottom - 5 - 2 * h;  // y(1)
+    const int32_t quarter = r.left + 5 + (r.right - r.left - 9) / 4;
+    // The rows around the top of the cycle that carry the accent's hue at
+    // more than half its strength: the curve's width.
+    int32_t rows = 0;
+    for (int32_t y = top - 4; y <= top + 4; ++y) {
+        const uint32_t p = picture.GetPixel(quarter, y);
+        rows += (p & 0xFF) > (accent.value & 0xFF) / 2 && ((p >> 8) & 0xFF) <= ((accent.value >> 8) & 0xFF) ? 1 : 0;
+    }
+    EXPECT_GE(rows, 2);
+    EXPECT_LE(rows, 3);
 }
 
 TEST_F(SignalEditorTest, TheAdvancedWindowWritesTheGeneratorUnderItsLockAndFollowsTheSwitches)

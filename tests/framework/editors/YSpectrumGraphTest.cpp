@@ -6,11 +6,17 @@
 #include "framework/dsp/YSpectralAnalyzerAdvanced.h"
 #include "framework/editors/YGraphArea.h"
 #include "framework/graphics/YBitmap.h"
+#include "framework/graphics/YPixelOperators.h"
 #include "framework/plugin/YPluginSupport.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include "framework/styles/YStyleTypes.h"
+#include "tests/framework/styles/YPackageStyleTestSupport.h"
+#endif
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <vector>
 
@@ -178,5 +184,112 @@ TEST(YSonogram, RendersNewRowsScrollsAndRebuildsOnlyWhenTheLookChanges)
     EXPECT_EQ(sonogram.RowCount(), 40);
     EXPECT_EQ(sonogram.RebuildCount(), 3);
 }
+
+#ifndef _WIN32
+// A stored spectrum at -120 dB with full-scale peaks at the given points,
+// each with lower neighbours.
+std::vector<float> Peaks(std::initializer_list<std::pair<int32_t, float>> at)
+{
+    std::vector<float> stored(kYDisplayPoints, 1e-6f);
+    for (const auto& [i, v] : at) {
+        stored[static_cast<size_t>(i)] = v;
+        stored[static_cast<size_t>(i - 1)] = stored[static_cast<size_t>(i + 1)] = v / 4;
+    }
+    return stored;
+}
+
+// The pixels of a colour (blending may round each channel by a step or
+// two) inside a rectangle.
+int32_t Count(const YBitmap& b, const YRect& r, uint32_t colour)
+{
+    int32_t n = 0;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x) {
+            bool near = true;
+            for (int shift : {0, 8, 16})
+                near = near && std::abs(static_cast<int32_t>((b.GetPixel(x, y) >> shift) & 0xFF) -
+                                        static_cast<int32_t>((colour >> shift) & 0xFF)) <= 2;
+            n += near ? 1 : 0;
+        }
+    return n;
+}
+
+// Rows of a rectangle holding a run of at least eight pixels of a colour
+// (as Count compares them): filled boxes, not the edges of text.
+int32_t BoxRows(const YBitmap& b, const YRect& r, uint32_t colour)
+{
+    int32_t rows = 0;
+    for (int32_t y = r.top; y <= r.bottom; ++y) {
+        int32_t run = 0, longest = 0;
+        for (int32_t x = r.left; x <= r.right; ++x) {
+            run = Count(b, YRect{x, y, x, y}, colour) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        rows += longest >= 8 ? 1 : 0;
+    }
+    return rows;
+}
+
+// Peak labels that would meet keep the larger one, within one spectrum and
+// across the spectra of one editor; the label text reads on its box.
+TEST(YSpectrumGraph, OverlappingPeakLabelsKeepTheLargerAndTheirTextReads)
+{
+    std::unique_ptr<YTexturedStyle> style = YDefaultPackageStyle("1.0");
+    YFont& font = *style->GetFont(YStdFontNormal, nullptr, 0);
+    Measured m;  // the grid's frequencies
+    auto& plain = m.a;
+    // Two peaks three points apart (labels of the same size, a few pixels
+    // apart), the second one smaller.
+    const std::vector<float> close = Peaks({{700, 1.0f}, {703, 0.6f}});
+    YSpectrumGraph graph(plain, close.data());
+    graph.Update();
+    graph.font = &font;
+    graph.showPeaks = true;
+    graph.showColorStrip = false;
+    graph.style.fill = false;
+    YSpectrumPeak peaks[kYMaximumPeakLabels];
+    ASSERT_EQ(YFindSpectrumPeaks(graph.Linear(), graph.Display(), plain.mainMap.centres, peaks), 2);
+    YGraphArea area;
+    area.Place(YRect{0, 0, 445, 221});
+    YBitmap bitmap(446, 222);
+    bitmap.Fill(0xFF15171Au);
+    // A light box: its text is black (white would read 1.7:1).
+    const uint32_t light = 0xFF8FB8FFu;
+    area.PaintAxes(bitmap, YColor(0xFFE6E8EBu), font);
+    graph.Paint(bitmap, area, YColor(light));
+    // One box only: the larger peak's, in the full colour; the smaller
+    // one's fainter fill never shows.
+    const YRect& g = area.GraphRect();
+    EXPECT_GT(Count(bitmap, g, light), 50);
+    const uint32_t fainter = YWithAlphaHeld(light, ((255 + 1) * (255 - 31)) >> 8);
+    uint32_t fainterShown = 0xFF15171Au;
+    YBlendOperator<YColorOp::Alphablend>(fainter).Apply(fainterShown, 255);
+    EXPECT_GT(BoxRows(bitmap, g, light), 10);
+    EXPECT_EQ(BoxRows(bitmap, g, fainterShown | 0xFF000000u), 0);
+    EXPECT_GT(Count(bitmap, g, 0xFF000000u), 5);   // black text
+    EXPECT_EQ(Count(bitmap, g, 0xFFFFFFFFu), 0);   // no white text
+
+    // A second spectrum with the same peak, painted after the first in the
+    // same paint: its label would lie on the first one's and is left out.
+    const std::vector<float> same = Peaks({{700, 1.0f}});
+    YSpectrumGraph other(plain, same.data());
+    other.Update();
+    other.font = &font;
+    other.showPeaks = true;
+    other.showColorStrip = false;
+    other.style.line = other.style.fill = false;
+    bitmap.Fill(0xFF15171Au);
+    area.PaintAxes(bitmap, YColor(0xFFE6E8EBu), font);
+    graph.Paint(bitmap, area, YColor(light));
+    const int32_t before = Count(bitmap, g, light);
+    other.Paint(bitmap, area, YColor(0xFFFF0000u));
+    EXPECT_EQ(Count(bitmap, g, light), before);
+    EXPECT_EQ(BoxRows(bitmap, g, 0xFFFF0000u), 0);
+    // In a paint of its own it shows its label.
+    area.PaintAxes(bitmap, YColor(0xFFE6E8EBu), font);
+    other.Paint(bitmap, area, YColor(0xFFFF0000u));
+    EXPECT_GT(BoxRows(bitmap, g, 0xFFFF0000u), 10);
+}
+#endif
 
 } // namespace

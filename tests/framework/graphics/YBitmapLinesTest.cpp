@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -260,3 +261,48 @@ TEST(YBitmapLines, EveryModeUsesItsOperator)
         EXPECT_EQ(frame.GetPixel(2, 2), target) << YColorOpName(mode);
     }
 }
+
+namespace {
+
+// The summed coverage of a column of a white stroke over black.
+double StrokeInk(const YBitmap& b, int32_t x)
+{
+    double ink = 0;
+    for (int32_t y = 0; y < b.Height(); ++y)
+        ink += (b.GetPixel(x, y) & 0xFF) / 255.0;
+    return ink;
+}
+
+TEST(YBitmapStroke, PolylinesAreAsWideAsAskedPaintEachPixelOnceAndKeepToTheClip)
+{
+    // A bend: each column carries about the width (over the slope's cosine),
+    // and the joint is not painted twice (no brighter pixel than white).
+    for (double width : {1.0, 2.0, 4.0}) {
+        YBitmap b(60, 40);
+        b.Fill(0xFF000000u);
+        const YPointF points[] = {{5, 20.5}, {30, 20.5}, {55, 20.5}};
+        b.StrokePolyline<YColorOp::Alphablend>(points, 3, width, 0x80FFFFFFu);
+        for (int32_t x : {10, 30, 50})
+            EXPECT_NEAR(StrokeInk(b, x) / (128.0 / 255), width, 0.2) << width << " at " << x;
+    }
+    // Clipped: nothing outside the clip rectangle.
+    YBitmap clipped(60, 40);
+    clipped.Fill(0xFF000000u);
+    clipped.SetClipRect(YRect{20, 0, 39, 39});
+    const YPointF line[] = {{0, 10}, {59, 30}};
+    clipped.StrokePolyline<YColorOp::Alphablend>(line, 2, 3, 0xFFFFFFFFu);
+    EXPECT_EQ(StrokeInk(clipped, 19), 0.0);
+    EXPECT_EQ(StrokeInk(clipped, 40), 0.0);
+    EXPECT_GT(StrokeInk(clipped, 30), 2.5);
+    // A point that is not a number, no points or no width: nothing.
+    YBitmap none(20, 20);
+    none.Fill(0xFF000000u);
+    const YPointF bad[] = {{2, 2}, {std::numeric_limits<double>::quiet_NaN(), 5}};
+    none.StrokePolyline<YColorOp::Alphablend>(bad, 2, 2, 0xFFFFFFFFu);
+    none.StrokePolyline<YColorOp::Alphablend>(line, 0, 2, 0xFFFFFFFFu);
+    none.StrokePolyline<YColorOp::Alphablend>(line, 2, 0, 0xFFFFFFFFu);
+    for (int32_t x = 0; x < 20; ++x)
+        EXPECT_EQ(StrokeInk(none, x), 0.0) << x;
+}
+
+} // namespace

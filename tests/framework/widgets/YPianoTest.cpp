@@ -2,6 +2,8 @@
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YPiano.h"
 #include "framework/widgets/YScrollBar.h"
+#include "framework/widgets/YWidgetSupport.h"
+#include "framework/styles/YTexturedStyle.h"
 #include "tests/framework/widgets/YContentTestSupport.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
 
@@ -265,6 +267,10 @@ TEST_F(PianoTest, TheScrollBarSpansTheOctaves)
 
 TEST_F(PianoTest, OctaveLabelsAndKeyColours)
 {
+    // A product's main colour 1, so the style has an accent.
+    auto* textured = dynamic_cast<YTexturedStyle*>(windows->Style());
+    ASSERT_NE(textured, nullptr);
+    textured->mainColors[1] = YColor(0xFF2060F0u);
     YPiano* piano = Make(false, 1200);
     piano->SetScrollPosition(0);
     bool highlights[120] = {};
@@ -308,7 +314,7 @@ TEST_F(PianoTest, OctaveLabelsAndKeyColours)
         uint32_t lowerBottom; // the bottom colour darkened
     } cases[] = {
         {60, white, 0xFFC8C8C8u},
-        {61, 0xFF2A2A2Au, 0xFF000000u},    // marked black: halved red, then black darkened to 0
+        {61, 0xFF141414u, 0xFF000000u},    // marked black: still a black key (its mark is a bar)
         {62, blue, 0xFF4F4F4Fu},           // highlighted white
         {63, 0xFF3B3B3Bu, 0xFF131313u},    // highlighted black: halved blue
     };
@@ -323,6 +329,23 @@ TEST_F(PianoTest, OctaveLabelsAndKeyColours)
     // The top of an upper part is the main colour brightened by 20.
     EXPECT_EQ(gradients(60)[0].value, 0xFFFFFFFFu);
     EXPECT_EQ(gradients(62)[0].value, 0xFF8B8B8Bu);
+
+    // The marked key's mark: one bar in the accent that reads on black, at
+    // the foot of the black key, inside it; no other key has one.
+    const YColor accent = YTexturedStyle::AccentOnGround(YWidgetStyleOf(*piano), 0x141414u);
+    ASSERT_NE(accent.Alpha(), 0u);
+    EXPECT_GE(YContrastRatio(accent.value, 0xFF141414u), 4.5);
+    const auto key = gradients(61)[0].rect;
+    int32_t bars = 0;
+    for (const auto& call : drawer.calls)
+        if (call.what == "fill" && (call.value | 0xFF000000u) == accent.value) {
+            ++bars;
+            EXPECT_GE(call.rect.left, key.left);
+            EXPECT_LE(call.rect.right, key.right);
+            EXPECT_LE(call.rect.bottom, key.bottom);
+            EXPECT_GT(call.rect.top, (key.top + key.bottom) / 2);
+        }
+    EXPECT_EQ(bars, 1);
 }
 
 TEST_F(PianoTest, TheHoveredKeyIsBrightenedAndTheLeaveClearsIt)

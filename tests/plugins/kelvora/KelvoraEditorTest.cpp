@@ -79,6 +79,25 @@ TEST(KelvoraEditor, BuildsThePanelIntoTheUserArea)
     EXPECT_EQ(fx.plugin->GetGraphEditor(), nullptr);
 }
 
+// The dB axis and the two bars below the graph span exactly the graph's
+// columns, so the scale's labels stand on the graph's grid lines.
+TEST(KelvoraEditor, TheScaleAndBarsBelowTheGraphShareItsColumns)
+{
+    Effect fx(48000, 2);
+    EditorWindow w(420, 500);
+    w.Open(fx);
+    auto& editor = static_cast<YGraphEditor&>(w.Require("shapeeditor"));
+    const YRect& g = editor.Area().GraphRect();
+    ASSERT_GT(g.right - g.left, 100);
+    for (const char* id : {"dBaxis", "output", "gainreduction"}) {
+        YControl& c = w.Require(id);
+        const YRect r = c.GetClientRect();
+        EXPECT_EQ(c.GetWindowX() + r.left, editor.GetWindowX() + g.left) << id;
+        EXPECT_EQ(c.GetWindowX() + r.right, editor.GetWindowX() + g.right) << id;
+    }
+    w.Close(fx);
+}
+
 TEST(KelvoraEditor, TheCurveGraphFollowsTheTransferFunction)
 {
     struct Case

@@ -6,6 +6,7 @@
 #include "framework/controls/YCaptionButton.h"
 #include "framework/controls/YLayoutGrid.h"
 #include "framework/controls/YPanel.h"
+#include "framework/core/YRounding.h"
 #include "framework/editors/YAreasEditor.h"
 #include "framework/editors/YGraphArea.h"
 #include "framework/io/YXmlItem.h"
@@ -386,6 +387,45 @@ TEST_F(QuindleEditorTest, TheWidthHandleAndTheWheelChangeTheWidth)
     EXPECT_NE(Graph().GetCursor(x, y, *std::make_unique<YCursor*>(nullptr)), QuindleBandGraph::CursorWidth);
     Wheel(PointX(3), PointY(3), 120);
     EXPECT_EQ(b.width, w);
+}
+
+// The width handle's bars and end ticks are in style units: at twice the
+// size factor the tick is about twice as tall.
+TEST_F(QuindleEditorTest, TheWidthHandleScalesWithTheSizeFactor)
+{
+    QuindleBandGraph& graph = effect->GetBandGraph();
+    int32_t tallest[2] = {0, 0};
+    for (int32_t i = 0; i < 2; ++i) {
+        const double scale = i + 1;
+        YGraphArea area;
+        area.marginScale = scale;
+        area.xMinimum = QuindleBand::MinimumFrequencyLog;
+        area.xMaximum = QuindleBand::MaximumFrequencyLog;
+        area.yMinimum = -QuindleBand::MaximumGain;
+        area.yMaximum = QuindleBand::MaximumGain;
+        area.Place(YRect{0, 0, static_cast<int32_t>(500 * scale), static_cast<int32_t>(300 * scale)});
+        YBitmap bitmap(static_cast<int32_t>(501 * scale), static_cast<int32_t>(301 * scale));
+        bitmap.Fill(0xFF000000u);
+        graph.Paint(bitmap, area, YColor(0xFFFFFFFFu));
+        const QuindleGraphMapping& map = graph.Mapping();
+        const Band& b = Model().bands[3];
+        ASSERT_TRUE(b.enabled && QuindleBand::HasQ(b.type));
+        const int32_t cx = YRoundHalfUp(map.Column(b.frequency));
+        const int32_t r = QuindlePointImages::Get().Radius();
+        const int32_t cy = YRoundHalfUp(map.Row(b.gain));
+        // The columns right of the point disc up to the handle's reach (the
+        // neighbouring points lie further out): the bar, then the tick.
+        const int32_t reach = cx + r + static_cast<int32_t>((10 + 40 * b.width + 2) * scale);
+        for (int32_t x = cx + r + 2; x <= reach; ++x) {
+            int32_t painted = 0;
+            for (int32_t y = cy - static_cast<int32_t>(12 * scale); y <= cy + 12 * scale; ++y)
+                painted += bitmap.GetPixel(x, y) != 0xFF000000u ? 1 : 0;
+            tallest[i] = std::max(tallest[i], painted);
+        }
+    }
+    owner.PlaceTree();
+    EXPECT_GE(tallest[0], 7);
+    EXPECT_GE(tallest[1], 2 * tallest[0] - 1) << tallest[0] << " px at 1, " << tallest[1] << " px at 2";
 }
 
 TEST_F(QuindleEditorTest, PointsAreToggledPickedAndOpenTheirWindow)

@@ -4,7 +4,9 @@
 #include "framework/widgets/YPiano.h"
 #include "framework/widgets/YRichTextDisplay.h"
 #include "framework/widgets/YSelector.h"
+#include "framework/widgets/YStatic.h"
 #include "plugins/wibbock/WibbockAudioEffectPlugin.h"
+#include "tests/framework/controls/YControlTestSupport.h"
 #include "tests/plugins/YEditorTestSupport.h"
 #include "tests/plugins/YPluginTextSupport.h"
 
@@ -119,7 +121,7 @@ TEST_F(WibbockEditorTest, TheIndicatorShowsTheChosenNoteAndBothDeviations)
     EXPECT_EQ(YNarrowText(indicator.GetID()), "Log");
     int32_t w = 0, h = 0;
     indicator.GetDefaultSize(w, h);
-    EXPECT_EQ(h, indicator.ScaleY(60));
+    EXPECT_EQ(h, indicator.ScaleY(66));
     windows->ProcessEvents();
     // Before any detection the display values start at note 48 (a C).
     EXPECT_NE(YNarrowText(indicator.Shown()).find("<l3>C</l3>"), std::string::npos);
@@ -152,6 +154,22 @@ TEST_F(WibbockEditorTest, TheIndicatorShowsTheChosenNoteAndBothDeviations)
 } // namespace
 
 namespace {
+
+// The indicator is named by a caption, and its minimal height keeps room
+// for both its bars: what lies below cannot cut them.
+TEST_F(WibbockEditorTest, TheIndicatorHasACaptionAndRoomForBothBars)
+{
+    auto* caption = dynamic_cast<YStatic*>(FindControl(window, "LogCaption"));
+    ASSERT_NE(caption, nullptr);
+    const std::string text = YNarrowText(caption->GetContent().GetText());
+    EXPECT_NE(text.find("input"), std::string::npos);
+    EXPECT_NE(text.find("output"), std::string::npos);
+    EXPECT_LT(caption->GetWindowY(), editor.indicator->GetWindowY());
+    // Its minimal height holds both bars (24 style units each, 6 between)
+    // with the table's spacing, so a panel that fits its content keeps them.
+    window.ComputeMinimalSizes();
+    EXPECT_GE(editor.indicator->GetMinimalHeight(), editor.indicator->ScaleY(24 + 6 + 24 + 12));
+}
 
 TEST(WibbockEditor, OpeningTheEditorBuildsItIntoTheUserArea)
 {
