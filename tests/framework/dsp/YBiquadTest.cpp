@@ -11,7 +11,7 @@
 
 namespace {
 
-using Filter = YAudioFilters::Filter<double>;
+using Coefficients = YAudioFilters::Filter<double>;
 
 constexpr double Guard = 1e-15;
 constexpr float GuardFloat = 1e-15f;
@@ -30,7 +30,7 @@ struct Former
         y1 = y;
     }
     // The flanger's: guard in the sum, a lost result resets.
-    double Flanger(const Filter& f, double in)
+    double Flanger(const Coefficients& f, double in)
     {
         const double out = f.b0 * in + f.b1 * x1 + f.b2 * x2 + f.minusA1 * y1 + f.minusA2 * y2 + Guard;
         if (YStateLost(out)) {
@@ -41,7 +41,7 @@ struct Former
         return out;
     }
     // The stereo expander's: a float guard, also kept with the input.
-    double Expander(const Filter& f, double in)
+    double Expander(const Coefficients& f, double in)
     {
         const double y = f.b0 * in + f.b1 * x1 + f.b2 * x2 + f.minusA1 * y1 + f.minusA2 * y2 + GuardFloat;
         if (YStateLost(y)) {
@@ -52,7 +52,7 @@ struct Former
         return y;
     }
     // The frequency shifter's: the guard only on the float result.
-    float Shifter(const Filter& f, float x)
+    float Shifter(const Coefficients& f, float x)
     {
         const double y = f.b0 * x + f.b1 * x1 + f.b2 * x2 + f.minusA1 * y1 + f.minusA2 * y2;
         if (YStateLost(y)) {
@@ -63,7 +63,7 @@ struct Former
         return static_cast<float>(y + Guard);
     }
     // The modulator's follower: guard in the sum, no reset.
-    double Follower(const Filter& f, double x)
+    double Follower(const Coefficients& f, double x)
     {
         const double y = f.b0 * x + f.b1 * x1 + f.b2 * x2 + f.minusA1 * y1 + f.minusA2 * y2 + Guard;
         Shift(x, y);
@@ -72,7 +72,7 @@ struct Former
 };
 
 // The frequency shifter's step on the shared state, as the effect runs it.
-float ShifterStep(const Filter& f, YBiquadState& s, float x)
+float ShifterStep(const Coefficients& f, YBiquadState& s, float x)
 {
     const double y = YBiquadSum(f, s, x);
     if (YStateLost(y)) {
@@ -93,9 +93,9 @@ void ExpectSameState(const Former& a, const YBiquadState& b)
     EXPECT_EQ(Bits(a.y2), Bits(b.y2));
 }
 
-std::vector<Filter> Designs()
+std::vector<Coefficients> Designs()
 {
-    std::vector<Filter> designs(4);
+    std::vector<Coefficients> designs(4);
     designs[0].Set(YAudioFilters::LowPass, 0.0, 1000.0, 44100.0, 0.707);
     designs[1].Set(YAudioFilters::HighPass, 0.0, 20.0, 48000.0, 12.0);
     designs[2].Set(YAudioFilters::AllPass, 0.0, 5000.0, 96000.0, 0.3);
@@ -137,7 +137,7 @@ std::vector<double> EdgeInputs()
 // results and the histories agree to the bit.
 TEST(YBiquad, EveryFormerSectionBitForBit)
 {
-    for (const Filter& f : Designs()) {
+    for (const Coefficients& f : Designs()) {
         Former flanger, expander, shifter;
         YBiquadState flangerState, expanderState, shifterState;
         for (double x : EdgeInputs()) {
@@ -163,7 +163,7 @@ TEST(YBiquad, FollowerAgreesUntilLostThenRecovers)
     for (double x : EdgeInputs())
         if (!(std::fabs(x) > 1e30) || std::isinf(x))
             inputs.push_back(x);
-    for (const Filter& f : Designs()) {
+    for (const Coefficients& f : Designs()) {
         Former former;
         YBiquadState state;
         bool formerLost = false;
