@@ -230,7 +230,7 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
 
         ProcessBlockBegin(inputs, outputs, frames, replacing);
 
-        if (bypass) {
+        if (YLoadRelaxed(bypass)) {
             Bypass(*this, inputs, outputs, frames, inGroups, outGroups, outChannels);
             return;
         }
