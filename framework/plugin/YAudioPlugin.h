@@ -132,6 +132,16 @@ const char* Name(int32_t mode);
 //   loudness sums) is published as relaxed atomics; the audio thread
 //   touches no control: it marks one dirty and the user-interface thread
 //   measures it.
+// - An effect's reaction to a parameter change (OnParameterChanged, the
+//   parameters' change callbacks) runs on the thread that set the value,
+//   the audio thread included: it reads no editor pointer and touches no
+//   control, but raises an atomic flag that the user-interface thread's
+//   update (ProcessUpdate) takes. Flags mirrored for a panel are stored
+//   and read relaxed. A refresh on the user-interface thread only repaints
+//   a control bound to a value; it never writes the value it just read back.
+// - What is set under the processing lock (the format: rate and channels)
+//   is read under it too, tests included: an Update that checks the rate
+//   takes the lock first.
 // - Flags that cross threads are atomics: the refresh and latency-report
 //   marks, the re-initialisation count, the deferred host calls.
 // - No host call is made under the processing lock (YProcessingLock): a
@@ -387,7 +397,7 @@ public:
     // 9. Transport and processing state.
     uint8_t transportPlaying = 0;
     uint8_t transportChanged = 0;
-    bool bypass = false;
+    bool bypass = false;  // read and written relaxed: the VST 3 bypass parameter sets it on any thread
     std::atomic<int32_t> reinitCounter{0};
     int32_t latency = 0;
     // 10. Bypass delay queues.
