@@ -140,7 +140,7 @@ const char* Name(int32_t mode);
 //   and read relaxed. A refresh on the user-interface thread only repaints
 //   a control bound to a value; it never writes the value it just read back.
 // - What is set under the processing lock (the format: rate and channels)
-//   is read under it too, tests included: an Update that checks the rate
+//   is read under it too, checks included: an Update that looks at the rate
 //   takes the lock first.
 // - Flags that cross threads are atomics: the refresh and latency-report
 //   marks, the re-initialisation count, the deferred host calls.
