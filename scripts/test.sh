@@ -60,12 +60,10 @@ run_preset linux-release
 run_preset linux-tsan --target YCoreTests -R '^(YLock|YERWLock|YScopedLock|YSemaphore|YMutex|YThread|YEvent|YStringTest\.SharedBlock)'
 cmake --build --preset linux-tsan -j "$JOBS" --target YPluginTests
 timeout 600 build/linux-tsan/tests/YPluginTests
-# The host-thread driver (every deliverable through its VST 2.4 entry, an
-# audio thread beside a user-interface thread) runs in the sanitizer preset
-# above; under ThreadSanitizer it still reports a few timing-dependent race
-# sites, so it is not run here until they are mended:
-#   cmake --build --preset linux-tsan --target HostThreadTests &&
-#   build/linux-tsan/tests/plugins/threads/HostThreadTests
+# The host-thread driver: every deliverable through its VST 2.4 entry, an
+# audio thread beside a user-interface thread.
+cmake --build --preset linux-tsan -j "$JOBS" --target HostThreadTests
+timeout 600 build/linux-tsan/tests/plugins/threads/HostThreadTests
 # The control tree lock: shared holders that upgrade, beside plain writers.
 cmake --build --preset linux-tsan -j "$JOBS" --target YControlsTests
 timeout 600 build/linux-tsan/tests/YControlsTests --gtest_filter='YControlTreeLock.*'

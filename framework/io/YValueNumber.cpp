@@ -143,32 +143,32 @@ template <typename T, typename C, int Integer>
 YString YValueNumber<T, C, Integer>::GetText()
 {
     if constexpr (IsInteger)
-        return YString::FromInt64(value.Number(), 10);
+        return YString::FromInt64(value.Load(), 10);
     else
-        return YString::FromDouble(value.Number(), StorageDecimals);
+        return YString::FromDouble(value.Load(), StorageDecimals);
 }
 
 template <typename T, typename C, int Integer>
 void YValueNumber<T, C, Integer>::SetText(const YString& text)
 {
-    value.Number() = FromText(text);
+    value.Store(FromText(text));
 }
 
 template <typename T, typename C, int Integer>
 bool YValueNumber<T, C, Integer>::Assign(T number)
 {
-    T before = value.Number();
-    value.Number() = number;
+    T before = value.Load();
+    value.Store(number);
     value.set = true;
     Validate();
-    return value.Number() != before;
+    return value.Load() != before;
 }
 
 template <typename T, typename C, int Integer>
 bool YValueNumber<T, C, Integer>::SetDefault()
 {
-    T before = value.Number();
-    value.Number() = defaultNumber;
+    T before = value.Load();
+    value.Store(defaultNumber);
     value.set = true;
     Validate();
     return defaultNumber != before;
@@ -177,7 +177,7 @@ bool YValueNumber<T, C, Integer>::SetDefault()
 template <typename T, typename C, int Integer>
 bool YValueNumber<T, C, Integer>::Store(YXmlItem& item)
 {
-    T number = value.Number();
+    T number = value.Load();
     if constexpr (std::is_same_v<T, double>)
         item.SetAttributeDouble(attributeName, number);
     else if constexpr (std::is_same_v<T, float>)
@@ -224,7 +224,7 @@ void YValueNumber<T, C, Integer>::Load(YXmlItem& item)
     }
     T number{};
     if (ScanNumber(YString("{0}"), item.GetCachedAttribute(), number)) {
-        value.Number() = number;
+        value.Store(number);
         value.set = true;
     }
 }
@@ -240,14 +240,14 @@ void YValueNumber<T, C, Integer>::LoadDefinition(YXmlItem& definition)
     bool hasDefault = definition.HasAttribute(YString("default"));
     if (hasDefault) {
         defaultNumber = FromText(definition.GetCachedAttribute());
-        value.Number() = defaultNumber;
+        value.Store(defaultNumber);
         value.set = true;
     }
     if (definition.HasAttribute(YString("value"))) {
-        value.Number() = FromText(definition.GetCachedAttribute());
+        value.Store(FromText(definition.GetCachedAttribute()));
         value.set = true;
         if (!hasDefault)
-            defaultNumber = value.Number();
+            defaultNumber = value.Load();
     }
     if (definition.HasAttribute(YString("inc")))
         increment = FromText(definition.GetCachedAttribute());
@@ -283,15 +283,15 @@ T YValueNumber<T, C, Integer>::NumberAt(double position) const
     if constexpr (IsInteger) {
         Magnitude offset;
         if (!WholeMagnitude(Span(minimum, maximum) * position + 0.5, offset))
-            return value.Number();
+            return value.Load();
         return Moved(minimum, offset);
     } else if constexpr (std::is_same_v<T, float>) {
         float product = static_cast<float>((maximum - minimum) * position);
         float number = static_cast<float>(minimum + product);
-        return std::isnan(number) ? value.Number() : number;
+        return std::isnan(number) ? value.Load() : number;
     } else {
         T number = minimum + (maximum - minimum) * position;
-        return std::isnan(number) ? value.Number() : number;
+        return std::isnan(number) ? value.Load() : number;
     }
 }
 
@@ -336,11 +336,11 @@ bool YValueNumber<T, C, Integer>::Step(int32_t direction, int32_t exponent)
         Magnitude largest = MagnitudeOf(largestStep);
         if (IsLess(largest, size))
             size = largest;
-        return Assign(Moved(value.Number(), Product(MagnitudeOf(direction), size)));
+        return Assign(Moved(value.Load(), Product(MagnitudeOf(direction), size)));
     } else {
         C size = static_cast<C>(increment * std::ldexp(1.0, std::min(exponent, LargestRealExponent)));
         size = std::min(size, static_cast<C>(largestStep));
-        return Assign(static_cast<T>(static_cast<C>(value.Number()) + direction * size));
+        return Assign(static_cast<T>(static_cast<C>(value.Load()) + direction * size));
     }
 }
 
@@ -349,9 +349,9 @@ bool YValueNumber<T, C, Integer>::StepBy(int32_t count)
 {
     if constexpr (IsInteger) {
         Magnitude sign{count < 0, count != 0 ? uint64_t{1} : 0};
-        return Assign(Moved(value.Number(), Product(sign, MagnitudeOf(increment))));
+        return Assign(Moved(value.Load(), Product(sign, MagnitudeOf(increment))));
     } else {
-        return Assign(static_cast<T>(value.Number() + count * increment));
+        return Assign(static_cast<T>(value.Load() + count * increment));
     }
 }
 
@@ -360,7 +360,7 @@ double YValueNumber<T, C, Integer>::GetPosition()
 {
     if (minimum == maximum)
         return 0.0;
-    double position = (static_cast<double>(value.Number()) - static_cast<double>(minimum)) /
+    double position = (static_cast<double>(value.Load()) - static_cast<double>(minimum)) /
                       (static_cast<double>(maximum) - static_cast<double>(minimum));
     return std::clamp(position, 0.0, 1.0);
 }
@@ -368,10 +368,10 @@ double YValueNumber<T, C, Integer>::GetPosition()
 template <typename T, typename C, int Integer>
 bool YValueNumber<T, C, Integer>::SetPosition(double position)
 {
-    T before = value.Number();
-    value.Number() = NumberAt(position);
+    T before = value.Load();
+    value.Store(NumberAt(position));
     value.set = true;
-    bool changed = value.Number() != before;
+    bool changed = value.Load() != before;
     Validate();
     return changed;
 }
@@ -425,14 +425,14 @@ void YValueStepDouble::LoadDefinition(YXmlItem& definition)
 
 void YValueStepDouble::Validate()
 {
-    double q = inverseStep * value.Number();
+    double q = inverseStep * value.Load();
     double r = std::floor(q);
     if (q - r >= 0.5)
         r += 1;
     // A zero step (from a definition) has no grid: the number stays off it.
     double snapped = r * step;
     if (!std::isnan(snapped))
-        value.Number() = snapped;
+        value.Store(snapped);
     value.set = true;
     YValueDouble::Validate();
 }

@@ -68,7 +68,7 @@ void YAudioEffectPluginToAudioPluginAdapter::OnModulatorEnabledChanged()
 {
     for (auto& m : modulators)
         if (m != nullptr)
-            m->panelEnabled = m->IsEnabled();
+            YStoreRelaxed(m->panelEnabled, m->IsEnabled());
 }
 
 void YAudioEffectPluginToAudioPluginAdapter::OnFollowerParameterChanged(Modulator& modulator)
@@ -206,7 +206,7 @@ void YAudioEffectPluginToAudioPluginAdapter::RandomizeModulator(Modulator& m)
 {
     const bool on = (Draw() & 1) != 0;
     m.SetEnabled(on);
-    m.panelEnabled = on;
+    YStoreRelaxed(m.panelEnabled, on);
     if (!on)
         return;
     m.generator.shape = ShapePositions * Fraction();
@@ -237,5 +237,5 @@ void YAudioEffectPluginToAudioPluginAdapter::RandomizeModulator(Modulator& m)
         return;
     }
     m.SetEnabled(false);
-    m.panelEnabled = false;
+    YStoreRelaxed(m.panelEnabled, false);
 }

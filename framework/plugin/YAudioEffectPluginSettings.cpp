@@ -121,10 +121,10 @@ void YAudioEffectPluginToAudioPluginAdapter::Store(YStoreRecord& record)
         }
 
         if (record.store) {
-            PutInteger(item, "Bypass", bypass ? 1 : 0, 0, true);
+            PutInteger(item, "Bypass", YLoadRelaxed(bypass) ? 1 : 0, 0, true);
             PutInteger(item, "MaxLFOBlockSize", maxLFOBlockSize, DefaultMaxLFOBlockSize, true);
         } else {
-            bypass = Integer(item, "Bypass", 0) != 0;
+            YStoreRelaxed(bypass, Integer(item, "Bypass", 0) != 0);
             maxLFOBlockSize = static_cast<int32_t>(Integer(item, "MaxLFOBlockSize", DefaultMaxLFOBlockSize));
             if (maxLFOBlockSize < 1)
                 maxLFOBlockSize = DefaultMaxLFOBlockSize;

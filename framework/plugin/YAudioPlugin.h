@@ -6,6 +6,7 @@
 #include "framework/core/YString.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/plugin/YMIDIInputQueue.h"
 #include "framework/plugin/YMIDIProcessor.h"
 #include "framework/plugin/YPlugin.h"
 
@@ -113,8 +114,9 @@ const char* Name(int32_t mode);
 //   channel layout, the interpolation table, modulators, multiparameters,
 //   MIDI controllers and note controllers, the pass-through and bypass
 //   queues) changes only under the processing lock: re-initialisation,
-//   settings and state loads, channel-mode changes and the morph take it,
-//   and so does the host adapters' MIDI input.
+//   settings and state loads, channel-mode changes and the morph take it.
+//   The host adapters' MIDI input does not wait for it: the events are
+//   queued (QueueMIDIEvent) and the next block delivers them under it.
 // - Parameter values are the exception: any thread writes them through
 //   SetParameter, without the lock, as relaxed atomic stores into the
 //   descriptors (single values of at most eight bytes); the audio thread
@@ -130,6 +132,16 @@ const char* Name(int32_t mode);
 //   loudness sums) is published as relaxed atomics; the audio thread
 //   touches no control: it marks one dirty and the user-interface thread
 //   measures it.
+// - An effect's reaction to a parameter change (OnParameterChanged, the
+//   parameters' change callbacks) runs on the thread that set the value,
+//   the audio thread included: it reads no editor pointer and touches no
+//   control, but raises an atomic flag that the user-interface thread's
+//   update (ProcessUpdate) takes. Flags mirrored for a panel are stored
+//   and read relaxed. A refresh on the user-interface thread only repaints
+//   a control bound to a value; it never writes the value it just read back.
+// - What is set under the processing lock (the format: rate and channels)
+//   is read under it too, checks included: an Update that looks at the rate
+//   takes the lock first.
 // - Flags that cross threads are atomics: the refresh and latency-report
 //   marks, the re-initialisation count, the deferred host calls.
 // - No host call is made under the processing lock (YProcessingLock): a
@@ -340,8 +352,15 @@ public:
     // Repeats the last present channel of each group into missing entries.
     void CompleteChannelPointers(float** pointers, int32_t given, int32_t groups) const;
 
-    // Block path (defined with the audio block processing).
+    // Block path (defined with the audio block processing). The MIDI input
+    // queued since the last block is delivered first, under the lock.
     void ProcessAudio(float** inputs, float** outputs, int32_t frames, bool replacing);
+    // A host's raw MIDI event for the next block (offset in its frames):
+    // neither waits nor allocates. False when the queue was full.
+    bool QueueMIDIEvent(int32_t offset, const uint8_t* bytes) { return midiInputQueue.Push(offset, bytes); }
+    // Audio thread, under the processing lock: hands the queued MIDI input
+    // to ProcessMIDIEvent in order.
+    void DeliverQueuedMIDI();
 
     YAudioPluginAdapter* GetHostAdapter() const { return hostAdapter; }
     void SetHostAdapter(YAudioPluginAdapter* adapter) { hostAdapter = adapter; }
@@ -378,7 +397,7 @@ public:
     // 9. Transport and processing state.
     uint8_t transportPlaying = 0;
     uint8_t transportChanged = 0;
-    bool bypass = false;
+    bool bypass = false;  // read and written relaxed: the VST 3 bypass parameter sets it on any thread
     std::atomic<int32_t> reinitCounter{0};
     int32_t latency = 0;
     // 10. Bypass delay queues.
@@ -408,6 +427,8 @@ public:
     int32_t blockChannelMode = YChannelMode::LeftRight;
     int32_t passThroughDelay = 0;
     YArrayQueue<float> passThroughQueue;
+    // MIDI input waiting for the next block.
+    YMIDIInputQueue midiInputQueue;
     // 17. Factory preset document.
     YXmlItem factoryPresetDocument;
     // 19. Interpolation and parameter-name index.

@@ -7,6 +7,7 @@
 #include "framework/dsp/YCPUFeatures.h"
 #include "framework/dsp/YIppVector.h"
 #include "framework/dsp/YVector.h"
+#include "framework/graphics/YWindows.h"
 #include "framework/plugin/YAudioBlockProcessing.h"
 #include "framework/plugin/YAudioPlugin.h"
 #include "framework/plugin/YUpsampler.h"
@@ -185,6 +186,16 @@ void PrepareScratchBuffers(YAudioPlugin& plugin, int32_t frames)
 
 } // namespace YAudioBlock
 
+void YAudioPlugin::DeliverQueuedMIDI()
+{
+    int32_t delivered =
+        midiInputQueue.Drain([this](int32_t offset, const uint8_t* bytes) { ProcessMIDIEvent(offset, bytes); });
+    // What the MIDI handling posted waits for the user-interface thread.
+    if (delivered > 0)
+        if (YWindows* windows = YWindows::Get())
+            windows->SetPendingFlag();
+}
+
 void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames, bool replacing)
 {
     YEntryGuard("YAudioPlugin::ProcessAudio", [&] {
@@ -197,6 +208,7 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
         }
         YAudioBlock::SetFlushToZero();
         YScopedLock hold(&processingLock);
+        DeliverQueuedMIDI();
 
         int32_t inChannels = GetInputChannels();
         int32_t outChannels = GetOutputChannels();
@@ -218,7 +230,7 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
 
         ProcessBlockBegin(inputs, outputs, frames, replacing);
 
-        if (bypass) {
+        if (YLoadRelaxed(bypass)) {
             Bypass(*this, inputs, outputs, frames, inGroups, outGroups, outChannels);
             return;
         }

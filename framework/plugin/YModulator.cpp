@@ -389,7 +389,7 @@ void YModulator::AssignTargets(const YModulator& other)
 void YModulator::AssignSettings(const YModulator& other)
 {
     enabled.boolean.value = other.enabled.boolean.value;
-    panelEnabled = other.panelEnabled;
+    YStoreRelaxed(panelEnabled, YLoadRelaxed(other.panelEnabled));
     generator.Assign(other.generator);
     frequency.real = other.frequency.real;
     highSpeed = other.highSpeed;
@@ -936,7 +936,7 @@ void YModulator::Store(bool store, YXmlItem& item)
     keys.Flag("Enabled", on, false);
     if (!store)
         SetEnabled(on);
-    panelEnabled = on;
+    YStoreRelaxed(panelEnabled, on);
     keys.Real("Frequency", frequency, 0.1);
     keys.Flag("HiSpeed", highSpeed, false);
     keys.Enumeration("Mode", mode, &YModulatorModeName, &YParseModulatorMode);

@@ -235,6 +235,8 @@ public:
     bool learning = false;
     bool clearOnLearn = false;
     YParameterDescriptor enabled;   // "Enabled"
+    // The panel's switch: the enabled change writes it on the thread that
+    // set the parameter, the panel reads and writes it (relaxed).
     bool panelEnabled = false;
     YSignalGenerator generator;
     void* generatorEditor = nullptr;

@@ -179,7 +179,7 @@ void YEnableModulator(YAudioEffectPluginToAudioPluginAdapter& plugin, int32_t in
         return;
     YScopedLock processing(&plugin.GetProcessingLock());
     YScopedLock targets(&YModulatorLock());
-    const bool on = modulator->panelEnabled;
+    const bool on = YLoadRelaxed(modulator->panelEnabled);
     if (!on)
         modulator->SetEnabled(false);
     for (auto& t : modulator->targets)

@@ -153,8 +153,9 @@ void QuindleAudioEffectPlugin::CreateEditor(void* areas)
 
 void QuindleAudioEffectPlugin::OnParameterChanged(int32_t)
 {
-    if (editor != nullptr)
-        editor->Invalidate();
+    // Any thread, the audio thread's automation included: the graph is
+    // repainted by the next update on the user-interface thread.
+    graphChanged.store(true, std::memory_order_relaxed);
 }
 
 void QuindleAudioEffectPlugin::OnSpectrum(YSpectralChannelState&) { newSpectrum.store(true, std::memory_order_relaxed); }
@@ -162,7 +163,9 @@ void QuindleAudioEffectPlugin::OnSpectrum(YSpectralChannelState&) { newSpectrum.
 void QuindleAudioEffectPlugin::ProcessUpdate()
 {
     YEntryGuard("QuindleAudioEffectPlugin::ProcessUpdate", [&] {
-        if (editor != nullptr && newSpectrum.exchange(false, std::memory_order_relaxed))
+        const bool spectrum = newSpectrum.exchange(false, std::memory_order_relaxed);
+        const bool graph = graphChanged.exchange(false, std::memory_order_relaxed);
+        if (editor != nullptr && (spectrum || graph))
             editor->Invalidate();
     });
 }

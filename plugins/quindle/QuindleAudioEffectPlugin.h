@@ -127,4 +127,6 @@ private:
     std::unique_ptr<YAxisRendererVolumedBValues> gainAxis;
     std::unique_ptr<QuindleEditor> editorObject;
     std::atomic<bool> newSpectrum{false};
+    // A parameter changed: the graph waits for a repaint.
+    std::atomic<bool> graphChanged{false};
 };

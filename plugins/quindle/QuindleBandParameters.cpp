@@ -145,7 +145,7 @@ YString QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::GetValu
 {
     if (local < 0 || local >= N * ParametersPerBand)
         return YString();
-    const BandPoint& b = model->bands[local / ParametersPerBand];
+    const BandPoint b = model->bands[local / ParametersPerBand].Loaded();
     return TextOf(b, local % ParametersPerBand, b.order + 1);
 }
 
@@ -154,7 +154,7 @@ YString QuindleBase<N, R1, R2, R3, Filter, Type>::AutomationAdapterType::GetValu
 {
     if (local < 0 || local >= N * ParametersPerBand)
         return YString();
-    BandPoint b = model->bands[local / ParametersPerBand];
+    BandPoint b = model->bands[local / ParametersPerBand].Loaded();
     FromNormalised(b, local % ParametersPerBand, x);
     return TextOf(b, local % ParametersPerBand, 1);
 }

@@ -212,7 +212,7 @@ template <int32_t N, int32_t R1, int32_t R2, int32_t R3, class Filter, class Typ
 void QuindleBase<N, R1, R2, R3, Filter, Type>::DesignBand(const BandPoint& stored, double depth)
 {
     using namespace QuindleBand;
-    BandPoint band = stored;
+    BandPoint band = stored.Loaded();
     band.frequency = AsStored(band.frequency, kStoredRealScale);
     band.gain = AsStored(band.gain, kStoredRealScale);
     band.harmonicsSemitones = AsStored(band.harmonicsSemitones, kStoredRealScale);
@@ -280,7 +280,7 @@ void QuindleBase<N, R1, R2, R3, Filter, Type>::DesignFilters()
         f->Set(YAudioFilters::BandPass, 0.0, previewFrequency, sampleRate, QuindleBand::WidthToQ(previewWidth));
     } else if (dryWet - kDryWetFloor > 0.0) {
         for (int32_t b = first; b <= last; ++b)
-            if (bands[b].enabled)
+            if (YLoadRelaxed(bands[b].enabled))
                 DesignBand(bands[b], dryWet);
     }
     changed = true;

@@ -87,6 +87,43 @@ public:
 
         // Keeps every field inside its range.
         void Clamp();
+        // A copy read field by field relaxed: the controls bound to the
+        // fields write them from the user-interface thread.
+        BandPoint Loaded() const
+        {
+            BandPoint copy;
+            copy.frequency = YLoadRelaxed(frequency);
+            copy.gain = YLoadRelaxed(gain);
+            copy.enabled = YLoadRelaxed(enabled);
+            copy.width = YLoadRelaxed(width);
+            copy.type = YLoadRelaxed(type);
+            copy.order = YLoadRelaxed(order);
+            copy.harmonicsDepth = YLoadRelaxed(harmonicsDepth);
+            copy.harmonicsMaxCount = YLoadRelaxed(harmonicsMaxCount);
+            copy.harmonicsSemitones = YLoadRelaxed(harmonicsSemitones);
+            for (int32_t i = 0; i < QuindleBand::HarmonicFlagCount; ++i)
+                copy.harmonics[i] = YLoadRelaxed(harmonics[i]);
+            copy.left = YLoadRelaxed(left);
+            copy.right = YLoadRelaxed(right);
+            return copy;
+        }
+        // Takes every field of another band, written relaxed.
+        void StoreFrom(const BandPoint& other)
+        {
+            YStoreRelaxed(frequency, other.frequency);
+            YStoreRelaxed(gain, other.gain);
+            YStoreRelaxed(enabled, other.enabled);
+            YStoreRelaxed(width, other.width);
+            YStoreRelaxed(type, other.type);
+            YStoreRelaxed(order, other.order);
+            YStoreRelaxed(harmonicsDepth, other.harmonicsDepth);
+            YStoreRelaxed(harmonicsMaxCount, other.harmonicsMaxCount);
+            YStoreRelaxed(harmonicsSemitones, other.harmonicsSemitones);
+            for (int32_t i = 0; i < QuindleBand::HarmonicFlagCount; ++i)
+                YStoreRelaxed(harmonics[i], other.harmonics[i]);
+            YStoreRelaxed(left, other.left);
+            YStoreRelaxed(right, other.right);
+        }
     };
 
     // The 42 band parameters: band i / 7, parameter i mod 7, values

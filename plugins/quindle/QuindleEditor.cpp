@@ -288,7 +288,9 @@ void QuindleEditor::RefreshBand(int32_t b)
     c.harmonics->SetEnabled(on);
     c.gain->SetEnabled(on && QuindleBand::HasGain(type));
     c.q->SetEnabled(on && QuindleBand::HasQ(type));
-    c.enable->SetSwitched(on);
+    // The button shows the band's own flag: written back here, a value the
+    // audio thread's automation set meanwhile would be undone.
+    c.enable->Invalidate();
     c.q->Refresh();
     c.type->Invalidate();
 }

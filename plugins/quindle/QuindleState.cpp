@@ -175,7 +175,7 @@ void QuindleAudioEffectPlugin::LoadBands(YXmlItem& item)
     YXmlItem* analyzerItem = item.FindSubItem("Analyzer");
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
     for (int32_t i = 0; i < Engine::Bands; ++i)
-        engine.bands[i] = loaded[i];
+        engine.bands[i].StoreFrom(loaded[i]);
     engine.autoListen = autoListen;
     {
         YScopedLock holdAreas(&areas.Lock());

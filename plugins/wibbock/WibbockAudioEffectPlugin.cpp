@@ -192,9 +192,10 @@ void WibbockAudioEffectPlugin::ResetProcessing()
 
 void WibbockAudioEffectPlugin::Update()
 {
+    // The format is set under the lock (InitProcessing).
+    YScopedLock hold = YScopedLock::YScopedLockOptional(GetLockPointer());
     if (sampleRate < 1)
         return;
-    YScopedLock hold = YScopedLock::YScopedLockOptional(GetLockPointer());
     const double d = Value(Detune) / 100.0;
     const double w = Value(Width) / 100.0;
     const int32_t n = std::max(channelCount, 1);

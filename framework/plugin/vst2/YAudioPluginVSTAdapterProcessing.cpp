@@ -4,7 +4,6 @@
 
 #include "framework/core/YException.h"
 #include "framework/core/YSynchronizer.h"
-#include "framework/graphics/YWindows.h"
 #include "framework/plugin/YHostTransport.h"
 
 #include <algorithm>
@@ -127,9 +126,8 @@ VstInt32 YAudioPluginVSTAdapter::processEvents(VstEvents* events)
             return 1;
         if (VstTimeInfo* time = getTimeInfo(EventTimeFilter))
             TakeTime(*time);
-        // The MIDI processor reads the controllers a settings load writes
-        // under the processing lock.
-        YScopedLock hold(&plugin->GetProcessingLock());
+        // Queued for the next block, which delivers them under the
+        // processing lock: a state load holding it makes nobody wait here.
         for (VstInt32 i = 0; i < events->numEvents; ++i) {
             const VstEvent* event = events->events[i];
             if (event == nullptr || event->type != kVstMidiType ||
@@ -138,11 +136,8 @@ VstInt32 YAudioPluginVSTAdapter::processEvents(VstEvents* events)
             const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
             const uint8_t bytes[4] = {static_cast<uint8_t>(midi->midiData[0]), static_cast<uint8_t>(midi->midiData[1]),
                                       static_cast<uint8_t>(midi->midiData[2]), static_cast<uint8_t>(midi->midiData[3])};
-            plugin->ProcessMIDIEvent(std::max(midi->deltaFrames, 0), bytes);
+            plugin->QueueMIDIEvent(std::max(midi->deltaFrames, 0), bytes);
         }
-        // What the MIDI handling posted waits for the user-interface thread.
-        if (YWindows* windows = YWindows::Get())
-            windows->SetPendingFlag();
         return 1;
     });
 }

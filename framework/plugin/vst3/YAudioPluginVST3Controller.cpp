@@ -6,6 +6,7 @@
 
 #include "framework/core/YException.h"
 #include "framework/core/YStringUtilities.h"
+#include "framework/core/YSynchronizer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,7 +81,7 @@ bool YAudioPluginVST3Adapter::ApplyParameter(ParamID id, ParamValue value, bool 
         return false;
     value = std::clamp(value, 0.0, 1.0);
     if (id == BypassId) {
-        plugin->bypass = value > 0.5;
+        YStoreRelaxed(plugin->bypass, value > 0.5);
         if (!fromProcess)
             plugin->InvalidateEditor();
         return true;
@@ -95,11 +96,15 @@ bool YAudioPluginVST3Adapter::ApplyParameter(ParamID id, ParamValue value, bool 
         plugin->SetParameterIfChanged(static_cast<int32_t>(id), value, false);
         return true;
     }
+    // The MIDI processor reads the controllers a settings load writes under
+    // the processing lock (as the events of process do).
     if (id == PitchBendId) {
+        YScopedLock hold(&plugin->GetProcessingLock());
         plugin->ProcessPitchBend(0, plugin->musicalPosition, 0, value * 2.0 - 1.0);
         return true;
     }
     if (id < ControllerFirstId + ControllerCount) {
+        YScopedLock hold(&plugin->GetProcessingLock());
         plugin->ProcessMIDIController(0, plugin->musicalPosition, 0, static_cast<int32_t>(id - ControllerFirstId),
                                       value);
         return true;
@@ -140,7 +145,7 @@ ParamValue Y_VST3_API YAudioPluginVST3Adapter::getParamNormalized(ParamID id)
             return 0.0;
         ReportMovedLatency();
         if (id == BypassId)
-            return plugin->bypass ? 1.0 : 0.0;
+            return YLoadRelaxed(plugin->bypass) ? 1.0 : 0.0;
         if (id >= ControllerFirstId || static_cast<int64_t>(id) >= plugin->GetNumberOfParameters())
             return 0.0;
         return plugin->GetParameter(static_cast<int32_t>(id));

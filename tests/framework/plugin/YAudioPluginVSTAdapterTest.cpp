@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -572,13 +574,83 @@ TEST_F(Vst2AdapterTest, MidiDuringAStateLoadReadsWholeControllers)
     } list{1, 0, {reinterpret_cast<VstEvent*>(&cc)}};
     std::atomic<bool> loading{true};
     std::thread audio([&] {
-        while (loading.load())
+        while (loading.load()) {
             Dispatch(effProcessEvents, 0, 0, &list);
+            Process(64, false);
+        }
     });
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(SetChunk(state), 1);
     loading.store(false);
     audio.join();
+}
+
+// MIDI that arrives while a state load holds the processing lock is taken
+// without waiting, and the next block hands every event to the effect in the
+// order it came, at its offset (the effect echoes notes and controllers).
+TEST_F(Vst2AdapterTest, MidiArrivingDuringAStateLoadWaitsForNothingAndKeepsItsOrder)
+{
+    constexpr int Batches = 3;
+    constexpr int PerBatch = 4;
+    VstMidiEvent midi[Batches][PerBatch]{};
+    struct {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[PerBatch];
+    } lists[Batches]{};
+    std::vector<std::vector<unsigned char>> expected;
+    std::vector<VstInt32> expectedFrames;
+    for (int b = 0; b < Batches; ++b) {
+        lists[b].numEvents = PerBatch;
+        for (int i = 0; i < PerBatch; ++i) {
+            VstMidiEvent& e = midi[b][i];
+            e.type = kVstMidiType;
+            e.byteSize = sizeof(VstMidiEvent);
+            // Offsets out of order across the batches: the order kept is the
+            // order of arrival.
+            e.deltaFrames = 200 - b * 60 - i * 10;
+            const int n = b * PerBatch + i;
+            const bool note = i % 2 == 0;
+            e.midiData[0] = static_cast<char>(note ? 0x90 : 0xB0);
+            e.midiData[1] = static_cast<char>(note ? 40 + n : 10 + n);
+            e.midiData[2] = 100;
+            lists[b].events[i] = reinterpret_cast<VstEvent*>(&e);
+            expected.push_back({static_cast<unsigned char>(note ? 0x90 : 0xB0),
+                                static_cast<unsigned char>(note ? 40 + n + YTestEffect::EchoTranspose : 10 + n)});
+            // The MIDI processor plays an event one frame early.
+            expectedFrames.push_back(e.deltaFrames - 1);
+        }
+    }
+
+    std::promise<void> held, release;
+    std::thread loader([&] {
+        YScopedLock hold(&Plugin().GetProcessingLock());
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    std::future<void> arriving = std::async(std::launch::async, [&] {
+        for (auto& list : lists)
+            EXPECT_EQ(Dispatch(effProcessEvents, 0, 0, &list), 1);
+    });
+    // A wait on the lock would still be waiting: the loader holds it until
+    // released below.
+    const bool returned = arriving.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    release.set_value();
+    loader.join();
+    arriving.get();
+    ASSERT_TRUE(returned);
+    EXPECT_TRUE(fake.midiOut.empty());
+
+    Process(256, false);
+    ASSERT_EQ(fake.midiOut.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(fake.midiOut[k][0], expected[k][0]) << k;
+        EXPECT_EQ(fake.midiOut[k][1], expected[k][1]) << k;
+        EXPECT_EQ(fake.midiFrames[k], expectedFrames[k]) << k;
+    }
+    Process(256, false);
+    EXPECT_EQ(fake.midiOut.size(), expected.size());
 }
 
 // The host's tempo counts only when it marks it valid and it is a positive
