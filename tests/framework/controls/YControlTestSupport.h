@@ -3,6 +3,7 @@
 #include "framework/controls/YControl.h"
 #include "framework/controls/YControlGeometry.h"
 #include "framework/controls/YWindow.h"
+#include "tests/framework/core/YTextSupport.h"
 
 #include <cstdint>
 #include <functional>
@@ -75,14 +76,6 @@ inline void PrintTo(const YRect& r, std::ostream* out)
     *out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
-// The text of an ASCII string, for comparisons.
-inline std::string Text(const YString& text)
-{
-    std::string result;
-    for (int32_t i = 0; i < text.Length(); ++i)
-        result.push_back(static_cast<char>(text.UnitAt(i)));
-    return result;
-}
 
 // The first control of the tree with the identifier, or null.
 inline YControl* FindControl(YControl& root, const char* identifier)

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kGround = 0xFF000000u;
+constexpr uint32_t kCurveGround = 0xFF000000u;
 
 struct Flat
 {
@@ -47,7 +47,7 @@ TEST(YGraphCurve, FunctionCurvesAreTwoStyleUnitsWide)
         YGraphArea area = AreaAt(scale);
         const YRect& r = area.GraphRect();
         YBitmap bitmap(r.right + 10, r.bottom + 10);
-        bitmap.Fill(kGround);
+        bitmap.Fill(kCurveGround);
         YFunctionGraphT<Flat> graph;
         graph.style.fill = false;
         graph.Paint(bitmap, area, YColor(0xFFFFFFFFu));
@@ -71,7 +71,7 @@ TEST(YGraphCurve, EnvelopeCurvesAndPointsFollowTheStyleUnits)
         line.OnViewChanged(area);
         line.GetEnvelope().points = {YEnvelopePoint(0, 0.25), YEnvelopePoint(1, 0.75)};
         YBitmap stroke(r.right + 10, r.bottom + 10);
-        stroke.Fill(kGround);
+        stroke.Fill(kCurveGround);
         line.Paint(stroke, area, YColor(0xFFFFFFFFu));
         const double slope = 0.5 * (r.bottom - r.top) / (r.right - r.left);
         for (int32_t x : {r.left + (r.right - r.left) / 4, r.left + 3 * (r.right - r.left) / 4})
@@ -85,7 +85,7 @@ TEST(YGraphCurve, EnvelopeCurvesAndPointsFollowTheStyleUnits)
         graph.GetEnvelope().points = {YEnvelopePoint(0, 0.25), YEnvelopePoint(0.5, 0.75), YEnvelopePoint(1, 0.25)};
         graph.GetEnvelope().points[1].flags |= YEnvelopePoint::SelectedFlag;
         YBitmap bitmap(r.right + 10, r.bottom + 10);
-        bitmap.Fill(kGround);
+        bitmap.Fill(kCurveGround);
         graph.Paint(bitmap, area, YColor(0xFFFFFFFFu));
         const int32_t row = static_cast<int32_t>(std::floor(r.bottom + (r.top - r.bottom) * 0.75 + 0.5));
         int32_t green = 0;
@@ -143,7 +143,7 @@ TEST_F(GraphAccentTest, CurvesWithoutTheirOwnColourAreDrawnInTheAccent)
     editor->AddGraph(&graph);
     Place(*editor, 10, 10, 446, 222);
     YBitmap target(460, 260);
-    target.Fill(kGround);
+    target.Fill(kCurveGround);
     YDrawerUsingStyle<YDrawerToYBitmap> base(editor, *style, &target, false);
     YDrawer drawer(&base, editor->GetWindowX(), editor->GetWindowY());
     drawer.SetClipRect(YRect{0, 0, editor->GetCurrentWidth() - 1, editor->GetCurrentHeight() - 1});

@@ -4,6 +4,7 @@
 #include "framework/plugin/YParameterClasses.h"
 #include "framework/plugin/YPlugin.h"
 #include "framework/core/YStringUtilities.h"
+#include "tests/framework/core/YTextSupport.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -15,12 +16,6 @@
 #include <thread>
 #include <vector>
 
-// A text as UTF-8, for comparisons in tests.
-inline std::string Text(const YString& text)
-{
-    YByteData bytes = YString::ToUTF8Buffer(text, false);
-    return std::string(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
-}
 
 // A plug-in object without an effect behind it: processing does nothing.
 class YTestAudioPlugin : public YAudioPlugin
