@@ -1,11 +1,15 @@
 #include "bench/YKelvoraPeer.h"
 #include "bench/YPulsatorPeer.h"
+#include "bench/YQuindlePeer.h"
 #include "framework/plugin/YParameterClasses.h"
 #include "plugins/gorveth/GorvethAudioEffectPlugin.h"
 #include "plugins/kelvora/KelvoraAudioEffectPlugin.h"
+#include "plugins/quindle/QuindleAudioEffectPlugin.h"
 #include "plugins/zentrel/ZentrelAudioEffectPlugin.h"
 #include "tools/yhost/YHostPlugin.h"
 
+#include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,6 +26,8 @@
 //               "vs_x42_dpl"
 //   tremolo     as YModulationBench (depth 1 at 4 Hz) beside calf Pulsator,
 //               counter "vs_calf_pulsator"
+//   equalizer   as YQuindleBench (six active bands) beside x42 fil4, counter
+//               "vs_x42"
 // The products' own channel count (two) is the only one run.
 
 namespace {
@@ -35,11 +41,15 @@ std::string Utf8(const YString& text)
     return std::string(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
 }
 
-// A parameter of ours and its normalized value.
+// A parameter of ours and its normalized value; name, when given, is the
+// host's name of it (else our descriptor's), shortName its VST 2.4 name
+// where that differs.
 struct YHostSetting
 {
     int32_t index;
     double normalized;
+    std::string name = {};
+    std::string shortName = {};
 };
 
 // The library opened through one interface, set to settings (descriptors
@@ -65,7 +75,10 @@ std::unique_ptr<YHostPlugin> Open(const std::string& vst2, const std::string& vs
         return nullptr;
     for (const YHostSetting& setting : settings) {
         // VST 2.4 names may be cut short.
-        const std::string name = Utf8(effect.Descriptor(setting.index).name);
+        std::string name = !vst3 && !setting.shortName.empty() ? setting.shortName : setting.name;
+        if constexpr (requires { effect.Descriptor(0); })
+            if (name.empty())
+                name = Utf8(effect.Descriptor(setting.index).name);
         const size_t index = static_cast<size_t>(setting.index);
         if (index >= parameters.size() || parameters[index].name.empty() ||
             name.compare(0, parameters[index].name.size(), parameters[index].name) != 0) {
@@ -144,6 +157,35 @@ void BM_ZentrelHostPath(benchmark::State& state)
                 "vs_calf_pulsator");
 }
 
+void BM_QuindleHostPath(benchmark::State& state)
+{
+    using P = QuindleAudioEffectPlugin;
+    using Engine = P::Engine;
+    using Band = Engine::AutomationAdapterType;
+    P effect;
+    // A band's parameters follow the plain ones, seven a band.
+    std::vector<YHostSetting> settings;
+    const auto band = [&](int32_t b, int32_t parameter, double normalized, const char* name) {
+        settings.push_back({P::PlainParameterCount + b * Engine::ParametersPerBand + parameter, normalized,
+                            name + std::to_string(b + 1), "Equalizer band " + std::to_string(b + 1)});
+    };
+    constexpr double span = QuindleBand::MaximumFrequencyLog - QuindleBand::MinimumFrequencyLog;
+    for (int32_t b = 0; b < Engine::Bands; ++b) {
+        const YQuindlePeerBand& e = kQuindlePeerBands[b];
+        band(b, Band::Enable, 1.0, "Enable ");
+        band(b, Band::FilterType, double(e.type) / (QuindleBand::TypeCount - 1), "Type ");
+        band(b, Band::Frequency, (std::log10(e.hertz) - QuindleBand::MinimumFrequencyLog) / span, "Frequency ");
+        band(b, Band::Gain, (e.gainDb + QuindleBand::MaximumGain) / (2.0 * QuindleBand::MaximumGain), "Gain ");
+        band(b, Band::Q, QuindleBand::QToWidth(YQuindlePeerQ(e)), "Q ");
+    }
+    HostPath<P>(state, Y_QUINDLE_VST2, Y_QUINDLE_VST3, settings,
+                [](YPeerBuffers& io) {
+                    return YLv2Peer(kQuindlePeerUri, kPeerRate, YQuindlePeerSettings(),
+                                    YPeerPorts(io, "inL", "inR", "outL", "outR"));
+                },
+                "vs_x42");
+}
+
 void HostPathArguments(benchmark::internal::Benchmark* b)
 {
     b->ArgsProduct({benchmark::CreateDenseRange(0, kPeerSignals - 1, 1), {16, 64, 512, 4096}, {0, 1}})
@@ -152,5 +194,6 @@ void HostPathArguments(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_KelvoraHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_GorvethHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_ZentrelHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_QuindleHostPath)->Apply(HostPathArguments);
 
 } // namespace
