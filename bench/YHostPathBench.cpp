@@ -4,7 +4,10 @@
 #include "framework/plugin/YParameterClasses.h"
 #include "plugins/gorveth/GorvethAudioEffectPlugin.h"
 #include "plugins/kelvora/KelvoraAudioEffectPlugin.h"
+#include "plugins/lorvish/LorvishAudioEffectPlugin.h"
+#include "plugins/pennick/PennickAudioEffectPlugin.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
+#include "plugins/sulvane/SulvaneAudioEffectPlugin.h"
 #include "plugins/zentrel/ZentrelAudioEffectPlugin.h"
 #include "tools/yhost/YHostPlugin.h"
 
@@ -28,6 +31,12 @@
 //               counter "vs_calf_pulsator"
 //   equalizer   as YQuindleBench (six active bands) beside x42 fil4, counter
 //               "vs_x42"
+//   auto-pan    as YModulationBench (depth 1) beside calf Pulsator (right
+//               offset 0.5), counter "vs_calf_pulsator"
+//   ring mod.   as YModulationBench (its defaults) beside calf
+//               RingModulator, counter "vs_calf_ringmodulator"
+//   phaser      as YModulationBench (dry/wet 0.5) beside calf Phaser,
+//               counter "vs_calf_phaser"
 // The products' own channel count (two) is the only one run.
 
 namespace {
@@ -186,6 +195,43 @@ void BM_QuindleHostPath(benchmark::State& state)
                 "vs_x42");
 }
 
+void BM_LorvishHostPath(benchmark::State& state)
+{
+    using P = LorvishAudioEffectPlugin;
+    P effect;
+    const std::vector<YHostSetting> settings = {{P::Depth, RealToNormalised(effect.Descriptor(P::Depth), 1.0)}};
+    HostPath<P>(state, Y_LORVISH_VST2, Y_LORVISH_VST3, settings, [](YPeerBuffers& io) { return Pulsator(io, 0.5f); },
+                "vs_calf_pulsator");
+}
+
+void BM_PennickHostPath(benchmark::State& state)
+{
+    using P = PennickAudioEffectPlugin;
+    P effect;
+    HostPath<P>(state, Y_PENNICK_VST2, Y_PENNICK_VST3, {},
+                [](YPeerBuffers& io) {
+                    return YLv2Peer("http://calf.sourceforge.net/plugins/RingModulator", kPeerRate,
+                                    {{"mod_mode", 0.f}, {"mod_freq", 1000.f}, {"mod_amount", 1.f}},
+                                    YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
+                },
+                "vs_calf_ringmodulator");
+}
+
+void BM_SulvaneHostPath(benchmark::State& state)
+{
+    using P = SulvaneAudioEffectPlugin;
+    P effect;
+    const std::vector<YHostSetting> settings = {{P::DryWet, RealToNormalised(effect.Descriptor(P::DryWet), 0.5)}};
+    HostPath<P>(state, Y_SULVANE_VST2, Y_SULVANE_VST3, settings,
+                [](YPeerBuffers& io) {
+                    return YLv2Peer("http://calf.sourceforge.net/plugins/Phaser", kPeerRate,
+                                    {{"base_freq", 800.f}, {"mod_depth", 1200.f}, {"mod_rate", 2.f},
+                                     {"feedback", 0.49f}, {"stages", 6.f}, {"amount", 1.f}, {"dry", 1.f}},
+                                    YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
+                },
+                "vs_calf_phaser");
+}
+
 void HostPathArguments(benchmark::internal::Benchmark* b)
 {
     b->ArgsProduct({benchmark::CreateDenseRange(0, kPeerSignals - 1, 1), {16, 64, 512, 4096}, {0, 1}})
@@ -195,5 +241,8 @@ BENCHMARK(BM_KelvoraHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_GorvethHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_ZentrelHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_QuindleHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_LorvishHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_PennickHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_SulvaneHostPath)->Apply(HostPathArguments);
 
 } // namespace
