@@ -1,10 +1,12 @@
 #include "bench/YKelvoraPeer.h"
 #include "bench/YPulsatorPeer.h"
 #include "bench/YQuindlePeer.h"
+#include "plugins/cadrune/CadruneAudioEffectPlugin.h"
 #include "framework/plugin/YParameterClasses.h"
 #include "plugins/gorveth/GorvethAudioEffectPlugin.h"
 #include "plugins/kelvora/KelvoraAudioEffectPlugin.h"
 #include "plugins/lorvish/LorvishAudioEffectPlugin.h"
+#include "plugins/orvaine/OrvaineAudioEffectPlugin.h"
 #include "plugins/pennick/PennickAudioEffectPlugin.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
 #include "plugins/sulvane/SulvaneAudioEffectPlugin.h"
@@ -37,6 +39,10 @@
 //               RingModulator, counter "vs_calf_ringmodulator"
 //   phaser      as YModulationBench (dry/wet 0.5) beside calf Phaser,
 //               counter "vs_calf_phaser"
+//   flanger     as YOrvaineBench (a 2 ms sweep at 0.5 Hz, feedback 0.5)
+//               beside calf Flanger, counter "vs_calf_flanger"
+//   expander    as YCadruneBench (its defaults) beside calf StereoTools,
+//               counter "vs_calf_stereotools"
 // The products' own channel count (two) is the only one run.
 
 namespace {
@@ -232,6 +238,35 @@ void BM_SulvaneHostPath(benchmark::State& state)
                 "vs_calf_phaser");
 }
 
+void BM_OrvaineHostPath(benchmark::State& state)
+{
+    using P = OrvaineAudioEffectPlugin;
+    P effect;
+    std::vector<YHostSetting> settings;
+    for (const auto& [index, value] : {std::pair<int32_t, double>{P::Range, 0.001}, {P::Rate, std::log10(0.5)},
+                                       {P::Feedback, 0.5}, {P::PhaseDifference, 0.25}})
+        settings.push_back({index, RealToNormalised(effect.Descriptor(index), value)});
+    HostPath<P>(state, Y_ORVAINE_VST2, Y_ORVAINE_VST3, settings,
+                [](YPeerBuffers& io) {
+                    return YLv2Peer("http://calf.sourceforge.net/plugins/Flanger", kPeerRate,
+                                    {{"min_delay", 0.1f}, {"mod_depth", 2.0f}, {"mod_rate", 0.5f},
+                                     {"feedback", 0.5f}, {"stereo", 90.0f}, {"amount", 1.0f}, {"dry", 1.0f}},
+                                    YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
+                },
+                "vs_calf_flanger");
+}
+
+void BM_CadruneHostPath(benchmark::State& state)
+{
+    using P = CadruneAudioEffectPlugin;
+    HostPath<P>(state, Y_CADRUNE_VST2, Y_CADRUNE_VST3, {},
+                [](YPeerBuffers& io) {
+                    return YLv2Peer("http://calf.sourceforge.net/plugins/StereoTools", kPeerRate, {{"slev", 1.6f}},
+                                    YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
+                },
+                "vs_calf_stereotools");
+}
+
 void HostPathArguments(benchmark::internal::Benchmark* b)
 {
     b->ArgsProduct({benchmark::CreateDenseRange(0, kPeerSignals - 1, 1), {16, 64, 512, 4096}, {0, 1}})
@@ -244,5 +279,7 @@ BENCHMARK(BM_QuindleHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_LorvishHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_PennickHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_SulvaneHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_OrvaineHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_CadruneHostPath)->Apply(HostPathArguments);
 
 } // namespace
