@@ -6,6 +6,7 @@
 #include "plugins/gorveth/GorvethAudioEffectPlugin.h"
 #include "plugins/kelvora/KelvoraAudioEffectPlugin.h"
 #include "plugins/lorvish/LorvishAudioEffectPlugin.h"
+#include "plugins/nustrel/NustrelAudioEffectPlugin.h"
 #include "plugins/orvaine/OrvaineAudioEffectPlugin.h"
 #include "plugins/pennick/PennickAudioEffectPlugin.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
@@ -43,11 +44,14 @@
 //               beside calf Flanger, counter "vs_calf_flanger"
 //   expander    as YCadruneBench (its defaults) beside calf StereoTools,
 //               counter "vs_calf_stereotools"
+//   utility     as YNustrelBench (-6 dB, the left inverted, 37 samples of
+//               delay) beside x42 balance, counter "vs_x42_balance"
 // The products' own channel count (two) is the only one run.
 
 namespace {
 
 using YParameterConversion::EnumerationToNormalised;
+using YParameterConversion::IntegerToNormalised;
 using YParameterConversion::RealToNormalised;
 
 std::string Utf8(const YString& text)
@@ -89,14 +93,16 @@ std::unique_ptr<YHostPlugin> Open(const std::string& vst2, const std::string& vs
     if (!plugin->Parameters(parameters, error))
         return nullptr;
     for (const YHostSetting& setting : settings) {
-        // VST 2.4 names may be cut short.
+        // VST 2.4 names may be cut short, or carry their section after ours.
         std::string name = !vst3 && !setting.shortName.empty() ? setting.shortName : setting.name;
         if constexpr (requires { effect.Descriptor(0); })
             if (name.empty())
                 name = Utf8(effect.Descriptor(setting.index).name);
         const size_t index = static_cast<size_t>(setting.index);
-        if (index >= parameters.size() || parameters[index].name.empty() ||
-            name.compare(0, parameters[index].name.size(), parameters[index].name) != 0) {
+        const std::string host = index < parameters.size() ? parameters[index].name : std::string();
+        const bool same = !host.empty() && (name.compare(0, host.size(), host) == 0 ||
+                                            (!vst3 && host.compare(0, name.size(), name) == 0));
+        if (!same) {
             error = "the host's parameter " + std::to_string(index) + " is not " + name;
             return nullptr;
         }
@@ -267,6 +273,26 @@ void BM_CadruneHostPath(benchmark::State& state)
                 "vs_calf_stereotools");
 }
 
+void BM_NustrelHostPath(benchmark::State& state)
+{
+    using P = NustrelAudioEffectPlugin;
+    P effect;
+    // The first descriptor heads a section and is no host parameter.
+    const auto at = [&](int32_t parameter, double normalized) {
+        return YHostSetting{parameter - 1, normalized, Utf8(effect.Descriptor(parameter).name)};
+    };
+    const std::vector<YHostSetting> settings = {
+        at(P::Gain, RealToNormalised(effect.Descriptor(P::Gain), -6.0)), at(P::InvertLeft, 1.0),
+        at(P::DelayEnabled, 1.0), at(P::DelaySamples, IntegerToNormalised(effect.Descriptor(P::DelaySamples), 37))};
+    HostPath<P>(state, Y_NUSTREL_VST2, Y_NUSTREL_VST3, settings,
+                [](YPeerBuffers& io) {
+                    return YLv2Peer("http://gareus.org/oss/lv2/balance", kPeerRate,
+                                    {{"trim", -6.0f}, {"phaseL", 1.0f}, {"delayLeft", 37.0f}, {"delayRight", 37.0f}},
+                                    YPeerPorts(io, "in_left", "in_right", "out_left", "out_right"));
+                },
+                "vs_x42_balance");
+}
+
 void HostPathArguments(benchmark::internal::Benchmark* b)
 {
     b->ArgsProduct({benchmark::CreateDenseRange(0, kPeerSignals - 1, 1), {16, 64, 512, 4096}, {0, 1}})
@@ -281,5 +307,6 @@ BENCHMARK(BM_PennickHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_SulvaneHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_OrvaineHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_CadruneHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_NustrelHostPath)->Apply(HostPathArguments);
 
 } // namespace
