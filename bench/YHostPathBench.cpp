@@ -1,11 +1,21 @@
 #include "bench/YKelvoraPeer.h"
 #include "bench/YPulsatorPeer.h"
+#include "bench/YQuindlePeer.h"
+#include "plugins/cadrune/CadruneAudioEffectPlugin.h"
 #include "framework/plugin/YParameterClasses.h"
 #include "plugins/gorveth/GorvethAudioEffectPlugin.h"
 #include "plugins/kelvora/KelvoraAudioEffectPlugin.h"
+#include "plugins/lorvish/LorvishAudioEffectPlugin.h"
+#include "plugins/nustrel/NustrelAudioEffectPlugin.h"
+#include "plugins/orvaine/OrvaineAudioEffectPlugin.h"
+#include "plugins/pennick/PennickAudioEffectPlugin.h"
+#include "plugins/quindle/QuindleAudioEffectPlugin.h"
+#include "plugins/sulvane/SulvaneAudioEffectPlugin.h"
 #include "plugins/zentrel/ZentrelAudioEffectPlugin.h"
 #include "tools/yhost/YHostPlugin.h"
 
+#include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,11 +32,26 @@
 //               "vs_x42_dpl"
 //   tremolo     as YModulationBench (depth 1 at 4 Hz) beside calf Pulsator,
 //               counter "vs_calf_pulsator"
+//   equalizer   as YQuindleBench (six active bands) beside x42 fil4, counter
+//               "vs_x42"
+//   auto-pan    as YModulationBench (depth 1) beside calf Pulsator (right
+//               offset 0.5), counter "vs_calf_pulsator"
+//   ring mod.   as YModulationBench (its defaults) beside calf
+//               RingModulator, counter "vs_calf_ringmodulator"
+//   phaser      as YModulationBench (dry/wet 0.5) beside calf Phaser,
+//               counter "vs_calf_phaser"
+//   flanger     as YOrvaineBench (a 2 ms sweep at 0.5 Hz, feedback 0.5)
+//               beside calf Flanger, counter "vs_calf_flanger"
+//   expander    as YCadruneBench (its defaults) beside calf StereoTools,
+//               counter "vs_calf_stereotools"
+//   utility     as YNustrelBench (-6 dB, the left inverted, 37 samples of
+//               delay) beside x42 balance, counter "vs_x42_balance"
 // The products' own channel count (two) is the only one run.
 
 namespace {
 
 using YParameterConversion::EnumerationToNormalised;
+using YParameterConversion::IntegerToNormalised;
 using YParameterConversion::RealToNormalised;
 
 std::string Utf8(const YString& text)
@@ -35,11 +60,15 @@ std::string Utf8(const YString& text)
     return std::string(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
 }
 
-// A parameter of ours and its normalized value.
+// A parameter of ours and its normalized value; name, when given, is the
+// host's name of it (else our descriptor's), shortName its VST 2.4 name
+// where that differs.
 struct YHostSetting
 {
     int32_t index;
     double normalized;
+    std::string name = {};
+    std::string shortName = {};
 };
 
 // The library opened through one interface, set to settings (descriptors
@@ -64,11 +93,16 @@ std::unique_ptr<YHostPlugin> Open(const std::string& vst2, const std::string& vs
     if (!plugin->Parameters(parameters, error))
         return nullptr;
     for (const YHostSetting& setting : settings) {
-        // VST 2.4 names may be cut short.
-        const std::string name = Utf8(effect.Descriptor(setting.index).name);
+        // VST 2.4 names may be cut short, or carry their section after ours.
+        std::string name = !vst3 && !setting.shortName.empty() ? setting.shortName : setting.name;
+        if constexpr (requires { effect.Descriptor(0); })
+            if (name.empty())
+                name = Utf8(effect.Descriptor(setting.index).name);
         const size_t index = static_cast<size_t>(setting.index);
-        if (index >= parameters.size() || parameters[index].name.empty() ||
-            name.compare(0, parameters[index].name.size(), parameters[index].name) != 0) {
+        const std::string host = index < parameters.size() ? parameters[index].name : std::string();
+        const bool same = !host.empty() && (name.compare(0, host.size(), host) == 0 ||
+                                            (!vst3 && host.compare(0, name.size(), name) == 0));
+        if (!same) {
             error = "the host's parameter " + std::to_string(index) + " is not " + name;
             return nullptr;
         }
@@ -144,6 +178,121 @@ void BM_ZentrelHostPath(benchmark::State& state)
                 "vs_calf_pulsator");
 }
 
+void BM_QuindleHostPath(benchmark::State& state)
+{
+    using P = QuindleAudioEffectPlugin;
+    using Engine = P::Engine;
+    using Band = Engine::AutomationAdapterType;
+    P effect;
+    // A band's parameters follow the plain ones, seven a band.
+    std::vector<YHostSetting> settings;
+    const auto band = [&](int32_t b, int32_t parameter, double normalized, const char* name) {
+        settings.push_back({P::PlainParameterCount + b * Engine::ParametersPerBand + parameter, normalized,
+                            name + std::to_string(b + 1), "Equalizer band " + std::to_string(b + 1)});
+    };
+    constexpr double span = QuindleBand::MaximumFrequencyLog - QuindleBand::MinimumFrequencyLog;
+    for (int32_t b = 0; b < Engine::Bands; ++b) {
+        const YQuindlePeerBand& e = kQuindlePeerBands[b];
+        band(b, Band::Enable, 1.0, "Enable ");
+        band(b, Band::FilterType, double(e.type) / (QuindleBand::TypeCount - 1), "Type ");
+        band(b, Band::Frequency, (std::log10(e.hertz) - QuindleBand::MinimumFrequencyLog) / span, "Frequency ");
+        band(b, Band::Gain, (e.gainDb + QuindleBand::MaximumGain) / (2.0 * QuindleBand::MaximumGain), "Gain ");
+        band(b, Band::Q, QuindleBand::QToWidth(YQuindlePeerQ(e)), "Q ");
+    }
+    HostPath<P>(state, Y_QUINDLE_VST2, Y_QUINDLE_VST3, settings,
+                [](YPeerBuffers& io) {
+                    return YLv2Peer(kQuindlePeerUri, kPeerRate, YQuindlePeerSettings(),
+                                    YPeerPorts(io, "inL", "inR", "outL", "outR"));
+                },
+                "vs_x42");
+}
+
+void BM_LorvishHostPath(benchmark::State& state)
+{
+    using P = LorvishAudioEffectPlugin;
+    P effect;
+    const std::vector<YHostSetting> settings = {{P::Depth, RealToNormalised(effect.Descriptor(P::Depth), 1.0)}};
+    HostPath<P>(state, Y_LORVISH_VST2, Y_LORVISH_VST3, settings, [](YPeerBuffers& io) { return Pulsator(io, 0.5f); },
+                "vs_calf_pulsator");
+}
+
+void BM_PennickHostPath(benchmark::State& state)
+{
+    using P = PennickAudioEffectPlugin;
+    P effect;
+    HostPath<P>(state, Y_PENNICK_VST2, Y_PENNICK_VST3, {},
+                [](YPeerBuffers& io) {
+                    return YLv2Peer("http://calf.sourceforge.net/plugins/RingModulator", kPeerRate,
+                                    {{"mod_mode", 0.f}, {"mod_freq", 1000.f}, {"mod_amount", 1.f}},
+                                    YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
+                },
+                "vs_calf_ringmodulator");
+}
+
+void BM_SulvaneHostPath(benchmark::State& state)
+{
+    using P = SulvaneAudioEffectPlugin;
+    P effect;
+    const std::vector<YHostSetting> settings = {{P::DryWet, RealToNormalised(effect.Descriptor(P::DryWet), 0.5)}};
+    HostPath<P>(state, Y_SULVANE_VST2, Y_SULVANE_VST3, settings,
+                [](YPeerBuffers& io) {
+                    return YLv2Peer("http://calf.sourceforge.net/plugins/Phaser", kPeerRate,
+                                    {{"base_freq", 800.f}, {"mod_depth", 1200.f}, {"mod_rate", 2.f},
+                                     {"feedback", 0.49f}, {"stages", 6.f}, {"amount", 1.f}, {"dry", 1.f}},
+                                    YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
+                },
+                "vs_calf_phaser");
+}
+
+void BM_OrvaineHostPath(benchmark::State& state)
+{
+    using P = OrvaineAudioEffectPlugin;
+    P effect;
+    std::vector<YHostSetting> settings;
+    for (const auto& [index, value] : {std::pair<int32_t, double>{P::Range, 0.001}, {P::Rate, std::log10(0.5)},
+                                       {P::Feedback, 0.5}, {P::PhaseDifference, 0.25}})
+        settings.push_back({index, RealToNormalised(effect.Descriptor(index), value)});
+    HostPath<P>(state, Y_ORVAINE_VST2, Y_ORVAINE_VST3, settings,
+                [](YPeerBuffers& io) {
+                    return YLv2Peer("http://calf.sourceforge.net/plugins/Flanger", kPeerRate,
+                                    {{"min_delay", 0.1f}, {"mod_depth", 2.0f}, {"mod_rate", 0.5f},
+                                     {"feedback", 0.5f}, {"stereo", 90.0f}, {"amount", 1.0f}, {"dry", 1.0f}},
+                                    YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
+                },
+                "vs_calf_flanger");
+}
+
+void BM_CadruneHostPath(benchmark::State& state)
+{
+    using P = CadruneAudioEffectPlugin;
+    HostPath<P>(state, Y_CADRUNE_VST2, Y_CADRUNE_VST3, {},
+                [](YPeerBuffers& io) {
+                    return YLv2Peer("http://calf.sourceforge.net/plugins/StereoTools", kPeerRate, {{"slev", 1.6f}},
+                                    YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
+                },
+                "vs_calf_stereotools");
+}
+
+void BM_NustrelHostPath(benchmark::State& state)
+{
+    using P = NustrelAudioEffectPlugin;
+    P effect;
+    // The first descriptor heads a section and is no host parameter.
+    const auto at = [&](int32_t parameter, double normalized) {
+        return YHostSetting{parameter - 1, normalized, Utf8(effect.Descriptor(parameter).name)};
+    };
+    const std::vector<YHostSetting> settings = {
+        at(P::Gain, RealToNormalised(effect.Descriptor(P::Gain), -6.0)), at(P::InvertLeft, 1.0),
+        at(P::DelayEnabled, 1.0), at(P::DelaySamples, IntegerToNormalised(effect.Descriptor(P::DelaySamples), 37))};
+    HostPath<P>(state, Y_NUSTREL_VST2, Y_NUSTREL_VST3, settings,
+                [](YPeerBuffers& io) {
+                    return YLv2Peer("http://gareus.org/oss/lv2/balance", kPeerRate,
+                                    {{"trim", -6.0f}, {"phaseL", 1.0f}, {"delayLeft", 37.0f}, {"delayRight", 37.0f}},
+                                    YPeerPorts(io, "in_left", "in_right", "out_left", "out_right"));
+                },
+                "vs_x42_balance");
+}
+
 void HostPathArguments(benchmark::internal::Benchmark* b)
 {
     b->ArgsProduct({benchmark::CreateDenseRange(0, kPeerSignals - 1, 1), {16, 64, 512, 4096}, {0, 1}})
@@ -152,5 +301,12 @@ void HostPathArguments(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_KelvoraHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_GorvethHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_ZentrelHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_QuindleHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_LorvishHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_PennickHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_SulvaneHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_OrvaineHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_CadruneHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_NustrelHostPath)->Apply(HostPathArguments);
 
 } // namespace

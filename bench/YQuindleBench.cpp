@@ -1,4 +1,5 @@
 #include "bench/YPeerBench.h"
+#include "bench/YQuindlePeer.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
 #include "plugins/quindle/QuindleDeliverable.h"
 
@@ -24,29 +25,6 @@ namespace {
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = kPeerBlock;
-constexpr const char* kPeerUri = "http://gareus.org/oss/lv2/fil4#stereo";
-// Octave bandwidth of the peer's sections beside our Q: a one-octave band
-// has Q 1.41.
-constexpr double kQ = 1.41;
-constexpr double kBandwidthOctaves = 1.0;
-constexpr double kShelfQ = 0.7071;
-
-struct Band {
-    int32_t type;
-    double hertz, gainDb;
-    // The peer's ports of the same band: frequency, gain and (empty for
-    // none) bandwidth.
-    const char *frequencyPort, *gainPort, *bandwidthPort;
-};
-
-const Band kBands[] = {
-    {YAudioFilters::LowShelf, 80, 3, "LSfreq", "LSgain", nullptr},
-    {YAudioFilters::Peak, 250, -4, "freq1", "gain1", "q1"},
-    {YAudioFilters::Peak, 1000, 6, "freq2", "gain2", "q2"},
-    {YAudioFilters::Peak, 2500, -3, "freq3", "gain3", "q3"},
-    {YAudioFilters::Peak, 5000, 4, "freq4", "gain4", "q4"},
-    {YAudioFilters::HighShelf, 8000, 2, "HSfreq", "HSgain", nullptr},
-};
 
 // Ours, made and fed through its entry function as the plug-in model does.
 class Ours {
@@ -60,10 +38,10 @@ public:
         for (int32_t i = 0; i < QuindleAudioEffectPlugin::Engine::Bands; ++i) {
             auto& b = engine.bands[i];
             b.enabled = true;
-            b.type = kBands[i].type;
-            b.frequency = std::log10(kBands[i].hertz);
-            b.gain = kBands[i].gainDb;
-            b.width = QuindleBand::QToWidth(kBands[i].type == YAudioFilters::Peak ? kQ : kShelfQ);
+            b.type = kQuindlePeerBands[i].type;
+            b.frequency = std::log10(kQuindlePeerBands[i].hertz);
+            b.gain = kQuindlePeerBands[i].gainDb;
+            b.width = QuindleBand::QToWidth(YQuindlePeerQ(kQuindlePeerBands[i]));
         }
         effect->Update();
     }
@@ -93,24 +71,14 @@ private:
 class Peer {
 public:
     explicit Peer(YPeerBuffers& io)
-        : peer(kPeerUri, kRate, Settings(), YPeerPorts(io, "inL", "inR", "outL", "outR")), error(peer.error)
+        : peer(kQuindlePeerUri, kRate, YQuindlePeerSettings(), YPeerPorts(io, "inL", "inR", "outL", "outR")),
+          error(peer.error)
     {
     }
     bool Ready() const { return peer.Ready(); }
     void Run(int offset) { peer.Run(kBlock, offset); }
 
 private:
-    static std::map<std::string, float> Settings()
-    {
-        std::map<std::string, float> settings;
-        for (const Band& b : kBands) {
-            settings[b.frequencyPort] = static_cast<float>(b.hertz);
-            settings[b.gainPort] = static_cast<float>(b.gainDb);
-            if (b.bandwidthPort != nullptr)
-                settings[b.bandwidthPort] = static_cast<float>(kBandwidthOctaves);
-        }
-        return settings;
-    }
     YLv2Peer peer;
 
 public:

@@ -48,6 +48,24 @@ struct YRampedValue
     bool BeginBlock(int32_t n, double& start, double& step);
 };
 
+// The amplitude factor 10^(dB / 20) of a level, worked out again only when
+// the level moves (the audio thread asks every block).
+struct YDecibelFactor
+{
+    double Of(double decibels)
+    {
+        if (decibels != level) {
+            level = decibels;
+            factor = std::pow(10.0, decibels / 20.0);
+        }
+        return factor;
+    }
+
+private:
+    double level = 0.0;
+    double factor = 1.0;
+};
+
 // Saturation curves. The curve leaves the linear region below threshold
 // with slope 1; normaliser maps an input of 1 to 1.
 struct YSaturator

@@ -85,20 +85,28 @@ void Bypass(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frame
 
 // True when an input buffer is also an output buffer of another slot, or in
 // any mode but plain stereo when the first input is the first output: the
-// wrapper then works on copies of the inputs.
-bool InputsNeedCopy(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t slots)
+// wrapper then works on copies of the inputs. Only the channels the effect
+// touches count: a group's slots past them repeat its last channel and are
+// neither read nor written.
+bool InputsNeedCopy(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t groups)
 {
     if (inputs == nullptr)
         return false;
     if (plugin.blockChannelMode != YChannelMode::LeftRight && inputs[0] != nullptr && inputs[0] == outputs[0])
         return true;
-    for (int32_t i = 0; i < slots; ++i) {
-        if (inputs[i] == nullptr)
-            continue;
-        for (int32_t o = 0; o < slots; ++o)
-            if (o != i && outputs[o] == inputs[i])
-                return true;
-    }
+    const int32_t channels = std::min(YAudioBlock::ChannelsTouched(plugin), plugin.groupStride);
+    for (int32_t gi = 0; gi < groups; ++gi)
+        for (int32_t ci = 0; ci < channels; ++ci) {
+            const int32_t i = gi * plugin.groupStride + ci;
+            if (inputs[i] == nullptr)
+                continue;
+            for (int32_t go = 0; go < groups; ++go)
+                for (int32_t co = 0; co < channels; ++co) {
+                    const int32_t o = go * plugin.groupStride + co;
+                    if (o != i && outputs[o] == inputs[i])
+                        return true;
+                }
+        }
     return false;
 }
 
@@ -155,7 +163,10 @@ namespace YAudioBlock {
 void SetFlushToZero()
 {
 #if Y_HAS_MXCSR
-    _mm_setcsr(_mm_getcsr() | FlushToZeroBit);
+    // Reading the register is cheap, writing it is not: once set, it stays.
+    const unsigned csr = _mm_getcsr();
+    if ((csr & FlushToZeroBit) == 0)
+        _mm_setcsr(csr | FlushToZeroBit);
 #endif
 }
 
@@ -241,8 +252,7 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
         if (oversampling > 1 && inputs != nullptr && UpsamplersReady(*this, groups, outChannels)) {
             ProcessOversampled(*this, inputs, outputs, frames, replacing, inGroups, outGroups, outChannels);
         } else if (replacing) {
-            int32_t slots = std::min(groups * groupStride, MaxChannels);
-            if (InputsNeedCopy(*this, inputs, outputs, slots)) {
+            if (InputsNeedCopy(*this, inputs, outputs, std::min(groups, MaxChannels / groupStride))) {
                 YAudioBlock::PrepareScratchBuffers(*this, frames);
                 int32_t channels = YAudioBlock::ChannelsTouched(*this);
                 for (int32_t g = 0; g < groups; ++g)

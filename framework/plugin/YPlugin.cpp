@@ -248,8 +248,10 @@ void YAudioEffectPlugin::SilenceNonFinite(float** channels, int32_t count, int32
     if (channels == nullptr || frames <= 0)
         return;
     count = std::min(count, YPluginMaxGuardedChannels);
+    // A group's missing channels repeat its last one: a buffer is scanned
+    // once however often it follows itself.
     for (int32_t c = 0; c < count; ++c)
-        if (channels[c] != nullptr)
+        if (channels[c] != nullptr && (c == 0 || channels[c] != channels[c - 1]))
             YVectorSilenceNonFinite(channels[c], frames);
 }
 

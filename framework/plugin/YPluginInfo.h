@@ -218,7 +218,14 @@ struct YPluginInfo
     void ClearFlags(uint32_t bits) { flags.fetch_and(~bits, std::memory_order_acq_rel); }
     bool HasFlags(uint32_t bits) const { return (flags.load(std::memory_order_acquire) & bits) != 0; }
     // Clears the bits and answers whether any of them was set.
-    bool TakeFlags(uint32_t bits) { return (flags.fetch_and(~bits, std::memory_order_acq_rel) & bits) != 0; }
+    // A plain read first: the audio thread asks every block, and the bits
+    // are seldom set.
+    bool TakeFlags(uint32_t bits)
+    {
+        if ((flags.load(std::memory_order_relaxed) & bits) == 0)
+            return false;
+        return (flags.fetch_and(~bits, std::memory_order_acq_rel) & bits) != 0;
+    }
 
     std::atomic<uint32_t> flags;
     YParameterDescriptor* parameters = nullptr;

@@ -242,7 +242,7 @@ void GorvethAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
         }
     }
 
-    const double factor = std::pow(10.0, YParameterRamp::Current(parameters[OutputGain]) / 20.0);
+    const double factor = outputGain.Of(YParameterRamp::Current(parameters[OutputGain]));
     if (std::fabs(factor - outputFactor) >= kTolerance) {
         const double step = (factor - outputFactor) / frames;
         for (int32_t c = 0; c < n; ++c)

@@ -100,6 +100,7 @@ private:
     YSaturator saturator;
     double gIn = 1.0;
     double outputFactor = 1.0;
+    YDecibelFactor outputGain;
     double markerLevel = 0.0;
     int32_t channelCount = 0;
     int32_t sampleRate = 0;

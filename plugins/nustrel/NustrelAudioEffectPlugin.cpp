@@ -521,10 +521,10 @@ void NustrelAudioEffectPlugin::ApplyVolumeAndPanorama(float** inputs, float** ou
 void NustrelAudioEffectPlugin::ApplyGain(float** outputs, int32_t frames)
 {
     const YParameterRamp gain = YParameterRamp::Next(parameters[Gain], frames);
-    double g = std::pow(10.0, gain.start / 20.0);
+    double g = gainFactor.Of(gain.start);
     if (!gain.ramps && std::fabs(g - 1.0) < 1e-50)
         return;
-    const double end = std::pow(10.0, (gain.start + gain.step * frames) / 20.0);
+    const double end = gainFactor.Of(gain.start + gain.step * frames);
     const double step = gain.ramps ? (end - g) / frames : 0.0;
     for (int32_t c = 0; c < channelCount; ++c) {
         double v = g;

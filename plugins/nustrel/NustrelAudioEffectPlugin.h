@@ -9,6 +9,7 @@
 // without it and the other stages under it.
 #pragma once
 
+#include "framework/dsp/YDSPUtilities.h"
 #include "framework/dsp/YDelay.h"
 #include "framework/plugin/YPlugin.h"
 #include "framework/plugin/YPluginInfo.h"
@@ -110,6 +111,7 @@ private:
 
     int32_t channelCount = 0;
     int32_t sampleRate = 0;
+    YDecibelFactor gainFactor;
 
     YAudioFilters::Delay<float> delays[MaximumChannels];
     int32_t delayLength = 0;  // the delay in samples, at most the lines' size

@@ -338,7 +338,9 @@ public:
     bool Process(float** in, float** out, int frames, const std::vector<YHostMidiEvent>& events,
                  std::vector<YHostMidiEvent>& midiOut, std::string& error) override
     {
-        std::vector<AudioBusBuffers> inBuffers(inputs.size()), outBuffers(outputs.size());
+        // Kept from block to block: a host allocates nothing per block.
+        inBuffers.resize(inputs.size());
+        outBuffers.resize(outputs.size());
         Connect(inputs, inBuffers, in, frames, true);
         Connect(outputs, outBuffers, out, frames, false);
         inputEvents.Clear();
@@ -627,6 +629,7 @@ private:
     double sampleRate = 44100.0;
     long long position = 0;
     std::vector<YBus> inputs, outputs;
+    std::vector<AudioBusBuffers> inBuffers, outBuffers;
     YHostApplication application;
     YHostComponentHandler handler;
     YHostParameterChanges pendingChanges, outputChanges;

@@ -212,6 +212,9 @@ void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
                           ? plugin->tempo / (SecondsPerMinute * plugin->hostSampleRate)
                           : 0.0;
     int32 count = events->getEventCount();
+    // A block without events takes no lock.
+    if (count <= 0)
+        return;
     // The MIDI processor reads the controllers a settings load writes under
     // the processing lock.
     YScopedLock hold(&plugin->GetProcessingLock());
