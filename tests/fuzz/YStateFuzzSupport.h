@@ -137,8 +137,12 @@ inline int YFuzzHostState(YStateFuzzFixture& fixture, const uint8_t* data, size_
     }
     if (check)
         check(plugin);
+    // The document the host would be given is written from this tree (what
+    // Produce stores and writes), so the plug-in stores once for both.
     const std::unique_ptr<YXmlItem> tree = StoredTree(plugin);
-    const std::vector<uint8_t> after = Snapshot(plugin);
+    YMemoryStream stream;
+    tree->SaveToCompressedStream(stream, YString("utf-8"));
+    const std::vector<uint8_t> after(stream.Data(), stream.Data() + stream.Size());
     Expect(Load(plugin, after, error), "the stored state of an accepted document is refused");
     Expect(YXmlItem::SameTree(*StoredTree(plugin), *tree), "the stored state of an accepted document loads differently");
     fixture.Reset();
