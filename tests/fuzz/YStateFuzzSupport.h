@@ -128,8 +128,15 @@ inline int YFuzzHostState(YStateFuzzFixture& fixture, const uint8_t* data, size_
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[size > 0 ? size : 1]);
     if (size > 0)
         std::memcpy(bytes.get(), data, size);
+    // Consume in its two halves: bytes that are no document never reach the
+    // plug-in, so only a document it refused to load needs the comparison.
     YString error;
-    const bool accepted = YHostStateDocument::Consume(plugin, bytes.get(), static_cast<int64_t>(size), error);
+    YXmlItem document;
+    if (!YHostStateDocument::Read(bytes.get(), static_cast<int64_t>(size), document, error)) {
+        Expect(!error.IsEmpty(), "a refused document gives no reason");
+        return 0;
+    }
+    const bool accepted = YHostStateDocument::Load(plugin, document, error);
     if (!accepted) {
         Expect(!error.IsEmpty(), "a refused document gives no reason");
         Expect(YXmlItem::SameTree(*StoredTree(plugin), *fixture.startTree), "a refused document changed the state");
