@@ -1,7 +1,7 @@
 // libFuzzer target for the setup program's command line: the input is the
 // module path and the arguments as 16-bit units (as the system splits the
 // wide command line), separated by a zero unit. Beyond no crash: the parse
-// touches no file (the working folder keeps its entries) nor the folder; the
+// touches no file (an empty working folder stays empty) nor the folder; the
 // checksum mode reads exactly the file the second argument names ("setup.dat"
 // without one) and writes exactly that name followed by ".md5"; the other
 // modes name no file; a mode comes only from a word of its length (or the
@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <set>
 #include <vector>
 
 namespace {
@@ -33,15 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 14))
         return 0;
-    // What the working folder (where relative names would land) holds.
-    auto listing = [] {
-        std::set<std::filesystem::path> names;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path()))
-            names.insert(entry.path().filename());
-        return names;
-    };
-    static const std::filesystem::path folder = std::filesystem::current_path();
-    static const std::set<std::filesystem::path> before = listing();
+    // The parse runs in an empty folder of its own (where relative names
+    // would land); the run's folder is back before libFuzzer reads again.
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path made = std::filesystem::path(YFuzzScratchFolder()) / "cwd";
+        std::filesystem::create_directories(made);
+        return made;
+    }();
+    const std::filesystem::path outside = std::filesystem::current_path();
 
     // Pieces of 16-bit units; the first is the module path.
     std::vector<std::vector<char16_t>> pieces(1);
@@ -63,10 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (arguments.Count() == 0)
         arguments.Append(modulePath);
 
+    std::filesystem::current_path(folder);
     const YSetupCommand command = YParseSetupCommand(modulePath, arguments);
-
-    YFuzzExpect(listing() == before, "the parse of a command line made or removed a file");
-    YFuzzExpect(std::filesystem::current_path() == folder, "the parse of a command line changed the folder");
+    const bool stayed = std::filesystem::current_path() == folder;
+    const bool empty = std::filesystem::is_empty(folder);
+    std::filesystem::current_path(outside);
+    YFuzzExpect(stayed, "the parse of a command line changed the folder");
+    YFuzzExpect(empty, "the parse of a command line made a file");
     if (command.mode == YSetupCommand::Mode::Checksum) {
         YFuzzExpect(MayBeWord(arguments, "md5"), "the checksum mode without its word");
         const YString expected = arguments.Count() >= 2 ? arguments[1] : YString("setup.dat");
