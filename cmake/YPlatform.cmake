@@ -36,6 +36,10 @@ endif()
 if(Y_FUZZ)
   # Coverage for libFuzzer in everything; the fuzz programs link its driver.
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # Optimised as far as keeps the reports readable (asserts stay on): an
+  # unoptimised build under the sanitizers runs the large readers several
+  # times slower.
+  add_compile_options(-O1)
 endif()
 
 if(WIN32)

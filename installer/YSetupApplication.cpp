@@ -5,6 +5,7 @@
 #include "framework/core/YTranslate.h"
 #include "framework/io/YHashStream.h"
 #include "installer/YInstallDefinition.h"
+#include "installer/YSetupCommand.h"
 #include "installer/YSignature.h"
 #include "installer/YSfx.h"
 #include "installer/YUninstallEntry.h"
@@ -22,14 +23,6 @@ namespace {
 YString SetupProgramName()
 {
     return YString(YInstallDefinition::SetupProgramTitle) + YString(YInstallDefinition::ProgramExtension);
-}
-
-// The file name without its extension.
-YString FileTitle(const YString& path)
-{
-    const YString name = YInstallDefinition::LastComponent(path);
-    const int32_t dot = name.FindReverse(u'.');
-    return dot < 0 ? name : name.Mid(0, dot);
 }
 
 void SetCurrentFolder(const YString& folder)
@@ -52,11 +45,6 @@ YSetupApplication::YSetupApplication(const YString& modulePath, const YStringLis
                                      YStream* console)
     : mModulePath(modulePath), mArguments(arguments), mRoles(roles), mConsole(console), mSleep(DefaultSleep)
 {
-}
-
-bool YSetupApplication::IsWord(int32_t index, const char* word) const
-{
-    return index < mArguments.Count() && YString::SameIgnoringAccentsAndCase(mArguments[index], word);
 }
 
 YStream& YSetupApplication::LibraryOfPayload()
@@ -83,8 +71,9 @@ YStream& YSetupApplication::LibraryOfPayload()
 
 int32_t YSetupApplication::Main()
 {
-    if (IsWord(0, "md5"))
-        return ChecksumMode();
+    const YSetupCommand command = YParseSetupCommand(mModulePath, mArguments);
+    if (command.mode == YSetupCommand::Mode::Checksum)
+        return ChecksumMode(command);
     int32_t result = 0;
     try {
         const YString folder = YInstallDefinition::FolderOf(mModulePath);
@@ -94,10 +83,9 @@ int32_t YSetupApplication::Main()
         const YString state = YJoinPath(folder, YInstallDefinition::StateFileName);
         if (!self.IsReady() && YFileExists(state)) {
             SetCurrentFolder(folder);
-            if (IsWord(0, "update"))
+            if (command.mode == YSetupCommand::Mode::Update)
                 mRoles.RunUpdateManager(*this);
-            else if (IsWord(0, "updatesetup") ||
-                     YString::SameIgnoringAccentsAndCase(FileTitle(mModulePath), "updatesetup"))
+            else if (command.mode == YSetupCommand::Mode::ReplaceSetupProgram)
                 ReplaceSetupProgram(folder);
             else
                 mRoles.RunUninstaller(*this);
@@ -146,7 +134,7 @@ int32_t YSetupApplication::Main()
     return result;
 }
 
-int32_t YSetupApplication::ChecksumMode()
+int32_t YSetupApplication::ChecksumMode(const YSetupCommand& command)
 {
     try {
         auto line = [this](const YString& text) {
@@ -154,9 +142,8 @@ int32_t YSetupApplication::ChecksumMode()
                 mConsole->WriteLine(text);
         };
         line("Generate MD5");
-        const YString data = mArguments.Count() >= 2 ? mArguments[1] : YString("setup.dat");
-        line(data);
-        YStdFileStream file(data, YStdFileStream::ReadFlag);
+        line(command.checksumSource);
+        YStdFileStream file(command.checksumSource, YStdFileStream::ReadFlag);
         line("Processing...");
         mRoles.ShowProgress(YTranslate("Generating MD5..."), 0);
         YMD5Stream digest;
@@ -165,7 +152,7 @@ int32_t YSetupApplication::ChecksumMode()
         mRoles.HideProgress();
         const YString checksum = digest.GetDigestHex();
         line(YString("Resulting hash: ") + checksum);
-        YStdFileStream target(data + YString(".md5"), YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
+        YStdFileStream target(command.checksumTarget, YStdFileStream::WriteFlag | YStdFileStream::CreateFlag);
         target.WriteLine(checksum);
         target.Close();
         mRoles.SetClipboardText(checksum);

@@ -12,6 +12,7 @@
 #include <memory>
 
 class YSfx;
+struct YSetupCommand;
 
 // The setup program's application object: chooses its role from the command
 // line and from what lies beside the executable (its own payload, an
@@ -54,11 +55,10 @@ public:
     void SetSleep(void (*sleep)(int32_t milliseconds)) { mSleep = sleep; }
 
 private:
-    int32_t ChecksumMode();
+    int32_t ChecksumMode(const YSetupCommand& command);
     // false when the user declines to install a damaged external payload.
     bool CheckExternalPayload(const YString& data, const YString& checksum);
     void ReplaceSetupProgram(const YString& folder);
-    bool IsWord(int32_t index, const char* word) const;
     // The library inside the payload: all of it, or the part before the
     // signature record of a signed update package, whose signature is
     // checked first (UnverifiedPackage when it fails).

@@ -6,6 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,10 @@ constexpr FT_Fixed kFixedOne = 65536;       // 1.0 in 16.16
 constexpr FT_Fixed kBoldWidening = 81920;   // 1.25
 constexpr FT_Fixed kItalicShear = 16384;    // 0.25
 constexpr int32_t kMaxPixelSize = 0xFFFF;
+// A glyph wider or higher than this many ems (plus the margin in pixels) is
+// not rendered: its stored coordinates would set the size of the bitmap.
+constexpr int64_t kGlyphEmLimit = 16;
+constexpr int64_t kGlyphMarginPixels = 256;
 
 bool IsControl(char16_t code)
 {
@@ -163,16 +168,37 @@ void YFont::SetSize(double height, double width)
     mRequestedWidth = width;
 }
 
+int64_t YFont::GlyphExtentLimit() const
+{
+    if (!mFace || !mFace->size)
+        return kGlyphMarginPixels;
+    const int64_t em = std::max<int64_t>(mFace->size->metrics.x_ppem, mFace->size->metrics.y_ppem);
+    return em * kGlyphEmLimit + kGlyphMarginPixels;
+}
+
 void YFont::RenderGlyph(char16_t code, YFontGlyph& glyph)
 {
     glyph.ownedMask.reset();
     static_cast<YGlyph&>(glyph) = YGlyph{};
     glyph.rendered = 1;
-    if (!mFace || FT_Load_Char(mFace, code, FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) != 0)
+    if (!mFace || FT_Load_Char(mFace, code, FT_LOAD_FORCE_AUTOHINT) != 0)
         return;
     const FT_GlyphSlot slot = mFace->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP) {
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
+            return;
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const int64_t limit = GlyphExtentLimit() * 64;
+        if (static_cast<int64_t>(box.xMax) - box.xMin > limit || static_cast<int64_t>(box.yMax) - box.yMin > limit ||
+            FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+            return;
+    }
     const FT_Bitmap& bitmap = slot->bitmap;
     const int32_t width = static_cast<int32_t>(bitmap.width), rows = static_cast<int32_t>(bitmap.rows);
+    // A bitmap font's glyph is held to the same bound.
+    if (width > GlyphExtentLimit() || rows > GlyphExtentLimit())
+        return;
     const bool gray = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
     const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
     if (width > 0 && rows > 0 && bitmap.buffer && (gray || mono)) {

@@ -56,8 +56,11 @@ public:
     // size." (code 0) when FreeType refuses; the cache is cleared anyway.
     virtual void SetSize(double height, double width);
     // Renders the character into the record (marked rendered in every case;
-    // a character FreeType cannot load gives no mask and advance 0).
+    // a character FreeType cannot load, or one wider or higher than
+    // GlyphExtentLimit, gives no mask and advance 0).
     virtual void RenderGlyph(char16_t code, YFontGlyph& glyph);
+    // The largest glyph rendered, in pixels: 16 ems at the current size plus 256.
+    int64_t GlyphExtentLimit() const;
     // The cached glyph, rendered on first use.
     const YGlyph& GetGlyph(char16_t code) override;
 

@@ -225,9 +225,11 @@ YXmlItem& YXmlItem::Assign(const YXmlItem& other)
     ClearAttributes();
     name = other.name;
     text = other.text;
+    // The other item's attributes are in order already.
+    attributes.Reserve(other.attributes.Count());
     for (int32_t i = 0; i < other.attributes.Count(); ++i) {
         const YAttribute* a = other.attributes.At(i);
-        InsertAttribute(new YAttribute{a->name, a->value});
+        attributes.Append(new YAttribute{a->name, a->value});
     }
     CopySubItems(other);
     return *this;

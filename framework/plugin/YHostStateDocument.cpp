@@ -62,6 +62,12 @@ bool Produce(YAudioPlugin& plugin, YMemoryStream& stream, YString& error)
 
 bool Consume(YAudioPlugin& plugin, const void* bytes, int64_t size, YString& error)
 {
+    YXmlItem document;
+    return Read(bytes, size, document, error) && Load(plugin, document, error);
+}
+
+bool Read(const void* bytes, int64_t size, YXmlItem& document, YString& error)
+{
     if (bytes == nullptr || size <= 0) {
         error = YString("The state document is empty.");
         return false;
@@ -70,7 +76,6 @@ bool Consume(YAudioPlugin& plugin, const void* bytes, int64_t size, YString& err
         error = YString("The state document is too large.");
         return false;
     }
-    YXmlItem document;
     try {
         // Inflated here, so a document that expands beyond the largest state
         // is refused as soon as it gets there.
@@ -88,7 +93,11 @@ bool Consume(YAudioPlugin& plugin, const void* bytes, int64_t size, YString& err
         error = YString("The state document could not be read.");
         return false;
     }
+    return true;
+}
 
+bool Load(YAudioPlugin& plugin, YXmlItem& document, YString& error)
+{
     // The current state, put back when loading the new one fails.
     YXmlItem previous{YString(RootName)};
     try {
@@ -105,14 +114,14 @@ bool Consume(YAudioPlugin& plugin, const void* bytes, int64_t size, YString& err
     } catch (const YException& e) {
         error = Describe(e);
     } catch (...) {
-        YReportSystemException("YHostStateDocument::Consume");
+        YReportSystemException("YHostStateDocument::Load");
         error = YString("The state could not be loaded.");
     }
     try {
         YStoreRecord restore{false, &previous};
         plugin.Store(restore);
     } catch (...) {
-        YReportSystemException("YHostStateDocument::Consume");
+        YReportSystemException("YHostStateDocument::Load");
     }
     return false;
 }

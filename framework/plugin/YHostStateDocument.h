@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class YAudioPlugin;
+class YXmlItem;
 
 // The one state document every plug-in hands its host (VST 2.4 chunk and
 // VST 3 state alike): the plug-in's Store output under a root "settings",
@@ -29,7 +30,15 @@ bool Produce(YAudioPlugin& plugin, YMemoryStream& stream, YString& error);
 
 // Loads a document from bytes (not copied). False with a message when the
 // bytes are no state document or loading failed; the plug-in then keeps the
-// state it had.
+// state it had. Read, then Load.
 bool Consume(YAudioPlugin& plugin, const void* bytes, int64_t size, YString& error);
+
+// The reading half of Consume: parses the bytes into document without the
+// plug-in. False with a message when they are no state document.
+bool Read(const void* bytes, int64_t size, YXmlItem& document, YString& error);
+
+// The loading half of Consume: loads a document Read gave. False with a
+// message when loading failed; the plug-in then keeps the state it had.
+bool Load(YAudioPlugin& plugin, YXmlItem& document, YString& error);
 
 } // namespace YHostStateDocument

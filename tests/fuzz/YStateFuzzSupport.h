@@ -128,8 +128,15 @@ inline int YFuzzHostState(YStateFuzzFixture& fixture, const uint8_t* data, size_
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[size > 0 ? size : 1]);
     if (size > 0)
         std::memcpy(bytes.get(), data, size);
+    // Consume in its two halves: bytes that are no document never reach the
+    // plug-in, so only a document it refused to load needs the comparison.
     YString error;
-    const bool accepted = YHostStateDocument::Consume(plugin, bytes.get(), static_cast<int64_t>(size), error);
+    YXmlItem document;
+    if (!YHostStateDocument::Read(bytes.get(), static_cast<int64_t>(size), document, error)) {
+        Expect(!error.IsEmpty(), "a refused document gives no reason");
+        return 0;
+    }
+    const bool accepted = YHostStateDocument::Load(plugin, document, error);
     if (!accepted) {
         Expect(!error.IsEmpty(), "a refused document gives no reason");
         Expect(YXmlItem::SameTree(*StoredTree(plugin), *fixture.startTree), "a refused document changed the state");
@@ -137,8 +144,12 @@ inline int YFuzzHostState(YStateFuzzFixture& fixture, const uint8_t* data, size_
     }
     if (check)
         check(plugin);
+    // The document the host would be given is written from this tree (what
+    // Produce stores and writes), so the plug-in stores once for both.
     const std::unique_ptr<YXmlItem> tree = StoredTree(plugin);
-    const std::vector<uint8_t> after = Snapshot(plugin);
+    YMemoryStream stream;
+    tree->SaveToCompressedStream(stream, YString("utf-8"));
+    const std::vector<uint8_t> after(stream.Data(), stream.Data() + stream.Size());
     Expect(Load(plugin, after, error), "the stored state of an accepted document is refused");
     Expect(YXmlItem::SameTree(*StoredTree(plugin), *tree), "the stored state of an accepted document loads differently");
     fixture.Reset();

@@ -425,3 +425,32 @@ TEST(YFont, DrawsTextThroughTheRasteriser)
     EXPECT_GE(firstRow, 5);
     EXPECT_LT(firstRow, 5 + font.Ascent() - 4);
 }
+
+TEST(YFont, GlyphsBeyondTheBoundAreNotRendered)
+{
+    // A font whose outlines span thousands of ems at 12 pixels (found by the
+    // font fuzz target: rendering it took minutes).
+    YStdFileStream file(YString::YStringCopy8Bit((YImageTest::RepositoryRoot() + "/tests/fuzz/corpus/fontfile/huge-glyph-timeout").c_str()),
+                        YStdFileStream::ReadFlag);
+    std::vector<uint8_t> data(static_cast<size_t>(file.GetSize()));
+    ASSERT_EQ(file.Read(data.data(), static_cast<int32_t>(data.size())), static_cast<int32_t>(data.size()));
+    YFont font;
+    font.LoadFromMemory(data.data(), static_cast<int32_t>(data.size()));
+    font.SetSize(12.0, 0.0);
+    EXPECT_EQ(font.GlyphExtentLimit(), 12 * 16 + 256);
+    for (char16_t c = 0; c < 0x80; ++c) {
+        const YGlyph& glyph = font.GetGlyph(c);
+        if (glyph.mask != nullptr) {
+            EXPECT_LE(glyph.mask->Width(), font.GlyphExtentLimit()) << static_cast<int>(c);
+            EXPECT_LE(glyph.mask->Height(), font.GlyphExtentLimit()) << static_cast<int>(c);
+        }
+    }
+    // Real glyphs stay far inside the bound, at any size.
+    YFont sans;
+    LoadSans(sans, "DejaVuSans.ttf", -200);
+    for (char16_t c : {u'A', u'g', u'W', u'\u00C5'}) {
+        const YGlyph& glyph = sans.GetGlyph(c);
+        ASSERT_NE(glyph.mask, nullptr) << static_cast<int>(c);
+        EXPECT_GT(glyph.advanceX, 0);
+    }
+}

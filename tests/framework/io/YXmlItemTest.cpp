@@ -255,6 +255,17 @@ TEST(YXmlItemTest, AssignCopiesDeeplyAndKeepsTheItemsPlace)
     // Changing the copy leaves the source alone.
     copied->SetAttribute(YString("Gain"), YString("9"));
     EXPECT_EQ(Utf8(band->GetAttribute(YString("Gain"))), "3");
+    // Attributes set in any order are copied in order: each is found, and
+    // one added later goes to its place.
+    for (const char* name : {"zeta", "Alpha", "mid", "beta"})
+        band->SetAttribute(YString(name), YString(name));
+    YXmlItem copy;
+    copy.Assign(*band);
+    EXPECT_EQ(AttributeNames(copy), AttributeNames(*band));
+    for (const char* name : {"zeta", "Alpha", "mid", "beta", "Gain"})
+        EXPECT_TRUE(copy.HasAttribute(YString(name))) << name;
+    copy.SetAttribute(YString("c"), YString("c"));
+    EXPECT_EQ(AttributeNames(copy), (std::vector<std::string>{"Alpha", "beta", "c", "Gain", "mid", "zeta"}));
 
     // An item may take the content of one of its own descendants.
     YXmlItem* inner = target->GetSubItem(0)->GetSubItem(0);
