@@ -8,6 +8,7 @@
 #include "framework/styles/YStyleTypes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace
@@ -45,6 +46,12 @@ constexpr const char* ListItemTags[] = {"li"};
 int64_t Decimal(const YString& value)
 {
     return YString::ToInt64(value, 10);
+}
+
+// A padding, border or cell spacing: never negative, and within the field.
+int16_t Spacing(const YString& value)
+{
+    return static_cast<int16_t>(std::clamp<int64_t>(Decimal(value), 0, INT16_MAX));
 }
 
 int64_t Hexadecimal(const YString& value)
@@ -537,13 +544,13 @@ bool YSTML::RowTag(int32_t, const Attributes& attributes, bool closing)
         if (Is(attribute, "height"))
             row->heightSize = YSTMLSize::Parse(value);
         else if (Is(attribute, "padding"))
-            row->padding = static_cast<int16_t>(Decimal(value));
+            row->padding = Spacing(value);
         else if (Is(attribute, "border"))
-            row->border = static_cast<int16_t>(Decimal(value));
+            row->border = Spacing(value);
         else if (Is(attribute, "borderalpha"))
             row->borderAlpha = static_cast<uint8_t>(Hexadecimal(value));
         else if (Is(attribute, "cellspaces"))
-            row->cellSpacing = static_cast<int16_t>(Decimal(value));
+            row->cellSpacing = Spacing(value);
         else
             ApplyItemAttribute(*row, attribute, value);
     }
@@ -571,9 +578,9 @@ bool YSTML::CellTag(int32_t, const Attributes& attributes, bool closing)
         if (Is(attribute, "width"))
             cell->width = YSTMLSize::Parse(value);
         else if (Is(attribute, "padding"))
-            cell->padding = static_cast<int16_t>(Decimal(value));
+            cell->padding = Spacing(value);
         else if (Is(attribute, "border"))
-            cell->border = static_cast<int16_t>(Decimal(value));
+            cell->border = Spacing(value);
         else if (Is(attribute, "borderalpha"))
             cell->borderAlpha = static_cast<uint8_t>(Hexadecimal(value));
         else if (Is(attribute, "valign"))

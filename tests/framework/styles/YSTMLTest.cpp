@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,28 @@ TEST_F(YSTMLLayoutTest, WrappingHeightsAndBestWidth)
     YSTML lines;
     lines.SetText("a&#10;b<p></p><justify><s/></justify>");
     EXPECT_EQ(lines.GetHeightForWidth(measure, 1000, nullptr, -1), 4 * lineHeight);
+}
+
+// Paddings, borders and cell spacings are never negative and stay within
+// their field, so a table measured at any width never runs past the
+// integer range (a negative inset once did at the widest width).
+TEST_F(YSTMLLayoutTest, TableSpacingsAreHeldToTheirRange)
+{
+    YSTML document;
+    document.SetText("<tr cellspaces=-7 padding=-2 border=99999999><td padding=-2 border=-1>a</td>"
+                     "<td padding=70000>b</td></tr>");
+    const YSTMLTableRow& row = *As<YSTMLTableRow>(document.children[0]);
+    EXPECT_EQ(row.cellSpacing, 0);
+    EXPECT_EQ(row.padding, 0);
+    EXPECT_EQ(row.border, INT16_MAX);
+    ASSERT_EQ(row.cells.size(), 2u);
+    EXPECT_EQ(row.cells[0]->padding, 0);
+    EXPECT_EQ(row.cells[0]->border, 0);
+    EXPECT_EQ(row.cells[1]->padding, INT16_MAX);
+    YDrawer& measure = Drawer(nullptr);
+    int32_t natural = 0;
+    EXPECT_GT(document.GetHeightForWidth(measure, INT32_MAX, &natural, -1), 0);
+    EXPECT_GT(document.GetMinimalWidth(measure, -1), 0);
 }
 
 TEST_F(YSTMLLayoutTest, ABlankThatDoesNotFitEndsTheLineAtItself)
