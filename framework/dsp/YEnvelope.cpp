@@ -108,7 +108,9 @@ void YEnvelope::Normalize()
             }
             if (i + 1 < points.size() && p.x >= points[i + 1].x) {
                 p.x = points[i + 1].x - SeparationStep;
-                if (p.x < xMin)
+                // No room between the previous point and the next: it goes,
+                // as one pushed out of the range does.
+                if (p.x < xMin || (kept > 0 && p.x <= points[kept - 1].x))
                     continue;
             }
         }

@@ -124,6 +124,34 @@ TEST(YEnvelope, NormalizeSortsClampsAndSeparates)
     EXPECT_EQ(low.points[0].flags, static_cast<uint32_t>(YEnvelopePoint::LockedPointFlag));
 }
 
+// Normalising is settled after one pass: a second changes nothing, and the
+// points stand in strictly rising order (three or more free points at one x
+// once left two of them together, so a saved and reloaded curve moved
+// again); a point with no room between its neighbours goes.
+TEST(YEnvelope, NormalizeSettlesInOnePass)
+{
+    const std::vector<std::vector<double>> lists = {
+        {0, 1.4, 1, 1}, {0.3, 0.3, 0.3, 0.6}, {0.5, 0.5, 0.5, 0.5, 0.5}, {1, 1, 1, 1}, {0, 0, 0, 1}, {0.7, 0.2, 0.7, 0.7},
+    };
+    for (const auto& xs : lists) {
+        for (bool lockLast : {false, true}) {
+            YEnvelope once = WithPoints(xs);
+            if (lockLast)
+                once.points.back().flags = YEnvelopePoint::LockedPointFlag;
+            once.Normalize();
+            YEnvelope twice = once;
+            twice.Normalize();
+            EXPECT_EQ(Xs(twice), Xs(once)) << ::testing::PrintToString(xs) << " lock " << lockLast;
+            for (size_t i = 1; i < once.points.size(); ++i)
+                EXPECT_LT(once.points[i - 1].x, once.points[i].x) << ::testing::PrintToString(xs) << " at " << i;
+        }
+    }
+    // Of three points at the end, the middle one has no room and goes.
+    YEnvelope crowded = WithPoints({0, 1, 1, 1});
+    crowded.Normalize();
+    EXPECT_EQ(Xs(crowded), (std::vector<double>{0, 1 - 1e-10, 1}));
+}
+
 TEST(YEnvelope, NormalizeKeepsEdgeAndFixedPointsInPlace)
 {
     YEnvelope e;
@@ -293,11 +321,10 @@ TEST(YEnvelopeXml, PointsUpToTheBoundLoadSortedAndMoreAreRefused)
         document(item, YEnvelopeMaximumPoints, sameX);
         YEnvelope envelope;
         YSerializeEnvelope(envelope, item, false);
-        ASSERT_EQ(envelope.PointCount(), YEnvelopeMaximumPoints);
+        // Points at one x cannot be separated: the two that can stay.
+        ASSERT_EQ(envelope.PointCount(), sameX ? 2 : YEnvelopeMaximumPoints);
         for (int32_t i = 1; i < envelope.PointCount(); ++i)
-            ASSERT_TRUE(sameX ? envelope.points[i - 1].x <= envelope.points[i].x
-                              : envelope.points[i - 1].x < envelope.points[i].x)
-                << i;
+            ASSERT_LT(envelope.points[i - 1].x, envelope.points[i].x) << i;
     }
     YEnvelope envelope;
     envelope.points = {YEnvelopePoint(0.1, 0.2)};
