@@ -35,8 +35,9 @@ TEST(YRoundingTest, RoundsHalvesUpExactly)
     for (const RoundingCase& c : kCases) {
         EXPECT_EQ(YRoundHalfUpToWhole(c.value), c.whole) << c.value;
         EXPECT_EQ(YRoundHalfUpToInt64(c.value), static_cast<int64_t>(c.whole)) << c.value;
-        if (std::fabs(c.whole) < 2147483647.0)
+        if (std::fabs(c.whole) < 2147483647.0) {
             EXPECT_EQ(YRoundHalfUp(c.value), static_cast<int32_t>(c.whole)) << c.value;
+        }
     }
 }
 
