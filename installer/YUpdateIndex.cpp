@@ -12,6 +12,7 @@
 #include "installer/YUpdateSettings.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -43,6 +44,12 @@ bool ValidTime(const YDateTime& t)
 {
     return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && t.hour < 24 && t.minute < 60 &&
            t.second < 60;
+}
+
+// Sizes are never negative; an index may still give sums past the range, which stop at its end.
+int64_t AddSize(int64_t total, int64_t size)
+{
+    return size > std::numeric_limits<int64_t>::max() - total ? std::numeric_limits<int64_t>::max() : total + size;
 }
 
 } // namespace
@@ -238,7 +245,7 @@ YString YUpdateSummary::Text() const
     format.ArgInt64(packageCount);
     format.ArgInt64(packagesListed);
     format.ArgString(YUpdateSizeText(packageSize));
-    format.ArgString(YUpdateSizeText(updateSize + packageSize));
+    format.ArgString(YUpdateSizeText(AddSize(updateSize, packageSize)));
     return format.GetString();
 }
 
@@ -247,13 +254,13 @@ YUpdateSummary YUpdateSummary::Of(const YUpdateOffer& offer, const std::vector<b
     YUpdateSummary summary;
     for (const YUpdateEntry& entry : offer.updates) {
         ++summary.updateCount;
-        summary.updateSize += entry.size;
+        summary.updateSize = AddSize(summary.updateSize, entry.size);
     }
     summary.packagesListed = static_cast<int32_t>(offer.packages.size());
     for (size_t i = 0; i < offer.packages.size(); ++i) {
         if (i < packageChecked.size() && packageChecked[i]) {
             ++summary.packageCount;
-            summary.packageSize += offer.packages[i].size;
+            summary.packageSize = AddSize(summary.packageSize, offer.packages[i].size);
         }
     }
     return summary;

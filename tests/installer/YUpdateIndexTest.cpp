@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 void LoadXml(YXmlItem& item, const std::string& text)
@@ -110,6 +112,17 @@ line two</update>
     packagesOnly.Build(noUpdates, state);
     EXPECT_FALSE(YUpdateSummary::Of(packagesOnly, {false}).CanProcess());
     EXPECT_TRUE(YUpdateSummary::Of(packagesOnly, {true}).CanProcess());
+
+    // Sizes an index gives past the range add up to its end instead of
+    // overflowing.
+    YUpdateOffer huge = offer;
+    huge.updates[0].size = INT64_MAX / 3 * 2;
+    for (YUpdateEntry& package : huge.packages)
+        package.size = INT64_MAX / 3 * 2;
+    const YUpdateSummary all = YUpdateSummary::Of(huge, {true, true});
+    EXPECT_EQ(all.packageSize, INT64_MAX);
+    EXPECT_EQ(all.updateSize, INT64_MAX / 3 * 2);
+    EXPECT_GT(all.Text().Length(), 0);
 
     // Without a valid installed time every update is newer.
     YXmlItem fresh;
