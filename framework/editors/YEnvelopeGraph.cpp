@@ -16,8 +16,6 @@
 
 namespace {
 
-using enum YEnvelopePoint::Flag;
-
 // Point flags by their meaning in the graph.
 
 constexpr int32_t kPointReach = 5;
@@ -174,7 +172,7 @@ double YEnvelopeGraph::YFromPixel(YGraphArea& area, double row, bool snap) const
 
 bool YEnvelopeGraph::IsFree(const YEnvelopePoint& p) const
 {
-    return (p.flags & (FixedInXFlag | FixedInYFlag | LockedPointFlag)) == 0;
+    return (p.flags & (YEnvelopePoint::FixedInXFlag | YEnvelopePoint::FixedInYFlag | YEnvelopePoint::LockedPointFlag)) == 0;
 }
 
 int32_t YEnvelopeGraph::GetPointAt(int32_t column, int32_t row)
@@ -308,18 +306,18 @@ YGraphCursor YEnvelopeGraph::CursorAt(int32_t column, int32_t row, uint32_t modi
     YScopedLock hold = YScopedLock::YScopedLockOptional(lock);
     const auto& points = mEnvelope->points;
     const int32_t p = GetPointAt(column, row);
-    constexpr uint32_t fixedBoth = FixedInXFlag | FixedInYFlag;
-    if (p >= 0 && (points[p].flags & fixedBoth) != fixedBoth && !points[p].Has(LockedPointFlag))
+    constexpr uint32_t fixedBoth = YEnvelopePoint::FixedInXFlag | YEnvelopePoint::FixedInYFlag;
+    if (p >= 0 && (points[p].flags & fixedBoth) != fixedBoth && !points[p].Has(YEnvelopePoint::LockedPointFlag))
         return YGraphCursor::Move;
     const int32_t h = GetCurvatureHandleAt(column, row);
-    if (h >= 0 && !points[h].Has(LockedPointFlag))
+    if (h >= 0 && !points[h].Has(YEnvelopePoint::LockedPointFlag))
         return YGraphCursor::Link;
     bool left = false;
     const int32_t s = GetSmoothingHandleAt(column, row, left);
-    if (s >= 0 && !points[s].Has(LockedPointFlag))
+    if (s >= 0 && !points[s].Has(YEnvelopePoint::LockedPointFlag))
         return YGraphCursor::ArrowLeftRight;
     const int32_t g = GetSegmentAt(column, row);
-    if (g >= 0 && !points[g].Has(LockedPointFlag) && !points[g + 1].Has(LockedPointFlag))
+    if (g >= 0 && !points[g].Has(YEnvelopePoint::LockedPointFlag) && !points[g + 1].Has(YEnvelopePoint::LockedPointFlag))
         return YGraphCursor::ArrowUpDown;
     return (modifiers & YGraphMouse::Ctrl) ? YGraphCursor::Pen : YGraphCursor::Arrow;
 }
@@ -445,7 +443,7 @@ void YEnvelopeGraph::PaintHandles(YBitmap& bitmap, YGraphArea& area, const YEnve
         }
         const bool inBand = band && p.x >= sx0 - 1e-50 && p.x <= sx1 + 1e-50 && p.y >= sy0 - 1e-50 &&
                             p.y <= sy1 + 1e-50;
-        const uint32_t dot = p.Has(SelectedFlag) || inBand ? 0xFF00FF00u : p.Has(LockedPointFlag) ? 0xFFFF0000u : k78;
+        const uint32_t dot = p.Has(YEnvelopePoint::SelectedFlag) || inBand ? 0xFF00FF00u : p.Has(YEnvelopePoint::LockedPointFlag) ? 0xFFFF0000u : k78;
         bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{px, py}, area.HandleRadius(), dot);
     }
     bitmap.SetClipRect(area.FrameRect());

@@ -9,8 +9,6 @@
 
 namespace {
 
-using enum YEnvelopePoint::Flag;
-
 constexpr uint32_t kCopiedFlags = YEnvelopePoint::SymmetricFlag | YEnvelopePoint::SmallerSideFlag;
 constexpr double kFineStep = 0.0001;
 constexpr double kCurvatureStep = 0.005;
@@ -99,27 +97,27 @@ bool YEnvelopeGraph::LeftPress(YGraphArea& area, const YGraphMouse& e)
     mLastX = e.x;
     mLastY = e.y;
     const int32_t p = GetPointAt(e.x, e.y);
-    constexpr uint32_t fixedBoth = FixedInXFlag | FixedInYFlag;
-    if (p >= 0 && (points[p].flags & fixedBoth) != fixedBoth && !points[p].Has(LockedPointFlag)) {
+    constexpr uint32_t fixedBoth = YEnvelopePoint::FixedInXFlag | YEnvelopePoint::FixedInYFlag;
+    if (p >= 0 && (points[p].flags & fixedBoth) != fixedBoth && !points[p].Has(YEnvelopePoint::LockedPointFlag)) {
         mCurrent = p;
-        mDragMode = points[p].Has(SelectedFlag) && mEnvelope->CountSelected() > 1 ? 2 : 1;
+        mDragMode = points[p].Has(YEnvelopePoint::SelectedFlag) && mEnvelope->CountSelected() > 1 ? 2 : 1;
         return true;
     }
     const int32_t h = GetCurvatureHandleAt(e.x, e.y);
-    if (h >= 0 && !points[h].Has(LockedPointFlag)) {
+    if (h >= 0 && !points[h].Has(YEnvelopePoint::LockedPointFlag)) {
         mCurrent = h;
         mDragMode = 3;
         return true;
     }
     bool left = false;
     const int32_t s = GetSmoothingHandleAt(e.x, e.y, left);
-    if (s >= 0 && !points[s].Has(LockedPointFlag)) {
+    if (s >= 0 && !points[s].Has(YEnvelopePoint::LockedPointFlag)) {
         mCurrent = s;
         mDragMode = left ? 5 : 6;
         return true;
     }
     const int32_t g = GetSegmentAt(e.x, e.y);
-    if (g >= 0 && !points[g].Has(LockedPointFlag) && !points[g + 1].Has(LockedPointFlag)) {
+    if (g >= 0 && !points[g].Has(YEnvelopePoint::LockedPointFlag) && !points[g + 1].Has(YEnvelopePoint::LockedPointFlag)) {
         mCurrent = g;
         mDragMode = 4;
         return true;
@@ -143,7 +141,7 @@ bool YEnvelopeGraph::LeftDoubleClick(YGraphArea& area, const YGraphMouse& e)
         YScopedLock hold = YScopedLock::YScopedLockOptional(lock);
         auto& points = mEnvelope->points;
         const int32_t h = GetCurvatureHandleAt(e.x, e.y);
-        if (h >= 0 && !points[h].Has(LockedPointFlag)) {
+        if (h >= 0 && !points[h].Has(YEnvelopePoint::LockedPointFlag)) {
             points[h].cx = points[h].c = 0;
             hold.Unlock();
             PostChange();
@@ -151,7 +149,7 @@ bool YEnvelopeGraph::LeftDoubleClick(YGraphArea& area, const YGraphMouse& e)
         }
         bool left = false;
         const int32_t s = GetSmoothingHandleAt(e.x, e.y, left);
-        if (s >= 0 && !points[s].Has(LockedPointFlag)) {
+        if (s >= 0 && !points[s].Has(YEnvelopePoint::LockedPointFlag)) {
             points[s].SmoothX1 = points[s].SmoothX2 = 0;
             hold.Unlock();
             PostChange();
@@ -205,26 +203,26 @@ void YEnvelopeGraph::DragPoints(YGraphArea& area, const YGraphMouse& e)
     // The dragged point's x and y limit the step of every target.
     const auto limited = [](double at, double d, double lo, double hi) { return std::clamp(at + d, lo, hi) - at; };
     const auto shift = [&](double d, bool xAxis) {
-        const uint32_t fixed = xAxis ? FixedInXFlag : FixedInYFlag;
+        const uint32_t fixed = xAxis ? YEnvelopePoint::FixedInXFlag : YEnvelopePoint::FixedInYFlag;
         for (YEnvelopePoint& t : points)
-            if ((many ? t.Has(SelectedFlag) : &t == &p) && !(t.flags & (fixed | LockedPointFlag)))
+            if ((many ? t.Has(YEnvelopePoint::SelectedFlag) : &t == &p) && !(t.flags & (fixed | YEnvelopePoint::LockedPointFlag)))
                 (xAxis ? t.x : t.y) += d;
     };
     const double rx = mEnvelope->xMax - mEnvelope->xMin, ry = mEnvelope->yMax - mEnvelope->yMin;
     if (e.modifiers & YGraphMouse::Shift) {
-        if (!p.Has(FixedInXFlag))
+        if (!p.Has(YEnvelopePoint::FixedInXFlag))
             shift(limited(p.x, (e.x - mLastX) * kFineStep * rx, mEnvelope->xMin, mEnvelope->xMax), true);
-        if (!p.Has(FixedInYFlag))
+        if (!p.Has(YEnvelopePoint::FixedInYFlag))
             shift(limited(p.y, (mLastY - e.y) * kFineStep * ry, mEnvelope->yMin, mEnvelope->yMax), false);
     } else {
-        if (!p.Has(FixedInXFlag)) {
+        if (!p.Has(YEnvelopePoint::FixedInXFlag)) {
             const double x = XFromPixel(area, e.x, mEnvelope->SnapToGridX);
             if (many)
                 shift(limited(p.x, x - p.x, mEnvelope->xMin, mEnvelope->xMax), true);
             else
                 p.x = x;
         }
-        if (!p.Has(FixedInYFlag)) {
+        if (!p.Has(YEnvelopePoint::FixedInYFlag)) {
             const double y = YFromPixel(area, e.y, mEnvelope->SnapToGridY);
             if (many)
                 shift(limited(p.y, y - p.y, mEnvelope->yMin, mEnvelope->yMax), false);
@@ -271,7 +269,7 @@ void YEnvelopeGraph::DragSegment(YGraphArea& area, const YGraphMouse& e)
              mEnvelope->GetValue(XFromPixel(area, e.x, mEnvelope->SnapToGridX));
     for (int32_t i : {mCurrent, mCurrent + 1}) {
         YEnvelopePoint& end = mEnvelope->points[i];
-        if (!(end.flags & (FixedInYFlag | LockedPointFlag)))
+        if (!(end.flags & (YEnvelopePoint::FixedInYFlag | YEnvelopePoint::LockedPointFlag)))
             end.y += dy;
     }
     mEnvelope->Normalize();
@@ -305,7 +303,7 @@ bool YEnvelopeGraph::LeftRelease(const YGraphMouse& e)
             const double y0 = std::min(mSelection[1], mSelection[3]), y1 = std::max(mSelection[1], mSelection[3]);
             for (YEnvelopePoint& p : mEnvelope->points)
                 if (p.x >= x0 - 1e-50 && p.x <= x1 + 1e-50 && p.y >= y0 - 1e-50 && p.y <= y1 + 1e-50)
-                    p.flags |= SelectedFlag;
+                    p.flags |= YEnvelopePoint::SelectedFlag;
         }
     }
     return PostPending() || dragged;
@@ -331,7 +329,7 @@ bool YEnvelopeGraph::RightRelease(const YGraphMouse& e)
         const auto selectedOrAll = [&] {
             const bool any = mEnvelope->CountSelected() > 0;
             for (int32_t i = 0; i < mEnvelope->PointCount(); ++i)
-                if (!any || points[i].Has(SelectedFlag))
+                if (!any || points[i].Has(YEnvelopePoint::SelectedFlag))
                     targets.push_back(i);
         };
         bool left = false;
@@ -340,7 +338,7 @@ bool YEnvelopeGraph::RightRelease(const YGraphMouse& e)
             selectedOrAll();
         } else if ((hit = GetPointAt(e.x, e.y)) >= 0) {
             kind = 0;
-            if (points[hit].Has(SelectedFlag) && mEnvelope->CountSelected() > 1)
+            if (points[hit].Has(YEnvelopePoint::SelectedFlag) && mEnvelope->CountSelected() > 1)
                 selectedOrAll();
             else
                 targets.push_back(hit);
@@ -368,11 +366,11 @@ bool YEnvelopeGraph::WheelOver(const YGraphMouse& e)
     {
         YScopedLock hold = YScopedLock::YScopedLockOptional(lock);
         auto& points = mEnvelope->points;
-        const bool many = points[s].Has(SelectedFlag);
+        const bool many = points[s].Has(YEnvelopePoint::SelectedFlag);
         const double step = kWheelStep * (e.delta / 120);
         for (int32_t i = 0; i < mEnvelope->PointCount(); ++i) {
             YEnvelopePoint& p = points[i];
-            if (many ? !p.Has(SelectedFlag) : i != s)
+            if (many ? !p.Has(YEnvelopePoint::SelectedFlag) : i != s)
                 continue;
             if (p.Has(YEnvelopePoint::SymmetricFlag)) {
                 p.SmoothX1 = p.SmoothX2 = std::clamp(p.SmoothX1 + step, 0.0, 1.0);
@@ -489,7 +487,7 @@ void YEnvelopeGraph::DrawStroke(YGraphArea& area, int32_t c0, int32_t row, int32
                 points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
-            if (!p.Has(FixedInYFlag))
+            if (!p.Has(YEnvelopePoint::FixedInYFlag))
                 p.y = y;
             kept = true;
             ++i;

@@ -28,8 +28,6 @@
 
 namespace {
 
-using enum YEnvelopePoint::Flag;
-
 // A point of the unit square on the 64 x 64 icon.
 YPointF IconPoint(double u, double v)
 {
@@ -74,7 +72,7 @@ YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor& editor, YEnvelopeGraph& gra
                                           [&](int32_t i) { return i < 0 || i >= envelope.PointCount(); }),
                            mTargets.end());
             for (int32_t i : mTargets)
-                mLockedCount += envelope.points[i].Has(LockedPointFlag) ? 1 : 0;
+                mLockedCount += envelope.points[i].Has(YEnvelopePoint::LockedPointFlag) ? 1 : 0;
             if (!mTargets.empty()) {
                 first = &envelope.points[mTargets.front()];
                 mLockSides = first->Has(YEnvelopePoint::SymmetricFlag);
@@ -307,7 +305,7 @@ void YEnvelopeGraphMenu::Perform(int32_t result)
                 std::vector<int32_t> doomed;
                 for (int32_t i : mTargets)
                     if (i >= 0 && i < static_cast<int32_t>(points.size()) &&
-                        !(points[i].flags & (FixedInXFlag | FixedInYFlag)))
+                        !(points[i].flags & (YEnvelopePoint::FixedInXFlag | YEnvelopePoint::FixedInYFlag)))
                         doomed.push_back(i);
                 std::sort(doomed.begin(), doomed.end());
                 doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
@@ -356,7 +354,7 @@ void YEnvelopeGraphMenu::OnLockChange(const YOnNotifyParams&)
 {
     Guard("YEnvelopeGraphMenu::OnLockChange", [&] {
         EditTargets(
-            [&](YEnvelopePoint& p) { p.flags = mLocked ? p.flags | LockedPointFlag : p.flags & ~LockedPointFlag; });
+            [&](YEnvelopePoint& p) { p.flags = mLocked ? p.flags | YEnvelopePoint::LockedPointFlag : p.flags & ~YEnvelopePoint::LockedPointFlag; });
     });
 }
 
