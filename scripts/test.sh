@@ -82,5 +82,10 @@ if [ "$windows_status" -ne 0 ]; then
   exit "$windows_status"
 fi
 # CPU time of this script and every program it waited for (set-up included).
-cpu=$(times | awk '{ for (i = 1; i <= NF; i++) { split($i, t, /[ms]/); sum += t[1] * 60 + t[2] } } END { printf "%.0f", sum }')
+# (times runs in this shell: in a command substitution it would report the
+# substitution's own, empty, times.)
+times_file=$(mktemp)
+times > "$times_file"
+cpu=$(awk '{ for (i = 1; i <= NF; i++) { split($i, t, /[ms]/); sum += t[1] * 60 + t[2] } } END { printf "%.0f", sum }' "$times_file")
+rm -f "$times_file"
 echo "=== all tests passed in $((SECONDS - start)) s wall, ${cpu} s CPU (user + system)"
