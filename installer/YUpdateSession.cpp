@@ -66,22 +66,11 @@ void CollectWrittenFiles(YXmlItem& list, const YString& folder, std::vector<YStr
 }
 
 // Whether two record names name the same file: ASCII letters compared
-// without regard to case, as the system's file names are.
+// without regard to case, as the system's file names are (two records
+// without a name are one).
 bool SameRecordName(const YString& a, const YString& b)
 {
-    if (a.Length() != b.Length())
-        return false;
-    for (int32_t i = 0; i < a.Length(); ++i) {
-        char16_t x = a.UnitAt(i);
-        char16_t y = b.UnitAt(i);
-        if (x >= u'A' && x <= u'Z')
-            x = static_cast<char16_t>(x + 32);
-        if (y >= u'A' && y <= u'Z')
-            y = static_cast<char16_t>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
+    return (a.Length() == 0 && b.Length() == 0) || YString::SameNonEmptyIgnoringASCIICase(a, b);
 }
 
 // Merges the "file" and "dir" records of a package list into the installed

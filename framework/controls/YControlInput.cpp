@@ -1,5 +1,6 @@
 // Event routing, focus, capture, hover and cursor of the control base.
 #include "framework/controls/YControl.h"
+#include "framework/graphics/YKeyCodes.h"
 
 #include "framework/controls/YControlGeometry.h"
 #include "framework/controls/YRenderer_YBitmap.h"
@@ -15,13 +16,6 @@ namespace
 {
 std::atomic<YHelpRequestHandler> helpRequestHandler{nullptr};
 
-constexpr uint32_t KeyTab = 9;
-constexpr uint32_t KeyEscape = 27;
-constexpr uint32_t KeyLeft = 37;
-constexpr uint32_t KeyUp = 38;
-constexpr uint32_t KeyRight = 39;
-constexpr uint32_t KeyDown = 40;
-constexpr uint32_t KeyF1 = 112;
 constexpr uint32_t LastMouseType = YControl::EventMouseLeave;
 
 bool IsMouse(uint32_t type) { return type <= LastMouseType; }
@@ -159,7 +153,7 @@ intptr_t YControl::DispatchTail(const YSystemEvent& event, intptr_t result)
         }
     }
     if (result == 0 && mParent == nullptr) {
-        if (event.type == YSystemEvent::KeyDown && event.keyCode == KeyF1 && GetFlag(FlagF1Help)) {
+        if (event.type == YSystemEvent::KeyDown && event.keyCode == YKeys::F1 && GetFlag(FlagF1Help)) {
             YControl* under = DeepestChildAt(mPointer.x, mPointer.y);
             under->ShowHelp(0, under);
             result = 1;
@@ -350,18 +344,18 @@ intptr_t YControl::OnEvent(const YSystemEvent& event)
     const bool closes = mRoot->GetFlag(FlagCloseOnEscape);
     if (event.type == YSystemEvent::KeyDown) {
         switch (event.keyCode) {
-        case KeyTab:
+        case YKeys::Tab:
             FocusAlong((event.inputState & YSystemEvent::ShiftBit) == 0);
             return 1;
-        case KeyLeft:
-        case KeyUp:
+        case YKeys::Left:
+        case YKeys::Up:
             FocusPrevious();
             return 1;
-        case KeyRight:
-        case KeyDown:
+        case YKeys::Right:
+        case YKeys::Down:
             FocusNext();
             return 1;
-        case KeyEscape:
+        case YKeys::Escape:
             if (!closes)
                 return 0;
             if (mRoot->QueryClose())
@@ -372,9 +366,9 @@ intptr_t YControl::OnEvent(const YSystemEvent& event)
         }
     }
     if (event.type == YSystemEvent::KeyUp) {
-        if (event.keyCode == KeyTab || (event.keyCode >= KeyLeft && event.keyCode <= KeyDown))
+        if (event.keyCode == YKeys::Tab || (event.keyCode >= YKeys::Left && event.keyCode <= YKeys::Down))
             return 1;
-        return event.keyCode == KeyEscape && closes ? 1 : 0;
+        return event.keyCode == YKeys::Escape && closes ? 1 : 0;
     }
     if (event.type == YSystemEvent::Activation && event.gained == 0 && mParent == nullptr &&
         GetFlag(FlagCloseOnDeactivate) && GetFlag(FlagModalLoop)) {

@@ -3,6 +3,7 @@
 #include "framework/editors/YEnvelopeGraph.h"
 #include "framework/editors/YGraphArea.h"
 #include "framework/editors/YSharedEnvelope.h"
+#include "framework/graphics/YKeyCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -386,7 +387,7 @@ bool YEnvelopeGraph::WheelOver(const YGraphMouse& e)
 
 bool YEnvelopeGraph::KeyUp(const YGraphMouse& e)
 {
-    if (e.key == YGraphMouse::DeleteKey) {
+    if (e.key == int32_t(YKeys::Delete)) {
         {
             YScopedLock hold = YScopedLock::YScopedLockOptional(lock);
             if (mEnvelope->CountSelected() == 0)

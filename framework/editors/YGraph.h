@@ -59,8 +59,7 @@ struct YGraphMouse
     uint32_t modifiers = 0;
     uint32_t buttons = 0;  // held buttons of the editor
     int32_t delta = 0;     // wheel, units of 120
-    int32_t key = 0;       // key events: 'A' or DeleteKey; characters
-    static constexpr int32_t DeleteKey = 0x2E;
+    int32_t key = 0;       // key events: a key code (YKeys); characters
 };
 
 // One layer of a graph editor: painted into the editor's picture in its

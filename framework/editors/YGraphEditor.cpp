@@ -1,4 +1,5 @@
 #include "framework/editors/YGraphEditor.h"
+#include "framework/graphics/YKeyCodes.h"
 
 #include "framework/controls/YLayoutCorner.h"
 #include "framework/core/YSynchronizationObject.h"
@@ -25,7 +26,6 @@ constexpr int32_t kSelectionFill = 60;  // alpha of the zoom rectangle's fill
 constexpr int32_t kDefaultExtraWidth = 96;
 constexpr int32_t kDefaultExtraHeight = 126;
 constexpr int32_t kScaleProbe = 1000;  // style units whose pixels give the size factor
-constexpr uint32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 
 bool InRect(const YRect& r, int32_t x, int32_t y)
 {
@@ -114,12 +114,12 @@ void YGraphEditor::OnZoomer(const YOnNotifyParams&)
 
 bool YGraphEditor::ArrowKey(const YGraphMouse& m)
 {
-    const bool back = m.key == int32_t(kKeyLeft) || m.key == int32_t(kKeyUp);
-    const bool forward = m.key == int32_t(kKeyRight) || m.key == int32_t(kKeyDown);
+    const bool back = m.key == int32_t(YKeys::Left) || m.key == int32_t(YKeys::Up);
+    const bool forward = m.key == int32_t(YKeys::Right) || m.key == int32_t(YKeys::Down);
     if (!back && !forward)
         return false;
     if (m.type == YGraphMouse::KeyDown) {
-        const bool horizontal = m.key == int32_t(kKeyLeft) || m.key == int32_t(kKeyRight);
+        const bool horizontal = m.key == int32_t(YKeys::Left) || m.key == int32_t(YKeys::Right);
         YScrollBar* bar = (horizontal ? mZoomerX : mZoomerY)->GetScrollBar();
         if (back)
             bar->StepBack(true);

@@ -1,3 +1,4 @@
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/plugin/YPluginEditorKeys.h"
 
 #include "framework/core/YException.h"
@@ -9,34 +10,32 @@
 
 namespace {
 
-constexpr int32_t SpaceCode = 32;
-
 // Windows virtual-key codes by VST virtual key 0..23.
-constexpr std::array<int32_t, 24> VirtualKeyTable = {
-    0,   // none
-    8,   // back space
-    9,   // tab
-    0,   // clear
-    13,  // return
-    0,   // pause
-    27,  // escape
-    32,  // space
-    34,  // next
-    35,  // end
-    36,  // home
-    37,  // left
-    38,  // up
-    39,  // right
-    40,  // down
-    33,  // page up
-    34,  // page down
-    0,   // select
-    42,  // print
-    13,  // enter
-    0,   // snapshot
-    45,  // insert
-    46,  // delete
-    47,  // help
+constexpr std::array<uint32_t, 24> VirtualKeyTable = {
+    0,                // none
+    YKeys::Backspace, // back space
+    YKeys::Tab,       // tab
+    0,                // clear
+    YKeys::Enter,     // return
+    0,                // pause
+    YKeys::Escape,    // escape
+    YKeys::Space,     // space
+    YKeys::PageDown,  // next
+    YKeys::End,       // end
+    YKeys::Home,      // home
+    YKeys::Left,      // left
+    YKeys::Up,        // up
+    YKeys::Right,     // right
+    YKeys::Down,      // down
+    YKeys::PageUp,    // page up
+    YKeys::PageDown,  // page down
+    0,                // select
+    YKeys::Print,     // print
+    YKeys::Enter,     // enter
+    0,                // snapshot
+    YKeys::Insert,    // insert
+    YKeys::Delete,    // delete
+    YKeys::Help,      // help
 };
 
 // The characters of Shift with the digits 0 to 9 on a US keyboard.
@@ -52,7 +51,7 @@ int32_t YTranslateVSTVirtualKey(int32_t virtualKey)
 {
     if (virtualKey < 0 || virtualKey >= static_cast<int32_t>(VirtualKeyTable.size()))
         return 0;
-    return VirtualKeyTable[static_cast<size_t>(virtualKey)];
+    return static_cast<int32_t>(VirtualKeyTable[static_cast<size_t>(virtualKey)]);
 }
 
 bool ProcessVSTKeyDown(int32_t character, int32_t virtualKey, YPluginEditorWindow* window, bool down)
@@ -73,11 +72,11 @@ bool ProcessVSTKeyDown(int32_t character, int32_t virtualKey, YPluginEditorWindo
             int32_t translated = YTranslateVSTVirtualKey(virtualKey);
             if (translated == 0)
                 return false;
-            if (translated != SpaceCode) {
+            if (translated != int32_t(YKeys::Space)) {
                 event.keyCode = static_cast<uint32_t>(translated);
                 return deliver(down ? YSystemEvent::KeyDown : YSystemEvent::KeyUp);
             }
-            code = SpaceCode;
+            code = int32_t(YKeys::Space);
         }
         if ((event.inputState & YSystemEvent::ShiftBit) != 0) {
             if (IsLower(code))

@@ -4,6 +4,7 @@
 #include "framework/core/YTranslate.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawer.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
@@ -338,12 +339,12 @@ intptr_t YButton::OnEvent(const YSystemEvent& event)
         return 1;
     }
     case YSystemEvent::KeyDown:
-        if (event.keyCode != YWidgetKeys::Enter)
+        if (event.keyCode != YKeys::Enter)
             break;
         KeyDown(event);
         return 1;
     case YSystemEvent::KeyUp:
-        if (event.keyCode != YWidgetKeys::Enter)
+        if (event.keyCode != YKeys::Enter)
             break;
         KeyUp(event);
         return 1;
@@ -354,7 +355,7 @@ intptr_t YButton::OnEvent(const YSystemEvent& event)
 
 intptr_t YButton::OnFrameEvent(const YSystemEvent& event)
 {
-    if (defaultButton && event.keyCode == YWidgetKeys::Enter)
+    if (defaultButton && event.keyCode == YKeys::Enter)
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
         if (event.type == YSystemEvent::KeyDown)

@@ -2,6 +2,7 @@
 
 #include "framework/core/YException.h"
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/io/YXmlParser.h"
 #include "framework/styles/YSTML.h"
@@ -169,12 +170,12 @@ intptr_t YCheckBox::OnEvent(const YSystemEvent& event)
             Toggle();
         return 1;
     case YSystemEvent::KeyDown:
-        if (event.keyCode != YWidgetKeys::Enter)
+        if (event.keyCode != YKeys::Enter)
             break;
         Toggle();
         return 1;
     case YSystemEvent::KeyUp:
-        if (event.keyCode != YWidgetKeys::Enter)
+        if (event.keyCode != YKeys::Enter)
             break;
         return 1;
     default: break;

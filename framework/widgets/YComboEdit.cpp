@@ -2,6 +2,7 @@
 
 #include "framework/controls/YLayoutSide.h"
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YButton.h"
@@ -61,7 +62,7 @@ void YComboEdit::OnMenuButton(const YOnClickParams&)
 
 intptr_t YComboEdit::OnEvent(const YSystemEvent& event)
 {
-    const bool vertical = event.keyCode == YWidgetKeys::Up || event.keyCode == YWidgetKeys::Down;
+    const bool vertical = event.keyCode == YKeys::Up || event.keyCode == YKeys::Down;
     if (event.type == YSystemEvent::KeyDown && vertical)
     {
         OpenMenu();

@@ -1,6 +1,7 @@
 #include "framework/widgets/YControlValue.h"
 
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YValue.h"
 #include "framework/io/YValueFactory.h"
 #include "framework/io/YXmlItem.h"
@@ -93,19 +94,19 @@ void YControlValue::Changed()
 
 bool YControlValue::HandleValueKeys(const YSystemEvent& event, bool upper)
 {
-    const bool navigation = event.keyCode >= YWidgetKeys::End && event.keyCode <= YWidgetKeys::Down;
+    const bool navigation = event.keyCode >= YKeys::End && event.keyCode <= YKeys::Down;
     if (event.type == YSystemEvent::KeyUp)
         return navigation;
     if (event.type != YSystemEvent::KeyDown)
         return false;
     switch (event.keyCode)
     {
-    case YWidgetKeys::End: SetPercents(1.0, upper); return true;
-    case YWidgetKeys::Home: SetPercents(0.0, upper); return true;
-    case YWidgetKeys::Up:
-    case YWidgetKeys::Right: StepValue(1, upper); return true;
-    case YWidgetKeys::Left:
-    case YWidgetKeys::Down: StepValue(-1, upper); return true;
+    case YKeys::End: SetPercents(1.0, upper); return true;
+    case YKeys::Home: SetPercents(0.0, upper); return true;
+    case YKeys::Up:
+    case YKeys::Right: StepValue(1, upper); return true;
+    case YKeys::Left:
+    case YKeys::Down: StepValue(-1, upper); return true;
     default: return false;
     }
 }

@@ -5,6 +5,7 @@
 #include "framework/core/YCharFilter.h"
 #include "framework/core/YEncoding.h"
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/widgets/YScrollBar.h"
 #include "framework/widgets/YWidgetSupport.h"
@@ -15,16 +16,6 @@ namespace
 {
 using E = YSystemEvent;
 
-// Windows virtual keys beyond YWidgetKeys.
-constexpr uint32_t KeyBackspace = 8;
-constexpr uint32_t KeyTab = 9;
-constexpr uint32_t KeySpace = 32;
-constexpr uint32_t KeyPageUp = 33;
-constexpr uint32_t KeyPageDown = 34;
-constexpr uint32_t KeyDelete = 46;
-constexpr uint32_t KeyA = 65;
-constexpr uint32_t KeyC = 67;
-constexpr uint32_t KeyV = 86;
 constexpr char16_t LineFeed = 10;
 constexpr char16_t Tab = 9;
 bool IsLetterOrDigitKey(uint32_t key)
@@ -203,10 +194,10 @@ intptr_t YEdit::KeyDown(const YSystemEvent& event)
     const uint32_t key = event.keyCode;
     switch (key)
     {
-    case YWidgetKeys::Left:
-    case YWidgetKeys::Right:
+    case YKeys::Left:
+    case YKeys::Right:
     {
-        const bool left = key == YWidgetKeys::Left;
+        const bool left = key == YKeys::Left;
         const bool had = HasSelection();
         const int32_t low = std::min(anchor, selectionEnd), high = std::max(anchor, selectionEnd);
         SetCursorPos(left ? cursor - CharacterUnitsBefore(cursor) : cursor + CharacterUnitsAt(cursor));
@@ -221,10 +212,10 @@ intptr_t YEdit::KeyDown(const YSystemEvent& event)
         EnsureCursorVisible();
         return 1;
     }
-    case YWidgetKeys::Home:
-    case YWidgetKeys::End:
+    case YKeys::Home:
+    case YKeys::End:
     {
-        const bool home = key == YWidgetKeys::Home;
+        const bool home = key == YKeys::Home;
         int32_t target = home ? 0 : text.Length();
         if (multiLine && !lines.empty())
         {
@@ -234,10 +225,10 @@ intptr_t YEdit::KeyDown(const YSystemEvent& event)
         MoveTo(target, Shift(event));
         return 1;
     }
-    case YWidgetKeys::Up:
-    case YWidgetKeys::Down:
-    case KeyPageUp:
-    case KeyPageDown:
+    case YKeys::Up:
+    case YKeys::Down:
+    case YKeys::PageUp:
+    case YKeys::PageDown:
         if (!multiLine)
             return YControl::OnEvent(event);
         return VerticalKey(event);
@@ -245,12 +236,12 @@ intptr_t YEdit::KeyDown(const YSystemEvent& event)
         break;
     }
     // Ctrl+C and Ctrl+A also work in read-only edits.
-    if (Ctrl(event) && key == KeyC && clipboardKeys)
+    if (Ctrl(event) && key == YKeys::C && clipboardKeys)
     {
         Copy();
         return 1;
     }
-    if (Ctrl(event) && key == KeyA)
+    if (Ctrl(event) && key == YKeys::A)
     {
         anchor = 0;
         SetCursorPos(text.Length());
@@ -262,11 +253,11 @@ intptr_t YEdit::KeyDown(const YSystemEvent& event)
         return YControl::OnEvent(event);
     switch (key)
     {
-    case KeyDelete:
-    case KeyBackspace:
-        DeleteAtCursor(key == KeyBackspace);
+    case YKeys::Delete:
+    case YKeys::Backspace:
+        DeleteAtCursor(key == YKeys::Backspace);
         return 1;
-    case YWidgetKeys::Enter:
+    case YKeys::Enter:
         if (multiLine)
         {
             if (CharacterCount(text) < maxLength)
@@ -277,15 +268,15 @@ intptr_t YEdit::KeyDown(const YSystemEvent& event)
             return YControl::OnEvent(event);
         OnEnter.Post(YWindows::Get(), YOnNotifyParams{nullptr, reinterpret_cast<intptr_t>(this)});
         return 1;
-    case KeyTab:
+    case YKeys::Tab:
         if (!Ctrl(event))
             return YControl::OnEvent(event);
         if (CharacterCount(text) < maxLength)
             InsertChar(Tab);
         return 1;
-    case KeySpace:
+    case YKeys::Space:
         return 1;
-    case KeyV:
+    case YKeys::V:
         if (Ctrl(event) && clipboardKeys)
         {
             Paste();
@@ -304,18 +295,18 @@ intptr_t YEdit::KeyUp(const YSystemEvent& event)
         return YControl::OnEvent(event);
     switch (event.keyCode)
     {
-    case KeyBackspace:
-    case KeySpace:
-    case YWidgetKeys::Home:
-    case YWidgetKeys::End:
-    case YWidgetKeys::Left:
-    case YWidgetKeys::Right:
-    case KeyDelete:
+    case YKeys::Backspace:
+    case YKeys::Space:
+    case YKeys::Home:
+    case YKeys::End:
+    case YKeys::Left:
+    case YKeys::Right:
+    case YKeys::Delete:
         return 1;
-    case YWidgetKeys::Up:
-    case YWidgetKeys::Down:
+    case YKeys::Up:
+    case YKeys::Down:
         return multiLine ? 1 : YControl::OnEvent(event);
-    case YWidgetKeys::Enter:
+    case YKeys::Enter:
         return multiLine || OnEnter.HandlerCount() > 0 ? 1 : YControl::OnEvent(event);
     default:
         return IsLetterOrDigitKey(event.keyCode) ? 1 : YControl::OnEvent(event);
@@ -331,13 +322,13 @@ intptr_t YEdit::VerticalKey(const YSystemEvent& event)
     int32_t target = -1;
     switch (event.keyCode)
     {
-    case YWidgetKeys::Up:
+    case YKeys::Up:
         target = line > 0 ? line - 1 : -1;
         break;
-    case YWidgetKeys::Down:
+    case YKeys::Down:
         target = line < last ? line + 1 : -1;
         break;
-    case KeyPageUp:
+    case YKeys::PageUp:
         target = line > 0 ? std::max(0, line - visibleLines) : -1;
         break;
     default:

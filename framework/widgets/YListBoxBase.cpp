@@ -6,6 +6,7 @@
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/core/YTranslate.h"
 #include "framework/graphics/YDrawer.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
@@ -18,7 +19,6 @@
 
 namespace
 {
-constexpr uint32_t KeyA = 65;
 
 using YListItemState::CheckMask;
 using YListItemState::Enabled;
@@ -758,14 +758,14 @@ intptr_t YListBoxBase::OnKeyDown(const YSystemEvent& event)
     const YRect& c = GetClientRect();
     switch (event.keyCode)
     {
-    case YWidgetKeys::Down: OnItemClick(event, current + step); return 1;
-    case YWidgetKeys::Up: OnItemClick(event, current - step); return 1;
-    case YWidgetKeys::Right:
-    case YWidgetKeys::Left:
+    case YKeys::Down: OnItemClick(event, current + step); return 1;
+    case YKeys::Up: OnItemClick(event, current - step); return 1;
+    case YKeys::Right:
+    case YKeys::Left:
     {
         if (columnCount <= 1)
             return 1;
-        const bool right = event.keyCode == YWidgetKeys::Right;
+        const bool right = event.keyCode == YKeys::Right;
         if (HasFixedRows())
         {
             OnItemClick(event, current + (right ? 1 : -1));
@@ -780,11 +780,11 @@ intptr_t YListBoxBase::OnKeyDown(const YSystemEvent& event)
             OnItemClick(event, r.left < c.left + columnWidth ? topIndex : HitTest(middle - columnWidth, r.top));
         return 1;
     }
-    case YWidgetKeys::PageDown: OnItemClick(event, current + visibleCount); return 1;
-    case YWidgetKeys::PageUp: OnItemClick(event, current - visibleCount); return 1;
-    case YWidgetKeys::Home: OnItemClick(event, 0); return 1;
-    case YWidgetKeys::End: OnItemClick(event, GetItemCount() - 1); return 1;
-    case YWidgetKeys::Enter:
+    case YKeys::PageDown: OnItemClick(event, current + visibleCount); return 1;
+    case YKeys::PageUp: OnItemClick(event, current - visibleCount); return 1;
+    case YKeys::Home: OnItemClick(event, 0); return 1;
+    case YKeys::End: OnItemClick(event, GetItemCount() - 1); return 1;
+    case YKeys::Enter:
         if (multiSelect)
         {
             SetItemSelected(current, IsValidIndex(current) && (GetItemState(current) & Selected) == 0, true);
@@ -798,7 +798,7 @@ intptr_t YListBoxBase::OnKeyDown(const YSystemEvent& event)
         if (OnItemActivate.Post(YWindows::Get(), YOnNotifyParams{nullptr, reinterpret_cast<intptr_t>(this)}))
             return 1;
         return 0;
-    case KeyA:
+    case YKeys::A:
         if (multiSelect && (event.inputState & YSystemEvent::ControlBit) != 0)
         {
             SelectAll(true, true);
@@ -874,9 +874,9 @@ intptr_t YListBoxBase::OnEvent(const YSystemEvent& event)
             return handled;
         break;
     case YSystemEvent::KeyUp:
-        if (event.keyCode >= YWidgetKeys::PageUp && event.keyCode <= YWidgetKeys::Down)
+        if (event.keyCode >= YKeys::PageUp && event.keyCode <= YKeys::Down)
             return 1;
-        if (event.keyCode == YWidgetKeys::Enter)
+        if (event.keyCode == YKeys::Enter)
         {
             YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
             if (multiSelect ||

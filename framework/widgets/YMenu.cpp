@@ -4,6 +4,7 @@
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawerToYBitmap.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YEnumNames.h"
@@ -21,8 +22,6 @@
 
 namespace
 {
-constexpr uint32_t KeyEscape = 27;
-constexpr uint32_t KeySpace = 32;
 // The standard icon of the sub-menu arrow ("right").
 constexpr int32_t IconRight = 1;
 
@@ -34,8 +33,8 @@ void Activate(YWindow& window)
 
 bool IsMenuKey(uint32_t key)
 {
-    return key == YWidgetKeys::Enter || key == KeySpace || key == KeyEscape || key == YWidgetKeys::Left ||
-           key == YWidgetKeys::Right;
+    return key == YKeys::Enter || key == YKeys::Space || key == YKeys::Escape || key == YKeys::Left ||
+           key == YKeys::Right;
 }
 
 using MeasuringDrawer = YDrawerUsingStyle<YDrawerToYBitmap>;
@@ -353,10 +352,10 @@ intptr_t YMenuBase::PreviewEvent(YControl* child, const YSystemEvent& event)
         return 1;
     switch (event.keyCode)
     {
-    case YWidgetKeys::Enter:
-    case KeySpace: ChooseCurrent(); break;
-    case KeyEscape: Cancel(); break;
-    case YWidgetKeys::Left:
+    case YKeys::Enter:
+    case YKeys::Space: ChooseCurrent(); break;
+    case YKeys::Escape: Cancel(); break;
+    case YKeys::Left:
         // Back into the parent, or to the bar's previous title.
         if (YMenuBase* parent = parentMenu)
         {
@@ -368,7 +367,7 @@ intptr_t YMenuBase::PreviewEvent(YControl* child, const YSystemEvent& event)
         else if (YMenuBar* bar = GetTopMenu()->menuBar)
             bar->DispatchEvent(event);
         break;
-    case YWidgetKeys::Right:
+    case YKeys::Right:
     {
         const int32_t index = List().GetSelectedIndex();
         if (List().IsValidIndex(index) && MenuItemAt(index).GetSubmenu() != nullptr)

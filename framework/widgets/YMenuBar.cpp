@@ -3,6 +3,7 @@
 #include "framework/controls/YControlGeometry.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YDrawerToYBitmap.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YXmlItem.h"
@@ -298,19 +299,19 @@ intptr_t YMenuBar::OnEvent(const YSystemEvent& event)
         const int32_t last = titles.Count() - 1;
         switch (event.keyCode)
         {
-        case YWidgetKeys::Enter:
+        case YKeys::Enter:
             active = true;
             OpenTitleMenu(current);
             return 1;
-        case YWidgetKeys::Left: SetCurrentItem(std::max(0, std::min(last, current - 1))); return 1;
-        case YWidgetKeys::Right: SetCurrentItem(std::max(0, std::min(last, current + 1))); return 1;
+        case YKeys::Left: SetCurrentItem(std::max(0, std::min(last, current - 1))); return 1;
+        case YKeys::Right: SetCurrentItem(std::max(0, std::min(last, current + 1))); return 1;
         default: focusIn(); break;
         }
         break;
     }
     case YSystemEvent::KeyUp:
-        if (event.keyCode == YWidgetKeys::Enter || event.keyCode == YWidgetKeys::Left ||
-            event.keyCode == YWidgetKeys::Right)
+        if (event.keyCode == YKeys::Enter || event.keyCode == YKeys::Left ||
+            event.keyCode == YKeys::Right)
             return 1;
         focusIn();
         break;

@@ -1,8 +1,9 @@
 #include "framework/widgets/YScrollBar.h"
 
 #include "framework/controls/YControlGeometry.h"
-#include "framework/core/YSynchronizationObject.h"
 #include "framework/core/YRounding.h"
+#include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyle.h"
 #include "framework/styles/YStyleTypes.h"
@@ -272,19 +273,19 @@ intptr_t YScrollBar::OnEvent(const YSystemEvent& event)
     case YSystemEvent::KeyDown:
         switch (event.keyCode)
         {
-        case YWidgetKeys::PageUp: PageBack(true); return 1;
-        case YWidgetKeys::PageDown: PageForward(true); return 1;
-        case YWidgetKeys::End: MoveToEnd(true); return 1;
-        case YWidgetKeys::Home: MoveToStart(true); return 1;
-        case YWidgetKeys::Left:
-        case YWidgetKeys::Down: StepForward(true); return 1;
-        case YWidgetKeys::Up:
-        case YWidgetKeys::Right: StepBack(true); return 1;
+        case YKeys::PageUp: PageBack(true); return 1;
+        case YKeys::PageDown: PageForward(true); return 1;
+        case YKeys::End: MoveToEnd(true); return 1;
+        case YKeys::Home: MoveToStart(true); return 1;
+        case YKeys::Left:
+        case YKeys::Down: StepForward(true); return 1;
+        case YKeys::Up:
+        case YKeys::Right: StepBack(true); return 1;
         default: break;
         }
         break;
     case YSystemEvent::KeyUp:
-        if (event.keyCode >= YWidgetKeys::PageUp && event.keyCode <= YWidgetKeys::Down)
+        if (event.keyCode >= YKeys::PageUp && event.keyCode <= YKeys::Down)
             return 1;
         break;
     default: break;

@@ -2,6 +2,7 @@
 
 #include "framework/controls/YLayoutSide.h"
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YValue.h"
 #include "framework/styles/YStyleTypes.h"
@@ -134,20 +135,20 @@ intptr_t YSwitcher::OnEvent(const YSystemEvent& event)
         StepValue(event.wheelDelta / 120, false);
         return 1;
     case YSystemEvent::KeyDown:
-        if (event.keyCode == YWidgetKeys::Enter && HasChoices())
+        if (event.keyCode == YKeys::Enter && HasChoices())
         {
             ShowChoiceMenu();
             return 1;
         }
-        if (event.keyCode == YWidgetKeys::Up || event.keyCode == YWidgetKeys::Down)
+        if (event.keyCode == YKeys::Up || event.keyCode == YKeys::Down)
         {
-            StepArrow(event.keyCode == YWidgetKeys::Up ? 1 : -1);
+            StepArrow(event.keyCode == YKeys::Up ? 1 : -1);
             return 1;
         }
         break;
     case YSystemEvent::KeyUp:
-        if ((event.keyCode == YWidgetKeys::Enter && HasChoices()) || event.keyCode == YWidgetKeys::Up ||
-            event.keyCode == YWidgetKeys::Down)
+        if ((event.keyCode == YKeys::Enter && HasChoices()) || event.keyCode == YKeys::Up ||
+            event.keyCode == YKeys::Down)
             return 1;
         break;
     default: break;

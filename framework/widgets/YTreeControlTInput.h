@@ -1,6 +1,7 @@
 #pragma once
 
 // YTreeControlT's hit tests, mouse, wheel and keys.
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/widgets/YTreeControlT.h"
 
 // ---- Hit tests
@@ -96,27 +97,27 @@ intptr_t YTreeControlT<Item>::OnEvent(const YSystemEvent& event)
         Item* item = nullptr;
         switch (event.keyCode)
         {
-        case YWidgetKeys::Enter: ToggleOpen(current); return 1;
-        case YWidgetKeys::Space:
+        case YKeys::Enter: ToggleOpen(current); return 1;
+        case YKeys::Space:
             if (itemChecks && current != nullptr && HasCheck(current))
                 ToggleCheck(current);
             else
                 ToggleOpen(current);
             return 1;
-        case YWidgetKeys::PageUp: PageUp(); return 1;
-        case YWidgetKeys::PageDown: PageDown(); return 1;
-        case YWidgetKeys::End:
-        case YWidgetKeys::Home:
-            item = event.keyCode == YWidgetKeys::End ? GetLastItem() : First();
+        case YKeys::PageUp: PageUp(); return 1;
+        case YKeys::PageDown: PageDown(); return 1;
+        case YKeys::End:
+        case YKeys::Home:
+            item = event.keyCode == YKeys::End ? GetLastItem() : First();
             if (item != nullptr)
             {
                 SetCurrentItem(item, true);
                 SetFirstVisibleItem(item);
             }
             return 1;
-        case YWidgetKeys::Up:
-        case YWidgetKeys::Down:
-            item = event.keyCode == YWidgetKeys::Up ? Previous(current) : Next(current);
+        case YKeys::Up:
+        case YKeys::Down:
+            item = event.keyCode == YKeys::Up ? Previous(current) : Next(current);
             if (item != nullptr)
             {
                 SetCurrentItem(item, true);
@@ -130,14 +131,14 @@ intptr_t YTreeControlT<Item>::OnEvent(const YSystemEvent& event)
     case YSystemEvent::KeyUp:
         switch (event.keyCode)
         {
-        case YWidgetKeys::Enter:
-        case YWidgetKeys::Space:
-        case YWidgetKeys::PageUp:
-        case YWidgetKeys::PageDown:
-        case YWidgetKeys::End:
-        case YWidgetKeys::Home:
-        case YWidgetKeys::Up:
-        case YWidgetKeys::Down: return 1;
+        case YKeys::Enter:
+        case YKeys::Space:
+        case YKeys::PageUp:
+        case YKeys::PageDown:
+        case YKeys::End:
+        case YKeys::Home:
+        case YKeys::Up:
+        case YKeys::Down: return 1;
         default: break;
         }
         break;

@@ -5,6 +5,7 @@
 #include "framework/controls/YWindow.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/YSystemEvent.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/io/YXmlItem.h"
@@ -119,12 +120,12 @@ void YDrawWidgetText(YDrawer& drawer, const YRect& rect, const YString& text, ui
 bool YArrowSelectsNeighbour(const YSystemEvent& event, int32_t current, int32_t count, int32_t& target)
 {
     if ((event.type != YSystemEvent::KeyDown && event.type != YSystemEvent::KeyUp) ||
-        (event.keyCode != YWidgetKeys::Left && event.keyCode != YWidgetKeys::Right))
+        (event.keyCode != YKeys::Left && event.keyCode != YKeys::Right))
         return false;
     target = -1;
     if (event.type == YSystemEvent::KeyDown)
     {
-        const int32_t next = current + (event.keyCode == YWidgetKeys::Left ? -1 : 1);
+        const int32_t next = current + (event.keyCode == YKeys::Left ? -1 : 1);
         if (next >= 0 && next < count)
             target = next;
     }

@@ -13,21 +13,6 @@ class YStyle;
 class YXmlItem;
 struct YSystemEvent;
 
-// Key codes the widgets react to (Windows virtual keys).
-namespace YWidgetKeys
-{
-constexpr uint32_t Enter = 13;
-constexpr uint32_t Space = 32;
-constexpr uint32_t PageUp = 33;
-constexpr uint32_t PageDown = 34;
-constexpr uint32_t End = 35;
-constexpr uint32_t Home = 36;
-constexpr uint32_t Left = 37;
-constexpr uint32_t Up = 38;
-constexpr uint32_t Right = 39;
-constexpr uint32_t Down = 40;
-} // namespace YWidgetKeys
-
 // The style a window's widgets ask for their geometry (value boxes, track
 // margins, hit tests): the one kept in the root's property table (not
 // owned), else the window manager's. Without either the widgets use plain

@@ -5,6 +5,7 @@
 #ifndef _WIN32
 #include "framework/controls/YWindow.h"
 #include "framework/core/YGlobalWindows.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 #include "framework/styles/YTexturedStyle.h"
@@ -125,8 +126,8 @@ public:
     void PressEnter()
     {
         YWindowClient* native = windows->Windows().back();
-        System().InjectKey(native, Headless::MsgKeyDown, 13);
-        System().InjectKey(native, Headless::MsgKeyUp, 13);
+        System().InjectKey(native, Headless::MsgKeyDown, YKeys::Enter);
+        System().InjectKey(native, Headless::MsgKeyUp, YKeys::Enter);
     }
     // Pictures of windows that make() builds (not shown), at 100 % and,
     // when asked, 200 %, under screenshots/ of the working folder.

@@ -1,3 +1,4 @@
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 
 #include "framework/core/YException.h"
@@ -1136,11 +1137,11 @@ void YWindowSystemHeadless::InjectKey(YWindowClient* window, uint32_t message, u
         return;
     const bool down = message == MsgKeyDown || message == MsgSysKeyDown;
     uint8_t bit = 0;
-    if (virtualKey == KeyShift)
+    if (virtualKey == YKeys::Shift)
         bit = YSystemEvent::ShiftBit;
-    else if (virtualKey == KeyControl)
+    else if (virtualKey == YKeys::Control)
         bit = YSystemEvent::ControlBit;
-    else if (virtualKey == KeyAlt)
+    else if (virtualKey == YKeys::Alt)
         bit = YSystemEvent::AltBit;
     if (down)
         keyState |= bit;

@@ -70,11 +70,6 @@ public:
         MsgHide = MsgUser + 4,
     };
 
-    // Virtual-key codes the simulated keyboard state knows.
-    static constexpr uint32_t KeyShift = 0x10;
-    static constexpr uint32_t KeyControl = 0x11;
-    static constexpr uint32_t KeyAlt = 0x12;
-
     static constexpr int32_t WheelNotch = 120;
 
     YWindowSystemHeadless();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 #endif
 
@@ -123,7 +124,8 @@ protected:
 
 #ifndef _WIN32
     using Headless = YWindowSystemHeadless;
-    static constexpr uint32_t Enter = 13, Escape = 27, Tab = 9, Left = 37, Right = 39;
+    static constexpr uint32_t Enter = YKeys::Enter, Escape = YKeys::Escape, Tab = YKeys::Tab, Left = YKeys::Left,
+                              Right = YKeys::Right;
     Headless& System() { return *static_cast<Headless*>(windows->WindowSystem()); }
 
     void Key(YWindowClient* window, uint32_t key)

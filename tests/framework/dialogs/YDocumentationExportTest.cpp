@@ -3,6 +3,7 @@
 #include "framework/core/YFileSystem.h"
 #include "framework/dialogs/YDocumentationExport.h"
 #include "framework/dialogs/YFileChoice.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/io/YValueNumber.h"
 #include "framework/widgets/YButton.h"
@@ -232,23 +233,22 @@ TEST_F(DocumentationExportTest, TheHelpButtonExportsOnlyWithCtrlAltAndShift)
     });
     window.ShowWindow();
     YWindowClient* native = window.GetNativeWindow();
-    constexpr uint32_t Menu = 0x12;
     // Ctrl and Shift alone: the help window.
-    System().InjectKey(native, Headless::MsgKeyDown, Headless::KeyControl);
-    System().InjectKey(native, Headless::MsgKeyDown, Headless::KeyShift);
+    System().InjectKey(native, Headless::MsgKeyDown, YKeys::Control);
+    System().InjectKey(native, Headless::MsgKeyDown, YKeys::Shift);
     System().ProcessMessages(native);
     HelpCaptionButtonHandler(window);
     EXPECT_EQ(helped, (std::vector<int32_t>{1}));
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(fs::exists(folder / "manual.htm"));
     // With Alt as well: the manual.
-    System().InjectKey(native, Headless::MsgSysKeyDown, Menu);
+    System().InjectKey(native, Headless::MsgSysKeyDown, YKeys::Alt);
     System().ProcessMessages(native);
     HelpCaptionButtonHandler(window);
     EXPECT_EQ(helped.size(), 1u);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(fs::exists(folder / "manual.htm"));
-    for (uint32_t key : {Menu, Headless::KeyShift, Headless::KeyControl})
+    for (uint32_t key : {YKeys::Alt, YKeys::Shift, YKeys::Control})
         System().InjectKey(native, Headless::MsgKeyUp, key);
     System().ProcessMessages(native);
     window.HideWindow();

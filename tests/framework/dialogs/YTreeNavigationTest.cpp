@@ -1,5 +1,6 @@
 // Display and tree order over a directory tree read on demand, driven by keys.
 #include "framework/dialogs/YDirectoryTreeControl.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "tests/framework/dialogs/YFileBrowserTestSupport.h"
 
@@ -139,10 +140,10 @@ TEST_F(TreeNavigationTest, KeysWalkTheShownRowsAndTheTopItemOpensItsPath)
         uint32_t key;
         const char* current;
     } steps[] = {
-        {YWidgetKeys::Down, "a"},   {YWidgetKeys::Enter, "a"}, {YWidgetKeys::Down, "a1"},
-        {YWidgetKeys::Down, "a2"},  {YWidgetKeys::Down, "b"},  {YWidgetKeys::Down, "c"},
-        {YWidgetKeys::Down, "c"},   {YWidgetKeys::Up, "b"},    {YWidgetKeys::Up, "a2"},
-        {YWidgetKeys::Home, "(root)"}, {YWidgetKeys::End, "c"},
+        {YKeys::Down, "a"},   {YKeys::Enter, "a"}, {YKeys::Down, "a1"},
+        {YKeys::Down, "a2"},  {YKeys::Down, "b"},  {YKeys::Down, "c"},
+        {YKeys::Down, "c"},   {YKeys::Up, "b"},    {YKeys::Up, "a2"},
+        {YKeys::Home, "(root)"}, {YKeys::End, "c"},
     };
     for (const Step& s : steps) {
         tree.OnEvent(KeyDown(s.key));

@@ -7,14 +7,15 @@
 #include "framework/editors/YSignalGeneratorEditor.h"
 #include "framework/editors/YSpectralAnalyzerEditor.h"
 #include "framework/editors/YSpectralAnalyzerSettingsWindow.h"
-#include "framework/widgets/YSwitcher.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YMenu.h"
+#include "framework/widgets/YSwitcher.h"
 #include "framework/widgets/YTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
-#include "tests/framework/widgets/YWidgetTestSupport.h"
 #include "tests/framework/widgets/YModalScript.h"
+#include "tests/framework/widgets/YWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace {
 
 using Headless = YWindowSystemHeadless;
 using E = YSystemEvent;
-constexpr uint32_t Enter = 13;
+using YKeys::Enter;
 
 // The control of a tree with an identifier, or null.
 class EditorsModalTest : public ::testing::Test
@@ -103,7 +104,7 @@ TEST_F(EnvelopeModalTest, ARightClickOnAPointOpensItsMenuOverTheEditor)
     script->Do([&](Headless& s, YWindowClient* focus) {
         if (YWindow* menu = Over())
             caption = menu->GetCaption();
-        s.InjectKey(focus, Headless::MsgKeyDown, YModalScript::Escape);
+        s.InjectKey(focus, Headless::MsgKeyDown, YKeys::Escape);
     });
     const int32_t x = 10 + static_cast<int32_t>(graph.Column(0.5)), y = 10 + static_cast<int32_t>(graph.Row(0.5));
     Run([&] {
@@ -203,7 +204,7 @@ TEST_F(SignalModalTest, CancellingTheAdvancedEditorRestoresTheOperations)
     });
     script->Do([&](Headless& s, YWindowClient* focus) {
         during = generator.operations.Skew;
-        s.InjectKey(focus, Headless::MsgKeyDown, YModalScript::Escape);
+        s.InjectKey(focus, Headless::MsgKeyDown, YKeys::Escape);
     });
     const float before = generator.GetValue(0.3);
     Run([&] { editor->EditAdvanced(); });
@@ -230,9 +231,9 @@ TEST_F(MeterModalTest, TheChannelMenuMovesTheShownChannels)
     script->Do([&](Headless& s, YWindowClient* focus) {
         if (auto* menu = dynamic_cast<YMenuBase*>(Over()))
             rows = menu->GetMenuItemCount();
-        s.InjectKey(focus, Headless::MsgKeyDown, YWidgetKeys::Down);
+        s.InjectKey(focus, Headless::MsgKeyDown, YKeys::Down);
     });
-    script->Key(YWidgetKeys::Down);
+    script->Key(YKeys::Down);
     script->Key(Enter);
     Run([&] { meter->ShowChannelMenu(YPoint{10, 10}); });
     EXPECT_EQ(rows, 3);
@@ -276,7 +277,7 @@ TEST_F(AnalyzerModalTest, TheSettingsButtonRunsTheFullWindowOverTheEditor)
         ASSERT_NE(fft, nullptr);
         fft->StepValue(-1, false);
     });
-    script->Do([&](Headless& s, YWindowClient* focus) { s.InjectKey(focus, Headless::MsgKeyDown, YModalScript::Escape); });
+    script->Do([&](Headless& s, YWindowClient* focus) { s.InjectKey(focus, Headless::MsgKeyDown, YKeys::Escape); });
     Run([&] { editor->OnShowSettingsFull(YOnClickParams{}); });
     EXPECT_EQ(caption, "Analyzer settings");
     EXPECT_TRUE(full);

@@ -1,4 +1,5 @@
 #include "framework/editors/YEnvelopeGraph.h"
+#include "framework/graphics/YKeyCodes.h"
 
 #include "framework/editors/YGraphArea.h"
 #include "framework/graphics/YBitmap.h"
@@ -235,7 +236,7 @@ TEST(YEnvelopeGraph, WheelKeysSelectionAndMenu)
 
     M key;
     key.type = M::KeyUp;
-    key.key = M::DeleteKey;
+    key.key = int32_t(YKeys::Delete);
     const int before = f.changes;
     EXPECT_FALSE(f.graph.OnMouse(f.area, key));  // nothing selected
     key.key = 'A';

@@ -4,6 +4,7 @@
 #include "framework/core/YFileSystem.h"
 #include "framework/graphics/YAlphaMask.h"
 #include "framework/graphics/YCursor.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 #include "tests/framework/graphics/YWindowTestSupport.h"
 
@@ -72,7 +73,7 @@ TEST_F(HeadlessWindowTest, PaintCopiesOnlyTheUpdateRectangle)
 
 TEST_F(HeadlessWindowTest, MouseMessagesBecomeEventRecords)
 {
-    system.InjectKey(&window, Headless::MsgKeyDown, Headless::KeyControl);
+    system.InjectKey(&window, Headless::MsgKeyDown, YKeys::Control);
     system.InjectMouse(&window, Headless::MsgLeftButtonDown, 5, 7);
     system.InjectMouse(&window, Headless::MsgMouseMove, -3, 9);
     system.InjectMouse(&window, Headless::MsgLeftButtonUp, 6, 8);
@@ -80,7 +81,7 @@ TEST_F(HeadlessWindowTest, MouseMessagesBecomeEventRecords)
 
     ASSERT_EQ(window.events.size(), 4u);
     EXPECT_EQ(window.events[0].type, YSystemEvent::KeyDown);
-    EXPECT_EQ(window.events[0].keyCode, Headless::KeyControl);
+    EXPECT_EQ(window.events[0].keyCode, YKeys::Control);
     const YSystemEvent& press = window.events[1];
     EXPECT_EQ(press.type, YSystemEvent::LeftButtonDown);
     EXPECT_EQ(press.x, 5);

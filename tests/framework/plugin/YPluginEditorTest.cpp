@@ -5,14 +5,15 @@
 // With the headless back end, which is built for targets without Win32 only.
 #ifndef _WIN32
 
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 #include "framework/plugin/YPluginEditorKeys.h"
 #include "framework/plugin/YPluginEditorWindow.h"
 #include "framework/plugin/vst2/YAudioPluginVSTAdapter.h"
-#include "tools/yhost/YHostVst3Objects.h"
 #include "framework/plugin/vst3/YAudioPluginVST3Adapter.h"
 #include "tests/framework/plugin/effect/YTestEffect.h"
+#include "tools/yhost/YHostVst3Objects.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +216,7 @@ TEST_F(Vst2EditorTest, HostKeysBecomeCharacterAndKeyEvents)
     EXPECT_EQ(window->LastKeyEvent().type, YSystemEvent::Character);
     EXPECT_EQ(window->LastKeyEvent().character, 32);
     // Shift and 2: the character 64 only.
-    system.InjectKey(window, YWindowSystemHeadless::MsgKeyDown, YWindowSystemHeadless::KeyShift);
+    system.InjectKey(window, YWindowSystemHeadless::MsgKeyDown, YKeys::Shift);
     Pump(system, window);
     int32_t before = window->KeyEventCount();
     EXPECT_EQ(Dispatch(Vst2::effEditKeyDown, '2', 0), 1);

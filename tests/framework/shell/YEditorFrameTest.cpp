@@ -3,13 +3,14 @@
 // through the clipboard, the up-sampling choice, Bypass, program changes and
 // the parameter panel's edits.
 #include "framework/core/YClipboard.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/module/YConfiguration.h"
 #include "framework/shell/YPluginParameters.h"
 #include "framework/shell/YSettingsMenu.h"
+#include "framework/widgets/YButton.h"
 #include "framework/widgets/YMenu.h"
 #include "framework/widgets/YMenuItem.h"
-#include "framework/widgets/YButton.h"
 #include "framework/widgets/YSelector.h"
 #include "framework/widgets/YSwitcher.h"
 #include "framework/widgets/YTracker.h"
@@ -247,7 +248,7 @@ TEST_F(YEditorFrameTest, AnEditInThePanelTellsTheEffectAndTheHost)
     host.sent.clear();
     YSystemEvent key;
     key.type = YSE::KeyDown;
-    key.keyCode = YWidgetKeys::Right;
+    key.keyCode = YKeys::Right;
     tracker->SetFocus();
     Root().DispatchEvent(key);
     Deliver();

@@ -5,6 +5,7 @@
 #include "tests/framework/widgets/YWidgetTestSupport.h"
 
 #ifndef _WIN32
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 #endif
 
@@ -14,7 +15,7 @@
 namespace
 {
 using E = YSystemEvent;
-constexpr uint32_t Enter = 13;
+using YKeys::Enter;
 
 class Clicks : public YEventTarget
 {

@@ -1,5 +1,6 @@
 // The combo edit's proposals, with the menu answered by the test.
 #include "framework/core/YException.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YComboEdit.h"
@@ -8,7 +9,8 @@
 namespace
 {
 using E = YSystemEvent;
-constexpr uint32_t Up = 38, Down = 40;
+using YKeys::Up;
+using YKeys::Down;
 
 class AnsweredCombo : public YComboEdit
 {

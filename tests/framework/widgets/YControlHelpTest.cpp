@@ -23,6 +23,7 @@
 #include "tests/framework/widgets/YWidgetTestSupport.h"
 
 #ifndef _WIN32
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 #endif
 
@@ -473,8 +474,8 @@ TEST_F(ControlHelpTest, TheViewerRunsModallyAndClosesWithOk)
         EXPECT_NE(native, nullptr);
         if (native != nullptr)
         {
-            system.InjectKey(native, YWindowSystemHeadless::MsgKeyDown, 13);
-            system.InjectKey(native, YWindowSystemHeadless::MsgKeyUp, 13);
+            system.InjectKey(native, YWindowSystemHeadless::MsgKeyDown, YKeys::Enter);
+            system.InjectKey(native, YWindowSystemHeadless::MsgKeyUp, YKeys::Enter);
         }
         result = viewer.ShowModal();
         EXPECT_FALSE(viewer.GetFlag(YControl::FlagShown) && viewer.GetFlag(YControl::FlagModalLoop));

@@ -1,6 +1,7 @@
 // The edit's context menu and the combo edit's drop-down as real popup
 // menus, driven through the headless window system.
 #ifndef _WIN32
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YComboEdit.h"
@@ -13,7 +14,10 @@
 namespace
 {
 using Headless = YWindowSystemHeadless;
-constexpr uint32_t Escape = 27, Enter = 13, Up = 38, Down = 40;
+using YKeys::Escape;
+using YKeys::Enter;
+using YKeys::Up;
+using YKeys::Down;
 
 // Presses keys in whichever window has the keyboard focus, one a timer
 // tick, while a modal loop runs; then Escape, so a failing test ends.

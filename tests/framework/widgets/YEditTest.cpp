@@ -1,5 +1,6 @@
 #include "framework/core/YCharFilter.h"
 #include "framework/core/YException.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YXmlItem.h"
 #include "tests/framework/widgets/YEditTestSupport.h"
 
@@ -11,8 +12,17 @@ namespace
 using E = YSystemEvent;
 constexpr uint8_t Shift = E::ShiftBit;
 constexpr uint8_t Ctrl = E::ControlBit;
-constexpr uint32_t Backspace = 8, Tab = 9, Enter = 13, Space = 32, End = 35, Home = 36, Left = 37, Right = 39,
-                   Delete = 46, KeyA = 65, KeyC = 67, KeyV = 86, Up = 38, Down = 40;
+using YKeys::Backspace;
+using YKeys::Tab;
+using YKeys::Enter;
+using YKeys::Space;
+using YKeys::End;
+using YKeys::Home;
+using YKeys::Left;
+using YKeys::Right;
+using YKeys::Delete;
+using YKeys::Up;
+using YKeys::Down;
 
 struct KeyPress
 {
@@ -136,7 +146,7 @@ TEST_F(EditTest, ASurrogatePairIsOneCharacterEverywhere)
     edit->SetMaxLength(4);
     edit->SetCursorPos(3);
     YClipboardSetText(Wide(smile + smile + smile));
-    Key(KeyV, Ctrl);
+    Key(YKeys::V, Ctrl);
     EXPECT_EQ(Units(edit->GetText()), u"a" + smile + smile + smile);
     delete edit;
 }
@@ -173,7 +183,7 @@ TEST_F(EditTest, KeysMoveSelectAndDelete)
         {"home", 4, {{Home}}, "abcdef", 0, ""},
         {"shift end", 2, {{End, Shift}}, "abcdef", 6, "cdef"},
         {"shift home", 2, {{Home, Shift}}, "abcdef", 0, "ab"},
-        {"ctrl a", 2, {{KeyA, Ctrl}}, "abcdef", 6, "abcdef"},
+        {"ctrl a", 2, {{YKeys::A, Ctrl}}, "abcdef", 6, "abcdef"},
         {"backspace", 3, {{Backspace}}, "abdef", 2, ""},
         {"backspace at start", 0, {{Backspace}}, "abcdef", 0, ""},
         {"delete", 3, {{Delete}}, "abcef", 3, ""},
@@ -207,8 +217,8 @@ TEST_F(EditTest, ReadOnlyEditsMoveAndCopyButPassEditingKeysOn)
         bool handled;
     } cases[] = {
         {{Left}, true},       {{Right}, true},       {{Home}, true},      {{End}, true},
-        {{KeyA, Ctrl}, true}, {{KeyC, Ctrl}, true},  {{Delete}, false},   {{Backspace}, false},
-        {{KeyV, Ctrl}, false}, {{Enter}, false},     {{'X'}, false},      {{Space}, false},
+        {{YKeys::A, Ctrl}, true}, {{YKeys::C, Ctrl}, true},  {{Delete}, false},   {{Backspace}, false},
+        {{YKeys::V, Ctrl}, false}, {{Enter}, false},     {{'X'}, false},      {{Space}, false},
     };
     for (const Case& k : cases)
     {
@@ -290,7 +300,7 @@ TEST_F(EditTest, ClipboardCopyPasteAndTheirLimits)
         if (k.end >= 0)
             edit->SetCursorPos(k.end);
         YClipboardSetText(YString(k.clipboard));
-        EXPECT_NE(Key(KeyV, Ctrl), 0);
+        EXPECT_NE(Key(YKeys::V, Ctrl), 0);
         EXPECT_EQ(Text(edit->GetText()), k.expected);
         EXPECT_EQ(edit->GetCursorPos(), k.cursor);
         delete edit;
@@ -313,7 +323,7 @@ TEST_F(EditTest, ClipboardCopyPasteAndTheirLimits)
         YEdit* edit = Make("");
         edit->SetMultiLine(k.multiLine);
         YClipboardSetText(Wide(k.clipboard));
-        EXPECT_NE(Key(KeyV, Ctrl), 0);
+        EXPECT_NE(Key(YKeys::V, Ctrl), 0);
         EXPECT_EQ(Units(edit->GetText()), k.expected);
         EXPECT_EQ(edit->GetCursorPos(), static_cast<int32_t>(k.expected.size()));
         delete edit;
@@ -321,13 +331,13 @@ TEST_F(EditTest, ClipboardCopyPasteAndTheirLimits)
     // Copy takes the selected part.
     YEdit* edit = Make("hello world");
     edit->SetSelection(6, 11);
-    Key(KeyC, Ctrl);
+    Key(YKeys::C, Ctrl);
     EXPECT_EQ(Clipboard(), "world");
     // Without clipboard keys Ctrl+C and Ctrl+V do nothing.
     edit->SetClipboardKeys(false);
     edit->SetSelection(0, 5);
-    Key(KeyC, Ctrl);
-    Key(KeyV, Ctrl);
+    Key(YKeys::C, Ctrl);
+    Key(YKeys::V, Ctrl);
     EXPECT_EQ(Clipboard(), "world");
     EXPECT_EQ(Text(edit->GetText()), "hello world");
 }
@@ -340,7 +350,7 @@ TEST_F(EditTest, AMaskedEditDrawsTheShowCharacterAndNeverCopiesOrSavesItsText)
     EXPECT_EQ(Text(edit->GetText()), "abc");
     YClipboardSetText(YString("before"));
     edit->SetSelection(0, 2);
-    EXPECT_NE(Key(KeyC, Ctrl), 0);
+    EXPECT_NE(Key(YKeys::C, Ctrl), 0);
     edit->Copy();
     EXPECT_EQ(Clipboard(), "before");
     EditDrawer drawer;

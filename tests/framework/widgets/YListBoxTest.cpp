@@ -1,3 +1,4 @@
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YListBox.h"
@@ -169,7 +170,7 @@ TEST_F(ListTest, AnEmptyListHasNoItemsToHitScrollOrPaint)
     EXPECT_TRUE(l.drawn.empty());
     EXPECT_TRUE(style.backgrounds.empty());
     // Keys and clicks on nothing do nothing.
-    EXPECT_EQ(Key(YWidgetKeys::Down), 1);
+    EXPECT_EQ(Key(YKeys::Down), 1);
     Click(10, 10);
     EXPECT_EQ(selections.count, 0);
 }
@@ -317,7 +318,7 @@ TEST_F(ListTest, MultipleSelectionFollowsCtrlShiftAndTheAnchor)
     EXPECT_EQ(Key('A'), 0);
     EXPECT_EQ(Key('A', Ctrl), 1);
     EXPECT_EQ(Selected(), "0123456789");
-    EXPECT_EQ(Key(YWidgetKeys::Enter), 1);
+    EXPECT_EQ(Key(YKeys::Enter), 1);
     EXPECT_EQ(Selected(), "012356789");
     Deliver();
     EXPECT_EQ(selections.count, posted + 2);
@@ -387,8 +388,8 @@ TEST_F(ListTest, ChecksToggleOnTheBoxAndNeverOnDisabledItems)
     l.SetItemCheck(3, 2, false);
     l.ToggleItemCheck(3, false);
     EXPECT_EQ(l.GetItemState(3) & 3, 0u);
-    EXPECT_EQ(Key(YWidgetKeys::Enter), 1);
-    EXPECT_EQ(l.OnEvent(WidgetKey(E::KeyUp, YWidgetKeys::Enter)), 1);
+    EXPECT_EQ(Key(YKeys::Enter), 1);
+    EXPECT_EQ(l.OnEvent(WidgetKey(E::KeyUp, YKeys::Enter)), 1);
     EXPECT_EQ(l.GetItemState(1) & 3, 0u);
     Deliver();
     EXPECT_EQ(checks.items, (std::vector<std::string>{"b", "b"}));
@@ -406,9 +407,9 @@ TEST_F(ListTest, KeysMoveTheCurrentItemInsideTheList)
         uint32_t key;
         int32_t current;
     } cases[] = {
-        {YWidgetKeys::Down, 1}, {YWidgetKeys::Up, 0},  {YWidgetKeys::Up, 0},   {YWidgetKeys::End, 19},
-        {YWidgetKeys::Home, 0}, {34, 5},               {34, 10},               {33, 5},
-        {YWidgetKeys::Left, 5}, {YWidgetKeys::Right, 5},
+        {YKeys::Down, 1}, {YKeys::Up, 0},  {YKeys::Up, 0},   {YKeys::End, 19},
+        {YKeys::Home, 0}, {34, 5},               {34, 10},               {33, 5},
+        {YKeys::Left, 5}, {YKeys::Right, 5},
     };
     for (const Case& k : cases)
     {
@@ -421,12 +422,12 @@ TEST_F(ListTest, KeysMoveTheCurrentItemInsideTheList)
     Key(34);
     EXPECT_EQ(l.GetSelectedIndex(), 17);
     // Enter activates only with a handler; otherwise a default button may take it.
-    EXPECT_EQ(Key(YWidgetKeys::Enter), 0);
-    EXPECT_EQ(l.OnEvent(WidgetKey(E::KeyUp, YWidgetKeys::Enter)), 0);
+    EXPECT_EQ(Key(YKeys::Enter), 0);
+    EXPECT_EQ(l.OnEvent(WidgetKey(E::KeyUp, YKeys::Enter)), 0);
     Counter activations;
     l.OnItemActivate.Connect(&activations, &Counter::On);
-    EXPECT_EQ(Key(YWidgetKeys::Enter), 1);
-    EXPECT_EQ(l.OnEvent(WidgetKey(E::KeyUp, YWidgetKeys::Enter)), 1);
+    EXPECT_EQ(Key(YKeys::Enter), 1);
+    EXPECT_EQ(l.OnEvent(WidgetKey(E::KeyUp, YKeys::Enter)), 1);
     Deliver();
     EXPECT_EQ(activations.count, 1);
     // Space is not the list's.

@@ -7,6 +7,7 @@
 
 // Pull-down menus in windows of the headless window system (not built for Windows).
 #ifndef _WIN32
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 
 #include <vector>
@@ -151,7 +152,7 @@ TEST_F(MenuBarTest, LeftAndRightStopAtTheEnds)
     {
         uint32_t key;
         int32_t current;
-    } steps[] = {{YWidgetKeys::Left, 0}, {YWidgetKeys::Right, 1}, {YWidgetKeys::Right, 2}, {YWidgetKeys::Right, 2}};
+    } steps[] = {{YKeys::Left, 0}, {YKeys::Right, 1}, {YKeys::Right, 2}, {YKeys::Right, 2}};
     for (const Step& s : steps)
     {
         SCOPED_TRACE(s.key);
@@ -161,15 +162,15 @@ TEST_F(MenuBarTest, LeftAndRightStopAtTheEnds)
     // Enter opens the current title's menu; Right inside a menu without
     // sub-menu moves to the next title.
     bar->SetCurrentItem(0);
-    bar->OnEvent(WidgetKey(E::KeyDown, YWidgetKeys::Enter));
+    bar->OnEvent(WidgetKey(E::KeyDown, YKeys::Enter));
     Pump();
     ASSERT_TRUE(Shows(*file));
-    EXPECT_EQ(Key(*file, YWidgetKeys::Right), 1);
+    EXPECT_EQ(Key(*file, YKeys::Right), 1);
     EXPECT_EQ(bar->GetCurrentItem(), 1);
     EXPECT_TRUE(Shows(*edit));
     EXPECT_FALSE(Shows(*file));
     // Left in the top menu moves to the previous title.
-    EXPECT_EQ(Key(*edit, YWidgetKeys::Left), 1);
+    EXPECT_EQ(Key(*edit, YKeys::Left), 1);
     EXPECT_EQ(bar->GetCurrentItem(), 0);
     EXPECT_TRUE(Shows(*file));
     EXPECT_FALSE(Shows(*edit));
@@ -187,8 +188,8 @@ TEST_F(MenuBarTest, EscapeKeepsTheHighlightAndChoosingReportsTheItem)
 
     Press(20);
     ASSERT_TRUE(Shows(*file));
-    Key(*file, YWidgetKeys::Down);
-    Key(*file, YWidgetKeys::Enter);
+    Key(*file, YKeys::Down);
+    Key(*file, YKeys::Enter);
     EXPECT_FALSE(Shows(*file));
     EXPECT_FALSE(bar->IsActive());
     EXPECT_EQ(bar->GetCurrentItem(), -1);

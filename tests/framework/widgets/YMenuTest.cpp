@@ -1,3 +1,4 @@
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YValueEnum.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YSTML.h"
@@ -158,7 +159,8 @@ TEST_F(MenuItemTest, MenusLoadTheirItemsAndSubmenusFromTheDescription)
 namespace
 {
 using Headless = YWindowSystemHeadless;
-constexpr uint32_t Escape = 27, Space = 32;
+using YKeys::Escape;
+using YKeys::Space;
 
 class Counter : public YEventTarget
 {
@@ -231,10 +233,10 @@ protected:
             if (auto* shown = dynamic_cast<YMenuBase*>(owner.GetOwnedWindows().empty() ? nullptr
                                                                                         : owner.GetOwnedWindows().back()))
                 shownItems = shown->GetMenuItemCount();
-            s.InjectKey(focus, Headless::MsgKeyDown, YWidgetKeys::Down);
+            s.InjectKey(focus, Headless::MsgKeyDown, YKeys::Down);
         });
-        script->Key(YWidgetKeys::Down);
-        script->Key(YWidgetKeys::Enter);
+        script->Key(YKeys::Down);
+        script->Key(YKeys::Enter);
     }
     bool Visible(YWindow& window)
     {
@@ -260,18 +262,18 @@ TEST_F(MenuTest, KeysChooseOrCancelTheWholeChain)
         int32_t answer, result;
     } cases[] = {
         {"escape", {Escape}, 2, -1},
-        {"enter on the first", {YWidgetKeys::Enter}, 1, 1},
-        {"space on the second", {YWidgetKeys::Down, Space}, 1, 2},
-        {"right into the sub-menu", {YWidgetKeys::Down, YWidgetKeys::Down, YWidgetKeys::Right, YWidgetKeys::Down,
-                                     YWidgetKeys::Enter},
+        {"enter on the first", {YKeys::Enter}, 1, 1},
+        {"space on the second", {YKeys::Down, Space}, 1, 2},
+        {"right into the sub-menu", {YKeys::Down, YKeys::Down, YKeys::Right, YKeys::Down,
+                                     YKeys::Enter},
          1, 22},
-        {"escape in the sub-menu", {YWidgetKeys::End, YWidgetKeys::Up, YWidgetKeys::Right, Escape}, 2, -1},
-        {"left back to the parent", {YWidgetKeys::Home, YWidgetKeys::Down, YWidgetKeys::Down, YWidgetKeys::Right,
-                                     YWidgetKeys::Left, YWidgetKeys::Down, YWidgetKeys::Enter},
+        {"escape in the sub-menu", {YKeys::End, YKeys::Up, YKeys::Right, Escape}, 2, -1},
+        {"left back to the parent", {YKeys::Home, YKeys::Down, YKeys::Down, YKeys::Right,
+                                     YKeys::Left, YKeys::Down, YKeys::Enter},
          1, 4},
         // Enter on an item with a sub-menu only opens it: the keys stay here.
-        {"enter opens", {YWidgetKeys::Down, YWidgetKeys::Down, YWidgetKeys::Enter, YWidgetKeys::Down,
-                         YWidgetKeys::Enter},
+        {"enter opens", {YKeys::Down, YKeys::Down, YKeys::Enter, YKeys::Down,
+                         YKeys::Enter},
          1, 4},
     };
     for (const Case& k : cases)
@@ -293,7 +295,7 @@ TEST_F(MenuTest, KeysChooseOrCancelTheWholeChain)
 TEST_F(MenuTest, ChoosingPostsTheItemsClick)
 {
     Make();
-    script->Key(YWidgetKeys::Enter);
+    script->Key(YKeys::Enter);
     system->SetNativeTimer(script.get(), 10);
     EXPECT_EQ(menu->ShowAndGetValue(&owner), 1);
     Pump();
@@ -307,13 +309,13 @@ TEST_F(MenuTest, HighlightingOpensAndClosesSubmenusAtOnce)
 {
     Make();
     bool openAfterDown = false, closedAfterUp = false, keyboardStayed = false, linked = false;
-    script->Key(YWidgetKeys::Down);
-    script->Key(YWidgetKeys::Down);
+    script->Key(YKeys::Down);
+    script->Key(YKeys::Down);
     script->Do([&](Headless& s, YWindowClient* focus) {
         openAfterDown = Visible(*submenu) && menu->GetOpenSubmenu() == submenu;
         linked = submenu->GetParentMenu() == menu.get();
         keyboardStayed = focus == menu->GetNativeWindow();
-        s.InjectKey(focus, Headless::MsgKeyDown, YWidgetKeys::Up);
+        s.InjectKey(focus, Headless::MsgKeyDown, YKeys::Up);
     });
     script->Do([&](Headless& s, YWindowClient* focus) {
         closedAfterUp = !Visible(*submenu) && menu->GetOpenSubmenu() == nullptr;
@@ -339,12 +341,12 @@ TEST_F(MenuTest, DisabledItemsNeitherOpenNorChoose)
     // Moving onto the disabled "More" opens nothing; Enter on "Quit" chooses nothing.
     script->Do([&](Headless& s, YWindowClient* focus) {
         menu->List().SetSelectedIndex(2, true);
-        s.InjectKey(focus, Headless::MsgKeyDown, YWidgetKeys::Right);
+        s.InjectKey(focus, Headless::MsgKeyDown, YKeys::Right);
     });
     script->Do([&](Headless& s, YWindowClient* focus) {
         opened = Visible(*submenu);
         menu->List().SetSelectedIndex(3, false);
-        s.InjectKey(focus, Headless::MsgKeyDown, YWidgetKeys::Enter);
+        s.InjectKey(focus, Headless::MsgKeyDown, YKeys::Enter);
     });
     script->Key(Escape);
     EXPECT_EQ(Run(*menu), 2);
@@ -376,9 +378,9 @@ TEST_F(MenuTest, FocusLeavingTheChainCancelsIt)
 {
     Make();
     bool submenuKeepsIt = false;
-    script->Key(YWidgetKeys::Down);
-    script->Key(YWidgetKeys::Down);
-    script->Key(YWidgetKeys::Right);
+    script->Key(YKeys::Down);
+    script->Key(YKeys::Down);
+    script->Key(YKeys::Right);
     // Focus moving inside the chain keeps it open.
     script->Do([&](Headless& s, YWindowClient*) {
         s.InjectFocus(menu->GetNativeWindow());
@@ -526,9 +528,9 @@ TEST_F(MenuTest, TheTabSetChoosesATabFromAPopupMenuOfAllTabs)
 
     // Choosing the tab already selected still notifies; cancelling does not.
     script = std::make_unique<Script>(*system, owner.GetNativeWindow());
-    script->Key(YWidgetKeys::Down);
-    script->Key(YWidgetKeys::Down);
-    script->Key(YWidgetKeys::Enter);
+    script->Key(YKeys::Down);
+    script->Key(YKeys::Down);
+    script->Key(YKeys::Enter);
     system->SetNativeTimer(script.get(), 10);
     tabs->ShowTabMenu();
     system->SetNativeTimer(script.get(), 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 // Input for modal loops of the headless window system (native builds only).
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 
 #include <functional>
@@ -14,7 +15,6 @@ class YModalScript : public YTimerClient
 public:
     using Headless = YWindowSystemHeadless;
     using Step = std::function<void(Headless&, YWindowClient*)>;
-    static constexpr uint32_t Escape = 27;
 
     YModalScript(Headless& system, YWindowClient* window) : system(system), window(window) {}
     YWindowClient* TimerWindow() override { return window; }
@@ -24,7 +24,7 @@ public:
         if (next < steps.size())
             steps[next++](system, focus);
         else if (focus != nullptr && ++extra < 20)
-            system.InjectKey(focus, Headless::MsgKeyDown, Escape);
+            system.InjectKey(focus, Headless::MsgKeyDown, YKeys::Escape);
     }
     void Key(uint32_t key)
     {

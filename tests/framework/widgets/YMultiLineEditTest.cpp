@@ -1,3 +1,4 @@
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/widgets/YMultiLineEdit.h"
 #include "framework/widgets/YScrollBar.h"
 #include "tests/framework/widgets/YEditTestSupport.h"
@@ -9,7 +10,14 @@ namespace
 {
 using E = YSystemEvent;
 using Lines = std::vector<YEdit::Line>;
-constexpr uint32_t Enter = 13, PageUp = 33, PageDown = 34, End = 35, Home = 36, Up = 38, Right = 39, Down = 40;
+using YKeys::Enter;
+using YKeys::PageUp;
+using YKeys::PageDown;
+using YKeys::End;
+using YKeys::Home;
+using YKeys::Up;
+using YKeys::Right;
+using YKeys::Down;
 
 class MultiLineEditTest : public EditTest
 {

@@ -1,3 +1,4 @@
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YTabSet.h"
@@ -207,11 +208,11 @@ TEST_F(TabSetTest, PressesAndArrowsSelectAndNotify)
         {WidgetMouse(E::LeftButtonDown, 60, 10), 1, 0},
         // Right of the last tab nothing is hit.
         {WidgetMouse(E::LeftButtonDown, 250, 10), 1, 0},
-        {WidgetKey(E::KeyDown, YWidgetKeys::Right), 2, 1},
-        {WidgetKey(E::KeyDown, YWidgetKeys::Right), 2, 0},
-        {WidgetKey(E::KeyDown, YWidgetKeys::Left), 1, 1},
-        {WidgetKey(E::KeyDown, YWidgetKeys::Left), 0, 1},
-        {WidgetKey(E::KeyDown, YWidgetKeys::Left), 0, 0},
+        {WidgetKey(E::KeyDown, YKeys::Right), 2, 1},
+        {WidgetKey(E::KeyDown, YKeys::Right), 2, 0},
+        {WidgetKey(E::KeyDown, YKeys::Left), 1, 1},
+        {WidgetKey(E::KeyDown, YKeys::Left), 0, 1},
+        {WidgetKey(E::KeyDown, YKeys::Left), 0, 0},
         // The right button changes nothing.
         {WidgetMouse(E::RightButtonDown, 70, 10), 0, 0},
     };
@@ -224,8 +225,8 @@ TEST_F(TabSetTest, PressesAndArrowsSelectAndNotify)
         EXPECT_EQ(Notified(), k.notifies);
     }
     // The arrows are consumed even at the ends, so the focus stays.
-    EXPECT_NE(tabs->OnEvent(WidgetKey(E::KeyDown, YWidgetKeys::Left)), 0);
-    EXPECT_NE(tabs->OnEvent(WidgetKey(E::KeyUp, YWidgetKeys::Right)), 0);
+    EXPECT_NE(tabs->OnEvent(WidgetKey(E::KeyDown, YKeys::Left)), 0);
+    EXPECT_NE(tabs->OnEvent(WidgetKey(E::KeyUp, YKeys::Right)), 0);
     EXPECT_TRUE(tabs->HasFocus());
     // (The right button's release and its tab menu: MenuTest, which runs modal loops.)
     // Hover follows the pointer and stays when it leaves.

@@ -1,3 +1,4 @@
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/widgets/YTreeControl.h"
@@ -300,14 +301,14 @@ TEST_F(TreeTest, KeysMoveTheCurrentItemAndKeepItInView)
         const char* top;
         int32_t selections;
     } cases[] = {
-        {YWidgetKeys::Down, "A", "R", 1},      {YWidgetKeys::Down, "A1", "R", 1},
-        {YWidgetKeys::Down, "A2", "R", 1},     {YWidgetKeys::Down, "A3", "A", 1},
+        {YKeys::Down, "A", "R", 1},      {YKeys::Down, "A1", "R", 1},
+        {YKeys::Down, "A2", "R", 1},     {YKeys::Down, "A3", "A", 1},
         // Page Down moves at most 4 rows; E then sits in the last row.
-        {YWidgetKeys::PageDown, "E", "B", 1},  {YWidgetKeys::End, "E", "B", 0},
-        {YWidgetKeys::Home, "R", "R", 1},      {YWidgetKeys::End, "E", "B", 1},
-        {YWidgetKeys::Down, "E", "B", 0},      {YWidgetKeys::PageUp, "A3", "A3", 1},
-        {YWidgetKeys::Up, "A2", "A2", 1},      {YWidgetKeys::Home, "R", "R", 1},
-        {YWidgetKeys::Up, "R", "R", 0},        {YWidgetKeys::PageUp, "R", "R", 1},
+        {YKeys::PageDown, "E", "B", 1},  {YKeys::End, "E", "B", 0},
+        {YKeys::Home, "R", "R", 1},      {YKeys::End, "E", "B", 1},
+        {YKeys::Down, "E", "B", 0},      {YKeys::PageUp, "A3", "A3", 1},
+        {YKeys::Up, "A2", "A2", 1},      {YKeys::Home, "R", "R", 1},
+        {YKeys::Up, "R", "R", 0},        {YKeys::PageUp, "R", "R", 1},
     };
     for (const Case& k : cases)
     {
@@ -318,11 +319,11 @@ TEST_F(TreeTest, KeysMoveTheCurrentItemAndKeepItInView)
         EXPECT_EQ(Selections(), k.selections);
     }
     // Left and Right are not the tree's: they go to the base (focus moves).
-    Key(YWidgetKeys::Left);
-    Key(YWidgetKeys::Right);
+    Key(YKeys::Left);
+    Key(YKeys::Right);
     EXPECT_EQ(Name(tree->GetCurrentItem()), "R");
     EXPECT_EQ(Selections(), 0);
-    EXPECT_NE(tree->OnEvent(WidgetKey(E::KeyUp, YWidgetKeys::Down)), 0);
+    EXPECT_NE(tree->OnEvent(WidgetKey(E::KeyUp, YKeys::Down)), 0);
 }
 
 TEST_F(TreeTest, WheelStepsOneItemPerEventAndNothingBelowOneNotch)
@@ -347,7 +348,7 @@ TEST_F(TreeTest, HiddenRootIsNeverCurrent)
     YTreeControl* tree = Make("A(A1) B", 60, false);
     tree->SetFocus();
     EXPECT_EQ(Name(tree->GetCurrentItem()), "A");
-    for (uint32_t key : {YWidgetKeys::Up, YWidgetKeys::PageUp, YWidgetKeys::Home})
+    for (uint32_t key : {YKeys::Up, YKeys::PageUp, YKeys::Home})
     {
         Key(key);
         EXPECT_EQ(Name(tree->GetCurrentItem()), "A") << key;
@@ -365,7 +366,7 @@ TEST_F(TreeTest, HiddenRootIsNeverCurrent)
     tree = Make("", 60, false);
     EXPECT_EQ(tree->GetCurrentItem(), nullptr);
     EXPECT_EQ(tree->GetShownCount(), 0);
-    for (uint32_t key : {YWidgetKeys::Down, YWidgetKeys::End, YWidgetKeys::PageDown, YWidgetKeys::Enter})
+    for (uint32_t key : {YKeys::Down, YKeys::End, YKeys::PageDown, YKeys::Enter})
         EXPECT_NE(tree->OnEvent(WidgetKey(E::KeyDown, key)), 0);
     tree->OnEvent(WidgetWheel(-120));
     EXPECT_EQ(tree->GetCurrentItem(), nullptr);
@@ -394,13 +395,13 @@ TEST_F(TreeTest, OpeningClosingAndChecking)
     } cases[] = {
         // Enter and a double click on a leaf change only the current item.
         {WidgetMouse(E::LeftDoubleClick, 60, 35), "C", "R A B C", ""},
-        {WidgetKey(E::KeyDown, YWidgetKeys::Enter), "C", "R A B C", ""},
+        {WidgetKey(E::KeyDown, YKeys::Enter), "C", "R A B C", ""},
         // A click in B's expander column (x 16 .. 30) opens it, current unchanged.
         {WidgetMouse(E::LeftButtonDown, 20, 25), "C", "R A B B1 C", "open B;"},
         // A double click on a row opens its item.
         {WidgetMouse(E::LeftDoubleClick, 60, 15), "A", "R A A1 A2 B B1 C", "open A;"},
         // Space toggles A's check box; B1's box lies at x 44 .. 44 + size.
-        {WidgetKey(E::KeyDown, YWidgetKeys::Space), "A", "R A A1 A2 B B1 C", "check A;"},
+        {WidgetKey(E::KeyDown, YKeys::Space), "A", "R A A1 A2 B B1 C", "check A;"},
         {WidgetMouse(E::LeftButtonDown, 44, 55), "A", "R A A1 A2 B B1 C", "check B1;"},
     };
     for (const Case& k : cases)

@@ -9,7 +9,9 @@
 #include "framework/core/YRounding.h"
 #include "framework/editors/YAreasEditor.h"
 #include "framework/editors/YGraphArea.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/plugin/YAudioPlugin.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YButton.h"
@@ -21,7 +23,6 @@
 #include "plugins/quindle/QuindleBandWindow.h"
 #include "plugins/quindle/QuindleDeliverable.h"
 #include "plugins/quindle/QuindleEditor.h"
-#include "framework/plugin/YAudioPlugin.h"
 #include "tests/framework/shell/YShellTestSupport.h"
 #include "tests/framework/shell/YShellWindowTestSupport.h"
 #include "tests/framework/widgets/YContentTestSupport.h"
@@ -480,7 +481,7 @@ TEST_F(QuindleEditorTest, TheAreasButtonOpensTheAreaSetMenuBeforeTheWindow)
         bool windowOpens;
         size_t areaCount;
     } cases[] = {
-        {"dismissed", {YModalScript::Escape}, false, 0},
+        {"dismissed", {YKeys::Escape}, false, 0},
         {"the stored set", {13}, false, 2},
         {"edit", {40, 13}, true, 2},
     };
