@@ -6,11 +6,12 @@
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YTranslate.h"
 #include "framework/io/YXmlItem.h"
+#include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YCheckBox.h"
 #include "framework/widgets/YColorSelectButton.h"
-#include "framework/widgets/YPresetBarHook.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YEdit.h"
+#include "framework/widgets/YPresetBarHook.h"
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YTracker.h"
 
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int32_t kPlusIcon = 12;
-constexpr int32_t kMinusIcon = 13;
 
 } // namespace
 
@@ -99,11 +98,11 @@ YAreasEditor::YAreasEditor(YControl* owner, const YString& identifier, YAreaSet&
     mList->OnSelectionChange.Connect(this, &YAreasEditor::OnSelection);
     mList->OnItemCheck.Connect(this, &YAreasEditor::OnCheck);
     mList->OnOrderChangeEnd.Connect(this, &YAreasEditor::OnOrder);
-    auto* add = new YCaptionButton("Add", YString(), kPlusIcon, false);
+    auto* add = new YCaptionButton("Add", YString(), YStdIconPlus, false);
     add->help = "<name><img icon=plus> button</name> adds a new area.";
     add->OnClick.Connect(this, &YAreasEditor::OnAdd);
     mList->AddCaptionButton(add);
-    auto* remove = new YCaptionButton("Delete", YString(), kMinusIcon, false);
+    auto* remove = new YCaptionButton("Delete", YString(), YStdIconMinus, false);
     remove->help = "<name><img icon=minus> button</name> deletes selected area.";
     remove->OnClick.Connect(this, &YAreasEditor::OnDelete);
     mList->AddCaptionButton(remove);

@@ -9,13 +9,13 @@
 #include "framework/core/YTranslate.h"
 #include "framework/editors/YEnvelopeEditorControl.h"
 #include "framework/io/YValueUnits.h"
+#include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YTracker.h"
 
 namespace {
 
-constexpr int32_t kEnabledIcon = 31;
 
 template <class Value>
 Value* NewValue(double& field, double minimum, double maximum)
@@ -85,7 +85,7 @@ YSignalGeneratorEditorAdvanced::YSignalGeneratorEditorAdvanced(YSignalGenerator&
         control->SetCaption(YTranslate(caption), 1);
         control->SetHelp(help);
         control->OnNotify.Connect(this, &YSignalGeneratorEditorAdvanced::OnChange);
-        auto* button = new YCaptionButton("Enabled", YString(), kEnabledIcon, true, YValueRef<bool>::At(&enabled));
+        auto* button = new YCaptionButton("Enabled", YString(), YStdIconEnable, true, YValueRef<bool>::At(&enabled));
         button->OnClick.Connect(this, &YSignalGeneratorEditorAdvanced::OnSwitch);
         control->AddCaptionButton(button);
         row->AddControl(control);

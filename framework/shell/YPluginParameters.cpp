@@ -30,7 +30,6 @@ constexpr int32_t SmallCaption = 1;
 constexpr int32_t LabelBorder = 2;
 // Caption options of a group without help of its own: no help mark.
 constexpr uint8_t GroupCaptionOptions = 7;
-constexpr int32_t EnableIcon = 29;  // "ok"
 
 bool Enabled(const YParameterDescriptor& descriptor)
 {
@@ -282,7 +281,7 @@ YControl* YPluginParameters::AddGroup(YParameterDescriptor& d, int32_t index, YC
     }
     new YLayoutGrid(group, Columns * std::max(1, d.columns));
     if (d.group.enable != nullptr) {
-        auto* button = new YCaptionButton(YString("enable"), YString(), EnableIcon, true);
+        auto* button = new YCaptionButton(YString("enable"), YString(), YStdIconOk, true);
         button->properties.Set(IndexTag, index);
         button->properties.Set(GroupTag, reinterpret_cast<intptr_t>(group));
         button->OnClick.Connect(this, &YPluginParameters::OnEnableSwitch);

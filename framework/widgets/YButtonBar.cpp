@@ -3,13 +3,12 @@
 #include "framework/controls/YLayoutSide.h"
 #include "framework/controls/YPanel.h"
 #include "framework/core/YSynchronizationObject.h"
+#include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YWidgetSupport.h"
 
 namespace
 {
-// Standard icons of the icon buttons.
-constexpr int32_t IconOk = 29;
 constexpr int32_t IconCancel = 28;
 // The gaps of a row of buttons (style units).
 constexpr int32_t RowButtonSpace = 8, RowButtonBorderY = 6;
@@ -44,7 +43,7 @@ YButtonBar YButtonBar::AddOkCancelIcons(YControl& window, bool noDefault)
     YButtonBar bar;
     bar.layout = new YLayoutBottom(&window);
     window.MoveLayoutToFront(bar.layout);
-    bar.button = IconButton(window, "buttonok", IconOk, YButton::ModalOk, noDefault, *bar.layout);
+    bar.button = IconButton(window, "buttonok", YStdIconOk, YButton::ModalOk, noDefault, *bar.layout);
     IconButton(window, "buttoncancel", IconCancel, YButton::ModalCancel, noDefault, *bar.layout);
     return bar;
 }

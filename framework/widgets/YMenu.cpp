@@ -22,8 +22,6 @@
 
 namespace
 {
-// The standard icon of the sub-menu arrow ("right").
-constexpr int32_t IconRight = 1;
 
 void Activate(YWindow& window)
 {
@@ -291,7 +289,7 @@ void YMenuBase::GetContentSize(int32_t& width, int32_t& height)
         if (style != nullptr)
         {
             MeasuringDrawer drawer(&list, *style, nullptr, false);
-            arrow = drawer.GetStdIcon(IconRight);
+            arrow = drawer.GetStdIcon(YStdIconRight);
         }
         extra += (arrow != nullptr ? arrow->Width() : 0) + arrowGap;
     }
@@ -329,7 +327,7 @@ void YMenuBase::DrawItemContent(YDrawer& drawer, int32_t index, const YRect& rec
     int32_t right = rect.right;
     if (hasSubmenus)
     {
-        YBitmap* arrow = drawer.GetStdIcon(IconRight);
+        YBitmap* arrow = drawer.GetStdIcon(YStdIconRight);
         right = rect.right - (arrowGap + (arrow != nullptr ? arrow->Width() : 0));
         if (arrow != nullptr && item.GetSubmenu() != nullptr)
             drawer.FillWithBitmap(YRect{right + 1, rect.top, rect.right, rect.bottom}, *arrow,

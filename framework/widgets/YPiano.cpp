@@ -17,9 +17,6 @@
 
 namespace
 {
-// Standard icons of the border buttons.
-constexpr int32_t IconLeft = 0;
-constexpr int32_t IconRight = 1;
 // The scroll bar before the first placing.
 constexpr int32_t ScrollBarRange = 100;
 constexpr int32_t ScrollBarPage = 10;
@@ -97,8 +94,8 @@ YPiano::YPiano(YControl* parent, const YString& identifier, bool withButtons) : 
             layout->AddControl(b);
             return b;
         };
-        leftButton = button("Left", IconLeft, new YLayoutLeft(this));
-        rightButton = button("Right", IconRight, new YLayoutRight(this));
+        leftButton = button("Left", YStdIconLeft, new YLayoutLeft(this));
+        rightButton = button("Right", YStdIconRight, new YLayoutRight(this));
     }
     else
     {

@@ -16,10 +16,6 @@ namespace
 {
 constexpr double EmptyRange = 1e-50;
 constexpr double Margin = 2.3e-308;
-// Standard icons of the buttons.
-constexpr int32_t IconZoomIn = 41;
-constexpr int32_t IconZoomOut = 42;
-constexpr int32_t IconZoomDefault = 43;
 
 double Real(YXmlItem& element, const char* name, double current)
 {
@@ -65,9 +61,9 @@ void YZoomer::CreateChildren(int32_t orientation, int32_t buttons)
         YButton* YZoomer::*field;
     };
     static constexpr Kind kinds[] = {
-        {ZoomDefaultButton, "ZoomDefault", IconZoomDefault, &YZoomer::OnZoomDefault, &YZoomer::zoomDefaultButton},
-        {ZoomOutButton, "ZoomOut", IconZoomOut, &YZoomer::OnZoomOut, &YZoomer::zoomOutButton},
-        {ZoomInButton, "ZoomIn", IconZoomIn, &YZoomer::OnZoomIn, &YZoomer::zoomInButton},
+        {ZoomDefaultButton, "ZoomDefault", YStdIconZoomDefault, &YZoomer::OnZoomDefault, &YZoomer::zoomDefaultButton},
+        {ZoomOutButton, "ZoomOut", YStdIconZoomOut, &YZoomer::OnZoomOut, &YZoomer::zoomOutButton},
+        {ZoomInButton, "ZoomIn", YStdIconZoomIn, &YZoomer::OnZoomIn, &YZoomer::zoomInButton},
     };
     const uint32_t side = orientation == Horizontal ? YLayoutSide::Right : YLayoutSide::Bottom;
     for (const Kind& kind : kinds)

@@ -13,11 +13,6 @@
 
 namespace
 {
-// Standard icons shown beside texts.
-constexpr int32_t IconOk = 29;
-constexpr int32_t IconCancel = 28;
-constexpr int32_t IconUp = 2;
-constexpr int32_t IconDown = 3;
 
 YContent Aligned(const char* text, const char* alignment)
 {
@@ -55,15 +50,15 @@ void ContentPage::Build(YControl& window)
     YAddLabeledControl(*rows, YContent(YString("Key"), YWidgetLeftText), *sidechain);
 
     // Texts with icons, in the four arrangements, and aligned texts.
-    Put(style, new YStatic(&window, "ok", YContent::WithIcon(YString("Saved"), IconOk, YContentData::ImageLeft)), 290,
+    Put(style, new YStatic(&window, "ok", YContent::WithIcon(YString("Saved"), YStdIconOk, YContentData::ImageLeft)), 290,
         40, 158, 22);
     Put(style,
         new YStatic(&window, "cancel",
-                    YContent::WithIcon(YString("Not saved"), IconCancel, YContentData::ImageRight)),
+                    YContent::WithIcon(YString("Not saved"), YStdIconCancel, YContentData::ImageRight)),
         290, 64, 158, 22);
-    Put(style, new YStatic(&window, "above", YContent::WithIcon(YString("Above"), IconUp, YContentData::ImageAbove)),
+    Put(style, new YStatic(&window, "above", YContent::WithIcon(YString("Above"), YStdIconUp, YContentData::ImageAbove)),
         290, 90, 76, 50);
-    Put(style, new YStatic(&window, "below", YContent::WithIcon(YString("Below"), IconDown, YContentData::ImageBelow)),
+    Put(style, new YStatic(&window, "below", YContent::WithIcon(YString("Below"), YStdIconDown, YContentData::ImageBelow)),
         372, 90, 76, 50);
     Put(style, new YStatic(&window, "centred", Aligned("Centred", "center,center")), 12, 176, 140, 22);
     Put(style, new YStatic(&window, "right", Aligned("Right, bottom", "right,bottom")), 160, 176, 140, 22);

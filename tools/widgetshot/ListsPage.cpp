@@ -1,6 +1,7 @@
 #include "tools/widgetshot/ListsPage.h"
 
 #include "framework/controls/YWindow.h"
+#include "framework/styles/YStyleTypes.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YComboEdit.h"
 #include "framework/widgets/YListBox.h"
@@ -11,9 +12,6 @@
 
 namespace
 {
-// Standard icons of the menu rows.
-constexpr int32_t IconOk = 29;
-constexpr int32_t IconCancel = 28;
 constexpr int32_t IconDelete = 5;
 
 // The style's thickness for a list's vertical bar.
@@ -71,8 +69,8 @@ void ListsPage::Build(YControl& window)
 
     menu = std::make_unique<YMenu>(nullptr, "menu");
     YSetWidgetStyle(*menu, &style);
-    menu->AddItem(new YMenuItem("Apply", IconOk, 1));
-    menu->AddItem(new YMenuItem("Revert", IconCancel, 2));
+    menu->AddItem(new YMenuItem("Apply", YStdIconOk, 1));
+    menu->AddItem(new YMenuItem("Revert", YStdIconCancel, 2));
     auto* disabled = new YMenuItem("Delete", IconDelete, 3);
     disabled->SetEnabled(false);
     menu->AddItem(disabled);

@@ -2,6 +2,7 @@
 
 #include "framework/core/YEvent.h"
 #include "framework/core/YGlobalWindows.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/YWindowSystem.h"
 #include "framework/graphics/YWindows.h"
 #include "framework/styles/YTexturedStyle.h"
@@ -16,7 +17,6 @@
 #include <vector>
 
 #ifndef _WIN32
-#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 #endif
 

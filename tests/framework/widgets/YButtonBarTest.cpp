@@ -1,11 +1,11 @@
 #include "framework/controls/YLayoutSide.h"
+#include "framework/graphics/YKeyCodes.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YButtonBar.h"
 #include "tests/framework/widgets/YWidgetTestSupport.h"
 
 #ifndef _WIN32
-#include "framework/graphics/YKeyCodes.h"
 #include "framework/graphics/headless/YWindowSystemHeadless.h"
 #endif
 
