@@ -57,26 +57,48 @@ void YSpectrumGraph::Prepare(const YGraphView& view, int32_t width)
 void YSpectrumGraph::Paint(YBitmap& bitmap, const YGraphView& view, const YRect& rect, int32_t stripHeight,
                            YGlyphSource* font)
 {
+    PaintCurve(bitmap, view, rect, stripHeight, style);
+    if (showPeaks && font && (flags & Visible) && !rect.IsEmpty()) {
+        bitmap.SetClipRect(rect);
+        PaintPeaks(bitmap, view, rect, *font);
+        bitmap.ResetClipRect();
+    }
+}
+
+void YSpectrumGraph::PaintCurve(YBitmap& bitmap, const YGraphView& view, const YRect& rect, int32_t stripHeight,
+                                const YFunctionGraphStyle& look)
+{
     if (!(flags & Visible) || rect.IsEmpty())
         return;
     Prepare(view, rect.right - rect.left + 1);
     YGraphMapping mapping;
     mapping.Set(view, rect);
     bitmap.SetClipRect(rect);
-    YPaintFunctionGraph(bitmap, mapping, rect, colour, style,
+    YPaintFunctionGraph(bitmap, mapping, rect, colour, look,
                         [this](double x) { return std::clamp<double>(DisplayAt(x), 0.0, 1.0); });
     if (showColorStrip)
         PaintColorStrip(bitmap, mapping, rect, stripHeight);
-    if (showPeaks && font)
-        PaintPeaks(bitmap, view, rect, *font);
     bitmap.ResetClipRect();
 }
 
 void YSpectrumGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor paintColour)
 {
     colour = paintColour;
+    YFunctionGraphStyle look = style;
+    look.width = area.CurvePixels();
+    PaintCurve(bitmap, area.view, area.GraphRect(), stripHeight, look);
+}
+
+void YSpectrumGraph::PaintLabels(YBitmap& bitmap, YGraphArea& area, YColor paintColour)
+{
+    const YRect& rect = area.GraphRect();
+    if (!showPeaks || font == nullptr || !(flags & Visible) || rect.IsEmpty())
+        return;
+    colour = paintColour;
     mPaintingArea = &area;
-    Paint(bitmap, area.view, area.GraphRect(), stripHeight, font);
+    bitmap.SetClipRect(rect);
+    PaintPeaks(bitmap, area.view, rect, *font);
+    bitmap.ResetClipRect();
     mPaintingArea = nullptr;
 }
 

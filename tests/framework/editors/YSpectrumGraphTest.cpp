@@ -8,6 +8,9 @@
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YPixelOperators.h"
 #include "framework/plugin/YPluginSupport.h"
+#include "framework/editors/YGraphEditor.h"
+#include "framework/styles/YBaseStyle.h"
+#include "tests/framework/widgets/YWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -257,6 +260,7 @@ TEST(YSpectrumGraph, OverlappingPeakLabelsKeepTheLargerAndTheirTextReads)
     const uint32_t light = 0xFF8FB8FFu;
     area.PaintAxes(bitmap, YColor(0xFFE6E8EBu), font);
     graph.Paint(bitmap, area, YColor(light));
+    graph.PaintLabels(bitmap, area, YColor(light));
     // One box only: the larger peak's, in the full colour; the smaller
     // one's fainter fill never shows.
     const YRect& g = area.GraphRect();
@@ -281,14 +285,101 @@ TEST(YSpectrumGraph, OverlappingPeakLabelsKeepTheLargerAndTheirTextReads)
     bitmap.Fill(0xFF15171Au);
     area.PaintAxes(bitmap, YColor(0xFFE6E8EBu), font);
     graph.Paint(bitmap, area, YColor(light));
+    graph.PaintLabels(bitmap, area, YColor(light));
     const int32_t before = Count(bitmap, g, light);
     other.Paint(bitmap, area, YColor(0xFFFF0000u));
+    other.PaintLabels(bitmap, area, YColor(0xFFFF0000u));
     EXPECT_EQ(Count(bitmap, g, light), before);
     EXPECT_EQ(BoxRows(bitmap, g, 0xFFFF0000u), 0);
     // In a paint of its own it shows its label.
     area.PaintAxes(bitmap, YColor(0xFFE6E8EBu), font);
     other.Paint(bitmap, area, YColor(0xFFFF0000u));
+    other.PaintLabels(bitmap, area, YColor(0xFFFF0000u));
     EXPECT_GT(BoxRows(bitmap, g, 0xFFFF0000u), 10);
+}
+
+// The rows of a pixel column whose red channel is above half while green
+// and blue stay low: a red curve's thickness there.
+int32_t RedRows(const YBitmap& b, int32_t x, const YRect& r)
+{
+    int32_t rows = 0;
+    for (int32_t y = r.top; y <= r.bottom; ++y) {
+        const uint32_t p = b.GetPixel(x, y);
+        rows += ((p >> 16) & 0xFF) > 128 && ((p >> 8) & 0xFF) < 80 ? 1 : 0;
+    }
+    return rows;
+}
+
+// In an editor a spectrum's curve is as wide as the area's curves (two
+// style units), and the peak labels of every spectrum are painted after
+// all curves: a later spectrum's fill does not cover an earlier one's label.
+class SpectrumInEditorTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        window.SetSizeX(460);
+        window.SetSizeY(260);
+        editor = new YGraphEditor(&window, "spectra");
+        Place(*editor, 10, 10, 446, 222);
+    }
+    YGraphEditor* editor = nullptr;
+};
+
+TEST_F(SpectrumInEditorTest, CurvesAreTwoUnitsWideAndEveryLabelStaysOnTop)
+{
+    std::unique_ptr<YTexturedStyle> packaged = YDefaultPackageStyle("1.0");
+    YFont& font = *packaged->GetFont(YStdFontNormal, nullptr, 0);
+    Measured m;
+    const std::vector<float> peaked = Peaks({{700, 1.0f}});
+    const std::vector<float> flat(kYDisplayPoints, 1.0f);
+    YSpectrumGraph labelled(m.a, peaked.data()), covering(m.a, flat.data());
+    for (YSpectrumGraph* g : {&labelled, &covering}) {
+        g->Update();
+        g->font = &font;
+        g->showPeaks = true;
+        g->showColorStrip = false;
+    }
+    const uint32_t light = 0xFF8FB8FFu, red = 0xFFFF0000u;
+    labelled.ownColour = YColor(light);
+    labelled.style.fill = false;
+    covering.ownColour = YColor(red);
+    covering.style.fill = true;
+    // Later graphs are painted first: the labelled spectrum first, the
+    // filled one over it.
+    editor->AddGraph(&covering);
+    editor->AddGraph(&labelled);
+    YBitmap picture(446, 222);
+    picture.Fill(0xFF15171Au);
+    editor->PaintTo(picture, YColor(0xFFE6E8EBu), &font);
+    const YRect& g = editor->Area().GraphRect();
+    EXPECT_GT(BoxRows(picture, g, light), 10);
+    EXPECT_GT(Count(picture, g, 0xFF000000u), 5);  // its black text
+
+    // A level curve inside the graph, on its own.
+    const std::vector<float> level(kYDisplayPoints, 0.1f);
+    YSpectrumGraph line(m.a, level.data());
+    line.Update();
+    line.showColorStrip = false;
+    line.style.fill = false;
+    line.ownColour = YColor(red);
+    labelled.flags &= ~YGraph::Visible;
+    covering.flags &= ~YGraph::Visible;
+    editor->AddGraph(&line);
+    auto* base = dynamic_cast<YBaseStyle*>(windows->Style());
+    ASSERT_NE(base, nullptr);
+    for (double factor : {1.0, 2.0}) {
+        base->scaleX = factor;
+        Place(*editor, 10, 10, 446, 222);
+        picture.Fill(0xFF15171Au);
+        editor->PaintTo(picture, YColor(0xFFE6E8EBu), &font);
+        const YRect& r = editor->Area().GraphRect();
+        const int32_t x = (r.left + r.right) / 2;
+        EXPECT_GE(RedRows(picture, x, r), static_cast<int32_t>(2 * factor)) << factor;
+        EXPECT_LE(RedRows(picture, x, r), static_cast<int32_t>(2 * factor) + 1) << factor;
+    }
+    base->scaleX = 1.0;
 }
 #endif
 
