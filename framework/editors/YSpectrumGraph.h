@@ -77,6 +77,7 @@ private:
 // note name.
 YString YSpectrumPeakText(double frequency);
 // The label box of a peak at (x, y) for a text of width by height pixels:
-// 20 pixels above the point and beside it (right of it in the left half of
-// the rectangle, left of it in the right half), kept inside the rectangle.
-YRect YPlacePeakLabel(int32_t x, int32_t y, int32_t width, int32_t height, const YRect& rect);
+// rise pixels above the point and half of it beside it (right of it in the
+// left half of the rectangle, left of it in the right half), kept inside
+// the rectangle.
+YRect YPlacePeakLabel(int32_t x, int32_t y, int32_t width, int32_t height, const YRect& rect, int32_t rise);

@@ -369,15 +369,45 @@ TEST_F(SpectrumInEditorTest, CurvesAreTwoUnitsWideAndEveryLabelStaysOnTop)
     editor->AddGraph(&line);
     auto* base = dynamic_cast<YBaseStyle*>(windows->Style());
     ASSERT_NE(base, nullptr);
-    for (double factor : {1.0, 2.0}) {
+    // The editor placed and painted at a size factor; its graph rectangle.
+    const auto paintAt = [&](double factor) -> const YRect& {
         base->scaleX = factor;
         Place(*editor, 10, 10, 446, 222);
         picture.Fill(0xFF15171Au);
         editor->PaintTo(picture, YColor(0xFFE6E8EBu), &font);
-        const YRect& r = editor->Area().GraphRect();
+        return editor->Area().GraphRect();
+    };
+    for (double factor : {1.0, 2.0}) {
+        const YRect& r = paintAt(factor);
         const int32_t x = (r.left + r.right) / 2;
         EXPECT_GE(RedRows(picture, x, r), static_cast<int32_t>(2 * factor)) << factor;
         EXPECT_LE(RedRows(picture, x, r), static_cast<int32_t>(2 * factor) + 1) << factor;
+    }
+    // A peak's label stands 20 style units above its point.
+    const std::vector<float> low = Peaks({{300, 0.01f}});  // low enough for the box to fit above
+    YSpectrumGraph single(m.a, low.data());
+    single.Update();
+    single.font = &font;
+    single.showPeaks = true;
+    single.showColorStrip = false;
+    single.style.fill = false;
+    single.ownColour = YColor(light);
+    line.flags &= ~YGraph::Visible;
+    editor->AddGraph(&single);
+    for (double factor : {1.0, 2.0}) {
+        const YRect& r = paintAt(factor);
+        YSpectrumPeak peaks[kYMaximumPeakLabels];
+        ASSERT_EQ(YFindSpectrumPeaks(single.Linear(), single.Display(), m.a.mainMap.centres, peaks), 1);
+        YGraphMapping mapping;
+        mapping.Set(editor->Area().view, r);
+        const int32_t y = static_cast<int32_t>(std::floor(mapping.ToPixelY(peaks[0].display) + 0.5));
+        // The box's lowest filled row, above the curve's floor.
+        int32_t boxBottom = -1;
+        for (int32_t row = r.top; row < y; ++row)
+            if (BoxRows(picture, YRect{r.left, row, r.right, row}, light) > 0)
+                boxBottom = row;
+        ASSERT_GT(boxBottom, r.top) << factor;
+        EXPECT_NEAR(y - boxBottom, std::floor(20 * factor + 0.5) + 1, 1.0) << factor;
     }
     base->scaleX = 1.0;
 }
