@@ -81,6 +81,9 @@ public:
     // colour: the graph's own colour when its alpha is not 0, else the
     // editor's style colour, with the alpha scaled by the opacity.
     virtual void Paint(YBitmap& bitmap, YGraphArea& area, YColor colour) = 0;
+    // Labels the editor paints after every graph's Paint, so that no curve
+    // of a later graph covers them.
+    virtual void PaintLabels(YBitmap&, YGraphArea&, YColor) {}
     virtual bool OnMouse(YGraphArea&, const YGraphMouse&) { return false; }
     // A cursor number, or -1 to leave the choice to the editor.
     virtual int32_t GetCursor(int32_t, int32_t, uint32_t) { return -1; }

@@ -498,17 +498,33 @@ void YGraphArea::DrawHint(YBitmap& bitmap, YGlyphSource& font, const YString& te
     bitmap.FrameRect<YColorOp::Alphablend>(box, boxColour);
     bitmap.FillRectClipped<YColorOp::Alphablend>(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1,
                                                  YWithAlphaHeld(boxColour, (((boxColour >> 24) + 1) * 100) / 256));
-    // The translucent box takes the graph's colour: where the ink would not
-    // read on what the box shows (a dark ink over a dark well), the text
-    // goes black or white, whichever reads better.
+    // The translucent box takes what lies under it (the well, curves,
+    // labels): where the ink would not read on every pixel the box shows,
+    // the text goes black or white, whichever reads better; where neither
+    // reads on all of them, the box is filled opaque first.
+    const YRect inside{std::max(box.left + 1, 0), std::max(box.top + 1, 0),
+                       std::min(box.right - 1, bitmap.Width() - 1), std::min(box.bottom - 1, bitmap.Height() - 1)};
+    const auto weakest = [&](uint32_t colour) {
+        double least = 21;
+        for (int32_t y = inside.top; y <= inside.bottom; ++y)
+            for (int32_t x = inside.left; x <= inside.right; ++x)
+                least = std::min(least, YContrastRatio(colour, bitmap.GetPixel(x, y) | 0xFF000000u));
+        return least;
+    };
     uint32_t written = ink;
-    const int32_t sx = box.left + 1, sy = box.top + 1;
-    if (sx >= 0 && sy >= 0 && sx < bitmap.Width() && sy < bitmap.Height())
-    {
-        const uint32_t shown = bitmap.GetPixel(sx, sy) | 0xFF000000u;
-        if (YContrastRatio(ink, shown) < kHintContrast)
-            written = (ink & 0xFF000000u) |
-                      (YContrastRatio(0xFF000000u, shown) > YContrastRatio(0xFFFFFFFFu, shown) ? 0x000000u : 0xFFFFFFu);
+    if (!inside.IsEmpty() && weakest(ink) < kHintContrast) {
+        const double black = weakest(0xFF000000u), white = weakest(0xFFFFFFFFu);
+        if (std::max(black, white) < kHintContrast) {
+            bitmap.FillRectClipped<YColorOp::Alphablend>(inside.left, inside.top, inside.right, inside.bottom,
+                                                         boxColour | 0xFF000000u);
+            const uint32_t shown = boxColour | 0xFF000000u;
+            written = YContrastRatio(ink, shown) >= kHintContrast ? ink
+                      : YContrastRatio(0xFF000000u, shown) > YContrastRatio(0xFFFFFFFFu, shown)
+                          ? (ink & 0xFF000000u)
+                          : (ink & 0xFF000000u) | 0xFFFFFFu;
+        } else {
+            written = (ink & 0xFF000000u) | (black > white ? 0x000000u : 0xFFFFFFu);
+        }
     }
     Text(bitmap, YRect{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}, text, font, 0, written);
 }

@@ -169,13 +169,18 @@ void YGraphEditor::PaintTo(YBitmap& picture, YColor style, YGlyphSource* font, Y
     if (font)
         mArea.PaintAxes(picture, style, *font);
     mArea.hint = YString();
-    for (bool foreground : {false, true})
-        for (auto it = mGraphs.rbegin(); it != mGraphs.rend(); ++it) {
-            YGraph& g = **it;
-            if ((g.flags & YGraph::Visible) && !(g.flags & YGraph::Overlay) &&
-                ((g.flags & YGraph::Foreground) != 0) == foreground)
-                g.Paint(picture, mArea, g.ColourFor(curves));
-        }
+    for (bool labels : {false, true})
+        for (bool foreground : {false, true})
+            for (auto it = mGraphs.rbegin(); it != mGraphs.rend(); ++it) {
+                YGraph& g = **it;
+                if (!(g.flags & YGraph::Visible) || (g.flags & YGraph::Overlay) ||
+                    ((g.flags & YGraph::Foreground) != 0) != foreground)
+                    continue;
+                if (labels)
+                    g.PaintLabels(picture, mArea, g.ColourFor(curves));
+                else
+                    g.Paint(picture, mArea, g.ColourFor(curves));
+            }
     if (font && mArea.hint.Length() > 0) {
         mArea.DrawHint(picture, *font, mArea.hint, mArea.hintColour, style, mouseX, mouseY);
     } else if (font && (mArea.flags & YGraphArea::Readout) && InRect(mArea.GraphRect(), mouseX, mouseY)) {

@@ -33,7 +33,7 @@ void YPaintFunctionColumns(YBitmap& bitmap, const YGraphMapping& mapping, const 
                            const YFunctionGraphStyle& style, const double* columnValues)
 {
     const uint32_t alpha = colour.Alpha();
-    const uint32_t fill = (colour.value & 0x00FFFFFFu) | ((((alpha + 1) * 100) >> 8) << 24);
+    const uint32_t fill = (colour.value & 0x00FFFFFFu) | ((((alpha + 1) * std::min(style.fillAlpha, 256u)) >> 8) << 24);
     const int32_t base = static_cast<int32_t>(std::floor(mapping.ToPixelY(style.baseLine) + 0.5));
     const bool stroke = style.line && style.width > 0;
     std::vector<YPointF> points;

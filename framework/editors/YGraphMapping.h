@@ -32,7 +32,8 @@ class YBitmap;
 
 // A function graph's look: fill from the base line, a sub-pixel line, and
 // the thick line's three extra segments one pixel lower; with a width, the
-// line is an anti-aliased stroke that many pixels wide instead.
+// line is an anti-aliased stroke that many pixels wide instead. fillAlpha:
+// the fill's alpha in 256ths of the colour's.
 struct YFunctionGraphStyle
 {
     bool line = true;
@@ -40,12 +41,13 @@ struct YFunctionGraphStyle
     bool thick = false;
     double baseLine = 0;
     double width = 0;
+    uint32_t fillAlpha = 100;
 };
 
 // Paints v = f(x) for every pixel column of clip (inside the graph
 // rectangle): f receives the normalised x of the column and answers the
 // value already clamped to the graph's range. Fill in the colour's alpha
-// (a + 1) x 100 / 256, the line in the colour itself, both blended.
+// (a + 1) x fillAlpha / 256, the line in the colour itself, both blended.
 template <typename Function>
 void YPaintFunctionGraph(YBitmap& bitmap, const YGraphMapping& mapping, const YRect& clip, YColor colour,
                          const YFunctionGraphStyle& style, Function&& f);

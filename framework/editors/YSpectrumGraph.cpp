@@ -57,26 +57,48 @@ void YSpectrumGraph::Prepare(const YGraphView& view, int32_t width)
 void YSpectrumGraph::Paint(YBitmap& bitmap, const YGraphView& view, const YRect& rect, int32_t stripHeight,
                            YGlyphSource* font)
 {
+    PaintCurve(bitmap, view, rect, stripHeight, style);
+    if (showPeaks && font && (flags & Visible) && !rect.IsEmpty()) {
+        bitmap.SetClipRect(rect);
+        PaintPeaks(bitmap, view, rect, *font);
+        bitmap.ResetClipRect();
+    }
+}
+
+void YSpectrumGraph::PaintCurve(YBitmap& bitmap, const YGraphView& view, const YRect& rect, int32_t stripHeight,
+                                const YFunctionGraphStyle& look)
+{
     if (!(flags & Visible) || rect.IsEmpty())
         return;
     Prepare(view, rect.right - rect.left + 1);
     YGraphMapping mapping;
     mapping.Set(view, rect);
     bitmap.SetClipRect(rect);
-    YPaintFunctionGraph(bitmap, mapping, rect, colour, style,
+    YPaintFunctionGraph(bitmap, mapping, rect, colour, look,
                         [this](double x) { return std::clamp<double>(DisplayAt(x), 0.0, 1.0); });
     if (showColorStrip)
         PaintColorStrip(bitmap, mapping, rect, stripHeight);
-    if (showPeaks && font)
-        PaintPeaks(bitmap, view, rect, *font);
     bitmap.ResetClipRect();
 }
 
 void YSpectrumGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor paintColour)
 {
     colour = paintColour;
+    YFunctionGraphStyle look = style;
+    look.width = area.CurvePixels();
+    PaintCurve(bitmap, area.view, area.GraphRect(), stripHeight, look);
+}
+
+void YSpectrumGraph::PaintLabels(YBitmap& bitmap, YGraphArea& area, YColor paintColour)
+{
+    const YRect& rect = area.GraphRect();
+    if (!showPeaks || font == nullptr || !(flags & Visible) || rect.IsEmpty())
+        return;
+    colour = paintColour;
     mPaintingArea = &area;
-    Paint(bitmap, area.view, area.GraphRect(), stripHeight, font);
+    bitmap.SetClipRect(rect);
+    PaintPeaks(bitmap, area.view, rect, *font);
+    bitmap.ResetClipRect();
     mPaintingArea = nullptr;
 }
 
@@ -99,12 +121,12 @@ YString YSpectrumPeakText(double frequency)
     return YFrequencyToText(frequency) + YString("\n") + YNoteToText(frequency);
 }
 
-YRect YPlacePeakLabel(int32_t x, int32_t y, int32_t width, int32_t height, const YRect& rect)
+YRect YPlacePeakLabel(int32_t x, int32_t y, int32_t width, int32_t height, const YRect& rect, int32_t rise)
 {
     const bool right = x < (rect.left + rect.right) / 2;
     YRect box;
-    box.left = right ? x + kLabelRise / 2 : x - kLabelRise / 2 - width;
-    box.top = y - kLabelRise - height;
+    box.left = right ? x + rise / 2 : x - rise / 2 - width;
+    box.top = y - rise - height;
     box.left = std::clamp(box.left, rect.left, std::max(rect.left, rect.right - width + 1));
     box.top = std::clamp(box.top, rect.top, std::max(rect.top, rect.bottom - height + 1));
     box.right = box.left + width - 1;
@@ -119,6 +141,10 @@ void YSpectrumGraph::PaintPeaks(YBitmap& bitmap, const YGraphView& view, const Y
     YGraphMapping mapping;
     mapping.Set(view, rect);
     const uint32_t a = colour.Alpha();
+    // The label's rise, padding and dot in style units, at the area's scale.
+    const double scale = mPaintingArea != nullptr ? mPaintingArea->marginScale : 1.0;
+    const int32_t rise = YRoundHalfUp(kLabelRise * scale), padding = YRoundHalfUp(kLabelPadding * scale);
+    const int32_t dot = YRoundHalfUp(kDotRadius * scale);
     // The largest peaks take their label boxes first; a label that would
     // meet a larger one (of this spectrum or one painted before) is left
     // out with its marker.
@@ -150,7 +176,7 @@ void YSpectrumGraph::PaintPeaks(YBitmap& bitmap, const YGraphView& view, const Y
         q.text = YSpectrumPeakText(p.frequency);
         int32_t width = 0, height = 0;
         YMeasureText(font, q.text, width, height);
-        q.box = YPlacePeakLabel(q.x, q.y, width + 2 * kLabelPadding, height + 2 * kLabelPadding, rect);
+        q.box = YPlacePeakLabel(q.x, q.y, width + 2 * padding, height + 2 * padding, rect, rise);
         shown[rank] = take(q.box);
     }
     // The smallest first, so that the largest ends on top.
@@ -171,13 +197,12 @@ void YSpectrumGraph::PaintPeaks(YBitmap& bitmap, const YGraphView& view, const Y
                                  : 0xFFFFFFFFu;
         const int32_t bx = x < box.left ? box.left : box.right;
         const int32_t by = box.bottom;
-        bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{x, y}, kDotRadius, fill);
+        bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{x, y}, dot, fill);
         const double mx = 0.5 * (bx + x);
         bitmap.DrawLineSubpixel<YColorOp::Alphablend>(bx, by, mx, y, fill);
         bitmap.DrawLineSubpixel<YColorOp::Alphablend>(mx, y, x, y, fill);
         bitmap.FillRectClipped<YColorOp::Alphablend>(box.left, box.top, box.right, box.bottom, fill);
-        bitmap.TextOut<YColorOp::Alphablend>(box.left + kLabelPadding, box.top + kLabelPadding,
-                                             box.right - kLabelPadding, box.bottom - kLabelPadding, text, font, 0,
-                                             ink);
+        bitmap.TextOut<YColorOp::Alphablend>(box.left + padding, box.top + padding, box.right - padding,
+                                             box.bottom - padding, text, font, 0, ink);
     }
 }

@@ -32,9 +32,12 @@ public:
     // pixels, drawn when shown) and the peak labels (with a font). Prepares
     // first.
     void Paint(YBitmap& bitmap, const YGraphView& view, const YRect& rect, int32_t stripHeight, YGlyphSource* font);
-    // In a graph editor: its view and graph rectangle, the strip height and
-    // label font below, the colour the editor gives.
+    // In a graph editor: its view and graph rectangle, the strip height
+    // below, the colour the editor gives, the curve as wide as the area's
+    // curves; the peak labels (in the font below) come with PaintLabels,
+    // after every graph's curve.
     void Paint(YBitmap& bitmap, YGraphArea& area, YColor colour) override;
+    void PaintLabels(YBitmap& bitmap, YGraphArea& area, YColor colour) override;
 
     const float* Linear() const { return mLinear; }
     const float* Display() const { return mDisplay; }
@@ -52,6 +55,8 @@ public:
     double deharmonize = 0;
 
 private:
+    void PaintCurve(YBitmap& bitmap, const YGraphView& view, const YRect& rect, int32_t stripHeight,
+                    const YFunctionGraphStyle& look);
     void PaintColorStrip(YBitmap& bitmap, const YGraphMapping& mapping, const YRect& rect, int32_t height);
     void PaintPeaks(YBitmap& bitmap, const YGraphView& view, const YRect& rect, YGlyphSource& font);
 
@@ -72,6 +77,7 @@ private:
 // note name.
 YString YSpectrumPeakText(double frequency);
 // The label box of a peak at (x, y) for a text of width by height pixels:
-// 20 pixels above the point and beside it (right of it in the left half of
-// the rectangle, left of it in the right half), kept inside the rectangle.
-YRect YPlacePeakLabel(int32_t x, int32_t y, int32_t width, int32_t height, const YRect& rect);
+// rise pixels above the point and half of it beside it (right of it in the
+// left half of the rectangle, left of it in the right half), kept inside
+// the rectangle.
+YRect YPlacePeakLabel(int32_t x, int32_t y, int32_t width, int32_t height, const YRect& rect, int32_t rise);

@@ -180,6 +180,8 @@ public:
     double minimum = 0.0;
     double maximum = 1.0;
     double middle = 0.0;
+    // Where the last draw put the bar (empty before the first).
+    YRect drawnRect{0, 0, -1, -1};
 };
 
 class YSTMLImage : public YSTMLObject

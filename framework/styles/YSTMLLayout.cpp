@@ -666,6 +666,7 @@ void YSTMLRectangle::DrawContent(YSTMLPaintContext& context, const YRect& rect, 
 
 void YSTMLIndicator::DrawContent(YSTMLPaintContext& context, const YRect& rect, bool)
 {
+    drawnRect = rect;
     YDrawer& drawer = *context.drawer;
     // A range that is empty or no number has no positions: outline only.
     const bool ranged = maximum > minimum && std::isfinite(maximum - minimum);

@@ -20,6 +20,8 @@ constexpr double kEvenFloor = 0.00001;
 constexpr double kMarkerWeight = 0.8;
 // Samples per piece of the saturation (two double arrays of it on the stack).
 constexpr int32_t kSaturateChunk = 256;
+// The transfer graph's fill, in 256ths of the accent's alpha (about 16 %).
+constexpr uint32_t kTransferFillAlpha = 40;
 
 const YEffectRealRow kReals[] = {
     {Self::Gain, "gain", "Gain", -24, 24, 0, 0, 0x21, nullptr, "{+0.2} dB", "<name>Gain</name> defines input gain."},
@@ -111,6 +113,9 @@ GorvethAudioEffectPlugin::GorvethAudioEffectPlugin()
     info.flags.fetch_or(0x1c);
     saturator.SetShape(0, 0.8 * 0.8);
     transferGraph.source.effect = this;
+    // The bright accent over the whole area below the curve would outweigh
+    // the curve: a faint fill, the curve itself in the accent.
+    transferGraph.style.fillAlpha = kTransferFillAlpha;
     markerGraph.SetValue(0, 0.0);
 }
 

@@ -5,6 +5,10 @@
 #include "framework/controls/YLayoutSide.h"
 #include "framework/core/YTranslate.h"
 #include "framework/dsp/YNotePitch.h"
+#include "framework/graphics/YDrawer.h"
+#include "framework/graphics/YFont.h"
+#include "framework/graphics/YTextLayout.h"
+#include "framework/styles/YSTML.h"
 #include "framework/io/YValueEnum.h"
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YPiano.h"
@@ -14,6 +18,8 @@
 #include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YContent.h"
 #include "plugins/wibbock/WibbockAudioEffectPlugin.h"
+
+#include <cmath>
 
 namespace {
 
@@ -31,8 +37,11 @@ constexpr const char* kIndicatorHelp =
 constexpr const char* const kScaleNames[] = {"Chromatic", "Major", "Minor", "Pentatonic"};
 constexpr int32_t kIndicatorWidth = 300;
 // Style units: room for the note and both bars (two rows of 24 and the 6
-// between them, with the table's spacing).
+// between them, with the table's spacing), then the cents scale.
 constexpr int32_t kIndicatorHeight = 66;
+constexpr int32_t kScaleTick = 4;
+constexpr int32_t kScaleText = 14;
+constexpr int32_t kScaleHeight = kScaleTick + kScaleText;
 constexpr int32_t kScaleCaption = 1;
 
 } // namespace
@@ -96,6 +105,60 @@ void WibbockScalePanel::OnPiano(const YOnNotifyParams&)
     mEffect.ReportKeys();
 }
 
+namespace {
+
+void CollectIndicators(YSTMLItem& item, std::vector<YSTMLIndicator*>& found)
+{
+    if (auto* indicator = dynamic_cast<YSTMLIndicator*>(&item)) {
+        found.push_back(indicator);
+    } else if (auto* container = dynamic_cast<YSTMLContainer*>(&item)) {
+        for (auto& child : container->children)
+            CollectIndicators(*child, found);
+    } else if (auto* row = dynamic_cast<YSTMLTableRow*>(&item)) {
+        for (auto& cell : row->cells)
+            CollectIndicators(*cell, found);
+    } else if (auto* paragraph = dynamic_cast<YSTMLParagraph*>(&item)) {
+        for (YSTMLRun& run : paragraph->runs)
+            if (run.object)
+                CollectIndicators(*run.object, found);
+    }
+}
+
+} // namespace
+
+void WibbockTuningIndicator::PaintContent(YDrawer& drawer)
+{
+    YControlContent::PaintContent(drawer);
+    mBars.clear();
+    std::vector<YSTMLIndicator*> indicators;
+    const YContent content = GetContent();
+    if (YSTML* document = (*content).richText.get())
+        CollectIndicators(*document, indicators);
+    const YSTMLIndicator* last = nullptr;
+    for (YSTMLIndicator* indicator : indicators)
+        if (!indicator->drawnRect.IsEmpty() && indicator->maximum > indicator->minimum) {
+            mBars.push_back(indicator->drawnRect);
+            last = indicator;
+        }
+    YFont* font = drawer.GetStdFont(YStdFontSmall);
+    if (last == nullptr || font == nullptr)
+        return;
+    // Under the lowest bar, on the mapping the bars use.
+    const YRect& bar = last->drawnRect;
+    const uint32_t ink = drawer.GetStdColor(YStdColorText);
+    const int32_t tick = ScaleY(kScaleTick), text = ScaleY(kScaleText), half = ScaleX(kScaleText) * 2;
+    for (const int32_t cents : ScaleCents) {
+        const double u = (cents - last->minimum) / (last->maximum - last->minimum);
+        if (u < 0 || u > 1)
+            continue;
+        const int32_t x = static_cast<int32_t>(std::trunc(bar.left + (bar.right - bar.left) * u));
+        drawer.FillRectangle(YRect{x, bar.bottom + 1, x, bar.bottom + tick}, ink, YColorOp::Alphablend);
+        const YString label = cents > 0 ? YString("+") + YString::FromInt64(cents) : YString::FromInt64(cents);
+        drawer.AlignedTextOut(*font, YRect{x - half, bar.bottom + tick + 1, x + half, bar.bottom + tick + text},
+                              label, YTextCenter | YTextSingleLine, ink, YColorOp::Alphablend);
+    }
+}
+
 WibbockEditor WibbockBuildEditor(YControl& parent, WibbockAudioEffectPlugin& effect)
 {
     WibbockEditor editor;
@@ -106,13 +169,13 @@ WibbockEditor WibbockBuildEditor(YControl& parent, WibbockAudioEffectPlugin& eff
     caption->SetFont(YStdFontSmall);
     caption->SetHelp(YTranslate(kIndicatorHelp));
     (new YLayoutTop(&parent))->AddControl(caption);
-    editor.indicator = new YRichTextDisplay(&parent, "Log", kIndicatorWidth, kIndicatorHeight);
+    editor.indicator = new WibbockTuningIndicator(&parent, "Log", kIndicatorWidth, kIndicatorHeight + kScaleHeight);
     editor.indicator->SetHelp(YTranslate(kIndicatorHelp));
-    // Never shorter than its bars, so the panel below cannot cut them.
-    editor.indicator->SetMinimalClientSize(0, kIndicatorHeight);
+    // Never shorter than its bars and scale, so the panel below cannot cut them.
+    editor.indicator->SetMinimalClientSize(0, kIndicatorHeight + kScaleHeight);
     parent.SetClientControl(editor.indicator);
     YPiano* piano = editor.scale->Piano();
-    YRichTextDisplay* indicator = editor.indicator;
+    WibbockTuningIndicator* indicator = editor.indicator;
     effect.AttachEditor([indicator](const YString& markup) { indicator->Show(markup); },
                         [piano] { piano->Invalidate(); });
     return editor;

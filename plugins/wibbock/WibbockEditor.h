@@ -6,13 +6,14 @@
 
 #include "framework/controls/YCaptionButton.h"
 #include "framework/controls/YPanel.h"
+#include "framework/widgets/YRichTextDisplay.h"
 
 #include <memory>
+#include <vector>
 
 class WibbockAudioEffectPlugin;
 class YButton;
 class YPiano;
-class YRichTextDisplay;
 class YSelector;
 class YValue;
 
@@ -42,10 +43,26 @@ private:
     YString mOctaveLabel;
 };
 
+// The tuning indicator: the effect's bars, and under them a scale of
+// -50, 0 and +50 cents with its ticks at the bars' positions of those values.
+class WibbockTuningIndicator : public YRichTextDisplay
+{
+public:
+    using YRichTextDisplay::YRichTextDisplay;
+    void PaintContent(YDrawer& drawer) override;
+    // The bars of the last paint, in the control's client coordinates.
+    const std::vector<YRect>& Bars() const { return mBars; }
+    // The cent values the scale marks.
+    static constexpr int32_t ScaleCents[] = {-50, 0, 50};
+
+private:
+    std::vector<YRect> mBars;
+};
+
 struct WibbockEditor
 {
     WibbockScalePanel* scale = nullptr;
-    YRichTextDisplay* indicator = nullptr;
+    WibbockTuningIndicator* indicator = nullptr;
 };
 
 // Builds the editor into parent and attaches the indicator and the piano

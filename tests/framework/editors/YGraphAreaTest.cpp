@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -292,6 +294,29 @@ TEST(YGraphArea, LinearLabelsStandOnRoundValuesAndNeverMeet)
 
 namespace {
 
+// A hint box's text against its fill, inside the columns left ... right and
+// 30 rows either side of y: the box is what differs from the picture under
+// it, its fill the commonest colour there; answers the strongest contrast
+// of any of its colours against that fill (0 with fewer than three colours).
+double HintTextContrast(const YBitmap& picture, int32_t left, int32_t right, int32_t y, uint32_t under)
+{
+    std::map<uint32_t, int32_t> counts;
+    for (int32_t row = y - 30; row <= y + 30; ++row)
+        for (int32_t x = left; x <= right; ++x) {
+            const uint32_t p = picture.GetPixel(x, row) | 0xFF000000u;
+            if (p != under)
+                ++counts[p];
+        }
+    if (counts.size() < 3)
+        return 0;
+    const uint32_t fill =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    double strongest = 1.0;
+    for (const auto& [colour, count] : counts)
+        strongest = std::max(strongest, YContrastRatio(colour, fill));
+    return strongest;
+}
+
 // A hint in the style's default colour (a graph's marker) reads at 4.5:1
 // against what its translucent box shows, over dark and light wells, in the
 // dim colours of both grounds.
@@ -309,24 +334,31 @@ TEST(YGraphArea, HintTextReadsOnItsBoxOverAnyWell)
             picture.Fill(well);
             const int32_t mouseX = 150, mouseY = 120;
             area.DrawHint(picture, font, YString("1.00k"), YColor(), YColor(styleColour), mouseX, mouseY);
-            // The box: what differs from the well right of the pointer; its
-            // fill the commonest colour there, the text the strongest against it.
-            std::map<uint32_t, int32_t> counts;
-            for (int32_t y = mouseY - 30; y <= mouseY + 30; ++y)
-                for (int32_t x = mouseX; x <= mouseX + 150; ++x) {
-                    const uint32_t p = picture.GetPixel(x, y) | 0xFF000000u;
-                    if (p != well)
-                        ++counts[p];
-                }
-            ASSERT_GE(counts.size(), 3u);
-            const uint32_t fill =
-                std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })
-                    ->first;
-            double strongest = 1.0;
-            for (const auto& [colour, count] : counts)
-                strongest = std::max(strongest, YContrastRatio(colour, fill));
-            EXPECT_GE(strongest, 4.5);
+            EXPECT_GE(HintTextContrast(picture, mouseX, mouseX + 150, mouseY, well), 4.5);
         }
+}
+
+// Over a picture that is dark on one side and light on the other (a
+// spectrum's fill under half of the box), the hint's text reads at 4.5:1 on
+// both sides of its box.
+TEST(YGraphArea, HintTextReadsOverAPartlyLightPicture)
+{
+    std::unique_ptr<YTexturedStyle> style = YDefaultPackageStyle("1.0");
+    YFont& font = *style->GetFont(YStdFontNormal, nullptr, 0);
+    YGraphArea area;
+    area.flags = YGraphArea::BottomAxis | YGraphArea::LeftAxis;
+    area.Place(YRect{0, 0, 459, 299});
+    const uint32_t well = 0xFF15171Au, light = 0xFF8FB8FFu;
+    const int32_t mouseX = 150, mouseY = 120, split = mouseX + 40;
+    for (const uint32_t styleColour : {0xFFE6E8EBu, 0xFF9AA1ABu}) {
+        SCOPED_TRACE(testing::Message() << std::hex << styleColour);
+        YBitmap picture(460, 300);
+        picture.Fill(well);
+        picture.FillRectPlain(split, 0, 459, 299, light);
+        area.DrawHint(picture, font, YString("1000 Hz -12.0 dB"), YColor(), YColor(styleColour), mouseX, mouseY);
+        for (const auto& [left, right, under] : {std::tuple{mouseX, split - 1, well}, std::tuple{split, 459, light}})
+            EXPECT_GE(HintTextContrast(picture, left, right, mouseY, under), 4.5) << left;
+    }
 }
 
 } // namespace

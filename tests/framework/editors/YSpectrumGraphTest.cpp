@@ -8,6 +8,9 @@
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YPixelOperators.h"
 #include "framework/plugin/YPluginSupport.h"
+#include "framework/editors/YGraphEditor.h"
+#include "framework/styles/YBaseStyle.h"
+#include "tests/framework/widgets/YWidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -257,6 +260,7 @@ TEST(YSpectrumGraph, OverlappingPeakLabelsKeepTheLargerAndTheirTextReads)
     const uint32_t light = 0xFF8FB8FFu;
     area.PaintAxes(bitmap, YColor(0xFFE6E8EBu), font);
     graph.Paint(bitmap, area, YColor(light));
+    graph.PaintLabels(bitmap, area, YColor(light));
     // One box only: the larger peak's, in the full colour; the smaller
     // one's fainter fill never shows.
     const YRect& g = area.GraphRect();
@@ -281,14 +285,131 @@ TEST(YSpectrumGraph, OverlappingPeakLabelsKeepTheLargerAndTheirTextReads)
     bitmap.Fill(0xFF15171Au);
     area.PaintAxes(bitmap, YColor(0xFFE6E8EBu), font);
     graph.Paint(bitmap, area, YColor(light));
+    graph.PaintLabels(bitmap, area, YColor(light));
     const int32_t before = Count(bitmap, g, light);
     other.Paint(bitmap, area, YColor(0xFFFF0000u));
+    other.PaintLabels(bitmap, area, YColor(0xFFFF0000u));
     EXPECT_EQ(Count(bitmap, g, light), before);
     EXPECT_EQ(BoxRows(bitmap, g, 0xFFFF0000u), 0);
     // In a paint of its own it shows its label.
     area.PaintAxes(bitmap, YColor(0xFFE6E8EBu), font);
     other.Paint(bitmap, area, YColor(0xFFFF0000u));
+    other.PaintLabels(bitmap, area, YColor(0xFFFF0000u));
     EXPECT_GT(BoxRows(bitmap, g, 0xFFFF0000u), 10);
+}
+
+// The rows of a pixel column whose red channel is above half while green
+// and blue stay low: a red curve's thickness there.
+int32_t RedRows(const YBitmap& b, int32_t x, const YRect& r)
+{
+    int32_t rows = 0;
+    for (int32_t y = r.top; y <= r.bottom; ++y) {
+        const uint32_t p = b.GetPixel(x, y);
+        rows += ((p >> 16) & 0xFF) > 128 && ((p >> 8) & 0xFF) < 80 ? 1 : 0;
+    }
+    return rows;
+}
+
+// In an editor a spectrum's curve is as wide as the area's curves (two
+// style units), and the peak labels of every spectrum are painted after
+// all curves: a later spectrum's fill does not cover an earlier one's label.
+class SpectrumInEditorTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        window.SetSizeX(460);
+        window.SetSizeY(260);
+        editor = new YGraphEditor(&window, "spectra");
+        Place(*editor, 10, 10, 446, 222);
+    }
+    YGraphEditor* editor = nullptr;
+};
+
+TEST_F(SpectrumInEditorTest, CurvesAreTwoUnitsWideAndEveryLabelStaysOnTop)
+{
+    std::unique_ptr<YTexturedStyle> packaged = YDefaultPackageStyle("1.0");
+    YFont& font = *packaged->GetFont(YStdFontNormal, nullptr, 0);
+    Measured m;
+    const std::vector<float> peaked = Peaks({{700, 1.0f}});
+    const std::vector<float> flat(kYDisplayPoints, 1.0f);
+    YSpectrumGraph labelled(m.a, peaked.data()), covering(m.a, flat.data());
+    for (YSpectrumGraph* g : {&labelled, &covering}) {
+        g->Update();
+        g->font = &font;
+        g->showPeaks = true;
+        g->showColorStrip = false;
+    }
+    const uint32_t light = 0xFF8FB8FFu, red = 0xFFFF0000u;
+    labelled.ownColour = YColor(light);
+    labelled.style.fill = false;
+    covering.ownColour = YColor(red);
+    covering.style.fill = true;
+    // Later graphs are painted first: the labelled spectrum first, the
+    // filled one over it.
+    editor->AddGraph(&covering);
+    editor->AddGraph(&labelled);
+    YBitmap picture(446, 222);
+    picture.Fill(0xFF15171Au);
+    editor->PaintTo(picture, YColor(0xFFE6E8EBu), &font);
+    const YRect& g = editor->Area().GraphRect();
+    EXPECT_GT(BoxRows(picture, g, light), 10);
+    EXPECT_GT(Count(picture, g, 0xFF000000u), 5);  // its black text
+
+    // A level curve inside the graph, on its own.
+    const std::vector<float> level(kYDisplayPoints, 0.1f);
+    YSpectrumGraph line(m.a, level.data());
+    line.Update();
+    line.showColorStrip = false;
+    line.style.fill = false;
+    line.ownColour = YColor(red);
+    labelled.flags &= ~YGraph::Visible;
+    covering.flags &= ~YGraph::Visible;
+    editor->AddGraph(&line);
+    auto* base = dynamic_cast<YBaseStyle*>(windows->Style());
+    ASSERT_NE(base, nullptr);
+    // The editor placed and painted at a size factor; its graph rectangle.
+    const auto paintAt = [&](double factor) -> const YRect& {
+        base->scaleX = factor;
+        Place(*editor, 10, 10, 446, 222);
+        picture.Fill(0xFF15171Au);
+        editor->PaintTo(picture, YColor(0xFFE6E8EBu), &font);
+        return editor->Area().GraphRect();
+    };
+    for (double factor : {1.0, 2.0}) {
+        const YRect& r = paintAt(factor);
+        const int32_t x = (r.left + r.right) / 2;
+        EXPECT_GE(RedRows(picture, x, r), static_cast<int32_t>(2 * factor)) << factor;
+        EXPECT_LE(RedRows(picture, x, r), static_cast<int32_t>(2 * factor) + 1) << factor;
+    }
+    // A peak's label stands 20 style units above its point.
+    const std::vector<float> low = Peaks({{300, 0.01f}});  // low enough for the box to fit above
+    YSpectrumGraph single(m.a, low.data());
+    single.Update();
+    single.font = &font;
+    single.showPeaks = true;
+    single.showColorStrip = false;
+    single.style.fill = false;
+    single.ownColour = YColor(light);
+    line.flags &= ~YGraph::Visible;
+    editor->AddGraph(&single);
+    for (double factor : {1.0, 2.0}) {
+        const YRect& r = paintAt(factor);
+        YSpectrumPeak peaks[kYMaximumPeakLabels];
+        ASSERT_EQ(YFindSpectrumPeaks(single.Linear(), single.Display(), m.a.mainMap.centres, peaks), 1);
+        YGraphMapping mapping;
+        mapping.Set(editor->Area().view, r);
+        const int32_t y = static_cast<int32_t>(std::floor(mapping.ToPixelY(peaks[0].display) + 0.5));
+        // The box's lowest filled row, above the curve's floor.
+        int32_t boxBottom = -1;
+        for (int32_t row = r.top; row < y; ++row)
+            if (BoxRows(picture, YRect{r.left, row, r.right, row}, light) > 0)
+                boxBottom = row;
+        ASSERT_GT(boxBottom, r.top) << factor;
+        EXPECT_NEAR(y - boxBottom, std::floor(20 * factor + 0.5) + 1, 1.0) << factor;
+    }
+    base->scaleX = 1.0;
 }
 #endif
 

@@ -107,4 +107,38 @@ TEST(GorvethEditor, TheMarkerFollowsTheGainedInputLevel)
     EXPECT_EQ(fx.plugin->MarkerLevel(), before);
 }
 
+// The transfer graph's area is a faint tint of the accent under a curve in
+// the accent itself, two style units wide at every scale.
+TEST(GorvethEditor, TheTransferFillIsFaintAndTheCurveInTheAccent)
+{
+    Effect fx(44100, 2);
+    EditorWindow w(420, 360);
+    w.Open(fx);
+    auto& editor = static_cast<YGraphEditor&>(w.Require("shapeeditor"));
+    YGraphArea& area = editor.Area();
+    const uint32_t coral = 0xFFF2795Fu;
+    const auto red = [](uint32_t p) { return static_cast<double>((p >> 16) & 0xFF); };
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        area.marginScale = scale;
+        const YRect& r = area.GraphRect();
+        YBitmap b(editor.GetCurrentWidth(), editor.GetCurrentHeight());
+        b.Fill(kGround);
+        fx.plugin->TransferGraph().Paint(b, area, YColor(coral));
+        const int32_t column = (r.left + r.right) / 2;
+        const int32_t top = TopPainted(b, r, column);
+        ASSERT_GT(top, r.top);
+        // The fill, well below the curve: at most a fifth of the accent.
+        const uint32_t inside = b.GetPixel(column, (top + r.bottom) / 2);
+        EXPECT_GT(red(inside), 0);
+        EXPECT_LE(red(inside) / red(coral), 0.2);
+        // The curve: rows in (nearly) the full accent, as many as its width.
+        int32_t full = 0;
+        for (int32_t y = top; y <= std::min(r.bottom, top + 8); ++y)
+            full += red(b.GetPixel(column, y)) >= 0.8 * red(coral) ? 1 : 0;
+        EXPECT_GE(full, static_cast<int32_t>(scale * 2) - 1);
+    }
+    area.marginScale = 1.0;
+}
+
 } // namespace

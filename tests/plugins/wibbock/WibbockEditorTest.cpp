@@ -121,7 +121,7 @@ TEST_F(WibbockEditorTest, TheIndicatorShowsTheChosenNoteAndBothDeviations)
     EXPECT_EQ(YNarrowText(indicator.GetID()), "Log");
     int32_t w = 0, h = 0;
     indicator.GetDefaultSize(w, h);
-    EXPECT_EQ(h, indicator.ScaleY(66));
+    EXPECT_EQ(h, indicator.ScaleY(66 + 18));  // the bars, then the cents scale
     windows->ProcessEvents();
     // Before any detection the display values start at note 48 (a C).
     EXPECT_NE(YNarrowText(indicator.Shown()).find("<l3>C</l3>"), std::string::npos);
