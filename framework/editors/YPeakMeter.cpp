@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int32_t kTitleAlignment = 25;  // centred both ways, single line
-constexpr int32_t kCheckedIcon = 48;
-constexpr int32_t kUncheckedIcon = 47;
 
 double LargestMagnitude(const float* samples, int32_t count)
 {
@@ -368,7 +366,7 @@ void YPeakMeter::MeterSet::FillChannelMenu(YMenu& menu) const
                 caption.AppendLiteral(" & ");
             caption.Append(YString::FromInt64(i + k + 1));
         }
-        menu.AddItem(new YMenuItem(caption, i == GetFirstShownChannel() ? kCheckedIcon : kUncheckedIcon, i));
+        menu.AddItem(new YMenuItem(caption, i == GetFirstShownChannel() ? YStdIconCheckBoxOn : YStdIconCheckBoxOff, i));
     }
 }
 
