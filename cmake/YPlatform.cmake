@@ -50,6 +50,13 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/YLayering.cmake)
 
+# Each framework library precompiles the standard headers most of its files
+# include (a file compiled with options of its own skips it). Y_LIBRARY_PCH OFF (the ThreadSanitizer
+# preset) compiles each file on its own, which shows a missing include.
+option(Y_LIBRARY_PCH "Precompile the framework libraries' common standard headers" ON)
+set(Y_LIBRARY_PCH_HEADERS <algorithm> <atomic> <cmath> <cstdint> <cstring> <functional> <memory> <mutex>
+    <string> <utility> <vector>)
+
 # y_subsystem(NAME FOLDER [DEPENDS libs...]): one static library per framework
 # subsystem, made of FOLDER's sources, those of its subfolders that are not a
 # platform back end, and those of the back-end folders of this target.
@@ -85,6 +92,9 @@ function(y_subsystem name folder)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(Y_LIBRARY_PCH)
+    target_precompile_headers(${name} PRIVATE ${Y_LIBRARY_PCH_HEADERS})
+  endif()
   foreach(dep IN LISTS Y_DEPENDS)
     # A framework library without sources yet is left out.
     if(TARGET ${dep} OR NOT dep MATCHES "^Y")

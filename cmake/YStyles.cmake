@@ -1,7 +1,7 @@
 # Our default style packages ("Default", "Silver", "Silver (standard
 # sliders)") are rendered at build time by yskin into <build>/styles, with
 # the source that builds "Default" into a deliverable as its built-in
-# package. Cross builds run a native yskin, built in <build>/native-tools.
+# package. Cross builds run a native yskin (see Y_NATIVE_TOOLS_DIR below).
 set(Y_STYLE_DIR ${CMAKE_BINARY_DIR}/styles CACHE INTERNAL "The rendered style packages")
 set(Y_BUILTIN_STYLE_SOURCE ${Y_STYLE_DIR}/YBuiltInStyle.cpp)
 set_property(GLOBAL PROPERTY Y_BUILTIN_STYLE_SOURCE ${Y_BUILTIN_STYLE_SOURCE})
@@ -12,16 +12,23 @@ set(Y_STYLE_PACKAGES ${Y_STYLE_DIR}/Default.yrf ${Y_STYLE_DIR}/Silver.yrf
     "${Y_STYLE_DIR}/Silver (standard sliders).yrf")
 
 if(CMAKE_CROSSCOMPILING)
+  # The build machine's tools (yskin, and the installer's packer) come from
+  # one native build, which the presets share: Y_NATIVE_TOOLS_DIR. A lock
+  # keeps two cross builds from building it at once.
+  set(Y_NATIVE_TOOLS_DIR ${CMAKE_BINARY_DIR}/native-tools CACHE PATH "The native build of the build tools")
+  set(native ${Y_NATIVE_TOOLS_DIR})
+  find_program(Y_FLOCK flock REQUIRED)
   include(ExternalProject)
-  set(native ${CMAKE_BINARY_DIR}/native-tools)
   ExternalProject_Add(yskin_native
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${native}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DY_BUILD_TESTS=OFF -DY_BUILD_BENCH=OFF
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${native} --target yskin
+    CONFIGURE_COMMAND ${Y_FLOCK} ${native}.lock ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${native} -G Ninja
+                      -DCMAKE_BUILD_TYPE=Release -DY_BUILD_TESTS=OFF -DY_BUILD_BENCH=OFF
+    BUILD_COMMAND ${Y_FLOCK} ${native}.lock ${CMAKE_COMMAND} --build ${native} --target yskin ysetuppack --parallel 4
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${native}/tools/yskin/yskin
+    BUILD_BYPRODUCTS ${native}/tools/yskin/yskin ${native}/tools/setuppack/ysetuppack
+    USES_TERMINAL_BUILD OFF
     EXCLUDE_FROM_ALL ON)
   set(tool ${native}/tools/yskin/yskin)
   set(tool_target yskin_native)
@@ -35,7 +42,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${Y_STYLE_DIR}
   COMMAND ${tool} ${Y_STYLE_DIR} ${PROJECT_SOURCE_DIR}/resources/fonts ${Y_BUILTIN_STYLE_SOURCE}
           ${Y_BUILTIN_QUINDLE_SOURCE}
-  DEPENDS ${tool_target} ${PROJECT_SOURCE_DIR}/tools/yskin/main.cpp ${PROJECT_SOURCE_DIR}/tools/yskin/QuindleImages.cpp
+  DEPENDS ${tool_target} ${tool} ${PROJECT_SOURCE_DIR}/tools/yskin/main.cpp ${PROJECT_SOURCE_DIR}/tools/yskin/QuindleImages.cpp
   COMMENT "Rendering the default style packages"
   VERBATIM)
 add_custom_target(YStylePackages ALL DEPENDS ${Y_STYLE_PACKAGES} ${Y_BUILTIN_STYLE_SOURCE} ${Y_BUILTIN_QUINDLE_SOURCE})

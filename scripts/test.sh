@@ -9,10 +9,19 @@ start=$SECONDS
 scripts/setup.sh
 JOBS=${JOBS:-$(nproc)}
 
+# The targets a preset's tests need, where that is not everything.
+declare -A PRESET_TARGETS=(
+  [linux-tsan]="YCoreTests YPluginTests HostThreadTests YControlsTests YEditorsTests YShellTests"
+  [linux-fuzz]="YFuzzTargets"
+)
 build_preset() {   # build_preset PRESET [cmake --build arguments...]
   local preset=$1; shift
   echo "=== $preset: configure and build ($((SECONDS - start)) s)"
   cmake --preset "$preset" >/dev/null || return
+  if [ $# -eq 0 ] && [ -n "${PRESET_TARGETS[$preset]:-}" ]; then
+    # shellcheck disable=SC2086
+    set -- --target ${PRESET_TARGETS[$preset]}
+  fi
   nice -n "${BUILD_NICENESS:-0}" cmake --build --preset "$preset" -j "$JOBS" "$@"
 }
 # Every test has a time limit (the test presets' 600 s, or its own), so
@@ -52,27 +61,94 @@ windows_log=build/windows-presets.log
 ( run_preset windows-x86 --then-build windows-x64 && run_preset windows-x64 ) > "$windows_log" 2>&1 &
 windows=$!
 trap 'kill "$windows" 2>/dev/null || true' EXIT
-run_preset linux
-run_preset linux-release
-# Locks, threads, events and string blocks shared between threads, and the
-# plug-in model with a user-interface thread beside the audio thread, under
-# ThreadSanitizer.
-run_preset linux-tsan --target YCoreTests -R '^(YLock|YERWLock|YScopedLock|YSemaphore|YMutex|YThread|YEvent|YStringTest\.SharedBlock)'
-cmake --build --preset linux-tsan -j "$JOBS" --target YPluginTests
-timeout 600 build/linux-tsan/tests/YPluginTests
-# The host-thread driver: every deliverable through its VST 2.4 entry, an
-# audio thread beside a user-interface thread.
-cmake --build --preset linux-tsan -j "$JOBS" --target HostThreadTests
-timeout 600 build/linux-tsan/tests/plugins/threads/HostThreadTests
-# The control tree lock: shared holders that upgrade, beside plain writers.
-cmake --build --preset linux-tsan -j "$JOBS" --target YControlsTests
-timeout 600 build/linux-tsan/tests/YControlsTests --gtest_filter='YControlTreeLock.*'
-# Envelopes edited under the lock of the generator that renders them.
-cmake --build --preset linux-tsan -j "$JOBS" --target YEditorsTests
-timeout 600 build/linux-tsan/tests/YEditorsTests --gtest_filter='YSharedEnvelopeThreads.*:YGeneratorEditorThreads.*'
-cmake --build --preset linux-tsan -j "$JOBS" --target YShellTests && timeout 600 build/linux-tsan/tests/YShellTests --gtest_filter='YModulatorEditorThreads.*'
+# Each preset's build runs beside the tests of the one before it.
+run_preset linux --then-build linux-release
+run_preset linux-release --then-build linux-tsan
+
+# run_programs NAME COMMAND... lines on standard input (fields separated by
+# tabs): runs the commands side by side, at most $JOBS at a time, each under
+# the 600 s limit, with its output in build/linux-tsan/logs/NAME.log; a
+# failing one is shown whole and named, and fails the stage.
+run_programs() {
+  local logs=build/linux-tsan/logs
+  rm -rf "$logs" && mkdir -p "$logs"
+  local name command names=()
+  while IFS=$'\t' read -r name command; do
+    while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+    names+=("$name")
+    (
+      begin=$SECONDS
+      status=0
+      eval "timeout 600 $command" > "$logs/$name.log" 2>&1 || status=$?
+      echo "$status $((SECONDS - begin))" > "$logs/$name.status"
+    ) &
+  done
+  wait
+  local failed=() status seconds
+  for name in "${names[@]}"; do
+    read -r status seconds < "$logs/$name.status"
+    if [ "$status" -eq 0 ]; then
+      echo "=== linux-tsan: $name passed ($seconds s): $(tail -n 1 "$logs/$name.log")"
+    else
+      cat "$logs/$name.log"
+      echo "=== linux-tsan: $name FAILED with status $status ($seconds s)"
+      failed+=("$name")
+    fi
+  done
+  [ ${#failed[@]} -eq 0 ] || { echo "=== linux-tsan: failed: ${failed[*]}"; return 1; }
+}
+# The host-thread driver's cases, one process per deliverable (the part of
+# the test name after its last "/"), and one for any case without one.
+host_thread_runs() {
+  local program=$1 list suite= line test suffixes=() rest=()
+  list=$("$program" --gtest_list_tests) || { echo "=== linux-tsan: $program could not list its tests"; return 1; }
+  while IFS= read -r line; do
+    if [[ $line != " "* ]]; then suite=$line; continue; fi
+    test=${line#  }; test=${test%%  #*}
+    if [[ $test == */* ]]; then suffixes+=("${test##*/}"); else rest+=("$suite$test"); fi
+  done <<< "$list"
+  [ ${#suffixes[@]} -gt 0 ] || { echo "=== linux-tsan: $program lists no case per deliverable"; return 1; }
+  local suffix exclude=
+  for suffix in $(printf '%s\n' "${suffixes[@]}" | sort -u); do
+    printf 'HostThreadTests.%s\t%s --gtest_filter=%q\n' "$suffix" "$program" "*/$suffix"
+    exclude+="${exclude:+:}*/$suffix"
+  done
+  if [ ${#rest[@]} -gt 0 ]; then
+    printf 'HostThreadTests.rest\t%s --gtest_filter=%q\n' "$program" "-$exclude"
+  fi
+}
+
+# Locks, threads, events and string blocks shared between threads, the
+# plug-in model with a user-interface thread beside the audio thread, the
+# host-thread driver (every deliverable through its VST 2.4 entry, an audio
+# thread beside a user-interface thread), the control tree lock (shared
+# holders that upgrade, beside plain writers), envelopes edited under the
+# lock of the generator that renders them and the modulator editor, under
+# ThreadSanitizer, side by side; the fuzz preset builds beside them.
+BUILD_NICENESS=10 build_preset linux-fuzz > build/linux-fuzz-build.log 2>&1 &
+fuzz_build=$!
+echo "=== linux-tsan: test ($((SECONDS - start)) s)"
+tsan=build/linux-tsan/tests
+tsan_runs=$(
+  printf 'YCoreTests.locks\tctest --preset linux-tsan -j 2 -R %q\n' \
+    '^(YLock|YERWLock|YScopedLock|YSemaphore|YMutex|YThread|YEvent|YStringTest\.SharedBlock)'
+  printf 'YPluginTests\t%s\n' "$tsan/YPluginTests"
+  host_thread_runs "$tsan/plugins/threads/HostThreadTests"
+  printf 'YControlsTests\t%s --gtest_filter=%q\n' "$tsan/YControlsTests" 'YControlTreeLock.*'
+  printf 'YEditorsTests\t%s --gtest_filter=%q\n' "$tsan/YEditorsTests" 'YSharedEnvelopeThreads.*:YGeneratorEditorThreads.*'
+  printf 'YShellTests\t%s --gtest_filter=%q\n' "$tsan/YShellTests" 'YModulatorEditorThreads.*'
+) || { echo "$tsan_runs"; exit 1; }
+tsan_status=0
+# (In a subshell of its own, whose jobs are only the programs it starts.)
+( run_programs <<< "$tsan_runs" ) || tsan_status=$?
+echo "=== linux-tsan: done ($((SECONDS - start)) s)"
+fuzz_build_status=0
+wait "$fuzz_build" || fuzz_build_status=$?
+cat build/linux-fuzz-build.log
+[ "$fuzz_build_status" -eq 0 ] || { echo "=== linux-fuzz: build failed"; exit "$fuzz_build_status"; }
+[ "$tsan_status" -eq 0 ] || exit "$tsan_status"
 # Every reader of outside input, fuzzed for a bounded time.
-run_preset linux-fuzz --target YFuzzTargets
+run_preset linux-fuzz
 windows_status=0
 wait "$windows" || windows_status=$?
 trap - EXIT
