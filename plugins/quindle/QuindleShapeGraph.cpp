@@ -35,7 +35,9 @@ constexpr uint32_t kDisabledAlpha = 51;
 constexpr uint32_t kHandleAlpha = 221;
 constexpr int32_t kHandleBase = 10;
 constexpr double kHandleSpan = 40.0;
-constexpr int32_t kBarHalf = 1;    // bars 3 pixels high
+// Bars 5 style units high: a unit beyond the 2-unit curve on each side, so
+// they show behind it.
+constexpr int32_t kBarHalf = 2;
 constexpr int32_t kTickHalfX = 1;  // ticks 3 pixels wide
 constexpr int32_t kTickHalfY = 3;  // and 7 high
 

@@ -431,7 +431,8 @@ TEST_F(QuindleEditorTest, TheWidthHandleScalesWithTheSizeFactor)
 
 // The response curve runs over the width bars at 1.0 and 2.0: painted
 // through the editor, the rows around the flat curve beside an enabled
-// band's point show the accent, not the band's colour.
+// band's point show the accent, not the band's colour, and the bar shows
+// beyond the curve's edge.
 TEST_F(QuindleEditorTest, TheCurveStaysVisibleOverTheWidthBars)
 {
     constexpr uint32_t accent = 0xFFFF00FFu;
@@ -451,7 +452,7 @@ TEST_F(QuindleEditorTest, TheCurveStaysVisibleOverTheWidthBars)
         const int32_t r = QuindlePointImages::Get().Radius();
         const int32_t barEnd = cx + r + static_cast<int32_t>((10 + 40 * b.width) * scale) - static_cast<int32_t>(2 * scale);
         ASSERT_GT(barEnd, cx + r + 4);
-        int32_t hidden = 0;
+        int32_t hidden = 0, barless = 0;
         for (int32_t x = cx + r + 2; x <= barEnd; ++x) {
             bool curve = false;
             for (int32_t y = cy - static_cast<int32_t>(2 * scale); y <= cy + 2 * scale && !curve; ++y) {
@@ -459,8 +460,12 @@ TEST_F(QuindleEditorTest, TheCurveStaysVisibleOverTheWidthBars)
                 curve = p.Red() > 200 && p.Blue() > 200 && p.Green() < 80;
             }
             hidden += curve ? 0 : 1;
+            // The bar shows in the band's green beyond the curve's edge.
+            const YColor below(picture.GetPixel(x, cy + static_cast<int32_t>(2 * scale)));
+            barless += below.Green() >= 40 && below.Green() > below.Red() + 12 ? 0 : 1;
         }
         EXPECT_EQ(hidden, 0) << "columns without the curve at " << scale;
+        EXPECT_EQ(barless, 0) << "columns without the bar beside the curve at " << scale;
     }
     area.marginScale = 1;
     area.Place(content);
