@@ -31,7 +31,7 @@ using StyleDrawer = YDrawerUsingStyle<YDrawerToYBitmap>;
 
 constexpr int32_t kShapeColour = 1;   // the style's "shape" colour
 constexpr int32_t kLabelFont = 3;     // the small label font
-constexpr uint32_t kWell = 0xFF15171Au;  // graph wells are sunken
+constexpr int32_t kWellColour = 4;    // graph wells are sunken: the style's "dark" colour
 constexpr double kRate = 44100.0;
 constexpr int32_t kStripHeight = 6;   // style units: the colour strip under the average curve
 constexpr int32_t kInset = 8;         // style units around the graph area
@@ -54,16 +54,14 @@ struct Canvas
     std::unique_ptr<StyleDrawer> drawer;
 };
 
-// The skin's accent, as its accent images are tinted: the style's highlight
-// colour in the hue of main colour 1. Curves are drawn in it.
+// The well colour, opaque, as the graph editors fill it.
+uint32_t Well(StyleDrawer& drawer) { return drawer.GetStdColor(kWellColour) | 0xFF000000u; }
+
+// Curves are drawn in the accent as the graph editors draw it: main colour
+// 1 brought to read on the well.
 YColor Accent(YTexturedStyle& style, StyleDrawer& drawer)
 {
-    YColor accent(drawer.GetStdColor(YStdColorHighlight));
-    uint32_t hue = 0, saturation = 0, value = 0, mainHue = 0, mainSaturation = 0, mainValue = 0;
-    accent.GetHSV(hue, saturation, value);
-    style.mainColors[1].GetHSV(mainHue, mainSaturation, mainValue);
-    accent.SetHSV(mainHue, saturation, value);
-    return accent;
+    return YTexturedStyle::AccentOnGround(&style, Well(drawer));
 }
 
 // The graph area inside a picture: an inset of 8 style units, margins and
@@ -82,7 +80,7 @@ void PaintGround(YTexturedStyle& style, YWindow& window, YBitmap& image, StyleDr
     YDrawer outer(&drawer, 0, 0);
     outer.SetClipRect(YRect{0, 0, image.Width() - 1, image.Height() - 1});
     style.PaintControl(window, outer);
-    image.FillRectPlain(well.left, well.top, well.right, well.bottom, kWell);
+    image.FillRectPlain(well.left, well.top, well.right, well.bottom, Well(drawer));
 }
 
 } // namespace

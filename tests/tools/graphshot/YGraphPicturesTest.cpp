@@ -4,11 +4,13 @@
 #include "tools/graphshot/GraphPictures.h"
 #include "tools/stylesheet/StyleSheet.h"
 
+#include "framework/core/YColor.h"
 #include "framework/styles/YTexturedStyle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 namespace
@@ -63,4 +65,31 @@ TEST(YGraphPictures, LabelsStayWholeInsideThePictureAtEveryScale)
                 EXPECT_LE(ink.box.bottom, with.Height() - 2);
             }
         }
+}
+
+// The envelope's curve is drawn in the accent the graph editors use on the
+// style's own well, so in every package a curve's worth of pixels inside
+// the graph reads at 3:1 or more against the well (as shown above the
+// curve's low right end).
+TEST(YGraphPictures, TheCurveReadsOnTheWellInEveryPackage)
+{
+    for (const char* package : {"Default.yrf", "Silver.yrf", "Silver (standard sliders).yrf"}) {
+        SCOPED_TRACE(package);
+        YTexturedStyle style;
+        StyleSheet::LoadPackage(style, (std::string(Y_STYLE_DIR) + "/" + package).c_str(), "1.0");
+        const YBitmap picture = GraphEnvelopePicture(style, false);
+        const int32_t w = picture.Width(), h = picture.Height();
+        std::map<uint32_t, int32_t> counts;
+        for (int32_t y = h / 10; y < h / 5; ++y)
+            for (int32_t x = w * 7 / 10; x < w * 9 / 10; ++x)
+                ++counts[picture.GetPixel(x, y) | 0xFF000000u];
+        const uint32_t well =
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        int32_t reading = 0;
+        for (int32_t y = h / 10; y < h * 9 / 10; ++y)
+            for (int32_t x = w / 5; x < w * 9 / 10; ++x)
+                reading += YContrastRatio(picture.GetPixel(x, y) | 0xFF000000u, well) >= 3.0 ? 1 : 0;
+        // The curve runs across some 300 pixels of the graph, 2 pixels wide.
+        EXPECT_GE(reading, 600);
+    }
 }
