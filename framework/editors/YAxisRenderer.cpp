@@ -92,13 +92,18 @@ void YAxisRenderer::Render(YGlyphSource& font, const YRect& rect, int32_t orient
     std::vector<const YAxisLabel*> accepted;
     std::vector<double> rejected;
     YAxisLabel* first = nullptr;
-    // The labels kept with only the multiples of every as inner labels;
-    // how many of those inside the view were left out.
-    const auto pick = [&](int64_t every) {
+    // The labels kept with only the multiples of every as inner labels
+    // (after the first of them left out inside the view, none when
+    // stopping there); how many of those were left out, and how many kept.
+    struct Picked
+    {
+        int32_t dropped = 0, inner = 0;
+    };
+    const auto pick = [&](int64_t every, bool stopAtDrop) {
         accepted.clear();
         rejected.clear();
         first = nullptr;
-        int32_t dropped = 0;
+        int32_t dropped = 0, inner = 0;
         double upper = 1e300, lower = -1e300;
         int32_t high = count - 1, low = 0;
         YAxisLabel& last = *mLabels[count - 1];
@@ -129,8 +134,9 @@ void YAxisRenderer::Render(YGlyphSource& font, const YRect& rect, int32_t orient
             (horizontal ? label.box.right : label.box.bottom) = end;
             const bool onStep = !marked || mMarks[i] % every == 0;
             const double at = (offset + label.value) * scale;
-            if (onStep && start >= lower && end <= upper) {
+            if (onStep && start >= lower && end <= upper && !(stopAtDrop && dropped > 0)) {
                 accepted.push_back(&label);
+                ++inner;
                 upper = start - gap - 1;
                 continue;
             }
@@ -139,28 +145,48 @@ void YAxisRenderer::Render(YGlyphSource& font, const YRect& rect, int32_t orient
             if (mCollectMinorTicks && (!zoomed || (at >= 0 && at < 1)))
                 rejected.push_back(label.value);
         }
-        return dropped;
+        return Picked{dropped, inner};
     };
     // Evenly stepped labels: the smallest 1-2-5 multiple of the step whose
     // inner labels all fit, else the smallest whose neighbours keep the gap.
+    // Marks on an uneven scale: the multiple that keeps the most labels from
+    // the top down before the first that does not fit, the rest left out.
     const int64_t fitting = MarkMultiple(pixelsPerUnit, largest, gap);
+    const bool even = mMarkSpan > 0;
     int64_t chosen = fitting;
     if (marked) {
         chosen = 0;
-        for (int64_t decade = 1; chosen == 0 && decade <= kLargestMarkMultiple; decade *= 10)
+        int32_t most = -1;
+        const double reach = even ? 2 * mMarkSpan : static_cast<double>(mMarks.back() - mMarks.front());
+        for (int64_t decade = 1; decade <= kLargestMarkMultiple; decade *= 10) {
+            bool done = false;
             for (const int64_t m : {1, 2, 5}) {
                 const int64_t multiple = m * decade;
                 if (multiple < fitting)
                     continue;
-                if (pick(multiple * mMarkStep) == 0 || static_cast<double>(multiple * mMarkStep) > 2 * mMarkSpan) {
+                const double span = static_cast<double>(multiple * mMarkStep);
+                const Picked picked = pick(multiple * mMarkStep, !even);
+                if (even && (picked.dropped == 0 || span > reach)) {
                     chosen = multiple;
+                    done = true;
+                    break;
+                }
+                if (!even && picked.inner > most) {
+                    most = picked.inner;
+                    chosen = multiple;
+                }
+                if (!even && span > reach) {
+                    done = true;
                     break;
                 }
             }
+            if (done)
+                break;
+        }
         if (chosen == 0)
             chosen = fitting;
     }
-    pick(chosen * std::max<int64_t>(mMarkStep, 1));
+    pick(chosen * std::max<int64_t>(mMarkStep, 1), marked && !even);
     if (first)
         accepted.push_back(first);
     std::reverse(accepted.begin(), accepted.end());
@@ -197,18 +223,26 @@ YAxisRendererVolumedB::YAxisRendererVolumedB(int32_t maximumDb)
 {
     mCollectMinorTicks = true;
     AddLabel(YTranslate(YString("silence")), 0);
+    std::vector<int64_t> marks{kLowestDb - kVolumeStepDb};
     const double top = std::pow(10.0, maximumDb * 0.05);
-    for (int32_t db = kLowestDb; db <= maximumDb; db += kVolumeStepDb)
+    for (int32_t db = kLowestDb; db <= maximumDb; db += kVolumeStepDb) {
         AddLabel(YFormat("{0} dB").ArgInt64(db).GetString(), std::sqrt(std::pow(10.0, db * 0.05) / top));
+        marks.push_back(db);
+    }
+    SetMarks(std::move(marks), kVolumeStepDb, 0);
 }
 
 YAxisRendererVolumedBLinear::YAxisRendererVolumedBLinear(int32_t topDb)
 {
     mCollectMinorTicks = true;
     AddLabel(YTranslate(YString("silence")), 0);
+    std::vector<int64_t> marks{kLowestDb - kVolumeStepDb};
     const double top = std::pow(10.0, topDb * 0.05);
-    for (int32_t db = kLowestDb; db <= topDb; db += kVolumeStepDb)
+    for (int32_t db = kLowestDb; db <= topDb; db += kVolumeStepDb) {
         AddLabel(YFormat("{0} dB").ArgInt64(db).GetString(), std::pow(10.0, db * 0.05) / top);
+        marks.push_back(db);
+    }
+    SetMarks(std::move(marks), kVolumeStepDb, 0);
 }
 
 YAxisRendererVolumedBValues::YAxisRendererVolumedBValues(double minimumDb, double maximumDb, int32_t stepDb,

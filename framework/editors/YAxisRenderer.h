@@ -52,7 +52,9 @@ enum YAxisOrientation : int32_t
 // from their neighbours; rejected labels become minor grid positions when
 // the renderer collects them. A list of evenly stepped values (SetMarks)
 // keeps only the multiples of the smallest 1-2-5 multiple of its step whose
-// labels fit, so the labels it shows stay evenly spaced.
+// labels fit, so the labels it shows stay evenly spaced; marks on an uneven
+// scale (span 0) keep the multiples of the 1-2-5 multiple that shows the
+// most of them from the top down, up to the first that does not fit.
 class YAxisRenderer
 {
 public:
@@ -71,7 +73,7 @@ protected:
         mMarks.clear();
     }
     // The labels' values in whole units, step apart, over a full range of
-    // span units.
+    // span units (0: an uneven scale).
     void SetMarks(std::vector<int64_t> marks, int64_t step, double span);
 
     bool mCollectMinorTicks = false;

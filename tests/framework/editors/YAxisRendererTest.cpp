@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,36 @@ TEST(YAxisRendererVolumedBValues, ShownLabelsStepEvenly)
                 EXPECT_EQ(shown[i] - shown[i - 1], shown[1] - shown[0]) << "at " << shown[i];
             for (size_t i = 1; i < out.labels.size(); ++i)
                 EXPECT_GE(out.labels[i - 1]->box.top - out.labels[i]->box.bottom, gap) << "at " << shown[i];
+        }
+}
+
+// On the amplitude scales the decibels shown from the top down step by one
+// multiple of 6 dB down to "silence" at any length (a top-down pick alone
+// showed 0, -6, -18 or -18, -30).
+TEST(YAxisRendererVolumedBLinear, ShownDecibelsStepEvenlyDownToSilence)
+{
+    constexpr int32_t gap = 10;
+    for (const bool squareRoot : {false, true})
+        for (int32_t length = 60; length <= 900; length += 15) {
+            SCOPED_TRACE(testing::Message() << (squareRoot ? "square root" : "linear") << " at " << length);
+            FixedFont font;
+            std::unique_ptr<YAxisRenderer> axis;
+            if (squareRoot)
+                axis = std::make_unique<YAxisRendererVolumedB>(0);
+            else
+                axis = std::make_unique<YAxisRendererVolumedBLinear>(0);
+            YAxisLabelList out;
+            axis->Render(font, YRect{0, 0, 30, length}, YAxisVertical, out, gap, 0, 1);
+            ASSERT_GE(out.labels.size(), 2u);
+            EXPECT_EQ(Utf8(out.labels.front()->text), "silence");
+            std::vector<int32_t> shown;
+            for (size_t i = 1; i < out.labels.size(); ++i)
+                shown.push_back(std::stoi(Utf8(out.labels[i]->text)));
+            EXPECT_EQ(shown.back(), 0);
+            for (size_t i = 2; i < shown.size(); ++i)
+                EXPECT_EQ(shown[i] - shown[i - 1], shown[1] - shown[0]) << "at " << shown[i];
+            for (size_t i = 1; i < out.labels.size(); ++i)
+                EXPECT_GE(out.labels[i - 1]->box.top - out.labels[i]->box.bottom, gap);
         }
 }
 
