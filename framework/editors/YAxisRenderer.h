@@ -50,7 +50,11 @@ enum YAxisOrientation : int32_t
 // for the view viewStart ... viewEnd: the last label (at 1) and the first
 // (at 0) always, the others from the top down while they keep gap pixels
 // from their neighbours; rejected labels become minor grid positions when
-// the renderer collects them.
+// the renderer collects them. A list of evenly stepped values (SetMarks)
+// keeps only the multiples of the smallest 1-2-5 multiple of its step whose
+// labels fit, so the labels it shows stay evenly spaced; marks on an uneven
+// scale (span 0) keep the multiples of the 1-2-5 multiple that shows the
+// most of them from the top down, up to the first that does not fit.
 class YAxisRenderer
 {
 public:
@@ -63,12 +67,26 @@ public:
 
 protected:
     YAxisLabel& AddLabel(const YString& text, double value);
-    void ClearLabels() { mLabels.clear(); }
+    void ClearLabels()
+    {
+        mLabels.clear();
+        mMarks.clear();
+    }
+    // The labels' values in whole units, step apart, over a full range of
+    // span units (0: an uneven scale).
+    void SetMarks(std::vector<int64_t> marks, int64_t step, double span);
 
     bool mCollectMinorTicks = false;
 
 private:
+    // The smallest 1-2-5 multiple of the marks' step whose labels keep gap
+    // pixels at pixelsPerUnit; 1 without marks.
+    int64_t MarkMultiple(double pixelsPerUnit, int32_t size, int32_t gap) const;
+
     std::vector<std::unique_ptr<YAxisLabel>> mLabels;
+    std::vector<int64_t> mMarks;
+    int64_t mMarkStep = 0;
+    double mMarkSpan = 0;
 };
 
 // Amplitudes on a square-root scale: "silence" at 0, then every 6 dB from

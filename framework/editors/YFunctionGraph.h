@@ -43,8 +43,8 @@ public:
 };
 
 // Up to N vertical marker lines at x values of the graph's 0 ... 1 range,
-// from the top to the bottom of the graph rectangle, one pixel wide in the
-// graph colour at alpha (a x 100 + 100) / 256. The values and the count are
+// from the top to the bottom of the graph rectangle, one style unit wide in
+// the graph colour at alpha (a x 100 + 100) / 256. The values and the count are
 // atomics, so the audio thread can move the markers while the user-interface
 // thread paints them; a value outside the view draws nothing.
 template <int32_t N>
@@ -84,12 +84,14 @@ public:
         const uint32_t alpha = (colour.Alpha() * 100u + 100u) / 256u;
         const uint32_t c = (colour.value & 0x00FFFFFFu) | (alpha << 24);
         const int32_t lines = Count();
+        const int32_t width = std::max(1, area.Margin(1));
         for (int32_t i = 0; i < lines; ++i) {
             const double v = Value(i);
             if (!(v >= area.view.xStart && v <= area.view.xEnd))
                 continue;
-            const double x = Column(area, v);
-            bitmap.DrawLineSubpixel<YColorOp::Alphablend>(x, r.top, x, r.bottom, c);
+            const double x = Column(area, v) - (width - 1) / 2;
+            for (int32_t dx = 0; dx < width; ++dx)
+                bitmap.DrawLineSubpixel<YColorOp::Alphablend>(x + dx, r.top, x + dx, r.bottom, c);
         }
     }
 

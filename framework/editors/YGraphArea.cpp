@@ -247,7 +247,7 @@ void YGraphArea::PaintRendererAxis(YBitmap& bitmap, YGlyphSource& font, YAxisRen
             HorizontalLine(bitmap, at, mGraph.left, mGraph.right, colour);
     };
     YAxisLabelList list;
-    renderer.Render(font, labels, orientation, list, kLabelGap, horizontal ? view.xStart : view.yStart,
+    renderer.Render(font, labels, orientation, list, Margin(kLabelGap), horizontal ? view.xStart : view.yStart,
                     horizontal ? view.xEnd : view.yEnd);
     bitmap.SetClipRect(clip);
     const int32_t n = static_cast<int32_t>(list.labels.size());
@@ -315,7 +315,7 @@ void YGraphArea::PaintHorizontal(YBitmap& bitmap, YGlyphSource& font, uint32_t c
 
 void YGraphArea::PaintVertical(YBitmap& bitmap, YGlyphSource& font, uint32_t c, uint32_t major, uint32_t minor)
 {
-    const YRect labels{mContent.left, mGraph.top, mGraph.left - kAxisGap, mGraph.bottom};
+    const YRect labels{mContent.left, mGraph.top, mGraph.left - Margin(kAxisGap), mGraph.bottom};
     if (vertical && view.yEnd - view.yStart > kRendererMinimumView) {
         PaintRendererAxis(bitmap, font, *vertical, labels, YRect{mContent.left, mGraph.top, mGraph.right, mGraph.bottom},
                           YAxisVertical, true, YTextSingleLine | YTextVCenter | YTextRight, c, major, minor);
@@ -335,10 +335,10 @@ void YGraphArea::PaintVertical(YBitmap& bitmap, YGlyphSource& font, uint32_t c, 
 
 void YGraphArea::PaintRight(YBitmap& bitmap, YGlyphSource& font, uint32_t c)
 {
-    const YRect labels{mGraph.right + kAxisGap, mGraph.top, mContent.right, mGraph.bottom};
+    const YRect labels{mGraph.right + Margin(kAxisGap), mGraph.top, mContent.right, mGraph.bottom};
     if (right && view.yEnd - view.yStart > kRendererMinimumView) {
         YAxisLabelList list;
-        right->Render(font, labels, YAxisVertical, list, kLabelGap, view.yStart, view.yEnd);
+        right->Render(font, labels, YAxisVertical, list, Margin(kLabelGap), view.yStart, view.yEnd);
         bitmap.SetClipRect(YRect{mGraph.right, mGraph.top, mContent.right, mGraph.bottom});
         for (const YAxisLabel* label : list.labels)
             Text(bitmap, label->box, label->text, font, YTextSingleLine | YTextVCenter, c);
@@ -475,12 +475,12 @@ YRect YGraphArea::HintBox(int32_t mouseX, int32_t mouseY, int32_t w, int32_t h) 
         if (box.top <= mGraph.top)
             box.top = mGraph.top + 1;
     }
-    box.left = std::max(mGraph.left, mouseX) + kHintOffset;
+    box.left = std::max(mGraph.left, mouseX) + Margin(kHintOffset);
     box.right = box.left + w - 1;
     if (box.right >= mGraph.right) {
         const int32_t m = std::min(mouseX, mGraph.right);
-        box.right = m - kHintOffset;
-        box.left = m - w - kHintOffset - 1;
+        box.right = m - Margin(kHintOffset);
+        box.left = m - w - Margin(kHintOffset) - 1;
     }
     return box;
 }
@@ -490,7 +490,7 @@ void YGraphArea::DrawHint(YBitmap& bitmap, YGlyphSource& font, const YString& te
 {
     int32_t w = 0, h = 0;
     YMeasureText(font, text, w, h);
-    const YRect box = HintBox(mouseX, mouseY, w + kHintPadding, h + kHintPadding);
+    const YRect box = HintBox(mouseX, mouseY, w + Margin(kHintPadding), h + Margin(kHintPadding));
     const uint32_t ink = colour.Alpha() == 0 ? Inverted(style.value) : colour.value;
     const uint32_t r = 255 - ((ink >> 16) & 0xFF), g = 255 - ((ink >> 8) & 0xFF), b = 255 - (ink & 0xFF);
     const uint32_t grey = (r * 19595 + g * 38469 + b * 7471) >> 16;
@@ -526,5 +526,7 @@ void YGraphArea::DrawHint(YBitmap& bitmap, YGlyphSource& font, const YString& te
             written = (ink & 0xFF000000u) | (black > white ? 0x000000u : 0xFFFFFFu);
         }
     }
-    Text(bitmap, YRect{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}, text, font, 0, written);
+    const int32_t inset = Margin(kHintPadding) / 2;
+    Text(bitmap, YRect{box.left + inset, box.top + inset, box.right - inset, box.bottom - inset}, text, font, 0,
+         written);
 }

@@ -35,8 +35,9 @@ int32_t YLineGraphVerticalLogFrequency::LineColumn(const YGraphArea& area) const
 bool YLineGraphVerticalLogFrequency::IsOnLine(const YGraphArea& area, int32_t x)
 {
     lastColumn = LineColumn(area);
+    lastReach = area.Margin(HitDistance);
     hasColumn = true;
-    return std::abs(lastColumn - x) < HitDistance;
+    return std::abs(lastColumn - x) < lastReach;
 }
 
 void YLineGraphVerticalLogFrequency::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)
@@ -52,9 +53,11 @@ void YLineGraphVerticalLogFrequency::Paint(YBitmap& bitmap, YGraphArea& area, YC
     const uint32_t c = (colour.value & 0x00FFFFFFu) | (alpha << 24);
     const int32_t x = LineColumn(area);
     lastColumn = x;
+    lastReach = area.Margin(HitDistance);
     hasColumn = true;
     bitmap.SetClipRect(r);
-    for (int32_t dx = thick ? -1 : 0; dx <= (thick ? 1 : 0); ++dx)
+    const int32_t width = std::max(1, area.Margin(thick ? 3 : 1));
+    for (int32_t dx = -(width - 1) / 2; dx <= width / 2; ++dx)
         bitmap.DrawLineSubpixel<YColorOp::Alphablend>(x + dx, r.top, x + dx, r.bottom, c);
     bitmap.ResetClipRect();
     if (IsDragging())
@@ -93,7 +96,7 @@ bool YLineGraphVerticalLogFrequency::OnMouse(YGraphArea& area, const YGraphMouse
 
 int32_t YLineGraphVerticalLogFrequency::GetCursor(int32_t x, int32_t, uint32_t)
 {
-    if (IsDragging() || (value != nullptr && hasColumn && std::abs(lastColumn - x) < HitDistance))
+    if (IsDragging() || (value != nullptr && hasColumn && std::abs(lastColumn - x) < lastReach))
         return static_cast<int32_t>(YGraphCursor::ArrowLeftRight);
     return -1;
 }

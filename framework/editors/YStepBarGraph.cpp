@@ -33,6 +33,7 @@ void YStepBarGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)
     const uint32_t even = (colour.value & 0x00FFFFFFu) | (((a * 100 + 100) >> 8) << 24);
     const uint32_t odd = (colour.value & 0x00FFFFFFu) | (((a * 5 + 5) >> 4) << 24);
     const int32_t baseRow = g.ValueRow(base);
+    const int32_t outline = std::max(1, area.Margin(1));
     bitmap.SetClipRect(area.GraphRect());
     for (int32_t i = 0; i < n; ++i) {
         int32_t first = 0, last = 0;
@@ -42,7 +43,9 @@ void YStepBarGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)
                         std::min(std::max(row, baseRow), g.bottom)};
         bitmap.FillRectClipped<YColorOp::Alphablend>(bar.left, bar.top, bar.right, bar.bottom, i % 2 ? odd : even);
         if (flags & Enabled)
-            bitmap.FrameRect<YColorOp::Alphablend>(bar, colour.value);
+            for (int32_t k = 0; k < outline && bar.left + k <= bar.right - k && bar.top + k <= bar.bottom - k; ++k)
+                bitmap.FrameRect<YColorOp::Alphablend>(YRect{bar.left + k, bar.top + k, bar.right - k, bar.bottom - k},
+                                                       colour.value);
     }
     bitmap.ResetClipRect();
 }

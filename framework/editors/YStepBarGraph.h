@@ -7,7 +7,7 @@
 
 // The bars of a step sequence in a graph editor: one bar per step over the
 // full width from the base value, even and odd bars in two shades, outlined
-// while enabled; dragging with the left button held sets every bar the
+// one style unit wide while enabled; dragging with the left button held sets every bar the
 // pointer passes. Bars narrower than 4 pixels are neither drawn nor edited.
 class YStepBarGraph : public YGraph
 {

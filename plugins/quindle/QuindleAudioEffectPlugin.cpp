@@ -75,6 +75,10 @@ QuindleAudioEffectPlugin::QuindleAudioEffectPlugin()
     analyzer.channel2.listeners.Append(this);
 
     bandGraph.onPointChanged = [this](int32_t band) { PointChanged(band); };
+    // The curve stays visible over the width bars; the points lie over both.
+    responseGraph.underlay = [this](YBitmap& bitmap, const YGraphArea& area, YColor colour) {
+        bandGraph.PaintWidthBars(bitmap, area, colour);
+    };
     bandGraph.onPointRightClick = [this](int32_t band) {
         if (editorObject != nullptr)
             editorObject->ShowBandWindow(band);

@@ -35,7 +35,9 @@ constexpr uint32_t kDisabledAlpha = 51;
 constexpr uint32_t kHandleAlpha = 221;
 constexpr int32_t kHandleBase = 10;
 constexpr double kHandleSpan = 40.0;
-constexpr int32_t kBarHalf = 1;    // bars 3 pixels high
+// Bars 5 style units high: a unit beyond the 2-unit curve on each side, so
+// they show behind it.
+constexpr int32_t kBarHalf = 2;
 constexpr int32_t kTickHalfX = 1;  // ticks 3 pixels wide
 constexpr int32_t kTickHalfY = 3;  // and 7 high
 
@@ -397,7 +399,7 @@ int32_t QuindleBandGraph::GetCursor(int32_t x, int32_t y, uint32_t)
     return WidthAt(x, y, right) >= 0 ? CursorWidth : -1;
 }
 
-void QuindleBandGraph::PaintBand(YBitmap& bitmap, int32_t i, uint32_t alpha, YColor fallback)
+void QuindleBandGraph::PaintBand(YBitmap& bitmap, int32_t i, uint32_t alpha, YColor fallback, bool bars)
 {
     const Band& b = model.bands[i];
     const QuindlePointImages& images = QuindlePointImages::Get();
@@ -408,16 +410,19 @@ void QuindleBandGraph::PaintBand(YBitmap& bitmap, int32_t i, uint32_t alpha, YCo
     if (!b.enabled)
         alpha = alpha * kDisabledAlpha / 256;
     const int32_t cx = YRoundHalfUp(map.Column(b.frequency)), cy = YRoundHalfUp(map.Row(b.gain));
-    if (b.enabled && QuindleBand::HasQ(b.type)) {
-        // The bars and ticks in style units, so that they scale with the points.
-        const int32_t c = r + map.Units(kHandleBase + kHandleSpan * b.width);
-        const int32_t bar = map.Units(kBarHalf), tickX = map.Units(kTickHalfX), tickY = map.Units(kTickHalfY);
-        const uint32_t a = alpha * kHandleAlpha / 256 * ((colour.value >> 24) + 1) / 256;
-        const uint32_t handle = YWithAlphaHeld(colour.value, a);
-        bitmap.FillRectClipped<YColorOp::Alphablend>(cx - c, cy - bar, cx - r, cy + bar, handle);
-        bitmap.FillRectClipped<YColorOp::Alphablend>(cx + r, cy - bar, cx + c, cy + bar, handle);
-        for (int32_t end : {cx - c, cx + c})
-            bitmap.FillRectClipped<YColorOp::Alphablend>(end - tickX, cy - tickY, end + tickX, cy + tickY, handle);
+    if (bars) {
+        if (b.enabled && QuindleBand::HasQ(b.type)) {
+            // The bars and ticks in style units, so that they scale with the points.
+            const int32_t c = r + map.Units(kHandleBase + kHandleSpan * b.width);
+            const int32_t bar = map.Units(kBarHalf), tickX = map.Units(kTickHalfX), tickY = map.Units(kTickHalfY);
+            const uint32_t a = alpha * kHandleAlpha / 256 * ((colour.value >> 24) + 1) / 256;
+            const uint32_t handle = YWithAlphaHeld(colour.value, a);
+            bitmap.FillRectClipped<YColorOp::Alphablend>(cx - c, cy - bar, cx - r, cy + bar, handle);
+            bitmap.FillRectClipped<YColorOp::Alphablend>(cx + r, cy - bar, cx + c, cy + bar, handle);
+            for (int32_t end : {cx - c, cx + c})
+                bitmap.FillRectClipped<YColorOp::Alphablend>(end - tickX, cy - tickY, end + tickX, cy + tickY, handle);
+        }
+        return;
     }
     if (images.HasImages()) {
         const YBitmap& image = images.Image(i);
@@ -426,6 +431,20 @@ void QuindleBandGraph::PaintBand(YBitmap& bitmap, int32_t i, uint32_t alpha, YCo
     } else {
         bitmap.FillCircleAA<YColorOp::Alphablend>(YPoint{cx, cy}, r, YWithAlphaHeld(colour.value, alpha));
     }
+}
+
+void QuindleBandGraph::PaintWidthBars(YBitmap& bitmap, const YGraphArea& area, YColor colour)
+{
+    if (!(flags & YGraph::Visible))
+        return;
+    map.Set(area);
+    bitmap.SetClipRect(area.GraphRect());
+    {
+        auto hold = YScopedLock::YScopedLockOptional(model.ProcessingLock());
+        for (int32_t i = QuindleModel::Bands - 1; i >= 0; --i)
+            PaintBand(bitmap, i, colour.value >> 24, colour, true);
+    }
+    bitmap.ResetClipRect();
 }
 
 void QuindleBandGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)
@@ -438,7 +457,7 @@ void QuindleBandGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)
     {
         auto hold = YScopedLock::YScopedLockOptional(model.ProcessingLock());
         for (int32_t i = QuindleModel::Bands - 1; i >= 0; --i)
-            PaintBand(bitmap, i, alpha, colour);
+            PaintBand(bitmap, i, alpha, colour, false);
         if (drag == Drag::Point) {
             const Band& b = model.bands[dragBand];
             hint = area.PointText(b.frequency, b.gain);
@@ -580,6 +599,8 @@ bool QuindleResponseGraph::Response(double frequency, double& decibels) const
 void QuindleResponseGraph::Paint(YBitmap& bitmap, YGraphArea& area, YColor colour)
 {
     map.Set(area);
+    if (underlay)
+        underlay(bitmap, area, colour);
     Snapshot();
     YFunctionGraphStyle style;
     const double span = map.yMaximum - map.yMinimum;

@@ -145,6 +145,9 @@ public:
     int32_t PointAt(int32_t x, int32_t y) const;
     int32_t WidthAt(int32_t x, int32_t y, bool& right) const;
     const QuindleGraphMapping& Mapping() const { return map; }
+    // The enabled bands' width bars and end ticks, which lie under the
+    // response curve; Paint draws the points over it.
+    void PaintWidthBars(YBitmap& bitmap, const YGraphArea& area, YColor colour);
     Drag Dragging() const { return drag; }
 
     // The band moved (its parameters go to the host, the filters follow).
@@ -158,7 +161,8 @@ public:
 
 private:
     void Changed(int32_t band);
-    void PaintBand(YBitmap& bitmap, int32_t band, uint32_t alpha, YColor fallback);
+    // The band's width bars (bars) or its point.
+    void PaintBand(YBitmap& bitmap, int32_t band, uint32_t alpha, YColor fallback, bool bars);
     bool Wheel(const YGraphMouse& event);
     void EndDrag();
 
@@ -211,6 +215,9 @@ public:
     bool Response(double frequency, double& decibels) const;
     // Copies the designed filters and the rate under the lock.
     void Snapshot();
+
+    // Painted first, under the curve (the bands' width bars).
+    std::function<void(YBitmap& bitmap, const YGraphArea& area, YColor colour)> underlay;
 
 private:
     QuindleModel& model;

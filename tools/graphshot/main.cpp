@@ -1,206 +1,21 @@
 // graphshot <package.yrf> <envelope.png> <analyser.png> [<scale>]
 // graphshot <package.yrf> --page <page> <output.png> [<scale>]
 //
-// Loads a style package and writes two pictures painted with its colours
-// and label font: an envelope graph with curved, smoothed and stepped
-// segments and one selected point over its grid, and the analyser display
-// after a measured logarithmic sweep (average curve with its colour strip
-// and peak labels, the peak-hold curve and the sonogram) over frequency and dB axes.
-// With --page it writes one editor window instead (EditorPages.h).
+// Loads a style package and writes its two graph pictures (GraphPictures.h)
+// at the scale. With --page it writes one editor window instead
+// (EditorPages.h).
 
-#include "framework/controls/YWindow.h"
 #include "framework/core/YGlobalWindows.h"
 #include "framework/core/YException.h"
-#include "framework/core/YFormat.h"
-#include "framework/core/YObject.h"
-#include "framework/core/YValueText.h"
-#include "framework/dsp/YDSPUtilities.h"
-#include "framework/dsp/YSpectralAnalyzerAdvanced.h"
-#include "framework/editors/YAxisRenderer.h"
-#include "framework/editors/YEnvelopeGraph.h"
-#include "framework/editors/YGraphArea.h"
-#include "framework/editors/YSonogram.h"
-#include "framework/editors/YSpectrumGraph.h"
-#include "framework/graphics/YBitmap.h"
-#include "framework/graphics/YFont.h"
 #include "framework/graphics/YWindows.h"
-#include "framework/plugin/YPluginSupport.h"
-#include "framework/styles/YDrawerUsingStyle.h"
 #include "framework/styles/YTexturedStyle.h"
 #include "tools/graphshot/EditorPages.h"
+#include "tools/graphshot/GraphPictures.h"
 #include "tools/stylesheet/StyleSheet.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <numbers>
-#include <vector>
-
-namespace
-{
-using StyleDrawer = YDrawerUsingStyle<YDrawerToYBitmap>;
-
-constexpr int32_t kShapeColour = 1;   // the style's "shape" colour
-constexpr int32_t kLabelFont = 3;     // the small label font
-constexpr uint32_t kWell = 0xFF15171Au;  // graph wells are sunken
-constexpr double kRate = 44100.0;
-constexpr int32_t kStripHeight = 6;  // the colour strip under the average curve
-
-// A window of the style's scaled size, its picture and a style drawer over it.
-struct Canvas
-{
-    Canvas(YTexturedStyle& style, int32_t width, int32_t height)
-    {
-        window.SetSizeX(style.ScaleX(width));
-        window.SetSizeY(style.ScaleY(height));
-        image = std::make_unique<YBitmap>(window.GetCurrentWidth(), window.GetCurrentHeight());
-        image->Fill(0xFF000000u);
-        drawer = std::make_unique<StyleDrawer>(&window, style, image.get());
-    }
-
-    YWindow window;
-    std::unique_ptr<YBitmap> image;
-    std::unique_ptr<StyleDrawer> drawer;
-};
-
-// The skin's accent, as its accent images are tinted: the style's highlight
-// colour in the hue of main colour 1. Curves are drawn in it.
-YColor Accent(YTexturedStyle& style, StyleDrawer& drawer)
-{
-    YColor accent(drawer.GetStdColor(YStdColorHighlight));
-    uint32_t hue = 0, saturation = 0, value = 0, mainHue = 0, mainSaturation = 0, mainValue = 0;
-    accent.GetHSV(hue, saturation, value);
-    style.mainColors[1].GetHSV(mainHue, mainSaturation, mainValue);
-    accent.SetHSV(mainHue, saturation, value);
-    return accent;
-}
-
-// The window ground through the style, and the graph well inside it.
-void PaintGround(YTexturedStyle& style, YWindow& window, YBitmap& image, StyleDrawer& drawer, const YRect& well)
-{
-    YDrawer outer(&drawer, 0, 0);
-    outer.SetClipRect(YRect{0, 0, image.Width() - 1, image.Height() - 1});
-    style.PaintControl(window, outer);
-    image.FillRectPlain(well.left, well.top, well.right, well.bottom, kWell);
-}
-
-void EnvelopeShot(YTexturedStyle& style, const char* path)
-{
-    Canvas canvas(style, 460, 260);
-    YWindow& window = canvas.window;
-    YBitmap& image = *canvas.image;
-    StyleDrawer& drawer = *canvas.drawer;
-    YGraphArea area;
-    area.Place(YRect{8, 8, image.Width() - 9, image.Height() - 9});
-    PaintGround(style, window, image, drawer, area.GraphRect());
-    YFont* font = drawer.GetStdFont(kLabelFont);
-    const YColor shape(drawer.GetStdColor(kShapeColour));
-    area.valueToTextX = [](double v) { return YFormat("{0;.2} s").ArgDouble(v * 2).GetString(); };
-    if (font)
-        area.PaintAxes(image, shape, *font);
-
-    YEnvelopeGraph graph;
-    YEnvelope& e = graph.GetEnvelope();
-    e.points = {YEnvelopePoint(0, 0.05, YEnvelopePointMode3), YEnvelopePoint(0.18, 0.92, YEnvelopePointMode2),
-                YEnvelopePoint(0.42, 0.55, YEnvelopePointFree1), YEnvelopePoint(0.6, 0.7, YEnvelopePointStairs),
-                YEnvelopePoint(0.8, 0.3, YEnvelopePointMode1), YEnvelopePoint(1, 0.05)};
-    e.points[0].c = 0.6;
-    e.points[1].c = -0.5;
-    e.points[1].SmoothX1 = 0.4;
-    e.points[2].cx = 0.4;
-    e.points[2].c = -0.6;
-    e.points[3].c = 0.35;
-    e.points[4].c = 0.7;
-    e.points[4].flags |= YEnvelopePoint::SelectedFlag;
-    graph.OnViewChanged(area);
-    graph.Paint(image, area, Accent(style, drawer));
-    image.SetAlpha(255);
-    image.SavePNGToFile(path);
-}
-
-void AnalyserShot(YTexturedStyle& style, const char* path)
-{
-    Canvas canvas(style, 460, 320);
-    YWindow& window = canvas.window;
-    YBitmap& image = *canvas.image;
-    StyleDrawer& drawer = *canvas.drawer;
-
-    YSpectralAnalyzerAdvancedT<float, 1024> analyser;
-    YLock lock;
-    YObject editor;
-    analyser.settings.enabled = true;
-    for (auto& p : analyser.settings.processors)
-        p.enabled = true;
-    analyser.lock = &lock;
-    analyser.SetGraphEditor(&editor);
-    analyser.ApplySettings(kRate, true);
-
-    YGaussianKernel kernel;
-    YGaussianKernelSetWidth(kernel, analyser.smoothingWidth);
-    YSpectrumDisplayValues values;
-    values.tilt = analyser.settings.slope;
-    values.smoothing = &kernel;
-    YSpectrumGraph average(analyser, &analyser.channel1, 0);
-    YSpectrumGraph peak(analyser, &analyser.channel1, 3);
-    average.settings = peak.settings = values.Settings();
-    average.colour = Accent(style, drawer);
-    peak.colour = YColor(0xFF00AC00u);
-    peak.style.fill = false;
-    average.showPeaks = true;
-    peak.showColorStrip = false;
-    YSonogram sonogram(analyser, 0);
-    sonogram.settings = average.settings;
-    sonogram.settings.normalize = nullptr;
-    sonogram.opacity = 0.6;
-
-    YGraphArea area;
-    area.Place(YRect{8, 8, image.Width() - 9, image.Height() - 9});
-    PaintGround(style, window, image, drawer, area.GraphRect());
-    YAxisRendererFrequencyLog frequencies(std::log10(20.0), std::log10(20000.0));
-    YAxisRendererVolumedBValues decibels(-120, 0, 20, false);
-    area.horizontal = &frequencies;
-    area.vertical = &decibels;
-    YRect sonogramRect = area.GraphRect();
-    sonogramRect.top = sonogramRect.bottom - (sonogramRect.bottom - sonogramRect.top) / 3;
-    const YGraphView view;
-
-    // A logarithmic sweep from 40 Hz to 8 kHz over two seconds with a
-    // steady 3 kHz tone, fed one display frame (735 samples) at a time.
-    std::vector<float> block(735);
-    double phase = 0, tone = 0;
-    const int32_t frames = 120;
-    for (int32_t f = 0; f < frames; ++f) {
-        for (size_t i = 0; i < block.size(); ++i) {
-            const double t = (f * block.size() + i) / kRate;
-            const double hz = 40 * std::pow(200.0, t / 2.0);
-            phase += 2 * std::numbers::pi * hz / kRate;
-            tone += 2 * std::numbers::pi * 3000 / kRate;
-            block[i] = static_cast<float>(0.4 * std::sin(phase) + 0.1 * std::sin(tone));
-        }
-        const float* channels[] = {block.data()};
-        analyser.Input(channels, static_cast<int32_t>(block.size()), 1);
-        YScopedLock hold(&lock);
-        sonogram.OnSpectrum(analyser.channel1);
-        if (f % 8 == 0)
-            sonogram.Paint(image, view, sonogramRect);  // takes the rows as the display would
-    }
-    PaintGround(style, window, image, drawer, area.GraphRect());
-    YFont* font = drawer.GetStdFont(kLabelFont);
-    if (font)
-        area.PaintAxes(image, YColor(drawer.GetStdColor(kShapeColour)), *font);
-    sonogram.Paint(image, view, sonogramRect);
-    {
-        YScopedLock hold(&lock);
-        values.reference = 0;
-        values.reference = std::max(average.Update(), peak.Update());
-    }
-    peak.Paint(image, view, area.GraphRect(), 0, nullptr);
-    average.Paint(image, view, area.GraphRect(), kStripHeight, font);
-    image.SetAlpha(255);
-    image.SavePNGToFile(path);
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -229,8 +44,8 @@ int main(int argc, char** argv)
         }
         YTexturedStyle style;
         StyleSheet::LoadPackage(style, argv[1], argc > 4 ? argv[4] : "1.0");
-        EnvelopeShot(style, argv[2]);
-        AnalyserShot(style, argv[3]);
+        GraphEnvelopePicture(style).SavePNGToFile(argv[2]);
+        GraphAnalyserPicture(style).SavePNGToFile(argv[3]);
     }
     catch (const YException& error)
     {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,68 @@ TEST(YAxisRendererVolumedBValues, PutsZeroDecibelsOnTheGrid)
     EXPECT_DOUBLE_EQ(YAxisRendererVolumedBValues(-30, 0, 10, true).Labels()[0]->value, 0);
     YAxisRendererVolumedBValues plain(-12, 0, 6, false);
     EXPECT_EQ(Utf8(plain.Labels()[0]->text), "-12");
+}
+
+// Evenly stepped decibels show evenly spaced labels at every length: the
+// shown values step by one 1-2-5 multiple of the axis's step, and the
+// boxes keep the gap (a top-down pick alone shows 0, -20, -30, -40, -60 at
+// 130 pixels).
+TEST(YAxisRendererVolumedBValues, ShownLabelsStepEvenly)
+{
+    constexpr int32_t gap = 10;
+    const struct
+    {
+        double minimum, maximum;
+        int32_t step;
+    } axes[] = {{-60, 0, 10}, {-24, 24, 6}, {-120, 0, 20}};
+    for (const auto& a : axes)
+        for (const int32_t length : {40, 70, 100, 130, 160, 190, 250, 400, 900}) {
+            SCOPED_TRACE(testing::Message() << a.minimum << " at " << length);
+            FixedFont font;
+            YAxisRendererVolumedBValues axis(a.minimum, a.maximum, a.step, false);
+            YAxisLabelList out;
+            axis.Render(font, YRect{0, 0, 30, length}, YAxisVertical, out, gap, 0, 1);
+            ASSERT_GE(out.labels.size(), 2u);
+            std::vector<int32_t> shown;
+            for (const YAxisLabel* label : out.labels)
+                shown.push_back(std::stoi(Utf8(label->text)));
+            EXPECT_EQ(shown.front(), static_cast<int32_t>(a.minimum));
+            EXPECT_EQ(shown.back(), static_cast<int32_t>(a.maximum));
+            for (size_t i = 2; i < shown.size(); ++i)
+                EXPECT_EQ(shown[i] - shown[i - 1], shown[1] - shown[0]) << "at " << shown[i];
+            for (size_t i = 1; i < out.labels.size(); ++i)
+                EXPECT_GE(out.labels[i - 1]->box.top - out.labels[i]->box.bottom, gap) << "at " << shown[i];
+        }
+}
+
+// On the amplitude scales the decibels shown from the top down step by one
+// multiple of 6 dB down to "silence" at any length (a top-down pick alone
+// showed 0, -6, -18 or -18, -30).
+TEST(YAxisRendererVolumedBLinear, ShownDecibelsStepEvenlyDownToSilence)
+{
+    constexpr int32_t gap = 10;
+    for (const bool squareRoot : {false, true})
+        for (int32_t length = 60; length <= 900; length += 15) {
+            SCOPED_TRACE(testing::Message() << (squareRoot ? "square root" : "linear") << " at " << length);
+            FixedFont font;
+            std::unique_ptr<YAxisRenderer> axis;
+            if (squareRoot)
+                axis = std::make_unique<YAxisRendererVolumedB>(0);
+            else
+                axis = std::make_unique<YAxisRendererVolumedBLinear>(0);
+            YAxisLabelList out;
+            axis->Render(font, YRect{0, 0, 30, length}, YAxisVertical, out, gap, 0, 1);
+            ASSERT_GE(out.labels.size(), 2u);
+            EXPECT_EQ(Utf8(out.labels.front()->text), "silence");
+            std::vector<int32_t> shown;
+            for (size_t i = 1; i < out.labels.size(); ++i)
+                shown.push_back(std::stoi(Utf8(out.labels[i]->text)));
+            EXPECT_EQ(shown.back(), 0);
+            for (size_t i = 2; i < shown.size(); ++i)
+                EXPECT_EQ(shown[i] - shown[i - 1], shown[1] - shown[0]) << "at " << shown[i];
+            for (size_t i = 1; i < out.labels.size(); ++i)
+                EXPECT_GE(out.labels[i - 1]->box.top - out.labels[i]->box.bottom, gap);
+        }
 }
 
 TEST(YAxisRendererFrequencyLog, LabelsTheDecadesWithMinorTicks)

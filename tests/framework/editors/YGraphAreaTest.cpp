@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <utility>
@@ -175,6 +176,67 @@ std::vector<std::pair<int32_t, int32_t>> TextRuns(const YBitmap& bitmap, const Y
             runs.push_back({i, i});
     }
     return runs;
+}
+
+// The hint's distance from the pointer and its padding, and the gaps of
+// a renderer's labels, are style units: at 200 % twice as many pixels.
+TEST(YGraphArea, HintAndRendererGapsFollowTheStylesScale)
+{
+    constexpr int32_t kGapTestHeights[] = {110, 130, 150, 170, 190, 210, 230, 250};
+    size_t labelsAt100[std::size(kGapTestHeights)] = {};
+    for (const char* scale : {"1.0", "2.0"}) {
+        SCOPED_TRACE(scale);
+        std::unique_ptr<YTexturedStyle> style = YDefaultPackageStyle(scale);
+        const int32_t factor = static_cast<int32_t>(std::atof(scale));
+        YFont& font = *style->GetFont(YStdFontNormal, nullptr, 0);
+        YGraphArea area;
+        area.marginScale = factor;
+        area.flags = YGraphArea::BottomAxis | YGraphArea::LeftAxis;
+        const int32_t width = 446 * factor, height = 222 * factor;
+        area.Place(YRect{0, 0, width - 1, height - 1});
+        const YRect& g = area.GraphRect();
+        const int32_t mouseX = g.left + 60 * factor, mouseY = (g.top + g.bottom) / 2;
+        EXPECT_EQ(area.HintBox(mouseX, mouseY, 40, 24).left - mouseX, 20 * factor);
+
+        // The hint as drawn: its box, where it differs from the black well,
+        // is the text's size and the padding.
+        YBitmap hint(width, height);
+        hint.Fill(0xFF000000u);
+        area.DrawHint(hint, font, YString("1.00k"), YColor(0xFF000000u), YColor(0xFF000000u), mouseX, mouseY);
+        int32_t textWidth = 0, textHeight = 0;
+        YMeasureText(font, YString("1.00k"), textWidth, textHeight);
+        const auto columns = TextRuns(hint, YRect{0, 0, width - 1, height - 1}, true, 1);
+        ASSERT_EQ(columns.size(), 1u);
+        EXPECT_EQ(columns[0].second - columns[0].first + 1, textWidth + 4 * factor);
+
+        // Decibels on the left over graphs of several heights: neighbouring
+        // labels keep the gap, and the same labels show at both sizes.
+        YAxisRendererVolumedBValues decibels(-24, 24, 6, false);
+        for (size_t k = 0; k < std::size(kGapTestHeights); ++k) {
+            YGraphArea tall = area;
+            tall.Place(YRect{0, 0, width - 1, kGapTestHeights[k] * factor - 1});
+            tall.vertical = &decibels;
+            YBitmap picture(width, kGapTestHeights[k] * factor);
+            picture.Fill(0xFF000000u);
+            tall.PaintAxes(picture, YColor(0xFFFFFFFFu), font);
+            const auto rows = TextRuns(picture, YRect{0, 0, tall.GraphRect().left - 3, picture.Height() - 1}, false, 1);
+            ASSERT_GE(rows.size(), 2u);
+            for (size_t i = 1; i < rows.size(); ++i)
+                EXPECT_GE(rows[i].first - rows[i - 1].second - 1, 10 * factor) << rows[i].first;
+            if (factor == 1)
+                labelsAt100[k] = rows.size();
+            else
+                EXPECT_EQ(rows.size(), labelsAt100[k]) << "height " << kGapTestHeights[k];
+        }
+        area.vertical = &decibels;
+        YBitmap bitmap(width, height);
+        bitmap.Fill(0xFF000000u);
+        area.PaintAxes(bitmap, YColor(0xFFFFFFFFu), font);
+        // And stand clear of the graph by the axis gap.
+        const auto labelColumns = TextRuns(bitmap, YRect{0, g.top, g.left - 1, g.bottom}, true, 3 * factor);
+        ASSERT_FALSE(labelColumns.empty());
+        EXPECT_LE(labelColumns.back().second, g.left - 4 * factor);
+    }
 }
 
 // Linear labels keep apart at every size factor: at 200 % (font and

@@ -98,6 +98,26 @@ TEST(YGraphCurve, EnvelopeCurvesAndPointsFollowTheStyleUnits)
     }
 }
 
+// The level markers (a compressor's input levels, a limiter's marker) are
+// one style unit wide.
+TEST(YGraphCurve, VerticalMarkerLinesAreOneStyleUnitWide)
+{
+    for (double scale : {1.0, 2.0}) {
+        YGraphArea area = AreaAt(scale);
+        const YRect& r = area.GraphRect();
+        YBitmap bitmap(r.right + 10, r.bottom + 10);
+        bitmap.Fill(kCurveGround);
+        YVerticalLineGraph<2> markers;
+        markers.SetValue(0, 0.25);
+        markers.SetValue(1, 0.75);
+        markers.Paint(bitmap, area, YColor(0xFFFFFFFFu));
+        int32_t columns = 0;
+        for (int32_t x = r.left; x <= r.right; ++x)
+            columns += bitmap.GetPixel(x, (r.top + r.bottom) / 2) != kCurveGround ? 1 : 0;
+        EXPECT_EQ(columns, static_cast<int32_t>(2 * scale)) << "scale " << scale;
+    }
+}
+
 TEST(YGraphCurve, AccentReadsOnTheWellInTheMainColoursHue)
 {
     struct Case

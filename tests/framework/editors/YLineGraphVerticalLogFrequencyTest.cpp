@@ -154,3 +154,44 @@ TEST(YLineGraphVerticalLogFrequency, DragsFromTheLineWithinTheRangeAndReportsEac
 }
 
 } // namespace
+
+// At twice the size factor the line is twice as wide and caught twice as
+// far away; the level of its columns stays.
+TEST(YLineGraphVerticalLogFrequency, WidthAndReachFollowTheSizeFactor)
+{
+    struct Case
+    {
+        double scale;
+        bool thick;
+        int32_t columns;
+        int32_t reach;  // the farthest press that takes the line
+    } cases[] = {
+        {1, false, 1, 3}, {1, true, 3, 3}, {2, false, 2, 7}, {2, true, 6, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scale) + (c.thick ? " thick" : " thin"));
+        YGraphArea area;
+        area.marginScale = c.scale;
+        area.Place(YRect{0, 0, static_cast<int32_t>(246 * c.scale), static_cast<int32_t>(222 * c.scale)});
+        const YRect& r = area.GraphRect();
+        double value = std::log10(200.0);
+        Marker marker(&value);
+        if (c.thick)
+            marker.flags |= Marker::Thick;
+        YBitmap b(r.right + 10, r.bottom + 10);
+        b.Fill(kGround);
+        marker.Paint(b, area, kWhite);
+        int32_t painted = 0;
+        for (int32_t x = r.left; x <= r.right; ++x)
+            if (b.GetPixel(x, (r.top + r.bottom) / 2) != kGround) {
+                ++painted;
+                EXPECT_NEAR(static_cast<int32_t>(b.GetPixel(x, r.top + 30) & 0xFF), c.thick ? 60 : 120, 3);
+            }
+        EXPECT_EQ(painted, c.columns);
+        const int32_t line = marker.LineColumn(area);
+        EXPECT_EQ(marker.GetCursor(line - c.reach, 100, 0), static_cast<int32_t>(YGraphCursor::ArrowLeftRight));
+        EXPECT_EQ(marker.GetCursor(line + c.reach + 1, 100, 0), -1);
+        EXPECT_FALSE(marker.OnMouse(area, Mouse(YGraphMouse::LeftPress, line + c.reach + 1)));
+        EXPECT_TRUE(marker.OnMouse(area, Mouse(YGraphMouse::LeftPress, line + c.reach)));
+    }
+}

@@ -52,6 +52,30 @@ TEST(YStepBarGraph, PaintsAlternatingBarsFromTheBase)
     EXPECT_FLOAT_EQ(b.values[7], 0.5f);
 }
 
+TEST(YStepBarGraph, TheOutlineIsOneStyleUnitWide)
+{
+    for (const int32_t scale : {1, 2}) {
+        Bars b;
+        b.area.marginScale = scale;
+        b.area.Place(YRect{0, 0, 445 * scale, 221 * scale});
+        const YRect& r = b.area.GraphRect();
+        YBitmap picture(446 * scale, 222 * scale);
+        picture.Fill(0xFF000000u);
+        b.graph.Paint(picture, b.area, YColor(0xFFFFFFFFu));
+        // Along the middle of the first bar (0.5 over the base 0): white
+        // outline columns, then the fill.
+        const int32_t row = r.top + (r.bottom - r.top) / 3;
+        const auto white = [&](int32_t x) { return (picture.GetPixel(x, row) & 0xFF) >= 250; };
+        int32_t x = r.left;
+        while (x < r.right && !white(x))
+            ++x;
+        int32_t outline = 0;
+        while (x + outline < r.right && white(x + outline))
+            ++outline;
+        EXPECT_EQ(outline, scale) << "scale " << scale;
+    }
+}
+
 TEST(YStepBarGraph, DragSetsEveryBarUnderThePointer)
 {
     Bars b;

@@ -407,6 +407,7 @@ TEST_F(QuindleEditorTest, TheWidthHandleScalesWithTheSizeFactor)
         area.Place(YRect{0, 0, static_cast<int32_t>(500 * scale), static_cast<int32_t>(300 * scale)});
         YBitmap bitmap(static_cast<int32_t>(501 * scale), static_cast<int32_t>(301 * scale));
         bitmap.Fill(0xFF000000u);
+        graph.PaintWidthBars(bitmap, area, YColor(0xFFFFFFFFu));
         graph.Paint(bitmap, area, YColor(0xFFFFFFFFu));
         const QuindleGraphMapping& map = graph.Mapping();
         const Band& b = Model().bands[3];
@@ -427,6 +428,48 @@ TEST_F(QuindleEditorTest, TheWidthHandleScalesWithTheSizeFactor)
     owner.PlaceTree();
     EXPECT_GE(tallest[0], 7);
     EXPECT_GE(tallest[1], 2 * tallest[0] - 1) << tallest[0] << " px at 1, " << tallest[1] << " px at 2";
+}
+
+// The response curve runs over the width bars at 1.0 and 2.0: painted
+// through the editor, the rows around the flat curve beside an enabled
+// band's point show the accent, not the band's colour, and the bar shows
+// beyond the curve's edge.
+TEST_F(QuindleEditorTest, TheCurveStaysVisibleOverTheWidthBars)
+{
+    constexpr uint32_t accent = 0xFFFF00FFu;
+    QuindleGraphEditor& editor = Graph();
+    YGraphArea& area = editor.Area();
+    const YRect content = area.ContentRect();
+    for (const double scale : {1.0, 2.0}) {
+        area.marginScale = scale;
+        area.Place(YRect{0, 0, static_cast<int32_t>(500 * scale), static_cast<int32_t>(300 * scale)});
+        YBitmap picture(static_cast<int32_t>(501 * scale), static_cast<int32_t>(301 * scale));
+        picture.Fill(0xFF000000u);
+        editor.PaintTo(picture, YColor(0xFFC0C0C0u), nullptr, YColor(accent));
+        const Band& b = Model().bands[3];
+        ASSERT_TRUE(b.enabled && QuindleBand::HasQ(b.type));
+        const QuindleGraphMapping& map = Map();
+        const int32_t cx = YRoundHalfUp(map.Column(b.frequency)), cy = YRoundHalfUp(map.Row(b.gain));
+        const int32_t r = QuindlePointImages::Get().Radius();
+        const int32_t barEnd = cx + r + static_cast<int32_t>((10 + 40 * b.width) * scale) - static_cast<int32_t>(2 * scale);
+        ASSERT_GT(barEnd, cx + r + 4);
+        int32_t hidden = 0, barless = 0;
+        for (int32_t x = cx + r + 2; x <= barEnd; ++x) {
+            bool curve = false;
+            for (int32_t y = cy - static_cast<int32_t>(2 * scale); y <= cy + 2 * scale && !curve; ++y) {
+                const YColor p(picture.GetPixel(x, y));
+                curve = p.Red() > 200 && p.Blue() > 200 && p.Green() < 80;
+            }
+            hidden += curve ? 0 : 1;
+            // The bar shows in the band's green beyond the curve's edge.
+            const YColor below(picture.GetPixel(x, cy + static_cast<int32_t>(2 * scale)));
+            barless += below.Green() >= 40 && below.Green() > below.Red() + 12 ? 0 : 1;
+        }
+        EXPECT_EQ(hidden, 0) << "columns without the curve at " << scale;
+        EXPECT_EQ(barless, 0) << "columns without the bar beside the curve at " << scale;
+    }
+    area.marginScale = 1;
+    area.Place(content);
 }
 
 TEST_F(QuindleEditorTest, PointsAreToggledPickedAndOpenTheirWindow)
