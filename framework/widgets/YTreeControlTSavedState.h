@@ -51,18 +51,41 @@ Item* YTreeControlT<Item>::FindItemByPath(YXmlItem& element, const YString& name
 }
 
 template <class Item>
+bool YTreeControlT<Item>::HasPath(const Item* item) const
+{
+    for (const Item* i = item; i != nullptr && i != root; i = i->parent)
+        if (i->GetText().IsEmpty())
+            return false;
+    return item != nullptr;
+}
+
+template <class Item>
 bool YTreeControlT<Item>::SaveItemPath(Item* item, YXmlItem& element, const YString& name)
 {
     if (item == nullptr)
         return false;
-    std::vector<YString> texts;
+    std::vector<Item*> chain;
     for (Item* i = item; i != nullptr && i != root; i = i->parent)
-        if (!i->GetText().IsEmpty())
-            texts.push_back(i->GetText());
+        chain.push_back(i);
+    // A step without a text would be looked up among the wrong siblings:
+    // the path ends above the first item without one.
     YXmlItem* path = element.AddSubItem(name);
-    for (auto text = texts.rbegin(); text != texts.rend(); ++text)
-        path->AddSubItem("item")->SetAttribute("id", *text);
-    return !texts.empty();
+    bool wrote = false;
+    for (auto i = chain.rbegin(); i != chain.rend() && !(*i)->GetText().IsEmpty(); ++i)
+    {
+        path->AddSubItem("item")->SetAttribute("id", (*i)->GetText());
+        wrote = true;
+    }
+    return wrote;
+}
+
+template <class Item>
+Item* YTreeControlT<Item>::SavedScrollItem(YXmlItem& element)
+{
+    if (!GetFlag(FlagSaveSubControlState) || !scrollBar->GetFlag(FlagEnableSaveState) ||
+        scrollBar->HasNumberedIdentifier() || element.FindSubItem(scrollBar->GetID()) == nullptr)
+        return nullptr;
+    return GetItemByIndex(scrollBar->GetPosition());
 }
 
 template <class Item>
@@ -113,7 +136,9 @@ bool YTreeControlT<Item>::SaveState(YXmlItem& element)
     element.ClearAttributes();
     bool wrote = YControl::SaveState(element);
     wrote |= SaveItemPath(current, element, "selected");
-    wrote |= SaveItemPath(top, element, "firstvisible");
+    // A first row no path names is restored from the scroll position.
+    if (HasPath(top))
+        wrote |= SaveItemPath(top, element, "firstvisible");
     if (root != nullptr)
     {
         // A hidden root always counts as open.
@@ -161,7 +186,9 @@ void YTreeControlT<Item>::LoadState(YXmlItem& element)
         if (item != nullptr && !IsHiddenRoot(item))
             SetCurrentItem(item, true);
         item = FindItemByPath(element, "firstvisible");
-        if (item != root || showRoot)
+        if (item == nullptr)
+            top = SavedScrollItem(element);
+        else if (item != root || showRoot)
             top = item;
     }
     // The restored open states change the rows.

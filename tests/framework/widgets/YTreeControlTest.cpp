@@ -113,6 +113,13 @@ protected:
                 return item->nextSibling;
         return nullptr;
     }
+    // A saved state as the text it is written as.
+    static std::string Compact(YXmlItem& item)
+    {
+        YMemoryStream stream;
+        item.Save(stream, true, YString("utf-8"));
+        return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.Size()));
+    }
     static std::string Order(YTreeControl& tree)
     {
         std::string s;
@@ -569,11 +576,6 @@ TEST_F(TreeTest, StateSavesIdPathsAndRestoresThemIgnoringCaseAndAccents)
 // without them, so it saves back to itself after one round.
 TEST_F(TreeTest, AStateWithoutPathsSettlesAfterOneRound)
 {
-    const auto compact = [](YXmlItem& item) {
-        YMemoryStream stream;
-        item.Save(stream, true, YString("utf-8"));
-        return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.Size()));
-    };
     for (bool showRoot : {true, false}) {
         SCOPED_TRACE(showRoot ? "root shown" : "root hidden");
         YTreeControl* tree = Make("A(A1) B", 60, showRoot);
@@ -589,7 +591,49 @@ TEST_F(TreeTest, AStateWithoutPathsSettlesAfterOneRound)
         tree->LoadState(saved);
         YXmlItem again("tree");
         tree->SaveState(again);
-        EXPECT_EQ(compact(again), compact(saved));
+        EXPECT_EQ(Compact(again), Compact(saved));
+        window.DeleteChildren(0);
+    }
+}
+
+// Items without a text have no path: a first row without one comes back
+// from the scroll position, and a path never steps past such an item.
+TEST_F(TreeTest, RowsWithoutTextAreRestoredWithoutNamingAnotherItem)
+{
+    for (bool showRoot : {true, false}) {
+        SCOPED_TRACE(showRoot ? "root shown" : "root hidden");
+        // R, A, (blank), B ... G with three rows in view.
+        YTreeControl* tree = Make("A", 30, showRoot);
+        Item* blank = tree->GetRoot()->AddChild();
+        Parse(*tree->GetRoot(), "B C D E F G");
+        tree->Refresh();
+        tree->SetFirstVisibleItem(blank);
+        const int32_t index = tree->GetItemIndex(blank);
+        ASSERT_EQ(tree->GetTopIndex(), index);
+        YXmlItem state("tree");
+        tree->SaveState(state);
+
+        tree->SetFirstVisibleItem(Find(*tree, "E"));
+        tree->LoadState(state);
+        EXPECT_EQ(tree->GetFirstVisibleItem(), blank);
+        EXPECT_EQ(tree->GetTopIndex(), index);
+        EXPECT_EQ(tree->GetScrollBar()->GetPosition(), index);
+        YXmlItem again("tree");
+        tree->SaveState(again);
+        EXPECT_EQ(Compact(again), Compact(state));
+
+        // A selected item below a blank one: its path ends above the blank
+        // item instead of naming the "A" beside it.
+        Item* hidden = blank->AddChild(YString("A"));
+        tree->SetCurrentItem(hidden, false);
+        YXmlItem selected("tree");
+        tree->SaveState(selected);
+        ASSERT_NE(selected.FindSubItem("selected"), nullptr);
+        EXPECT_EQ(selected.FindSubItem("selected")->GetSubItemCount(), 0);
+        // The shown root is that ancestor; below a hidden one the first row
+        // becomes current, as without a selection.
+        tree->LoadState(selected);
+        EXPECT_EQ(tree->GetCurrentItem(), showRoot ? tree->GetRoot() : tree->GetFirstItem());
         window.DeleteChildren(0);
     }
 }
