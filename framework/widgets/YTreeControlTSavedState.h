@@ -51,10 +51,17 @@ Item* YTreeControlT<Item>::FindItemByPath(YXmlItem& element, const YString& name
 }
 
 template <class Item>
-bool YTreeControlT<Item>::HasPath(const Item* item) const
+bool YTreeControlT<Item>::FoundByText(Item* item)
 {
-    for (const Item* i = item; i != nullptr && i != root; i = i->parent)
-        if (i->GetText().IsEmpty())
+    const int32_t i = FindChildById(item->parent, item->GetText());
+    return i >= 0 && item->parent->children[static_cast<size_t>(i)] == item;
+}
+
+template <class Item>
+bool YTreeControlT<Item>::HasPath(Item* item)
+{
+    for (Item* i = item; i != nullptr && i != root; i = i->parent)
+        if (!FoundByText(i))
             return false;
     return item != nullptr;
 }
@@ -67,11 +74,11 @@ bool YTreeControlT<Item>::SaveItemPath(Item* item, YXmlItem& element, const YStr
     std::vector<Item*> chain;
     for (Item* i = item; i != nullptr && i != root; i = i->parent)
         chain.push_back(i);
-    // A step without a text would be looked up among the wrong siblings:
-    // the path ends above the first item without one.
+    // A step whose text does not find its item would name another one: the
+    // path ends above it.
     YXmlItem* path = element.AddSubItem(name);
     bool wrote = false;
-    for (auto i = chain.rbegin(); i != chain.rend() && !(*i)->GetText().IsEmpty(); ++i)
+    for (auto i = chain.rbegin(); i != chain.rend() && FoundByText(*i); ++i)
     {
         path->AddSubItem("item")->SetAttribute("id", (*i)->GetText());
         wrote = true;
