@@ -86,6 +86,7 @@ struct YEnvelopePoint
     }
 
     bool Has(uint32_t flag) const { return (flags & flag) != 0; }
+    bool operator==(const YEnvelopePoint&) const = default;
     // What the editor shows for the curvature: "25%", "26% x -50%",
     // "4 stairs", "1 pulse"; empty for the smooth types.
     YString CurvatureText() const;
@@ -106,6 +107,7 @@ public:
     bool SnapToGridY = false;
 
     int32_t PointCount() const { return static_cast<int32_t>(points.size()); }
+    bool operator==(const YEnvelope&) const = default;
 
     // Appends the range-edge points (xMin, a) and (xMax, b).
     void AddPointPair(double a, double b);

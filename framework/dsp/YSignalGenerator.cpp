@@ -106,6 +106,7 @@ void YSignalGenerator::Assign(const YSignalGenerator& other)
     smoother = other.smoother;
     dirty = other.dirty;
     operations = other.operations;
+    rendered = other.rendered;
 }
 
 float YSignalGenerator::GetValue(double phase) const
@@ -306,6 +307,31 @@ void YSignalGenerator::Render()
     dirty = false;
     phaseScale = cycleCount / lengthFactor;
     samplesPerCycle = lengthFactor / cycleCount * N;
+    rendered = CurrentSettings();
+}
+
+YSignalGenerator::Settings YSignalGenerator::CurrentSettings() const
+{
+    Settings s;
+    s.valid = true;
+    // The host reads the shape without the lock (relaxed).
+    s.shape = std::atomic_ref<double>(const_cast<double&>(shape)).load(std::memory_order_relaxed);
+    s.lengthFactor = lengthFactor;
+    s.cycleCount = cycleCount;
+    s.envelope = envelope;
+    s.envelopeDepth = envelopeDepth;
+    std::copy(std::begin(steps), std::end(steps), s.steps);
+    s.stepCount = stepCount;
+    s.stepDepth = stepDepth;
+    s.smoothness = smoothness;
+    s.operations = operations;
+    return s;
+}
+
+void YSignalGenerator::RenderChanged()
+{
+    if (!rendered.valid || !(rendered == CurrentSettings()))
+        Render();
 }
 
 // Taps exp(-(2i/w)^2) around a centre of 1, divided by their sum. The

@@ -45,6 +45,8 @@ struct YSignalGeneratorOperations
     bool AmplitudeTransformEnable = false;
     YEnvelope Transform;           // phase transfer, x 0 ... 1, y 0 ... 1
     YEnvelope AmplitudeTransform;  // value transfer, x -1 ... 1, y -1 ... 1
+
+    bool operator==(const YSignalGeneratorOperations&) const = default;
 };
 
 // Periodic shape source: one cycle rendered into a table from a morph of
@@ -102,7 +104,8 @@ public:
     // sub-elements "Envelope", "Step" and "Operations". Answers true.
     bool Store(YXmlItem& item);
     // Reads what Store writes; absent keys keep or reset the settings as
-    // each key's rule says, then renders. Values are held inside their
+    // each key's rule says, then renders unless the table was rendered
+    // from the settings read (and not written since). Values are held inside their
     // editors' ranges (a step count inside 1 ... 32, the shape inside
     // 0 ... 15), and texts that are no number read as the absent key. Takes
     // no lock.
@@ -115,8 +118,13 @@ public:
 
     const float* Table() const { return table.data(); }
     // For owners that reshape the rendered cycle (the vibrato's integrated
-    // shape): the table's TableSize + 1 points, changed under Lock().
-    float* TableForWriting() { return table.data(); }
+    // shape): the table's TableSize + 1 points, changed under Lock(). The
+    // next load renders.
+    float* TableForWriting()
+    {
+        rendered.valid = false;
+        return table.data();
+    }
     YSynchronizer& Lock() { return *lock; }
     bool IsDirty() const { return dirty; }
     void MarkDirty() { dirty = true; }
@@ -137,6 +145,24 @@ public:
     YSignalGeneratorOperations operations;
 
 private:
+    // Everything Render reads.
+    struct Settings
+    {
+        bool valid = false;
+        double shape = 0;
+        double lengthFactor = 0;
+        int32_t cycleCount = 0;
+        YEnvelope envelope;
+        double envelopeDepth = 0;
+        float steps[YSignalGeneratorMaxSteps] = {};
+        int32_t stepCount = 0;
+        double stepDepth = 0;
+        double smoothness = 0;
+        YSignalGeneratorOperations operations;
+
+        bool operator==(const Settings&) const = default;
+    };
+
     // Circular Gaussian smoothing of the cycle.
     struct Smoother
     {
@@ -158,12 +184,16 @@ private:
     void ApplyHarmonics();
     void ApplyTransform();
     void ApplyAmplitudeTransform();
+    Settings CurrentSettings() const;
+    // Render, unless the table was rendered from the current settings.
+    void RenderChanged();
 
     std::vector<float> table;  // TableSize + 1: the last entry repeats the first
     std::vector<float> workA;
     std::vector<float> workB;
     std::vector<float> workC;
     Smoother smoother;
+    Settings rendered;  // what the table was rendered from, when valid
     bool dirty = true;
     YLock ownLock;
     YSynchronizer* lock;  // never null

@@ -88,10 +88,8 @@ void YSignalGenerator::Load(YXmlItem& item)
 {
     if (item.HasAttribute("Smoothness"))
         smoothness = Bounded(item.GetCachedAttribute(), 0.0, 1.0, 0.0);
-    if (item.HasAttribute("value")) {
+    if (item.HasAttribute("value"))
         shape = Bounded(item.GetCachedAttribute(), 0.0, YSignalGeneratorShapeCount - 1, shape);
-        Render();
-    }
     envelopeDepth = Bounded(item.GetAttribute("EnvelopeDepth", "0"), 0.0, 1.0, 0.0);
 
     if (YXmlItem* drawn = item.FindSubItem("Envelope"))
@@ -128,7 +126,7 @@ void YSignalGenerator::Load(YXmlItem& item)
         YSerializeEnvelope(operations.Transform, *t, false);
     if (YXmlItem* t = ops->FindSubItem("AmplitudeTransform"))
         YSerializeEnvelope(operations.AmplitudeTransform, *t, false);
-    Render();
+    RenderChanged();
 }
 
 void YSignalGenerator::LoadChildOrLegacy(YXmlItem& parent, const char* key)
@@ -141,5 +139,5 @@ void YSignalGenerator::LoadChildOrLegacy(YXmlItem& parent, const char* key)
     if (std::isfinite(value))
         shape = std::clamp(value, 0.0, double(YSignalGeneratorShapeCount - 1));
     envelopeDepth = 0;
-    Render();
+    RenderChanged();
 }

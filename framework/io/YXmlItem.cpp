@@ -238,6 +238,7 @@ YXmlItem& YXmlItem::Assign(const YXmlItem& other)
 void YXmlItem::CopySubItems(const YXmlItem& source)
 {
     const int32_t count = source.subItems.Count();
+    subItems.Reserve(subItems.Count() + count);
     for (int32_t i = 0; i < count; ++i) {
         const YXmlItem* child = source.subItems.At(i);
         auto* copy = new YXmlItem(child->name);

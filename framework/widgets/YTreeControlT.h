@@ -153,7 +153,18 @@ public:
     // The item a saved path names (as far as it is found); null when the
     // state holds no such path.
     Item* FindItemByPath(YXmlItem& element, const YString& name);
+    // True when the item's text finds it among its siblings: it has one,
+    // and no sibling before it has the same.
+    bool FoundByText(Item* item);
+    // True when a path names the item: the texts of it and of every item
+    // above it but the root find them.
+    bool HasPath(Item* item);
+    // Writes the path of the item, or of its deepest ancestor that has one;
+    // false when the path is empty.
     bool SaveItemPath(Item* item, YXmlItem& element, const YString& name);
+    // The row at the scroll position the state restored, or null when the
+    // state holds none.
+    Item* SavedScrollItem(YXmlItem& element);
     bool SaveItemCheck(Item* item, YXmlItem& element);
 
     // ---- Control slots

@@ -51,18 +51,48 @@ Item* YTreeControlT<Item>::FindItemByPath(YXmlItem& element, const YString& name
 }
 
 template <class Item>
+bool YTreeControlT<Item>::FoundByText(Item* item)
+{
+    const int32_t i = FindChildById(item->parent, item->GetText());
+    return i >= 0 && item->parent->children[static_cast<size_t>(i)] == item;
+}
+
+template <class Item>
+bool YTreeControlT<Item>::HasPath(Item* item)
+{
+    for (Item* i = item; i != nullptr && i != root; i = i->parent)
+        if (!FoundByText(i))
+            return false;
+    return item != nullptr;
+}
+
+template <class Item>
 bool YTreeControlT<Item>::SaveItemPath(Item* item, YXmlItem& element, const YString& name)
 {
     if (item == nullptr)
         return false;
-    std::vector<YString> texts;
+    std::vector<Item*> chain;
     for (Item* i = item; i != nullptr && i != root; i = i->parent)
-        if (!i->GetText().IsEmpty())
-            texts.push_back(i->GetText());
+        chain.push_back(i);
+    // A step whose text does not find its item would name another one: the
+    // path ends above it.
     YXmlItem* path = element.AddSubItem(name);
-    for (auto text = texts.rbegin(); text != texts.rend(); ++text)
-        path->AddSubItem("item")->SetAttribute("id", *text);
-    return !texts.empty();
+    bool wrote = false;
+    for (auto i = chain.rbegin(); i != chain.rend() && FoundByText(*i); ++i)
+    {
+        path->AddSubItem("item")->SetAttribute("id", (*i)->GetText());
+        wrote = true;
+    }
+    return wrote;
+}
+
+template <class Item>
+Item* YTreeControlT<Item>::SavedScrollItem(YXmlItem& element)
+{
+    if (!GetFlag(FlagSaveSubControlState) || !scrollBar->GetFlag(FlagEnableSaveState) ||
+        scrollBar->HasNumberedIdentifier() || element.FindSubItem(scrollBar->GetID()) == nullptr)
+        return nullptr;
+    return GetItemByIndex(scrollBar->GetPosition());
 }
 
 template <class Item>
@@ -113,7 +143,9 @@ bool YTreeControlT<Item>::SaveState(YXmlItem& element)
     element.ClearAttributes();
     bool wrote = YControl::SaveState(element);
     wrote |= SaveItemPath(current, element, "selected");
-    wrote |= SaveItemPath(top, element, "firstvisible");
+    // A first row no path names is restored from the scroll position.
+    if (HasPath(top))
+        wrote |= SaveItemPath(top, element, "firstvisible");
     if (root != nullptr)
     {
         // A hidden root always counts as open.
@@ -161,7 +193,9 @@ void YTreeControlT<Item>::LoadState(YXmlItem& element)
         if (item != nullptr && !IsHiddenRoot(item))
             SetCurrentItem(item, true);
         item = FindItemByPath(element, "firstvisible");
-        if (item != root || showRoot)
+        if (item == nullptr)
+            top = SavedScrollItem(element);
+        else if (item != root || showRoot)
             top = item;
     }
     // The restored open states change the rows.

@@ -278,8 +278,13 @@ int32_t NustrelAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
 {
     channelCount = std::clamp(channels, 0, MaximumChannels);
     sampleRate = rate;
+    // A line already sized for this rate is kept: switched off below, it
+    // reads as silent when it is switched on again, so nothing needs
+    // clearing (a state load sets the format again).
+    const int32_t capacity = rate >= 1 ? DelayCapacity() : 0;
     for (int32_t c = 0; c < MaximumChannels; ++c) {
-        delays[c].Empty();
+        if (c >= channelCount || delays[c].Size() != capacity)
+            delays[c].Empty();
         std::fill(std::begin(dcInput[c]), std::end(dcInput[c]), 0.0f);
         std::fill(std::begin(dcOutput[c]), std::end(dcOutput[c]), 0.0f);
         rmsState[c] = 0.0;

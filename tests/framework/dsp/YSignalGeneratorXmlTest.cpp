@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -140,6 +143,76 @@ TEST(YSignalGeneratorXml, ValuesFarOutsideTheirRangesAreHeldInside)
     EXPECT_EQ(g.steps[0], -1.0f);
     for (int i = 0; i <= 8192; ++i)
         ASSERT_TRUE(std::isfinite(g.Table()[i])) << i;
+}
+
+TEST(YSignalGeneratorXml, ALoadRendersTheTableOfWhatItRead)
+{
+    constexpr size_t points = YSignalGeneratorTableSize + 1;
+    const auto sameTable = [](const YSignalGenerator& a, const YSignalGenerator& b) {
+        return std::memcmp(a.Table(), b.Table(), sizeof(float) * points) == 0;
+    };
+    YSignalGenerator start;
+    YXmlItem startState("shape");
+    start.Store(startState);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(YSignalGenerator&)> edit;
+    };
+    const Case cases[] = {
+        {"shape", [](YSignalGenerator& g) { g.shape = 2.25; }},
+        {"smoothness", [](YSignalGenerator& g) { g.shape = 0; g.smoothness = 0.5; }},
+        {"drawn cycle", [](YSignalGenerator& g) { g.envelopeDepth = 1; g.envelope.points[1].y = 0.2; }},
+        {"steps", [](YSignalGenerator& g) { g.stepDepth = 1; g.steps[1] = 0.5f; }},
+        {"step count", [](YSignalGenerator& g) { g.stepDepth = 1; g.stepCount = 3; }},
+        {"skew", [](YSignalGenerator& g) { g.operations.Skew = 0.5; }},
+        {"harmonic", [](YSignalGenerator& g) { g.operations.Harmonic[0] = 0.5; }},
+        {"value transfer", [](YSignalGenerator& g) {
+             g.operations.AmplitudeTransformEnable = true;
+             g.operations.AmplitudeTransform.points[1].y = 0.25;
+         }},
+    };
+    YSignalGenerator loaded;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        YSignalGenerator expected;
+        c.edit(expected);
+        expected.Render();
+        ASSERT_FALSE(sameTable(expected, start));
+        YXmlItem state("shape");
+        expected.Store(state);
+
+        loaded.Load(state);
+        EXPECT_TRUE(sameTable(loaded, expected));
+        EXPECT_EQ(loaded.GetPhaseValue(0.3), expected.GetPhaseValue(0.3));
+        EXPECT_NE(loaded.GetPhaseValue(0.3), start.GetPhaseValue(0.3));
+        // The same document again, and back to the start.
+        loaded.Load(state);
+        EXPECT_TRUE(sameTable(loaded, expected));
+        loaded.Load(startState);
+        EXPECT_TRUE(sameTable(loaded, start));
+    }
+
+    // Settings changed and rendered in between: loading the start renders
+    // it again.
+    loaded.shape = 9;
+    loaded.Render();
+    ASSERT_FALSE(sameTable(loaded, start));
+    loaded.Load(startState);
+    EXPECT_TRUE(sameTable(loaded, start));
+    // So does a table an owner rewrote.
+    loaded.TableForWriting()[100] = 0.75f;
+    loaded.Load(startState);
+    EXPECT_TRUE(sameTable(loaded, start));
+    // The older numeric form too.
+    YXmlItem legacy("state");
+    legacy.SetAttributeDouble("shape", 2.25);
+    loaded.LoadChildOrLegacy(legacy, "shape");
+    YSignalGenerator expected;
+    expected.shape = 2.25;
+    expected.Render();
+    EXPECT_TRUE(sameTable(loaded, expected));
 }
 
 }  // namespace

@@ -114,6 +114,13 @@ protected:
                 return item->nextSibling;
         return nullptr;
     }
+    // A saved state as the text it is written as.
+    static std::string Compact(YXmlItem& item)
+    {
+        YMemoryStream stream;
+        item.Save(stream, true, YString("utf-8"));
+        return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.Size()));
+    }
     static std::string Order(YTreeControl& tree)
     {
         std::string s;
@@ -570,11 +577,6 @@ TEST_F(TreeTest, StateSavesIdPathsAndRestoresThemIgnoringCaseAndAccents)
 // without them, so it saves back to itself after one round.
 TEST_F(TreeTest, AStateWithoutPathsSettlesAfterOneRound)
 {
-    const auto compact = [](YXmlItem& item) {
-        YMemoryStream stream;
-        item.Save(stream, true, YString("utf-8"));
-        return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.Size()));
-    };
     for (bool showRoot : {true, false}) {
         SCOPED_TRACE(showRoot ? "root shown" : "root hidden");
         YTreeControl* tree = Make("A(A1) B", 60, showRoot);
@@ -590,8 +592,59 @@ TEST_F(TreeTest, AStateWithoutPathsSettlesAfterOneRound)
         tree->LoadState(saved);
         YXmlItem again("tree");
         tree->SaveState(again);
-        EXPECT_EQ(compact(again), compact(saved));
+        EXPECT_EQ(Compact(again), Compact(saved));
         window.DeleteChildren(0);
+    }
+}
+
+// An item without a text, or after a sibling of the same text, has no path:
+// as the first row it comes back from the scroll position, and a path never
+// steps through it to name another item.
+TEST_F(TreeTest, RowsThatNoPathNamesAreRestoredWithoutNamingAnotherItem)
+{
+    for (bool showRoot : {true, false}) {
+        for (const char* odd : {"", "a"}) {
+            SCOPED_TRACE(std::string(showRoot ? "root shown, " : "root hidden, ") + "row \"" + odd + "\"");
+            // R, A, the odd row, B ... G with three rows in view.
+            YTreeControl* tree = Make("A", 30, showRoot);
+            Item* item = tree->GetRoot()->AddChild(YString(odd));
+            Parse(*tree->GetRoot(), "B C D E F G");
+            tree->Refresh();
+            tree->SetFirstVisibleItem(item);
+            const int32_t index = tree->GetItemIndex(item);
+            ASSERT_EQ(tree->GetTopIndex(), index);
+            YXmlItem state("tree");
+            tree->SaveState(state);
+
+            tree->SetFirstVisibleItem(Find(*tree, "E"));
+            tree->LoadState(state);
+            EXPECT_EQ(tree->GetFirstVisibleItem(), item);
+            EXPECT_EQ(tree->GetTopIndex(), index);
+            EXPECT_EQ(tree->GetScrollBar()->GetPosition(), index);
+            // Settled after that round (the open state saved for the
+            // second "a" went to "A").
+            YXmlItem again("tree");
+            tree->SaveState(again);
+            tree->LoadState(again);
+            EXPECT_EQ(tree->GetFirstVisibleItem(), item);
+            YXmlItem third("tree");
+            tree->SaveState(third);
+            EXPECT_EQ(Compact(third), Compact(again));
+
+            // A selected item below it: its path ends above the odd row
+            // instead of naming the "B" beside it or one below "A".
+            Item* below = item->AddChild(YString("B"));
+            tree->SetCurrentItem(below, false);
+            YXmlItem selected("tree");
+            tree->SaveState(selected);
+            ASSERT_NE(selected.FindSubItem("selected"), nullptr);
+            EXPECT_EQ(selected.FindSubItem("selected")->GetSubItemCount(), 0);
+            // The shown root is that ancestor; below a hidden one the first
+            // row becomes current, as without a selection.
+            tree->LoadState(selected);
+            EXPECT_EQ(tree->GetCurrentItem(), showRoot ? tree->GetRoot() : tree->GetFirstItem());
+            window.DeleteChildren(0);
+        }
     }
 }
 

@@ -248,6 +248,22 @@ TEST(NustrelProcessing, DelayLengthsAndSwitchingOnAgainStartsSilent)
     e.SetInteger(Plugin::DelaySamples, 10000);
     EXPECT_EQ(e.plugin.DelayLength(0), 48000 * 10 + 10000);
     EXPECT_EQ(e.plugin.DelayLineSize(0), size);
+
+    // The format set again, as a state load does: at the same rate the line
+    // keeps its size, at another it is sized anew; either way it starts
+    // silent instead of replaying what it held.
+    for (int32_t rate : {48000, 44100}) {
+        e.SetInteger(Plugin::DelaySamples, 50);
+        e.Set(Plugin::DelayMilliseconds, 0.0);
+        e.Run({std::vector<float>(60, 0.9f)});
+        e.rate = rate;
+        e.Prepare();
+        EXPECT_EQ(e.plugin.DelayLineSize(0), e.plugin.DelayCapacity()) << rate;
+        Signal after = e.Run({std::vector<float>(60, 0.3f)});
+        for (int32_t k = 0; k < 50; ++k)
+            ASSERT_EQ(after[0][k], 0.0f) << rate << " " << k;
+        EXPECT_EQ(after[0][55], 0.3f) << rate;
+    }
 }
 
 TEST(NustrelProcessing, DetectorsFollowTheirRecursions)

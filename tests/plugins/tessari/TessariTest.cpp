@@ -299,6 +299,22 @@ TEST(Tessari, StateKeepsNoteAndShapeAndLimitsTheNote)
     EXPECT_EQ(u->Generator().shape, 2);
     EXPECT_EQ(u->Descriptor(T::Semitones).integer.value, 3);
     EXPECT_NEAR(u->Increment(0) * 44100, 220.0 * std::pow(2.0, 3.0 / 12), 1e-9);
+    // A load that changes the shape plays it: after the same state with the
+    // default shape, the stored one sounds as it does loaded alone, and not
+    // as the default does.
+    YXmlItem defaultShape("state");
+    defaultShape.Assign(stored);
+    YXmlItem::Delete(defaultShape.FindSubItem("Shape"));
+    auto w = Oscillator(1, 44100);
+    w->LoadParameters(defaultShape);
+    w->LoadParameters(stored);
+    auto x = Oscillator(1, 44100);
+    x->LoadParameters(stored);
+    auto d = Oscillator(1, 44100);
+    d->LoadParameters(defaultShape);
+    const auto played = Render(*w, 2048);
+    EXPECT_EQ(played, Render(*x, 2048));
+    EXPECT_NE(played, Render(*d, 2048));
     YXmlItem again("state");
     u->StoreParameters(again);
     ASSERT_EQ(again.GetAttributeCount(), stored.GetAttributeCount());
