@@ -284,10 +284,11 @@ void YTexturedStyle::ImageSet::Load(YXmlItem& element, YTexturedStyle& style)
         }
         stateAlphas[i] = static_cast<uint8_t>(ReadInt(element, StateAlphaNames[i], 255));
     }
-    borderX = ReadInt(element, "borderx", 0);
-    borderY = ReadInt(element, "bordery", 0);
-    contentOffsetX = ReadInt(element, "contentoffsetx", 0);
-    contentOffsetY = ReadInt(element, "contentoffsety", 0);
+    // The frame around the content grows with the style, as what it holds does.
+    borderX = ScaledLength(ReadInt(element, "borderx", 0), style.scaleX);
+    borderY = ScaledLength(ReadInt(element, "bordery", 0), style.scaleY);
+    contentOffsetX = ScaledLength(ReadInt(element, "contentoffsetx", 0), style.scaleX);
+    contentOffsetY = ScaledLength(ReadInt(element, "contentoffsety", 0), style.scaleY);
 }
 
 void YTexturedStyle::CaptionDefinition::Load(YXmlItem& element, YTexturedStyle& style)

@@ -166,11 +166,8 @@ TEST_P(TwiceTheSize, BoxesScaleAndHoldTheirText)
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwiceTheSize, ::testing::ValuesIn(YFrameshotTest::Products()),
                          [](const auto& info) { return std::string(info.param); });
 
-// The stock dialogs as the dialog pictures show them, and the shell's
-// windows over the oscillator (which has modulators). Not yet here: the
-// described dialog, whose combo edit (1.73 times), and the controller and
-// multiparameter windows, whose rows' boxes (30 px, 52 at 200 %), keep the
-// skin's fixed frames around content that scales.
+// Every stock dialog as the dialog pictures show it, and the shell's
+// windows over the oscillator (which has modulators).
 struct Window
 {
     const char* name;
@@ -180,7 +177,7 @@ struct Window
 std::vector<Window> Windows()
 {
     std::vector<Window> windows;
-    for (const char* page : {"message", "text", "fileopen", "filesave"})
+    for (const char* page : {"message", "text", "fileopen", "filesave", "described", "style", "color", "progress"})
         windows.push_back({page, [page](YTarnwellAudioEffectPlugin&, YTexturedStyle& style) {
                                // The file dialog's folder of presets goes beside the picture, in
                                // the test's own data folder.
@@ -191,8 +188,6 @@ std::vector<Window> Windows()
                                return YBuildDialogPage(page, style, YString::YStringCopy8Bit(picture.c_str()));
                            }});
     for (YFrameshotTest::ShellWindow& shell : YFrameshotTest::ShellWindows()) {
-        if (std::strcmp(shell.name, "Controllers") == 0 || std::strcmp(shell.name, "Multiparameter") == 0)
-            continue;
         windows.push_back({shell.name, [make = shell.make](YTarnwellAudioEffectPlugin& plugin, YTexturedStyle&) {
                                return make(plugin);
                            }});
