@@ -8,6 +8,8 @@
 // out: its row takes the height of its label, whose text is not yet sized
 // in style units.
 #include "framework/controls/YControl.h"
+#include "framework/dialogs/YMessageDialogWindow.h"
+#include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
 #include "framework/shell/YEditorFrame.h"
@@ -22,6 +24,7 @@
 #include "tests/tools/frameshot/YFrameshotTestSupport.h"
 #include "tools/dialogshot/DialogPages.h"
 #include "tools/frameshot/FrameshotHost.h"
+#include "tools/stylesheet/StyleSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -225,5 +228,63 @@ TEST_P(WindowTwiceTheSize, BoxesScaleAndHoldTheirText)
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowTwiceTheSize, ::testing::ValuesIn(Windows()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Whether a pixel stands out from the ground (an icon's or a glyph's ink).
+bool InkedAgainst(uint32_t pixel, uint32_t ground)
+{
+    for (int32_t shift = 0; shift < 24; shift += 8)
+        if (std::abs(static_cast<int32_t>((pixel >> shift) & 0xFFu) - static_cast<int32_t>((ground >> shift) & 0xFFu)) > 48)
+            return true;
+    return false;
+}
+
+// The first (or, from the right, the last) column of a control's rectangle
+// in a window picture that holds ink; -1 when none does.
+int32_t InkedColumn(const YBitmap& picture, const YControl& control, bool fromRight)
+{
+    const int32_t left = control.GetWindowX(), top = control.GetWindowY();
+    const int32_t right = left + control.GetCurrentWidth() - 1, bottom = top + control.GetCurrentHeight() - 1;
+    const uint32_t ground = picture.GetPixel(left + 1, top + 1);
+    for (int32_t i = 0; i <= right - left; ++i) {
+        const int32_t x = fromRight ? right - i : left + i;
+        for (int32_t y = top; y <= bottom; ++y)
+            if (InkedAgainst(picture.GetPixel(x, y), ground))
+                return x;
+    }
+    return -1;
+}
+
+// The message window's text starts a fixed gap after its picture, the gap
+// twice as wide at 200 %; centred in the window it stood far from the picture.
+TEST_F(SizeTest, MessageTextStartsAScaledGapAfterItsPicture)
+{
+    int32_t gaps[2] = {-1, -1};
+    for (int32_t i = 0; i < 2; ++i)
+        BoxesAt("Tessari", i == 0 ? 1.0 : 2.0, [&](FrameshotHost&, std::vector<Box>&) {
+            auto* style = dynamic_cast<YTexturedStyle*>(YWindows::Get()->Style());
+            ASSERT_NE(style, nullptr);
+            std::unique_ptr<YWindow> window = YBuildDialogPage("message", *style, YString("message.png"));
+            auto* message = dynamic_cast<YMessageDialogWindow*>(window.get());
+            ASSERT_NE(message, nullptr);
+            YSetWidgetStyle(*window, style);
+            window->InvalidateSizes();
+            window->PlaceTree();
+            YBitmap picture(window->GetCurrentWidth(), window->GetCurrentHeight());
+            picture.Fill(0xFF000000u);
+            StyleSheet::PaintControlTree(*style, *window, picture);
+            const int32_t pictureRight = InkedColumn(picture, message->GetImage(), true);
+            const int32_t textLeft = InkedColumn(picture, message->GetMessage(), false);
+            ASSERT_GE(pictureRight, 0);
+            ASSERT_GT(textLeft, pictureRight);
+            gaps[i] = textLeft - pictureRight;
+        });
+    // At 100 %: the picture's margin in its static (the style's 60 px of a
+    // static around a 32 px picture), the two layout borders of 10 units and
+    // the text's own border; centred, the text stood over 100 px away.
+    EXPECT_GE(gaps[0], 20);
+    EXPECT_LE(gaps[0], 56);
+    EXPECT_GE(gaps[1], 2 * gaps[0] - 4) << gaps[0] << " px at 100 %, " << gaps[1] << " px at 200 %";
+    EXPECT_LE(gaps[1], 2 * gaps[0] + 4) << gaps[0] << " px at 100 %, " << gaps[1] << " px at 200 %";
+}
 
 }  // namespace
