@@ -8,6 +8,9 @@
 // out: its row takes the height of its label, whose text is not yet sized
 // in style units.
 #include "framework/controls/YControl.h"
+#include "framework/dialogs/YDirectoryTreeControl.h"
+#include "framework/dialogs/YFileDialog.h"
+#include "framework/dialogs/YFileSelector.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawer.h"
@@ -285,6 +288,50 @@ TEST_F(SizeTest, MessageTextStartsAScaledGapAfterItsPicture)
     EXPECT_LE(gaps[0], 56);
     EXPECT_GE(gaps[1], 2 * gaps[0] - 4) << gaps[0] << " px at 100 %, " << gaps[1] << " px at 200 %";
     EXPECT_LE(gaps[1], 2 * gaps[0] + 4) << gaps[0] << " px at 100 %, " << gaps[1] << " px at 200 %";
+}
+
+// The file dialog's folder tree opens on its first row, whole, and no
+// connector line stands above the root's expander at either size.
+TEST_F(SizeTest, TheFolderTreeOpensOnItsWholeFirstRow)
+{
+    for (const double scale : {1.0, 2.0})
+        BoxesAt("Tessari", scale, [&](FrameshotHost&, std::vector<Box>&) {
+            SCOPED_TRACE(scale);
+            auto* style = dynamic_cast<YTexturedStyle*>(YWindows::Get()->Style());
+            ASSERT_NE(style, nullptr);
+            const char* data = std::getenv("XDG_DATA_HOME");
+            const std::filesystem::path picture =
+                (data != nullptr ? std::filesystem::path(data) : std::filesystem::temp_directory_path()) / "tree.png";
+            std::unique_ptr<YWindow> window =
+                YBuildDialogPage("fileopen", *style, YString::YStringCopy8Bit(picture.c_str()));
+            auto* dialog = dynamic_cast<YFileDialog*>(window.get());
+            ASSERT_NE(dialog, nullptr);
+            YSetWidgetStyle(*window, style);
+            window->InvalidateSizes();
+            window->PlaceTree();
+            YDirectoryTreeControl& tree = dialog->GetSelector().GetTree();
+            ASSERT_NE(tree.GetRoot(), nullptr);
+            EXPECT_EQ(tree.GetTopIndex(), 0);
+            EXPECT_EQ(tree.GetFirstVisibleItem(), tree.GetRoot());
+            YRect row{};
+            ASSERT_EQ(tree.GetItemRect(tree.GetRoot(), row), 0);
+            const YRect& active = tree.GetActiveRect();
+            EXPECT_EQ(row.top, active.top);
+            EXPECT_EQ(row.bottom - row.top + 1, tree.GetRowHeight());
+
+            YBitmap image(window->GetCurrentWidth(), window->GetCurrentHeight());
+            image.Fill(0xFF000000u);
+            StyleSheet::PaintControlTree(*style, *window, image);
+            // The expander's column over the row's top quarter, above the
+            // expander's circle.
+            const int32_t x0 = tree.GetWindowX() + active.left, y0 = tree.GetWindowY() + row.top;
+            const uint32_t ground = image.GetPixel(tree.GetWindowX() + active.right - 1, y0 + 1);
+            int32_t inked = 0;
+            for (int32_t y = y0; y < y0 + tree.GetRowHeight() / 4; ++y)
+                for (int32_t x = x0; x < x0 + tree.GetRowHeight() / 2; ++x)
+                    inked += InkedAgainst(image.GetPixel(x, y), ground) ? 1 : 0;
+            EXPECT_EQ(inked, 0) << "a line above the root";
+        });
 }
 
 }  // namespace
