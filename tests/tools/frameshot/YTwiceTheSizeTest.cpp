@@ -12,6 +12,8 @@
 #include "framework/dialogs/YFileDialog.h"
 #include "framework/dialogs/YFileSelector.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
+#include "framework/dialogs/YNoteWindow.h"
+#include "framework/dialogs/YViewerWindow.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
@@ -172,8 +174,9 @@ TEST_P(TwiceTheSize, BoxesScaleAndHoldTheirText)
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwiceTheSize, ::testing::ValuesIn(YFrameshotTest::Products()),
                          [](const auto& info) { return std::string(info.param); });
 
-// Every stock dialog as the dialog pictures show it, and the shell's
-// windows over the oscillator (which has modulators).
+// Every stock dialog as the dialog pictures show it, the note and viewer
+// windows, and the shell's windows over the oscillator (which has
+// modulators).
 struct Window
 {
     const char* name;
@@ -193,6 +196,17 @@ std::vector<Window> Windows()
                                    (std::string(page) + ".png");
                                return YBuildDialogPage(page, style, YString::YStringCopy8Bit(picture.c_str()));
                            }});
+    windows.push_back({"note", [](YTarnwellAudioEffectPlugin&, YTexturedStyle&) -> std::unique_ptr<YWindow> {
+                           return std::make_unique<YNoteWindow>(nullptr, YString("note"), YString(),
+                                                                YContent(YString("Tell us what you miss.")));
+                       }});
+    windows.push_back({"viewer", [](YTarnwellAudioEffectPlugin&, YTexturedStyle&) -> std::unique_ptr<YWindow> {
+                           return std::make_unique<YViewerWindow>(
+                               nullptr, YString("viewer"),
+                               YContent(YString("The preset \"Warm pad\" was saved in the folder \"Pads\" of the "
+                                                "user presets.")),
+                               YString());
+                       }});
     for (YFrameshotTest::ShellWindow& shell : YFrameshotTest::ShellWindows()) {
         windows.push_back({shell.name, [make = shell.make](YTarnwellAudioEffectPlugin& plugin, YTexturedStyle&) {
                                return make(plugin);
