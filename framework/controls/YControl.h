@@ -872,6 +872,10 @@ protected:
     // Passive building blocks: no tab stop, passive, the style's default size
     // for the control type and no minimal size of their own.
     void MakePassiveBlock();
+    // The type's default size in the geometry, marked as the style's: the
+    // default-size pass takes the style's again, so a restyled window
+    // follows (a size set with SetSizeX or SetSizeY stays the builder's).
+    void SetStyleDefaultSize();
     // Plastic adaptation (in and out: width, height): searches a size whose
     // width-to-height ratio is close to the reference area's times the
     // aspect factor, starting from the content width and the reference

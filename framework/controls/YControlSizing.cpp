@@ -507,10 +507,15 @@ void YControl::MakePassiveBlock()
 {
     SetFlag(FlagTabStop, false);
     SetFlag(FlagPassive, true);
+    SetStyleDefaultSize();
+    mMinimalWidth = 0;
+    mMinimalHeight = 0;
+}
+
+void YControl::SetStyleDefaultSize()
+{
     const YPoint size = GetGeometry().DefaultSize(*this);
     mSizeX = size.x;
     mSizeY = size.y;
-    mStyleSized = StyleSizedX | StyleSizedY;
-    mMinimalWidth = 0;
-    mMinimalHeight = 0;
+    mStyleSized |= StyleSizedX | StyleSizedY;
 }

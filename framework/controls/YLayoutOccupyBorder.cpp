@@ -1,5 +1,7 @@
 #include "framework/controls/YLayoutOccupyBorder.h"
 
+#include "framework/controls/YControl.h"
+
 #include "framework/core/YException.h"
 #include "framework/controls/YLayoutSupport.h"
 #include "framework/io/YIOSupport.h"
@@ -36,23 +38,32 @@ void YLayoutOccupyBorder::AppendControl(YControl*)
                                YException::NotImplemented);
 }
 
-YRect YLayoutOccupyBorder::Place(YControl*, const YRect& rect)
+std::array<int32_t, 4> YLayoutOccupyBorder::Pixels(const YControl* owner) const
 {
-    int32_t left = rect.left + mLeft;
-    int32_t top = rect.top + mTop;
-    return YRect{left, top, std::max(rect.right - mRight, left), std::max(rect.bottom - mBottom, top)};
+    if (!mStyleUnits || owner == nullptr)
+        return {mLeft, mTop, mRight, mBottom};
+    return {owner->ScaleX(mLeft), owner->ScaleY(mTop), owner->ScaleX(mRight), owner->ScaleY(mBottom)};
 }
 
-void YLayoutOccupyBorder::AccumulateSize(YControl*, SizeAccumulator& sizes, const SizeComputer&)
+YRect YLayoutOccupyBorder::Place(YControl* owner, const YRect& rect)
 {
+    const auto [marginLeft, marginTop, marginRight, marginBottom] = Pixels(owner);
+    int32_t left = rect.left + marginLeft;
+    int32_t top = rect.top + marginTop;
+    return YRect{left, top, std::max(rect.right - marginRight, left), std::max(rect.bottom - marginBottom, top)};
+}
+
+void YLayoutOccupyBorder::AccumulateSize(YControl* owner, SizeAccumulator& sizes, const SizeComputer&)
+{
+    const auto [marginLeft, marginTop, marginRight, marginBottom] = Pixels(owner);
     int32_t s = GetSpacing();
-    int32_t vertical = mTop + s + mBottom;
+    int32_t vertical = marginTop + s + marginBottom;
     sizes.sideHeight += vertical;
     sizes.innerHeight = std::max(0, sizes.innerHeight - vertical);
-    sizes.innerWidth = std::max(sizes.innerWidth, mLeft + mRight);
-    int32_t horizontal = mLeft + mRight + s;
+    sizes.innerWidth = std::max(sizes.innerWidth, marginLeft + marginRight);
+    int32_t horizontal = marginLeft + marginRight + s;
     sizes.sideWidth += horizontal;
     sizes.innerWidth = std::max(0, sizes.innerWidth - horizontal);
-    sizes.innerHeight = std::max(sizes.innerHeight, mTop + mBottom);
+    sizes.innerHeight = std::max(sizes.innerHeight, marginTop + marginBottom);
     sizes.ClearPending();
 }

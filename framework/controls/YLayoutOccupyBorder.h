@@ -2,8 +2,11 @@
 
 #include "framework/controls/YLayout.h"
 
-// A fixed margin: takes the given number of pixels off each side of the
-// owner's client rectangle and places no control.
+#include <array>
+
+// A fixed margin: takes the given number of pixels (or style units, scaled
+// with the owner's style whenever it is used) off each side of the owner's
+// client rectangle and places no control.
 class YLayoutOccupyBorder : public YLayout
 {
 public:
@@ -15,6 +18,7 @@ public:
     int32_t GetTop() const { return mTop; }
     int32_t GetRight() const { return mRight; }
     int32_t GetBottom() const { return mBottom; }
+    void SetMarginsInStyleUnits(bool units) { mStyleUnits = units; }
 
     // Also reads the margins "x1", "y1", "x2" and "y2" (absent: "y1").
     void LoadFromXML(YXmlItem& item) override;
@@ -27,6 +31,10 @@ public:
     void AccumulateSize(YControl* owner, SizeAccumulator& sizes, const SizeComputer& computer) override;
 
 private:
+    // The margins in pixels for the owner: left, top, right, bottom.
+    std::array<int32_t, 4> Pixels(const YControl* owner) const;
+
+    bool mStyleUnits = false;
     int32_t mLeft;
     int32_t mTop;
     int32_t mRight;

@@ -51,22 +51,21 @@ YFileDialog::~YFileDialog() = default;
 
 void YFileDialog::CreateControls(const YString& title, const YString& rootPath, uint8_t selectorFlags)
 {
-    // A third of the screen each way at 100 %, scaled by the style and kept
-    // on the screen; the user may resize it.
+    // A third of the screen each way at 100 %, in style units so that it
+    // scales with the style, also when restyled (at the largest factor two
+    // thirds, still on the screen); the user may make it larger.
     int32_t width = 600, height = 450;
-    int32_t areaWidth = YControl::Unlimited, areaHeight = YControl::Unlimited;
     if (YWindows* windows = YWindows::Get(); windows != nullptr && windows->WindowSystem() != nullptr)
     {
         YRect area{};
         windows->WindowSystem()->GetWorkArea(area, nullptr);
-        areaWidth = std::max<int32_t>(area.right - area.left + 1, 1);
-        areaHeight = std::max<int32_t>(area.bottom - area.top + 1, 1);
-        width = std::max<int32_t>(areaWidth / 3, 1);
-        height = std::max<int32_t>(areaHeight / 3, 1);
+        width = std::max<int32_t>((area.right - area.left + 1) / 3, 1);
+        height = std::max<int32_t>((area.bottom - area.top + 1) / 3, 1);
     }
     SetPosition(0, 0);
-    SetSizeX(std::min(ScaleX(width), areaWidth));
-    SetSizeY(std::min(ScaleY(height), areaHeight));
+    SetSizeX(1);
+    SetSizeY(1);
+    SetMinimalOuterSize(width, height);
     SetCaption(title, CaptionNormal);
     SetFlag(FlagSaveSubControlState, false);
     SetHelp(YTranslate(YString(

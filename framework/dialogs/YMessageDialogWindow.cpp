@@ -55,9 +55,12 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& capti
     SetFlag(FlagEnableSaveState, false);
 
     image = new YStatic(this, "Image", imageContent);
-    YContent centred(messageContent);
-    centred.Private().alignment = 0; // "center,center"
-    message = new YStatic(this, "Info", centred);
+    // The text starts the two layout borders after the picture at every
+    // size ("left,center"): centred in a window a quarter of the screen wide
+    // it would stand far from its picture.
+    YContent placed(messageContent);
+    placed.Private().alignment = static_cast<uint8_t>(YControl::AlignLeftCenter);
+    message = new YStatic(this, "Info", placed);
     message->SetFlag(FlagPlasticAdaptSize, true);
     message->SetLayoutRatio(100, 100);
     message->SetLayoutBorder(10, 10);

@@ -9,8 +9,9 @@
 class YButton;
 class YStatic;
 
-// The stock message window: the image at the left, the centred message
-// filling the middle and up to eight buttons in a row at the bottom.
+// The stock message window: the image at the left, the message filling the
+// middle (its text a fixed gap after the image, centred vertically) and up
+// to eight buttons in a row at the bottom.
 class YMessageDialogWindow : public YDialogWindow
 {
 public:

@@ -62,8 +62,8 @@ YFont* YDrawer::GetStdFont(int32_t index) { return inner ? inner->GetStdFont(ind
 uint32_t YDrawer::GetStdColor(int32_t index) { return inner ? inner->GetStdColor(index) : 0; }
 int32_t YDrawer::GetMetric(int32_t index) { return inner ? inner->GetMetric(index) : 0; }
 int32_t YDrawer::GetStateAlpha() { return inner ? inner->GetStateAlpha() : 0; }
-int32_t YDrawer::ScaleX(int32_t length) { return inner ? inner->ScaleX(length) : 0; }
-int32_t YDrawer::ScaleY(int32_t length) { return inner ? inner->ScaleY(length) : 0; }
+int32_t YDrawer::ScaleX(int32_t length) { return inner ? inner->ScaleX(length) : length; }
+int32_t YDrawer::ScaleY(int32_t length) { return inner ? inner->ScaleY(length) : length; }
 uint32_t YDrawer::GetDrawState() { return inner ? inner->GetDrawState() : 0; }
 
 void YDrawer::SetDrawState(uint32_t state)

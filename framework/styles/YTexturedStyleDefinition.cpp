@@ -284,10 +284,11 @@ void YTexturedStyle::ImageSet::Load(YXmlItem& element, YTexturedStyle& style)
         }
         stateAlphas[i] = static_cast<uint8_t>(ReadInt(element, StateAlphaNames[i], 255));
     }
-    borderX = ReadInt(element, "borderx", 0);
-    borderY = ReadInt(element, "bordery", 0);
-    contentOffsetX = ReadInt(element, "contentoffsetx", 0);
-    contentOffsetY = ReadInt(element, "contentoffsety", 0);
+    // The frame around the content grows with the style, as what it holds does.
+    borderX = ScaledLength(ReadInt(element, "borderx", 0), style.scaleX);
+    borderY = ScaledLength(ReadInt(element, "bordery", 0), style.scaleY);
+    contentOffsetX = ScaledLength(ReadInt(element, "contentoffsetx", 0), style.scaleX);
+    contentOffsetY = ScaledLength(ReadInt(element, "contentoffsety", 0), style.scaleY);
 }
 
 void YTexturedStyle::CaptionDefinition::Load(YXmlItem& element, YTexturedStyle& style)
@@ -303,13 +304,14 @@ void YTexturedStyle::CaptionDefinition::Load(YXmlItem& element, YTexturedStyle& 
         font = std::max(YStdFontTable().Find(text), 0);
     height = ScaledLength(YBaseStyle::ValidNumber(YString::ToInt64(element.GetRequiredAttribute("captionheight"))),
                           style.scaleY);
-    topBorder = ReadInt(element, "topborder", 0);
+    // The caption's borders and text offset grow with the style, as its height does.
+    topBorder = ScaledLength(ReadInt(element, "topborder", 0), style.scaleY);
     imageHeight = ScaledLength(ReadInt(element, "captionimageheight", height), style.scaleY);
-    contentTop = ReadInt(element, "contenttopborder", 0);
-    contentBottom = ReadInt(element, "contentbottomborder", 0);
-    contentLeft = ReadInt(element, "contentleftborder", 0);
-    contentRight = ReadInt(element, "contentrightborder", 0);
-    textOffset = ReadInt(element, "captiontextoffset", 0);
+    contentTop = ScaledLength(ReadInt(element, "contenttopborder", 0), style.scaleY);
+    contentBottom = ScaledLength(ReadInt(element, "contentbottomborder", 0), style.scaleY);
+    contentLeft = ScaledLength(ReadInt(element, "contentleftborder", 0), style.scaleX);
+    contentRight = ScaledLength(ReadInt(element, "contentrightborder", 0), style.scaleX);
+    textOffset = ScaledLength(ReadInt(element, "captiontextoffset", 0), style.scaleY);
     backgroundUnderCaption = ReadInt(element, "backgroundundercaption", 0) != 0;
     centreText = ReadInt(element, "centertext", 1) != 0;
 }

@@ -86,8 +86,9 @@ struct Common
     {
         const YContentData& d = *content;
         const bool explicitBorders = (d.flags & YContentData::ExplicitBorders) != 0;
-        bx = explicitBorders ? d.borderX : drawer.GetMetric(YMetricXBorderInMContent);
-        by = explicitBorders ? d.borderY : drawer.GetMetric(YMetricYBorderInMContent);
+        // Explicit borders are style units, as the metrics are.
+        bx = explicitBorders ? drawer.ScaleX(d.borderX) : drawer.GetMetric(YMetricXBorderInMContent);
+        by = explicitBorders ? drawer.ScaleY(d.borderY) : drawer.GetMetric(YMetricYBorderInMContent);
         font = drawer.GetStdFont(d.fontIndex);
         spacing = content.GetSpacing(drawer);
         if ((d.flags & YContentData::HasImage) != 0)

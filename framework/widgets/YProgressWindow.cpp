@@ -80,7 +80,7 @@ YProgressWindow::YProgressWindow(const YContent& message, YControl* owner, doubl
     mCaption = new YPanelGradientBlack(this, YString("gradient"), YContent(title, 1 | 8 | 16), true);
     mCaption->GetContentRef().Private().fontIndex = YStdFontLarge3;
     (new YLayoutTop(this))->AppendControl(mCaption);
-    new YLayoutOccupyBorder(this, Margin, Margin, Margin, Margin);
+    (new YLayoutOccupyBorder(this, Margin, Margin, Margin, Margin))->SetMarginsInStyleUnits(true);
     mCancel = new YButton(this, YString("cancel"), YButton::KindCancel);
     mCancel->modalValue = YButton::ModalNone;
     mCancel->SetVisible(cancellable);
@@ -105,10 +105,12 @@ YProgressWindow::YProgressWindow(const YContent& message, YControl* owner, doubl
         mInfo[row] = new YStatic(this, YString("info"), row == 0 ? message : YContent());
         mInfo[row]->SetLayoutRatio(100, 100);
         mInfo[row]->SetLayoutBorder(InfoBorder, InfoBorder);
+        mInfo[row]->SetLayoutGapsInStyleUnits(true);
         mInfo[row]->SetMinimalClientSize(0, InfoMinimalHeight);
         column->AppendControl(mInfo[row]);
         mBars[row] = new YProgressBar(this, YString("progress"), minimum, maximum);
         mBars[row]->SetLayoutBorder(BarBorder, BarBorder);
+        mBars[row]->SetLayoutGapsInStyleUnits(true);
         // The style's height for a bar (none without a style).
         if (YStyle* style = YWidgetStyleOf(*mBars[row])) {
             int32_t width = 0, height = 0;

@@ -53,9 +53,13 @@ void YScrollBar::SetOrientation(int32_t orientation)
         SetControlType(YControlTypeVScrollBar);
         SetLayoutRatio(0, 100);
     }
-    const YPoint size = GetGeometry().DefaultSize(*this);
-    SetSizeX(size.x);
-    SetSizeY(size.y);
+    // The thickness stays the style's (a restyled window takes the new
+    // one); the length is the builder's.
+    SetStyleDefaultSize();
+    if (orientation == Horizontal)
+        SetSizeX(GetSizeX());
+    else
+        SetSizeY(GetSizeY());
     SetMinimalWidth(0);
     SetMinimalHeight(0);
 }

@@ -65,7 +65,13 @@ void YTreeControlT<Item>::DrawItem(YDrawer& drawer, const YRect& rect, const YRe
     {
         int32_t lx = control.left + metrics.margin + metrics.lineOffset + metrics.indent * (item->level + s - 1);
         const int32_t my = (rect.top + rect.bottom) / 2;
-        style->DrawTreeLine(*this, drawer, lx, rect.top, lx, item->nextSibling != nullptr ? rect.bottom : my);
+        // The first item of the drawing's top level (the shown root, or the
+        // first child of a hidden one) has nothing above to connect to.
+        const bool topLevel = item->parent == nullptr || IsHiddenRoot(item->parent);
+        const int32_t lineTop = topLevel && item->previousSibling == nullptr ? my : rect.top;
+        const int32_t lineBottom = item->nextSibling != nullptr ? rect.bottom : my;
+        if (lineBottom > lineTop)
+            style->DrawTreeLine(*this, drawer, lx, lineTop, lx, lineBottom);
         style->DrawTreeLine(*this, drawer, lx, my, x - metrics.lineGap, my);
         if (!item->children.empty())
         {

@@ -1,5 +1,7 @@
 #include "framework/dialogs/YDialogXmlTypes.h"
 #include "framework/dialogs/YEditTextDialog.h"
+#include "framework/dialogs/YFileDialog.h"
+#include "framework/dialogs/YFileSelector.h"
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/widgets/YButton.h"
 #include "framework/graphics/YDrawer.h"
@@ -12,9 +14,12 @@
 #include "tests/framework/dialogs/YDialogTestSupport.h"
 #ifndef _WIN32
 #include "tests/framework/styles/YPackageStyleTestSupport.h"
+
+#include <stdlib.h>
 #endif
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -134,14 +139,31 @@ std::vector<std::string> Rectangles(const YControl& control)
     return rows;
 }
 
+// The file dialog over the restyle test's empty folder.
+std::string restyleFolder;
+
+Dialog FileOpen(YControl& owner)
+{
+    auto window = std::make_unique<YFileDialog>("OpenPreset", false, YString("Open preset"), nullptr,
+                                                YString::YStringCopy8Bit(restyleFolder.c_str()),
+                                                YFileSelector::DefaultFlags);
+    window->SetOwner(&owner);
+    std::vector<YButton*> buttons{&window->GetOk(), &window->GetCancel()};
+    return Dialog{std::move(window), buttons};
+}
+
 // A dialog built at one size factor and restyled to the other is laid out
-// exactly as the same dialog built there (the real skin, whose frames do not
-// double), both ways; at 200 % it is twice as wide as at 100 %.
+// exactly as the same dialog built there (the real skin), both ways; at
+// 200 % it is twice as wide as at 100 %.
 TEST(DialogRestyle, ADialogRestyledToAnotherFactorIsLaidOutAsOneBuiltThere)
 {
     YTexturedStyle* style = YDefaultPackageStyle("1.0").release();
     YWindows* windows = YWindows::Create(nullptr, style, nullptr);
     ASSERT_NE(windows, nullptr);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ydialogrestyle-XXXXXX";
+    std::string pattern = folder.string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    restyleFolder = pattern;
     {
         YTestWindow owner;
         owner.SetSizeX(400);
@@ -153,8 +175,12 @@ TEST(DialogRestyle, ADialogRestyledToAnotherFactorIsLaidOutAsOneBuiltThere)
             const char* from;
             const char* to;
         };
+        // The file dialog restyled down keeps its selector's larger size as
+        // its minimum (the selector is a client that is not plastic): only
+        // the way up is checked for it.
         for (const Case& c : {Case{"question", Question, "2.0", "1.0"}, Case{"text entry", TextEntry, "2.0", "1.0"},
-                              Case{"question", Question, "1.0", "2.0"}, Case{"text entry", TextEntry, "1.0", "2.0"}})
+                              Case{"question", Question, "1.0", "2.0"}, Case{"text entry", TextEntry, "1.0", "2.0"},
+                              Case{"file", FileOpen, "1.0", "2.0"}})
         {
             SCOPED_TRACE(testing::Message() << c.name << " from " << c.from << " to " << c.to);
             YConfigureTestStyle(*style, c.to);
@@ -181,6 +207,7 @@ TEST(DialogRestyle, ADialogRestyledToAnotherFactorIsLaidOutAsOneBuiltThere)
             EXPECT_EQ(Rectangles(*restyled.window), expected);
         }
     }
+    std::filesystem::remove_all(restyleFolder);
     YSetGlobalWindows(nullptr);
     delete windows;
 }

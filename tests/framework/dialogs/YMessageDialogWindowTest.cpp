@@ -47,7 +47,7 @@ TEST_F(MessageDialogTest, EachKindHasItsCaptionImageAndButtons)
         EXPECT_EQ(window->GetOwner(), &owner);
         EXPECT_EQ(window->GetImage().GetContentRef()->image, YParseStdBitmap(k.bitmap));
         EXPECT_EQ(Text(window->GetMessage().GetContentRef().GetText()), "The message");
-        EXPECT_EQ(window->GetMessage().GetContentRef()->alignment, 0) << "centred";
+        EXPECT_EQ(window->GetMessage().GetContentRef()->alignment, YControl::AlignLeftCenter) << "left, centred vertically";
         ASSERT_EQ(window->GetButtonCount(), static_cast<int32_t>(k.buttons.size()));
         for (size_t i = 0; i < k.buttons.size(); ++i) {
             YButton& button = window->GetButton(static_cast<int32_t>(i));

@@ -316,6 +316,8 @@ TEST(YStyleDefinitionTest, CaptionAndElementSettings)
     caption.SetAttribute("captionfont", "nosuchfont");
     caption.SetAttribute("captiontextcolor", "10203040");
     caption.SetAttributeInt("centertext", 0);
+    caption.SetAttributeInt("contentleftborder", 8);
+    caption.SetAttributeInt("contentrightborder", 3);
     document.Element("edit").FindSubItem("largecaption")->SetAttribute("captionfont", "large2");
     YXmlItem& check = document.Element("checkbox");
     check.FindSubItem("image")->SetAttributeInt("borderx", 3);
@@ -338,9 +340,14 @@ TEST(YStyleDefinitionTest, CaptionAndElementSettings)
     EXPECT_EQ(style.edit.captions[0].textColor.value, 0x40102030u);
     EXPECT_FALSE(style.edit.captions[0].centreText);
     EXPECT_TRUE(style.edit.captions[1].centreText);
-    // The check box kind's border is the check box's even with other radio values.
-    EXPECT_EQ(style.contentBorders[YControlTypeCheckBox].borderX, 3);
-    EXPECT_EQ(style.radioButton.image.borderX, 9);
+    // The caption's content borders follow the horizontal scale too.
+    EXPECT_EQ(style.edit.captions[0].contentLeft, 12);
+    EXPECT_EQ(style.edit.captions[0].contentRight, 4);
+    // The check box kind's border is the check box's even with other radio
+    // values; frame borders follow the horizontal scale (3 and 9 at 1.5,
+    // truncated), as the content they surround does.
+    EXPECT_EQ(style.contentBorders[YControlTypeCheckBox].borderX, 4);
+    EXPECT_EQ(style.radioButton.image.borderX, 13);
     // The value button's first layer width follows the horizontal scale.
     EXPECT_EQ(style.tracker.valueButton.states[0].layers.front()->fill.minWidth, 15);
 }

@@ -808,4 +808,39 @@ TEST_F(TreeTest, PaintingDrawsLinesExpandersAndCheckBoxesPerRow)
                                                    "line 7,34-12,34", "check 16,31,23,38 s2 d1"}));
     YSetWidgetStyle(window, nullptr);
 }
+
+TEST_F(TreeTest, TheFirstRowDrawsNoLineAboveItsMiddle)
+{
+    // The top level's first item has nothing above it: its column line
+    // starts at its middle (row 0: middle 4), or is left out with no
+    // sibling below.
+    struct Case
+    {
+        const char* items;
+        bool showRoot;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"A(A1) B", true, {"line 7,4-12,4"}},
+        {"A B", false, {"line 7,4-7,9", "line 7,4-12,4"}},
+        {"A", false, {"line 7,4-12,4"}},
+    };
+    TreeStyle style;
+    YSetWidgetStyle(window, &style);
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.items);
+        YTreeControl* tree = Make(k.items, 60, k.showRoot);
+        style.log.clear();
+        StateDrawer drawer;
+        drawer.clip = YRect{0, 0, 99, 9};
+        tree->PaintContent(drawer);
+        std::vector<std::string> lines;
+        for (const std::string& entry : style.log)
+            if (entry.rfind("line ", 0) == 0)
+                lines.push_back(entry);
+        EXPECT_EQ(lines, k.lines);
+        window.DeleteChildren(0);
+    }
+    YSetWidgetStyle(window, nullptr);
+}
 } // namespace

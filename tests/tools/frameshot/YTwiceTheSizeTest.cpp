@@ -8,6 +8,13 @@
 // out: its row takes the height of its label, whose text is not yet sized
 // in style units.
 #include "framework/controls/YControl.h"
+#include "framework/dialogs/YDirectoryTreeControl.h"
+#include "framework/dialogs/YFileDialog.h"
+#include "framework/dialogs/YFileSelector.h"
+#include "framework/dialogs/YMessageDialogWindow.h"
+#include "framework/dialogs/YNoteWindow.h"
+#include "framework/dialogs/YViewerWindow.h"
+#include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
 #include "framework/shell/YEditorFrame.h"
@@ -22,6 +29,7 @@
 #include "tests/tools/frameshot/YFrameshotTestSupport.h"
 #include "tools/dialogshot/DialogPages.h"
 #include "tools/frameshot/FrameshotHost.h"
+#include "tools/stylesheet/StyleSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -166,11 +174,9 @@ TEST_P(TwiceTheSize, BoxesScaleAndHoldTheirText)
 INSTANTIATE_TEST_SUITE_P(Deliverables, TwiceTheSize, ::testing::ValuesIn(YFrameshotTest::Products()),
                          [](const auto& info) { return std::string(info.param); });
 
-// The stock dialogs as the dialog pictures show them, and the shell's
-// windows over the oscillator (which has modulators). Not yet here: the
-// described dialog, whose combo edit (1.73 times), and the controller and
-// multiparameter windows, whose rows' boxes (30 px, 52 at 200 %), keep the
-// skin's fixed frames around content that scales.
+// Every stock dialog as the dialog pictures show it, the note and viewer
+// windows, and the shell's windows over the oscillator (which has
+// modulators).
 struct Window
 {
     const char* name;
@@ -180,7 +186,7 @@ struct Window
 std::vector<Window> Windows()
 {
     std::vector<Window> windows;
-    for (const char* page : {"message", "text", "fileopen", "filesave"})
+    for (const char* page : {"message", "text", "fileopen", "filesave", "described", "style", "color", "progress"})
         windows.push_back({page, [page](YTarnwellAudioEffectPlugin&, YTexturedStyle& style) {
                                // The file dialog's folder of presets goes beside the picture, in
                                // the test's own data folder.
@@ -190,9 +196,18 @@ std::vector<Window> Windows()
                                    (std::string(page) + ".png");
                                return YBuildDialogPage(page, style, YString::YStringCopy8Bit(picture.c_str()));
                            }});
+    windows.push_back({"note", [](YTarnwellAudioEffectPlugin&, YTexturedStyle&) -> std::unique_ptr<YWindow> {
+                           return std::make_unique<YNoteWindow>(nullptr, YString("note"), YString(),
+                                                                YContent(YString("Tell us what you miss.")));
+                       }});
+    windows.push_back({"viewer", [](YTarnwellAudioEffectPlugin&, YTexturedStyle&) -> std::unique_ptr<YWindow> {
+                           return std::make_unique<YViewerWindow>(
+                               nullptr, YString("viewer"),
+                               YContent(YString("The preset \"Warm pad\" was saved in the folder \"Pads\" of the "
+                                                "user presets.")),
+                               YString());
+                       }});
     for (YFrameshotTest::ShellWindow& shell : YFrameshotTest::ShellWindows()) {
-        if (std::strcmp(shell.name, "Controllers") == 0 || std::strcmp(shell.name, "Multiparameter") == 0)
-            continue;
         windows.push_back({shell.name, [make = shell.make](YTarnwellAudioEffectPlugin& plugin, YTexturedStyle&) {
                                return make(plugin);
                            }});
@@ -230,5 +245,107 @@ TEST_P(WindowTwiceTheSize, BoxesScaleAndHoldTheirText)
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowTwiceTheSize, ::testing::ValuesIn(Windows()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Whether a pixel stands out from the ground (an icon's or a glyph's ink).
+bool InkedAgainst(uint32_t pixel, uint32_t ground)
+{
+    for (int32_t shift = 0; shift < 24; shift += 8)
+        if (std::abs(static_cast<int32_t>((pixel >> shift) & 0xFFu) - static_cast<int32_t>((ground >> shift) & 0xFFu)) > 48)
+            return true;
+    return false;
+}
+
+// The first (or, from the right, the last) column of a control's rectangle
+// in a window picture that holds ink; -1 when none does.
+int32_t InkedColumn(const YBitmap& picture, const YControl& control, bool fromRight)
+{
+    const int32_t left = control.GetWindowX(), top = control.GetWindowY();
+    const int32_t right = left + control.GetCurrentWidth() - 1, bottom = top + control.GetCurrentHeight() - 1;
+    const uint32_t ground = picture.GetPixel(left + 1, top + 1);
+    for (int32_t i = 0; i <= right - left; ++i) {
+        const int32_t x = fromRight ? right - i : left + i;
+        for (int32_t y = top; y <= bottom; ++y)
+            if (InkedAgainst(picture.GetPixel(x, y), ground))
+                return x;
+    }
+    return -1;
+}
+
+// The message window's text starts a fixed gap after its picture, the gap
+// twice as wide at 200 %; centred in the window it stood far from the picture.
+TEST_F(SizeTest, MessageTextStartsAScaledGapAfterItsPicture)
+{
+    int32_t gaps[2] = {-1, -1};
+    for (int32_t i = 0; i < 2; ++i)
+        BoxesAt("Tessari", i == 0 ? 1.0 : 2.0, [&](FrameshotHost&, std::vector<Box>&) {
+            auto* style = dynamic_cast<YTexturedStyle*>(YWindows::Get()->Style());
+            ASSERT_NE(style, nullptr);
+            std::unique_ptr<YWindow> window = YBuildDialogPage("message", *style, YString("message.png"));
+            auto* message = dynamic_cast<YMessageDialogWindow*>(window.get());
+            ASSERT_NE(message, nullptr);
+            YSetWidgetStyle(*window, style);
+            window->InvalidateSizes();
+            window->PlaceTree();
+            YBitmap picture(window->GetCurrentWidth(), window->GetCurrentHeight());
+            picture.Fill(0xFF000000u);
+            StyleSheet::PaintControlTree(*style, *window, picture);
+            const int32_t pictureRight = InkedColumn(picture, message->GetImage(), true);
+            const int32_t textLeft = InkedColumn(picture, message->GetMessage(), false);
+            ASSERT_GE(pictureRight, 0);
+            ASSERT_GT(textLeft, pictureRight);
+            gaps[i] = textLeft - pictureRight;
+        });
+    // At 100 %: the picture's margin in its static (the style's 60 px of a
+    // static around a 32 px picture), the two layout borders of 10 units and
+    // the text's own border; centred, the text stood over 100 px away.
+    EXPECT_GE(gaps[0], 20);
+    EXPECT_LE(gaps[0], 56);
+    EXPECT_GE(gaps[1], 2 * gaps[0] - 4) << gaps[0] << " px at 100 %, " << gaps[1] << " px at 200 %";
+    EXPECT_LE(gaps[1], 2 * gaps[0] + 4) << gaps[0] << " px at 100 %, " << gaps[1] << " px at 200 %";
+}
+
+// The file dialog's folder tree opens on its first row, whole, and no
+// connector line stands above the root's expander at either size.
+TEST_F(SizeTest, TheFolderTreeOpensOnItsWholeFirstRow)
+{
+    for (const double scale : {1.0, 2.0})
+        BoxesAt("Tessari", scale, [&](FrameshotHost&, std::vector<Box>&) {
+            SCOPED_TRACE(scale);
+            auto* style = dynamic_cast<YTexturedStyle*>(YWindows::Get()->Style());
+            ASSERT_NE(style, nullptr);
+            const char* data = std::getenv("XDG_DATA_HOME");
+            const std::filesystem::path picture =
+                (data != nullptr ? std::filesystem::path(data) : std::filesystem::temp_directory_path()) / "tree.png";
+            std::unique_ptr<YWindow> window =
+                YBuildDialogPage("fileopen", *style, YString::YStringCopy8Bit(picture.c_str()));
+            auto* dialog = dynamic_cast<YFileDialog*>(window.get());
+            ASSERT_NE(dialog, nullptr);
+            YSetWidgetStyle(*window, style);
+            window->InvalidateSizes();
+            window->PlaceTree();
+            YDirectoryTreeControl& tree = dialog->GetSelector().GetTree();
+            ASSERT_NE(tree.GetRoot(), nullptr);
+            EXPECT_EQ(tree.GetTopIndex(), 0);
+            EXPECT_EQ(tree.GetFirstVisibleItem(), tree.GetRoot());
+            YRect row{};
+            ASSERT_EQ(tree.GetItemRect(tree.GetRoot(), row), 0);
+            const YRect& active = tree.GetActiveRect();
+            EXPECT_EQ(row.top, active.top);
+            EXPECT_EQ(row.bottom - row.top + 1, tree.GetRowHeight());
+
+            YBitmap image(window->GetCurrentWidth(), window->GetCurrentHeight());
+            image.Fill(0xFF000000u);
+            StyleSheet::PaintControlTree(*style, *window, image);
+            // The expander's column over the row's top quarter, above the
+            // expander's circle.
+            const int32_t x0 = tree.GetWindowX() + active.left, y0 = tree.GetWindowY() + row.top;
+            const uint32_t ground = image.GetPixel(tree.GetWindowX() + active.right - 1, y0 + 1);
+            int32_t inked = 0;
+            for (int32_t y = y0; y < y0 + tree.GetRowHeight() / 4; ++y)
+                for (int32_t x = x0; x < x0 + tree.GetRowHeight() / 2; ++x)
+                    inked += InkedAgainst(image.GetPixel(x, y), ground) ? 1 : 0;
+            EXPECT_EQ(inked, 0) << "a line above the root";
+        });
+}
 
 }  // namespace
