@@ -60,6 +60,13 @@ public:
     // Phases, bin frequencies of bins lo .. hi - 1 and magnitudes of the
     // N/2 complex values of spectrum.
     void Analyse(int32_t n, const float* spectrum, int32_t lo, int32_t hi);
+    // Analyse in parts, for a caller that needs few bins' frequencies:
+    // the phases and magnitudes; the frequency of bin k (also stored in
+    // binFrequency) from the phase advance since the last KeepPhases; the
+    // phases of bins lo .. hi - 1 kept for the next frame.
+    void Phases(int32_t n, const float* spectrum);
+    double MeasureBin(int32_t k);
+    void KeepPhases(int32_t lo, int32_t hi);
     // The magnitudes alone.
     void Magnitudes(int32_t n, const float* spectrum);
     // The frequency of bin k from its phase advance over one hop.

@@ -22,6 +22,7 @@ public:
     // r: pitch ratio; gain: of the moved spectrum; keep and formant: the
     // formant keeping (0 and 1: plain shift); phases: the channel's
     // synthesis phases (kBins) with its reset flag; overlap: frames per N.
+    // Of binFrequency only the peaks' entries are read.
     void Shift(int32_t n, int32_t overlap, double r, double gain, double keep, double formant, double* phases,
                bool& resetFlag, float* spectrum);
 
