@@ -102,7 +102,8 @@ void YPitchFFTPeak<MaxN>::FindPeaks(int32_t n)
         }
         regionStart[i] = start;
     }
-    frameLevel = half > 0 ? *std::max_element(m, m + half) : 0.0f;
+    // Magnitudes are not negative: their largest absolute value is their largest.
+    frameLevel = YVectorPeak(m, half);
 
     std::copy(m, m + half, envelope);
     for (const float a : {0.7f, 0.5f, 0.3f}) {
@@ -179,8 +180,21 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
         std::copy(phaseCopy, phaseCopy + b, phases);
     YSinCos(phases + 1, sines + 1, cosines + 1, b - 1);
     // Bins with a target add it at their phase; the others stay (a mask per
-    // bin rather than a branch).
-    for (int32_t k = 1; k < b; ++k) {
+    // bin rather than a branch). Two bins a step: a target's all-ones mask
+    // as two floats covers its bin's pair.
+    int32_t k = 1;
+    for (; k + 2 <= b; k += 2) {
+        float* pairs = spectrum + 2 * k;
+        const __m128d amount = _mm_loadu_pd(target + k);
+        const __m128d re = _mm_mul_pd(amount, _mm_loadu_pd(cosines + k));
+        const __m128d im = _mm_mul_pd(amount, _mm_loadu_pd(sines + k));
+        const __m128 moved = _mm_movelh_ps(_mm_cvtpd_ps(_mm_unpacklo_pd(re, im)), _mm_cvtpd_ps(_mm_unpackhi_pd(re, im)));
+        const __m128 old = _mm_loadu_ps(pairs);
+        const __m128 sum = _mm_add_ps(old, moved);
+        const __m128 mask = _mm_castpd_ps(_mm_cmpneq_pd(amount, _mm_setzero_pd()));
+        _mm_storeu_ps(pairs, _mm_or_ps(_mm_and_ps(mask, sum), _mm_andnot_ps(mask, old)));
+    }
+    for (; k < b; ++k) {
         __m64* pair = reinterpret_cast<__m64*>(spectrum + 2 * k);
         const __m128d amount = _mm_set1_pd(target[k]);
         const __m128 old = _mm_loadl_pi(_mm_setzero_ps(), pair);
