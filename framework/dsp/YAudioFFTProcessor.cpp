@@ -61,11 +61,13 @@ void YAudioFFTProcessor::Feed(float* output, const float* input, int32_t n)
             mWork[i] += 1e-15f;
         ProcessSpectrum(size, mWork);
         mFFT.Inverse(mWork);
+        float* sum = mAccumulator + size;
         if (synthesisWindow)
             for (int32_t i = 0; i < size; ++i)
-                mWork[i] *= w[i];
-        for (int32_t i = 0; i < size; ++i)
-            mAccumulator[size + i] += mWork[i] * scale;
+                sum[i] += (mWork[i] * w[i]) * scale;
+        else
+            for (int32_t i = 0; i < size; ++i)
+                sum[i] += mWork[i] * scale;
         const int32_t copied = std::min(owed, hop);
         std::memcpy(output, mAccumulator + mReadPosition, sizeof(float) * static_cast<size_t>(copied));
         output += copied;

@@ -4,6 +4,7 @@
 #include "framework/dsp/YVector.h"
 
 #include <algorithm>
+#include <bit>
 #include <emmintrin.h>
 #include <cmath>
 #include <iterator>
@@ -47,6 +48,12 @@ inline void KeepHigherTwo(__m128d m, __m128d phase, double* target, double* writ
     _mm_storeu_pd(written, _mm_or_pd(_mm_and_pd(higher, phase), _mm_andnot_pd(higher, oldPhase)));
 }
 
+// For each four-bit mask, the offsets of its set bits first.
+alignas(16) constexpr int32_t kPackedOffsets[16][4] = {
+    {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0}, {1, 2, 0, 0}, {0, 1, 2, 0},
+    {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0}, {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3},
+};
+
 // Two floats as doubles.
 inline __m128d LoadTwo(const float* p)
 {
@@ -71,11 +78,12 @@ void YPitchFFTPeak<MaxN>::FindPeaks(int32_t n)
                                                    _mm_cmpgt_ps(v, _mm_loadu_ps(m + k - 1))),
                                         _mm_and_ps(_mm_cmpgt_ps(v, _mm_loadu_ps(m + k + 1)),
                                                    _mm_cmpgt_ps(v, _mm_loadu_ps(m + k + 2))));
+        // The flagged bins' offsets packed to the front, stored in one step
+        // (the slots past the count are scratch, as above).
         const int flags = _mm_movemask_ps(above);
-        for (int32_t j = 0; j < 4; ++j) {
-            peaks[count] = k + j;
-            count += (flags >> j) & 1;
-        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(peaks + count),
+                         _mm_add_epi32(_mm_set1_epi32(k), _mm_load_si128(reinterpret_cast<const __m128i*>(kPackedOffsets[flags]))));
+        count += std::popcount(static_cast<unsigned>(flags));
     }
     for (; k <= half - 3; ++k) {
         const bool peak = (m[k] > m[k - 2]) & (m[k] > m[k - 1]) & (m[k] > m[k + 1]) & (m[k] > m[k + 2]);
