@@ -255,8 +255,13 @@ inline __m128 Phase(__m128 re, __m128 im)
     return _mm_or_ps(r, _mm_and_ps(sign, im));
 }
 
-// The same eight values a step; the sign of re picks its octant through
-// blendv, which reads the sign bits alone.
+// The same eight values a step (the sign masks by halves: AVX has no
+// 256-bit integer shift).
+__attribute__((target("avx"))) inline __m128 SignMask(__m128 v)
+{
+    return _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(v), 31));
+}
+
 __attribute__((target("avx"))) inline __m256 Select(__m256 mask, __m256 a, __m256 b)
 {
     return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b));
@@ -286,7 +291,9 @@ __attribute__((target("avx"))) void PhaseAVX(const float* s, float* dst, int len
         p = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(p, z), t), t);
         __m256 r = Select(reduced, _mm256_add_ps(p, _mm256_set1_ps(kQuarterPiFloat)), p);
         r = Select(_mm256_cmp_ps(ay, ax, _CMP_GT_OQ), _mm256_sub_ps(_mm256_set1_ps(kHalfPiFloat), r), r);
-        r = _mm256_blendv_ps(r, _mm256_sub_ps(_mm256_set1_ps(kPiFloat), r), re);
+        const __m256 negative = _mm256_insertf128_ps(_mm256_castps128_ps256(SignMask(_mm256_castps256_ps128(re))),
+                                                     SignMask(_mm256_extractf128_ps(re, 1)), 1);
+        r = Select(negative, _mm256_sub_ps(_mm256_set1_ps(kPiFloat), r), r);
         _mm256_storeu_ps(dst + i, _mm256_or_ps(r, _mm256_and_ps(sign, im)));
     }
 }
