@@ -4,7 +4,6 @@
 #include "framework/dsp/YVector.h"
 
 #include <algorithm>
-#include <bit>
 #include <emmintrin.h>
 #include <cmath>
 #include <iterator>
@@ -60,6 +59,9 @@ inline __m128d LoadTwo(const float* p)
     return _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)));
 }
 
+// The number of set bits of each four-bit mask.
+constexpr int32_t kFlagCounts[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
 }  // namespace
 
 template <int32_t MaxN>
@@ -83,7 +85,7 @@ void YPitchFFTPeak<MaxN>::FindPeaks(int32_t n)
         const int flags = _mm_movemask_ps(above);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(peaks + count),
                          _mm_add_epi32(_mm_set1_epi32(k), _mm_load_si128(reinterpret_cast<const __m128i*>(kPackedOffsets[flags]))));
-        count += std::popcount(static_cast<unsigned>(flags));
+        count += kFlagCounts[flags];
     }
     for (; k <= half - 3; ++k) {
         const bool peak = (m[k] > m[k - 2]) & (m[k] > m[k - 1]) & (m[k] > m[k + 1]) & (m[k] > m[k + 2]);

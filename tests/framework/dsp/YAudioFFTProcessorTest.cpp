@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -105,6 +106,49 @@ TEST(YAudioFFTProcessor, UnchangedSpectrumIsTheInputOneFrameLater)
                     error = std::max(error, std::fabs(double(y[i]) - x[i - n]));
                 EXPECT_LT(error, 0.02);
             }
+}
+
+// Moves its buffers to the front of their arrays before chosen blocks.
+class FrontMovingProcessor : public YAudioFFTProcessor
+{
+public:
+    void MoveNow() { MoveToFront(frameSize); }
+};
+
+// A stream long enough for the buffers to reach the end of their arrays
+// several times: moving them to the front then, or at any other block,
+// changes no output bit, and the output stays the input one frame later.
+TEST(YAudioFFTProcessor, BuffersMovedToTheFrontKeepTheStream)
+{
+    for (int32_t n : {256, 1024})
+        for (bool synthesis : {false, true}) {
+            SCOPED_TRACE(testing::Message() << n << " " << synthesis);
+            auto plain = std::make_unique<YAudioFFTProcessor>();
+            auto moved = std::make_unique<FrontMovingProcessor>();
+            for (YAudioFFTProcessor* p : {plain.get(), static_cast<YAudioFFTProcessor*>(moved.get())}) {
+                p->frameSize = n;
+                p->overlap = 4;
+                p->synthesisWindow = synthesis;
+                p->Resize();
+            }
+            const std::vector<float> x = Harmonic(330.0, 44100.0, 150000, {0.3, 0.2, 0.1});
+            std::vector<float> y(x.size()), z(x.size());
+            std::mt19937 g(static_cast<uint32_t>(n));
+            size_t at = 0;
+            for (int block = 0; at < x.size(); ++block) {
+                const size_t count = std::min<size_t>(x.size() - at, std::uniform_int_distribution<size_t>(1, 700)(g));
+                if (block % 37 == 5)
+                    moved->MoveNow();
+                plain->Feed(y.data() + at, x.data() + at, static_cast<int32_t>(count));
+                moved->Feed(z.data() + at, x.data() + at, static_cast<int32_t>(count));
+                at += count;
+            }
+            ASSERT_EQ(std::memcmp(y.data(), z.data(), sizeof(float) * y.size()), 0);
+            double error = 0.0;
+            for (size_t i = 2 * static_cast<size_t>(n); i < x.size(); ++i)
+                error = std::max(error, std::fabs(double(y[i]) - x[i - static_cast<size_t>(n)]));
+            EXPECT_LT(error, 0.02);
+        }
 }
 
 TEST(YAudioFFTProcessor, ShiftMovesAHarmonicToneByTheIntervalAndKeepsItsLevel)
