@@ -130,17 +130,22 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
     // Only bins below N/2 are read or written for this frame.
     std::fill(target, target + b, 0.0);
     const bool plain = std::fabs(keep) < 1e-50 && std::fabs(formant - 1.0) < 1e-50;
-    double* written = phases;
-    if (r < 1.0) {
-        std::copy(phases, phases + b, phaseCopy);
-        written = phaseCopy;
-    }
     if (frameLevel < 1.0f) {
         resetFlag = true;
     } else if (resetFlag) {
         resetFlag = false;
         std::fill(phases, phases + b, 0.0);
     }
+    // Each region reads the phase at its peak's target as the frame began.
+    // Moving up, no earlier region writes there (their targets lie below);
+    // moving down one may, so those phases are taken first.
+    const bool down = r < 1.0;
+    if (down)
+        for (int32_t i = 0; i < peakCount; ++i) {
+            const int32_t tl = static_cast<int32_t>(std::floor(peaks[i] * r + 0.5));
+            phaseCopy[i] = phases[std::max(tl, 0)];
+        }
+    double* written = phases;
     const double step = kTwoPi / overlap;
     const double spacing = this->binWidth;
     for (int32_t i = 0; i < peakCount; ++i) {
@@ -156,7 +161,7 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
         if (s + d < 1)
             s = 1 - d;
         const double deviation = spacing > 0.0 ? (r * this->binFrequency[l] - tl * spacing) / spacing : 0.0;
-        const double phi = Wrapped(deviation * step + tl * step + phases[std::max(tl, 0)]);
+        const double phi = Wrapped(deviation * step + tl * step + (down ? phaseCopy[i] : phases[std::max(tl, 0)]));
         int32_t j = s;
         // Two bins a step (their targets are neighbours too), the rest one
         // by one; the same operations in the same order.
@@ -186,8 +191,6 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
             KeepHigher(m, phi + this->phase[j] - this->phase[l], target + t, written + t);
         }
     }
-    if (r < 1.0)
-        std::copy(phaseCopy, phaseCopy + b, phases);
     YSinCos(phases + 1, sines + 1, cosines + 1, b - 1);
     // Bins with a target add it at their phase; the others stay (a mask per
     // bin rather than a branch). Two bins a step: a target's all-ones mask

@@ -32,6 +32,7 @@ public:
     int32_t peakCount = 0;
     float frameLevel = 0.0f;
     double target[kBins] = {};
+    // Moving down: the phase at each peak's target as the frame began.
     double phaseCopy[kBins] = {};
     // The synthesis phases' sines and cosines.
     double sines[kBins] = {};
