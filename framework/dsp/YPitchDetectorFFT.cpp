@@ -165,29 +165,10 @@ void YPitchFFTBase<MaxN>::Phases(int32_t n, const float* spectrum)
 }
 
 template <int32_t MaxN>
-double YPitchFFTBase<MaxN>::MeasureBin(int32_t k)
-{
-    return binFrequency[k] = BinFrequency(k, static_cast<double>(phase[k]) - previousPhase[k]);
-}
-
-template <int32_t MaxN>
 void YPitchFFTBase<MaxN>::KeepPhases(int32_t lo, int32_t hi)
 {
     for (int32_t k = std::max(lo, 0); k < hi; ++k)
         previousPhase[k] = phase[k];
-}
-
-template <int32_t MaxN>
-double YPitchFFTBase<MaxN>::BinFrequency(int32_t k, double advance) const
-{
-    constexpr double kInversePi = 1.0 / std::numbers::pi;
-    // The nearest whole number of turns comes off. No branch on the sign
-    // (noise makes it unpredictable): at delta = 0 no turn is taken, and
-    // the sign of a zero changes nothing below.
-    double delta = advance - k * phaseStep;
-    const int64_t m = (1 + static_cast<int64_t>(std::fabs(delta) * kInversePi)) / 2;
-    delta -= std::copysign(1.0, delta) * kTwoPi * static_cast<double>(m);
-    return (k + delta * (overlapFactor * (0.5 * kInversePi))) * binWidth;
 }
 
 template <int32_t MaxN>
