@@ -130,6 +130,7 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
     // Only bins below N/2 are read or written for this frame.
     std::fill(target, target + b, 0.0);
     const bool plain = std::fabs(keep) < 1e-50 && std::fabs(formant - 1.0) < 1e-50;
+    const bool atTarget = keep == 1.0 && formant == 1.0;
     if (frameLevel < 1.0f) {
         resetFlag = true;
     } else if (resetFlag) {
@@ -170,11 +171,18 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
             const int32_t t = j + d;
             __m128d m = _mm_mul_pd(_mm_set1_pd(gain), LoadTwo(this->magnitude + j));
             if (!plain) {
-                const __m128d at = _mm_mul_pd(_mm_set1_pd(formant),
-                                              _mm_add_pd(_mm_mul_pd(_mm_set1_pd(keep), _mm_set_pd(t + 1, t)),
+                // Formants kept whole and unshifted read the envelope at the
+                // target itself (formant (1 t + 0 j) is t exactly).
+                int32_t u0 = t, u1 = t + 1;
+                if (!atTarget) {
+                    const __m128d at = _mm_mul_pd(
+                        _mm_set1_pd(formant), _mm_add_pd(_mm_mul_pd(_mm_set1_pd(keep), _mm_set_pd(t + 1, t)),
                                                          _mm_mul_pd(_mm_set1_pd(1.0 - keep), _mm_set_pd(j + 1, j))));
-                const int32_t u0 = std::max(std::min(b - 1, _mm_cvttsd_si32(at)), 0);
-                const int32_t u1 = std::max(std::min(b - 1, _mm_cvttsd_si32(_mm_unpackhi_pd(at, at))), 0);
+                    u0 = _mm_cvttsd_si32(at);
+                    u1 = _mm_cvttsd_si32(_mm_unpackhi_pd(at, at));
+                }
+                u0 = std::max(std::min(b - 1, u0), 0);
+                u1 = std::max(std::min(b - 1, u1), 0);
                 const __m128d ratio = _mm_div_pd(_mm_set_pd(envelope[u1], envelope[u0]), LoadTwo(envelope + j));
                 m = _mm_mul_pd(m, _mm_min_pd(ratio, _mm_set1_pd(4.0)));
             }
@@ -185,7 +193,8 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
             const int32_t t = j + d;
             double m = gain * this->magnitude[j];
             if (!plain) {
-                const int32_t u = std::min(b - 1, static_cast<int32_t>(formant * (keep * t + (1.0 - keep) * j)));
+                const int32_t u =
+                    std::min(b - 1, atTarget ? t : static_cast<int32_t>(formant * (keep * t + (1.0 - keep) * j)));
                 m *= std::min(4.0, static_cast<double>(envelope[std::max(u, 0)]) / envelope[j]);
             }
             KeepHigher(m, phi + this->phase[j] - this->phase[l], target + t, written + t);
