@@ -33,11 +33,18 @@ public:
 
 protected:
     int32_t Hop() const;
+    // Whether both buffers have room for frames of size from where they
+    // start; else they move back to the front of their arrays.
+    bool Fits(int32_t size) const;
+    void MoveToFront(int32_t size);
 
     YSignalWindow mWindow;
     YFFT mFFT;
     int32_t mFill = 0;
     int32_t mReadPosition = 0;
+    // Where the analysis buffer and the accumulator's window start.
+    int32_t mAnalysisStart = 0;
+    int32_t mAccumulatorStart = 0;
     float mAnalysis[kMaximumFrame] = {};
     float mAccumulator[2 * kMaximumFrame] = {};
     float mWork[kMaximumFrame] = {};

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <emmintrin.h>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -119,6 +120,26 @@ void MidSide(float* out1, float* out2, const float* in1, const float* in2, int32
 }
 
 }  // namespace
+
+bool YStateLostIn(const float* values, int32_t count)
+{
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
+    int32_t k = 0;
+    // Runs of 64 values without an exit inside.
+    while (k + 4 <= count) {
+        const int32_t end = std::min(count - 3, k + 64);
+        __m128 lost = _mm_setzero_ps();
+        for (; k < end; k += 4)
+            lost = _mm_or_ps(lost, _mm_cmpnle_ps(_mm_and_ps(_mm_loadu_ps(values + k), magnitude), largest));
+        if (_mm_movemask_ps(lost) != 0)
+            return true;
+    }
+    for (; k < count; ++k)
+        if (YStateLost(values[k]))
+            return true;
+    return false;
+}
 
 void YMidSideEncode(float* outSum, float* outDifference, const float* in1, const float* in2, int32_t n)
 {

@@ -35,6 +35,8 @@ bool YStateLostIn(const Value* values, int32_t count)
             return true;
     return false;
 }
+// The same for floats, four a step (a float is lost only as NaN or infinity).
+bool YStateLostIn(const float* values, int32_t count);
 
 // A parameter that moves to its target over one block.
 struct YRampedValue

@@ -8,8 +8,11 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #define Y_IPP_SSE2 1
 #endif
+
+bool YIppPhaseHasAVX = YProbeAVX();
 
 namespace {
 
@@ -251,12 +254,66 @@ inline __m128 Phase(__m128 re, __m128 im)
     r = Select(negative, _mm_sub_ps(_mm_set1_ps(kPiFloat), r), r);
     return _mm_or_ps(r, _mm_and_ps(sign, im));
 }
+
+// The same eight values a step (the sign masks by halves: AVX has no
+// 256-bit integer shift).
+__attribute__((target("avx"))) inline __m128 SignMask(__m128 v)
+{
+    return _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(v), 31));
+}
+
+__attribute__((target("avx"))) inline __m256 Select(__m256 mask, __m256 a, __m256 b)
+{
+    return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b));
+}
+
+__attribute__((target("avx"))) void PhaseAVX(const float* s, float* dst, int len)
+{
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    for (int i = 0; i + 8 <= len; i += 8) {
+        const __m256 v0 = _mm256_loadu_ps(s + 2 * i), v1 = _mm256_loadu_ps(s + 2 * i + 8);
+        // Values 0, 1, 4, 5 and 2, 3, 6, 7, so that the shuffles give 0 .. 7 in order.
+        const __m256 a = _mm256_permute2f128_ps(v0, v1, 0x20), b = _mm256_permute2f128_ps(v0, v1, 0x31);
+        const __m256 re = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 im = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m256 ax = _mm256_andnot_ps(sign, re), ay = _mm256_andnot_ps(sign, im);
+        const __m256 mx = _mm256_max_ps(ax, ay);
+        const __m256 mn = _mm256_min_ps(ax, ay);
+        const __m256 reduced = _mm256_cmp_ps(mn, _mm256_mul_ps(_mm256_set1_ps(kTanEighthPi), mx), _CMP_GT_OQ);
+        const __m256 num = Select(reduced, _mm256_sub_ps(mn, mx), mn);
+        __m256 den = Select(reduced, _mm256_add_ps(mn, mx), mx);
+        den = Select(_mm256_cmp_ps(den, _mm256_setzero_ps(), _CMP_EQ_OQ), _mm256_set1_ps(1.0f), den);
+        const __m256 t = _mm256_div_ps(num, den);
+        const __m256 z = _mm256_mul_ps(t, t);
+        __m256 p = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(kAtanC3), z), _mm256_set1_ps(kAtanC2));
+        p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(kAtanC1));
+        p = _mm256_add_ps(_mm256_mul_ps(p, z), _mm256_set1_ps(kAtanC0));
+        p = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(p, z), t), t);
+        __m256 r = Select(reduced, _mm256_add_ps(p, _mm256_set1_ps(kQuarterPiFloat)), p);
+        r = Select(_mm256_cmp_ps(ay, ax, _CMP_GT_OQ), _mm256_sub_ps(_mm256_set1_ps(kHalfPiFloat), r), r);
+        const __m256 negative = _mm256_insertf128_ps(_mm256_castps128_ps256(SignMask(_mm256_castps256_ps128(re))),
+                                                     SignMask(_mm256_extractf128_ps(re, 1)), 1);
+        r = Select(negative, _mm256_sub_ps(_mm256_set1_ps(kPiFloat), r), r);
+        _mm256_storeu_ps(dst + i, _mm256_or_ps(r, _mm256_and_ps(sign, im)));
+    }
+}
 #endif
 
 }  // namespace
 
 IppStatus ippsPhase_32fc(const Ipp32fc* src, Ipp32f* dst, int len)
 {
+#ifdef Y_IPP_SSE2
+    if (YIppPhaseHasAVX && UseSSE2() && src != nullptr && dst != nullptr && len >= 8) {
+        const int whole = len - len % 8;
+        PhaseAVX(&src[0].re, dst, whole);
+        if (whole == len)
+            return ippStsNoErr;
+        src += whole;
+        dst += whole;
+        len -= whole;
+    }
+#endif
     return ComplexToReal(
         src, dst, len,
 #ifdef Y_IPP_SSE2

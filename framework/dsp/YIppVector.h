@@ -22,6 +22,9 @@ IppStatus ippsDotProd_32f(const Ipp32f* src1, const Ipp32f* src2, int len, Ipp32
 IppStatus ippsMagnitude_32fc(const Ipp32fc* src, Ipp32f* dst, int len);
 // Angle of each value, atan2(im, re), within 3 ulps (not libm's bits).
 IppStatus ippsPhase_32fc(const Ipp32fc* src, Ipp32f* dst, int len);
+// Whether ippsPhase_32fc runs eight values a step (AVX, the same bits as
+// four); set once at load, tests may clear it.
+extern bool YIppPhaseHasAVX;
 // Values below level become level.
 IppStatus ippsThreshold_LT_32f_I(Ipp32f* srcDst, int len, Ipp32f level);
 // Natural logarithm.

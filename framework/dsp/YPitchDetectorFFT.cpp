@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <iterator>
 #include <numbers>
 
@@ -145,30 +146,29 @@ void YPitchFFTBase<MaxN>::Setup(double factor, double rate, int32_t n)
 template <int32_t MaxN>
 void YPitchFFTBase<MaxN>::Analyse(int32_t n, const float* spectrum, int32_t lo, int32_t hi)
 {
+    Phases(n, spectrum);
+    hi = std::min(hi, std::min(n / 2, kBins));
+    for (int32_t k = std::max(lo, 0); k < hi; ++k)
+        MeasureBin(k);
+    KeepPhases(lo, hi);
+}
+
+template <int32_t MaxN>
+void YPitchFFTBase<MaxN>::Phases(int32_t n, const float* spectrum)
+{
     const int32_t count = std::min(n / 2, kBins);
-    phase[0] = std::atan2(spectrum[1], spectrum[0]);
+    if (count > 0)
+        phase[0] = std::atan2(spectrum[1], spectrum[0]);
     if (count > 1)
         ippsPhase_32fc(reinterpret_cast<const Ipp32fc*>(spectrum + 2), phase + 1, count - 1);
-    hi = std::min(hi, count);
-    for (int32_t k = std::max(lo, 0); k < hi; ++k) {
-        const double delta = static_cast<double>(phase[k]) - previousPhase[k];
-        previousPhase[k] = phase[k];
-        binFrequency[k] = BinFrequency(k, delta);
-    }
     Magnitudes(n, spectrum);
 }
 
 template <int32_t MaxN>
-double YPitchFFTBase<MaxN>::BinFrequency(int32_t k, double advance) const
+void YPitchFFTBase<MaxN>::KeepPhases(int32_t lo, int32_t hi)
 {
-    constexpr double kInversePi = 1.0 / std::numbers::pi;
-    // The nearest whole number of turns comes off. No branch on the sign
-    // (noise makes it unpredictable): at delta = 0 no turn is taken, and
-    // the sign of a zero changes nothing below.
-    double delta = advance - k * phaseStep;
-    const int64_t m = (1 + static_cast<int64_t>(std::fabs(delta) * kInversePi)) / 2;
-    delta -= std::copysign(1.0, delta) * kTwoPi * static_cast<double>(m);
-    return (k + delta * (overlapFactor * (0.5 * kInversePi))) * binWidth;
+    for (int32_t k = std::max(lo, 0); k < hi; ++k)
+        previousPhase[k] = phase[k];
 }
 
 template <int32_t MaxN>
@@ -188,18 +188,21 @@ int32_t YPitchFFTBase<MaxN>::FindPeakBin(int32_t n, double)
     const int32_t count = std::min(n / 2, kBins);
     if (count <= 0)
         return -1;
-    std::copy(magnitude, magnitude + count, work);
-    // Four running extremes at a time (the comparisons map onto vector
-    // minimum and maximum instructions).
-    float low[4] = {work[0], work[0], work[0], work[0]};
-    float high[4] = {work[0], work[0], work[0], work[0]};
+    // The copy and four running extremes at a time: lane j holds bins
+    // k + j, the rest goes to lane 0. minps and maxps keep their second
+    // operand unless the first is lower (higher), as v < low ? v : low does.
+    __m128 lows = _mm_set1_ps(magnitude[0]), highs = lows;
     int32_t k = 0;
-    for (; k + 4 <= count; k += 4)
-        for (int32_t j = 0; j < 4; ++j) {
-            const float v = work[k + j];
-            low[j] = v < low[j] ? v : low[j];
-            high[j] = v > high[j] ? v : high[j];
-        }
+    for (; k + 4 <= count; k += 4) {
+        const __m128 v = _mm_loadu_ps(magnitude + k);
+        _mm_storeu_ps(work + k, v);
+        lows = _mm_min_ps(v, lows);
+        highs = _mm_max_ps(v, highs);
+    }
+    float low[4], high[4];
+    _mm_storeu_ps(low, lows);
+    _mm_storeu_ps(high, highs);
+    std::copy(magnitude + k, magnitude + count, work + k);
     for (; k < count; ++k) {
         low[0] = work[k] < low[0] ? work[k] : low[0];
         high[0] = work[k] > high[0] ? work[k] : high[0];

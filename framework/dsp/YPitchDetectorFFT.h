@@ -5,7 +5,9 @@
 #include "framework/dsp/YSignalWindow.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 
 // Whether the frames are windowed eight floats a step (AVX); set once at
 // load, tests may clear it to force the SSE2 loops (the same results).
@@ -60,6 +62,13 @@ public:
     // Phases, bin frequencies of bins lo .. hi - 1 and magnitudes of the
     // N/2 complex values of spectrum.
     void Analyse(int32_t n, const float* spectrum, int32_t lo, int32_t hi);
+    // Analyse in parts, for a caller that needs few bins' frequencies:
+    // the phases and magnitudes; the frequency of bin k (also stored in
+    // binFrequency) from the phase advance since the last KeepPhases; the
+    // phases of bins lo .. hi - 1 kept for the next frame.
+    void Phases(int32_t n, const float* spectrum);
+    double MeasureBin(int32_t k);
+    void KeepPhases(int32_t lo, int32_t hi);
     // The magnitudes alone.
     void Magnitudes(int32_t n, const float* spectrum);
     // The frequency of bin k from its phase advance over one hop.
@@ -81,6 +90,25 @@ public:
     double binFrequency[kBins] = {};
     double previousPhase[kBins] = {};
 };
+
+template <int32_t MaxN>
+inline double YPitchFFTBase<MaxN>::BinFrequency(int32_t k, double advance) const
+{
+    constexpr double kInversePi = 1.0 / std::numbers::pi;
+    // The nearest whole number of turns comes off. No branch on the sign
+    // (noise makes it unpredictable): at delta = 0 no turn is taken, and
+    // the sign of a zero changes nothing below.
+    double delta = advance - k * phaseStep;
+    const int64_t m = (1 + static_cast<int64_t>(std::fabs(delta) * kInversePi)) / 2;
+    delta -= std::copysign(1.0, delta) * (2.0 * std::numbers::pi) * static_cast<double>(m);
+    return (k + delta * (overlapFactor * (0.5 * kInversePi))) * binWidth;
+}
+
+template <int32_t MaxN>
+inline double YPitchFFTBase<MaxN>::MeasureBin(int32_t k)
+{
+    return binFrequency[k] = BinFrequency(k, static_cast<double>(phase[k]) - previousPhase[k]);
+}
 
 extern template class YPitchFFTBase<4096>;
 

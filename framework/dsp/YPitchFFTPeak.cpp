@@ -47,11 +47,20 @@ inline void KeepHigherTwo(__m128d m, __m128d phase, double* target, double* writ
     _mm_storeu_pd(written, _mm_or_pd(_mm_and_pd(higher, phase), _mm_andnot_pd(higher, oldPhase)));
 }
 
+// For each four-bit mask, the offsets of its set bits first.
+alignas(16) constexpr int32_t kPackedOffsets[16][4] = {
+    {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0}, {1, 2, 0, 0}, {0, 1, 2, 0},
+    {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0}, {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3},
+};
+
 // Two floats as doubles.
 inline __m128d LoadTwo(const float* p)
 {
     return _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)));
 }
+
+// The number of set bits of each four-bit mask.
+constexpr int32_t kFlagCounts[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
 }  // namespace
 
@@ -71,11 +80,12 @@ void YPitchFFTPeak<MaxN>::FindPeaks(int32_t n)
                                                    _mm_cmpgt_ps(v, _mm_loadu_ps(m + k - 1))),
                                         _mm_and_ps(_mm_cmpgt_ps(v, _mm_loadu_ps(m + k + 1)),
                                                    _mm_cmpgt_ps(v, _mm_loadu_ps(m + k + 2))));
+        // The flagged bins' offsets packed to the front, stored in one step
+        // (the slots past the count are scratch, as above).
         const int flags = _mm_movemask_ps(above);
-        for (int32_t j = 0; j < 4; ++j) {
-            peaks[count] = k + j;
-            count += (flags >> j) & 1;
-        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(peaks + count),
+                         _mm_add_epi32(_mm_set1_epi32(k), _mm_load_si128(reinterpret_cast<const __m128i*>(kPackedOffsets[flags]))));
+        count += kFlagCounts[flags];
     }
     for (; k <= half - 3; ++k) {
         const bool peak = (m[k] > m[k - 2]) & (m[k] > m[k - 1]) & (m[k] > m[k + 1]) & (m[k] > m[k + 2]);
@@ -102,7 +112,8 @@ void YPitchFFTPeak<MaxN>::FindPeaks(int32_t n)
         }
         regionStart[i] = start;
     }
-    frameLevel = half > 0 ? *std::max_element(m, m + half) : 0.0f;
+    // Magnitudes are not negative: their largest absolute value is their largest.
+    frameLevel = YVectorPeak(m, half);
 
     std::copy(m, m + half, envelope);
     for (const float a : {0.7f, 0.5f, 0.3f}) {
@@ -119,17 +130,23 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
     // Only bins below N/2 are read or written for this frame.
     std::fill(target, target + b, 0.0);
     const bool plain = std::fabs(keep) < 1e-50 && std::fabs(formant - 1.0) < 1e-50;
-    double* written = phases;
-    if (r < 1.0) {
-        std::copy(phases, phases + b, phaseCopy);
-        written = phaseCopy;
-    }
+    const bool atTarget = keep == 1.0 && formant == 1.0;
     if (frameLevel < 1.0f) {
         resetFlag = true;
     } else if (resetFlag) {
         resetFlag = false;
         std::fill(phases, phases + b, 0.0);
     }
+    // Each region reads the phase at its peak's target as the frame began.
+    // Moving up, no earlier region writes there (their targets lie below);
+    // moving down one may, so those phases are taken first.
+    const bool down = r < 1.0;
+    if (down)
+        for (int32_t i = 0; i < peakCount; ++i) {
+            const int32_t tl = static_cast<int32_t>(std::floor(peaks[i] * r + 0.5));
+            phaseCopy[i] = phases[std::max(tl, 0)];
+        }
+    double* written = phases;
     const double step = kTwoPi / overlap;
     const double spacing = this->binWidth;
     for (int32_t i = 0; i < peakCount; ++i) {
@@ -145,7 +162,7 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
         if (s + d < 1)
             s = 1 - d;
         const double deviation = spacing > 0.0 ? (r * this->binFrequency[l] - tl * spacing) / spacing : 0.0;
-        const double phi = Wrapped(deviation * step + tl * step + phases[std::max(tl, 0)]);
+        const double phi = Wrapped(deviation * step + tl * step + (down ? phaseCopy[i] : phases[std::max(tl, 0)]));
         int32_t j = s;
         // Two bins a step (their targets are neighbours too), the rest one
         // by one; the same operations in the same order.
@@ -154,11 +171,18 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
             const int32_t t = j + d;
             __m128d m = _mm_mul_pd(_mm_set1_pd(gain), LoadTwo(this->magnitude + j));
             if (!plain) {
-                const __m128d at = _mm_mul_pd(_mm_set1_pd(formant),
-                                              _mm_add_pd(_mm_mul_pd(_mm_set1_pd(keep), _mm_set_pd(t + 1, t)),
+                // Formants kept whole and unshifted read the envelope at the
+                // target itself (formant (1 t + 0 j) is t exactly).
+                int32_t u0 = t, u1 = t + 1;
+                if (!atTarget) {
+                    const __m128d at = _mm_mul_pd(
+                        _mm_set1_pd(formant), _mm_add_pd(_mm_mul_pd(_mm_set1_pd(keep), _mm_set_pd(t + 1, t)),
                                                          _mm_mul_pd(_mm_set1_pd(1.0 - keep), _mm_set_pd(j + 1, j))));
-                const int32_t u0 = std::max(std::min(b - 1, _mm_cvttsd_si32(at)), 0);
-                const int32_t u1 = std::max(std::min(b - 1, _mm_cvttsd_si32(_mm_unpackhi_pd(at, at))), 0);
+                    u0 = _mm_cvttsd_si32(at);
+                    u1 = _mm_cvttsd_si32(_mm_unpackhi_pd(at, at));
+                }
+                u0 = std::max(std::min(b - 1, u0), 0);
+                u1 = std::max(std::min(b - 1, u1), 0);
                 const __m128d ratio = _mm_div_pd(_mm_set_pd(envelope[u1], envelope[u0]), LoadTwo(envelope + j));
                 m = _mm_mul_pd(m, _mm_min_pd(ratio, _mm_set1_pd(4.0)));
             }
@@ -169,18 +193,30 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
             const int32_t t = j + d;
             double m = gain * this->magnitude[j];
             if (!plain) {
-                const int32_t u = std::min(b - 1, static_cast<int32_t>(formant * (keep * t + (1.0 - keep) * j)));
+                const int32_t u =
+                    std::min(b - 1, atTarget ? t : static_cast<int32_t>(formant * (keep * t + (1.0 - keep) * j)));
                 m *= std::min(4.0, static_cast<double>(envelope[std::max(u, 0)]) / envelope[j]);
             }
             KeepHigher(m, phi + this->phase[j] - this->phase[l], target + t, written + t);
         }
     }
-    if (r < 1.0)
-        std::copy(phaseCopy, phaseCopy + b, phases);
     YSinCos(phases + 1, sines + 1, cosines + 1, b - 1);
     // Bins with a target add it at their phase; the others stay (a mask per
-    // bin rather than a branch).
-    for (int32_t k = 1; k < b; ++k) {
+    // bin rather than a branch). Two bins a step: a target's all-ones mask
+    // as two floats covers its bin's pair.
+    int32_t k = 1;
+    for (; k + 2 <= b; k += 2) {
+        float* pairs = spectrum + 2 * k;
+        const __m128d amount = _mm_loadu_pd(target + k);
+        const __m128d re = _mm_mul_pd(amount, _mm_loadu_pd(cosines + k));
+        const __m128d im = _mm_mul_pd(amount, _mm_loadu_pd(sines + k));
+        const __m128 moved = _mm_movelh_ps(_mm_cvtpd_ps(_mm_unpacklo_pd(re, im)), _mm_cvtpd_ps(_mm_unpackhi_pd(re, im)));
+        const __m128 old = _mm_loadu_ps(pairs);
+        const __m128 sum = _mm_add_ps(old, moved);
+        const __m128 mask = _mm_castpd_ps(_mm_cmpneq_pd(amount, _mm_setzero_pd()));
+        _mm_storeu_ps(pairs, _mm_or_ps(_mm_and_ps(mask, sum), _mm_andnot_ps(mask, old)));
+    }
+    for (; k < b; ++k) {
         __m64* pair = reinterpret_cast<__m64*>(spectrum + 2 * k);
         const __m128d amount = _mm_set1_pd(target[k]);
         const __m128 old = _mm_loadl_pi(_mm_setzero_ps(), pair);

@@ -22,6 +22,7 @@ public:
     // r: pitch ratio; gain: of the moved spectrum; keep and formant: the
     // formant keeping (0 and 1: plain shift); phases: the channel's
     // synthesis phases (kBins) with its reset flag; overlap: frames per N.
+    // Of binFrequency only the peaks' entries are read.
     void Shift(int32_t n, int32_t overlap, double r, double gain, double keep, double formant, double* phases,
                bool& resetFlag, float* spectrum);
 
@@ -31,6 +32,7 @@ public:
     int32_t peakCount = 0;
     float frameLevel = 0.0f;
     double target[kBins] = {};
+    // Moving down: the phase at each peak's target as the frame began.
     double phaseCopy[kBins] = {};
     // The synthesis phases' sines and cosines.
     double sines[kBins] = {};

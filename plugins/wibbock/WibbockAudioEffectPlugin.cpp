@@ -470,11 +470,13 @@ void WibbockAudioEffectPlugin::FFTProcessor::ProcessSpectrum(int32_t n, float* s
 
 void WibbockAudioEffectPlugin::FFTProcessor::Analyse(int32_t n, float* spectrum)
 {
-    YPitchFFTBase<MaximumFFTSize>::Analyse(n, spectrum, 1, n / 2);
+    // Only the chosen bin's and the peaks' frequencies are read.
+    Phases(n, spectrum);
+    const int32_t bins = std::min(n / 2, Bins);
     if (detect) {
         const int32_t bin = FindPeakBin(n, sampleRate);
-        if (bin > 0) {
-            const double f = binFrequency[bin];
+        if (bin > 0 && bin < bins) {
+            const double f = MeasureBin(bin);
             if (kLowestHz <= f && f <= kHighestHz) {
                 detectedFrequency = f;
                 detectedNote = YFrequencyToNote(f);
@@ -482,6 +484,9 @@ void WibbockAudioEffectPlugin::FFTProcessor::Analyse(int32_t n, float* spectrum)
         }
     }
     FindPeaks(n);
+    for (int32_t i = 0; i < peakCount; ++i)
+        MeasureBin(peaks[i]);
+    KeepPhases(1, bins);
 }
 
 void WibbockAudioEffectPlugin::FFTProcessor::PrepareFormants(int32_t n, float* spectrum)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -107,6 +108,49 @@ TEST(YAudioFFTProcessor, UnchangedSpectrumIsTheInputOneFrameLater)
             }
 }
 
+// Moves its buffers to the front of their arrays before chosen blocks.
+class FrontMovingProcessor : public YAudioFFTProcessor
+{
+public:
+    void MoveNow() { MoveToFront(frameSize); }
+};
+
+// A stream long enough for the buffers to reach the end of their arrays
+// several times: moving them to the front then, or at any other block,
+// changes no output bit, and the output stays the input one frame later.
+TEST(YAudioFFTProcessor, BuffersMovedToTheFrontKeepTheStream)
+{
+    for (int32_t n : {256, 1024})
+        for (bool synthesis : {false, true}) {
+            SCOPED_TRACE(testing::Message() << n << " " << synthesis);
+            auto plain = std::make_unique<YAudioFFTProcessor>();
+            auto moved = std::make_unique<FrontMovingProcessor>();
+            for (YAudioFFTProcessor* p : {plain.get(), static_cast<YAudioFFTProcessor*>(moved.get())}) {
+                p->frameSize = n;
+                p->overlap = 4;
+                p->synthesisWindow = synthesis;
+                p->Resize();
+            }
+            const std::vector<float> x = Harmonic(330.0, 44100.0, 150000, {0.3, 0.2, 0.1});
+            std::vector<float> y(x.size()), z(x.size());
+            std::mt19937 g(static_cast<uint32_t>(n));
+            size_t at = 0;
+            for (int block = 0; at < x.size(); ++block) {
+                const size_t count = std::min<size_t>(x.size() - at, std::uniform_int_distribution<size_t>(1, 700)(g));
+                if (block % 37 == 5)
+                    moved->MoveNow();
+                plain->Feed(y.data() + at, x.data() + at, static_cast<int32_t>(count));
+                moved->Feed(z.data() + at, x.data() + at, static_cast<int32_t>(count));
+                at += count;
+            }
+            ASSERT_EQ(std::memcmp(y.data(), z.data(), sizeof(float) * y.size()), 0);
+            double error = 0.0;
+            for (size_t i = 2 * static_cast<size_t>(n); i < x.size(); ++i)
+                error = std::max(error, std::fabs(double(y[i]) - x[i - static_cast<size_t>(n)]));
+            EXPECT_LT(error, 0.02);
+        }
+}
+
 TEST(YAudioFFTProcessor, ShiftMovesAHarmonicToneByTheIntervalAndKeepsItsLevel)
 {
     const double rate = 44100.0;
@@ -172,11 +216,12 @@ ReferencePeaks ReferenceFindPeaks(const float* m, int32_t half)
     return r;
 }
 
-// The shift's peak moves into target and phases (r >= 1, the phases written
-// in place), then the spectrum sum.
+// The shift's peak moves into target and phases (each region reading the
+// phase at its peak's target as the frame began), then the spectrum sum.
 void ReferenceShift(const YPitchFFTPeak<4096>& p, int32_t n, int32_t overlap, double r, double gain, double keep,
                     double formant, std::vector<double>& phases, std::vector<float>& spectrum)
 {
+    const std::vector<double> before = phases;
     const double twoPi = 2.0 * std::numbers::pi;
     const int32_t b = n / 2;
     std::vector<double> target(b, 0.0);
@@ -193,7 +238,7 @@ void ReferenceShift(const YPitchFFTPeak<4096>& p, int32_t n, int32_t overlap, do
             continue;
         const int32_t first = std::max(p.regionStart[i], 1 - (moved - peak));
         double phi = (r * p.binFrequency[peak] - moved * p.binWidth) / p.binWidth * step + moved * step +
-                     phases[std::max(moved, 0)];
+                     before[std::max(moved, 0)];
         phi -= twoPi * std::nearbyint(phi / twoPi);
         for (int32_t j = first; j < end; ++j) {
             const int32_t t = j + moved - peak, l = peak;
@@ -226,7 +271,8 @@ TEST(YPitchFFTPeak, PeaksAndShiftEqualTheirBinByBinForms)
     const struct
     {
         double r, keep, formant;
-    } cases[] = {{1.0, 0.0, 1.0}, {1.0594630943592953, 0.0, 1.0}, {1.25, 0.5, 1.1}, {1.5, 1.0, 1.0}};
+    } cases[] = {{1.0, 0.0, 1.0}, {1.0594630943592953, 0.0, 1.0}, {1.25, 0.5, 1.1}, {1.5, 1.0, 1.0},
+                 {0.9438743126816935, 0.0, 1.0}, {0.75, 0.5, 1.1}, {0.5, 1.0, 0.9}};
     for (int32_t n : {1024, 4096}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << n << " ratio " << c.r << " keep " << c.keep);
@@ -277,4 +323,23 @@ TEST(YPitchFFTPeak, QuietFrameResetsTheNextPhases)
     p.Shift(1024, 4, 1.0, 1.0, 0.0, 1.0, phases.data(), reset, spectrum.data());
     EXPECT_FALSE(reset);
     EXPECT_EQ(phases[10], 0.0);
+}
+
+// The frame after a quiet one starts every phase again, whichever way it
+// moves: a downward shift too leaves the bins it writes nothing to at 0.
+TEST(YPitchFFTPeak, ResetPhasesStayZeroWhereNothingMoves)
+{
+    for (const double r : {0.8, 1.0, 1.25}) {
+        SCOPED_TRACE(r);
+        auto p = std::make_unique<YPitchFFTPeak<4096>>();
+        p->Setup(4, 44100.0, 1024);
+        std::vector<double> phases(2048, 1.5);
+        std::vector<float> spectrum(1024, 0.0f);
+        bool reset = true;
+        p->frameLevel = 2.0f;
+        p->Shift(1024, 4, r, 1.0, 0.0, 1.0, phases.data(), reset, spectrum.data());
+        EXPECT_FALSE(reset);
+        for (int32_t k = 0; k < 512; ++k)
+            ASSERT_EQ(phases[k], 0.0) << k;
+    }
 }

@@ -285,3 +285,27 @@ TEST(YFIRKernelSpectrum, MatchesTheDirectTransformOfTheTaps)
 }
 
 }  // namespace
+
+// The four-a-step float check against the value-by-value one: each edge value
+// alone at every position of arrays whose length leaves every tail.
+TEST(YDSPUtilities, StateLostInFloatsFindsEveryLostValue)
+{
+    const float edges[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::denorm_min(), -0.0f, 1.0f};
+    for (const int32_t n : {0, 1, 3, 4, 7, 64, 67, 68, 130}) {
+        for (const float edge : edges) {
+            for (int32_t at = 0; at < n; ++at) {
+                std::vector<float> v(static_cast<size_t>(n), 0.5f);
+                v[static_cast<size_t>(at)] = edge;
+                bool want = false;
+                for (const float x : v)
+                    want = want || YStateLost(x);
+                ASSERT_EQ(YStateLostIn(v.data(), n), want) << n << " " << at << " " << edge;
+            }
+        }
+        std::vector<float> clean(static_cast<size_t>(n), -3.0f);
+        EXPECT_FALSE(YStateLostIn(clean.data(), n)) << n;
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -77,3 +78,38 @@ TEST(IppsPhase, RejectsNullArraysAndEmptyLengths)
 }
 
 }  // namespace
+
+// Eight values a step (where the processor has AVX) give the bits of four a
+// step and (but for a NaN's sign) of one by one, on signed zeros, infinities, NaNs, denormals and
+// equal parts, at every length up to a few steps.
+TEST(IppsPhase, TheAVXStepsGiveTheSSE2Bits)
+{
+    if (!YIppPhaseHasAVX)
+        GTEST_SKIP() << "no AVX here";
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN(),
+                tiny = std::numeric_limits<float>::denorm_min();
+    const float parts[] = {0.0f, -0.0f, 1.0f, -1.0f, inf, -inf, nan, tiny, -tiny, 3e38f, 0.4142135f, -2.5f};
+    std::vector<Ipp32fc> values = RandomValues(64);
+    for (const float re : parts)
+        for (const float im : parts)
+            values.push_back({re, im});
+    for (int len = 1; len <= static_cast<int>(values.size()); len += len < 40 ? 1 : 37) {
+        SCOPED_TRACE(len);
+        std::vector<Ipp32f> wide(static_cast<size_t>(len)), narrow(static_cast<size_t>(len));
+        const Ipp32fc* from = values.data() + (values.size() - static_cast<size_t>(len));
+        ASSERT_EQ(ippsPhase_32fc(from, wide.data(), len), ippStsNoErr);
+        YIppPhaseHasAVX = false;
+        const IppStatus status = ippsPhase_32fc(from, narrow.data(), len);
+        YIppPhaseHasAVX = true;
+        ASSERT_EQ(status, ippStsNoErr);
+        ASSERT_EQ(std::memcmp(wide.data(), narrow.data(), sizeof(Ipp32f) * static_cast<size_t>(len)), 0);
+        for (int i = 0; i < len; ++i) {
+            Ipp32f single = 0.0f;
+            ASSERT_EQ(ippsPhase_32fc(from + i, &single, 1), ippStsNoErr);
+            if (std::isnan(single) && std::isnan(wide[static_cast<size_t>(i)]))
+                continue;  // the one-by-one form may give a NaN of the other sign
+            ASSERT_EQ(std::memcmp(&single, &wide[static_cast<size_t>(i)], sizeof single), 0)
+                << i << ": " << from[i].re << ", " << from[i].im;
+        }
+    }
+}

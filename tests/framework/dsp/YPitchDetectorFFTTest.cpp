@@ -587,3 +587,74 @@ TEST(YPitchFFTBase, BinFrequencyEqualsItsBranchingForm)
 }
 
 }  // namespace
+
+// The peak search's four-lane extremes and copy over counts with a tail of
+// one to three bins and below four bins, on ties, zeros and huge values.
+TEST(YPitchFFTBase, PeakSearchMatchesThePlainScanAtEverySize)
+{
+    std::mt19937 random(41);
+    std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+    auto p = std::make_unique<YPitchFFTBase<4096>>();
+    for (const int32_t n : {4096, 2054, 1030, 1028, 22, 10, 6, 4}) {
+        p->Setup(2.0, 2000.0, n);
+        const int32_t count = n / 2;
+        for (int trial = 0; trial < 40; ++trial) {
+            SCOPED_TRACE(testing::Message() << n << " " << trial);
+            std::vector<float> m(static_cast<size_t>(count));
+            for (int32_t k = 0; k < count; ++k) {
+                float v = 30.0f * uniform(random);
+                if (trial % 4 == 1)
+                    v = std::floor(v / 10.0f) * 10.0f;  // ties and zeros
+                if (trial % 4 == 2)
+                    v = uniform(random) < 0.1f ? 1e12f * uniform(random) : 0.0f;  // products stay finite
+                if (trial % 4 == 3 && k == count - 1)
+                    v = 1e-30f;  // the lowest in the tail
+                m[static_cast<size_t>(k)] = v;
+            }
+            std::copy(m.begin(), m.end(), p->magnitude);
+            std::vector<float> w;
+            const int32_t expected = ReferencePeakBin(w, m, p->lowestBin, p->highestBin);
+            ASSERT_EQ(p->FindPeakBin(n, 2000.0), expected);
+            if (expected >= 0) {
+                for (int32_t k = 0; k < p->highestBin; ++k)
+                    ASSERT_EQ(p->work[k], w[static_cast<size_t>(k)]) << k;
+            }
+        }
+    }
+}
+
+// Analyse in parts: the phases, then some bins' frequencies, then the phases
+// kept, gives those bins, the phases, magnitudes and kept phases of Analyse
+// bit for bit, frame after frame.
+TEST(YPitchFFTBase, AnalyseInPartsEqualsAnalyse)
+{
+    auto whole = std::make_unique<YPitchFFTBase<4096>>();
+    auto parts = std::make_unique<YPitchFFTBase<4096>>();
+    const int32_t n = 1024, half = n / 2;
+    whole->Setup(4, 48000.0, n);
+    parts->Setup(4, 48000.0, n);
+    std::mt19937 random(5);
+    std::normal_distribution<float> gauss(0.0f, 30.0f);
+    std::uniform_int_distribution<int32_t> bin(1, half - 1);
+    std::vector<float> spectrum(static_cast<size_t>(n));
+    for (int frame = 0; frame < 6; ++frame) {
+        SCOPED_TRACE(frame);
+        for (float& v : spectrum)
+            v = gauss(random);
+        if (frame == 3)
+            std::fill(spectrum.begin() + 40, spectrum.begin() + 90, 0.0f);  // zero bins
+        whole->Analyse(n, spectrum.data(), 1, half);
+        parts->Phases(n, spectrum.data());
+        std::vector<int32_t> chosen = {1, half - 1, 20, 21};
+        for (int i = 0; i < 30; ++i)
+            chosen.push_back(bin(random));
+        for (const int32_t k : chosen)
+            ASSERT_EQ(parts->MeasureBin(k), whole->binFrequency[k]) << k;
+        parts->KeepPhases(1, half);
+        for (int32_t k = 0; k < half; ++k) {
+            ASSERT_EQ(parts->phase[k], whole->phase[k]) << k;
+            ASSERT_EQ(parts->magnitude[k], whole->magnitude[k]) << k;
+            ASSERT_EQ(parts->previousPhase[k], whole->previousPhase[k]) << k;
+        }
+    }
+}

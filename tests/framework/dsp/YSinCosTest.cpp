@@ -91,3 +91,30 @@ TEST(YSinCos, TheAVXLoopGivesTheSSE2Bits)
 }
 
 }  // namespace
+
+// The search for arguments beyond the loop goes in runs: one such argument at
+// any position of a longer array gets the library's values, and its
+// neighbours keep the loop's.
+TEST(YSinCos, FindsAnArgumentBeyondTheLoopAnywhere)
+{
+    const int32_t n = 50;
+    std::vector<double> x(n), s(n), c(n), loopS(n), loopC(n);
+    for (int32_t i = 0; i < n; ++i)
+        x[i] = 0.37 * i - 9.0;
+    YSinCos(x.data(), loopS.data(), loopC.data(), n);
+    for (const double far : {3.5 * YSinCosLimit, -std::numeric_limits<double>::infinity()})
+        for (int32_t at = 0; at < n; ++at) {
+            std::vector<double> y = x;
+            y[at] = far;
+            YSinCos(y.data(), s.data(), c.data(), n);
+            for (int32_t i = 0; i < n; ++i) {
+                const double wantS = i == at ? std::sin(far) : loopS[i], wantC = i == at ? std::cos(far) : loopC[i];
+                if (std::isnan(wantS)) {
+                    ASSERT_TRUE(std::isnan(s[i]) && std::isnan(c[i])) << at;
+                    continue;
+                }
+                ASSERT_EQ(s[i], wantS) << at << " " << i;
+                ASSERT_EQ(c[i], wantC) << at << " " << i;
+            }
+        }
+}
