@@ -15,14 +15,13 @@
 #include "framework/effects/YEffectEditor.h"
 #include "framework/io/YValueUnits.h"
 #include "framework/plugin/YPluginCallRecord.h"
+#include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YContent.h"
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YTracker.h"
 
 namespace {
 
-constexpr int32_t kEnableIcon = 31;
-constexpr int32_t kPlayIcon = 39;
 constexpr int32_t kMeterHeight = 8;
 
 constexpr const char* kSideChainHelp =
@@ -113,11 +112,11 @@ void KelvoraAudioEffectPlugin::BuildEditor(YControl& parent)
     panel->SetFlag(YControl::FlagCollapsable, true);
     panel->SetHelp(YString(kSideChainHelp));
     (new YLayoutTop(&parent))->AddControl(panel);
-    auto* enable = new YCaptionButton("enabled", YString(), kEnableIcon, true, YValueRef<bool>::At(&sideChainEnable));
+    auto* enable = new YCaptionButton("enabled", YString(), YStdIconEnable, true, YValueRef<bool>::At(&sideChainEnable));
     enable->help = "<name><img icon=enable> button</name> enables or disables the side-chain.";
     enable->OnClick.Connect(&panel->events, &SideChainEvents::OnButton);
     panel->AddCaptionButton(enable);
-    auto* play = new YCaptionButton("SideChainPlay", YString(), kPlayIcon, true, YValueRef<bool>::At(&sideChainPlay));
+    auto* play = new YCaptionButton("SideChainPlay", YString(), YStdIconPlay, true, YValueRef<bool>::At(&sideChainPlay));
     play->help = "<name><img icon=play> button</name> toggles playback of the filtered signal instead of real "
                  "effect output.";
     play->OnClick.Connect(&panel->events, &SideChainEvents::OnButton);
