@@ -142,6 +142,15 @@ private:
     YString lastStateError;
     YAutomationEcho echo;
 
+    // The buses' channel pointers in groups of the plug-in's stride, kept
+    // between blocks so that a block writes only the slots of its groups
+    // (and clears those the one before used beyond them): every other slot
+    // stays null. Audio thread only.
+    std::array<float*, YAudioPlugin::MaxChannels> blockInputs{};
+    std::array<float*, YAudioPlugin::MaxChannels> blockOutputs{};
+    int32_t blockInputSlots = 0;
+    int32_t blockOutputSlots = 0;
+
     // Outgoing MIDI, guarded by the plug-in's processing lock.
     std::array<Steinberg::Vst::Event, MidiQueueCapacity> midiQueue{};
     int32_t midiQueued = 0;

@@ -297,8 +297,15 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
         int32 maxGroups = YAudioPlugin::MaxChannels / stride;
         int32 inGroups = std::min(plugin->GetInputGroups(), maxGroups);
         int32 outGroups = std::min(plugin->GetOutputGroups(), maxGroups);
-        float* in[YAudioPlugin::MaxChannels] = {};
-        float* out[YAudioPlugin::MaxChannels] = {};
+        float** in = blockInputs.data();
+        float** out = blockOutputs.data();
+        const auto clear = [stride](float** slots, int32_t& used, int32_t groups) {
+            const int32_t now = groups * stride;
+            std::fill(slots, slots + std::max(now, used), nullptr);
+            used = now;
+        };
+        clear(in, blockInputSlots, inGroups);
+        clear(out, blockOutputSlots, outGroups);
         bool silenceReady = false;
         bool discardReady = false;
         for (int32 g = 0; g < inGroups; ++g) {
