@@ -9,6 +9,7 @@
 #include "framework/plugin/vst3/IPlugView.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -151,9 +152,10 @@ private:
     int32_t blockInputSlots = 0;
     int32_t blockOutputSlots = 0;
 
-    // Outgoing MIDI, guarded by the plug-in's processing lock.
+    // Outgoing MIDI, guarded by the plug-in's processing lock; the count is
+    // also read without it to skip the lock after a block that made none.
     std::array<Steinberg::Vst::Event, MidiQueueCapacity> midiQueue{};
-    int32_t midiQueued = 0;
+    std::atomic<int32_t> midiQueued{0};
     std::vector<float> silence;
     std::vector<float> discard;
 };

@@ -254,17 +254,20 @@ void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
 
 void YAudioPluginVST3Adapter::HandOutEvents(IEventList* events)
 {
-    // A re-initialisation holding the lock keeps the events for the next
-    // call rather than making the audio thread wait.
+    // Nothing queued: no lock. A re-initialisation holding the lock keeps
+    // the events for the next call rather than making the audio thread wait.
+    if (midiQueued.load(std::memory_order_acquire) == 0)
+        return;
     YLock& lock = plugin->GetProcessingLock();
     if (lock.Acquire(0) != 0)
         return;
+    const int32_t queued = midiQueued.load(std::memory_order_relaxed);
     if (events != nullptr)
-        for (int32_t i = 0; i < midiQueued; ++i)
+        for (int32_t i = 0; i < queued; ++i)
             events->addEvent(midiQueue[static_cast<size_t>(i)]);
     // Without a list the events have nowhere to go: they are dropped, so the
     // queue never holds more than one block's worth.
-    midiQueued = 0;
+    midiQueued.store(0, std::memory_order_relaxed);
     lock.Release();
 }
 
