@@ -4,6 +4,7 @@
 #include "plugins/cadrune/CadruneAudioEffectPlugin.h"
 #include "framework/plugin/YParameterClasses.h"
 #include "plugins/gorveth/GorvethAudioEffectPlugin.h"
+#include "plugins/halvorn/HalvornAudioEffectPlugin.h"
 #include "plugins/kelvora/KelvoraAudioEffectPlugin.h"
 #include "plugins/lorvish/LorvishAudioEffectPlugin.h"
 #include "plugins/nustrel/NustrelAudioEffectPlugin.h"
@@ -11,6 +12,7 @@
 #include "plugins/pennick/PennickAudioEffectPlugin.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
 #include "plugins/sulvane/SulvaneAudioEffectPlugin.h"
+#include "plugins/xandril/XandrilAudioEffectPlugin.h"
 #include "plugins/zentrel/ZentrelAudioEffectPlugin.h"
 #include "tools/yhost/YHostPlugin.h"
 
@@ -21,11 +23,12 @@
 #include <utility>
 #include <vector>
 
-// Products' shipped libraries loaded as a host loads them (tools/yhost) and
-// called through their VST 2.4 or VST 3 entry points, on each stereo 48 kHz
-// signal of YPeerBench.h in blocks of 16, 64, 512 and 4,096 frames, beside
-// their LV2 peer at the same setting and block through lilv; the setting is
-// made through the host's parameters:
+// Every product's shipped library loaded as a host loads them (tools/yhost)
+// and called through its VST 2.4 or VST 3 entry points, on each 48 kHz
+// signal of YPeerBench.h in blocks of 16, 64, 512 and 4,096 frames, with 1,
+// 2 and 8 channels on its main input and output, beside its LV2 peer at the
+// same setting, block and channels through lilv; the setting is made
+// through the host's parameters:
 //   compressor  as YKelvoraBench (threshold -21 dB, ratio 4, hard knee,
 //               linked) beside x42 darc, counter "vs_x42_darc"
 //   limiter     as YGorvethBench (12 dB of gain) beside x42 dpl, counter
@@ -46,7 +49,18 @@
 //               counter "vs_calf_stereotools"
 //   utility     as YNustrelBench (-6 dB, the left inverted, 37 samples of
 //               delay) beside x42 balance, counter "vs_x42_balance"
-// The products' own channel count (two) is the only one run.
+//   freq. shift 100 Hz up beside swh bodeShifter (mono: one instance a
+//               channel), counter "vs_swh_bodeshifter"
+//   corrector   its defaults beside x42 fat1 (mono: one instance a
+//               channel), counter "vs_x42_fat1"
+//   tuner       its defaults beside x42 tuna (one channel: one instance a
+//               channel), counter "vs_x42_tuna"; both hand their audio on
+//   wave shaper, analyser, vibrato, oscillator: timed alone, their peer
+//               reported missing (the wave shaper's peer setting needs a
+//               curve that is no host parameter; the others have no peer)
+// A peer without the channel count run (calf's stereo effects, x42 balance,
+// at one channel) is reported missing; a plug-in that refuses the count
+// (eight channels: the products take one or two) skips with its reason.
 
 namespace {
 
@@ -76,17 +90,20 @@ struct YHostSetting
 // same one) and started; null with the reason in error.
 template <typename Effect>
 std::unique_ptr<YHostPlugin> Open(const std::string& vst2, const std::string& vst3Bundle, bool vst3, int frames,
-                                  Effect& effect, const std::vector<YHostSetting>& settings, std::string& error)
+                                  int channels, Effect& effect, const std::vector<YHostSetting>& settings,
+                                  std::string& error)
 {
     const std::string path = vst3 ? YHostLibrary::ResolveVst3Bundle(vst3Bundle) : vst2;
     auto library = YHostLibrary::Open(path, error);
     if (library == nullptr)
         return nullptr;
     auto plugin = vst3 ? YOpenVst3Plugin(std::move(library), {}, error) : YOpenVst2Plugin(std::move(library), error);
-    if (plugin == nullptr || !plugin->Prepare(kPeerRate, frames, error))
+    // Two channels are the products' own arrangement: nothing to ask.
+    if (plugin == nullptr || (channels != 2 && !plugin->SetChannels(channels, error)) ||
+        !plugin->Prepare(kPeerRate, frames, error))
         return nullptr;
-    if (plugin->InputChannels() != 2 || plugin->OutputChannels() != 2) {
-        error = "the plug-in is not stereo";
+    if (plugin->InputChannels() != channels || plugin->OutputChannels() != channels) {
+        error = "the plug-in does not have " + std::to_string(channels) + " channels";
         return nullptr;
     }
     std::vector<YHostParameter> parameters;
@@ -112,22 +129,117 @@ std::unique_ptr<YHostPlugin> Open(const std::string& vst2, const std::string& vs
     return plugin->Start(error) ? std::move(plugin) : nullptr;
 }
 
-// One benchmark of arguments signal, frames and vst3 (0 or 1): the product
-// through the host path beside the peer (made on its buffers by makePeer).
+// A product without descriptors of its own in the settings.
+struct YNoDescriptors
+{
+};
+
+// The peer at one channel count: LV2 instances run one after the other on
+// the same block (one a channel for a mono peer), or why there is none.
+struct YHostPathPeer
+{
+    std::vector<std::unique_ptr<YLv2Peer>> instances;
+    std::vector<std::vector<float>> scratch;  // outputs nobody reads
+    std::string missing;
+
+    std::string Error() const
+    {
+        if (!missing.empty())
+            return missing;
+        for (const auto& i : instances)
+            if (!i->Ready())
+                return i->error.empty() ? "not ready" : i->error;
+        return {};
+    }
+    void Run(int frames, int offset)
+    {
+        for (auto& i : instances)
+            i->Run(static_cast<uint32_t>(frames), offset);
+    }
+    YLv2Peer& Add(const char* uri, const std::map<std::string, float>& settings,
+                  const std::map<std::string, float*>& audio)
+    {
+        return *instances.emplace_back(std::make_unique<YLv2Peer>(uri, kPeerRate, settings, audio));
+    }
+    float* Scratch(int frames) { return scratch.emplace_back(static_cast<size_t>(frames)).data(); }
+};
+
+YHostPathPeer MissingPeer(std::string why)
+{
+    YHostPathPeer peer;
+    peer.missing = std::move(why);
+    return peer;
+}
+
+// A stereo-only peer (ports in left, in right, out left, out right).
+YHostPathPeer StereoPeer(YPeerBuffers& io, int channels, const char* uri, const std::map<std::string, float>& settings,
+                         const char* inL, const char* inR, const char* outL, const char* outR)
+{
+    if (channels != 2)
+        return MissingPeer("the peer has no " + std::to_string(channels) + "-channel form");
+    YHostPathPeer peer;
+    peer.Add(uri, settings, YPeerPorts(io, inL, inR, outL, outR));
+    return peer;
+}
+
+// An x42 peer with a mono and a stereo form (uri ends in "#stereo").
+YHostPathPeer X42Peer(YPeerBuffers& io, int channels, const std::string& stereoUri,
+                      const std::map<std::string, float>& settings)
+{
+    if (channels == 2)
+        return StereoPeer(io, channels, stereoUri.c_str(), settings, "inL", "inR", "outL", "outR");
+    if (channels != 1)
+        return MissingPeer("the peer has no " + std::to_string(channels) + "-channel form");
+    const std::string mono = stereoUri.substr(0, stereoUri.rfind('#')) + "#mono";
+    YHostPathPeer peer;
+    peer.Add(mono.c_str(), settings, {{"in", io.In(0)}, {"out", io.Out(0)}});
+    return peer;
+}
+
+// A mono peer, one instance a channel; extra names outputs it has beside
+// "out" (given scratch buffers).
+YHostPathPeer MonoPeers(YPeerBuffers& io, int channels, const char* uri, const std::map<std::string, float>& settings,
+                        const char* in, const char* out, const std::vector<const char*>& extra = {})
+{
+    if (channels > 2)
+        return MissingPeer("the benchmark's signals have two channels");
+    YHostPathPeer peer;
+    for (int c = 0; c < channels; ++c) {
+        std::map<std::string, float*> audio = {{in, io.In(c)}, {out, io.Out(c)}};
+        for (const char* name : extra)
+            audio[name] = peer.Scratch(io.block);
+        peer.Add(uri, settings, audio);
+    }
+    return peer;
+}
+
+// One benchmark of arguments signal, frames, vst3 (0 or 1) and channels:
+// the product through the host path beside the peer (made on its buffers
+// for the channel count by makePeer).
 template <typename Effect, typename MakePeer>
 void HostPath(benchmark::State& state, const char* vst2, const char* vst3Bundle,
-              const std::vector<YHostSetting>& settings, MakePeer&& makePeer, const char* ratioName)
+              const std::vector<YHostSetting>& settings, MakePeer&& makePeer, const char* ratioName,
+              bool passesAudio = false)
 {
     const bool vst3 = state.range(2) != 0;
     const int frames = static_cast<int>(state.range(1));
+    const int channels = static_cast<int>(state.range(3));
     std::string error;
     Effect effect;
-    auto plugin = Open(vst2, vst3Bundle, vst3, frames, effect, settings, error);
+    if (channels > 2) {
+        // The signals have two channels; a plug-in that took more would need more.
+        auto plugin = Open(vst2, vst3Bundle, vst3, frames, channels, effect, settings, error);
+        state.SkipWithError(plugin == nullptr ? error.c_str() : "the benchmark has no 8-channel signal");
+        return;
+    }
+    auto plugin = Open(vst2, vst3Bundle, vst3, frames, channels, effect, settings, error);
     if (plugin == nullptr) {
         state.SkipWithError(error.c_str());
         return;
     }
     YPeerBuffers io(state, frames), peerIo(state, frames);
+    io.channels = peerIo.channels = channels;
+    io.passesAudio = peerIo.passesAudio = passesAudio;
     const std::vector<YHostMidiEvent> events;
     std::vector<YHostMidiEvent> midiOut;
     auto ours = [&] {
@@ -135,8 +247,9 @@ void HostPath(benchmark::State& state, const char* vst2, const char* vst3Bundle,
         float* out[2] = {io.Out(0), io.Out(1)};
         plugin->Process(in, out, frames, events, midiOut, error);
     };
-    YLv2Peer peer = makePeer(peerIo);
-    YBenchBesidePeer(state, ours, io, peer, peerIo, ratioName);
+    YHostPathPeer peer = makePeer(peerIo, channels);
+    YBenchBesidePeerRun(state, ours, io, peer.Error(), [&](int offset) { peer.Run(frames, offset); }, peerIo,
+                        ratioName);
     if (!error.empty())
         state.SkipWithError(error.c_str());
     plugin->Stop();
@@ -152,7 +265,9 @@ void BM_KelvoraHostPath(benchmark::State& state)
         {P::KneeModeParameter,
          EnumerationToNormalised(effect.Descriptor(P::KneeModeParameter), KelvoraGainComputer::Hard)},
         {P::LinkChannels, 1.0}};
-    HostPath<P>(state, Y_KELVORA_VST2, Y_KELVORA_VST3, settings, Darc, "vs_x42_darc");
+    HostPath<P>(state, Y_KELVORA_VST2, Y_KELVORA_VST3, settings,
+                [](YPeerBuffers& io, int channels) { return X42Peer(io, channels, kDarcUri, DarcSettings()); },
+                "vs_x42_darc");
 }
 
 void BM_GorvethHostPath(benchmark::State& state)
@@ -161,10 +276,9 @@ void BM_GorvethHostPath(benchmark::State& state)
     P effect;
     const std::vector<YHostSetting> settings = {{P::Gain, RealToNormalised(effect.Descriptor(P::Gain), 12.0)}};
     HostPath<P>(state, Y_GORVETH_VST2, Y_GORVETH_VST3, settings,
-                [](YPeerBuffers& io) {
-                    return YLv2Peer("http://gareus.org/oss/lv2/dpl#stereo", kPeerRate,
-                                    {{"threshold", 0.0f}, {"gain", 12.0f}},
-                                    YPeerPorts(io, "inL", "inR", "outL", "outR"));
+                [](YPeerBuffers& io, int channels) {
+                    return X42Peer(io, channels, "http://gareus.org/oss/lv2/dpl#stereo",
+                                   {{"threshold", 0.0f}, {"gain", 12.0f}});
                 },
                 "vs_x42_dpl");
 }
@@ -174,7 +288,12 @@ void BM_ZentrelHostPath(benchmark::State& state)
     using P = ZentrelAudioEffectPlugin;
     P effect;
     const std::vector<YHostSetting> settings = {{P::Depth, RealToNormalised(effect.Descriptor(P::Depth), 1.0)}};
-    HostPath<P>(state, Y_ZENTREL_VST2, Y_ZENTREL_VST3, settings, [](YPeerBuffers& io) { return Pulsator(io, 0.0f); },
+    HostPath<P>(state, Y_ZENTREL_VST2, Y_ZENTREL_VST3, settings, 
+                [](YPeerBuffers& io, int channels) {
+                    return StereoPeer(io, channels, kPulsatorUri, PulsatorSettings(0.0f), "in_l", "in_r", "out_l",
+                                      "out_r");
+                },
+               
                 "vs_calf_pulsator");
 }
 
@@ -200,9 +319,8 @@ void BM_QuindleHostPath(benchmark::State& state)
         band(b, Band::Q, QuindleBand::QToWidth(YQuindlePeerQ(e)), "Q ");
     }
     HostPath<P>(state, Y_QUINDLE_VST2, Y_QUINDLE_VST3, settings,
-                [](YPeerBuffers& io) {
-                    return YLv2Peer(kQuindlePeerUri, kPeerRate, YQuindlePeerSettings(),
-                                    YPeerPorts(io, "inL", "inR", "outL", "outR"));
+                [](YPeerBuffers& io, int channels) {
+                    return X42Peer(io, channels, kQuindlePeerUri, YQuindlePeerSettings());
                 },
                 "vs_x42");
 }
@@ -212,7 +330,12 @@ void BM_LorvishHostPath(benchmark::State& state)
     using P = LorvishAudioEffectPlugin;
     P effect;
     const std::vector<YHostSetting> settings = {{P::Depth, RealToNormalised(effect.Descriptor(P::Depth), 1.0)}};
-    HostPath<P>(state, Y_LORVISH_VST2, Y_LORVISH_VST3, settings, [](YPeerBuffers& io) { return Pulsator(io, 0.5f); },
+    HostPath<P>(state, Y_LORVISH_VST2, Y_LORVISH_VST3, settings, 
+                [](YPeerBuffers& io, int channels) {
+                    return StereoPeer(io, channels, kPulsatorUri, PulsatorSettings(0.5f), "in_l", "in_r", "out_l",
+                                      "out_r");
+                },
+               
                 "vs_calf_pulsator");
 }
 
@@ -221,10 +344,9 @@ void BM_PennickHostPath(benchmark::State& state)
     using P = PennickAudioEffectPlugin;
     P effect;
     HostPath<P>(state, Y_PENNICK_VST2, Y_PENNICK_VST3, {},
-                [](YPeerBuffers& io) {
-                    return YLv2Peer("http://calf.sourceforge.net/plugins/RingModulator", kPeerRate,
-                                    {{"mod_mode", 0.f}, {"mod_freq", 1000.f}, {"mod_amount", 1.f}},
-                                    YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
+                [](YPeerBuffers& io, int channels) {
+                    return StereoPeer(io, channels, "http://calf.sourceforge.net/plugins/RingModulator", {{"mod_mode", 0.f}, {"mod_freq", 1000.f}, {"mod_amount", 1.f}}, "in_l", "in_r",
+                                      "out_l", "out_r");
                 },
                 "vs_calf_ringmodulator");
 }
@@ -235,11 +357,9 @@ void BM_SulvaneHostPath(benchmark::State& state)
     P effect;
     const std::vector<YHostSetting> settings = {{P::DryWet, RealToNormalised(effect.Descriptor(P::DryWet), 0.5)}};
     HostPath<P>(state, Y_SULVANE_VST2, Y_SULVANE_VST3, settings,
-                [](YPeerBuffers& io) {
-                    return YLv2Peer("http://calf.sourceforge.net/plugins/Phaser", kPeerRate,
-                                    {{"base_freq", 800.f}, {"mod_depth", 1200.f}, {"mod_rate", 2.f},
-                                     {"feedback", 0.49f}, {"stages", 6.f}, {"amount", 1.f}, {"dry", 1.f}},
-                                    YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
+                [](YPeerBuffers& io, int channels) {
+                    return StereoPeer(io, channels, "http://calf.sourceforge.net/plugins/Phaser", {{"base_freq", 800.f}, {"mod_depth", 1200.f}, {"mod_rate", 2.f}, {"feedback", 0.49f}, {"stages", 6.f}, {"amount", 1.f}, {"dry", 1.f}}, "in_l", "in_r",
+                                      "out_l", "out_r");
                 },
                 "vs_calf_phaser");
 }
@@ -253,11 +373,9 @@ void BM_OrvaineHostPath(benchmark::State& state)
                                        {P::Feedback, 0.5}, {P::PhaseDifference, 0.25}})
         settings.push_back({index, RealToNormalised(effect.Descriptor(index), value)});
     HostPath<P>(state, Y_ORVAINE_VST2, Y_ORVAINE_VST3, settings,
-                [](YPeerBuffers& io) {
-                    return YLv2Peer("http://calf.sourceforge.net/plugins/Flanger", kPeerRate,
-                                    {{"min_delay", 0.1f}, {"mod_depth", 2.0f}, {"mod_rate", 0.5f},
-                                     {"feedback", 0.5f}, {"stereo", 90.0f}, {"amount", 1.0f}, {"dry", 1.0f}},
-                                    YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
+                [](YPeerBuffers& io, int channels) {
+                    return StereoPeer(io, channels, "http://calf.sourceforge.net/plugins/Flanger", {{"min_delay", 0.1f}, {"mod_depth", 2.0f}, {"mod_rate", 0.5f}, {"feedback", 0.5f}, {"stereo", 90.0f}, {"amount", 1.0f}, {"dry", 1.0f}}, "in_l", "in_r",
+                                      "out_l", "out_r");
                 },
                 "vs_calf_flanger");
 }
@@ -266,9 +384,9 @@ void BM_CadruneHostPath(benchmark::State& state)
 {
     using P = CadruneAudioEffectPlugin;
     HostPath<P>(state, Y_CADRUNE_VST2, Y_CADRUNE_VST3, {},
-                [](YPeerBuffers& io) {
-                    return YLv2Peer("http://calf.sourceforge.net/plugins/StereoTools", kPeerRate, {{"slev", 1.6f}},
-                                    YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
+                [](YPeerBuffers& io, int channels) {
+                    return StereoPeer(io, channels, "http://calf.sourceforge.net/plugins/StereoTools", {{"slev", 1.6f}}, "in_l", "in_r",
+                                      "out_l", "out_r");
                 },
                 "vs_calf_stereotools");
 }
@@ -285,18 +403,84 @@ void BM_NustrelHostPath(benchmark::State& state)
         at(P::Gain, RealToNormalised(effect.Descriptor(P::Gain), -6.0)), at(P::InvertLeft, 1.0),
         at(P::DelayEnabled, 1.0), at(P::DelaySamples, IntegerToNormalised(effect.Descriptor(P::DelaySamples), 37))};
     HostPath<P>(state, Y_NUSTREL_VST2, Y_NUSTREL_VST3, settings,
-                [](YPeerBuffers& io) {
-                    return YLv2Peer("http://gareus.org/oss/lv2/balance", kPeerRate,
-                                    {{"trim", -6.0f}, {"phaseL", 1.0f}, {"delayLeft", 37.0f}, {"delayRight", 37.0f}},
-                                    YPeerPorts(io, "in_left", "in_right", "out_left", "out_right"));
+                [](YPeerBuffers& io, int channels) {
+                    return StereoPeer(io, channels, "http://gareus.org/oss/lv2/balance", {{"trim", -6.0f}, {"phaseL", 1.0f}, {"delayLeft", 37.0f}, {"delayRight", 37.0f}}, "in_left", "in_right",
+                                      "out_left", "out_right");
                 },
                 "vs_x42_balance");
 }
 
+void BM_HalvornHostPath(benchmark::State& state)
+{
+    using P = HalvornAudioEffectPlugin;
+    P effect;
+    const std::vector<YHostSetting> settings = {
+        {P::Shift, RealToNormalised(effect.Descriptor(P::Shift), P::ShiftValue(100))}};
+    HostPath<P>(state, Y_HALVORN_VST2, Y_HALVORN_VST3, settings,
+                [](YPeerBuffers& io, int channels) {
+                    return MonoPeers(io, channels, "http://plugin.org.uk/swh-plugins/bodeShifter", {{"shift", 100.f}},
+                                     "input", "uout", {"dout"});
+                },
+                "vs_swh_bodeshifter");
+}
+
+void BM_WibbockHostPath(benchmark::State& state)
+{
+    HostPath<YNoDescriptors>(state, Y_WIBBOCK_VST2, Y_WIBBOCK_VST3, {},
+                             [](YPeerBuffers& io, int channels) {
+                                 return MonoPeers(io, channels, "http://gareus.org/oss/lv2/fat1", {}, "in", "out");
+                             },
+                             "vs_x42_fat1");
+}
+
+void BM_IstrevoHostPath(benchmark::State& state)
+{
+    HostPath<YNoDescriptors>(state, Y_ISTREVO_VST2, Y_ISTREVO_VST3, {},
+                             [](YPeerBuffers& io, int channels) {
+                                 return MonoPeers(io, channels, "http://gareus.org/oss/lv2/tuna#one", {}, "in", "out");
+                             },
+                             "vs_x42_tuna", true);
+}
+
+// Timed alone: the label names the peer missing and why.
+template <typename Effect = YNoDescriptors>
+void AloneHostPath(benchmark::State& state, const char* vst2, const char* vst3, const char* why,
+                   bool passesAudio = false, const std::vector<YHostSetting>& settings = {})
+{
+    HostPath<Effect>(state, vst2, vst3, settings, [why](YPeerBuffers&, int) { return MissingPeer(why); }, "vs_peer",
+                     passesAudio);
+}
+
+void BM_XandrilHostPath(benchmark::State& state)
+{
+    // Its default curve is a straight line: 6 dB into it, all wet.
+    using P = XandrilAudioEffectPlugin;
+    P effect;
+    const std::vector<YHostSetting> settings = {
+        {P::InputGain, RealToNormalised(effect.Descriptor(P::InputGain), 6.0)}, {P::DryWet, 1.0}};
+    AloneHostPath<P>(state, Y_XANDRIL_VST2, Y_XANDRIL_VST3,
+                     "calf Saturator's setting needs a curve that is no host parameter", false, settings);
+}
+
+void BM_BrovaskHostPath(benchmark::State& state)
+{
+    AloneHostPath(state, Y_BROVASK_VST2, Y_BROVASK_VST3, "no LV2 peer does the analyser's work", true);
+}
+
+void BM_DranvikHostPath(benchmark::State& state)
+{
+    AloneHostPath(state, Y_DRANVIK_VST2, Y_DRANVIK_VST3, "no LV2 peer does the vibrato's work");
+}
+
+void BM_TessariHostPath(benchmark::State& state)
+{
+    AloneHostPath(state, Y_TESSARI_VST2, Y_TESSARI_VST3, "no LV2 peer does the oscillator's work");
+}
+
 void HostPathArguments(benchmark::internal::Benchmark* b)
 {
-    b->ArgsProduct({benchmark::CreateDenseRange(0, kPeerSignals - 1, 1), {16, 64, 512, 4096}, {0, 1}})
-        ->ArgNames({"signal", "frames", "vst3"});
+    b->ArgsProduct({benchmark::CreateDenseRange(0, kPeerSignals - 1, 1), {16, 64, 512, 4096}, {0, 1}, {1, 2, 8}})
+        ->ArgNames({"signal", "frames", "vst3", "channels"});
 }
 BENCHMARK(BM_KelvoraHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_GorvethHostPath)->Apply(HostPathArguments);
@@ -308,5 +492,12 @@ BENCHMARK(BM_SulvaneHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_OrvaineHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_CadruneHostPath)->Apply(HostPathArguments);
 BENCHMARK(BM_NustrelHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_HalvornHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_WibbockHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_IstrevoHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_XandrilHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_BrovaskHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_DranvikHostPath)->Apply(HostPathArguments);
+BENCHMARK(BM_TessariHostPath)->Apply(HostPathArguments);
 
 } // namespace

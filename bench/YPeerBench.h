@@ -100,6 +100,9 @@ struct YPeerBuffers
     int block;
     // The channels the check looks at: 1 for a mono effect.
     int channels = 2;
+    // The effect hands its input on unchanged (a meter, a tuner): the check
+    // asks only for finite output.
+    bool passesAudio = false;
     // The first frame of the next block, and of the block before it.
     int position = 0, last = 0;
     std::vector<float> inLeft = std::vector<float>(kPeerSignalFrames),
@@ -108,7 +111,8 @@ struct YPeerBuffers
 };
 
 // The last block was not processed when it came out not finite, or, on a
-// signal that is not silence, unchanged or silent.
+// signal that is not silence, unchanged or silent (unless the effect passes
+// its audio on).
 inline bool YPeerProcessed(const YPeerBuffers& io)
 {
     double in = 0.0, difference = 0.0;
@@ -121,7 +125,7 @@ inline bool YPeerProcessed(const YPeerBuffers& io)
             in += double(x) * x;
             difference += (double(y) - x) * (double(y) - x);
         }
-    return io.signal == YPeerSignal::Silence || difference > 0.01 * in;
+    return io.signal == YPeerSignal::Silence || io.passesAudio || difference > 0.01 * in;
 }
 
 // Labels the result with its signal and, after a bar, why it has no ratio.

@@ -5,10 +5,15 @@
 
 #include "bench/YPeerBench.h"
 
+constexpr const char* kPulsatorUri = "http://calf.sourceforge.net/plugins/Pulsator";
+
+inline std::map<std::string, float> PulsatorSettings(float rightOffset)
+{
+    return {{"mode", 0.f}, {"amount", 1.f}, {"offset_l", 0.f}, {"offset_r", rightOffset}, {"timing", 2.f}, {"hz", 4.f}};
+}
+
 inline YLv2Peer Pulsator(YPeerBuffers& io, float rightOffset)
 {
-    return YLv2Peer(
-        "http://calf.sourceforge.net/plugins/Pulsator", kPeerRate,
-        {{"mode", 0.f}, {"amount", 1.f}, {"offset_l", 0.f}, {"offset_r", rightOffset}, {"timing", 2.f}, {"hz", 4.f}},
-        YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
+    return YLv2Peer(kPulsatorUri, kPeerRate, PulsatorSettings(rightOffset),
+                    YPeerPorts(io, "in_l", "in_r", "out_l", "out_r"));
 }

@@ -80,6 +80,16 @@ def signal_of(b):
         return label.split(" | ")[0] if label else re.search(r"/signal:(\d+)", name).group(1)
     return name.split("/", 1)[1] if "/" in name else "-"
 
+# The block size (from the name when a skipped run set no counter), and the
+# channel count where a benchmark sets one.
+def frames_of(b):
+    named = re.search(r"/frames:(\d+)", b["name"])
+    if "frames" not in b and not named:
+        return "-"
+    frames = f"{b['frames']:g}" if "frames" in b else named.group(1)
+    channels = re.search(r"/channels:(\d+)", b["name"])
+    return frames + (f" x {channels.group(1)} ch" if channels else "")
+
 def reason_of(b, counter):
     if b.get("error_occurred"):
         return b.get("error_message", "error")
@@ -101,7 +111,7 @@ for program, pattern, counter, goal, path in goals:
         continue
     for b in matched:
         covered.add((program, b["name"], counter))
-        frames = f"{b['frames']:g}" if "frames" in b else "-"
+        frames = frames_of(b)
         if counter in b:
             ratio = b[counter]
             met = ratio <= goal
@@ -115,14 +125,14 @@ for program in programs:
     for b in runs.get(program, []):
         for key in b:
             if key.startswith("vs") and (program, b["name"], key) not in covered:
-                frames = f"{b['frames']:g}" if "frames" in b else "-"
+                frames = frames_of(b)
                 rows.append((f"{program} {b['name'].split('/')[0]}", key[3:], signal_of(b), frames,
                              f"{b[key]:.3f}", "-", "no goal"))
         # A peer without a goal that was missing or failed its check.
         for part in b.get("label", "").split(" | ")[1:]:
             words = part.split(" ")
             if len(words) > 1 and (program, b["name"], words[1].rstrip(":")) not in covered:
-                frames = f"{b['frames']:g}" if "frames" in b else "-"
+                frames = frames_of(b)
                 rows.append((f"{program} {b['name'].split('/')[0]}", words[1].rstrip(":")[3:], signal_of(b),
                              frames, "-", "-", f"MISSING ({part})"))
 

@@ -90,13 +90,25 @@ public:
         if (read < 0)
             read += mSize;
         T* ring = mSamples.data();
-        for (int32_t k = 0; k < n; ++k) {
-            const T y = ring[read];
-            ring[mPosition] = std::fabs(samples[k]) <= std::numeric_limits<T>::max() ? samples[k] : T(0);
-            samples[k] = y;
-            if (++read >= mSize)
+        // Runs in which neither index wraps and nothing written is read
+        // again: the reads and writes of a run never overlap.
+        const int32_t apart = std::min(delay, mSize - delay);
+        while (n > 0) {
+            const int32_t span = std::min({n, apart, mSize - read, mSize - mPosition});
+            const T* from = ring + read;
+            T* to = ring + mPosition;
+            for (int32_t k = 0; k < span; ++k) {
+                const T y = from[k];
+                to[k] = std::fabs(samples[k]) <= std::numeric_limits<T>::max() ? samples[k] : T(0);
+                samples[k] = y;
+            }
+            samples += span;
+            n -= span;
+            read += span;
+            if (read >= mSize)
                 read = 0;
-            if (++mPosition >= mSize)
+            mPosition += span;
+            if (mPosition >= mSize)
                 mPosition = 0;
         }
     }

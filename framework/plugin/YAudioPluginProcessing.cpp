@@ -88,13 +88,14 @@ void Bypass(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frame
 // wrapper then works on copies of the inputs. Only the channels the effect
 // touches count: a group's slots past them repeat its last channel and are
 // neither read nor written.
-bool InputsNeedCopy(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t groups)
+// touched is YAudioBlock::ChannelsTouched of the block.
+bool InputsNeedCopy(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t groups, int32_t touched)
 {
     if (inputs == nullptr)
         return false;
     if (plugin.blockChannelMode != YChannelMode::LeftRight && inputs[0] != nullptr && inputs[0] == outputs[0])
         return true;
-    const int32_t channels = std::min(YAudioBlock::ChannelsTouched(plugin), plugin.groupStride);
+    const int32_t channels = std::min(touched, plugin.groupStride);
     for (int32_t gi = 0; gi < groups; ++gi)
         for (int32_t ci = 0; ci < channels; ++ci) {
             const int32_t i = gi * plugin.groupStride + ci;
@@ -252,9 +253,10 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
         if (oversampling > 1 && inputs != nullptr && UpsamplersReady(*this, groups, outChannels)) {
             ProcessOversampled(*this, inputs, outputs, frames, replacing, inGroups, outGroups, outChannels);
         } else if (replacing) {
-            if (InputsNeedCopy(*this, inputs, outputs, std::min(groups, MaxChannels / groupStride))) {
+            // ChannelsTouched, from the counts read above.
+            const int32_t channels = std::max(inChannels, outChannels);
+            if (InputsNeedCopy(*this, inputs, outputs, std::min(groups, MaxChannels / groupStride), channels)) {
                 YAudioBlock::PrepareScratchBuffers(*this, frames);
-                int32_t channels = YAudioBlock::ChannelsTouched(*this);
                 for (int32_t g = 0; g < groups; ++g)
                     for (int32_t c = 0; c < channels; ++c) {
                         int32_t slot = g * groupStride + c;

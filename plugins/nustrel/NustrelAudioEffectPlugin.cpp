@@ -529,8 +529,14 @@ void NustrelAudioEffectPlugin::ApplyGain(float** outputs, int32_t frames)
     double g = gainFactor.Of(gain.start);
     if (!gain.ramps && std::fabs(g - 1.0) < 1e-50)
         return;
+    if (!gain.ramps) {
+        for (int32_t c = 0; c < channelCount; ++c)
+            for (int32_t k = 0; k < frames; ++k)
+                outputs[c][k] = static_cast<float>(outputs[c][k] * g);
+        return;
+    }
     const double end = gainFactor.Of(gain.start + gain.step * frames);
-    const double step = gain.ramps ? (end - g) / frames : 0.0;
+    const double step = (end - g) / frames;
     for (int32_t c = 0; c < channelCount; ++c) {
         double v = g;
         for (int32_t k = 0; k < frames; ++k, v += step)

@@ -52,6 +52,9 @@ public:
     virtual int InputChannels() const = 0;
     virtual int OutputChannels() const = 0;
 
+    // Before Prepare: asks for channels on the main input and output (1, 2
+    // or 8); false with the reason when the plug-in refuses them.
+    virtual bool SetChannels(int channels, std::string& error) = 0;
     virtual bool Prepare(double sampleRate, int maxBlock, std::string& error) = 0;
     virtual bool Parameters(std::vector<YHostParameter>& parameters, std::string& error) = 0;
     // value is normalized (0 to 1).

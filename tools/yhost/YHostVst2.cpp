@@ -91,6 +91,26 @@ public:
     int InputChannels() const override { return effect->numInputs; }
     int OutputChannels() const override { return effect->numOutputs; }
 
+    bool SetChannels(int channels, std::string& error) override
+    {
+        if (channels < 1 || channels > 8) {
+            error = "no arrangement of " + std::to_string(channels) + " channels";
+            return false;
+        }
+        VstSpeakerArrangement in{}, out{};
+        for (VstSpeakerArrangement* a : {&in, &out}) {
+            a->type = channels == 1 ? kSpeakerArrMono : channels == 2 ? kSpeakerArrStereo
+                    : channels == 8 ? kSpeakerArr80Music : kSpeakerArrUserDefined;
+            a->numChannels = channels;
+        }
+        if (Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out) == 0 ||
+            effect->numInputs != channels || effect->numOutputs != channels) {
+            error = "the plug-in refused " + std::to_string(channels) + " channels";
+            return false;
+        }
+        return true;
+    }
+
     bool Prepare(double rate, int maxBlock, std::string& error) override
     {
         sampleRate = rate;

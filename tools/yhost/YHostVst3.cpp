@@ -179,16 +179,42 @@ public:
     int InputChannels() const override { return inputs.empty() ? 0 : inputs[0].channels; }
     int OutputChannels() const override { return outputs.empty() ? 0 : outputs[0].channels; }
 
+    bool SetChannels(int channels, std::string& error) override
+    {
+        const SpeakerArrangement wanted = channels == 1   ? SpeakerArr::kMono
+                                          : channels == 2 ? SpeakerArr::kStereo
+                                          : channels == 8 ? SpeakerArr::k80Music
+                                                          : 0;
+        if (wanted == 0 || inputs.empty() || outputs.empty()) {
+            error = "no main buses of " + std::to_string(channels) + " channels";
+            return false;
+        }
+        std::vector<SpeakerArrangement> in, out;
+        BusArrangements(in, out);
+        in[0] = wanted;
+        out[0] = wanted;
+        const tresult result =
+            processor->setBusArrangements(in.data(), static_cast<int32>(in.size()), out.data(), static_cast<int32>(out.size()));
+        if (!CountBuses(error))
+            return false;
+        if (result != kResultTrue || inputs[0].channels != channels || outputs[0].channels != channels) {
+            error = "the plug-in refused " + std::to_string(channels) + " channels";
+            return false;
+        }
+        arranged = true;
+        return true;
+    }
+
     bool Prepare(double rate, int maxBlock, std::string& error) override
     {
         sampleRate = rate;
-        std::vector<SpeakerArrangement> in(inputs.size()), out(outputs.size());
-        for (std::size_t i = 0; i < in.size(); ++i)
-            processor->getBusArrangement(kInput, static_cast<int32>(i), in[i]);
-        for (std::size_t i = 0; i < out.size(); ++i)
-            processor->getBusArrangement(kOutput, static_cast<int32>(i), out[i]);
-        // The plug-in's own arrangements; a refusal leaves them as they are.
-        processor->setBusArrangements(in.data(), static_cast<int32>(in.size()), out.data(), static_cast<int32>(out.size()));
+        if (!arranged) {
+            std::vector<SpeakerArrangement> in, out;
+            BusArrangements(in, out);
+            // The plug-in's own arrangements; a refusal leaves them as they are.
+            processor->setBusArrangements(in.data(), static_cast<int32>(in.size()), out.data(),
+                                          static_cast<int32>(out.size()));
+        }
         if (!inputs.empty())
             component->activateBus(kAudio, kInput, 0, 1);
         if (!outputs.empty())
@@ -559,6 +585,17 @@ private:
         return true;
     }
 
+    // The plug-in's present arrangement of every audio bus.
+    void BusArrangements(std::vector<SpeakerArrangement>& in, std::vector<SpeakerArrangement>& out)
+    {
+        in.assign(inputs.size(), 0);
+        out.assign(outputs.size(), 0);
+        for (std::size_t i = 0; i < in.size(); ++i)
+            processor->getBusArrangement(kInput, static_cast<int32>(i), in[i]);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            processor->getBusArrangement(kOutput, static_cast<int32>(i), out[i]);
+    }
+
     bool CountBuses(std::string& error)
     {
         for (BusDirection direction : {kInput, kOutput}) {
@@ -626,6 +663,7 @@ private:
     IConnectionPoint* controllerPoint = nullptr;
     bool singleObject = false;
     bool started = false;
+    bool arranged = false;  // SetChannels set the main buses
     double sampleRate = 44100.0;
     long long position = 0;
     std::vector<YBus> inputs, outputs;

@@ -92,10 +92,20 @@ private:
     YString lastStateError;
     YAutomationEcho echo;
 
+    // The host's channel pointers in groups of the plug-in's stride, kept
+    // between blocks so that a block writes only the slots it uses (and
+    // clears those the one before used beyond them): every other slot stays
+    // null. Audio thread only.
+    std::array<float*, YAudioPlugin::MaxChannels> blockInputs{};
+    std::array<float*, YAudioPlugin::MaxChannels> blockOutputs{};
+    int32_t blockInputSlots = 0;
+    int32_t blockOutputSlots = 0;
+
     // Outgoing MIDI, guarded by the plug-in's processing lock (held anyway
-    // while the effect produces events).
+    // while the effect produces events); the count is also read without it
+    // to skip the lock after a block that made none.
     std::array<VstMidiEvent, MidiQueueCapacity> midiQueue{};
-    int32_t midiQueued = 0;
+    std::atomic<int32_t> midiQueued{0};
     struct OutgoingEvents
     {
         VstInt32 numEvents;

@@ -40,23 +40,25 @@ void YAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
         // missing entries repeating its last channel, and never written.
         int32_t k = std::clamp(plugin->channelsPerGroup, 1, SurroundGroup);
         int32_t stride = plugin->groupStride;
-        float* in[YAudioPlugin::MaxChannels] = {};
-        float* out[YAudioPlugin::MaxChannels] = {};
+        float** in = blockInputs.data();
+        float** out = blockOutputs.data();
         int32_t inPins = inputs != nullptr ? std::max(cEffect.numInputs, 0) : 0;
         int32_t outPins = std::max(cEffect.numOutputs, 0);
         int32_t maxGroups = YAudioPlugin::MaxChannels / stride;
         int32_t inGroups = std::min((inPins + k - 1) / k, maxGroups);
         int32_t outGroups = std::min((outPins + k - 1) / k, maxGroups);
-        for (int32_t g = 0; g < inGroups; ++g)
-            for (int32_t c = 0; c < stride; ++c) {
-                int32_t pin = g * k + std::min(c, k - 1);
-                in[g * stride + c] = pin < inPins ? inputs[pin] : nullptr;
-            }
-        for (int32_t g = 0; g < outGroups; ++g)
-            for (int32_t c = 0; c < stride; ++c) {
-                int32_t pin = g * k + std::min(c, k - 1);
-                out[g * stride + c] = pin < outPins ? outputs[pin] : nullptr;
-            }
+        const auto fill = [&](float** slots, int32_t& used, float** pins, int32_t pinCount, int32_t groups) {
+            for (int32_t g = 0; g < groups; ++g)
+                for (int32_t c = 0; c < stride; ++c) {
+                    int32_t pin = g * k + std::min(c, k - 1);
+                    slots[g * stride + c] = pin < pinCount ? pins[pin] : nullptr;
+                }
+            const int32_t now = groups * stride;
+            std::fill(slots + std::min(now, used), slots + used, nullptr);
+            used = now;
+        };
+        fill(in, blockInputSlots, inputs, inPins, inGroups);
+        fill(out, blockOutputSlots, outputs, outPins, outGroups);
         if (out[0] != nullptr)
             plugin->ProcessAudio(inPins > 0 ? in : nullptr, out, frames, replacing);
         FlushMidi();
@@ -148,28 +150,32 @@ void YAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* me
         if (plugin == nullptr || message == nullptr)
             return;
         YScopedLock hold(&plugin->GetProcessingLock());
-        if (midiQueued >= MidiQueueCapacity)
+        const int32_t queued = midiQueued.load(std::memory_order_relaxed);
+        if (queued >= MidiQueueCapacity)
             return;
-        VstMidiEvent& event = midiQueue[static_cast<std::size_t>(midiQueued++)];
+        VstMidiEvent& event = midiQueue[static_cast<std::size_t>(queued)];
         event = VstMidiEvent{};
         event.type = kVstMidiType;
         event.byteSize = sizeof(VstMidiEvent);
         event.deltaFrames = std::max(offset, 0);
         for (int i = 0; i < 4; ++i)
             event.midiData[i] = static_cast<char>(message[i]);
+        midiQueued.store(queued + 1, std::memory_order_release);
     });
 }
 
 void YAudioPluginVSTAdapter::FlushMidi()
 {
-    // A re-initialisation holding the lock keeps the events for the next
-    // block rather than making the audio thread wait.
+    // Nothing queued: no lock. A re-initialisation holding the lock keeps
+    // the events for the next block rather than making the audio thread wait.
+    if (midiQueued.load(std::memory_order_acquire) == 0)
+        return;
     YLock& lock = plugin->GetProcessingLock();
     if (lock.Acquire(0) != 0)
         return;
-    int32_t count = midiQueued;
+    int32_t count = midiQueued.load(std::memory_order_relaxed);
     std::copy_n(midiQueue.begin(), count, midiSending.begin());
-    midiQueued = 0;
+    midiQueued.store(0, std::memory_order_relaxed);
     lock.Release();
     if (count == 0)
         return;

@@ -199,8 +199,11 @@ void YAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t offset, const uint8_t* m
             event.noteOff = NoteOffEvent{channel, pitch, velocity * VelocityScale, -1, 0.0f};
         }
         YScopedLock hold(&plugin->GetProcessingLock());
-        if (midiQueued < MidiQueueCapacity)
-            midiQueue[static_cast<size_t>(midiQueued++)] = event;
+        const int32_t queued = midiQueued.load(std::memory_order_relaxed);
+        if (queued < MidiQueueCapacity) {
+            midiQueue[static_cast<size_t>(queued)] = event;
+            midiQueued.store(queued + 1, std::memory_order_release);
+        }
     });
 }
 

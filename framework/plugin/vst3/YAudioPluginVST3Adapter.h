@@ -9,6 +9,7 @@
 #include "framework/plugin/vst3/IPlugView.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -142,9 +143,19 @@ private:
     YString lastStateError;
     YAutomationEcho echo;
 
-    // Outgoing MIDI, guarded by the plug-in's processing lock.
+    // The buses' channel pointers in groups of the plug-in's stride, kept
+    // between blocks so that a block writes only the slots of its groups
+    // (and clears those the one before used beyond them): every other slot
+    // stays null. Audio thread only.
+    std::array<float*, YAudioPlugin::MaxChannels> blockInputs{};
+    std::array<float*, YAudioPlugin::MaxChannels> blockOutputs{};
+    int32_t blockInputSlots = 0;
+    int32_t blockOutputSlots = 0;
+
+    // Outgoing MIDI, guarded by the plug-in's processing lock; the count is
+    // also read without it to skip the lock after a block that made none.
     std::array<Steinberg::Vst::Event, MidiQueueCapacity> midiQueue{};
-    int32_t midiQueued = 0;
+    std::atomic<int32_t> midiQueued{0};
     std::vector<float> silence;
     std::vector<float> discard;
 };

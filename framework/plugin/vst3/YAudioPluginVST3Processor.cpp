@@ -254,17 +254,20 @@ void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
 
 void YAudioPluginVST3Adapter::HandOutEvents(IEventList* events)
 {
-    // A re-initialisation holding the lock keeps the events for the next
-    // call rather than making the audio thread wait.
+    // Nothing queued: no lock. A re-initialisation holding the lock keeps
+    // the events for the next call rather than making the audio thread wait.
+    if (midiQueued.load(std::memory_order_acquire) == 0)
+        return;
     YLock& lock = plugin->GetProcessingLock();
     if (lock.Acquire(0) != 0)
         return;
+    const int32_t queued = midiQueued.load(std::memory_order_relaxed);
     if (events != nullptr)
-        for (int32_t i = 0; i < midiQueued; ++i)
+        for (int32_t i = 0; i < queued; ++i)
             events->addEvent(midiQueue[static_cast<size_t>(i)]);
     // Without a list the events have nowhere to go: they are dropped, so the
     // queue never holds more than one block's worth.
-    midiQueued = 0;
+    midiQueued.store(0, std::memory_order_relaxed);
     lock.Release();
 }
 
@@ -297,8 +300,15 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
         int32 maxGroups = YAudioPlugin::MaxChannels / stride;
         int32 inGroups = std::min(plugin->GetInputGroups(), maxGroups);
         int32 outGroups = std::min(plugin->GetOutputGroups(), maxGroups);
-        float* in[YAudioPlugin::MaxChannels] = {};
-        float* out[YAudioPlugin::MaxChannels] = {};
+        float** in = blockInputs.data();
+        float** out = blockOutputs.data();
+        const auto clear = [stride](float** slots, int32_t& used, int32_t groups) {
+            const int32_t now = groups * stride;
+            std::fill(slots, slots + std::max(now, used), nullptr);
+            used = now;
+        };
+        clear(in, blockInputSlots, inGroups);
+        clear(out, blockOutputSlots, outGroups);
         bool silenceReady = false;
         bool discardReady = false;
         for (int32 g = 0; g < inGroups; ++g) {

@@ -5,10 +5,12 @@
 // function in the same blocks, so the host path adds and changes nothing.
 #include "plugins/gorveth/GorvethDeliverable.h"
 #include "plugins/kelvora/KelvoraDeliverable.h"
+#include "plugins/nustrel/NustrelDeliverable.h"
 #include "plugins/quindle/QuindleDeliverable.h"
 #include "plugins/zentrel/ZentrelDeliverable.h"
 
 #include "framework/plugin/YPlugin.h"
+#include "plugins/nustrel/NustrelAudioEffectPlugin.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
 #include "framework/plugin/YPluginCallRecord.h"
 #include "tools/yhost/YHostLibrary.h"
@@ -61,6 +63,28 @@ void ApplyBands(YPlugin& effect, const std::vector<Setting>& settings)
     equalizer.Update();
 }
 
+// The utility's host parameters follow a section heading that is none:
+// host index i is its parameter i + 1. -6 dB, the left inverted, a delay of
+// 37 samples (UtilitySettings).
+void ApplyUtility(YPlugin& effect, const std::vector<Setting>&)
+{
+    using P = NustrelAudioEffectPlugin;
+    auto& utility = static_cast<P&>(effect);
+    utility.Descriptor(P::Gain).real.value = -6.0;
+    utility.SetSwitch(P::InvertLeft, true);
+    utility.SetSwitch(P::DelayEnabled, true);
+    utility.Descriptor(P::DelaySamples).integer.value = 37;
+    utility.Update();
+    utility.SnapParameters();
+}
+
+std::vector<Setting> UtilitySettings()
+{
+    using P = NustrelAudioEffectPlugin;
+    return {{P::Gain - 1, 18.0 / 48.0}, {P::InvertLeft - 1, 1.0}, {P::DelayEnabled - 1, 1.0},
+            {P::DelaySamples - 1, 37.0 / 10000.0}};
+}
+
 const std::vector<Product>& Products()
 {
     static const std::vector<Product> products = {
@@ -70,6 +94,8 @@ const std::vector<Product>& Products()
         {"Kelvora", &KelvoraAudioEffectPluginInterface, Y_KELVORA_VST2, Y_KELVORA_VST3},
         {"Gorveth", &GorvethAudioEffectPluginInterface, Y_GORVETH_VST2, Y_GORVETH_VST3},
         {"Zentrel", &ZentrelAudioEffectPluginInterface, Y_ZENTREL_VST2, Y_ZENTREL_VST3},
+        {"Nustrel", &NustrelAudioEffectPluginInterface, Y_NUSTREL_VST2, Y_NUSTREL_VST3, UtilitySettings(),
+         &ApplyUtility},
     };
     return products;
 }

@@ -2,6 +2,7 @@
 // library: parameters of every type, processing (also with the same buffers
 // in and out), MIDI in and out, state round trips through files, and states
 // the plug-in must refuse.
+#include "tools/yhost/YHostPlugin.h"
 #include "tools/yhost/YHostRun.h"
 #include "tools/yhost/YHostWav.h"
 #include "tests/tools/yhost/YHostTestSignal.h"
@@ -156,6 +157,50 @@ TEST_P(YTestEffectHostTest, ABrokenStateIsRefused)
     Result r = Host({"--load-state", state, "--list"});
     EXPECT_EQ(r.code, kYHostPluginFailed);
     EXPECT_THAT(r.err, HasSubstr("refused"));
+}
+
+// A stereo effect takes one channel or two and refuses eight; one channel
+// is processed alone.
+TEST_P(YTestEffectHostTest, TheMainBusesTakeTheChannelsAsked)
+{
+    const std::string format = GetParam().name;
+    const auto open = [&](std::string& error) -> std::unique_ptr<YHostPlugin> {
+        const std::string path =
+            format == "vst3" ? YHostLibrary::ResolveVst3Bundle(GetParam().path) : std::string(GetParam().path);
+        auto library = YHostLibrary::Open(path, error);
+        if (library == nullptr)
+            return nullptr;
+        return format == "vst3" ? YOpenVst3Plugin(std::move(library), {}, error)
+                                : YOpenVst2Plugin(std::move(library), error);
+    };
+    for (int channels : {1, 2, 8}) {
+        std::string error;
+        auto plugin = open(error);
+        ASSERT_NE(plugin, nullptr) << error;
+        const bool taken = plugin->SetChannels(channels, error);
+        if (channels == 8) {
+            EXPECT_FALSE(taken);
+            EXPECT_THAT(error, HasSubstr("refused 8 channels"));
+            continue;
+        }
+        ASSERT_TRUE(taken) << channels << ": " << error;
+        ASSERT_TRUE(plugin->Prepare(48000, 64, error)) << error;
+        EXPECT_EQ(plugin->InputChannels(), channels);
+        EXPECT_EQ(plugin->OutputChannels(), channels);
+        ASSERT_TRUE(plugin->Start(error)) << error;
+        std::vector<std::vector<float>> in(static_cast<size_t>(channels), std::vector<float>(64, 0.25f));
+        std::vector<std::vector<float>> out(static_cast<size_t>(channels), std::vector<float>(64, 7.0f));
+        std::vector<float*> ins, outs;
+        for (int c = 0; c < channels; ++c) {
+            ins.push_back(in[static_cast<size_t>(c)].data());
+            outs.push_back(out[static_cast<size_t>(c)].data());
+        }
+        std::vector<YHostMidiEvent> midiOut;
+        ASSERT_TRUE(plugin->Process(ins.data(), outs.data(), 64, {}, midiOut, error)) << error;
+        for (int c = 0; c < channels; ++c)
+            EXPECT_NE(out[static_cast<size_t>(c)][63], 7.0f) << "channel " << c << " was not written";
+        plugin->Stop();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, YTestEffectHostTest,
