@@ -71,6 +71,11 @@ FrameshotHost::FrameshotHost(const FrameshotProduct& product)
     Dispatch(Vst2::effSetBlockSize, 0, BlockSize);
     Dispatch(Vst2::effMainsChanged, 0, 1);
     Dispatch(Vst2::effStartProcess);
+    ProcessSilence(StartBlocks);
+}
+
+void FrameshotHost::ProcessSilence(int32_t blocks)
+{
     std::vector<std::vector<float>> in(static_cast<size_t>(effect->numInputs), std::vector<float>(BlockSize));
     std::vector<std::vector<float>> out(static_cast<size_t>(effect->numOutputs), std::vector<float>(BlockSize));
     std::vector<float*> inputs, outputs;
@@ -79,7 +84,7 @@ FrameshotHost::FrameshotHost(const FrameshotProduct& product)
     for (auto& channel : out)
         outputs.push_back(channel.data());
     if ((effect->flags & Vst2::effFlagsCanReplacing) != 0 && effect->processReplacing != nullptr)
-        for (int32_t block = 0; block < StartBlocks; ++block)
+        for (int32_t block = 0; block < blocks; ++block)
             effect->processReplacing(effect, inputs.data(), outputs.data(), BlockSize);
 }
 

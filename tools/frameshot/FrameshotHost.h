@@ -35,6 +35,9 @@ public:
     Vst2::VstIntPtr Dispatch(Vst2::VstInt32 opcode, Vst2::VstInt32 index = 0, Vst2::VstIntPtr value = 0,
                              void* ptr = nullptr, float opt = 0.0f);
 
+    // Blocks of silence through the processing call, as a playing host sends.
+    void ProcessSilence(int32_t blocks);
+
     // The editor's rectangle as the host asks for it, opened into the
     // host's window and given idle time until its paints are done; raises
     // YException when the editor does not open.
