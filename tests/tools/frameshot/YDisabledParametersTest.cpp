@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace disabledparameters {
@@ -35,6 +38,9 @@ const Dependence Dependences[] = {
     {"Gorveth", "mode", 1.0, 0.0, {"threshold", "evenharmonics"}},
     {"Zentrel", "Synchronization (Synchronization)", 1.0, 0.0, {"rate"}},
     {"Halvorn", "Synchronization (Synchronization)", 1.0, 0.0, {"FeedBackDelay"}},
+    // A group's switch: its own rows.
+    {"Zentrel", "Synchronization (Synchronization)", 0.0, 1.0, {"synclength__", "synctype", "syncphase"}},
+    {"Gorveth", "Harmonics (Harmonics)", 0.0, 1.0, {"HGain", "H2", "H3", "H4"}},
 };
 
 void PrintTo(const Dependence& d, std::ostream* out) { *out << d.product << " / " << d.controller; }
@@ -65,12 +71,29 @@ protected:
         return controls;
     }
 
-    void Set(FrameshotHost& host, double value)
+    // Sets the controller as the host does, then gives the editor idle
+    // time until the controls show the state (at most two seconds: a value's
+    // refresh reaches the editor on the plug-in's update timer).
+    void Set(FrameshotHost& host, double value, const std::vector<YControl*>& controls, bool enabled)
     {
         const int32_t index = host.Plugin().FindParameterName(GetParam().controller);
         ASSERT_GE(index, 0) << GetParam().controller;
         host.Plugin().SetParameter(index, value, false);
         host.ProcessSilence(2);
+        IdleUntil(host, controls, enabled);
+    }
+
+    static void IdleUntil(FrameshotHost& host, const std::vector<YControl*>& controls, bool enabled)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        auto shown = [&] {
+            return std::all_of(controls.begin(), controls.end(), [&](YControl* c) { return c->IsEnabled() == enabled; });
+        };
+        host.Idle();
+        while (!shown() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            host.Idle();
+        }
         host.Idle();
     }
 
@@ -122,13 +145,13 @@ TEST_P(DisabledParameters, DrawnDisabledAtOpenAfterAutomationAndAfterALoad)
     ExpectEnabled(controls, false, "at open");
     const auto disabledPixels = Pixels(host.Capture(), controls);
 
-    Set(host, GetParam().enabling);
+    Set(host, GetParam().enabling, controls, true);
     ExpectEnabled(controls, true, "after the host enabled them");
     const auto enabledPixels = Pixels(host.Capture(), controls);
     for (size_t i = 0; i < controls.size(); ++i)
         EXPECT_TRUE(disabledPixels[i] != enabledPixels[i]) << Utf8(controls[i]->GetID()) << " looks the same both ways";
 
-    Set(host, GetParam().disabling);
+    Set(host, GetParam().disabling, controls, false);
     ExpectEnabled(controls, false, "after the host disabled them");
     EXPECT_TRUE(Pixels(host.Capture(), controls) == disabledPixels) << "drawn otherwise than at open";
 
@@ -138,11 +161,12 @@ TEST_P(DisabledParameters, DrawnDisabledAtOpenAfterAutomationAndAfterALoad)
     host.Idle();
     const std::vector<YControl*> loaded = Dependents(host);
     ASSERT_EQ(loaded.size(), controls.size());
+    IdleUntil(host, loaded, true);
     ExpectEnabled(loaded, true, "after a load enabled them");
     EXPECT_TRUE(Pixels(host.Capture(), loaded) == enabledPixels) << "drawn otherwise than when the host enabled them";
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, DisabledParameters, ::testing::ValuesIn(Dependences),
-                         [](const auto& info) { return std::string(info.param.product); });
+                         [](const auto& info) { return std::string(info.param.product) + std::to_string(info.index); });
 
 }  // namespace disabledparameters
