@@ -2,6 +2,7 @@
 
 #include "framework/controls/YControl.h"
 #include "framework/core/YColor.h"
+#include "framework/styles/YTexturedStyle.h"
 
 #include <atomic>
 #include <cstdint>
@@ -61,8 +62,8 @@ public:
     {
     public:
         // A level meter's zones, 0xAARRGGBB whatever the style.
-        static constexpr uint32_t GoodColour = 0xFF46A758u;
-        static constexpr uint32_t AmberColour = 0xFFE8A33Du;
+        static constexpr uint32_t GoodColour = YTexturedStyle::GoodColour;
+        static constexpr uint32_t AmberColour = YTexturedStyle::AmberColour;
         static constexpr uint32_t WarningColour = 0xFFE5484Du;
 
         void Draw(YBarMeter& meter, YDrawer& drawer) override;

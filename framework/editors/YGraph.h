@@ -74,6 +74,9 @@ public:
         Visible = 2,
         Overlay = 4,
         Foreground = 8,
+        // Without an own colour: the editor's second curve colour (a second
+        // channel beside the first).
+        SecondColour = 16,
     };
 
     virtual ~YGraph() = default;

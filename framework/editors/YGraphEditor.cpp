@@ -164,6 +164,7 @@ void YGraphEditor::OnPlaced()
 void YGraphEditor::PaintTo(YBitmap& picture, YColor style, YGlyphSource* font, YColor accent)
 {
     const YColor curves = accent.Alpha() != 0 ? accent : style;
+    const YColor second = mSecondCurves.Alpha() != 0 ? mSecondCurves : curves;
     if (mArea.GraphRect().IsEmpty())
         return;
     if (font)
@@ -176,10 +177,11 @@ void YGraphEditor::PaintTo(YBitmap& picture, YColor style, YGlyphSource* font, Y
                 if (!(g.flags & YGraph::Visible) || (g.flags & YGraph::Overlay) ||
                     ((g.flags & YGraph::Foreground) != 0) != foreground)
                     continue;
+                const YColor colour = g.ColourFor((g.flags & YGraph::SecondColour) != 0 ? second : curves);
                 if (labels)
-                    g.PaintLabels(picture, mArea, g.ColourFor(curves));
+                    g.PaintLabels(picture, mArea, colour);
                 else
-                    g.Paint(picture, mArea, g.ColourFor(curves));
+                    g.Paint(picture, mArea, colour);
             }
     if (font && mArea.hint.Length() > 0) {
         mArea.DrawHint(picture, *font, mArea.hint, mArea.hintColour, style, mouseX, mouseY);
@@ -219,8 +221,9 @@ void YGraphEditor::PaintContent(YDrawer& drawer)
     // picture shows when it is copied onto the window.
     mPicture.FillRectPlain(0, 0, w - 1, h - 1, drawer.GetStdColor(kStyleWell) | 0xFF000000u);
     const uint32_t well = drawer.GetStdColor(kStyleWell);
-    PaintTo(mPicture, YColor(drawer.GetStdColor(kStyleShape)), drawer.GetStdFont(kLabelFont),
-            YTexturedStyle::AccentOnGround(YWidgetStyleOf(*this), well));
+    const YColor accent = YTexturedStyle::AccentOnGround(YWidgetStyleOf(*this), well);
+    mSecondCurves = YTexturedStyle::SecondCurveOnGround(accent, well);
+    PaintTo(mPicture, YColor(drawer.GetStdColor(kStyleShape)), drawer.GetStdFont(kLabelFont), accent);
     // The system's blending copy of the picture holds the last frame.
     mPicture.DropAlphaBitmap();
     drawer.BitBlt(YRect{0, 0, w - 1, h - 1}, mPicture, 0, 0, 255, YColorOp::Alphablend);

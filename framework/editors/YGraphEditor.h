@@ -56,7 +56,9 @@ public:
     // Paints into a picture of the control's size (the control's paint blits
     // it); the style colour and the label font come from the drawer. Graphs
     // without their own colour are painted in the accent (alpha 0: in the
-    // style colour); axes, hints and the zoom rectangle in the style colour.
+    // style colour), those with YGraph::SecondColour in the palette colour
+    // the control's paint chose beside the accent; axes, hints and the zoom
+    // rectangle in the style colour.
     void PaintTo(YBitmap& picture, YColor style, YGlyphSource* font, YColor accent = YColor());
 
     // The style's size factor for the area's margins (1 without a style).
@@ -85,6 +87,7 @@ private:
     YLayoutCorner* mCorner = nullptr;
     YBitmap mPicture;
     bool mRectangleDrag = false;
+    YColor mSecondCurves;  // set by the control's paint; alpha 0: the accent
     bool mPanDrag = false;
     double mDrag[4] = {};  // start x, y, end x, y in view units
 };

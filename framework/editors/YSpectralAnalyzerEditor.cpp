@@ -140,6 +140,9 @@ void YSpectralAnalyzerGraphEditor::ApplyAppearance()
         graph.showColorStrip = curve.showColorValues;
         graph.opacity = s.alpha;
         graph.ownColour = !curve.overrideColor ? YColor(0u) : second ? YSecondChannelColour(curve.color) : curve.color;
+        // Without a colour of its own the second channel stands apart from
+        // the first in a second palette colour.
+        graph.flags = second ? graph.flags | YGraph::SecondColour : graph.flags & ~YGraph::SecondColour;
         if ((graph.flags & YGraph::Visible) && curve.showColorValues)
             graph.colorStripIndex = strip++;
     };

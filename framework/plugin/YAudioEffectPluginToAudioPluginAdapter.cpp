@@ -529,8 +529,12 @@ void YAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float** inputs
 void YAudioEffectPluginToAudioPluginAdapter::ProcessUpdate()
 {
     YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::ProcessUpdate", [&] {
-        if (effect != nullptr && (editor != nullptr || GetEditorWindow() != nullptr))
-            effect->ProcessUpdate();
+        if (effect == nullptr || (editor == nullptr && GetEditorWindow() == nullptr))
+            return;
+        effect->ProcessUpdate();
+        // Enabled flags the effect changed (on any thread) reach the editor here.
+        if (effectHost && effectHost->TakeStatesChanged())
+            effectHost->NotifyStatesChanged();
     });
 }
 

@@ -35,8 +35,10 @@ intptr_t YPluginHost::OnPluginCall(int32_t operation, YPluginCallRecord* record)
     switch (operation) {
     case YPluginHostCall::HostQuery:
         return HostQuery(value1);
-    case YPluginHostCall::Call1:
     case YPluginHostCall::Call2:
+        statesChangedPending.store(true, std::memory_order_release);
+        [[fallthrough]];
+    case YPluginHostCall::Call1:
     case YPluginHostCall::Call3:
     case YPluginHostCall::DestroyTemporaryParameters:
     case YPluginHostCall::RebuildParameters:

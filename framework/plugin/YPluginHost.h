@@ -5,6 +5,7 @@
 #include "framework/core/YSynchronizer.h"
 #include "framework/plugin/YPluginCallRecord.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct YPluginInfo;
@@ -34,6 +35,9 @@ public:
     virtual bool Connect() = 0;
     virtual void OnPluginCreated() {}
     // Dispatches a call placed by the effect (codes of YPluginHostCall).
+    // Call 2 (the effect changed the enabled flags of its descriptors, on
+    // whichever thread) also marks the states changed for
+    // TakeStatesChanged; it takes no lock and posts nothing.
     virtual intptr_t OnPluginCall(int32_t operation, YPluginCallRecord* record);
     virtual intptr_t HostQuery(intptr_t /*value*/) { return -1; }
 
@@ -65,6 +69,9 @@ public:
     // values), changed; nothing without an editor.
     void NotifyStatesChanged();
     void NotifyValueChanged(int32_t index);
+    // Whether call 2 came since the last take (the user-interface thread
+    // then tells the editor with NotifyStatesChanged).
+    bool TakeStatesChanged() { return statesChangedPending.exchange(false, std::memory_order_acq_rel); }
 
     YPluginEntryFunction GetEntry() const { return entry; }
     void SetEntry(YPluginEntryFunction function) { entry = function; }
@@ -97,6 +104,7 @@ protected:
     YLock editorCallbackLock;
     EditorStatesChanged statesChanged = nullptr;
     EditorValueChanged valueChanged = nullptr;
+    std::atomic<bool> statesChangedPending{false};
 };
 
 class YAudioEffectPluginHost : public YPluginHost

@@ -185,6 +185,9 @@ void YEditorFrame::Build(YPluginEditorRoot& editor)
     // size the editor area both ways.
     root->SetFlag(YControl::FlagResizableX, true);
     root->SetFlag(YControl::FlagResizableY, true);
+    // A state the host loads while the editor is open: values, group
+    // switches and enabled flags are read again.
+    loadBinding.Bind(&plugin.settingsBindings, [this] { RefreshEditor(); });
 }
 
 void YEditorFrame::FitOpeningHeight(int32_t openingHeight)

@@ -12,6 +12,7 @@
 #include "framework/controls/YControl.h"
 #include "framework/core/YEvent.h"
 #include "framework/plugin/YMIDIController.h"
+#include "framework/plugin/YSettingsBinding.h"
 
 #include <cstdint>
 #include <functional>
@@ -153,4 +154,5 @@ private:
     YCaptionButton* settingsButton = nullptr;
     std::unique_ptr<YSettingsMenu> settingsMenu;
     std::unique_ptr<YActivePresetsPanel> activePresets;
+    YSettingsBinding loadBinding;
 };

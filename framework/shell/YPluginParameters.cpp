@@ -409,6 +409,8 @@ void YPluginParameters::RefreshAll()
     for (const auto& bucket : buckets)
         for (const auto& [index, control] : bucket)
             RefreshParameter(index);
+    // A load brings group switches and enabled flags with the values.
+    RefreshStates();
 }
 
 void YPluginParameters::ApplyEnableSwitches()
@@ -497,6 +499,11 @@ void YPluginParameters::OnButton(const YOnClickParams& params)
 void YPluginParameters::OnHostValueChange(const YOnNotifyParams& params)
 {
     const auto index = static_cast<int32_t>(params.data);
+    {
+        // A group's switch may be among the values: its rows follow it.
+        YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
+        ApplyEnableSwitches();
+    }
     if (index < 0) {
         if (groupArea != nullptr)
             groupArea->UpdateLayout();

@@ -96,6 +96,7 @@ public:
     // The control of that index re-reads its value; nothing for an index
     // without control.
     void RefreshParameter(int32_t index);
+    // Every control's value, then the states (RefreshStates).
     void RefreshAll();
     // Every group takes its enable flag, every control its descriptor's
     // enabled option again.

@@ -48,6 +48,16 @@ public:
     // transparent (never set).
     static constexpr double AccentContrast = 4.5;
     static YColor AccentOnGround(YStyle* style, uint32_t ground);
+    // The palette's signal colours (0xAARRGGBB, whatever the style).
+    static constexpr uint32_t GoodColour = 0xFF46A758u;
+    static constexpr uint32_t AmberColour = 0xFFE8A33Du;
+    // A curve drawn beside the accent's (a second channel): a palette colour
+    // of a clearly other hue than the accent (alpha 0: none), moved as
+    // ReadableOnGround moves it.
+    static YColor SecondCurveOnGround(YColor accent, uint32_t ground);
+    // The colour, opaque, moved in brightness (and on a dark ground in
+    // saturation) until it has AccentContrast on the ground.
+    static YColor ReadableOnGround(YColor colour, uint32_t ground);
     // Style units: the shortest track a slider keeps beside its value box.
     static constexpr int32_t MinimalTrackLength = 48;
     // Style units added to a value text's width for the frame of its box.

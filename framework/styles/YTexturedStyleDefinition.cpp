@@ -93,6 +93,27 @@ void LoadOptionalSet(YXmlItem& element, const char* name, YTexturedStyle::ImageS
     if (YXmlItem* child = element.FindSubItem(name))
         set.Load(*child, style);
 }
+
+// Brightness (then, lighter, saturation) in steps until the colour reads on
+// the ground; lighter: the ground wants lighter colours.
+YColor MovedUntilItReads(YColor colour, uint32_t hue, uint32_t saturation, uint32_t value, uint32_t ground,
+                         bool lighter)
+{
+    while (YContrastRatio(colour.value, ground) < YTexturedStyle::AccentContrast) {
+        if (lighter ? value >= 255 : value == 0) {
+            // Out of brightness: lighter still by losing saturation.
+            if (!lighter || saturation == 0)
+                break;
+            saturation = saturation > 16 ? saturation - 16 : 0;
+        } else {
+            value = lighter ? std::min<uint32_t>(255, value + 8) : (value > 8 ? value - 8 : 0);
+        }
+        colour.SetHSV(hue, saturation, value);
+        colour.value |= 0xFF000000u;
+    }
+    return colour;
+}
+
 } // namespace
 
 YColor YTexturedStyle::AccentRoleColour(const YColor& main)
@@ -139,19 +160,33 @@ YColor YTexturedStyle::AccentOnGround(YStyle* style, uint32_t ground)
         accent.SetHSV(hue, saturation, value);
         accent.value |= 0xFF000000u;
     }
-    while (YContrastRatio(accent.value, ground) < AccentContrast) {
-        if (lighter ? value >= 255 : value == 0) {
-            // Out of brightness: lighter still by losing saturation.
-            if (!lighter || saturation == 0)
-                break;
-            saturation = saturation > 16 ? saturation - 16 : 0;
-        } else {
-            value = lighter ? std::min<uint32_t>(255, value + 8) : (value > 8 ? value - 8 : 0);
-        }
-        accent.SetHSV(hue, saturation, value);
-        accent.value |= 0xFF000000u;
+    return MovedUntilItReads(accent, hue, saturation, value, ground, lighter);
+}
+
+YColor YTexturedStyle::SecondCurveOnGround(YColor accent, uint32_t ground)
+{
+    // The palette's amber, or its green where the accent's hue is near
+    // amber's (a sixth of the circle).
+    constexpr uint32_t NearHue = 43;
+    uint32_t hue = 0, saturation = 0, value = 0, accentHue = 0;
+    YColor(AmberColour).GetHSV(hue, saturation, value);
+    if (accent.Alpha() != 0) {
+        accent.GetHSV(accentHue, saturation, value);
+        const uint32_t apart = hue > accentHue ? hue - accentHue : accentHue - hue;
+        if (saturation > 0 && std::min(apart, 256 - apart) < NearHue)
+            return ReadableOnGround(YColor(GoodColour), ground);
     }
-    return accent;
+    return ReadableOnGround(YColor(AmberColour), ground);
+}
+
+YColor YTexturedStyle::ReadableOnGround(YColor colour, uint32_t ground)
+{
+    colour.value |= 0xFF000000u;
+    ground |= 0xFF000000u;
+    uint32_t hue = 0, saturation = 0, value = 0;
+    colour.GetHSV(hue, saturation, value);
+    const bool lighter = YContrastRatio(0xFFFFFFFFu, ground) >= YContrastRatio(0xFF000000u, ground);
+    return MovedUntilItReads(colour, hue, saturation, value, ground, lighter);
 }
 
 void YTexturedStyle::FillDefinition::Load(YXmlItem& element)

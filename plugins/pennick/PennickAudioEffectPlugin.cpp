@@ -2,6 +2,7 @@
 
 #include "framework/core/YSynchronizer.h"
 #include "framework/editors/YSignalGeneratorEditor.h"
+#include "framework/effects/YEffectParameters.h"
 #include "framework/effects/YLFOAudioEffectPlugin.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/plugin/YParameterRamp.h"
@@ -84,6 +85,8 @@ PennickAudioEffectPlugin::PennickAudioEffectPlugin()
         shape.values[1] = reinterpret_cast<intptr_t>(&editors[k]);
         generators[k].Render();
     }
+    // A switched-off oscillator's settings show disabled (no host yet).
+    UpdateOscillatorStates();
     info.parameters = parameters;
     info.parameterCount = ParameterCount;
     info.specialParameters = shapeParameters;
@@ -219,5 +222,30 @@ bool PennickAudioEffectPlugin::LoadParameters(YXmlItem& item)
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
     for (int32_t k = 0; k < OscillatorCount; ++k)
         generators[k].LoadChildOrLegacy(item, kShapeKeys[k]);
-    return YAudioEffectPlugin::LoadParameters(item);
+    const bool loaded = YAudioEffectPlugin::LoadParameters(item);
+    UpdateOscillatorStates();
+    return loaded;
+}
+
+void PennickAudioEffectPlugin::OnParameterChanged(int32_t index)
+{
+    if (index < 0 || index == Index(0, Enable) || index == Index(1, Enable))
+        UpdateOscillatorStates();
+}
+
+void PennickAudioEffectPlugin::UpdateOscillatorStates()
+{
+    bool changed = false;
+    for (int32_t k = 0; k < OscillatorCount; ++k)
+        for (OscillatorParameter p : {Depth, Frequency, Phase}) {
+            YParameterDescriptor& d = parameters[Index(k, p)];
+            if (YParameterEnabled(d) != Enabled(k)) {
+                YSetParameterEnabled(d, Enabled(k));
+                changed = true;
+            }
+        }
+    if (changed) {
+        YPluginCallRecord record;
+        CallHost(YPluginHostCall::Call2, &record);
+    }
 }

@@ -46,6 +46,9 @@ public:
     // Each waveform from its child, or from the older numeric attribute of
     // that name (as the basic waveform); then the descriptors.
     bool LoadParameters(YXmlItem& item) override;
+    // An oscillator's Depth, Frequency and Phase are enabled exactly while
+    // its Enable is on.
+    void OnParameterChanged(int32_t index) override;
 
     static constexpr int32_t Index(int32_t oscillator, OscillatorParameter p)
     {
@@ -63,6 +66,8 @@ public:
 private:
     void OnShapeEdited(const YOnNotifyParams&);
     bool Enabled(int32_t oscillator);
+    // Each oscillator's settings take its Enable; call 2 when one changed.
+    void UpdateOscillatorStates();
     void ProcessCombined(float** outputs, int32_t frames);
     void ProcessSeparate(int32_t oscillator, float** outputs, int32_t frames);
 

@@ -71,6 +71,16 @@ FrameshotHost::FrameshotHost(const FrameshotProduct& product)
     Dispatch(Vst2::effSetBlockSize, 0, BlockSize);
     Dispatch(Vst2::effMainsChanged, 0, 1);
     Dispatch(Vst2::effStartProcess);
+    ProcessSilence(StartBlocks);
+}
+
+void FrameshotHost::ProcessSilence(int32_t blocks)
+{
+    ProcessSignal(blocks, nullptr);
+}
+
+void FrameshotHost::ProcessSignal(int32_t blocks, const std::function<float(int32_t, int64_t)>& signal)
+{
     std::vector<std::vector<float>> in(static_cast<size_t>(effect->numInputs), std::vector<float>(BlockSize));
     std::vector<std::vector<float>> out(static_cast<size_t>(effect->numOutputs), std::vector<float>(BlockSize));
     std::vector<float*> inputs, outputs;
@@ -79,8 +89,13 @@ FrameshotHost::FrameshotHost(const FrameshotProduct& product)
     for (auto& channel : out)
         outputs.push_back(channel.data());
     if ((effect->flags & Vst2::effFlagsCanReplacing) != 0 && effect->processReplacing != nullptr)
-        for (int32_t block = 0; block < StartBlocks; ++block)
+        for (int32_t block = 0; block < blocks; ++block) {
+            for (size_t c = 0; signal && c < in.size(); ++c)
+                for (int32_t i = 0; i < BlockSize; ++i)
+                    in[c][static_cast<size_t>(i)] = signal(static_cast<int32_t>(c), framesSent + i);
             effect->processReplacing(effect, inputs.data(), outputs.data(), BlockSize);
+            framesSent += BlockSize;
+        }
 }
 
 FrameshotHost::~FrameshotHost()

@@ -13,6 +13,7 @@
 #include "tools/frameshot/FrameshotProducts.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class YTarnwellAudioEffectPlugin;
@@ -35,6 +36,12 @@ public:
     Vst2::VstIntPtr Dispatch(Vst2::VstInt32 opcode, Vst2::VstInt32 index = 0, Vst2::VstIntPtr value = 0,
                              void* ptr = nullptr, float opt = 0.0f);
 
+    // Blocks of silence through the processing call, as a playing host sends.
+    void ProcessSilence(int32_t blocks);
+    // Blocks whose input samples signal gives (channel, frame counted from
+    // the first block sent); null: silence.
+    void ProcessSignal(int32_t blocks, const std::function<float(int32_t channel, int64_t frame)>& signal);
+
     // The editor's rectangle as the host asks for it, opened into the
     // host's window and given idle time until its paints are done; raises
     // YException when the editor does not open.
@@ -55,6 +62,7 @@ private:
     int32_t editorWidth = 0;
     int32_t editorHeight = 0;
     int hostWindow = 0;
+    int64_t framesSent = 0;
 };
 
 // Prepares the current user's data folder as an installation leaves it:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -301,3 +302,39 @@ TEST(YTexturedStyleIndicatorTest, EmptyIconDrawsNothing)
     EXPECT_EQ(drawer.blits.size(), 1u);
 }
 } // namespace
+
+// A second curve beside the accent: amber, or green beside an accent near
+// amber's hue; opaque and readable on dark and light wells alike.
+TEST(YTexturedStyleSecondCurveTest, APaletteColourOfAnotherHueThatReadsOnTheWell)
+{
+    const auto hueOf = [](YColor c) {
+        uint32_t h = 0, s = 0, v = 0;
+        c.GetHSV(h, s, v);
+        return h;
+    };
+    const auto apart = [](uint32_t a, uint32_t b) { return std::min((a - b) & 0xFF, (b - a) & 0xFF); };
+    const uint32_t amber = hueOf(YColor(YTexturedStyle::AmberColour));
+    const uint32_t green = hueOf(YColor(YTexturedStyle::GoodColour));
+    struct Case
+    {
+        uint32_t accent;
+        uint32_t hue;
+    };
+    const Case cases[] = {
+        {0xFF6EC7FDu, amber},  // light blue
+        {0xFF2C5268u, amber},  // dark blue
+        {0xFFE8A33Du, green},  // the amber itself
+        {0xFFFFD24Au, green},  // gold
+        {0xFFFF8A3Du, green},  // orange
+        {0u, amber},           // no accent
+    };
+    for (const Case& c : cases)
+        for (uint32_t well : {0xFF15171Au, 0xFFC5C9CFu}) {
+            const YColor second = YTexturedStyle::SecondCurveOnGround(YColor(c.accent), well);
+            EXPECT_EQ(second.Alpha(), 255u);
+            EXPECT_LE(apart(hueOf(second), c.hue), 3u) << std::hex << c.accent << " on " << well;
+            if (c.accent != 0)
+                EXPECT_GE(apart(hueOf(second), hueOf(YColor(c.accent))), 43u) << std::hex << c.accent;
+            EXPECT_GE(YContrastRatio(second.value, well), YTexturedStyle::AccentContrast) << std::hex << c.accent;
+        }
+}
