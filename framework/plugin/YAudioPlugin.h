@@ -142,7 +142,12 @@ const char* Name(int32_t mode);
 //   a control bound to a value; it never writes the value it just read back.
 // - What is set under the processing lock (the format: rate and channels)
 //   is read under it too, checks included: an Update that looks at the rate
-//   takes the lock first.
+//   takes the lock first. A graph that shows what Update computes (a gain
+//   curve, a saturator) paints from a copy taken under the lock (its
+//   source's Prepare); an Update on the audio thread leaves switching the
+//   editor's graphs to ProcessUpdate.
+// - The host's transport position is the audio thread's; the user-interface
+//   thread reads it relaxed (a controller parameter set from there).
 // - Flags that cross threads are atomics: the refresh and latency-report
 //   marks, the re-initialisation count, the deferred host calls.
 // - No host call is made under the processing lock (YProcessingLock): a

@@ -1,6 +1,7 @@
 #include "framework/widgets/YCheckBox.h"
 
 #include "framework/core/YException.h"
+#include "framework/core/YRelaxed.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/io/YXmlParser.h"
@@ -27,11 +28,10 @@ YCheckBox::YCheckBox(YControl* parent, const YString& identifier, const YString&
         ownState = binding.Number();
     // A bound state may be a plug-in parameter another thread sets: read
     // relaxed, written only when out of range.
-    std::atomic_ref<int8_t> state(*stateVariable);
-    const int8_t initial = state.load(std::memory_order_relaxed);
+    const int8_t initial = YLoadRelaxed(*stateVariable);
     const auto limited = static_cast<int8_t>(Limited(initial));
     if (limited != initial)
-        state.store(limited, std::memory_order_relaxed);
+        YStoreRelaxed(*stateVariable, limited);
     defaultState = limited;
 }
 
@@ -45,7 +45,7 @@ YCheckBox::~YCheckBox()
 int32_t YCheckBox::GetCheck() const
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-    return *stateVariable;
+    return YLoadRelaxed(*stateVariable);
 }
 
 void YCheckBox::SetCheck(const YValueRef<int8_t>& binding)
@@ -60,8 +60,8 @@ void YCheckBox::SetCheck(const YValueRef<int8_t>& binding)
         }
         else if (binding.set)
         {
-            changed = *stateVariable != binding.Number();
-            *stateVariable = binding.Number();
+            changed = YLoadRelaxed(*stateVariable) != binding.Number();
+            YStoreRelaxed(*stateVariable, binding.Number());
         }
         else
         {
@@ -79,7 +79,7 @@ void YCheckBox::Toggle()
 {
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
-        const int32_t state = *stateVariable;
+        const int32_t state = YLoadRelaxed(*stateVariable);
         const int32_t next = threeState ? (Limited(state) + 1) % 3 : (state == 0 ? 1 : 0);
         SetCheck(static_cast<int8_t>(next));
     }
@@ -202,7 +202,7 @@ bool YCheckBox::SaveState(YXmlItem& element)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
     YControl::SaveState(element);
-    element.SetAttributeInt("check", *stateVariable);
+    element.SetAttributeInt("check", YLoadRelaxed(*stateVariable));
     return true;
 }
 
@@ -211,7 +211,7 @@ void YCheckBox::LoadState(YXmlItem& element)
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     YControl::LoadState(element);
     const YString saved = element.GetAttribute("check", YString::FromInt64(defaultState));
-    *stateVariable = static_cast<int8_t>(Limited(YString::ToInt64(saved)));
+    YStoreRelaxed(*stateVariable, static_cast<int8_t>(Limited(YString::ToInt64(saved))));
 }
 
 YCheckBoxWithInfo::YCheckBoxWithInfo(YControl* parent, const YString& identifier, const YString& title,
@@ -234,8 +234,8 @@ void YRadioGroup::Add(YCheckBox* box)
     boxes.push_back(box);
     box->group = this;
     if (selected != nullptr)
-        *box->stateVariable = 0;
-    else if (*box->stateVariable != 0)
+        YStoreRelaxed(*box->stateVariable, int8_t{0});
+    else if (YLoadRelaxed(*box->stateVariable) != 0)
         selected = box;
 }
 
@@ -252,9 +252,9 @@ void YRadioGroup::Select(YCheckBox* box)
     for (YCheckBox* member : boxes)
     {
         const int8_t wanted = member == box ? 1 : 0;
-        if (*member->stateVariable != wanted)
+        if (YLoadRelaxed(*member->stateVariable) != wanted)
         {
-            *member->stateVariable = wanted;
+            YStoreRelaxed(*member->stateVariable, wanted);
             member->Invalidate();
         }
     }

@@ -180,7 +180,7 @@ void YAudioPluginVST3Adapter::TakeProcessContext(const ProcessContext& context)
         return;
     uint32 state = context.state;
     if ((state & ProcessContext::kProjectTimeMusicValid) != 0 && std::isfinite(context.projectTimeMusic))
-        plugin->musicalPosition = context.projectTimeMusic;
+        YStoreRelaxed(plugin->musicalPosition, context.projectTimeMusic);
     plugin->tempoGiven = (state & ProcessContext::kTempoValid) != 0 && std::isfinite(context.tempo) && context.tempo > 0.0;
     if (plugin->tempoGiven)
         plugin->tempo = context.tempo;
