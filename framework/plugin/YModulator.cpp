@@ -1008,12 +1008,17 @@ void YModulator::Store(bool store, YXmlItem& item)
     envelope.adsr.Serialize(store, *item.GetOrAddSubItem(YString("MIDIEnvelope")));
     if (!store) {
         YADSR& a = envelope.adsr;
+        // Parameter values the audio thread reads meanwhile: relaxed.
+        const auto hold = [](double& field, double low, double high) {
+            const double v = YLoadRelaxed(field);
+            YStoreRelaxed(field, std::isfinite(v) ? Clamp(v, low, high) : 0.0);
+        };
         for (double* time : {&a.Delay, &a.Attack, &a.Hold, &a.Decay, &a.Release})
-            *time = std::isfinite(*time) ? Clamp(*time, 0, 10) : 0.0;
+            hold(*time, 0, 10);
         for (double* level : {&a.Sustain, &a.Smoothing})
-            *level = std::isfinite(*level) ? Clamp(*level, 0, 1) : 0.0;
+            hold(*level, 0, 1);
         for (double* shape : {&a.AttackShape, &a.DecayShape, &a.ReleaseShape})
-            *shape = std::isfinite(*shape) ? Clamp(*shape, -1, 1) : 0.0;
+            hold(*shape, -1, 1);
         a.Update();
     }
     {
