@@ -146,6 +146,23 @@ public:
         return Post(windows, Params{windows, words...});
     }
 
+    // Post, unless a record that same(record) accepts waits already: a
+    // poster that only tells "this changed" (the handler reads the current
+    // state) keeps at most one record per subject queued, however fast it
+    // posts. True when such a record waits.
+    template <class Same>
+    bool PostUnlessWaiting(YEventProcessor* windows, const Params& params, Same&& same)
+    {
+        // The global lock is recursive: the check and the post are one step.
+        YGlobalLockHolder hold;
+        if (handlers.empty() || windows == nullptr)
+            return false;
+        for (const Params& waiting : posted)
+            if (waiting.windows == windows && same(waiting))
+                return true;
+        return Post(windows, params);
+    }
+
     // Delivers the oldest posted record to every handler in connection order.
     // An empty queue (cancelled after the processor took the entry) is nothing
     // to do. Handlers disconnected during the delivery are not called; handlers

@@ -51,6 +51,8 @@ void YEventProcessor::AddPendingEvent(YEventBase* event)
 {
     YGlobalLockHolder hold;
     pendingEvents.push_back(event);
+    if (std::this_thread::get_id() == runner)
+        ++runnerPosts;
 }
 
 void YEventProcessor::RemovePendingEvent(YEventBase* event)
@@ -61,16 +63,45 @@ void YEventProcessor::RemovePendingEvent(YEventBase* event)
 
 int32_t YEventProcessor::ProcessPendingEvents()
 {
+    // The entries still to run: those queued now, plus each one this thread
+    // queues while running them (a nested call shares the count).
+    struct Runner
+    {
+        YEventProcessor& processor;
+        std::thread::id previous;
+        explicit Runner(YEventProcessor& p) : processor(p)
+        {
+            YGlobalLockHolder hold;
+            previous = processor.runner;
+            processor.runner = std::this_thread::get_id();
+        }
+        ~Runner()
+        {
+            YGlobalLockHolder hold;
+            processor.runner = previous;
+        }
+    };
+    int64_t budget = 0;
+    uint64_t postsSeen = 0;
+    {
+        YGlobalLockHolder hold;
+        budget = static_cast<int64_t>(pendingEvents.size());
+        postsSeen = runnerPosts;
+    }
+    Runner running(*this);
     int32_t run = 0;
     for (;;)
     {
         YEventBase* event;
         {
             YGlobalLockHolder hold;
-            if (pendingEvents.empty())
+            budget += static_cast<int64_t>(runnerPosts - postsSeen);
+            postsSeen = runnerPosts;
+            if (pendingEvents.empty() || budget <= 0)
                 break;
             event = pendingEvents.front();
             pendingEvents.erase(pendingEvents.begin());
+            --budget;
         }
         event->ProcessNext();
         ++run;

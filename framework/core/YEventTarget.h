@@ -3,6 +3,7 @@
 #include "framework/core/YObject.h"
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 class YEventTarget;
@@ -67,11 +68,19 @@ public:
     void AddPendingEvent(YEventBase* event);
     // Removes every entry of the event.
     void RemovePendingEvent(YEventBase* event);
-    // Runs queued events, oldest first, until the queue is empty; returns the
-    // number of entries run. Only the user-interface thread calls it.
+    // Runs the queued events, oldest first: those queued when it starts and
+    // those its handlers queue meanwhile, until none of them is left; what
+    // other threads queue meanwhile waits for the next call, so a thread
+    // that posts faster than the handlers run cannot keep it from
+    // returning. Returns the number of entries run. Only the user-interface
+    // thread calls it.
     int32_t ProcessPendingEvents();
     int32_t PendingCount() const;
 
 private:
     std::vector<YEventBase*> pendingEvents;
+    // The thread inside ProcessPendingEvents and the entries it queued
+    // itself (guarded by the global lock).
+    std::thread::id runner;
+    uint64_t runnerPosts = 0;
 };

@@ -1,5 +1,6 @@
 #include "framework/dsp/YADSR.h"
 
+#include "framework/core/YRelaxed.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YString.h"
 #include "framework/dsp/YEnvelopeXml.h"
@@ -15,13 +16,14 @@ constexpr double ZeroLevel = 1e-20;
 constexpr double RealEpsilon = 1e-50;
 constexpr int32_t AttackSearchSteps = 20;
 
+// The fields are parameter values the audio thread reads meanwhile: relaxed.
 void SerializeReal(YXmlItem& item, const char* key, double& field, bool store)
 {
     const YString k(key);
     if (store)
-        item.SetAttributeDouble(k, field);
+        item.SetAttributeDouble(k, YLoadRelaxed(field));
     else if (item.HasAttribute(k))
-        field = YString::ToDouble(item.GetCachedAttribute());
+        YStoreRelaxed(field, YString::ToDouble(item.GetCachedAttribute()));
 }
 
 YEnvelopePoint CurvePoint(double x, double y, double c, double smoothX1 = 0, double smoothX2 = 0)

@@ -1,4 +1,5 @@
 // The signal generator's XML form.
+#include "framework/core/YRelaxed.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/dsp/YEnvelopeXml.h"
 #include "framework/dsp/YSignalGenerator.h"
@@ -87,10 +88,12 @@ bool YSignalGenerator::Store(YXmlItem& item)
 void YSignalGenerator::Load(YXmlItem& item)
 {
     if (item.HasAttribute("Smoothness"))
-        smoothness = Bounded(item.GetCachedAttribute(), 0.0, 1.0, 0.0);
+        YStoreRelaxed(smoothness, Bounded(item.GetCachedAttribute(), 0.0, 1.0, 0.0));
+    // The shape and the depths are parameter values: the audio thread reads
+    // them meanwhile.
     if (item.HasAttribute("value"))
-        shape = Bounded(item.GetCachedAttribute(), 0.0, YSignalGeneratorShapeCount - 1, shape);
-    envelopeDepth = Bounded(item.GetAttribute("EnvelopeDepth", "0"), 0.0, 1.0, 0.0);
+        YStoreRelaxed(shape, Bounded(item.GetCachedAttribute(), 0.0, YSignalGeneratorShapeCount - 1, shape));
+    YStoreRelaxed(envelopeDepth, Bounded(item.GetAttribute("EnvelopeDepth", "0"), 0.0, 1.0, 0.0));
 
     if (YXmlItem* drawn = item.FindSubItem("Envelope"))
         YSerializeEnvelope(envelope, *drawn, false);
@@ -102,7 +105,7 @@ void YSignalGenerator::Load(YXmlItem& item)
             stepCount = static_cast<int32_t>(
                 std::clamp<int64_t>(YString::ToInt64(step->GetCachedAttribute()), 1, YSignalGeneratorMaxSteps));
         if (step->HasAttribute("StepDepth"))
-            stepDepth = Bounded(step->GetCachedAttribute(), 0.0, 1.0, 0.0);
+            YStoreRelaxed(stepDepth, Bounded(step->GetCachedAttribute(), 0.0, 1.0, 0.0));
         for (int32_t k = 0; k < stepCount; ++k) {
             const YString key = Numbered("Item", k);
             if (YXmlItem* sub = step->FindSubItem(key))

@@ -13,7 +13,9 @@
 // A graph of v = f(u) across the whole width of the graph rectangle, both
 // in the graph's 0 ... 1 range: Source answers Value(u) (any value; the
 // graph clamps it to 0 ... 1). Filled from the base line and drawn as a
-// sub-pixel line by default.
+// sub-pixel line by default. A Source with Prepare() has it called once
+// before each paint (to copy, under the processing lock, the state that its
+// values are computed from).
 template <typename Source>
 class YFunctionGraphT : public YGraph
 {
@@ -28,6 +30,8 @@ public:
         const YRect& rect = area.GraphRect();
         if (rect.IsEmpty() || rect.right <= rect.left || rect.bottom <= rect.top)
             return;
+        if constexpr (requires { source.Prepare(); })
+            source.Prepare();
         YGraphMapping mapping;
         mapping.Set(area.view, rect);
         bitmap.SetClipRect(rect);

@@ -66,8 +66,9 @@ public:
 
     // Any poster: asks the force-execute thread for a wake-up.
     void SetPendingFlag() override;
-    // User-interface thread: runs every pending event, also those posted by
-    // the handlers meanwhile. An exception from a handler passes to the caller.
+    // User-interface thread: runs the pending events, also those the handlers
+    // post meanwhile (what other threads post meanwhile waits for the next
+    // call). An exception from a handler passes to the caller.
     void ProcessEvents();
 
     // True when the value is one of the open top-level windows.

@@ -116,7 +116,8 @@ const char* Name(int32_t mode);
 //   queues) changes only under the processing lock: re-initialisation,
 //   settings and state loads, channel-mode changes and the morph take it.
 //   The host adapters' MIDI input does not wait for it: the events are
-//   queued (QueueMIDIEvent) and the next block delivers them under it.
+//   queued (QueueMIDIEvent, QueueNote) and the next block delivers them
+//   under it, in the order they came.
 // - Parameter values are the exception: any thread writes them through
 //   SetParameter, without the lock, as relaxed atomic stores into the
 //   descriptors (single values of at most eight bytes); the audio thread
@@ -141,7 +142,12 @@ const char* Name(int32_t mode);
 //   a control bound to a value; it never writes the value it just read back.
 // - What is set under the processing lock (the format: rate and channels)
 //   is read under it too, checks included: an Update that looks at the rate
-//   takes the lock first.
+//   takes the lock first. A graph that shows what Update computes (a gain
+//   curve, a saturator) paints from a copy taken under the lock (its
+//   source's Prepare); an Update on the audio thread leaves switching the
+//   editor's graphs to ProcessUpdate.
+// - The host's transport position is the audio thread's; the user-interface
+//   thread reads it relaxed (a controller parameter set from there).
 // - Flags that cross threads are atomics: the refresh and latency-report
 //   marks, the re-initialisation count, the deferred host calls.
 // - No host call is made under the processing lock (YProcessingLock): a
@@ -358,8 +364,12 @@ public:
     // A host's raw MIDI event for the next block (offset in its frames):
     // neither waits nor allocates. False when the queue was full.
     bool QueueMIDIEvent(int32_t offset, const uint8_t* bytes) { return midiInputQueue.Push(offset, bytes); }
+    // A host's note for the next block, with its beat and velocity (0..1);
+    // a note outside the MIDI channels and pitches is dropped. False only
+    // when the queue was full.
+    bool QueueNote(int32_t offset, double beat, int32_t channel, int32_t pitch, double velocity, bool on);
     // Audio thread, under the processing lock: hands the queued MIDI input
-    // to ProcessMIDIEvent in order.
+    // to ProcessMIDIEvent or ProcessNotePerform in order.
     void DeliverQueuedMIDI();
 
     YAudioPluginAdapter* GetHostAdapter() const { return hostAdapter; }

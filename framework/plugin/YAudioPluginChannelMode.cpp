@@ -213,7 +213,7 @@ void ProcessChannelMode(YAudioPlugin& plugin, float** inputs, float** outputs, i
         for (;;) {
             int32_t d = std::min(length, remaining);
             if (plugin.wantsTimeInfo)
-                plugin.musicalPosition = position;
+                YStoreRelaxed(plugin.musicalPosition, position);
             plugin.Process(inputs != nullptr ? in : nullptr, out, d);
             remaining -= d;
             if (remaining <= 0)

@@ -198,10 +198,24 @@ void PrepareScratchBuffers(YAudioPlugin& plugin, int32_t frames)
 
 } // namespace YAudioBlock
 
+bool YAudioPlugin::QueueNote(int32_t offset, double beat, int32_t channel, int32_t pitch, double velocity, bool on)
+{
+    // Out of the MIDI range the note is dropped here, as the delivery would.
+    if (channel < 0 || channel > 15 || pitch < 0 || pitch > 127)
+        return true;
+    return midiInputQueue.PushNote(offset, beat, static_cast<uint8_t>(channel), static_cast<uint8_t>(pitch), velocity,
+                                   on);
+}
+
 void YAudioPlugin::DeliverQueuedMIDI()
 {
-    int32_t delivered =
-        midiInputQueue.Drain([this](int32_t offset, const uint8_t* bytes) { ProcessMIDIEvent(offset, bytes); });
+    int32_t delivered = midiInputQueue.Drain([this](const YMIDIInputQueue::Event& event) {
+        if (event.note)
+            ProcessNotePerform(event.offset, event.beat, event.bytes[0], event.bytes[1], event.velocity,
+                               event.bytes[2]);
+        else
+            ProcessMIDIEvent(event.offset, event.bytes);
+    });
     // What the MIDI handling posted waits for the user-interface thread.
     if (delivered > 0)
         if (YWindows* windows = YWindows::Get())

@@ -9,7 +9,8 @@
 // lock a state load may hold. One thread pushes and one thread drains (the
 // host's audio thread, usually both); neither waits nor allocates. Events
 // come out in the order they went in, each with its offset; while the queue
-// is full, further events are dropped.
+// is full, further events are dropped. An event is a raw MIDI message or a
+// note given with its own velocity and beat.
 class YMIDIInputQueue
 {
 public:
@@ -18,25 +19,37 @@ public:
     struct Event
     {
         int32_t offset = 0;
+        // The message; for a note: channel, pitch, and 1 for on, 0 for off.
         uint8_t bytes[4] = {};
+        bool note = false;
+        double beat = 0.0;
+        double velocity = 0.0;
     };
 
     // False when the queue is full and the event was dropped.
     bool Push(int32_t offset, const uint8_t* bytes)
     {
-        uint32_t write = writeCount.load(std::memory_order_relaxed);
-        if (write - readCount.load(std::memory_order_acquire) >= Capacity)
-            return false;
-        Event& slot = events[write % Capacity];
-        slot.offset = offset;
+        Event event;
+        event.offset = offset;
         for (int i = 0; i < 4; ++i)
-            slot.bytes[i] = bytes[i];
-        writeCount.store(write + 1, std::memory_order_release);
-        return true;
+            event.bytes[i] = bytes[i];
+        return Push(event);
+    }
+    bool PushNote(int32_t offset, double beat, uint8_t channel, uint8_t pitch, double velocity, bool on)
+    {
+        Event event;
+        event.offset = offset;
+        event.bytes[0] = channel;
+        event.bytes[1] = pitch;
+        event.bytes[2] = on ? 1 : 0;
+        event.note = true;
+        event.beat = beat;
+        event.velocity = velocity;
+        return Push(event);
     }
 
-    // Hands every queued event to deliver(offset, bytes) in order; answers
-    // how many there were.
+    // Hands every queued event to deliver(event) in order; answers how many
+    // there were.
     template <typename Deliver>
     int32_t Drain(Deliver&& deliver)
     {
@@ -45,7 +58,7 @@ public:
         int32_t count = 0;
         for (; read != write; ++read, ++count) {
             const Event& event = events[read % Capacity];
-            deliver(event.offset, event.bytes);
+            deliver(event);
             readCount.store(read + 1, std::memory_order_release);
         }
         return count;
@@ -57,6 +70,16 @@ public:
     }
 
 private:
+    bool Push(const Event& event)
+    {
+        uint32_t write = writeCount.load(std::memory_order_relaxed);
+        if (write - readCount.load(std::memory_order_acquire) >= Capacity)
+            return false;
+        events[write % Capacity] = event;
+        writeCount.store(write + 1, std::memory_order_release);
+        return true;
+    }
+
     static_assert((Capacity & (Capacity - 1)) == 0, "the counters wrap at a multiple of the capacity");
     std::array<Event, Capacity> events{};
     std::atomic<uint32_t> writeCount{0};

@@ -221,13 +221,13 @@ YLock& YModulatorLock()
 void YLinearFrequencyConverter(YString& output, YParameterDescriptor& d, const YString& input, intptr_t)
 {
     if (input.IsEmpty()) {
-        output = YFrequencyToText(d.real.value);
+        output = YFrequencyToText(YLoadRelaxed(d.real.value));
         return;
     }
     output = YString();
     const double hertz = YString::ToDouble(input);
     if (hertz > 0)
-        d.real.value = std::clamp(hertz, d.real.minimum, d.real.maximum);
+        YStoreRelaxed(d.real.value, std::clamp(hertz, d.real.minimum, d.real.maximum));
 }
 
 YModulatorTarget::YModulatorTarget()
@@ -341,12 +341,12 @@ void YModulator::TargetConverter(YString& output, YParameterDescriptor& d, const
 {
     auto* self = reinterpret_cast<YModulator*>(context);
     if (self == nullptr || self->owner == nullptr) {
-        output = YPercentToText(d.real.value);
+        output = YPercentToText(YLoadRelaxed(d.real.value));
         return;
     }
     const int32_t p = self->FirstTarget()->target;
     if (input.IsEmpty()) {
-        output = self->owner->GetParameterValueNameFrom01(p, d.real.value);
+        output = self->owner->GetParameterValueNameFrom01(p, YLoadRelaxed(d.real.value));
         return;
     }
     output = YString();
@@ -523,9 +523,9 @@ void YModulator::Learn(int32_t parameter, double value)
     t->learnedMinimum = std::min(t->learnedMinimum, value);
     t->learnedMaximum = std::max(t->learnedMaximum, value);
     t->rangeMode = YRangeMode::Interval;
-    t->value.real.value = t->learnedMinimum;
-    t->maximum.real.value = t->learnedMaximum;
-    t->range.real.value = t->learnedMaximum - t->learnedMinimum;
+    YStoreRelaxed(t->value.real.value, t->learnedMinimum);
+    YStoreRelaxed(t->maximum.real.value, t->learnedMaximum);
+    YStoreRelaxed(t->range.real.value, t->learnedMaximum - t->learnedMinimum);
 }
 
 void YModulator::StopLearning()
@@ -537,7 +537,7 @@ void YModulator::StopLearning()
         if (t.learned)
             return spread;
         return t.learnedMinimum < -0.5 || spread ||
-               std::fabs(t.value.real.value - t.maximum.real.value) >= SameReal;
+               std::fabs(YLoadRelaxed(t.value.real.value) - YLoadRelaxed(t.maximum.real.value)) >= SameReal;
     };
     size_t i = 0;
     while (i < targets.size()) {
@@ -963,9 +963,11 @@ void YModulator::Store(bool store, YXmlItem& item)
                 first.learned = false;
             }
             for (auto& t : targets) {
-                // Loaded parts stay normalised.
-                for (YParameterDescriptor* part : {&t->value, &t->maximum, &t->range})
-                    part->real.value = std::isfinite(part->real.value) ? Clamp(part->real.value, 0, 1) : 0.5;
+                // Loaded parts stay normalised (parameter values: relaxed).
+                for (YParameterDescriptor* part : {&t->value, &t->maximum, &t->range}) {
+                    const double v = YLoadRelaxed(part->real.value);
+                    YStoreRelaxed(part->real.value, std::isfinite(v) ? Clamp(v, 0, 1) : 0.5);
+                }
                 t->rangeMode = std::clamp(t->rangeMode, 0, YRangeMode::Count - 1);
                 t->learnedMinimum = t->learnedMaximum = -1;
             }
@@ -1006,12 +1008,17 @@ void YModulator::Store(bool store, YXmlItem& item)
     envelope.adsr.Serialize(store, *item.GetOrAddSubItem(YString("MIDIEnvelope")));
     if (!store) {
         YADSR& a = envelope.adsr;
+        // Parameter values the audio thread reads meanwhile: relaxed.
+        const auto hold = [](double& field, double low, double high) {
+            const double v = YLoadRelaxed(field);
+            YStoreRelaxed(field, std::isfinite(v) ? Clamp(v, low, high) : 0.0);
+        };
         for (double* time : {&a.Delay, &a.Attack, &a.Hold, &a.Decay, &a.Release})
-            *time = std::isfinite(*time) ? Clamp(*time, 0, 10) : 0.0;
+            hold(*time, 0, 10);
         for (double* level : {&a.Sustain, &a.Smoothing})
-            *level = std::isfinite(*level) ? Clamp(*level, 0, 1) : 0.0;
+            hold(*level, 0, 1);
         for (double* shape : {&a.AttackShape, &a.DecayShape, &a.ReleaseShape})
-            *shape = std::isfinite(*shape) ? Clamp(*shape, -1, 1) : 0.0;
+            hold(*shape, -1, 1);
         a.Update();
     }
     {

@@ -144,7 +144,10 @@ bool ParameterBaseCustom::IsRandomizable()
 
 void ParameterBaseCustom::UpdateEditor()
 {
-    changeEvent.Post(YGetGlobalWindows(), YOnNotifyParams{YGetGlobalWindows(), reinterpret_cast<intptr_t>(this)});
+    // One waiting record at most: the editor reads the current value.
+    const auto data = reinterpret_cast<intptr_t>(this);
+    changeEvent.PostUnlessWaiting(YGetGlobalWindows(), YOnNotifyParams{YGetGlobalWindows(), data},
+                                  [data](const YOnNotifyParams& waiting) { return waiting.data == data; });
 }
 
 void ParameterBaseCustom::SetUserData(int32_t kind, intptr_t value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/YObject.h"
+#include "framework/core/YRelaxed.h"
 #include "framework/core/YString.h"
 
 #include <atomic>
@@ -16,21 +17,6 @@ struct YParameterDescriptor;
 // input it writes the value text of the descriptor into the output.
 using YParameterTextConverter = void (*)(YString& output, YParameterDescriptor& descriptor,
                                          const YString& input, intptr_t context);
-
-// Descriptor fields that parameter objects write on any thread while the
-// effect reads them on the audio thread (values, ramp values, flags) are
-// accessed through these relaxed atomic accessors on both sides; on every
-// target they compile to plain loads and stores.
-template <typename T>
-inline T YLoadRelaxed(const T& field)
-{
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
-}
-template <typename T>
-inline void YStoreRelaxed(T& field, T value)
-{
-    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
-}
 
 // Kinds of parameter descriptors.
 namespace YParameterType {

@@ -36,11 +36,17 @@ bool Enabled(const YParameterDescriptor& descriptor)
     return (YLoadRelaxed(descriptor.options) & YParameterOption::Enabled) != 0;
 }
 
-// Posts from any thread and wakes the user-interface thread.
+// Posts from any thread and wakes the user-interface thread. A change of
+// the same subject still waiting is not queued again: its handler reads the
+// current value, so the last one wins, and an audio thread that changes
+// values faster than the user-interface thread runs the queue cannot grow it.
 void PostToWindows(YEvent<YOnNotifyParams, YHandlerNoAdditionals>& event, intptr_t data)
 {
     YWindows* windows = YWindows::Get();
-    if (windows != nullptr && event.Post(windows, YOnNotifyParams{windows, data}))
+    if (windows != nullptr && event.PostUnlessWaiting(windows, YOnNotifyParams{windows, data},
+                                                      [data](const YOnNotifyParams& waiting) {
+                                                          return waiting.data == data;
+                                                      }))
         windows->SetPendingFlag();
 }
 

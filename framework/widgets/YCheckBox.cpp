@@ -1,6 +1,7 @@
 #include "framework/widgets/YCheckBox.h"
 
 #include "framework/core/YException.h"
+#include "framework/core/YRelaxed.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YXmlItem.h"
@@ -28,11 +29,10 @@ YCheckBox::YCheckBox(YControl* parent, const YString& identifier, const YString&
         ownState = binding.Number();
     // A bound state may be a plug-in parameter another thread sets: read
     // relaxed, written only when out of range.
-    std::atomic_ref<int8_t> state(*stateVariable);
-    const int8_t initial = state.load(std::memory_order_relaxed);
+    const int8_t initial = YLoadRelaxed(*stateVariable);
     const auto limited = static_cast<int8_t>(Limited(initial));
     if (limited != initial)
-        state.store(limited, std::memory_order_relaxed);
+        YStoreRelaxed(*stateVariable, limited);
     defaultState = limited;
 }
 
@@ -46,7 +46,7 @@ YCheckBox::~YCheckBox()
 int32_t YCheckBox::GetCheck() const
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-    return *stateVariable;
+    return YLoadRelaxed(*stateVariable);
 }
 
 void YCheckBox::SetCheck(const YValueRef<int8_t>& binding)
@@ -61,8 +61,8 @@ void YCheckBox::SetCheck(const YValueRef<int8_t>& binding)
         }
         else if (binding.set)
         {
-            changed = *stateVariable != binding.Number();
-            *stateVariable = binding.Number();
+            changed = YLoadRelaxed(*stateVariable) != binding.Number();
+            YStoreRelaxed(*stateVariable, binding.Number());
         }
         else
         {
@@ -80,7 +80,7 @@ void YCheckBox::Toggle()
 {
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
-        const int32_t state = *stateVariable;
+        const int32_t state = YLoadRelaxed(*stateVariable);
         const int32_t next = threeState ? (Limited(state) + 1) % 3 : (state == 0 ? 1 : 0);
         SetCheck(static_cast<int8_t>(next));
     }
@@ -203,7 +203,7 @@ bool YCheckBox::SaveState(YXmlItem& element)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
     YControl::SaveState(element);
-    element.SetAttributeInt("check", *stateVariable);
+    element.SetAttributeInt("check", YLoadRelaxed(*stateVariable));
     return true;
 }
 
@@ -212,7 +212,7 @@ void YCheckBox::LoadState(YXmlItem& element)
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     YControl::LoadState(element);
     const YString saved = element.GetAttribute("check", YString::FromInt64(defaultState));
-    *stateVariable = static_cast<int8_t>(Limited(YString::ToInt64(saved)));
+    YStoreRelaxed(*stateVariable, static_cast<int8_t>(Limited(YString::ToInt64(saved))));
 }
 
 YCheckBoxWithInfo::YCheckBoxWithInfo(YControl* parent, const YString& identifier, const YString& title,
@@ -235,8 +235,8 @@ void YRadioGroup::Add(YCheckBox* box)
     boxes.push_back(box);
     box->group = this;
     if (selected != nullptr)
-        *box->stateVariable = 0;
-    else if (*box->stateVariable != 0)
+        YStoreRelaxed(*box->stateVariable, int8_t{0});
+    else if (YLoadRelaxed(*box->stateVariable) != 0)
         selected = box;
 }
 
@@ -253,9 +253,9 @@ void YRadioGroup::Select(YCheckBox* box)
     for (YCheckBox* member : boxes)
     {
         const int8_t wanted = member == box ? 1 : 0;
-        if (*member->stateVariable != wanted)
+        if (YLoadRelaxed(*member->stateVariable) != wanted)
         {
-            *member->stateVariable = wanted;
+            YStoreRelaxed(*member->stateVariable, wanted);
             member->Invalidate();
         }
     }

@@ -2,6 +2,7 @@
 
 #include "framework/controls/YLayoutSide.h"
 #include "framework/core/YColor.h"
+#include "framework/core/YRelaxed.h"
 #include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
@@ -118,7 +119,7 @@ YPiano::~YPiano()
 int32_t YPiano::GetSelectedKey() const
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-    return selectedKey.Number();
+    return selectedKey.Load();
 }
 
 void YPiano::BindSelectedKey(const YValueRef<int32_t>& reference)
@@ -139,9 +140,9 @@ void YPiano::BindSelectedKey(const YValueRef<int32_t>& reference)
         else if (reference.set)
         {
             selectedKey.set = true;
-            if (selectedKey.Number() != reference.local)
+            if (selectedKey.Load() != reference.local)
             {
-                selectedKey.Number() = reference.local;
+                selectedKey.Store(reference.local);
                 changed = true;
             }
         }
@@ -150,7 +151,7 @@ void YPiano::BindSelectedKey(const YValueRef<int32_t>& reference)
             selectedKey.target = &selectedKey.local;
             changed = true;
         }
-        bound = selectedKey.Number();
+        bound = selectedKey.Load();
     }
     if (changed)
     {
@@ -244,15 +245,15 @@ void YPiano::ClickAt(int32_t x, int32_t y)
         {
             if (marks != nullptr)
             {
-                marks[key] = !marks[key];
+                YStoreRelaxed(marks[key], !YLoadRelaxed(marks[key]));
                 changed = true;
             }
             else
             {
                 selectedKey.set = true;
-                if (key != selectedKey.Number())
+                if (key != selectedKey.Load())
                 {
-                    selectedKey.Number() = key;
+                    selectedKey.Store(key);
                     changed = true;
                 }
             }
@@ -268,7 +269,8 @@ void YPiano::ClickAt(int32_t x, int32_t y)
 
 bool YPiano::IsMarked(int32_t key) const
 {
-    return marks != nullptr ? marks[key] : key == selectedKey.Number();
+    // The marks may be an effect's pitch classes the audio thread sets.
+    return marks != nullptr ? YLoadRelaxed(marks[key]) : key == selectedKey.Load();
 }
 
 void YPiano::GetContentSize(int32_t& width, int32_t& height)

@@ -69,7 +69,7 @@ void YSelector::SetValue(YValue* newValue)
             const int32_t count = value->GetCount();
             for (int32_t i = 0; i < count; ++i)
                 AddItem(value->GetTextAtIndex(i));
-            selected.Number() = YSelectorIndex(count, value->GetPosition());
+            selected.Store(YSelectorIndex(count, value->GetPosition()));
             selected.set = true;
         }
     }
@@ -103,7 +103,7 @@ YString YSelector::GetItemText(int32_t index) const
 int32_t YSelector::GetSelectedIndex() const
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-    return selected.Number();
+    return selected.Load();
 }
 
 void YSelector::SetSelectedIndex(const YValueRef<int32_t>& variable, bool notify)
@@ -120,9 +120,9 @@ void YSelector::SetSelectedIndex(const YValueRef<int32_t>& variable, bool notify
         else if (variable.set)
         {
             selected.set = true;
-            if (selected.Number() == variable.Number())
+            if (selected.Load() == variable.Number())
                 return;
-            selected.Number() = variable.Number();
+            selected.Store(variable.Number());
         }
         else
         {
@@ -130,10 +130,10 @@ void YSelector::SetSelectedIndex(const YValueRef<int32_t>& variable, bool notify
                 return;
             selected.target = &selected.local;
         }
-        selected.Number() = std::clamp(selected.Number(), 0, std::max(GetItemCount() - 1, 0));
+        selected.Store(std::clamp(selected.Load(), 0, std::max(GetItemCount() - 1, 0)));
         selected.set = true;
         if (value != nullptr)
-            value->SetIndex(selected.Number());
+            value->SetIndex(selected.Load());
     }
     Invalidate();
     if (notify)
@@ -297,7 +297,7 @@ bool YSelector::SaveState(YXmlItem& element)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
     YControl::SaveState(element);
-    element.SetAttributeInt("selected", selected.Number());
+    element.SetAttributeInt("selected", selected.Load());
     return true;
 }
 
@@ -305,5 +305,5 @@ void YSelector::LoadState(YXmlItem& element)
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Write);
     YControl::LoadState(element);
-    SetSelectedIndex(YLoadSelectedIndex(element, selected.Number(), GetItemCount()), false);
+    SetSelectedIndex(YLoadSelectedIndex(element, selected.Load(), GetItemCount()), false);
 }

@@ -70,7 +70,7 @@ int32_t YTabSet::Clamped(int32_t index) const
 int32_t YTabSet::GetSelected() const
 {
     YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-    return Clamped(selected.Number());
+    return Clamped(selected.Load());
 }
 
 void YTabSet::AddTab(const YString& text, YControl* page, int32_t width)
@@ -108,9 +108,9 @@ void YTabSet::SetSelected(const YValueRef<int32_t>& binding, bool notify)
         }
         else if (binding.set)
         {
-            if (selected.Number() == binding.Number())
+            if (selected.Load() == binding.Number())
                 return;
-            selected.Number() = binding.Number();
+            selected.Store(binding.Number());
         }
         else
         {
@@ -118,7 +118,7 @@ void YTabSet::SetSelected(const YValueRef<int32_t>& binding, bool notify)
                 return;
             selected.target = &selected.local;
         }
-        selected.Number() = Clamped(selected.Number());
+        selected.Store(Clamped(selected.Load()));
         // The pages hidden and shown are laid out by one pass at the end.
         YControl* window = GetRoot();
         const bool placed = window->GetFlag(FlagTreePlaced);
@@ -268,7 +268,7 @@ void YTabSet::Refresh()
     if (tabs.empty())
         return;
     // A bound integer may hold anything: every use is held inside the tabs.
-    const int32_t current = Clamped(selected.Number());
+    const int32_t current = Clamped(selected.Load());
     for (int32_t i = 0; i < GetTabCount(); ++i)
         if (YControl* page = tabs[static_cast<size_t>(i)].page; page != nullptr && i != current)
             page->SetVisible(false);
@@ -374,7 +374,7 @@ intptr_t YTabSet::PreviewEvent(YControl* child, const YSystemEvent& event)
     YControl* page = nullptr;
     {
         YScopedSyncLock lock(GetTreeLock(), YERWLock::Read);
-        const int32_t index = selected.Number();
+        const int32_t index = selected.Load();
         if (index >= 0 && index < GetTabCount())
             page = tabs[static_cast<size_t>(index)].page;
     }
@@ -445,7 +445,7 @@ void YTabSet::PaintContent(YDrawer& drawer)
         const uint32_t alpha = (((shape >> 24) + 1) * ShapeTint) >> 8;
         drawer.FillRectangle(clip, (shape & 0x00FFFFFFu) | (alpha << 24), YColorOp::Alphablend);
     }
-    const int32_t current = Clamped(selected.Number());
+    const int32_t current = Clamped(selected.Load());
     for (int32_t i = 0; i < GetTabCount(); ++i)
         if (i != current)
             PaintTab(drawer, i, false, clip, state);

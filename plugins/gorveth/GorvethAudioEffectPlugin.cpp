@@ -119,7 +119,13 @@ GorvethAudioEffectPlugin::GorvethAudioEffectPlugin()
     markerGraph.SetValue(0, 0.0);
 }
 
-double GorvethAudioEffectPlugin::Saturate(double a) const
+void GorvethAudioEffectPlugin::GraphType::Prepare()
+{
+    auto hold = YScopedLock::YScopedLockOptional(effect->GetLockPointer());
+    saturator = effect->saturator;
+}
+
+double GorvethAudioEffectPlugin::SaturateWith(const YSaturator& saturator, double a)
 {
     const double m = std::fabs(a);
     if (m >= 1.0)

@@ -42,11 +42,14 @@ public:
     static constexpr int32_t DisabledMode = 7;
 
     // The value source of the transfer graph: the positive half of the
-    // saturation curve.
+    // saturation curve, from a copy of the saturator the audio thread sets
+    // up, taken under the processing lock.
     struct GraphType
     {
-        const GorvethAudioEffectPlugin* effect = nullptr;
-        double Value(double x) const { return effect->GraphValue(x); }
+        GorvethAudioEffectPlugin* effect = nullptr;
+        YSaturator saturator;
+        void Prepare();
+        double Value(double x) const { return SaturateWith(saturator, x); }
     };
 
     GorvethAudioEffectPlugin();
@@ -74,7 +77,8 @@ public:
     // The saturation curve: linear below the knee, the mode's curve up to 1,
     // +-1 from there on. The transfer graph shows it for 0 .. 1; Process
     // runs the saturator's block form of the same curve.
-    double Saturate(double a) const;
+    double Saturate(double a) const { return SaturateWith(saturator, a); }
+    static double SaturateWith(const YSaturator& saturator, double a);
     double GraphValue(double x) const { return Saturate(x); }
     // The smoothed input level the graph's marker shows (while an editor is
     // open).

@@ -7,6 +7,8 @@
 #include "framework/dsp/YIppIIR.h"
 #include "framework/dsp/YVector.h"
 #include "framework/editors/YGraphEditor.h"
+#include "framework/graphics/YWindowSystem.h"
+#include "framework/graphics/YWindows.h"
 #include "framework/effects/YEffectEditor.h"
 #include "framework/effects/YEffectParameters.h"
 #include "framework/io/YXmlItem.h"
@@ -204,8 +206,15 @@ void KelvoraAudioEffectPlugin::Update()
     if (SetUp(settings, rate, shape))
         SetKneeSizeEnabled(settings.kneeMode != Hard);
     DesignSideChain(rate);
-    if (editor != nullptr)
-        SyncCustomShape();
+    // The graphs are the editor's: switched on its thread, so an update on
+    // another thread leaves that to the next ProcessUpdate.
+    if (editor != nullptr) {
+        YWindowSystem* system = YWindows::GetWindowSystem();
+        if (system == nullptr || system->IsUIThread())
+            SyncCustomShape();
+        else
+            shapeSyncPending.store(true, std::memory_order_relaxed);
+    }
 }
 
 void KelvoraAudioEffectPlugin::DesignSideChain(double rate)
@@ -416,6 +425,10 @@ void KelvoraAudioEffectPlugin::ProcessUpdate()
     YEntryGuard("KelvoraAudioEffectPlugin::ProcessUpdate", [this] {
         if (editor == nullptr)
             return;
+        if (shapeSyncPending.exchange(false, std::memory_order_relaxed)) {
+            auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+            SyncCustomShape();
+        }
         UpdateGainReductionMeter();
         if (graphEditor != nullptr)
             graphEditor->Invalidate();
@@ -453,9 +466,15 @@ void KelvoraAudioEffectPlugin::SyncCustomShape()
                         YEnvelopePoint(YParameterRamp::Current(parameters[Threshold]), std::sqrt(M * T)));
 }
 
-double KelvoraAudioEffectPlugin::ShapeGraphValue(double u)
+double KelvoraAudioEffectPlugin::ShapeValue(KelvoraGainComputer& computer, double u)
 {
-    return std::clamp(std::sqrt(std::max(OutputAt(u * u), 0.0)), 0.0, 1.0);
+    return std::clamp(std::sqrt(std::max(computer.OutputAt(u * u), 0.0)), 0.0, 1.0);
+}
+
+void KelvoraAudioEffectPlugin::CompressorShapeGraph::Prepare()
+{
+    auto hold = YScopedLock::YScopedLockOptional(effect->GetLockPointer());
+    computer = *effect;
 }
 
 void KelvoraAudioEffectPlugin::UpdateLevelMeters(double peak, int32_t frames)

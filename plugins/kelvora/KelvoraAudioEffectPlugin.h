@@ -60,11 +60,14 @@ public:
         std::atomic<double> outputMarker{0.0};  // start and end of item B
         std::atomic<double> reductionStart{1.000000001};
     };
-    // The value source of the computed curve's graph.
+    // The value source of the computed curve's graph: a copy of the gain
+    // computer the audio thread sets up, taken under the processing lock.
     struct CompressorShapeGraph
     {
         KelvoraAudioEffectPlugin* effect = nullptr;
-        double Value(double u) const { return effect->ShapeGraphValue(u); }
+        KelvoraGainComputer computer;
+        void Prepare();
+        double Value(double u) { return ShapeValue(computer, u); }
     };
 
     KelvoraAudioEffectPlugin();
@@ -108,7 +111,8 @@ public:
     // starts from what was heard.
     void SyncCustomShape();
     // The computed curve as the shape graph shows it: sqrt(out(u^2)) in 0..1.
-    double ShapeGraphValue(double u);
+    double ShapeGraphValue(double u) { return ShapeValue(*this, u); }
+    static double ShapeValue(KelvoraGainComputer& computer, double u);
 
     // Meter work (the editor's; also run by Process and Skip with an editor).
     void UpdateLevelMeters(double peak, int32_t frames);
@@ -145,6 +149,8 @@ private:
     int32_t sampleRate = 0;
     void* editor = nullptr;
     YGraphEditor* graphEditor = nullptr;
+    // An update off the user-interface thread left SyncCustomShape to it.
+    std::atomic<bool> shapeSyncPending{false};
 
     bool lowPassActive = false;
     bool highPassActive = false;

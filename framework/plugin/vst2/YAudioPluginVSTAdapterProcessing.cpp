@@ -92,7 +92,7 @@ void YAudioPluginVSTAdapter::TakeTime(const VstTimeInfo& time)
     if (plugin->tempoGiven)
         plugin->tempo = time.tempo;
     if (std::isfinite(time.ppqPos))
-        plugin->musicalPosition = time.ppqPos;
+        YStoreRelaxed(plugin->musicalPosition, time.ppqPos);
     plugin->timeSignatureNumerator = time.timeSigNumerator;
     plugin->timeSignatureDenominator = time.timeSigDenominator;
     if (std::isfinite(time.barStartPos))

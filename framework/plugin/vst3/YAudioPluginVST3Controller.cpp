@@ -97,15 +97,16 @@ bool YAudioPluginVST3Adapter::ApplyParameter(ParamID id, ParamValue value, bool 
         return true;
     }
     // The MIDI processor reads the controllers a settings load writes under
-    // the processing lock (as the events of process do).
+    // the processing lock (as the events of process do); the position is the
+    // audio thread's, published relaxed.
     if (id == PitchBendId) {
         YScopedLock hold(&plugin->GetProcessingLock());
-        plugin->ProcessPitchBend(0, plugin->musicalPosition, 0, value * 2.0 - 1.0);
+        plugin->ProcessPitchBend(0, YLoadRelaxed(plugin->musicalPosition), 0, value * 2.0 - 1.0);
         return true;
     }
     if (id < ControllerFirstId + ControllerCount) {
         YScopedLock hold(&plugin->GetProcessingLock());
-        plugin->ProcessMIDIController(0, plugin->musicalPosition, 0, static_cast<int32_t>(id - ControllerFirstId),
+        plugin->ProcessMIDIController(0, YLoadRelaxed(plugin->musicalPosition), 0, static_cast<int32_t>(id - ControllerFirstId),
                                       value);
         return true;
     }

@@ -180,7 +180,7 @@ void YAudioPluginVST3Adapter::TakeProcessContext(const ProcessContext& context)
         return;
     uint32 state = context.state;
     if ((state & ProcessContext::kProjectTimeMusicValid) != 0 && std::isfinite(context.projectTimeMusic))
-        plugin->musicalPosition = context.projectTimeMusic;
+        YStoreRelaxed(plugin->musicalPosition, context.projectTimeMusic);
     plugin->tempoGiven = (state & ProcessContext::kTempoValid) != 0 && std::isfinite(context.tempo) && context.tempo > 0.0;
     if (plugin->tempoGiven)
         plugin->tempo = context.tempo;
@@ -211,13 +211,10 @@ void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
     double perFrame = plugin->wantsTimeInfo && plugin->hostSampleRate > 0
                           ? plugin->tempo / (SecondsPerMinute * plugin->hostSampleRate)
                           : 0.0;
+    // The events wait in the plug-in's input queue for the block that takes
+    // the processing lock (this call's, or the next one's when this call has
+    // no frames or a state load holds the lock): taking them never waits.
     int32 count = events->getEventCount();
-    // A block without events takes no lock.
-    if (count <= 0)
-        return;
-    // The MIDI processor reads the controllers a settings load writes under
-    // the processing lock.
-    YScopedLock hold(&plugin->GetProcessingLock());
     for (int32 i = 0; i < count; ++i) {
         Event event{};
         if (events->getEvent(i, event) != kResultOk)
@@ -227,13 +224,12 @@ void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
         switch (event.type) {
         case Event::kNoteOnEvent: {
             double velocity = std::clamp(static_cast<double>(event.noteOn.velocity), 0.0, 1.0);
-            plugin->ProcessNotePerform(offset, time, event.noteOn.channel, event.noteOn.pitch, velocity,
-                                       velocity > 0.0 ? 1 : 0);
+            plugin->QueueNote(offset, time, event.noteOn.channel, event.noteOn.pitch, velocity, velocity > 0.0);
             break;
         }
         case Event::kNoteOffEvent: {
             double velocity = std::clamp(static_cast<double>(event.noteOff.velocity), 0.0, 1.0);
-            plugin->ProcessNotePerform(offset, time, event.noteOff.channel, event.noteOff.pitch, velocity, 0);
+            plugin->QueueNote(offset, time, event.noteOff.channel, event.noteOff.pitch, velocity, false);
             break;
         }
         case Event::kDataEvent: {
@@ -243,7 +239,7 @@ void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
             uint32 n = std::min<uint32>(event.data.size, MidiBytes);
             for (uint32 b = 0; b < n; ++b)
                 bytes[b] = event.data.bytes[b];
-            plugin->ProcessMIDIEvent(offset, bytes);
+            plugin->QueueMIDIEvent(offset, bytes);
             break;
         }
         default:
@@ -277,8 +273,8 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
         if (plugin == nullptr)
             return;
         int32 frames = data.numSamples;
-        // Parameter changes and events count even in a call without frames
-        // (a host's parameter flush).
+        // Parameter changes count even in a call without frames (a host's
+        // parameter flush); its events wait for the next block.
         TakeParameterChanges(data.inputParameterChanges);
         if (data.processContext != nullptr)
             TakeProcessContext(*data.processContext);

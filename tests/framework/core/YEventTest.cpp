@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -436,4 +437,45 @@ TEST(YEventCallback, CallsInOrderAndRemovesByFirstWord)
     callback.Call(YOnNotifyParams{nullptr, 6});
     EXPECT_EQ((std::vector<intptr_t>{206}), calls);
     sCalls = nullptr;
+}
+
+namespace
+{
+// Runs a function for every record it receives.
+class YEventRunTarget : public YEventTarget
+{
+public:
+    void OnNotify(const YOnNotifyParams& params) { action(params.data); }
+    std::function<void(intptr_t)> action;
+};
+}
+
+// A thread that posts while the queue runs, as fast as the handlers run,
+// cannot keep the run from returning: what it posts waits for the next run.
+// What a handler posts on the running thread runs in the same run.
+TEST(YEvent, ARunEndsWhileAnotherThreadKeepsPosting)
+{
+    constexpr int32_t Limit = 50;
+    Processor processor;
+    NotifyEvent fromOutside, fromHandler;
+    YEventRunTarget outside, handler;
+    std::vector<intptr_t> seen;
+    outside.action = [&](intptr_t data) {
+        seen.push_back(data);
+        if (data == 1)
+            fromHandler.Post(&processor, intptr_t(100));
+        if (data < Limit)
+            std::thread([&, data] { fromOutside.Post(&processor, data + 1); }).join();
+    };
+    handler.action = [&](intptr_t data) { seen.push_back(data); };
+    fromOutside.Connect(&outside, &YEventRunTarget::OnNotify);
+    fromHandler.Connect(&handler, &YEventRunTarget::OnNotify);
+
+    fromOutside.Post(&processor, intptr_t(1));
+    EXPECT_EQ(processor.ProcessPendingEvents(), 2);
+    EXPECT_EQ(seen, (std::vector<intptr_t>{1, 100}));
+    EXPECT_EQ(processor.PendingCount(), 1);
+    EXPECT_EQ(processor.ProcessPendingEvents(), 1);
+    EXPECT_EQ(seen, (std::vector<intptr_t>{1, 100, 2}));
+    EXPECT_EQ(processor.PendingCount(), 1);
 }

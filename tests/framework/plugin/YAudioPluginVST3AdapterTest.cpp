@@ -7,6 +7,7 @@
 #include "framework/plugin/vst2/YAudioPluginVSTAdapter.h"
 #include "framework/plugin/vst3/YAudioPluginVST3Adapter.h"
 #include "framework/plugin/vst3/YVST3Factory.h"
+#include "tests/framework/plugin/YPluginTestSupport.h"
 #include "tests/framework/plugin/effect/YTestEffect.h"
 #include "tools/yhost/YHostVst3Objects.h"
 
@@ -386,6 +387,70 @@ TEST_F(Vst3AdapterTest, NotesComeBackAsNotesAndControllersAreNotTurnedIntoNoteOf
     EXPECT_EQ(e.noteOn.pitch, 52);
     EXPECT_FLOAT_EQ(e.noteOn.velocity, 1.0f);
     EXPECT_EQ(Plugin().Effect()->midi.notesReceived.load(), 1);
+}
+
+// Events that arrive in a call without frames while a state load holds the
+// processing lock are taken without waiting; the next block hands them to
+// the effect in the order they came, before its own (the effect echoes
+// notes, transposed).
+TEST_F(Vst3AdapterTest, MidiArrivingDuringAStateLoadWaitsForNothingAndKeepsItsOrder)
+{
+    constexpr int Batches = 3;
+    constexpr int PerBatch = 4;
+    // Notes as note events and as raw messages, alternately.
+    static uint8 messages[Batches + 1][PerBatch][3];
+    YHostEventList lists[Batches + 1];
+    std::vector<int16> expectedPitches;
+    std::vector<int32> expectedOffsets;
+    for (int b = 0; b <= Batches; ++b)
+        for (int i = 0; i < PerBatch; ++i) {
+            const int n = b * PerBatch + i;
+            const auto pitch = static_cast<int16>(70 - n);
+            // Offsets count only in the last list, which comes with frames.
+            const int32 offset = 200 - b * 50 - i * 10;
+            Event event{};
+            event.sampleOffset = offset;
+            if (i % 2 == 0) {
+                event.type = Event::kNoteOnEvent;
+                event.noteOn = NoteOnEvent{0, pitch, 0.0f, 0.75f, 0, -1};
+            } else {
+                messages[b][i][0] = 0x90;
+                messages[b][i][1] = static_cast<uint8>(pitch);
+                messages[b][i][2] = 90;
+                event.type = Event::kDataEvent;
+                event.data = DataEvent{3, DataEvent::kMidiSysEx, messages[b][i]};
+            }
+            lists[b].addEvent(event);
+            expectedPitches.push_back(static_cast<int16>(pitch + YTestEffect::EchoTranspose));
+            // A raw message plays one frame early.
+            expectedOffsets.push_back(b < Batches ? 0 : (i % 2 == 0 ? offset : offset - 1));
+        }
+
+    // A wait on the lock would still be waiting when the limit ends.
+    const bool returned = YReturnsWhileLockIsHeld(Plugin().GetProcessingLock(), [&] {
+        for (int b = 0; b < Batches; ++b) {
+            ProcessData flush{};
+            flush.processMode = kRealtime;
+            flush.symbolicSampleSize = kSample32;
+            flush.inputEvents = &lists[b];
+            EXPECT_EQ(processor->process(flush), kResultOk);
+        }
+    });
+    ASSERT_TRUE(returned);
+
+    YHostEventList out;
+    ASSERT_EQ(Process(256, false, nullptr, &lists[Batches], &out), kResultOk);
+    ASSERT_EQ(out.getEventCount(), static_cast<int32>(expectedPitches.size()));
+    for (int32 k = 0; k < out.getEventCount(); ++k) {
+        Event e{};
+        ASSERT_EQ(out.getEvent(k, e), kResultOk);
+        ASSERT_EQ(e.type, Event::kNoteOnEvent) << k;
+        EXPECT_EQ(e.noteOn.pitch, expectedPitches[static_cast<std::size_t>(k)]) << k;
+        EXPECT_EQ(e.sampleOffset, expectedOffsets[static_cast<std::size_t>(k)]) << k;
+    }
+    YHostEventList again;
+    ASSERT_EQ(Process(256, false, nullptr, nullptr, &again), kResultOk);
+    EXPECT_EQ(again.getEventCount(), 0);
 }
 
 TEST_F(Vst3AdapterTest, OutputEventsWithoutAListAreNotKept)

@@ -4,6 +4,7 @@
 // chunk with good and hostile documents.
 #include "framework/plugin/vst2/YAudioPluginVSTAdapter.h"
 #include "framework/plugin/YMultiParameter.h"
+#include "tests/framework/plugin/YPluginTestSupport.h"
 #include "tests/framework/plugin/effect/YTestEffect.h"
 
 #include <gtest/gtest.h>
@@ -622,23 +623,11 @@ TEST_F(Vst2AdapterTest, MidiArrivingDuringAStateLoadWaitsForNothingAndKeepsItsOr
         }
     }
 
-    std::promise<void> held, release;
-    std::thread loader([&] {
-        YScopedLock hold(&Plugin().GetProcessingLock());
-        held.set_value();
-        release.get_future().wait();
-    });
-    held.get_future().wait();
-    std::future<void> arriving = std::async(std::launch::async, [&] {
+    // A wait on the lock would still be waiting when the limit ends.
+    const bool returned = YReturnsWhileLockIsHeld(Plugin().GetProcessingLock(), [&] {
         for (auto& list : lists)
             EXPECT_EQ(Dispatch(effProcessEvents, 0, 0, &list), 1);
     });
-    // A wait on the lock would still be waiting: the loader holds it until
-    // released below.
-    const bool returned = arriving.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    release.set_value();
-    loader.join();
-    arriving.get();
     ASSERT_TRUE(returned);
     EXPECT_TRUE(fake.midiOut.empty());
 

@@ -110,3 +110,38 @@ inline void YRunWithWatchdog(const std::vector<std::function<void()>>& bodies, c
     for (std::thread& t : threads)
         t.join();
 }
+
+// Whether call returns while another thread holds the lock (as a state load
+// does): the holder lets go after the call has returned or after the limit,
+// so a call that waits for the lock ends in any case.
+inline bool YReturnsWhileLockIsHeld(YLock& lock, const std::function<void()>& call,
+                                    std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, returned = false, letGo = false;
+    std::thread holder([&] {
+        YScopedLock hold(&lock);
+        std::unique_lock<std::mutex> wait(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(wait, [&] { return letGo; });
+    });
+    std::unique_lock<std::mutex> wait(mutex);
+    changed.wait(wait, [&] { return held; });
+    wait.unlock();
+    std::thread caller([&] {
+        call();
+        std::lock_guard<std::mutex> done(mutex);
+        returned = true;
+        changed.notify_all();
+    });
+    wait.lock();
+    const bool inTime = changed.wait_for(wait, limit, [&] { return returned; });
+    letGo = true;
+    changed.notify_all();
+    wait.unlock();
+    holder.join();
+    caller.join();
+    return inTime;
+}

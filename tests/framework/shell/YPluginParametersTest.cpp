@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -468,6 +469,64 @@ TEST_F(YPluginParametersTest, HostCallbacksFromAnotherThreadRefreshValuesAndStat
     host->NotifyStatesChanged();
     Deliver();
     EXPECT_TRUE(p.changedCalls.empty());
+}
+
+// An audio thread that changes one value far faster than the user-interface
+// thread runs its queue: a change still waiting is not queued again, so the
+// queue stays bounded (a pinned host otherwise never finishes its idle), and
+// the refresh shows the last value.
+TEST_F(YPluginParametersTest, ManyHostChangesOfOneValueQueueOneRefreshAndTheLastValueWins)
+{
+    YPluginHost* host = NewHost(&FullTable);
+    RecordingPanel& p = NewPanel();
+    p.SetPlugin(host);
+    PanelEffect& effect = EffectOf(host);
+    auto* cutoff = dynamic_cast<YTracker*>(p.FindControl(2));
+    ASSERT_NE(cutoff, nullptr);
+    constexpr int32_t Changes = 5000;
+    double& value = effect.parameters[2].real.value;
+
+    // A burst before the queue runs: one refresh.
+    std::thread burst([&] {
+        for (int32_t i = 1; i <= Changes; ++i) {
+            YStoreRelaxed(value, 100.0 * i / Changes / 2);
+            host->NotifyValueChanged(2);
+        }
+        host->NotifyValueChanged(3);
+    });
+    burst.join();
+    EXPECT_EQ(windows->PendingCount(), 2);
+    Deliver();
+    EXPECT_EQ(p.changedCalls, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(Text(cutoff->GetText()), Text(cutoff->GetValue()->GetDisplayText()));
+
+    // Changes while the user-interface thread idles: never more than one
+    // waits, and the value shown at the end is the last one set.
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int32_t i = 0; i <= Changes; ++i) {
+            YStoreRelaxed(value, i == Changes ? 87.5 : 10.0 + 50.0 * (i % 7) / 7);
+            host->NotifyValueChanged(2);
+        }
+        done.store(true);
+    });
+    int32_t largest = 0;
+    while (!done.load()) {
+        largest = std::max(largest, windows->PendingCount());
+        Deliver();
+    }
+    audio.join();
+    largest = std::max(largest, windows->PendingCount());
+    Deliver();
+    EXPECT_LE(largest, 1);
+    EXPECT_EQ(windows->PendingCount(), 0);
+    const std::string last = Text(cutoff->GetText());
+    YStoreRelaxed(value, 12.5);
+    cutoff->Refresh();
+    EXPECT_NE(Text(cutoff->GetText()), last);
+    YStoreRelaxed(value, 87.5);
+    cutoff->Refresh();
+    EXPECT_EQ(Text(cutoff->GetText()), last);
 }
 
 TEST_F(YPluginParametersTest, JoinedGroupsShareARowAndCollapseTogether)

@@ -84,6 +84,25 @@ TEST_F(SelectorTest, HoverFollowsThePointerAndEndsWhenItLeaves)
     EXPECT_EQ(selector->GetHoverIndex(), -1);
 }
 
+// A selector bound to a plug-in parameter: the audio thread sets the index
+// while the user-interface thread reads, paints and saves it (a race shows
+// under ThreadSanitizer).
+TEST_F(SelectorTest, ABoundIndexSetOnAnotherThreadIsReadWhole)
+{
+    YSelector* selector = Make(3);
+    int32_t outside = 0;
+    selector->SetSelectedIndex(YValueRef<int32_t>::At(&outside), false);
+    YBoundValueWriter audio(outside, 3);
+    YXmlItem saved;
+    for (int32_t i = 0; i < 200; ++i) {
+        const int32_t index = selector->GetSelectedIndex();
+        EXPECT_TRUE(index >= 0 && index < 3) << index;
+        selector->SaveState(saved);
+    }
+    audio.Stop();
+    EXPECT_EQ(selector->GetSelectedIndex(), audio.Last());
+}
+
 TEST_F(SelectorTest, BoundIndexIsClampedAndUnbindingKeepsTheOwnIndex)
 {
     YSelector* selector = Make(3);

@@ -88,6 +88,22 @@ protected:
     TabStyle style;
 };
 
+// Tabs bound to a plug-in parameter: the audio thread sets the index while
+// the user-interface thread reads it (a race shows under ThreadSanitizer).
+TEST_F(TabSetTest, ABoundIndexSetOnAnotherThreadIsReadWhole)
+{
+    YTabSet* tabs = Make({30, 30, 30}, 120, true);
+    int32_t outside = 0;
+    tabs->SetSelected(YValueRef<int32_t>::At(&outside), false);
+    YBoundValueWriter audio(outside, 3);
+    for (int32_t i = 0; i < 200; ++i) {
+        const int32_t index = tabs->GetSelected();
+        EXPECT_TRUE(index >= 0 && index < 3) << index;
+    }
+    audio.Stop();
+    EXPECT_EQ(tabs->GetSelected(), audio.Last());
+}
+
 TEST_F(TabSetTest, FitAllSharesTheWidthAndNeverScrolls)
 {
     YTabSet* tabs = Make({5, 50, 7}, 300, true);

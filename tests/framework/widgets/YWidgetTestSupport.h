@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 inline YSystemEvent WidgetMouse(uint32_t type, int32_t x, int32_t y, uint8_t state = 0)
 {
@@ -124,4 +126,32 @@ protected:
     YWindows* windows = nullptr;
     YTestWindow window;
     NotifyCounter notified;
+};
+
+// Another thread storing 0, 1, ..., count - 1 over and over into a value a
+// control is bound to, relaxed, until stopped (as an audio thread sets a
+// parameter); Last answers the value it left.
+class YBoundValueWriter
+{
+public:
+    YBoundValueWriter(int32_t& target, int32_t count)
+        : target(target), thread([this, count] {
+              for (int32_t i = 0; !stop.load(); ++i)
+                  std::atomic_ref<int32_t>(this->target).store(i % count, std::memory_order_relaxed);
+          })
+    {
+    }
+    ~YBoundValueWriter() { Stop(); }
+    void Stop()
+    {
+        stop.store(true);
+        if (thread.joinable())
+            thread.join();
+    }
+    int32_t Last() const { return std::atomic_ref<int32_t>(target).load(std::memory_order_relaxed); }
+
+private:
+    int32_t& target;
+    std::atomic<bool> stop{false};
+    std::thread thread;
 };
