@@ -11,7 +11,7 @@ JOBS=${JOBS:-$(nproc)}
 
 # The targets a preset's tests need, where that is not everything.
 declare -A PRESET_TARGETS=(
-  [linux-tsan]="YCoreTests YPluginTests HostThreadTests YControlsTests YEditorsTests YShellTests"
+  [linux-tsan]="YCoreTests YPluginTests HostThreadTests YControlsTests YWidgetsTests YEditorsTests YShellTests"
   [linux-fuzz]="YFuzzTargets"
 )
 build_preset() {   # build_preset PRESET [cmake --build arguments...]
@@ -120,10 +120,11 @@ host_thread_runs() {
 
 # Locks, threads, events and string blocks shared between threads, the
 # plug-in model with a user-interface thread beside the audio thread, the
-# host-thread driver (every deliverable through its VST 2.4 entry, an audio
-# thread beside a user-interface thread), the control tree lock (shared
-# holders that upgrade, beside plain writers), envelopes edited under the
-# lock of the generator that renders them and the modulator editor, under
+# host-thread driver (every deliverable through its VST 2.4 and VST 3
+# entries, an audio thread beside a user-interface thread), the control tree
+# lock (shared holders that upgrade, beside plain writers), selectors and tab
+# sets bound to a value another thread sets, envelopes edited under the lock
+# of the generator that renders them and the modulator editor, under
 # ThreadSanitizer, side by side; the fuzz preset builds beside them.
 BUILD_NICENESS=10 build_preset linux-fuzz > build/linux-fuzz-build.log 2>&1 &
 fuzz_build=$!
@@ -135,6 +136,7 @@ tsan_runs=$(
   printf 'YPluginTests\t%s\n' "$tsan/YPluginTests"
   host_thread_runs "$tsan/plugins/threads/HostThreadTests"
   printf 'YControlsTests\t%s --gtest_filter=%q\n' "$tsan/YControlsTests" 'YControlTreeLock.*'
+  printf 'YWidgetsTests\t%s --gtest_filter=%q\n' "$tsan/YWidgetsTests" '*.ABoundIndexSetOnAnotherThreadIsReadWhole'
   printf 'YEditorsTests\t%s --gtest_filter=%q\n' "$tsan/YEditorsTests" 'YSharedEnvelopeThreads.*:YGeneratorEditorThreads.*'
   printf 'YShellTests\t%s --gtest_filter=%q\n' "$tsan/YShellTests" 'YModulatorEditorThreads.*'
 ) || { echo "$tsan_runs"; exit 1; }
