@@ -6,14 +6,13 @@
 #include "framework/core/YTranslate.h"
 #include "framework/editors/YPeakMeterAxis.h"
 #include "framework/editors/YSpectralAnalyzerEditor.h"
+#include "framework/styles/YStyleTypes.h"
 #include "framework/widgets/YMenu.h"
 #include "framework/widgets/YMenuItem.h"
 #include "plugins/brovask/BrovaskAudioEffectPlugin.h"
 
 namespace {
 
-constexpr int32_t kCheckedIcon = 48;
-constexpr int32_t kUncheckedIcon = 47;
 constexpr int32_t kLoudnessStep = 6;
 constexpr int32_t kBorder = 4;
 constexpr int32_t kSpacer = 8;
@@ -67,7 +66,7 @@ void BrovaskLoudnessMeter::ShowChannelMenu(YPoint)
     YMenu menu(this, "LoudnessMenu");
     for (int32_t i = 0; i < 3; ++i)
         menu.AddItem(new YMenuItem(YTranslate(YString(entries[i].caption)), YTranslate(YString(entries[i].help)),
-                                   i == feed.mode ? kCheckedIcon : kUncheckedIcon, 100 + i));
+                                   i == feed.mode ? YStdIconCheckBoxOn : YStdIconCheckBoxOff, 100 + i));
     feed.ChooseMenuItem(menu.ShowAndGetValue(this));
 }
 
