@@ -118,7 +118,8 @@ YSTMLSize YSTMLSize::Parse(const YString& text)
         size.metric = std::max(YStyleMetricTable().Find(text), 0);
         return size;
     }
-    size.value = static_cast<int32_t>(Decimal(text));
+    // Held to the range of a spacing, so that sums of sizes stay in range.
+    size.value = static_cast<int32_t>(std::clamp<int64_t>(Decimal(text), 0, INT16_MAX));
     size.kind = text.Find(u'%') >= 0 ? Percent : Pixels;
     return size;
 }

@@ -308,6 +308,27 @@ TEST_F(YSTMLLayoutTest, TableSpacingsAreHeldToTheirRange)
     EXPECT_GT(document.GetMinimalWidth(measure, -1), 0);
 }
 
+// Widths past the integer range are held like spacings, so a row of two
+// such cells is measured and painted without running past it (the cells'
+// sum once wrapped to a negative right edge, which the sanitizer reports).
+TEST_F(YSTMLLayoutTest, SizesPastTheRangeAreHeldWithinIt)
+{
+    YSTML document;
+    document.SetText("<tr><td width=44444444444>a<td width=44444444444%>b</tr>");
+    const YSTMLTableRow& row = *As<YSTMLTableRow>(document.children[0]);
+    ASSERT_EQ(row.cells.size(), 2u);
+    EXPECT_EQ(row.cells[0]->width.value, INT16_MAX);
+    EXPECT_EQ(row.cells[1]->width.value, INT16_MAX);
+    const int32_t width = document.GetMinimalWidth(Drawer(nullptr), -1);
+    EXPECT_GE(width, INT16_MAX);
+    YBitmap target(40, 20);
+    for (int32_t w : {1, 37, width})
+    {
+        EXPECT_GT(document.GetHeightForWidth(Drawer(nullptr), w, nullptr, -1), 0);
+        document.Paint(Drawer(&target), YRect{0, 0, w - 1, 19}, false, -1, 0);
+    }
+}
+
 TEST_F(YSTMLLayoutTest, ABlankThatDoesNotFitEndsTheLineAtItself)
 {
     YDrawer& measure = Drawer(nullptr);
