@@ -58,9 +58,10 @@ const char16_t* UnitsOf(const YString& text, std::u16string& storage)
 
 } // namespace
 
-int32_t YXmlStringTable::Lookup(const char16_t* units, int32_t length, bool& hit)
+int32_t YXmlStringTable::Lookup(const char16_t* units, int32_t length, uint64_t& hash, bool& hit)
 {
-    auto slot = static_cast<int32_t>(HashUnits(units, length) % static_cast<uint64_t>(Slots));
+    hash = HashUnits(units, length);
+    auto slot = static_cast<int32_t>(hash % static_cast<uint64_t>(Slots));
     const YString& held = mTexts[slot];
     hit = false;
     if (held.Length() == length) {
@@ -72,24 +73,29 @@ int32_t YXmlStringTable::Lookup(const char16_t* units, int32_t length, bool& hit
     return slot;
 }
 
-bool YXmlStringTable::TakesOver(int32_t slot)
+bool YXmlStringTable::TakesOver(int32_t slot, uint64_t hash)
 {
+    bool missedBefore = mMissed[slot] == hash;
+    mMissed[slot] = hash;
     if (mCredit[slot] > 0) {
         --mCredit[slot];
         return false;
     }
+    if (!missedBefore && !mTexts[slot].IsEmpty())
+        return false;
     mCredit[slot] = 1;
     return true;
 }
 
 YString YXmlStringTable::Share(const char16_t* units, int32_t length)
 {
+    uint64_t hash;
     bool hit;
-    int32_t slot = Lookup(units, length, hit);
+    int32_t slot = Lookup(units, length, hash, hit);
     if (hit)
         return mTexts[slot];
     YString text = YString::YStringWide(units, length);
-    if (TakesOver(slot))
+    if (TakesOver(slot, hash))
         mTexts[slot] = text;
     return text;
 }
@@ -97,11 +103,12 @@ YString YXmlStringTable::Share(const char16_t* units, int32_t length)
 YString YXmlStringTable::Share(const YString& text)
 {
     std::u16string storage;
+    uint64_t hash;
     bool hit;
-    int32_t slot = Lookup(UnitsOf(text, storage), text.Length(), hit);
+    int32_t slot = Lookup(UnitsOf(text, storage), text.Length(), hash, hit);
     if (hit)
         return mTexts[slot];
-    if (TakesOver(slot))
+    if (TakesOver(slot, hash))
         mTexts[slot] = text;
     return text;
 }

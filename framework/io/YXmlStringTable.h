@@ -6,8 +6,9 @@
 
 // Strings seen recently while reading one document, so that repeated names
 // and values share one block. A slot goes to a new string only after the
-// one it holds has missed a few times in a row, so that strings seen once
-// do not push out the frequent ones.
+// one it holds has missed a few times in a row, and then only to a string
+// that has just missed there before (an empty slot takes any), so that
+// strings seen once neither push out the frequent ones nor churn the slot.
 class YXmlStringTable
 {
 public:
@@ -20,11 +21,13 @@ private:
     static constexpr int32_t Slots = 128;
     static constexpr uint8_t MaxCredit = 3;
 
-    // The slot for the units; hit tells whether it holds them.
-    int32_t Lookup(const char16_t* units, int32_t length, bool& hit);
-    // After a miss: whether the slot goes to the new string.
-    bool TakesOver(int32_t slot);
+    // The slot for the units and their hash; hit tells whether it holds them.
+    int32_t Lookup(const char16_t* units, int32_t length, uint64_t& hash, bool& hit);
+    // After a miss of the text with this hash: whether the slot goes to it.
+    bool TakesOver(int32_t slot, uint64_t hash);
 
     YString mTexts[Slots];
     uint8_t mCredit[Slots] = {};
+    // Hash of the text that missed last at each slot.
+    uint64_t mMissed[Slots] = {};
 };
