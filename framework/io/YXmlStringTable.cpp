@@ -1,5 +1,6 @@
 #include "framework/io/YXmlStringTable.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -14,23 +15,42 @@ uint64_t Word(const char16_t* units)
     return word;
 }
 
+constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
+
+uint64_t Mix(uint64_t hash, uint64_t word)
+{
+    constexpr int MixShift = 29;
+    hash = (hash ^ word) * Multiplier;
+    return hash ^ (hash >> MixShift);
+}
+
 // A hash of the length and the first and last four units: enough to tell
 // a document's frequent names and values apart in few steps.
 uint64_t HashUnits(const char16_t* units, int32_t length)
 {
-    constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
-    constexpr int MixShift = 29;
-    auto mix = [](uint64_t hash, uint64_t word) {
-        hash = (hash ^ word) * Multiplier;
-        return hash ^ (hash >> MixShift);
-    };
     uint64_t hash = static_cast<uint64_t>(length) * Multiplier;
     if (length >= WordUnits)
-        return mix(mix(hash, Word(units)), Word(units + length - WordUnits));
+        return Mix(Mix(hash, Word(units)), Word(units + length - WordUnits));
     uint64_t word = 0;
     for (int32_t i = 0; i < length; ++i)
         word = (word << 16) | units[i];
-    return mix(hash, word);
+    return Mix(hash, word);
+}
+
+// A hash of every unit, taken on a miss only: numbers that differ in their
+// middle digits alone share the slot hash. Each word is rotated by its own
+// amount, so that a change within any one word changes the result.
+uint64_t Fingerprint(const char16_t* units, int32_t length)
+{
+    constexpr int Rotation = 23;
+    uint64_t print = static_cast<uint64_t>(length);
+    int32_t i = 0;
+    for (; i + WordUnits <= length; i += WordUnits)
+        print = std::rotl(print, Rotation) ^ Word(units + i);
+    uint64_t tail = 0;
+    for (; i < length; ++i)
+        tail = (tail << 16) | units[i];
+    return Mix(std::rotl(print, Rotation), tail);
 }
 
 bool SameUnits(const char16_t* a, const char16_t* b, int32_t length)
@@ -58,10 +78,9 @@ const char16_t* UnitsOf(const YString& text, std::u16string& storage)
 
 } // namespace
 
-int32_t YXmlStringTable::Lookup(const char16_t* units, int32_t length, uint64_t& hash, bool& hit)
+int32_t YXmlStringTable::Lookup(const char16_t* units, int32_t length, bool& hit)
 {
-    hash = HashUnits(units, length);
-    auto slot = static_cast<int32_t>(hash % static_cast<uint64_t>(Slots));
+    auto slot = static_cast<int32_t>(HashUnits(units, length) % static_cast<uint64_t>(Slots));
     const YString& held = mTexts[slot];
     hit = false;
     if (held.Length() == length) {
@@ -73,10 +92,11 @@ int32_t YXmlStringTable::Lookup(const char16_t* units, int32_t length, uint64_t&
     return slot;
 }
 
-bool YXmlStringTable::TakesOver(int32_t slot, uint64_t hash)
+bool YXmlStringTable::TakesOver(int32_t slot, const char16_t* units, int32_t length)
 {
-    bool missedBefore = mMissed[slot] == hash;
-    mMissed[slot] = hash;
+    uint64_t print = Fingerprint(units, length);
+    bool missedBefore = mMissed[slot] == print;
+    mMissed[slot] = print;
     if (mCredit[slot] > 0) {
         --mCredit[slot];
         return false;
@@ -89,13 +109,12 @@ bool YXmlStringTable::TakesOver(int32_t slot, uint64_t hash)
 
 YString YXmlStringTable::Share(const char16_t* units, int32_t length)
 {
-    uint64_t hash;
     bool hit;
-    int32_t slot = Lookup(units, length, hash, hit);
+    int32_t slot = Lookup(units, length, hit);
     if (hit)
         return mTexts[slot];
     YString text = YString::YStringWide(units, length);
-    if (TakesOver(slot, hash))
+    if (TakesOver(slot, units, length))
         mTexts[slot] = text;
     return text;
 }
@@ -103,12 +122,12 @@ YString YXmlStringTable::Share(const char16_t* units, int32_t length)
 YString YXmlStringTable::Share(const YString& text)
 {
     std::u16string storage;
-    uint64_t hash;
+    const char16_t* units = UnitsOf(text, storage);
     bool hit;
-    int32_t slot = Lookup(UnitsOf(text, storage), text.Length(), hash, hit);
+    int32_t slot = Lookup(units, text.Length(), hit);
     if (hit)
         return mTexts[slot];
-    if (TakesOver(slot, hash))
+    if (TakesOver(slot, units, text.Length()))
         mTexts[slot] = text;
     return text;
 }

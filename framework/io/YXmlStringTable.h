@@ -21,13 +21,13 @@ private:
     static constexpr int32_t Slots = 128;
     static constexpr uint8_t MaxCredit = 3;
 
-    // The slot for the units and their hash; hit tells whether it holds them.
-    int32_t Lookup(const char16_t* units, int32_t length, uint64_t& hash, bool& hit);
-    // After a miss of the text with this hash: whether the slot goes to it.
-    bool TakesOver(int32_t slot, uint64_t hash);
+    // The slot for the units; hit tells whether it holds them.
+    int32_t Lookup(const char16_t* units, int32_t length, bool& hit);
+    // After a miss of the units: whether the slot goes to them.
+    bool TakesOver(int32_t slot, const char16_t* units, int32_t length);
 
     YString mTexts[Slots];
     uint8_t mCredit[Slots] = {};
-    // Hash of the text that missed last at each slot.
+    // Fingerprint of the text that missed last at each slot.
     uint64_t mMissed[Slots] = {};
 };

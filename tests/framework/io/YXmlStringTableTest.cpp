@@ -26,19 +26,39 @@ bool SameBlock(const YString& a, const YString& b)
 }
 
 // Values seen once, as numbers in a preset, stream past a frequent value:
-// they must not push it out, whichever slots they land in.
+// they must not push it out, whichever slots they land in. The second row's
+// numbers differ from each other and from the frequent one only in their
+// middle digits.
 TEST(YXmlStringTable, FrequentTextStaysSharedAmongTextsSeenOnce)
 {
-    YXmlStringTable table;
-    const std::u16string frequent = u"Band gain";
-    YString first = Shared(table, frequent);
-    int next = 0;
-    for (int round = 0; round < 20; ++round) {
-        for (int k = 0; k < 1000; ++k)
-            Shared(table, OneOff(next++));
-        YString again = Shared(table, frequent);
-        EXPECT_EQ(again.Length(), 9);
-        ASSERT_TRUE(SameBlock(first, again)) << "round " << round;
+    struct Row
+    {
+        std::u16string frequent;
+        std::u16string (*oneOff)(int);
+    };
+    const Row rows[] = {
+        {u"Band gain", OneOff},
+        {u"12.30000000000",
+         [](int i) {
+             std::u16string text = u"12.3";
+             for (char c : std::to_string(100000 + i))
+                 text.push_back(static_cast<char16_t>(c));
+             return text + u"0000";
+         }},
+    };
+    for (const Row& row : rows) {
+        YXmlStringTable table;
+        YString first;
+        for (int k = 0; k < 4; ++k)
+            first = Shared(table, row.frequent);
+        int next = 0;
+        for (int round = 0; round < 20; ++round) {
+            for (int k = 0; k < 1000; ++k)
+                Shared(table, row.oneOff(next++));
+            YString again = Shared(table, row.frequent);
+            EXPECT_EQ(again.Length(), static_cast<int32_t>(row.frequent.size()));
+            ASSERT_TRUE(SameBlock(first, again)) << "round " << round;
+        }
     }
 }
 
