@@ -1,5 +1,6 @@
 #include "framework/io/YXmlStringTable.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -14,23 +15,42 @@ uint64_t Word(const char16_t* units)
     return word;
 }
 
+constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
+
+uint64_t Mix(uint64_t hash, uint64_t word)
+{
+    constexpr int MixShift = 29;
+    hash = (hash ^ word) * Multiplier;
+    return hash ^ (hash >> MixShift);
+}
+
 // A hash of the length and the first and last four units: enough to tell
 // a document's frequent names and values apart in few steps.
 uint64_t HashUnits(const char16_t* units, int32_t length)
 {
-    constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
-    constexpr int MixShift = 29;
-    auto mix = [](uint64_t hash, uint64_t word) {
-        hash = (hash ^ word) * Multiplier;
-        return hash ^ (hash >> MixShift);
-    };
     uint64_t hash = static_cast<uint64_t>(length) * Multiplier;
     if (length >= WordUnits)
-        return mix(mix(hash, Word(units)), Word(units + length - WordUnits));
+        return Mix(Mix(hash, Word(units)), Word(units + length - WordUnits));
     uint64_t word = 0;
     for (int32_t i = 0; i < length; ++i)
         word = (word << 16) | units[i];
-    return mix(hash, word);
+    return Mix(hash, word);
+}
+
+// A hash of every unit, taken on a miss only: numbers that differ in their
+// middle digits alone share the slot hash. Each word is rotated by its own
+// amount, so that a change within any one word changes the result.
+uint64_t Fingerprint(const char16_t* units, int32_t length)
+{
+    constexpr int Rotation = 23;
+    uint64_t print = static_cast<uint64_t>(length);
+    int32_t i = 0;
+    for (; i + WordUnits <= length; i += WordUnits)
+        print = std::rotl(print, Rotation) ^ Word(units + i);
+    uint64_t tail = 0;
+    for (; i < length; ++i)
+        tail = (tail << 16) | units[i];
+    return Mix(std::rotl(print, Rotation), tail);
 }
 
 bool SameUnits(const char16_t* a, const char16_t* b, int32_t length)
@@ -72,12 +92,17 @@ int32_t YXmlStringTable::Lookup(const char16_t* units, int32_t length, bool& hit
     return slot;
 }
 
-bool YXmlStringTable::TakesOver(int32_t slot)
+bool YXmlStringTable::TakesOver(int32_t slot, const char16_t* units, int32_t length)
 {
+    uint64_t print = Fingerprint(units, length);
+    bool missedBefore = mMissed[slot] == print;
+    mMissed[slot] = print;
     if (mCredit[slot] > 0) {
         --mCredit[slot];
         return false;
     }
+    if (!missedBefore && !mTexts[slot].IsEmpty())
+        return false;
     mCredit[slot] = 1;
     return true;
 }
@@ -89,7 +114,7 @@ YString YXmlStringTable::Share(const char16_t* units, int32_t length)
     if (hit)
         return mTexts[slot];
     YString text = YString::YStringWide(units, length);
-    if (TakesOver(slot))
+    if (TakesOver(slot, units, length))
         mTexts[slot] = text;
     return text;
 }
@@ -97,11 +122,12 @@ YString YXmlStringTable::Share(const char16_t* units, int32_t length)
 YString YXmlStringTable::Share(const YString& text)
 {
     std::u16string storage;
+    const char16_t* units = UnitsOf(text, storage);
     bool hit;
-    int32_t slot = Lookup(UnitsOf(text, storage), text.Length(), hit);
+    int32_t slot = Lookup(units, text.Length(), hit);
     if (hit)
         return mTexts[slot];
-    if (TakesOver(slot))
+    if (TakesOver(slot, units, text.Length()))
         mTexts[slot] = text;
     return text;
 }

@@ -6,8 +6,9 @@
 
 // Strings seen recently while reading one document, so that repeated names
 // and values share one block. A slot goes to a new string only after the
-// one it holds has missed a few times in a row, so that strings seen once
-// do not push out the frequent ones.
+// one it holds has missed a few times in a row, and then only to a string
+// that has just missed there before (an empty slot takes any), so that
+// strings seen once neither push out the frequent ones nor churn the slot.
 class YXmlStringTable
 {
 public:
@@ -22,9 +23,11 @@ private:
 
     // The slot for the units; hit tells whether it holds them.
     int32_t Lookup(const char16_t* units, int32_t length, bool& hit);
-    // After a miss: whether the slot goes to the new string.
-    bool TakesOver(int32_t slot);
+    // After a miss of the units: whether the slot goes to them.
+    bool TakesOver(int32_t slot, const char16_t* units, int32_t length);
 
     YString mTexts[Slots];
     uint8_t mCredit[Slots] = {};
+    // Fingerprint of the text that missed last at each slot.
+    uint64_t mMissed[Slots] = {};
 };

@@ -1,0 +1,98 @@
+// Sharing of repeated names and values while one document is read.
+#include "framework/io/YXmlStringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace YXmlStringTableTesting {
+
+YString Shared(YXmlStringTable& table, const std::u16string& text)
+{
+    return table.Share(text.data(), static_cast<int32_t>(text.size()));
+}
+
+std::u16string OneOff(int i)
+{
+    std::u16string text = u"v";
+    for (char c : std::to_string(i))
+        text.push_back(static_cast<char16_t>(c));
+    return text;
+}
+
+bool SameBlock(const YString& a, const YString& b)
+{
+    return a.Units() != nullptr && a.Units() == b.Units();
+}
+
+// Values seen once, as numbers in a preset, stream past a frequent value:
+// they must not push it out, whichever slots they land in. The second row's
+// numbers differ from each other and from the frequent one only in their
+// middle digits.
+TEST(YXmlStringTable, FrequentTextStaysSharedAmongTextsSeenOnce)
+{
+    struct Row
+    {
+        std::u16string frequent;
+        std::u16string (*oneOff)(int);
+    };
+    const Row rows[] = {
+        {u"Band gain", OneOff},
+        {u"12.30000000000",
+         [](int i) {
+             std::u16string text = u"12.3";
+             for (char c : std::to_string(100000 + i))
+                 text.push_back(static_cast<char16_t>(c));
+             return text + u"0000";
+         }},
+    };
+    for (const Row& row : rows) {
+        YXmlStringTable table;
+        YString first;
+        for (int k = 0; k < 4; ++k)
+            first = Shared(table, row.frequent);
+        int next = 0;
+        for (int round = 0; round < 20; ++round) {
+            for (int k = 0; k < 1000; ++k)
+                Shared(table, row.oneOff(next++));
+            YString again = Shared(table, row.frequent);
+            EXPECT_EQ(again.Length(), static_cast<int32_t>(row.frequent.size()));
+            ASSERT_TRUE(SameBlock(first, again)) << "round " << round;
+        }
+    }
+}
+
+// A text that starts repeating still gets a slot, even when every slot is
+// held by a frequent text; the result always has the units asked for.
+TEST(YXmlStringTable, RepeatedTextTakesAHeldSlot)
+{
+    YXmlStringTable table;
+    for (int i = 0; i < 1000; ++i)
+        for (int k = 0; k < 4; ++k)
+            Shared(table, OneOff(i));
+    const std::u16string wanted = u"Peak";
+    YString previous;
+    bool shared = false;
+    for (int k = 0; k < 8; ++k) {
+        YString text = Shared(table, wanted);
+        ASSERT_EQ(std::u16string(text.Units(), static_cast<size_t>(text.Length())), wanted);
+        shared = SameBlock(previous, text);
+        previous = text;
+    }
+    EXPECT_TRUE(shared);
+}
+
+// The string form: an equal held text is handed back, another kept as given.
+TEST(YXmlStringTable, SharesAStringOrKeepsIt)
+{
+    YXmlStringTable table;
+    YString held = Shared(table, u"index");
+    YString literal("index");
+    EXPECT_TRUE(SameBlock(table.Share(literal), held));
+    YString other = YString::YStringWide(u"value", 5);
+    EXPECT_TRUE(SameBlock(table.Share(other), other));
+    YString empty = table.Share(nullptr, 0);
+    EXPECT_TRUE(empty.IsEmpty());
+}
+
+} // namespace YXmlStringTableTesting
