@@ -306,13 +306,16 @@ int32_t InkedColumn(const YBitmap& picture, const YControl& control, bool fromRi
     return -1;
 }
 
-// The message window's text starts a fixed gap after its picture, the gap
-// twice as wide at 200 %; centred in the window it stood far from the picture.
+// The message window's text starts a fixed gap after the picture drawn, the
+// gap scaled with the style (twice as wide at 200 %, also at factors where
+// the style draws a picture smaller than its box); centred in the window it
+// stood far from the picture.
 TEST_F(SizeTest, MessageTextStartsAScaledGapAfterItsPicture)
 {
-    int32_t gaps[2] = {-1, -1};
-    for (int32_t i = 0; i < 2; ++i)
-        BoxesAt("Tessari", i == 0 ? 1.0 : 2.0, [&](FrameshotHost&, std::vector<Box>&) {
+    constexpr double factors[] = {1.0, 2.0, 1.25, 1.5};
+    int32_t gaps[4] = {-1, -1, -1, -1};
+    for (int32_t i = 0; i < 4; ++i)
+        BoxesAt("Tessari", factors[i], [&](FrameshotHost&, std::vector<Box>&) {
             auto* style = dynamic_cast<YTexturedStyle*>(YWindows::Get()->Style());
             ASSERT_NE(style, nullptr);
             std::unique_ptr<YWindow> window = YBuildDialogPage("message", *style, YString("message.png"));
@@ -330,13 +333,18 @@ TEST_F(SizeTest, MessageTextStartsAScaledGapAfterItsPicture)
             ASSERT_GT(textLeft, pictureRight);
             gaps[i] = textLeft - pictureRight;
         });
-    // At 100 %: the picture's margin in its static (the style's 60 px of a
-    // static around a 32 px picture), the two layout borders of 10 units and
+    // At 100 %: the picture's margin in its static, the layout borders and
     // the text's own border; centred, the text stood over 100 px away.
     EXPECT_GE(gaps[0], 20);
     EXPECT_LE(gaps[0], 56);
     EXPECT_GE(gaps[1], 2 * gaps[0] - 4) << gaps[0] << " px at 100 %, " << gaps[1] << " px at 200 %";
     EXPECT_LE(gaps[1], 2 * gaps[0] + 4) << gaps[0] << " px at 100 %, " << gaps[1] << " px at 200 %";
+    // Each part of the gap rounds on its own: two pixels either way.
+    for (int32_t i = 2; i < 4; ++i) {
+        const double scaled = factors[i] * gaps[0];
+        EXPECT_GE(gaps[i], scaled - 2) << gaps[0] << " px at 100 %, " << gaps[i] << " px at " << factors[i];
+        EXPECT_LE(gaps[i], scaled + 2) << gaps[0] << " px at 100 %, " << gaps[i] << " px at " << factors[i];
+    }
 }
 
 // The Multiparameter window's target list is wide enough for every
