@@ -20,6 +20,7 @@
 #include "framework/widgets/YButton.h"
 #include "framework/widgets/YButtonBar.h"
 #include "framework/widgets/YEdit.h"
+#include "framework/widgets/YSplitter.h"
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YWidgetSupport.h"
 
@@ -84,6 +85,18 @@ void YFileDialog::CreateControls(const YString& title, const YString& rootPath, 
 
     selector = new YFileSelector(this, "fileselector", rootPath, nullptr, selectorFlags);
     selector->SetMinVisibleRows(DialogRows);
+    // The selector fills the client area and its splitter the selector: the
+    // sizes the last placement gave them (at another size factor, or the
+    // user's) are no minimum of the window, and neither has a default size
+    // of its own.
+    for (YControl* filling : {static_cast<YControl*>(selector), static_cast<YControl*>(selector->GetSplitter())})
+    {
+        if (filling == nullptr)
+            continue;
+        filling->SetFlag(FlagSizeIsMinimal, true);
+        filling->SetSizeX(1);
+        filling->SetSizeY(1);
+    }
     SetClientControl(selector);
     selector->OnDirectoryChange.Connect(this, &YFileDialog::OnDirectoryChanged);
     selector->OnFileClick.Connect(this, &YFileDialog::OnSelectorClick);

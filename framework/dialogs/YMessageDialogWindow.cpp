@@ -78,8 +78,14 @@ YMessageDialogWindow::YMessageDialogWindow(YControl* owner, const YString& capti
         SetDefaultButton(buttons[static_cast<size_t>(defaultIndex)]);
         buttons[static_cast<size_t>(defaultIndex)]->SetFocus();
     }
-    // The picture keeps the message's margin from the window's edge.
-    image->SetLayoutBorder(10, 10);
+    // The picture's box is as wide as the picture drawn (at some size
+    // factors the style draws a smaller picture than its standard box
+    // holds), and its borders keep the message's margin from the window's
+    // edge and give the room the standard box had: the text starts a gap
+    // after the picture that scales with the style.
+    image->SetSizeX(1);
+    image->SetFlag(FlagSizeIsMinimal, true);
+    image->SetLayoutBorder(14, 10);
     image->SetLayoutGapsInStyleUnits(true);
     (new YLayoutLeft(this))->AddControl(image);
 }

@@ -12,6 +12,8 @@
 #include "framework/dialogs/YMessageDialogWindow.h"
 #include "framework/editors/YEnvelopeGraph.h"
 #include "framework/editors/YGraphEditor.h"
+#include "framework/graphics/YDrawer.h"
+#include "framework/graphics/YFont.h"
 #include "framework/io/YEnumNames.h"
 #include "framework/io/YValueEnum.h"
 #include "framework/io/YValueUnits.h"
@@ -28,6 +30,7 @@
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YSwitcher.h"
 #include "framework/widgets/YTracker.h"
+#include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
 #include <memory>
@@ -41,6 +44,48 @@ void Label(YControl& parent, const char* label, YControl& control, const char* h
     YAddLabeledControl(parent, YContent(YTranslate(YString(label))), control);
     control.SetHelp(YTranslate(YString(help)));
 }
+
+// The target list: wide enough for the longest parameter name of the
+// plug-in (and of any target's stored name) in the style's font, up to a
+// width in style units that keeps the window on a small screen.
+class TargetList : public YListBox
+{
+public:
+    static constexpr int32_t MaxNameWidth = 400;
+
+    TargetList(YControl* parent, YAudioEffectPluginToAudioPluginAdapter& plugin)
+        : YListBox(parent, "List"), plugin(plugin)
+    {
+    }
+
+    void GetContentSize(int32_t& width, int32_t& height) override
+    {
+        YListBox::GetContentSize(width, height);
+        YStyle* style = Style();
+        std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(*this);
+        YFont* font = drawer->GetStdFont(-1);
+        if (style == nullptr || font == nullptr)
+            return;
+        int32_t widest = 0;
+        const int32_t count = plugin.GetNumberOfParameters();
+        for (int32_t i = 0; i < count; ++i)
+            widest = std::max(widest, font->GetTextWidth(plugin.GetParameterID(i)));
+        for (int32_t i = 0; i < GetItemCount(); ++i)
+            widest = std::max(widest, font->GetTextWidth(GetItem(i)->GetText()));
+        // A row: the check box between two paddings, the text 2 pixels in
+        // from either end (as the rows draw it). The gap before the scroll
+        // bar comes off the rows, but the list's minimal size leaves it out
+        // (it has no client control).
+        widest = std::min(widest, style->ScaleX(MaxNameWidth));
+        int32_t gaps = 0;
+        for (const YLayout* layout : GetLayouts())
+            gaps += layout->GetSpacing();
+        width = std::max(width, GetCheckBoxSize() + 2 * itemPadding + 4 + widest + gaps);
+    }
+
+private:
+    YAudioEffectPluginToAudioPluginAdapter& plugin;
+};
 
 // The multiparameter lock around a change of the target list.
 class TargetsLock
@@ -145,7 +190,7 @@ void YMultiParameterEditor::BuildTargets()
     deleteButton->SetIcon(YParseStdIcon("delete"));
     deleteButton->OnButtonClick.Connect(this, &YMultiParameterEditor::OnDeleteTarget);
     buttons->AddControl(deleteButton);
-    targetList = new YListBox(side, "List");
+    targetList = new TargetList(side, plugin);
     targetList->itemChecks = true;
     targetList->SetMinimalClientSize(150, 120);
     side->SetClientControl(targetList);

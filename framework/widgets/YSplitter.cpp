@@ -47,6 +47,9 @@ YSplitter::YSplitter(YControl* parent, const YString& identifier, bool backgroun
     SetControlType(background ? YControlTypePanel : YControlTypeNoBackground);
     SetFlag(FlagHotTrack, true);
     SetFlag(FlagHelpButtonRule, true);
+    // The panes' minimal sizes make the content size; where the last
+    // placement put them is no minimum.
+    SetFlag(FlagChildrenExtentsCount, false);
     MakePassiveBlock();
 }
 
@@ -106,6 +109,14 @@ void YSplitter::SetPaneControl(int32_t column, int32_t row, YControl* control)
 
 void YSplitter::ComputeTrackMinimums()
 {
+    // A pane's minimal size follows its control's (the minimal sizes pass
+    // gives the children theirs first), so a restyle reaches the tracks.
+    for (Cell& cell : cells)
+        if (cell.control != nullptr)
+        {
+            cell.minimalWidth = cell.control->GetMinimalWidth();
+            cell.minimalHeight = cell.control->GetMinimalHeight();
+        }
     for (Track& track : rowSizes)
         track.minimum = 1;
     for (Track& track : columnSizes)

@@ -3,6 +3,7 @@
 #include "framework/controls/YControl.h"
 #include "framework/controls/YStylePainter.h"
 #include "framework/controls/YWindow.h"
+#include "framework/core/YSynchronizationObject.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
 #include "framework/graphics/YKeyCodes.h"
@@ -80,10 +81,25 @@ void YRestyleWindows(YStyle& style)
         YWindow* window = YWindow::FromNativeWindow(client);
         if (window == nullptr || YWidgetStyleOf(*window) != &style)
             continue;
-        window->InvalidateSizes();
-        window->PlaceTree();
-        window->Invalidate();
+        YRestyleWindow(*window);
     }
+}
+
+void YRestyleWindow(YControl& window)
+{
+    {
+        YScopedSyncLock lock(window.GetTreeLock(), YERWLock::Write);
+        // The minimal sizes are still the old style's.
+        const bool openingWidth = window.GetSizeX() <= window.GetMinimalWidth();
+        const bool openingHeight = window.GetSizeY() <= window.GetMinimalHeight();
+        if (openingWidth)
+            window.SetSizeX(1);
+        if (openingHeight)
+            window.SetSizeY(1);
+    }
+    window.InvalidateSizes();
+    window.PlaceTree();
+    window.Invalidate();
 }
 
 int32_t YStyleUnits(YStyle& style, bool vertical, int32_t pixels)

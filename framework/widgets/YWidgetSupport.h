@@ -23,6 +23,10 @@ YStyle* YWidgetStyleOf(const YControl& control);
 // Every open window that uses the style (its own, or the window manager's
 // when it has none) computes its sizes, places its tree and repaints.
 void YRestyleWindows(YStyle& style);
+// One window after a change of its style: a window at its minimal size
+// (as it opened; not made larger by the user) takes the new style's, a
+// larger one keeps its size where it still fits; then as YRestyleWindows.
+void YRestyleWindow(YControl& window);
 // Keeps the control at least the style's default size of its kind (nothing
 // without a style), so that it keeps the skin's proportions; the size is
 // the current style's at every sizing, also after a restyle.

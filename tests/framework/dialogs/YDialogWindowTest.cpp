@@ -175,12 +175,9 @@ TEST(DialogRestyle, ADialogRestyledToAnotherFactorIsLaidOutAsOneBuiltThere)
             const char* from;
             const char* to;
         };
-        // The file dialog restyled down keeps its selector's larger size as
-        // its minimum (the selector is a client that is not plastic): only
-        // the way up is checked for it.
         for (const Case& c : {Case{"question", Question, "2.0", "1.0"}, Case{"text entry", TextEntry, "2.0", "1.0"},
-                              Case{"question", Question, "1.0", "2.0"}, Case{"text entry", TextEntry, "1.0", "2.0"},
-                              Case{"file", FileOpen, "1.0", "2.0"}})
+                              Case{"file", FileOpen, "2.0", "1.0"}, Case{"question", Question, "1.0", "2.0"},
+                              Case{"text entry", TextEntry, "1.0", "2.0"}, Case{"file", FileOpen, "1.0", "2.0"}})
         {
             SCOPED_TRACE(testing::Message() << c.name << " from " << c.from << " to " << c.to);
             YConfigureTestStyle(*style, c.to);
@@ -190,7 +187,6 @@ TEST(DialogRestyle, ADialogRestyledToAnotherFactorIsLaidOutAsOneBuiltThere)
 
             YConfigureTestStyle(*style, c.from);
             Dialog restyled = c.make(owner);
-            const YPoint built{restyled.window->GetSizeX(), restyled.window->GetSizeY()};
             restyled.window->PlaceTree();
             ASSERT_NE(restyled.buttons[0]->GetCurrentHeight(), there.buttons[0]->GetCurrentHeight());
             const bool toNormal = std::strcmp(c.to, "1.0") == 0;
@@ -198,13 +194,28 @@ TEST(DialogRestyle, ADialogRestyledToAnotherFactorIsLaidOutAsOneBuiltThere)
             const YWindow& large = toNormal ? *restyled.window : *there.window;
             EXPECT_EQ(large.GetCurrentWidth(), 2 * normal.GetCurrentWidth());
             YConfigureTestStyle(*style, c.to);
-            // A window keeps the size it has in the directions it stretches
-            // (the user's); given back the builder's, it takes the style's.
-            restyled.window->SetSizeX(built.x);
-            restyled.window->SetSizeY(built.y);
-            restyled.window->InvalidateSizes();
-            restyled.window->PlaceTree();
+            // At the size it opened at, a window takes the new style's.
+            YRestyleWindow(*restyled.window);
             EXPECT_EQ(Rectangles(*restyled.window), expected);
+        }
+        // A file dialog the user made larger keeps its size when restyled
+        // down, and grows to the new minimum when restyled up.
+        for (const char* to : {"1.0", "2.0"})
+        {
+            SCOPED_TRACE(to);
+            const char* from = std::strcmp(to, "1.0") == 0 ? "2.0" : "1.0";
+            YConfigureTestStyle(*style, from);
+            Dialog dialog = FileOpen(owner);
+            dialog.window->PlaceTree();
+            const YPoint enlarged{dialog.window->GetCurrentWidth() + 100, dialog.window->GetCurrentHeight() + 60};
+            dialog.window->ResizeTo(enlarged.x, enlarged.y);
+            ASSERT_EQ(dialog.window->GetCurrentWidth(), enlarged.x);
+            YConfigureTestStyle(*style, to);
+            YRestyleWindow(*dialog.window);
+            Dialog fresh = FileOpen(owner);
+            fresh.window->PlaceTree();
+            EXPECT_EQ(dialog.window->GetCurrentWidth(), std::max(enlarged.x, fresh.window->GetCurrentWidth()));
+            EXPECT_EQ(dialog.window->GetCurrentHeight(), std::max(enlarged.y, fresh.window->GetCurrentHeight()));
         }
     }
     std::filesystem::remove_all(restyleFolder);

@@ -88,6 +88,27 @@ TEST_F(SplitterTest, ResizingSharesTheSpaceByTheCurrentSizes)
     EXPECT_EQ(SizesOf(splitter->ColumnSizes()), (Sizes{300, 100}));
 }
 
+// The tracks' minimums follow the panes' minimal sizes when they change
+// after the panes were set (a restyle, more rows), both ways; where the
+// last placement put the panes is no minimum of the splitter.
+TEST_F(SplitterTest, MinimumsFollowThePanesWhenTheyChange)
+{
+    YSplitter* splitter = TwoColumns(404, 100, 300);
+    for (const int32_t minimal : {150, 5})
+    {
+        SCOPED_TRACE(minimal);
+        for (YTestControl* pane : panes)
+            pane->contentWidth = minimal;
+        window.ComputeMinimalSizes();
+        window.PlaceTree();
+        int32_t width = 0, height = 0;
+        splitter->GetContentSize(width, height);
+        EXPECT_EQ(width, 4 + 2 * (1 + minimal));
+        EXPECT_EQ(splitter->ColumnSizes()[0].minimum, 1 + minimal);
+        EXPECT_EQ(splitter->GetMinimalWidth(), width);
+    }
+}
+
 TEST_F(SplitterTest, DraggingStopsAtTheNeighboursMinimum)
 {
     YSplitter* splitter = TwoColumns(404, 100, 300, 50);

@@ -18,11 +18,14 @@
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
 #include "framework/shell/YEditorFrame.h"
+#include "framework/shell/YMultiParameterEditor.h"
 #include "framework/shell/YPluginEditorRoot.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/styles/YTexturedStyle.h"
+#include "framework/widgets/YListBox.h"
 #include "framework/widgets/YPiano.h"
+#include "framework/widgets/YScroller.h"
 #include "framework/widgets/YStatic.h"
 #include "framework/widgets/YTracker.h"
 #include "framework/widgets/YWidgetSupport.h"
@@ -215,9 +218,35 @@ std::vector<Window> Windows()
     return windows;
 }
 
+// The controls of a window's tree, by path, whose rectangle leaves the
+// area given (the window's client rectangle, inside its frame; the caption
+// band's panel the whole window). The contents of a scrolling view may lie
+// beyond it and are clipped: only the parts a window shows are checked.
+void CollectOutside(const YControl& control, const YRect& client, const std::string& path,
+                    std::vector<std::string>& outside)
+{
+    if (!control.IsVisible())
+        return;
+    const std::string here = path + "/" + Utf8(control.GetID());
+    const int32_t left = control.GetWindowX(), top = control.GetWindowY();
+    const int32_t right = left + control.GetCurrentWidth() - 1, bottom = top + control.GetCurrentHeight() - 1;
+    if (control.GetCurrentWidth() > 0 && control.GetCurrentHeight() > 0 &&
+        (left < client.left || top < client.top || right > client.right || bottom > client.bottom))
+        outside.push_back(here + " at " + std::to_string(left) + "," + std::to_string(top) + " to " +
+                          std::to_string(right) + "," + std::to_string(bottom) + " in " +
+                          std::to_string(client.left) + "," + std::to_string(client.top) + " to " +
+                          std::to_string(client.right) + "," + std::to_string(client.bottom));
+    if (dynamic_cast<const YScroller*>(&control) != nullptr)
+        return;
+    for (const YControl* child : control.Children())
+        CollectOutside(*child, client, here, outside);
+}
+
 class WindowTwiceTheSize : public SizeTest, public ::testing::WithParamInterface<Window>
 {
 protected:
+    std::vector<std::string> outside;
+
     std::vector<Box> Boxes(double scale, YPoint& size)
     {
         return BoxesAt("Tessari", scale, [&](FrameshotHost& host, std::vector<Box>& boxes) {
@@ -229,6 +258,10 @@ protected:
             window->PlaceTree();
             size = YPoint{window->GetCurrentWidth(), window->GetCurrentHeight()};
             Collect(*window, std::string(), boxes, nullptr, true);
+            const YRect whole{0, 0, window->GetCurrentWidth() - 1, window->GetCurrentHeight() - 1};
+            for (const YControl* child : window->Children())
+                CollectOutside(*child, Utf8(child->GetID()) == "CaptionPanel" ? whole : window->GetFullClientRect(),
+                               std::to_string(scale) + " ", outside);
         });
     }
 };
@@ -241,6 +274,8 @@ TEST_P(WindowTwiceTheSize, BoxesScaleAndHoldTheirText)
     EXPECT_GE(twice.x * 5, normal.x * 9) << normal.x << " px wide at 100 %, " << twice.x << " px at 200 %";
     EXPECT_GE(twice.y * 5, normal.y * 9) << normal.y << " px tall at 100 %, " << twice.y << " px at 200 %";
     ExpectTwiceTheSize(small, large);
+    for (const std::string& control : outside)
+        ADD_FAILURE() << control << " leaves its window";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowTwiceTheSize, ::testing::ValuesIn(Windows()),
@@ -271,13 +306,16 @@ int32_t InkedColumn(const YBitmap& picture, const YControl& control, bool fromRi
     return -1;
 }
 
-// The message window's text starts a fixed gap after its picture, the gap
-// twice as wide at 200 %; centred in the window it stood far from the picture.
+// The message window's text starts a fixed gap after the picture drawn, the
+// gap scaled with the style (twice as wide at 200 %, also at factors where
+// the style draws a picture smaller than its box); centred in the window it
+// stood far from the picture.
 TEST_F(SizeTest, MessageTextStartsAScaledGapAfterItsPicture)
 {
-    int32_t gaps[2] = {-1, -1};
-    for (int32_t i = 0; i < 2; ++i)
-        BoxesAt("Tessari", i == 0 ? 1.0 : 2.0, [&](FrameshotHost&, std::vector<Box>&) {
+    constexpr double factors[] = {1.0, 2.0, 1.25, 1.5};
+    int32_t gaps[4] = {-1, -1, -1, -1};
+    for (int32_t i = 0; i < 4; ++i)
+        BoxesAt("Tessari", factors[i], [&](FrameshotHost&, std::vector<Box>&) {
             auto* style = dynamic_cast<YTexturedStyle*>(YWindows::Get()->Style());
             ASSERT_NE(style, nullptr);
             std::unique_ptr<YWindow> window = YBuildDialogPage("message", *style, YString("message.png"));
@@ -295,13 +333,61 @@ TEST_F(SizeTest, MessageTextStartsAScaledGapAfterItsPicture)
             ASSERT_GT(textLeft, pictureRight);
             gaps[i] = textLeft - pictureRight;
         });
-    // At 100 %: the picture's margin in its static (the style's 60 px of a
-    // static around a 32 px picture), the two layout borders of 10 units and
+    // At 100 %: the picture's margin in its static, the layout borders and
     // the text's own border; centred, the text stood over 100 px away.
     EXPECT_GE(gaps[0], 20);
     EXPECT_LE(gaps[0], 56);
     EXPECT_GE(gaps[1], 2 * gaps[0] - 4) << gaps[0] << " px at 100 %, " << gaps[1] << " px at 200 %";
     EXPECT_LE(gaps[1], 2 * gaps[0] + 4) << gaps[0] << " px at 100 %, " << gaps[1] << " px at 200 %";
+    // Each part of the gap rounds on its own: two pixels either way.
+    for (int32_t i = 2; i < 4; ++i) {
+        const double scaled = factors[i] * gaps[0];
+        EXPECT_GE(gaps[i], scaled - 2) << gaps[0] << " px at 100 %, " << gaps[i] << " px at " << factors[i];
+        EXPECT_LE(gaps[i], scaled + 2) << gaps[0] << " px at 100 %, " << gaps[i] << " px at " << factors[i];
+    }
+}
+
+// The Multiparameter window's target list is wide enough for every
+// parameter name of the equalizer (whose names are the longest) in the
+// style's font, at 100 and 200 %, and the window still fits a small screen.
+TEST_F(SizeTest, TheMultiparameterListHoldsTheLongestName)
+{
+    for (const double scale : {1.0, 2.0})
+        BoxesAt("Quindle", scale, [&](FrameshotHost& host, std::vector<Box>&) {
+            SCOPED_TRACE(scale);
+            auto* style = dynamic_cast<YTexturedStyle*>(YWindows::Get()->Style());
+            ASSERT_NE(style, nullptr);
+            YMultiParameterEditor window(0, host.Plugin());
+            YSetWidgetStyle(window, style);
+            window.InvalidateSizes();
+            window.PlaceTree();
+            if (scale == 1.0) {
+                EXPECT_LE(window.GetCurrentWidth(), 1366);
+                EXPECT_LE(window.GetCurrentHeight(), 768);
+            }
+            YListBox& list = *window.GetTargetList();
+            ASSERT_GE(list.GetItemCount(), 1);
+            const YRect row = list.GetItemRect(0);
+            const YRect check = list.GetCheckBoxRect(0);
+            // The text's room in a row, as the rows draw it.
+            const int32_t room = (row.right - 2) - (check.right + list.itemPadding + 2) + 1;
+            std::unique_ptr<YDrawer> drawer = YMeasuringDrawer(list);
+            YFont* font = drawer->GetStdFont(-1);
+            ASSERT_NE(font, nullptr);
+            YTarnwellAudioEffectPlugin& plugin = host.Plugin();
+            ASSERT_GT(plugin.GetNumberOfParameters(), 0);
+            YString longest;
+            int32_t widest = 0;
+            for (int32_t i = 0; i < plugin.GetNumberOfParameters(); ++i) {
+                const YString name = plugin.GetParameterID(i);
+                if (font->GetTextWidth(name) > widest) {
+                    widest = font->GetTextWidth(name);
+                    longest = name;
+                }
+            }
+            EXPECT_LE(widest, room) << Utf8(longest) << " (" << widest << " px) is cut in a row " << room
+                                    << " px wide";
+        });
 }
 
 // The file dialog's folder tree opens on its first row, whole, and no
