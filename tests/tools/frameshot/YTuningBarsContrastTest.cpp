@@ -1,7 +1,8 @@
 // The pitch corrector's tuning indicator as the host opens the editor and
 // plays a tone 30 cents sharp at the least correction, in a dark and a light
 // style at 100 % and 200 %: both bars' outlines and fills stand out from the
-// ground (3:1), the note and the cents labels read on it (4.5:1).
+// ground (3:1), the note and the cents labels read on it (4.5:1). The
+// tuner's and the corrector's displays span their window's width.
 #include "framework/core/YColor.h"
 #include "framework/controls/YWindow.h"
 #include "framework/graphics/YBitmap.h"
@@ -129,6 +130,58 @@ INSTANTIATE_TEST_SUITE_P(Styles, TuningBarsContrast,
                          [](const auto& info) {
                              return std::string(info.param.style[0] == 'D' ? "Default" : "Silver") +
                                     (info.param.factor == 1.0 ? "At100" : "At200");
+                         });
+
+struct Display
+{
+    const char* product;
+    const char* style;
+    double factor;
+};
+
+void PrintTo(const Display& d, std::ostream* out) { *out << d.product << " at " << d.factor; }
+
+class TuningDisplayWidth : public YFrameshotTest::HostTest, public ::testing::WithParamInterface<Display>
+{
+};
+
+TEST_P(TuningDisplayWidth, TheBarsSpanTheWindow)
+{
+    const Display d = GetParam();
+    const FrameshotProduct* product = FindFrameshotProduct(d.product);
+    ASSERT_NE(product, nullptr);
+    FrameshotInstallStyle(*product, (std::string(Y_STYLE_DIR "/") + d.style + ".yrf").c_str(), d.factor);
+    FrameshotHost host(*product);
+    host.OpenEditor();
+    const YBitmap picture = host.Capture();
+    YWindow* window = YWindow::FromNativeWindow(host.EditorWindow());
+    ASSERT_NE(window, nullptr);
+    YControl* display = FindControl(*window, "Log");
+    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display->GetParent(), nullptr);
+    // As wide as the room its parent gives it.
+    const YRect& room = display->GetParent()->GetClientRect();
+    EXPECT_EQ(display->GetCurrentWidth(), room.right - room.left + 1);
+    // The longest line drawn across it (a bar's outline) in the picture.
+    const int32_t ox = display->GetWindowX(), oy = display->GetWindowY();
+    const uint32_t ground = picture.GetPixel(ox + 1, oy + 1) | 0xFF000000u;
+    int32_t longest = 0;
+    for (int32_t y = oy; y < oy + display->GetCurrentHeight(); ++y) {
+        int32_t run = 0;
+        for (int32_t x = ox; x < ox + display->GetCurrentWidth(); ++x) {
+            run = YContrastRatio(picture.GetPixel(x, y) | 0xFF000000u, ground) >= 3.0 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    EXPECT_GE(longest, host.EditorWidth() * 8 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Products, TuningDisplayWidth,
+                         ::testing::Values(Display{"Istrevo", "Silver", 1.0}, Display{"Istrevo", "Silver", 2.0},
+                                           Display{"Wibbock", "Silver (standard sliders)", 1.0},
+                                           Display{"Wibbock", "Default", 2.0}),
+                         [](const auto& info) {
+                             return std::string(info.param.product) + (info.param.factor == 1.0 ? "At100" : "At200");
                          });
 
 }  // namespace tuningbarscontrast
