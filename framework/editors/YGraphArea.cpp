@@ -385,6 +385,25 @@ double YRoundAxisStep(double span, int32_t pixels, int32_t spacing)
     return 10 * power;
 }
 
+double YRoundPercentStep(double span, int32_t pixels, int32_t spacing)
+{
+    // A quarter that parts the span into this many steps or fewer; fewer
+    // than the least count read as too few labels.
+    constexpr double kMostQuarterSteps = 8, kFewestQuarterSteps = 3;
+    constexpr double kQuarter = 0.25;
+    const double round = YRoundAxisStep(span, pixels, spacing);
+    if (round <= 0)
+        return 0;
+    const double least = span * std::max(spacing, 1) / pixels;
+    double quarter = kQuarter * std::pow(10.0, std::ceil(std::log10(least / kQuarter) - 1e-9));
+    if (quarter < least * (1 - 1e-9))
+        quarter *= 10;
+    if (span / quarter > kMostQuarterSteps * (1 + 1e-9))
+        quarter *= 10;
+    const double steps = span / quarter;
+    return steps >= kFewestQuarterSteps * (1 - 1e-9) && steps <= kMostQuarterSteps * (1 + 1e-9) ? quarter : round;
+}
+
 void YGraphArea::PaintLinearAxis(YBitmap& bitmap, YGlyphSource& font, const LinearAxis& axis, uint32_t c,
                                  uint32_t major, uint32_t minor)
 {
@@ -396,7 +415,11 @@ void YGraphArea::PaintLinearAxis(YBitmap& bitmap, YGlyphSource& font, const Line
     // The graphs' mapping: the view's ends on the rectangle's edges.
     const auto pixelOf = [&](double v) { return first + (v - axis.low) / span * length; };
     const auto text = [&](double v) { return (this->*axis.text)(v); };
-    const double step = YRoundAxisStep(span, pixels, axis.spacing);
+    // An axis whose texts are percentages steps by quarters where they fit.
+    const YString highText = text(axis.high);
+    const bool percent = highText.Length() > 0 && highText.UnitAt(highText.Length() - 1) == u'%';
+    const double step =
+        percent ? YRoundPercentStep(span, pixels, axis.spacing) : YRoundAxisStep(span, pixels, axis.spacing);
     if (step <= 0)
         return;
     // Index range of the multiples strictly inside the view; a view far

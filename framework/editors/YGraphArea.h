@@ -151,7 +151,8 @@ private:
     int32_t LabelStepX(YGlyphSource& font, double low, double high) const;
     int32_t LabelStepY(YGlyphSource& font) const;
     // One linear axis from low to high: labels at both ends and at the
-    // multiples of YRoundAxisStep between them (left out where they would
+    // multiples of YRoundAxisStep (YRoundPercentStep for percentages)
+    // between them (left out where they would
     // come near an end label), major lines at the multiples and minor lines
     // at their subdivisions, placed by the graphs' own mapping.
     struct LinearAxis
@@ -180,6 +181,12 @@ bool YLabelBoxesMeet(const YRect& a, const YRect& b);
 // smallest that keeps labels of a span over pixels at least spacing pixels
 // apart; 0 for an empty span or no pixels.
 double YRoundAxisStep(double span, int32_t pixels, int32_t spacing);
+// The step of an axis whose texts are percentages: a quarter of a power of
+// ten (25 %, 2.5 %, 250 % of the value unit ...), the smallest that keeps
+// the labels spacing pixels apart, or the one after it where that makes
+// more than eight steps, when it parts the span into three to eight;
+// otherwise YRoundAxisStep (10, 20 or 50 % and their decades).
+double YRoundPercentStep(double span, int32_t pixels, int32_t spacing);
 
 // The default value text: the normalised value as a percentage, two
 // decimals below 0.01 in magnitude, else one.

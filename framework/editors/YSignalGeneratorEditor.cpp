@@ -314,7 +314,11 @@ void YSignalGeneratorEditor::PaintContent(YDrawer& drawer)
     // their curves), else in the style's shape colour.
     const uint32_t styleShape = drawer.GetStdColor(YStdColorShape);
     const YColor accent = YTexturedStyle::AccentOnGround(YWidgetStyleOf(*this), drawer.GetStdColor(YStdColorDark));
-    const uint32_t shape = accent.Alpha() != 0 ? (accent.value & 0x00FFFFFFu) | (styleShape & 0xFF000000u) : styleShape;
+    uint32_t shape = accent.Alpha() != 0 ? (accent.value & 0x00FFFFFFu) | (styleShape & 0xFF000000u) : styleShape;
+    // Disabled (its oscillator switched off, say) at the style's disabled
+    // opacity, as the trackers and buttons inside it are.
+    if (!IsEnabled())
+        shape = YScaleColourAlpha(shape, static_cast<uint32_t>(std::clamp(drawer.GetMetric(YMetricAlphaDisabled), 0, 255)));
     const uint32_t a = (shape >> 24) + 1, rgb = shape & 0x00FFFFFFu;
     const uint32_t zero = rgb | (((a * 80) >> 8) << 24);
     const uint32_t fill = rgb | (((a * 100) >> 8) << 24);

@@ -5,7 +5,7 @@
 
 YRichTextDisplay::YRichTextDisplay(YControl* parent, const YString& identifier, int32_t preferredWidth,
                                    int32_t preferredHeight)
-    : YStatic(parent, identifier, YContent(YString()), false), mPreferredWidth(preferredWidth),
+    : YStatic(parent, identifier, YContent(YString()), true), mPreferredWidth(preferredWidth),
       mPreferredHeight(preferredHeight)
 {
     mArrived.Connect(this, &YRichTextDisplay::ApplyPending);

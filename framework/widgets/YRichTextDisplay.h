@@ -7,7 +7,7 @@
 // A static that shows rich text (STML) an effect formats on another thread:
 // Show keeps the newest markup under a lock and posts; the user-interface
 // thread parses it and makes it the content. Its preferred size is given in
-// style units.
+// style units; it takes the whole width its parent's layout gives it.
 class YRichTextDisplay : public YStatic
 {
 public:

@@ -194,6 +194,19 @@ void PennickAudioEffectPlugin::CreateEditor(void* areas)
         editors[k] = editor;
         editor->OnNotify.Connect(this, &PennickAudioEffectPlugin::OnShapeEdited);
     }
+    UpdateShapeEditorStates();
+}
+
+void PennickAudioEffectPlugin::ProcessUpdate()
+{
+    UpdateShapeEditorStates();
+}
+
+void PennickAudioEffectPlugin::UpdateShapeEditorStates()
+{
+    for (int32_t k = 0; k < OscillatorCount; ++k)
+        if (YSignalGeneratorEditor* editor = ShapeEditor(k))
+            editor->SetEnabled(Enabled(k));
 }
 
 void PennickAudioEffectPlugin::OnShapeEdited(const YOnNotifyParams&)

@@ -41,6 +41,10 @@ public:
     // runs Update.
     void CreateEditor(void* areas) override;
     void DestroyEditor(void* parentControl) override;
+    // User-interface thread, editor open: each shape editor enabled exactly
+    // while its oscillator's Enable is on (after automation from any thread
+    // and after a state load alike, since it reads the value itself).
+    void ProcessUpdate() override;
     // The descriptors, then each waveform into the child "Shape0" / "Shape1".
     bool StoreParameters(YXmlItem& item) override;
     // Each waveform from its child, or from the older numeric attribute of
@@ -68,6 +72,7 @@ private:
     bool Enabled(int32_t oscillator);
     // Each oscillator's settings take its Enable; call 2 when one changed.
     void UpdateOscillatorStates();
+    void UpdateShapeEditorStates();
     void ProcessCombined(float** outputs, int32_t frames);
     void ProcessSeparate(int32_t oscillator, float** outputs, int32_t frames);
 

@@ -16,6 +16,7 @@
 #include "framework/widgets/YSelector.h"
 #include "framework/widgets/YStatic.h"
 #include "framework/styles/YStyleTypes.h"
+#include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YContent.h"
 #include "plugins/wibbock/WibbockAudioEffectPlugin.h"
 
@@ -124,16 +125,31 @@ void CollectIndicators(YSTMLItem& item, std::vector<YSTMLIndicator*>& found)
     }
 }
 
+// The colour (its alpha kept) moved until it reads on every surface of
+// the style from the sunken to the raised fill, the ground between them.
+YColor ReadableOnSurfaces(YColor colour, YDrawer& drawer)
+{
+    const YColor raised = YTexturedStyle::ReadableOnGround(colour, drawer.GetStdColor(YStdColorLight));
+    const YColor both = YTexturedStyle::ReadableOnGround(raised, drawer.GetStdColor(YStdColorDark));
+    return YColor((both.value & 0x00FFFFFFu) | (colour.value & 0xFF000000u));
+}
+
 } // namespace
 
 void WibbockTuningIndicator::PaintContent(YDrawer& drawer)
 {
-    YControlContent::PaintContent(drawer);
-    mBars.clear();
     std::vector<YSTMLIndicator*> indicators;
     const YContent content = GetContent();
     if (YSTML* document = (*content).richText.get())
         CollectIndicators(*document, indicators);
+    // The bars' own colours and their black outline barely show on a dark
+    // ground: each moves only as far as it needs to read.
+    for (YSTMLIndicator* indicator : indicators) {
+        indicator->colour = ReadableOnSurfaces(indicator->colour, drawer);
+        indicator->borderColour = ReadableOnSurfaces(indicator->borderColour, drawer);
+    }
+    YControlContent::PaintContent(drawer);
+    mBars.clear();
     const YSTMLIndicator* last = nullptr;
     for (YSTMLIndicator* indicator : indicators)
         if (!indicator->drawnRect.IsEmpty() && indicator->maximum > indicator->minimum) {

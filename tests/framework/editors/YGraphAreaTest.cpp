@@ -42,6 +42,17 @@ YGraphArea Placed()
     return area;
 }
 
+// An area with both label axes at a style's size factor, placed over a
+// width by height picture.
+YGraphArea ScaledArea(double factor, int32_t width, int32_t height)
+{
+    YGraphArea area;
+    area.marginScale = factor;
+    area.flags = YGraphArea::BottomAxis | YGraphArea::LeftAxis;
+    area.Place(YRect{0, 0, width - 1, height - 1});
+    return area;
+}
+
 TEST(YGraphArea, PlacesTheGraphInsideItsMarginsAndMapsPixels)
 {
     YGraphArea area = Placed();
@@ -93,10 +104,11 @@ TEST(YGraphArea, PaintsFrameAndGridInTheStyleColours)
     area.PaintAxes(bitmap, YColor(0xFF000000u), font);  // black: the grid is its inverse, white
     // Frame line at the left edge: black at (255 + 1) x 150 / 256 = 150 alpha over black.
     EXPECT_EQ(bitmap.GetPixel(41, 100) & 0xFFFFFF, 0u);
-    // Labels at least 60 px apart over 400: a step of 0.2 (20 %), 4
-    // subdivisions of 5 %, placed as the graphs map values (399 px wide).
-    const int32_t majorColumn = static_cast<int32_t>(std::floor(41 + 0.2 * 399 + 0.5));
-    const int32_t minorColumn = static_cast<int32_t>(std::floor(41 + 0.05 * 399 + 0.5));
+    // Percentages with labels at least 60 px apart over 400: a step of a
+    // quarter (25 %), 4 subdivisions of 6.25 %, placed as the graphs map
+    // values (399 px wide).
+    const int32_t majorColumn = static_cast<int32_t>(std::floor(41 + 0.25 * 399 + 0.5));
+    const int32_t minorColumn = static_cast<int32_t>(std::floor(41 + 0.0625 * 399 + 0.5));
     const uint32_t major = bitmap.GetPixel(majorColumn, 100) & 0xFF;
     const uint32_t minor = bitmap.GetPixel(minorColumn, 100) & 0xFF;
     EXPECT_NEAR(major, 80, 2);   // (255 + 1) x 5 / 16 = 80
@@ -248,11 +260,8 @@ TEST(YGraphArea, LinearLabelsKeepApartAtTheStylesScale)
         std::unique_ptr<YTexturedStyle> style = YDefaultPackageStyle(scale);
         const double factor = std::atof(scale);
         YFont& font = *style->GetFont(YStdFontNormal, nullptr, 0);
-        YGraphArea area;
-        area.marginScale = factor;
-        area.flags = YGraphArea::BottomAxis | YGraphArea::LeftAxis;
         const int32_t width = static_cast<int32_t>(560 * factor), height = static_cast<int32_t>(420 * factor);
-        area.Place(YRect{0, 0, width - 1, height - 1});
+        YGraphArea area = ScaledArea(factor, width, height);
         YBitmap bitmap(width, height);
         bitmap.Fill(0xFF000000u);
         area.PaintAxes(bitmap, YColor(0xFFFFFFFFu), font);
@@ -273,14 +282,17 @@ TEST(YGraphArea, LinearLabelsKeepApartAtTheStylesScale)
     }
 }
 
+// An axis step's inputs and the step expected.
+struct AxisStepCase
+{
+    double span;
+    int32_t pixels, spacing;
+    double step;
+};
+
 TEST(YGraphArea, RoundAxisStepsFollowTheOneTwoFiveSeries)
 {
-    const struct
-    {
-        double span;
-        int32_t pixels, spacing;
-        double step;
-    } cases[] = {
+    const AxisStepCase cases[] = {
         {1.0, 400, 60, 0.2},     // percent: 20 %, not 1 / 7
         {1.0, 400, 30, 0.1},     // 10 %
         {1.0, 1000, 30, 0.05},   // 5 %
@@ -294,6 +306,71 @@ TEST(YGraphArea, RoundAxisStepsFollowTheOneTwoFiveSeries)
     for (const auto& c : cases)
         EXPECT_NEAR(YRoundAxisStep(c.span, c.pixels, c.spacing), c.step, c.step * 1e-9)
             << c.span << " over " << c.pixels;
+}
+
+TEST(YGraphArea, PercentAxesStepByQuartersWhereTheyFit)
+{
+    const AxisStepCase cases[] = {
+        {1.0, 400, 60, 0.25},    // 0, 25, 50, 75, 100 %
+        {1.0, 400, 30, 0.25},    // room for 10 % steps: quarters still
+        {1.0, 3000, 30, 0.25},   // room for 2.5 %: forty steps are too many
+        {1.0, 150, 60, 0.5},     // no room for quarters: 50 %
+        {1.0, 120, 100, 1.0},    // the ends only
+        {0.5, 400, 60, 0.1},     // a view of 50 %: two quarters are too few, 10 %
+        {0.3, 400, 30, 0.05},    // 5 %
+        {0.1, 400, 60, 0.025},   // a view of 10 %: 2.5 %
+        {2.0, 400, 60, 0.5},     // 0 ... 200 %: 50 %
+        {100.0, 400, 60, 25},    // values in percent
+        {0.0, 400, 60, 0},
+        {1.0, 0, 60, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(YRoundPercentStep(c.span, c.pixels, c.spacing), c.step, c.step * 1e-9)
+            << c.span << " over " << c.pixels << " at " << c.spacing;
+}
+
+// A graph in percentages over its whole range labels 0, 25, 50, 75 and
+// 100 %, at 100 % and 200 %, on both axes and at a few sizes.
+TEST(YGraphArea, AWholePercentRangeIsLabelledInQuarters)
+{
+    for (const char* scale : {"1.0", "2.0"}) {
+        SCOPED_TRACE(scale);
+        std::unique_ptr<YTexturedStyle> style = YDefaultPackageStyle(scale);
+        const double factor = std::atof(scale);
+        YFont& font = *style->GetFont(YStdFontNormal, nullptr, 0);
+        for (const YPoint size : {YPoint{446, 222}, YPoint{300, 160}, YPoint{700, 400}}) {
+            SCOPED_TRACE(size.x);
+            const int32_t width = static_cast<int32_t>(size.x * factor), height = static_cast<int32_t>(size.y * factor);
+            YGraphArea area = ScaledArea(factor, width, height);
+            std::vector<double> asked[2];
+            area.valueToTextX = [&](double value) {
+                asked[0].push_back(value);
+                return YGraphPercentText(value);
+            };
+            area.valueToTextY = [&](double value) {
+                asked[1].push_back(value);
+                return YGraphPercentText(value);
+            };
+            YBitmap bitmap(width, height);
+            bitmap.Fill(0xFF000000u);
+            area.PaintAxes(bitmap, YColor(0xFFFFFFFFu), font);
+            for (int32_t axis = 0; axis < 2; ++axis) {
+                std::vector<double> inner;
+                for (double value : asked[axis])
+                    if (value > 1e-9 && value < 1 - 1e-9 && std::fabs(value - 0.5) > 1e-9)
+                        inner.push_back(value);
+                EXPECT_TRUE(std::find_if(inner.begin(), inner.end(), [](double v) {
+                                return std::fabs(v * 4 - std::round(v * 4)) > 1e-9;
+                            }) == inner.end())
+                    << (axis == 0 ? "across" : "up") << ": a label off the quarters";
+                for (double quarter : {0.25, 0.75})
+                    EXPECT_TRUE(std::find_if(inner.begin(), inner.end(), [&](double v) {
+                                    return std::fabs(v - quarter) < 1e-9;
+                                }) != inner.end())
+                        << (axis == 0 ? "across" : "up") << ": no label at " << quarter;
+            }
+        }
+    }
 }
 
 // The inner linear labels stand on round values, and no two labels meet
@@ -311,11 +388,8 @@ TEST(YGraphArea, LinearLabelsStandOnRoundValuesAndNeverMeet)
             double xStart, xEnd;
         } views[] = {{0, 1}, {0.13, 0.71}, {0.5, 0.5004}, {0.9, 1}};
         for (const auto& v : views) {
-            YGraphArea area;
-            area.marginScale = factor;
-            area.flags = YGraphArea::BottomAxis | YGraphArea::LeftAxis;
             const int32_t width = static_cast<int32_t>(446 * factor), height = static_cast<int32_t>(222 * factor);
-            area.Place(YRect{0, 0, width - 1, height - 1});
+            YGraphArea area = ScaledArea(factor, width, height);
             area.view.xStart = v.xStart;
             area.view.xEnd = v.xEnd;
             std::vector<double> asked;
@@ -327,8 +401,9 @@ TEST(YGraphArea, LinearLabelsStandOnRoundValuesAndNeverMeet)
             bitmap.Fill(0xFF000000u);
             area.PaintAxes(bitmap, YColor(0xFFFFFFFFu), font);
             const YRect& g = area.GraphRect();
-            const double step = YRoundAxisStep(v.xEnd - v.xStart, g.right - g.left + 1,
-                                               std::max(static_cast<int32_t>(60 * factor), 1));
+            // Percentages: quarters where they fit.
+            const double step = YRoundPercentStep(v.xEnd - v.xStart, g.right - g.left + 1,
+                                                  std::max(static_cast<int32_t>(60 * factor), 1));
             ASSERT_GT(step, 0);
             // Every text asked for is an end, the middle probe of the
             // spacing, or a multiple of the step.

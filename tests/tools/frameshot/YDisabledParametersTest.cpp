@@ -10,6 +10,8 @@
 #include "framework/shell/YEditorFrame.h"
 #include "framework/shell/YPluginParameters.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
+#include "framework/editors/YSignalGeneratorEditor.h"
+#include "plugins/pennick/PennickAudioEffectPlugin.h"
 #include "tests/tools/frameshot/YFrameshotTestSupport.h"
 #include "tools/frameshot/FrameshotHost.h"
 
@@ -17,7 +19,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +49,63 @@ const Dependence Dependences[] = {
 };
 
 void PrintTo(const Dependence& d, std::ostream* out) { *out << d.product << " / " << d.controller; }
+
+// Gives the editor idle time until the controls show the state (at most
+// two seconds: a value's refresh reaches the editor on the plug-in's update
+// timer).
+void IdleUntil(FrameshotHost& host, const std::vector<YControl*>& controls, bool enabled)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto shown = [&] {
+        return std::all_of(controls.begin(), controls.end(), [&](YControl* c) { return c->IsEnabled() == enabled; });
+    };
+    host.Idle();
+    while (!shown() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        host.Idle();
+    }
+    host.Idle();
+}
+
+// The state the host saves (empty when it gets none).
+std::vector<char> SavedState(FrameshotHost& host)
+{
+    void* chunk = nullptr;
+    const auto size = host.Dispatch(Vst2::effGetChunk, 0, 0, &chunk);
+    if (size <= 0 || chunk == nullptr)
+        return {};
+    return std::vector<char>(static_cast<char*>(chunk), static_cast<char*>(chunk) + size);
+}
+
+// The pixels of a window rectangle (edges included) that the picture
+// shows, row by row.
+std::vector<uint32_t> RegionPixels(const YBitmap& picture, const YRect& r)
+{
+    std::vector<uint32_t> pixels;
+    for (int32_t y = std::max(r.top, 0); y <= std::min(r.bottom, picture.Height() - 1); ++y)
+        for (int32_t x = std::max(r.left, 0); x <= std::min(r.right, picture.Width() - 1); ++x)
+            pixels.push_back(picture.GetPixel(x, y) & 0xFFFFFFu);
+    return pixels;
+}
+
+// The pixels of each control, row by row.
+std::vector<std::vector<uint32_t>> Pixels(const YBitmap& picture, const std::vector<YControl*>& controls)
+{
+    std::vector<std::vector<uint32_t>> all;
+    for (YControl* c : controls)
+        all.push_back(RegionPixels(picture, YRect{c->GetWindowX(), c->GetWindowY(),
+                                                  c->GetWindowX() + c->GetCurrentWidth() - 1,
+                                                  c->GetWindowY() + c->GetCurrentHeight() - 1}));
+    return all;
+}
+
+void ExpectEnabled(const std::vector<YControl*>& controls, bool enabled, const char* when)
+{
+    for (YControl* c : controls) {
+        EXPECT_EQ(c->IsEnabled(), enabled) << Utf8(c->GetID()) << " " << when;
+        EXPECT_EQ((c->GetDrawState() & YControl::DrawEnabled) != 0, enabled) << Utf8(c->GetID()) << " " << when;
+    }
+}
 
 class DisabledParameters : public YFrameshotTest::HostTest, public ::testing::WithParamInterface<Dependence>
 {
@@ -83,41 +145,6 @@ protected:
         IdleUntil(host, controls, enabled);
     }
 
-    static void IdleUntil(FrameshotHost& host, const std::vector<YControl*>& controls, bool enabled)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        auto shown = [&] {
-            return std::all_of(controls.begin(), controls.end(), [&](YControl* c) { return c->IsEnabled() == enabled; });
-        };
-        host.Idle();
-        while (!shown() && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            host.Idle();
-        }
-        host.Idle();
-    }
-
-    // The pixels of each control, row by row.
-    static std::vector<std::vector<uint32_t>> Pixels(const YBitmap& picture, const std::vector<YControl*>& controls)
-    {
-        std::vector<std::vector<uint32_t>> all;
-        for (YControl* c : controls) {
-            std::vector<uint32_t> pixels;
-            for (int32_t y = c->GetWindowY(); y < c->GetWindowY() + c->GetCurrentHeight(); ++y)
-                for (int32_t x = c->GetWindowX(); x < c->GetWindowX() + c->GetCurrentWidth(); ++x)
-                    pixels.push_back(picture.GetPixel(x, y) & 0xFFFFFFu);
-            all.push_back(std::move(pixels));
-        }
-        return all;
-    }
-
-    static void ExpectEnabled(const std::vector<YControl*>& controls, bool enabled, const char* when)
-    {
-        for (YControl* c : controls) {
-            EXPECT_EQ(c->IsEnabled(), enabled) << Utf8(c->GetID()) << " " << when;
-            EXPECT_EQ((c->GetDrawState() & YControl::DrawEnabled) != 0, enabled) << Utf8(c->GetID()) << " " << when;
-        }
-    }
 };
 
 TEST_P(DisabledParameters, DrawnDisabledAtOpenAfterAutomationAndAfterALoad)
@@ -131,11 +158,8 @@ TEST_P(DisabledParameters, DrawnDisabledAtOpenAfterAutomationAndAfterALoad)
     ASSERT_GE(index, 0);
     host.Plugin().SetParameter(index, GetParam().enabling, false);
     host.ProcessSilence(2);
-    void* chunk = nullptr;
-    const auto size = host.Dispatch(Vst2::effGetChunk, 0, 0, &chunk);
-    ASSERT_GT(size, 0);
-    ASSERT_NE(chunk, nullptr);
-    const std::vector<char> enabledState(static_cast<char*>(chunk), static_cast<char*>(chunk) + size);
+    const std::vector<char> enabledState = SavedState(host);
+    ASSERT_FALSE(enabledState.empty());
     // Opened disabled.
     host.Plugin().SetParameter(index, GetParam().disabling, false);
     host.ProcessSilence(2);
@@ -168,5 +192,129 @@ TEST_P(DisabledParameters, DrawnDisabledAtOpenAfterAutomationAndAfterALoad)
 
 INSTANTIATE_TEST_SUITE_P(Products, DisabledParameters, ::testing::ValuesIn(Dependences),
                          [](const auto& info) { return std::string(info.param.product) + std::to_string(info.index); });
+
+// The ring modulator's shape editor of an oscillator follows its Enable as
+// the oscillator's rows do: disabled (and drawn so) at open, after the host
+// automates the Enable both ways and after a state load with the editor
+// open; the other oscillator's editor stays enabled throughout.
+class ShapeEditorOfAnOscillator : public YFrameshotTest::HostTest, public ::testing::WithParamInterface<int32_t>
+{
+protected:
+    static PennickAudioEffectPlugin& Effect(FrameshotHost& host)
+    {
+        auto* effect = dynamic_cast<PennickAudioEffectPlugin*>(host.Plugin().GetEffect());
+        if (effect == nullptr)
+            throw std::runtime_error("not the ring modulator");
+        return *effect;
+    }
+    static std::vector<YControl*> Editor(FrameshotHost& host, int32_t oscillator)
+    {
+        YSignalGeneratorEditor* editor = Effect(host).ShapeEditor(oscillator);
+        EXPECT_NE(editor, nullptr) << oscillator;
+        return editor != nullptr ? std::vector<YControl*>{editor} : std::vector<YControl*>{};
+    }
+    // The part of a rectangle of the editor (its coordinates) that the
+    // scrolled panel shows, in the picture.
+    static std::vector<uint32_t> Shown(const YBitmap& picture, YControl& editor, const YRect& rect)
+    {
+        const YRect r = YIntersectRect(rect, editor.GetVisibleRect());
+        const int32_t x = editor.GetWindowX(), y = editor.GetWindowY();
+        return RegionPixels(picture, YRect{x + r.left, y + r.top, x + r.right, y + r.bottom});
+    }
+    static std::vector<uint32_t> Whole(const YBitmap& picture, YControl& editor)
+    {
+        return Shown(picture, editor, YRect{0, 0, editor.GetCurrentWidth() - 1, editor.GetCurrentHeight() - 1});
+    }
+    // The drawn cycle.
+    static std::vector<uint32_t> Preview(const YBitmap& picture, YControl& editor)
+    {
+        return Shown(picture, editor, editor.GetClientRect());
+    }
+    // How far the drawn cycle stands out: the largest channel difference
+    // from the preview's commonest colour (its well).
+    static int32_t CycleContrast(const std::vector<uint32_t>& preview)
+    {
+        std::map<uint32_t, int32_t> counts;
+        for (uint32_t p : preview)
+            ++counts[p];
+        const uint32_t well =
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        int32_t most = 0;
+        for (uint32_t p : preview)
+            for (int32_t shift : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int32_t>((p >> shift) & 0xFF) -
+                                               static_cast<int32_t>((well >> shift) & 0xFF)));
+        return most;
+    }
+    static std::string Controller(int32_t oscillator)
+    {
+        return "Enable (Oscillator " + std::to_string(oscillator + 1) + ")";
+    }
+};
+
+TEST_P(ShapeEditorOfAnOscillator, IsDrawnDisabledWhileItsOscillatorIsOff)
+{
+    const int32_t k = GetParam(), other = 1 - k;
+    const FrameshotProduct* product = FindFrameshotProduct("Pennick");
+    ASSERT_NE(product, nullptr);
+    FrameshotInstallStyle(*product, Y_STYLE_DIR "/Default.yrf", 1.0);
+    FrameshotHost host(*product);
+    const int32_t enable = host.Plugin().FindParameterName(YString(Controller(k).c_str()));
+    const int32_t otherEnable = host.Plugin().FindParameterName(YString(Controller(other).c_str()));
+    ASSERT_GE(enable, 0);
+    ASSERT_GE(otherEnable, 0);
+    host.Plugin().SetParameter(otherEnable, 1.0, false);
+    host.Plugin().SetParameter(enable, 1.0, false);
+    host.ProcessSilence(2);
+    const std::vector<char> enabledState = SavedState(host);
+    ASSERT_FALSE(enabledState.empty());
+
+    host.Plugin().SetParameter(enable, 0.0, false);
+    host.ProcessSilence(2);
+    host.OpenEditor();
+    const std::vector<YControl*> editor = Editor(host, k), otherEditor = Editor(host, other);
+    ASSERT_EQ(editor.size(), 1u);
+    ASSERT_EQ(otherEditor.size(), 1u);
+    ExpectEnabled(editor, false, "at open");
+    ExpectEnabled(otherEditor, true, "at open");
+    const YBitmap disabledPicture = host.Capture();
+    const auto disabledPixels = Whole(disabledPicture, *editor[0]);
+    const auto disabledPreview = Preview(disabledPicture, *editor[0]);
+    ASSERT_FALSE(disabledPreview.empty()) << "the cycle is not in the picture";
+
+    const auto set = [&](double value, bool enabled) {
+        host.Plugin().SetParameter(enable, value, false);
+        host.ProcessSilence(2);
+        IdleUntil(host, editor, enabled);
+    };
+    set(1.0, true);
+    ExpectEnabled(editor, true, "after the host enabled it");
+    const YBitmap enabledPicture = host.Capture();
+    const auto enabledPixels = Whole(enabledPicture, *editor[0]);
+    EXPECT_TRUE(disabledPixels != enabledPixels) << "looks the same both ways";
+    // Dimmed to the style's disabled opacity as the rows are (the frame
+    // behind it dims a little on its own), and still there to read.
+    const int32_t enabledContrast = CycleContrast(Preview(enabledPicture, *editor[0]));
+    const int32_t disabledContrast = CycleContrast(disabledPreview);
+    EXPECT_LT(disabledContrast, enabledContrast / 2) << "the cycle is not dimmed";
+    EXPECT_GT(disabledContrast, enabledContrast / 5) << "the dimmed cycle cannot be read";
+
+    set(0.0, false);
+    ExpectEnabled(editor, false, "after the host disabled it");
+    ExpectEnabled(otherEditor, true, "after the host disabled the first");
+    EXPECT_TRUE(Whole(host.Capture(), *editor[0]) == disabledPixels) << "drawn otherwise than at open";
+
+    std::vector<char> state = enabledState;
+    host.Dispatch(Vst2::effSetChunk, 0, static_cast<Vst2::VstIntPtr>(state.size()), state.data());
+    host.ProcessSilence(2);
+    const std::vector<YControl*> loaded = Editor(host, k);
+    ASSERT_EQ(loaded.size(), 1u);
+    IdleUntil(host, loaded, true);
+    ExpectEnabled(loaded, true, "after a load enabled it");
+    EXPECT_TRUE(Whole(host.Capture(), *loaded[0]) == enabledPixels) << "drawn otherwise than when the host enabled it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Oscillators, ShapeEditorOfAnOscillator, ::testing::Values(0, 1),
+                         [](const auto& info) { return "Oscillator" + std::to_string(info.param + 1); });
 
 }  // namespace disabledparameters
