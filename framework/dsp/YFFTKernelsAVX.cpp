@@ -88,16 +88,29 @@ Y_AVX void InterleaveSwapped(float* x, const float* re, const float* im, int32_t
     YFFTSSE2Kernels().interleaveSwapped(x + 2 * rest, re + rest, im + rest, m - rest, k);
 }
 
+Y_AVX void CopyRows(float* dst, int32_t dstStride, const float* src, int32_t srcStride, int32_t rows, int32_t count)
+{
+    YFFTLanes::CopyRows<AVXLanes>(dst, dstStride, src, srcStride, rows, count);
+    _mm256_zeroupper();
+}
+
 #undef Y_AVX
 
-// Gathers dominate the first pass: the SSE2 form serves.
+// Gathers dominate the first pass: the SSE2 forms serve.
 void FirstPassSSE2(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
                    const int32_t* reversed)
 {
     YFFTSSE2Kernels().firstPass(z, re, im, m, begin, end, reversed);
 }
 
-constexpr YFFTKernelSet kAVX{FirstPassSSE2, Radix4, Radix2, Split, Merge, InterleaveSwapped};
+void FirstPassSpan4SSE2(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
+                        const int32_t* reversed, int32_t radix, const float* table)
+{
+    YFFTSSE2Kernels().firstPassSpan4(z, re, im, m, begin, end, reversed, radix, table);
+}
+
+constexpr YFFTKernelSet kAVX{FirstPassSSE2, FirstPassSpan4SSE2, Radix4, Radix2, Split,
+                             Merge,         InterleaveSwapped,  CopyRows};
 
 }  // namespace
 

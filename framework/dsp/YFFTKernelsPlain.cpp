@@ -2,6 +2,8 @@
 
 #include "framework/dsp/YCPUFeatures.h"
 
+#include <cstring>
+
 // The plain forms; the vector forms repeat these expressions lane by lane.
 
 namespace {
@@ -71,6 +73,16 @@ void Radix2(float* re, float* im, int32_t begin, int32_t end, int32_t h, const f
     }
 }
 
+void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
+                    const int32_t* reversed, int32_t radix, const float* table)
+{
+    FirstPass(z, re, im, m, begin, end, reversed);
+    if (radix == 4)
+        Radix4(re, im, begin, end, 4, table);
+    else
+        Radix2(re, im, begin, end, 4, table);
+}
+
 void Split(float* x, const float* re, const float* im, int32_t m, int32_t begin, int32_t end,
            const float* splitCos, const float* splitSin)
 {
@@ -121,7 +133,13 @@ void InterleaveSwapped(float* x, const float* re, const float* im, int32_t m, fl
     }
 }
 
-constexpr YFFTKernelSet kPlain{FirstPass, Radix4, Radix2, Split, Merge, InterleaveSwapped};
+void CopyRows(float* dst, int32_t dstStride, const float* src, int32_t srcStride, int32_t rows, int32_t count)
+{
+    for (int32_t r = 0; r < rows; ++r, dst += dstStride, src += srcStride)
+        std::memcpy(dst, src, sizeof(float) * static_cast<size_t>(count));
+}
+
+constexpr YFFTKernelSet kPlain{FirstPass, FirstPassSpan4, Radix4, Radix2, Split, Merge, InterleaveSwapped, CopyRows};
 
 }  // namespace
 
