@@ -17,17 +17,15 @@
 
 namespace YFFTLanes {
 
-// The radix-4 butterfly on rows a, b, c, d in place; (c1, s1) twiddles c,
-// (c2, s2) b and (c3, s3) d.
+// The radix-4 butterfly on rows a, b, c, d in place; w holds the twiddles
+// c1, s1, c2, s2, c3, s3: (c1, s1) turn c, (c2, s2) b and (c3, s3) d.
 template <class V>
 Y_FFT_LANES_TARGET inline void Butterfly4(typename V::T& ra, typename V::T& ia, typename V::T& rb, typename V::T& ib,
                                           typename V::T& rc, typename V::T& ic, typename V::T& rd, typename V::T& id,
-                                          const float* t, int32_t h)
+                                          const typename V::T* w)
 {
     using T = typename V::T;
-    const T c1 = V::Load(t), s1 = V::Load(t + h);
-    const T c2 = V::Load(t + 2 * h), s2 = V::Load(t + 3 * h);
-    const T c3 = V::Load(t + 4 * h), s3 = V::Load(t + 5 * h);
+    const T c1 = w[0], s1 = w[1], c2 = w[2], s2 = w[3], c3 = w[4], s3 = w[5];
     const T br = V::Sub(V::Mul(rb, c2), V::Mul(ib, s2)), bi = V::Add(V::Mul(rb, s2), V::Mul(ib, c2));
     const T cr = V::Sub(V::Mul(rc, c1), V::Mul(ic, s1)), ci = V::Add(V::Mul(rc, s1), V::Mul(ic, c1));
     const T dr = V::Sub(V::Mul(rd, c3), V::Mul(id, s3)), di = V::Add(V::Mul(rd, s3), V::Mul(id, c3));
@@ -43,19 +41,37 @@ Y_FFT_LANES_TARGET inline void Butterfly4(typename V::T& ra, typename V::T& ia, 
     id = V::Add(p1i, p3r);
 }
 
-// The radix-2 butterfly on rows p and q in place; (t[0], t[h]) twiddles q.
+// The same with the twiddles read from a radix-4 table of span h at t.
 template <class V>
-Y_FFT_LANES_TARGET inline void Butterfly2(typename V::T& rp, typename V::T& ip, typename V::T& rq, typename V::T& iq,
+Y_FFT_LANES_TARGET inline void Butterfly4(typename V::T& ra, typename V::T& ia, typename V::T& rb, typename V::T& ib,
+                                          typename V::T& rc, typename V::T& ic, typename V::T& rd, typename V::T& id,
                                           const float* t, int32_t h)
 {
+    const typename V::T w[6] = {V::Load(t),         V::Load(t + h),     V::Load(t + 2 * h),
+                                V::Load(t + 3 * h), V::Load(t + 4 * h), V::Load(t + 5 * h)};
+    Butterfly4<V>(ra, ia, rb, ib, rc, ic, rd, id, w);
+}
+
+// The radix-2 butterfly on rows p and q in place; (c, s) turn q.
+template <class V>
+Y_FFT_LANES_TARGET inline void Butterfly2(typename V::T& rp, typename V::T& ip, typename V::T& rq, typename V::T& iq,
+                                          typename V::T c, typename V::T s)
+{
     using T = typename V::T;
-    const T c = V::Load(t), s = V::Load(t + h);
     const T tr = V::Sub(V::Mul(rq, c), V::Mul(iq, s)), ti = V::Add(V::Mul(rq, s), V::Mul(iq, c));
     const T ar = rp, ai = ip;
     rp = V::Add(ar, tr);
     ip = V::Add(ai, ti);
     rq = V::Sub(ar, tr);
     iq = V::Sub(ai, ti);
+}
+
+// The same with the twiddles read from a radix-2 table of span h at t.
+template <class V>
+Y_FFT_LANES_TARGET inline void Butterfly2(typename V::T& rp, typename V::T& ip, typename V::T& rq, typename V::T& iq,
+                                          const float* t, int32_t h)
+{
+    Butterfly2<V>(rp, ip, rq, iq, V::Load(t), V::Load(t + h));
 }
 
 // Spans h that are multiples of V::kLanes.
