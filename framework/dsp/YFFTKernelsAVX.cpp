@@ -85,18 +85,7 @@ Y_AVX inline void FirstPassGroups(const float* z, const int32_t* offsets, const 
         pr[e] = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
         pi[e] = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
     }
-    const __m256 t0r = _mm256_add_ps(pr[0], pr[1]), t0i = _mm256_add_ps(pi[0], pi[1]);
-    const __m256 t1r = _mm256_sub_ps(pr[0], pr[1]), t1i = _mm256_sub_ps(pi[0], pi[1]);
-    const __m256 t2r = _mm256_add_ps(pr[2], pr[3]), t2i = _mm256_add_ps(pi[2], pi[3]);
-    const __m256 t3r = _mm256_sub_ps(pr[2], pr[3]), t3i = _mm256_sub_ps(pi[2], pi[3]);
-    re[0] = _mm256_add_ps(t0r, t2r);
-    re[1] = _mm256_add_ps(t1r, t3i);
-    re[2] = _mm256_sub_ps(t0r, t2r);
-    re[3] = _mm256_sub_ps(t1r, t3i);
-    im[0] = _mm256_add_ps(t0i, t2i);
-    im[1] = _mm256_sub_ps(t1i, t3r);
-    im[2] = _mm256_sub_ps(t0i, t2i);
-    im[3] = _mm256_add_ps(t1i, t3r);
+    YFFTLanes::FirstPassButterfly<AVXLanes>(pr, pi, re, im);
     Transpose4(re);
     Transpose4(im);
 }

@@ -52,18 +52,7 @@ inline void FirstPassGroups(const float* z, const int32_t* offsets, const int32_
         pr[e] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
         pi[e] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
     }
-    const __m128 t0r = _mm_add_ps(pr[0], pr[1]), t0i = _mm_add_ps(pi[0], pi[1]);
-    const __m128 t1r = _mm_sub_ps(pr[0], pr[1]), t1i = _mm_sub_ps(pi[0], pi[1]);
-    const __m128 t2r = _mm_add_ps(pr[2], pr[3]), t2i = _mm_add_ps(pi[2], pi[3]);
-    const __m128 t3r = _mm_sub_ps(pr[2], pr[3]), t3i = _mm_sub_ps(pi[2], pi[3]);
-    re[0] = _mm_add_ps(t0r, t2r);
-    re[1] = _mm_add_ps(t1r, t3i);
-    re[2] = _mm_sub_ps(t0r, t2r);
-    re[3] = _mm_sub_ps(t1r, t3i);
-    im[0] = _mm_add_ps(t0i, t2i);
-    im[1] = _mm_sub_ps(t1i, t3r);
-    im[2] = _mm_sub_ps(t0i, t2i);
-    im[3] = _mm_add_ps(t1i, t3r);
+    YFFTLanes::FirstPassButterfly<SSE2Lanes>(pr, pi, re, im);
     _MM_TRANSPOSE4_PS(re[0], re[1], re[2], re[3]);
     _MM_TRANSPOSE4_PS(im[0], im[1], im[2], im[3]);
 }

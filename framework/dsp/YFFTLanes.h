@@ -17,6 +17,28 @@
 
 namespace YFFTLanes {
 
+// The first pass's butterfly, lane by lane: the points of the four streams
+// (pr, pi: bit-reversed offsets 0, m/2, m/4, 3m/4) to the four outputs of
+// each group (re, im), with the twiddles 1 and -i.
+template <class V>
+Y_FFT_LANES_TARGET inline void FirstPassButterfly(const typename V::T* pr, const typename V::T* pi, typename V::T* re,
+                                                  typename V::T* im)
+{
+    using T = typename V::T;
+    const T t0r = V::Add(pr[0], pr[1]), t0i = V::Add(pi[0], pi[1]);
+    const T t1r = V::Sub(pr[0], pr[1]), t1i = V::Sub(pi[0], pi[1]);
+    const T t2r = V::Add(pr[2], pr[3]), t2i = V::Add(pi[2], pi[3]);
+    const T t3r = V::Sub(pr[2], pr[3]), t3i = V::Sub(pi[2], pi[3]);
+    re[0] = V::Add(t0r, t2r);
+    re[1] = V::Add(t1r, t3i);
+    re[2] = V::Sub(t0r, t2r);
+    re[3] = V::Sub(t1r, t3i);
+    im[0] = V::Add(t0i, t2i);
+    im[1] = V::Sub(t1i, t3r);
+    im[2] = V::Sub(t0i, t2i);
+    im[3] = V::Add(t1i, t3r);
+}
+
 // The radix-4 butterfly on rows a, b, c, d in place; w holds the twiddles
 // c1, s1, c2, s2, c3, s3: (c1, s1) turn c, (c2, s2) b and (c3, s3) d.
 template <class V>
