@@ -45,9 +45,13 @@ struct YFFTKernelSet
     void (*merge)(float* x, int32_t m, int32_t begin, int32_t end, const float* splitCos, const float* splitSin);
     // x[2i] = im[i] * k, x[2i+1] = re[i] * k for i < m.
     void (*interleaveSwapped)(float* x, const float* re, const float* im, int32_t m, float k);
-    // Copies rows of count floats (a multiple of 8) from src to dst.
-    void (*copyRows)(float* dst, int32_t dstStride, const float* src, int32_t srcStride, int32_t rows,
-                     int32_t count);
+    // One radix-4 butterfly per column c < columns (a multiple of 8), out of
+    // place: rows k = 0 .. 3 of the source at src + k*srcStride + c, of the
+    // destination at dst + k*dstStride + c, the twiddles of column c at
+    // table + c + a*tableStride for the six arrays a (as radix4 with
+    // h = tableStride reads t + j).
+    void (*radix4Rows)(const float* srcRe, const float* srcIm, int32_t srcStride, float* dstRe, float* dstIm,
+                       int32_t dstStride, int32_t columns, const float* table, int32_t tableStride);
 };
 
 const YFFTKernelSet& YFFTPlainKernels();

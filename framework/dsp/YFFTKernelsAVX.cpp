@@ -164,9 +164,10 @@ Y_AVX void InterleaveSwapped(float* x, const float* re, const float* im, int32_t
     YFFTSSE2Kernels().interleaveSwapped(x + 2 * rest, re + rest, im + rest, m - rest, k);
 }
 
-Y_AVX void CopyRows(float* dst, int32_t dstStride, const float* src, int32_t srcStride, int32_t rows, int32_t count)
+Y_AVX void Radix4Rows(const float* sre, const float* sim, int32_t ss, float* dre, float* dim, int32_t ds, int32_t columns,
+                const float* t, int32_t ts)
 {
-    YFFTLanes::CopyRows<AVXLanes>(dst, dstStride, src, srcStride, rows, count);
+    YFFTLanes::Radix4Rows<AVXLanes>(sre, sim, ss, dre, dim, ds, columns, t, ts);
     _mm256_zeroupper();
 }
 
@@ -179,7 +180,7 @@ void FirstPassSSE2(const float* z, float* re, float* im, int32_t m, int32_t begi
     YFFTSSE2Kernels().firstPass(z, re, im, m, begin, end, reversed);
 }
 
-constexpr YFFTKernelSet kAVX{FirstPassSSE2, FirstPassSpan4, Radix4, Radix2, Split, Merge, InterleaveSwapped, CopyRows};
+constexpr YFFTKernelSet kAVX{FirstPassSSE2, FirstPassSpan4, Radix4, Radix2, Split, Merge, InterleaveSwapped, Radix4Rows};
 
 }  // namespace
 

@@ -140,12 +140,13 @@ void InterleaveSwapped(float* x, const float* re, const float* im, int32_t m, fl
     YFFTPlainKernels().interleaveSwapped(x + 2 * rest, re + rest, im + rest, m - rest, k);
 }
 
-void CopyRows(float* dst, int32_t dstStride, const float* src, int32_t srcStride, int32_t rows, int32_t count)
+void Radix4Rows(const float* sre, const float* sim, int32_t ss, float* dre, float* dim, int32_t ds, int32_t columns,
+                const float* t, int32_t ts)
 {
-    YFFTLanes::CopyRows<SSE2Lanes>(dst, dstStride, src, srcStride, rows, count);
+    YFFTLanes::Radix4Rows<SSE2Lanes>(sre, sim, ss, dre, dim, ds, columns, t, ts);
 }
 
-constexpr YFFTKernelSet kSSE2{FirstPass, FirstPassSpan4, Radix4, Radix2, Split, Merge, InterleaveSwapped, CopyRows};
+constexpr YFFTKernelSet kSSE2{FirstPass, FirstPassSpan4, Radix4, Radix2, Split, Merge, InterleaveSwapped, Radix4Rows};
 
 }  // namespace
 

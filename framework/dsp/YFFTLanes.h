@@ -136,14 +136,26 @@ Y_FFT_LANES_TARGET inline void Radix2(float* re, float* im, int32_t begin, int32
     }
 }
 
-// Rows of count floats (a multiple of kLanes) from src to dst.
+// The radix4Rows kernel of YFFTKernels.h; columns a multiple of kLanes.
 template <class V>
-Y_FFT_LANES_TARGET inline void CopyRows(float* dst, int32_t dstStride, const float* src, int32_t srcStride,
-                                        int32_t rows, int32_t count)
+Y_FFT_LANES_TARGET inline void Radix4Rows(const float* sre, const float* sim, int32_t ss, float* dre, float* dim,
+                                          int32_t ds, int32_t columns, const float* t, int32_t ts)
 {
-    for (int32_t r = 0; r < rows; ++r, dst += dstStride, src += srcStride)
-        for (int32_t i = 0; i < count; i += V::kLanes)
-            V::Store(dst + i, V::Load(src + i));
+    using T = typename V::T;
+    for (int32_t c = 0; c < columns; c += V::kLanes) {
+        T ra = V::Load(sre + c), ia = V::Load(sim + c), rb = V::Load(sre + ss + c), ib = V::Load(sim + ss + c);
+        T rc = V::Load(sre + 2 * ss + c), ic = V::Load(sim + 2 * ss + c);
+        T rd = V::Load(sre + 3 * ss + c), id = V::Load(sim + 3 * ss + c);
+        Butterfly4<V>(ra, ia, rb, ib, rc, ic, rd, id, t + c, ts);
+        V::Store(dre + c, ra);
+        V::Store(dim + c, ia);
+        V::Store(dre + ds + c, rb);
+        V::Store(dim + ds + c, ib);
+        V::Store(dre + 2 * ds + c, rc);
+        V::Store(dim + 2 * ds + c, ic);
+        V::Store(dre + 3 * ds + c, rd);
+        V::Store(dim + 3 * ds + c, id);
+    }
 }
 
 // Bins k .. k + kLanes - 1 and their mirrors while both groups are apart

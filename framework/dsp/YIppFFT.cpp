@@ -242,8 +242,9 @@ void TiledFirstPass(const float* z, float* re, float* im, const IppsFFTSpec_R_32
 }
 
 // A column pair of spans h and 4h over the m points: each group of 16h
-// points is 16 rows of h columns, which both passes combine within a column;
-// kColumns columns at a time go through the scratch, rows kColumns apart.
+// points is 16 rows of h columns, which both passes combine within a column.
+// kColumns columns at a time: the first pass reads them and leaves its
+// results in the scratch, rows kColumns apart; the second writes them back.
 void RunColumnPair(const Stage& first, const Stage& second, float* re, float* im, int m, float* scratch,
                    const YFFTKernelSet& kernels)
 {
@@ -253,12 +254,16 @@ void RunColumnPair(const Stage& first, const Stage& second, float* re, float* im
     for (int g = 0; g < m; g += kColumnRows * h)
         for (int q = 0; q < h / kColumns; ++q) {
             const int column = g + q * kColumns;
-            kernels.copyRows(sre, kColumns, re + column, h, kColumnRows, kColumns);
-            kernels.copyRows(sim, kColumns, im + column, h, kColumnRows, kColumns);
-            kernels.radix4(sre, sim, 0, kColumnRows * kColumns, kColumns, first.table + q * 6 * kColumns);
-            kernels.radix4(sre, sim, 0, kColumnRows * kColumns, 4 * kColumns, second.table + q * 24 * kColumns);
-            kernels.copyRows(re + column, h, sre, kColumns, kColumnRows, kColumns);
-            kernels.copyRows(im + column, h, sim, kColumns, kColumnRows, kColumns);
+            // Rows 4p .. 4p+3 with the twiddles of the chunk's columns.
+            for (int p = 0; p < 4; ++p)
+                kernels.radix4Rows(re + column + 4 * p * h, im + column + 4 * p * h, h, sre + 4 * p * kColumns,
+                                   sim + 4 * p * kColumns, kColumns, kColumns, first.table + q * 6 * kColumns,
+                                   kColumns);
+            // Rows p, p+4, p+8, p+12 with the twiddles of j = p*h + column.
+            for (int p = 0; p < 4; ++p)
+                kernels.radix4Rows(sre + p * kColumns, sim + p * kColumns, 4 * kColumns, re + column + p * h,
+                                   im + column + p * h, 4 * h, kColumns,
+                                   second.table + q * 24 * kColumns + p * kColumns, 4 * kColumns);
         }
 }
 
