@@ -96,12 +96,15 @@ void FirstPass(const float* z, float* re, float* im, int32_t m, int32_t begin, i
 void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
                     const int32_t* reversed, int32_t radix, const float* table)
 {
-    const int32_t rest = FirstPassSteps(z, re, im, m, begin, end, reversed, [radix, table](__m128* r, __m128* i) {
+    __m128 w[6];
+    for (int k = 0; k < (radix == 4 ? 6 : 2); ++k)
+        w[k] = _mm_loadu_ps(table + 4 * k);
+    const int32_t rest = FirstPassSteps(z, re, im, m, begin, end, reversed, [radix, &w](__m128* r, __m128* i) {
         if (radix == 4) {
-            YFFTLanes::Butterfly4<SSE2Lanes>(r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3], table, 4);
+            YFFTLanes::Butterfly4<SSE2Lanes>(r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3], w);
         } else {
-            YFFTLanes::Butterfly2<SSE2Lanes>(r[0], i[0], r[1], i[1], table, 4);
-            YFFTLanes::Butterfly2<SSE2Lanes>(r[2], i[2], r[3], i[3], table, 4);
+            YFFTLanes::Butterfly2<SSE2Lanes>(r[0], i[0], r[1], i[1], w[0], w[1]);
+            YFFTLanes::Butterfly2<SSE2Lanes>(r[2], i[2], r[3], i[3], w[0], w[1]);
         }
     });
     YFFTPlainKernels().firstPassSpan4(z, re, im, m, rest, end, reversed, radix, table);
