@@ -24,6 +24,11 @@ struct YFFTKernelSet
     // + m/2, + m/4 and + 3m/4 with the twiddles 1 and -i.
     void (*firstPass)(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
                       const int32_t* reversed);
+    // The first pass followed by the pass of span 4 (radix 2 or 4, its
+    // table as above) over [begin, end), multiples of 4 * radix: both in
+    // one sweep, every butterfly as in the two passes.
+    void (*firstPassSpan4)(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
+                           const int32_t* reversed, int32_t radix, const float* table);
     void (*radix4)(float* re, float* im, int32_t begin, int32_t end, int32_t h, const float* table);
     void (*radix2)(float* re, float* im, int32_t begin, int32_t end, int32_t h, const float* table);
     // The split of the complex transform Z of m = n/2 points into bins k
@@ -40,6 +45,13 @@ struct YFFTKernelSet
     void (*merge)(float* x, int32_t m, int32_t begin, int32_t end, const float* splitCos, const float* splitSin);
     // x[2i] = im[i] * k, x[2i+1] = re[i] * k for i < m.
     void (*interleaveSwapped)(float* x, const float* re, const float* im, int32_t m, float k);
+    // One radix-4 butterfly per column c < columns (a multiple of 8), out of
+    // place: rows k = 0 .. 3 of the source at src + k*srcStride + c, of the
+    // destination at dst + k*dstStride + c, the twiddles of column c at
+    // table + c + a*tableStride for the six arrays a (as radix4 with
+    // h = tableStride reads t + j).
+    void (*radix4Rows)(const float* srcRe, const float* srcIm, int32_t srcStride, float* dstRe, float* dstIm,
+                       int32_t dstStride, int32_t columns, const float* table, int32_t tableStride);
 };
 
 const YFFTKernelSet& YFFTPlainKernels();

@@ -50,6 +50,82 @@ struct AVXLanes
     }
 };
 
+// Two halves of four complex points each, z[2 * r[k]] for k = 0, 1 (low)
+// and 4, 5 (high) with first = 0, or 2, 3 and 6, 7 with first = 2.
+Y_AVX inline __m256 GatherPairs(const float* s, const int32_t* r, int first)
+{
+    __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+    lo = _mm_loadl_pi(lo, reinterpret_cast<const __m64*>(s + 2 * r[first]));
+    lo = _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(s + 2 * r[first + 1]));
+    hi = _mm_loadl_pi(hi, reinterpret_cast<const __m64*>(s + 2 * r[first + 4]));
+    hi = _mm_loadh_pi(hi, reinterpret_cast<const __m64*>(s + 2 * r[first + 5]));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
+// Within each half, as _MM_TRANSPOSE4_PS.
+Y_AVX inline void Transpose4(__m256* v)
+{
+    const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t2 = _mm256_unpacklo_ps(v[2], v[3]);
+    const __m256 t1 = _mm256_unpackhi_ps(v[0], v[1]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
+    v[0] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    v[1] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    v[2] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    v[3] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+// The SSE2 first pass of eight groups at once, groups 0-3 in the low
+// halves and 4-7 in the high ones: vector e holds positions 4e .. 4e+3 of
+// the first 16 outputs and of the next 16.
+Y_AVX inline void FirstPassGroups(const float* z, const int32_t* offsets, const int32_t* r, __m256* re, __m256* im)
+{
+    __m256 pr[4], pi[4];
+    for (int e = 0; e < 4; ++e) {
+        const float* s = z + 2 * offsets[e];
+        const __m256 lo = GatherPairs(s, r, 0), hi = GatherPairs(s, r, 2);
+        pr[e] = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+        pi[e] = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+    YFFTLanes::FirstPassButterfly<AVXLanes>(pr, pi, re, im);
+    Transpose4(re);
+    Transpose4(im);
+}
+
+// Positions p .. p+31 from the vectors of FirstPassGroups.
+Y_AVX inline void StoreGroups(float* p, const __m256* v)
+{
+    _mm256_storeu_ps(p, _mm256_permute2f128_ps(v[0], v[1], 0x20));
+    _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(v[2], v[3], 0x20));
+    _mm256_storeu_ps(p + 16, _mm256_permute2f128_ps(v[0], v[1], 0x31));
+    _mm256_storeu_ps(p + 24, _mm256_permute2f128_ps(v[2], v[3], 0x31));
+}
+
+// The pass of span 4 on both halves, its twiddles repeated in each.
+Y_AVX void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
+                          const int32_t* reversed, int32_t radix, const float* table)
+{
+    constexpr int32_t kStep = 8 * 4;
+    const int32_t quarter = m / 4;
+    const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
+    __m256 w[6];
+    for (int k = 0; k < (radix == 4 ? 6 : 2); ++k)
+        w[k] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table + 4 * k));
+    int32_t g = begin;
+    for (; g + kStep <= end; g += kStep) {
+        __m256 r[4], i[4];
+        FirstPassGroups(z, offsets, reversed + g / 4, r, i);
+        if (radix == 4) {
+            YFFTLanes::Butterfly4<AVXLanes>(r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3], w);
+        } else {
+            YFFTLanes::Butterfly2<AVXLanes>(r[0], i[0], r[1], i[1], w[0], w[1]);
+            YFFTLanes::Butterfly2<AVXLanes>(r[2], i[2], r[3], i[3], w[0], w[1]);
+        }
+        StoreGroups(re + g, r);
+        StoreGroups(im + g, i);
+    }
+    _mm256_zeroupper();
+    YFFTSSE2Kernels().firstPassSpan4(z, re, im, m, g, end, reversed, radix, table);
+}
+
 Y_AVX void Radix4(float* re, float* im, int32_t begin, int32_t end, int32_t h, const float* t)
 {
     if (h % AVXLanes::kLanes != 0)
@@ -88,16 +164,23 @@ Y_AVX void InterleaveSwapped(float* x, const float* re, const float* im, int32_t
     YFFTSSE2Kernels().interleaveSwapped(x + 2 * rest, re + rest, im + rest, m - rest, k);
 }
 
+Y_AVX void Radix4Rows(const float* sre, const float* sim, int32_t ss, float* dre, float* dim, int32_t ds, int32_t columns,
+                const float* t, int32_t ts)
+{
+    YFFTLanes::Radix4Rows<AVXLanes>(sre, sim, ss, dre, dim, ds, columns, t, ts);
+    _mm256_zeroupper();
+}
+
 #undef Y_AVX
 
-// Gathers dominate the first pass: the SSE2 form serves.
+// Gathers dominate the first pass alone: the SSE2 form serves.
 void FirstPassSSE2(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
                    const int32_t* reversed)
 {
     YFFTSSE2Kernels().firstPass(z, re, im, m, begin, end, reversed);
 }
 
-constexpr YFFTKernelSet kAVX{FirstPassSSE2, Radix4, Radix2, Split, Merge, InterleaveSwapped};
+constexpr YFFTKernelSet kAVX{FirstPassSSE2, FirstPassSpan4, Radix4, Radix2, Split, Merge, InterleaveSwapped, Radix4Rows};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "framework/dsp/YCPUFeatures.h"
 
+
 // The plain forms; the vector forms repeat these expressions lane by lane.
 
 namespace {
@@ -31,28 +32,33 @@ void FirstPass(const float* z, float* re, float* im, int32_t m, int32_t begin, i
     }
 }
 
+// The butterfly of points a, a + h, a + 2h, a + 3h with the twiddles
+// t[j + k*h].
+inline void Butterfly4(float* re, float* im, int32_t a, int32_t h, const float* t, int32_t j)
+{
+    const int32_t b = a + h, c = b + h, d = c + h;
+    const float c1 = t[j], s1 = t[h + j], c2 = t[2 * h + j], s2 = t[3 * h + j];
+    const float c3 = t[4 * h + j], s3 = t[5 * h + j];
+    const float br = re[b] * c2 - im[b] * s2, bi = re[b] * s2 + im[b] * c2;
+    const float cr = re[c] * c1 - im[c] * s1, ci = re[c] * s1 + im[c] * c1;
+    const float dr = re[d] * c3 - im[d] * s3, di = re[d] * s3 + im[d] * c3;
+    const float p0r = re[a] + br, p0i = im[a] + bi, p1r = re[a] - br, p1i = im[a] - bi;
+    const float p2r = cr + dr, p2i = ci + di, p3r = cr - dr, p3i = ci - di;
+    re[a] = p0r + p2r;
+    im[a] = p0i + p2i;
+    re[c] = p0r - p2r;
+    im[c] = p0i - p2i;
+    re[b] = p1r + p3i;
+    im[b] = p1i - p3r;
+    re[d] = p1r - p3i;
+    im[d] = p1i + p3r;
+}
+
 void Radix4(float* re, float* im, int32_t begin, int32_t end, int32_t h, const float* t)
 {
-    for (int32_t g = begin; g < end; g += 4 * h) {
-        for (int32_t j = 0; j < h; ++j) {
-            const int32_t a = g + j, b = a + h, c = b + h, d = c + h;
-            const float c1 = t[j], s1 = t[h + j], c2 = t[2 * h + j], s2 = t[3 * h + j];
-            const float c3 = t[4 * h + j], s3 = t[5 * h + j];
-            const float br = re[b] * c2 - im[b] * s2, bi = re[b] * s2 + im[b] * c2;
-            const float cr = re[c] * c1 - im[c] * s1, ci = re[c] * s1 + im[c] * c1;
-            const float dr = re[d] * c3 - im[d] * s3, di = re[d] * s3 + im[d] * c3;
-            const float p0r = re[a] + br, p0i = im[a] + bi, p1r = re[a] - br, p1i = im[a] - bi;
-            const float p2r = cr + dr, p2i = ci + di, p3r = cr - dr, p3i = ci - di;
-            re[a] = p0r + p2r;
-            im[a] = p0i + p2i;
-            re[c] = p0r - p2r;
-            im[c] = p0i - p2i;
-            re[b] = p1r + p3i;
-            im[b] = p1i - p3r;
-            re[d] = p1r - p3i;
-            im[d] = p1i + p3r;
-        }
-    }
+    for (int32_t g = begin; g < end; g += 4 * h)
+        for (int32_t j = 0; j < h; ++j)
+            Butterfly4(re, im, g + j, h, t, j);
 }
 
 void Radix2(float* re, float* im, int32_t begin, int32_t end, int32_t h, const float* t)
@@ -69,6 +75,16 @@ void Radix2(float* re, float* im, int32_t begin, int32_t end, int32_t h, const f
             im[q] = ai - ti;
         }
     }
+}
+
+void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
+                    const int32_t* reversed, int32_t radix, const float* table)
+{
+    FirstPass(z, re, im, m, begin, end, reversed);
+    if (radix == 4)
+        Radix4(re, im, begin, end, 4, table);
+    else
+        Radix2(re, im, begin, end, 4, table);
 }
 
 void Split(float* x, const float* re, const float* im, int32_t m, int32_t begin, int32_t end,
@@ -121,7 +137,26 @@ void InterleaveSwapped(float* x, const float* re, const float* im, int32_t m, fl
     }
 }
 
-constexpr YFFTKernelSet kPlain{FirstPass, Radix4, Radix2, Split, Merge, InterleaveSwapped};
+void Radix4Rows(const float* sre, const float* sim, int32_t ss, float* dre, float* dim, int32_t ds, int32_t columns,
+                const float* t, int32_t ts)
+{
+    for (int32_t c = 0; c < columns; ++c) {
+        float r[4], i[4];
+        for (int k = 0; k < 4; ++k) {
+            r[k] = sre[k * ss + c];
+            i[k] = sim[k * ss + c];
+        }
+        // The butterfly of points 0, 1, 2, 3 at span 1 with the twiddles of column c.
+        const float w[6] = {t[c], t[ts + c], t[2 * ts + c], t[3 * ts + c], t[4 * ts + c], t[5 * ts + c]};
+        Butterfly4(r, i, 0, 1, w, 0);
+        for (int k = 0; k < 4; ++k) {
+            dre[k * ds + c] = r[k];
+            dim[k * ds + c] = i[k];
+        }
+    }
+}
+
+constexpr YFFTKernelSet kPlain{FirstPass, FirstPassSpan4, Radix4, Radix2, Split, Merge, InterleaveSwapped, Radix4Rows};
 
 }  // namespace
 

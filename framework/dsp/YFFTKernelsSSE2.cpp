@@ -36,49 +36,78 @@ struct SSE2Lanes
     }
 };
 
-// Lane e of vector k goes to p[4e + k]: the four groups' outputs in order.
-void StoreTransposed(float* p, __m128 a, __m128 b, __m128 c, __m128 d)
+// The first pass of four groups: the points of each stream gathered into
+// lanes (one lane per group), combined, and transposed back, so that
+// vector e holds positions 4e .. 4e+3 of the groups' 16 outputs.
+inline void FirstPassGroups(const float* z, const int32_t* offsets, const int32_t* r, __m128* re, __m128* im)
 {
-    _MM_TRANSPOSE4_PS(a, b, c, d);
-    _mm_storeu_ps(p, a);
-    _mm_storeu_ps(p + 4, b);
-    _mm_storeu_ps(p + 8, c);
-    _mm_storeu_ps(p + 12, d);
+    __m128 pr[4], pi[4];
+    for (int e = 0; e < 4; ++e) {
+        const float* s = z + 2 * offsets[e];
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+        lo = _mm_loadl_pi(lo, reinterpret_cast<const __m64*>(s + 2 * r[0]));
+        lo = _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(s + 2 * r[1]));
+        hi = _mm_loadl_pi(hi, reinterpret_cast<const __m64*>(s + 2 * r[2]));
+        hi = _mm_loadh_pi(hi, reinterpret_cast<const __m64*>(s + 2 * r[3]));
+        pr[e] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+        pi[e] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+    YFFTLanes::FirstPassButterfly<SSE2Lanes>(pr, pi, re, im);
+    _MM_TRANSPOSE4_PS(re[0], re[1], re[2], re[3]);
+    _MM_TRANSPOSE4_PS(im[0], im[1], im[2], im[3]);
 }
 
-// Four groups at a time: the points of each stream gathered into lanes
-// (one lane per group), combined, and transposed back to groups.
-void FirstPass(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
-               const int32_t* reversed)
+inline void Store4(float* p, const __m128* v)
 {
-    constexpr int32_t kGroups = 4 * 4;  // positions per step
+    for (int e = 0; e < 4; ++e)
+        _mm_storeu_ps(p + 4 * e, v[e]);
+}
+
+// The first pass over whole steps of four groups (16 positions) from
+// begin, each step's outputs passed to combine before they are stored;
+// returns the first position left for the plain form.
+template <class Combine>
+int32_t FirstPassSteps(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
+                       const int32_t* reversed, Combine combine)
+{
+    constexpr int32_t kStep = 4 * 4;
     const int32_t quarter = m / 4;
     const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
     int32_t g = begin;
-    for (; g + kGroups <= end; g += kGroups) {
-        const int32_t* r = reversed + g / 4;
-        __m128 pr[4], pi[4];
-        for (int e = 0; e < 4; ++e) {
-            const float* s = z + 2 * offsets[e];
-            __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
-            lo = _mm_loadl_pi(lo, reinterpret_cast<const __m64*>(s + 2 * r[0]));
-            lo = _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(s + 2 * r[1]));
-            hi = _mm_loadl_pi(hi, reinterpret_cast<const __m64*>(s + 2 * r[2]));
-            hi = _mm_loadh_pi(hi, reinterpret_cast<const __m64*>(s + 2 * r[3]));
-            pr[e] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-            pi[e] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
-        }
-        const __m128 t0r = _mm_add_ps(pr[0], pr[1]), t0i = _mm_add_ps(pi[0], pi[1]);
-        const __m128 t1r = _mm_sub_ps(pr[0], pr[1]), t1i = _mm_sub_ps(pi[0], pi[1]);
-        const __m128 t2r = _mm_add_ps(pr[2], pr[3]), t2i = _mm_add_ps(pi[2], pi[3]);
-        const __m128 t3r = _mm_sub_ps(pr[2], pr[3]), t3i = _mm_sub_ps(pi[2], pi[3]);
-        const __m128 o0 = _mm_add_ps(t0r, t2r), o1 = _mm_add_ps(t1r, t3i);
-        const __m128 o2 = _mm_sub_ps(t0r, t2r), o3 = _mm_sub_ps(t1r, t3i);
-        StoreTransposed(re + g, o0, o1, o2, o3);
-        StoreTransposed(im + g, _mm_add_ps(t0i, t2i), _mm_sub_ps(t1i, t3r), _mm_sub_ps(t0i, t2i),
-                        _mm_add_ps(t1i, t3r));
+    for (; g + kStep <= end; g += kStep) {
+        __m128 r[4], i[4];
+        FirstPassGroups(z, offsets, reversed + g / 4, r, i);
+        combine(r, i);
+        Store4(re + g, r);
+        Store4(im + g, i);
     }
-    YFFTPlainKernels().firstPass(z, re, im, m, g, end, reversed);
+    return g;
+}
+
+void FirstPass(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
+               const int32_t* reversed)
+{
+    const int32_t rest = FirstPassSteps(z, re, im, m, begin, end, reversed, [](__m128*, __m128*) {});
+    YFFTPlainKernels().firstPass(z, re, im, m, rest, end, reversed);
+}
+
+// The pass of span 4 works within the 16 positions of a step: positions
+// 4e .. 4e+3 are its rows.
+void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
+                    const int32_t* reversed, int32_t radix, const float* table)
+{
+    __m128 w[6];
+    for (int k = 0; k < (radix == 4 ? 6 : 2); ++k)
+        w[k] = _mm_loadu_ps(table + 4 * k);
+    const int32_t rest = FirstPassSteps(z, re, im, m, begin, end, reversed, [radix, &w](__m128* r, __m128* i) {
+        if (radix == 4) {
+            YFFTLanes::Butterfly4<SSE2Lanes>(r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3], w);
+        } else {
+            YFFTLanes::Butterfly2<SSE2Lanes>(r[0], i[0], r[1], i[1], w[0], w[1]);
+            YFFTLanes::Butterfly2<SSE2Lanes>(r[2], i[2], r[3], i[3], w[0], w[1]);
+        }
+    });
+    YFFTPlainKernels().firstPassSpan4(z, re, im, m, rest, end, reversed, radix, table);
 }
 
 void Radix4(float* re, float* im, int32_t begin, int32_t end, int32_t h, const float* t)
@@ -114,7 +143,13 @@ void InterleaveSwapped(float* x, const float* re, const float* im, int32_t m, fl
     YFFTPlainKernels().interleaveSwapped(x + 2 * rest, re + rest, im + rest, m - rest, k);
 }
 
-constexpr YFFTKernelSet kSSE2{FirstPass, Radix4, Radix2, Split, Merge, InterleaveSwapped};
+void Radix4Rows(const float* sre, const float* sim, int32_t ss, float* dre, float* dim, int32_t ds, int32_t columns,
+                const float* t, int32_t ts)
+{
+    YFFTLanes::Radix4Rows<SSE2Lanes>(sre, sim, ss, dre, dim, ds, columns, t, ts);
+}
+
+constexpr YFFTKernelSet kSSE2{FirstPass, FirstPassSpan4, Radix4, Radix2, Split, Merge, InterleaveSwapped, Radix4Rows};
 
 }  // namespace
 

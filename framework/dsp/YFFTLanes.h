@@ -17,6 +17,85 @@
 
 namespace YFFTLanes {
 
+// The first pass's butterfly, lane by lane: the points of the four streams
+// (pr, pi: bit-reversed offsets 0, m/2, m/4, 3m/4) to the four outputs of
+// each group (re, im), with the twiddles 1 and -i.
+template <class V>
+Y_FFT_LANES_TARGET inline void FirstPassButterfly(const typename V::T* pr, const typename V::T* pi, typename V::T* re,
+                                                  typename V::T* im)
+{
+    using T = typename V::T;
+    const T t0r = V::Add(pr[0], pr[1]), t0i = V::Add(pi[0], pi[1]);
+    const T t1r = V::Sub(pr[0], pr[1]), t1i = V::Sub(pi[0], pi[1]);
+    const T t2r = V::Add(pr[2], pr[3]), t2i = V::Add(pi[2], pi[3]);
+    const T t3r = V::Sub(pr[2], pr[3]), t3i = V::Sub(pi[2], pi[3]);
+    re[0] = V::Add(t0r, t2r);
+    re[1] = V::Add(t1r, t3i);
+    re[2] = V::Sub(t0r, t2r);
+    re[3] = V::Sub(t1r, t3i);
+    im[0] = V::Add(t0i, t2i);
+    im[1] = V::Sub(t1i, t3r);
+    im[2] = V::Sub(t0i, t2i);
+    im[3] = V::Add(t1i, t3r);
+}
+
+// The radix-4 butterfly on rows a, b, c, d in place; w holds the twiddles
+// c1, s1, c2, s2, c3, s3: (c1, s1) turn c, (c2, s2) b and (c3, s3) d.
+template <class V>
+Y_FFT_LANES_TARGET inline void Butterfly4(typename V::T& ra, typename V::T& ia, typename V::T& rb, typename V::T& ib,
+                                          typename V::T& rc, typename V::T& ic, typename V::T& rd, typename V::T& id,
+                                          const typename V::T* w)
+{
+    using T = typename V::T;
+    const T c1 = w[0], s1 = w[1], c2 = w[2], s2 = w[3], c3 = w[4], s3 = w[5];
+    const T br = V::Sub(V::Mul(rb, c2), V::Mul(ib, s2)), bi = V::Add(V::Mul(rb, s2), V::Mul(ib, c2));
+    const T cr = V::Sub(V::Mul(rc, c1), V::Mul(ic, s1)), ci = V::Add(V::Mul(rc, s1), V::Mul(ic, c1));
+    const T dr = V::Sub(V::Mul(rd, c3), V::Mul(id, s3)), di = V::Add(V::Mul(rd, s3), V::Mul(id, c3));
+    const T p0r = V::Add(ra, br), p0i = V::Add(ia, bi), p1r = V::Sub(ra, br), p1i = V::Sub(ia, bi);
+    const T p2r = V::Add(cr, dr), p2i = V::Add(ci, di), p3r = V::Sub(cr, dr), p3i = V::Sub(ci, di);
+    ra = V::Add(p0r, p2r);
+    ia = V::Add(p0i, p2i);
+    rc = V::Sub(p0r, p2r);
+    ic = V::Sub(p0i, p2i);
+    rb = V::Add(p1r, p3i);
+    ib = V::Sub(p1i, p3r);
+    rd = V::Sub(p1r, p3i);
+    id = V::Add(p1i, p3r);
+}
+
+// The same with the twiddles read from a radix-4 table of span h at t.
+template <class V>
+Y_FFT_LANES_TARGET inline void Butterfly4(typename V::T& ra, typename V::T& ia, typename V::T& rb, typename V::T& ib,
+                                          typename V::T& rc, typename V::T& ic, typename V::T& rd, typename V::T& id,
+                                          const float* t, int32_t h)
+{
+    const typename V::T w[6] = {V::Load(t),         V::Load(t + h),     V::Load(t + 2 * h),
+                                V::Load(t + 3 * h), V::Load(t + 4 * h), V::Load(t + 5 * h)};
+    Butterfly4<V>(ra, ia, rb, ib, rc, ic, rd, id, w);
+}
+
+// The radix-2 butterfly on rows p and q in place; (c, s) turn q.
+template <class V>
+Y_FFT_LANES_TARGET inline void Butterfly2(typename V::T& rp, typename V::T& ip, typename V::T& rq, typename V::T& iq,
+                                          typename V::T c, typename V::T s)
+{
+    using T = typename V::T;
+    const T tr = V::Sub(V::Mul(rq, c), V::Mul(iq, s)), ti = V::Add(V::Mul(rq, s), V::Mul(iq, c));
+    const T ar = rp, ai = ip;
+    rp = V::Add(ar, tr);
+    ip = V::Add(ai, ti);
+    rq = V::Sub(ar, tr);
+    iq = V::Sub(ai, ti);
+}
+
+// The same with the twiddles read from a radix-2 table of span h at t.
+template <class V>
+Y_FFT_LANES_TARGET inline void Butterfly2(typename V::T& rp, typename V::T& ip, typename V::T& rq, typename V::T& iq,
+                                          const float* t, int32_t h)
+{
+    Butterfly2<V>(rp, ip, rq, iq, V::Load(t), V::Load(t + h));
+}
+
 // Spans h that are multiples of V::kLanes.
 template <class V>
 Y_FFT_LANES_TARGET inline void Radix4(float* re, float* im, int32_t begin, int32_t end, int32_t h, const float* t)
@@ -25,26 +104,17 @@ Y_FFT_LANES_TARGET inline void Radix4(float* re, float* im, int32_t begin, int32
     for (int32_t g = begin; g < end; g += 4 * h) {
         for (int32_t j = 0; j < h; j += V::kLanes) {
             const int32_t a = g + j, b = a + h, c = b + h, d = c + h;
-            const T c1 = V::Load(t + j), s1 = V::Load(t + h + j);
-            const T c2 = V::Load(t + 2 * h + j), s2 = V::Load(t + 3 * h + j);
-            const T c3 = V::Load(t + 4 * h + j), s3 = V::Load(t + 5 * h + j);
-            const T rb = V::Load(re + b), ib = V::Load(im + b);
-            const T rc = V::Load(re + c), ic = V::Load(im + c);
-            const T rd = V::Load(re + d), id = V::Load(im + d);
-            const T br = V::Sub(V::Mul(rb, c2), V::Mul(ib, s2)), bi = V::Add(V::Mul(rb, s2), V::Mul(ib, c2));
-            const T cr = V::Sub(V::Mul(rc, c1), V::Mul(ic, s1)), ci = V::Add(V::Mul(rc, s1), V::Mul(ic, c1));
-            const T dr = V::Sub(V::Mul(rd, c3), V::Mul(id, s3)), di = V::Add(V::Mul(rd, s3), V::Mul(id, c3));
-            const T ra = V::Load(re + a), ia = V::Load(im + a);
-            const T p0r = V::Add(ra, br), p0i = V::Add(ia, bi), p1r = V::Sub(ra, br), p1i = V::Sub(ia, bi);
-            const T p2r = V::Add(cr, dr), p2i = V::Add(ci, di), p3r = V::Sub(cr, dr), p3i = V::Sub(ci, di);
-            V::Store(re + a, V::Add(p0r, p2r));
-            V::Store(im + a, V::Add(p0i, p2i));
-            V::Store(re + c, V::Sub(p0r, p2r));
-            V::Store(im + c, V::Sub(p0i, p2i));
-            V::Store(re + b, V::Add(p1r, p3i));
-            V::Store(im + b, V::Sub(p1i, p3r));
-            V::Store(re + d, V::Sub(p1r, p3i));
-            V::Store(im + d, V::Add(p1i, p3r));
+            T ra = V::Load(re + a), ia = V::Load(im + a), rb = V::Load(re + b), ib = V::Load(im + b);
+            T rc = V::Load(re + c), ic = V::Load(im + c), rd = V::Load(re + d), id = V::Load(im + d);
+            Butterfly4<V>(ra, ia, rb, ib, rc, ic, rd, id, t + j, h);
+            V::Store(re + a, ra);
+            V::Store(im + a, ia);
+            V::Store(re + b, rb);
+            V::Store(im + b, ib);
+            V::Store(re + c, rc);
+            V::Store(im + c, ic);
+            V::Store(re + d, rd);
+            V::Store(im + d, id);
         }
     }
 }
@@ -56,15 +126,35 @@ Y_FFT_LANES_TARGET inline void Radix2(float* re, float* im, int32_t begin, int32
     for (int32_t g = begin; g < end; g += 2 * h) {
         for (int32_t j = 0; j < h; j += V::kLanes) {
             const int32_t p = g + j, q = p + h;
-            const T c = V::Load(t + j), s = V::Load(t + h + j);
-            const T rq = V::Load(re + q), iq = V::Load(im + q);
-            const T tr = V::Sub(V::Mul(rq, c), V::Mul(iq, s)), ti = V::Add(V::Mul(rq, s), V::Mul(iq, c));
-            const T ar = V::Load(re + p), ai = V::Load(im + p);
-            V::Store(re + p, V::Add(ar, tr));
-            V::Store(im + p, V::Add(ai, ti));
-            V::Store(re + q, V::Sub(ar, tr));
-            V::Store(im + q, V::Sub(ai, ti));
+            T rp = V::Load(re + p), ip = V::Load(im + p), rq = V::Load(re + q), iq = V::Load(im + q);
+            Butterfly2<V>(rp, ip, rq, iq, t + j, h);
+            V::Store(re + p, rp);
+            V::Store(im + p, ip);
+            V::Store(re + q, rq);
+            V::Store(im + q, iq);
         }
+    }
+}
+
+// The radix4Rows kernel of YFFTKernels.h; columns a multiple of kLanes.
+template <class V>
+Y_FFT_LANES_TARGET inline void Radix4Rows(const float* sre, const float* sim, int32_t ss, float* dre, float* dim,
+                                          int32_t ds, int32_t columns, const float* t, int32_t ts)
+{
+    using T = typename V::T;
+    for (int32_t c = 0; c < columns; c += V::kLanes) {
+        T ra = V::Load(sre + c), ia = V::Load(sim + c), rb = V::Load(sre + ss + c), ib = V::Load(sim + ss + c);
+        T rc = V::Load(sre + 2 * ss + c), ic = V::Load(sim + 2 * ss + c);
+        T rd = V::Load(sre + 3 * ss + c), id = V::Load(sim + 3 * ss + c);
+        Butterfly4<V>(ra, ia, rb, ib, rc, ic, rd, id, t + c, ts);
+        V::Store(dre + c, ra);
+        V::Store(dim + c, ia);
+        V::Store(dre + ds + c, rb);
+        V::Store(dim + ds + c, ib);
+        V::Store(dre + 2 * ds + c, rc);
+        V::Store(dim + 2 * ds + c, ic);
+        V::Store(dre + 3 * ds + c, rd);
+        V::Store(dim + 3 * ds + c, id);
     }
 }
 

@@ -16,7 +16,8 @@
 // The complex transform is an iterative decimation in time on split real
 // and imaginary arrays: a first radix-4 pass that reads z in bit-reversed
 // order (so no separate reordering pass), at most one radix-2 pass, then
-// radix-4 passes with their twiddles in the order they are read. Up to
+// radix-4 passes with their twiddles in the order they are read; the pass
+// of span 4 runs in the same sweep as the first. Up to
 // kBlockPoints points, everything runs in the first-level cache. Larger
 // transforms are arranged around the caches, every butterfly unchanged:
 // the first pass reads z through a small tile, whole cache lines at a
@@ -224,6 +225,7 @@ void TiledFirstPass(const float* z, float* re, float* im, const IppsFFTSpec_R_32
     const int tileQuarter = kTilePoints / 4;
     const int highShift = plan.order - 3 - kTileRun;  // log2(quarter) - R
     const int32_t* reversed = plan.quarterReversed;
+    const Stage& span4 = plan.stages[0];
     for (int b = 0; b < quarter >> (kTileRun + kTileRows); ++b) {
         for (int c = 0; c < (1 << kTileRows); ++c) {
             const int r = reversed[(b << kTileRows) + c];
@@ -233,35 +235,35 @@ void TiledFirstPass(const float* z, float* re, float* im, const IppsFFTSpec_R_32
         }
         for (int a = 0; a < (1 << kTileRun); ++a) {
             const int t = (a << highShift) + (b << kTileRows);
-            kernels.firstPass(tile, re + 4 * t, im + 4 * t, kTilePoints, 0, 4 << kTileRows,
-                              kTileReversed.data() + (a << kTileRows));
+            kernels.firstPassSpan4(tile, re + 4 * t, im + 4 * t, kTilePoints, 0, 4 << kTileRows,
+                                   kTileReversed.data() + (a << kTileRows), span4.radix, span4.table);
         }
     }
 }
 
 // A column pair of spans h and 4h over the m points: each group of 16h
-// points is 16 rows of h columns, which both passes combine within a column;
-// kColumns columns at a time go through the scratch, rows kColumns apart.
+// points is 16 rows of h columns, which both passes combine within a column.
+// kColumns columns at a time: the first pass reads them and leaves its
+// results in the scratch, rows kColumns apart; the second writes them back.
 void RunColumnPair(const Stage& first, const Stage& second, float* re, float* im, int m, float* scratch,
                    const YFFTKernelSet& kernels)
 {
     const int h = first.h;
     float* sre = scratch;
     float* sim = scratch + kColumnRows * kColumns;
-    constexpr size_t kRowBytes = sizeof(float) * kColumns;
     for (int g = 0; g < m; g += kColumnRows * h)
         for (int q = 0; q < h / kColumns; ++q) {
             const int column = g + q * kColumns;
-            for (int k = 0; k < kColumnRows; ++k) {
-                std::memcpy(sre + k * kColumns, re + column + k * h, kRowBytes);
-                std::memcpy(sim + k * kColumns, im + column + k * h, kRowBytes);
-            }
-            kernels.radix4(sre, sim, 0, kColumnRows * kColumns, kColumns, first.table + q * 6 * kColumns);
-            kernels.radix4(sre, sim, 0, kColumnRows * kColumns, 4 * kColumns, second.table + q * 24 * kColumns);
-            for (int k = 0; k < kColumnRows; ++k) {
-                std::memcpy(re + column + k * h, sre + k * kColumns, kRowBytes);
-                std::memcpy(im + column + k * h, sim + k * kColumns, kRowBytes);
-            }
+            // Rows 4p .. 4p+3 with the twiddles of the chunk's columns.
+            for (int p = 0; p < 4; ++p)
+                kernels.radix4Rows(re + column + 4 * p * h, im + column + 4 * p * h, h, sre + 4 * p * kColumns,
+                                   sim + 4 * p * kColumns, kColumns, kColumns, first.table + q * 6 * kColumns,
+                                   kColumns);
+            // Rows p, p+4, p+8, p+12 with the twiddles of j = p*h + column.
+            for (int p = 0; p < 4; ++p)
+                kernels.radix4Rows(sre + p * kColumns, sim + p * kColumns, 4 * kColumns, re + column + p * h,
+                                   im + column + p * h, 4 * h, kColumns,
+                                   second.table + q * 24 * kColumns + p * kColumns, 4 * kColumns);
         }
 }
 
@@ -284,15 +286,21 @@ void ComplexTransform(const float* z, float* re, float* im, float* scratch, cons
         return;
     }
     const YFFTKernelSet& kernels = YFFTActiveKernels();
-    if (!plan.large) {
+    if (plan.stageCount == 0) {
         kernels.firstPass(z, re, im, m, 0, m, plan.quarterReversed);
-        for (int s = 0; s < plan.stageCount; ++s)
+        return;
+    }
+    // The pass of span 4 runs with the first.
+    if (!plan.large) {
+        kernels.firstPassSpan4(z, re, im, m, 0, m, plan.quarterReversed, plan.stages[0].radix,
+                               plan.stages[0].table);
+        for (int s = 1; s < plan.stageCount; ++s)
             RunStage(plan.stages[s], re, im, 0, m, kernels);
         return;
     }
     TiledFirstPass(z, re, im, plan, scratch, kernels);
     for (int b = 0; b < m; b += kBlockPoints)
-        for (int s = 0; s < plan.blockStages; ++s)
+        for (int s = 1; s < plan.blockStages; ++s)
             RunStage(plan.stages[s], re, im, b, b + kBlockPoints, kernels);
     for (int s = plan.blockStages; s < plan.stageCount; ++s) {
         const Stage& stage = plan.stages[s];

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <complex>
 #include <numbers>
 #include <vector>
@@ -156,6 +158,15 @@ TEST(YFFT, InverseOfASingleBinIsACosineScaledByOneOverN)
         EXPECT_NEAR(packed[i], std::cos(2.0 * std::numbers::pi * 5 * i / n), 1e-6);
 }
 
+// The first index where got and want differ in their bits, or -1.
+int FirstDifference(const std::vector<float>& got, const std::vector<float>& want)
+{
+    for (size_t i = 0; i < want.size(); ++i)
+        if (std::bit_cast<uint32_t>(got[i]) != std::bit_cast<uint32_t>(want[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
 // Every form does the same operations in the same order: the results agree
 // to the bit, forward and inverse, for every order.
 TEST(YFFT, FormsAgreeToTheBit)
@@ -176,11 +187,129 @@ TEST(YFFT, FormsAgreeToTheBit)
             ForcedForm forced(form);
             std::vector<float> y = x;
             fft.Forward(y.data());
-            for (int i = 0; i < n; ++i)
-                ASSERT_EQ(y[i], plainForward[i]) << "order " << order << " i " << i << " " << FormName(form);
+            ASSERT_EQ(FirstDifference(y, plainForward), -1) << "order " << order << " " << FormName(form);
             fft.Inverse(y.data());
-            for (int i = 0; i < n; ++i)
-                ASSERT_EQ(y[i], plainInverse[i]) << "order " << order << " i " << i << " " << FormName(form);
+            ASSERT_EQ(FirstDifference(y, plainInverse), -1) << "order " << order << " " << FormName(form);
+        }
+    }
+}
+
+// The transform as whole passes of the plain kernels, one after the other
+// over the whole array (no fused, blocked or column passes), with the
+// tables computed as the plan computes them.
+class PlainPassTransform
+{
+public:
+    explicit PlainPassTransform(int n) : mSize(n), mHalf(n / 2)
+    {
+        const int m = mHalf;
+        int bits = 0;
+        while ((1 << bits) < m)
+            ++bits;
+        for (int t = 0; t < m / 4; ++t) {
+            int r = 0;
+            for (int bit = 0; bit < bits; ++bit)
+                r |= (((4 * t) >> bit) & 1) << (bits - 1 - bit);
+            mReversed.push_back(r);
+        }
+        int h = 4;
+        int left = bits - 2;
+        if (left > 0 && left % 2 != 0) {
+            Pass pass{2, h, {}};
+            for (int a = 0; a < 2; ++a)
+                for (int j = 0; j < h; ++j) {
+                    const double angle = std::numbers::pi * j / h;
+                    pass.table.push_back(static_cast<float>(a == 0 ? std::cos(angle) : -std::sin(angle)));
+                }
+            mPasses.push_back(pass);
+            h *= 2;
+            --left;
+        }
+        for (; left > 0; left -= 2, h *= 4) {
+            Pass pass{4, h, {}};
+            for (int a = 0; a < 6; ++a)
+                for (int j = 0; j < h; ++j) {
+                    const int multiple = a / 2 + 1;
+                    const double angle = 2.0 * std::numbers::pi * multiple * j / (4.0 * h);
+                    pass.table.push_back(static_cast<float>(a % 2 == 0 ? std::cos(angle) : -std::sin(angle)));
+                }
+            mPasses.push_back(pass);
+        }
+        for (int k = 0; k <= m / 2; ++k) {
+            const double angle = 2.0 * std::numbers::pi * k / n;
+            mCos.push_back(static_cast<float>(std::cos(angle)));
+            mSin.push_back(static_cast<float>(std::sin(angle)));
+        }
+    }
+
+    // n >= 8.
+    std::vector<float> Forward(std::vector<float> x) const
+    {
+        std::vector<float> re(mHalf), im(mHalf);
+        Complex(x, re, im);
+        x[0] = re[0] + im[0];
+        x[1] = re[0] - im[0];
+        YFFTPlainKernels().split(x.data(), re.data(), im.data(), mHalf, 1, mHalf / 2 + 1, mCos.data(), mSin.data());
+        return x;
+    }
+
+    // The inverse without its scaling.
+    std::vector<float> Inverse(std::vector<float> x) const
+    {
+        const float dc = x[0], nyquist = x[1];
+        x[0] = dc - nyquist;
+        x[1] = dc + nyquist;
+        YFFTPlainKernels().merge(x.data(), mHalf, 1, mHalf / 2 + 1, mCos.data(), mSin.data());
+        std::vector<float> re(mHalf), im(mHalf);
+        Complex(x, re, im);
+        YFFTPlainKernels().interleaveSwapped(x.data(), re.data(), im.data(), mHalf, 1.0f);
+        return x;
+    }
+
+private:
+    struct Pass
+    {
+        int radix;
+        int h;
+        std::vector<float> table;
+    };
+
+    void Complex(const std::vector<float>& z, std::vector<float>& re, std::vector<float>& im) const
+    {
+        const int m = mHalf;
+        const YFFTKernelSet& plain = YFFTPlainKernels();
+        plain.firstPass(z.data(), re.data(), im.data(), m, 0, m, mReversed.data());
+        for (const Pass& pass : mPasses)
+            (pass.radix == 4 ? plain.radix4 : plain.radix2)(re.data(), im.data(), 0, m, pass.h, pass.table.data());
+    }
+
+    int mSize;
+    int mHalf;
+    std::vector<int32_t> mReversed;
+    std::vector<Pass> mPasses;
+    std::vector<float> mCos, mSin;
+};
+
+// However the passes are fused, blocked and arranged around the caches,
+// every form gives the bits of the plain passes run one after the other
+// (from 8 points, where the complex transform takes passes).
+TEST(YFFT, EveryFormGivesTheBitsOfThePlainPasses)
+{
+    for (int order = 3; order <= kLargestOrder; ++order) {
+        const int n = 1 << order;
+        const std::vector<float> x = YRandomSamples(static_cast<size_t>(n), 400 + order);
+        const PlainPassTransform reference(n);
+        const std::vector<float> wantForward = reference.Forward(x);
+        const std::vector<float> wantInverse = reference.Inverse(wantForward);
+        YFFT fft;
+        fft.SetOrder(n);
+        for (Form form : AvailableForms()) {
+            ForcedForm forced(form);
+            std::vector<float> y = x;
+            fft.Forward(y.data());
+            ASSERT_EQ(FirstDifference(y, wantForward), -1) << "order " << order << " " << FormName(form);
+            ASSERT_EQ(ippsFFTInv_PermToR_32f_I(y.data(), fft.Plan(), fft.WorkBuffer()), ippStsNoErr);
+            ASSERT_EQ(FirstDifference(y, wantInverse), -1) << "order " << order << " " << FormName(form);
         }
     }
 }
