@@ -4,9 +4,12 @@
 #include "framework/dsp/YIppVector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <iterator>
 #include <numbers>
 
@@ -16,15 +19,50 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kSearchLowHz = 50.0;
 constexpr double kSearchHighHz = 2000.0;
 
-// Index of the first maximum of v[lo .. hi - 1] counted from lo; 0 when
-// the range is empty.
+// Index of the first maximum of v[lo .. hi - 1] counted from lo (a value
+// above all before it; NaNs never are); 0 when the range is empty. That
+// maximum is the largest value from v[lo] on, found four lanes at a time
+// (maxps keeps its second operand unless the first is higher, so a NaN at
+// lo stays, one elsewhere is passed over), and its index the first that
+// holds it: none holds a NaN, and then it is lo.
 int32_t FirstMaximumOffset(const float* v, int32_t lo, int32_t hi)
 {
-    int32_t best = 0;
-    for (int32_t k = lo + 1; k < hi; ++k)
-        if (v[k] > v[lo + best])
-            best = k - lo;
-    return best;
+    if (hi - lo <= 0)
+        return 0;
+    __m128 lanes = _mm_set1_ps(v[lo]);
+    int32_t k = lo;
+    for (; k + 4 <= hi; k += 4)
+        lanes = _mm_max_ps(_mm_loadu_ps(v + k), lanes);
+    lanes = _mm_max_ps(lanes, _mm_shuffle_ps(lanes, lanes, _MM_SHUFFLE(1, 0, 3, 2)));
+    lanes = _mm_max_ps(lanes, _mm_shuffle_ps(lanes, lanes, _MM_SHUFFLE(2, 3, 0, 1)));
+    float top = _mm_cvtss_f32(lanes);
+    for (; k < hi; ++k)
+        top = v[k] > top ? v[k] : top;
+    const __m128 wanted = _mm_set1_ps(top);
+    k = lo;
+    for (; k + 4 <= hi; k += 4)
+        if (const int found = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(v + k), wanted)))
+            return k - lo + std::countr_zero(static_cast<unsigned>(found));
+    for (; k < hi; ++k)
+        if (v[k] == top)
+            return k - lo;
+    return 0;
+}
+
+// Whether the decisions v >= max(mean, t) of every v of candidates come out
+// the same for the mean of a sum taken in any order as for mean: each v
+// lies farther from mean than two such sums of count non-negative terms can
+// differ (2 count 2^-53 of the sum, taken with a wide margin) and mean is
+// finite.
+bool ClearOfTheMean(double mean, int32_t count, std::initializer_list<float> candidates)
+{
+    if (!std::isfinite(mean))
+        return false;
+    const double margin = 1e-15 * (count + 1) * mean;
+    for (const float v : candidates)
+        if (std::fabs(v - mean) <= margin)
+            return false;
+    return true;
 }
 
 // The frame: the ring's n samples from head on times the window.
@@ -52,7 +90,109 @@ __attribute__((target("avx"))) void WindowFrameAVX(float* frame, const float* ri
 }
 __attribute__((target("avx"))) void AddFloorAVX(float* x, int32_t n) { AddFloor(x, n); }
 
+// The running extremes of YFloorAndPower, one per lane: minps and maxps keep
+// their second operand unless the first is lower (higher), as
+// v < low ? v : low does, so a NaN is passed over.
+struct PowerLanes
+{
+    __m128 low, high, largest;
+};
+
+// Values k .. k + 3.
+inline void PowerStep(const float* s, float* power, int32_t k, PowerLanes& lanes)
+{
+    const __m128 floor = _mm_set1_ps(1e-15f);
+    const __m128 x = _mm_add_ps(_mm_loadu_ps(s + 2 * k), floor);
+    const __m128 y = _mm_add_ps(_mm_loadu_ps(s + 2 * k + 4), floor);
+    const __m128 re = _mm_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 im = _mm_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 p = _mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im));
+    _mm_storeu_ps(power + k, p);
+    lanes.low = _mm_min_ps(p, lanes.low);
+    lanes.high = _mm_max_ps(p, lanes.high);
+    lanes.largest = _mm_max_ps(p, lanes.largest);
+}
+
+// The four-lane steps from k on, then the rest one by one into lane 0.
+YSpectrumPower FinishPower(const float* s, float* power, int32_t k, int32_t n, PowerLanes& lanes)
+{
+    const int32_t count = n / 2;
+    for (; k + 4 <= count; k += 4)
+        PowerStep(s, power, k, lanes);
+    float low[4], high[4], largest[4];
+    _mm_storeu_ps(low, lanes.low);
+    _mm_storeu_ps(high, lanes.high);
+    _mm_storeu_ps(largest, lanes.largest);
+    for (; k < count; ++k) {
+        const float re = s[2 * k] + 1e-15f;
+        const float im = s[2 * k + 1] + 1e-15f;
+        const float p = power[k] = re * re + im * im;
+        low[0] = p < low[0] ? p : low[0];
+        high[0] = p > high[0] ? p : high[0];
+        largest[0] = p > largest[0] ? p : largest[0];
+    }
+    YSpectrumPower result;
+    result.low = std::min({low[0], low[1], low[2], low[3]});
+    result.high = std::max({high[0], high[1], high[2], high[3]});
+    result.largest = std::max({largest[0], largest[1], largest[2], largest[3]});
+    return result;
+}
+
+// The lanes' start: every extreme from value 0 on, largest from 0.
+PowerLanes StartPower(const float* s)
+{
+    const __m128 re = _mm_add_ss(_mm_load_ss(s), _mm_set_ss(1e-15f));
+    const __m128 im = _mm_add_ss(_mm_load_ss(s + 1), _mm_set_ss(1e-15f));
+    const __m128 p = _mm_add_ss(_mm_mul_ss(re, re), _mm_mul_ss(im, im));
+    const __m128 first = _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0));
+    return {first, first, _mm_setzero_ps()};
+}
+
+YSpectrumPower FloorAndPowerSSE2(const float* s, float* power, int32_t n)
+{
+    if (n < 2)
+        return {};
+    PowerLanes lanes = StartPower(s);
+    return FinishPower(s, power, 0, n, lanes);
+}
+
+// Eight values a step, their squares in order (the halves of the two loads
+// swapped so that one shuffle gives the real and one the imaginary parts).
+__attribute__((target("avx"))) YSpectrumPower FloorAndPowerAVX(const float* s, float* power, int32_t n)
+{
+    if (n < 2)
+        return FloorAndPowerSSE2(s, power, n);
+    PowerLanes lanes = StartPower(s);
+    const int32_t count = n / 2;
+    const __m256 floor = _mm256_set1_ps(1e-15f);
+    __m256 low = _mm256_set_m128(lanes.low, lanes.low), high = low, largest = _mm256_setzero_ps();
+    int32_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256 x = _mm256_add_ps(_mm256_loadu_ps(s + 2 * k), floor);
+        const __m256 y = _mm256_add_ps(_mm256_loadu_ps(s + 2 * k + 8), floor);
+        const __m256 a = _mm256_permute2f128_ps(x, y, 0x20);
+        const __m256 b = _mm256_permute2f128_ps(x, y, 0x31);
+        const __m256 re = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 im = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m256 p = _mm256_add_ps(_mm256_mul_ps(re, re), _mm256_mul_ps(im, im));
+        _mm256_storeu_ps(power + k, p);
+        low = _mm256_min_ps(p, low);
+        high = _mm256_max_ps(p, high);
+        largest = _mm256_max_ps(p, largest);
+    }
+    // Lane j + 4 folds into lane j; a lane is NaN only where all are.
+    lanes.low = _mm_min_ps(_mm256_extractf128_ps(low, 1), _mm256_castps256_ps128(low));
+    lanes.high = _mm_max_ps(_mm256_extractf128_ps(high, 1), _mm256_castps256_ps128(high));
+    lanes.largest = _mm_max_ps(_mm256_extractf128_ps(largest, 1), _mm256_castps256_ps128(largest));
+    return FinishPower(s, power, k, n, lanes);
+}
+
 }  // namespace
+
+YSpectrumPower YFloorAndPower(const float* spectrum, float* power, int32_t n)
+{
+    return YAudioFFTReaderHasAVX ? FloorAndPowerAVX(spectrum, power, n) : FloorAndPowerSSE2(spectrum, power, n);
+}
 
 bool YAudioFFTReaderHasAVX = YProbeAVX();
 
@@ -115,10 +255,12 @@ void YAudioFFTReader::Push(const float* samples, int32_t count)
         else
             WindowFrame(mWork, mSamples, head, n, w);
         mFFT.Forward(mWork);
-        if (YAudioFFTReaderHasAVX)
-            AddFloorAVX(mWork, n);
-        else
-            AddFloor(mWork, n);
+        if (mAddFloor) {
+            if (YAudioFFTReaderHasAVX)
+                AddFloorAVX(mWork, n);
+            else
+                AddFloor(mWork, n);
+        }
         OnSpectrum(n, mWork);
         head = (head + n - keep) % n;
         fill = keep;
@@ -207,17 +349,45 @@ int32_t YPitchFFTBase<MaxN>::FindPeakBin(int32_t n, double)
         low[0] = work[k] < low[0] ? work[k] : low[0];
         high[0] = work[k] > high[0] ? work[k] : high[0];
     }
-    const float minimum = std::min({low[0], low[1], low[2], low[3]});
-    if (std::max({high[0], high[1], high[2], high[3]}) < 1.0f)
+    return SearchPeak(count, count, std::min({low[0], low[1], low[2], low[3]}),
+                      std::max({high[0], high[1], high[2], high[3]}));
+}
+
+template <int32_t MaxN>
+int32_t YPitchFFTBase<MaxN>::SearchPeak(int32_t count, int32_t ready, float minimum, float maximum)
+{
+    count = std::min(count, kBins);
+    if (count <= 0 || maximum < 1.0f)
         return -1;
+    // The squares from ready on become magnitudes as far as they are read:
+    // the flattening to just past the band's top (rarely beyond), the
+    // harmonic product below three times the top.
+    auto settle = [&](int32_t to) {
+        int32_t k = ready;
+        for (; k + 4 <= to; k += 4) {
+            const __m128 v = _mm_sqrt_ps(_mm_loadu_ps(work + k));
+            _mm_storeu_ps(work + k, v);
+            _mm_storeu_ps(magnitude + k, v);
+        }
+        for (; k < to; ++k)
+            magnitude[k] = work[k] = std::sqrt(work[k]);
+        ready = std::max(ready, to);
+    };
+    // Bin k read past the settled ones: a few more at a time.
+    auto reach = [&](int32_t k) {
+        if (k >= ready)
+            settle(std::min(count, k + 8));
+    };
+    const int32_t lo = std::clamp(lowestBin, 0, count);
+    const int32_t hi = std::clamp(highestBin, 0, count);
+    settle(std::min(count, hi + 2));
 
     // Lower both flanks of every peak to the floor. Only bins below hi are
     // read afterwards, and a peak's flanks never reach past the next peak:
     // the scan ends with the left flank of the first peak at hi or above.
-    const int32_t lo = std::clamp(lowestBin, 0, count);
-    const int32_t hi = std::clamp(highestBin, 0, count);
     int32_t i = 1;
     while (i <= count - 2) {
+        reach(i + 1);
         if (!(work[i] > work[i - 1] && work[i] > work[i + 1])) {
             ++i;
             continue;
@@ -231,7 +401,10 @@ int32_t YPitchFFTBase<MaxN>::FindPeakBin(int32_t n, double)
             break;
         last = work[i];
         int32_t j = i + 1;
-        for (; j <= count - 1 && work[j] < last; ++j) {
+        for (; j <= count - 1; ++j) {
+            reach(j);
+            if (!(work[j] < last))
+                break;
             last = work[j];
             work[j] = minimum;
         }
@@ -247,21 +420,44 @@ int32_t YPitchFFTBase<MaxN>::FindPeakBin(int32_t n, double)
         float below = 0.0f;
         for (int32_t k = lo; k <= p1 - 2; ++k)
             below = std::max(below, work[k]);
-        if (below >= 0.1f * work[p1])
+        if (below >= 0.1f * work[p1]) {
+            settle(std::min(count, 3 * hi));
             for (int32_t h = 2; h <= 3; ++h)
                 for (int32_t k = 0; k < hi && h * k < count; ++k)
                     work[k] *= magnitude[h * k];
+        }
     }
     const int32_t p2 = lo + FirstMaximumOffset(work, lo, hi);
     if (p2 < 2 * lo)
         return p2;
 
-    double sum = 0.0;
-    for (int32_t k = lo; k < hi; ++k)
-        sum += work[k];
-    const double mean = sum / (hi - lo);
-    const double least = std::max(mean, subOctaveShare * work[p2]);
+    // The band's mean in eight sums at once; where a candidate lies so near
+    // it that the order of the sum might decide, the sum bin by bin.
     const int32_t half = p2 / 2;
+    __m128d sums[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
+    int32_t k = lo;
+    for (; k + 8 <= hi; k += 8) {
+        const __m128 v = _mm_loadu_ps(work + k);
+        const __m128 u = _mm_loadu_ps(work + k + 4);
+        sums[0] = _mm_add_pd(sums[0], _mm_cvtps_pd(v));
+        sums[1] = _mm_add_pd(sums[1], _mm_cvtps_pd(_mm_movehl_ps(v, v)));
+        sums[2] = _mm_add_pd(sums[2], _mm_cvtps_pd(u));
+        sums[3] = _mm_add_pd(sums[3], _mm_cvtps_pd(_mm_movehl_ps(u, u)));
+    }
+    double lanes[2];
+    _mm_storeu_pd(lanes, _mm_add_pd(_mm_add_pd(sums[0], sums[1]), _mm_add_pd(sums[2], sums[3])));
+    double sum = lanes[0] + lanes[1];
+    for (; k < hi; ++k)
+        sum += work[k];
+    double mean = sum / (hi - lo);
+    if (!ClearOfTheMean(mean, hi - lo,
+                        {work[half], half + 1 < count ? work[half + 1] : 0.0f, half >= 1 ? work[half - 1] : 0.0f})) {
+        sum = 0.0;
+        for (int32_t j = lo; j < hi; ++j)
+            sum += work[j];
+        mean = sum / (hi - lo);
+    }
+    const double least = std::max(mean, subOctaveShare * work[p2]);
     if (work[half] >= least)
         return half;
     if (half + 1 < count && work[half + 1] >= least)
@@ -277,6 +473,7 @@ template class YPitchFFTBase<4096>;
 
 YPitchDetectorFFT::YPitchDetectorFFT()
 {
+    mAddFloor = false;
     frameLength = 4096;
     overlap = 0.5;
     Reconfigure();
@@ -327,8 +524,12 @@ void YPitchDetectorFFT::OnSpectrum(int32_t n, float* spectrum)
     current ^= 1;
     const int32_t lo = std::clamp(lowestBin, 0, n / 2);
     const int32_t hi = std::clamp(highestBin, lo, n / 2);
-    std::copy(spectrum + 2 * lo, spectrum + 2 * hi, bandSpectrum[current] + 2 * lo);
-    Magnitudes(n, spectrum);
+    // The floor and the squared magnitudes in one pass; the search takes
+    // the square roots of only the bins it reads.
+    const YSpectrumPower power = YFloorAndPower(spectrum, work, n);
+    float* band = bandSpectrum[current];
+    for (int32_t k = 2 * lo; k < 2 * hi; ++k)
+        band[k] = spectrum[k] + 1e-15f;
     // The first frame after a reset has no earlier phases to measure its bin
     // frequencies against: it only primes them.
     if (!phasesPrimed) {
@@ -336,14 +537,9 @@ void YPitchDetectorFFT::OnSpectrum(int32_t n, float* spectrum)
         return;
     }
     const int32_t half = n / 2;
-    if (silenceThreshold > 0.0) {
-        float largest = 0.0f;
-        for (int32_t k = 0; k < half; ++k)
-            largest = std::max(largest, magnitude[k]);
-        if (half * silenceThreshold > largest)
-            return;
-    }
-    const int32_t index = FindPeakBin(n, sampleRate);
+    if (silenceThreshold > 0.0 && half * silenceThreshold > std::sqrt(power.largest))
+        return;
+    const int32_t index = SearchPeak(half, 0, std::sqrt(power.low), std::sqrt(power.high));
     // A sub-octave candidate below the band has no measured frequency.
     if (index < 1 || index < lo || index >= hi)
         return;

@@ -13,6 +13,20 @@
 // load, tests may clear it to force the SSE2 loops (the same results).
 extern bool YAudioFFTReaderHasAVX;
 
+// Writes the squared magnitude of each of the n / 2 values of a packed
+// spectrum, with the spectrum floor (1e-15) added to every float, to power
+// (value 0 pairs the first two floats); low and high are the extremes of the squares
+// from value 0 on, largest the highest of them and 0 (NaNs passed over, as
+// the magnitudes' own extremes do). The square roots of the three are the
+// extremes of the magnitudes.
+struct YSpectrumPower
+{
+    float low = 0.0f;
+    float high = 0.0f;
+    float largest = 0.0f;
+};
+YSpectrumPower YFloorAndPower(const float* spectrum, float* power, int32_t n);
+
 // Cuts a mono stream into overlapping Hann-windowed frames and hands each
 // frame's spectrum (packed real layout, unscaled, 1e-15 added) to
 // OnSpectrum. All buffers are embedded; Push allocates only when N changed.
@@ -42,6 +56,9 @@ public:
     int32_t ring = 0;
 
 protected:
+    // Cleared by a reader that adds the floor itself to what it reads of
+    // the spectrum: OnSpectrum then gets the transform as it came.
+    bool mAddFloor = true;
     YSignalWindow mWindow;
     YFFT mFFT;
     float mSamples[kMaximumFrame] = {};
@@ -75,6 +92,11 @@ public:
     double BinFrequency(int32_t k, double advance) const;
     // The fundamental's bin, or -1.
     int32_t FindPeakBin(int32_t n, double rate);
+    // The same search for count bins given the extremes of their magnitudes:
+    // bins below ready hold their magnitudes in magnitude and work, those
+    // from ready on their squared magnitudes in work (made magnitudes, in
+    // both arrays, only as far as the search reads).
+    int32_t SearchPeak(int32_t count, int32_t ready, float minimum, float maximum);
 
     double overlapFactor = 1.0;
     int32_t lowestBin = 0;
@@ -114,8 +136,9 @@ extern template class YPitchFFTBase<4096>;
 
 // The stream's fundamental frequency in Hz, with a silence gate, a range
 // filter and a stability hold. The first frame after a reset only primes
-// the phases, so the first estimate follows one hop after the first frame. The owner writes the settings directly and
-// reads detectedFrequency after each Push.
+// the phases, so the first estimate follows one hop after the first frame.
+// The owner writes the settings directly and reads detectedFrequency after
+// each Push. Of magnitude only the bins the peak search read are set.
 class YPitchDetectorFFT : public YAudioFFTReader, public YPitchFFTBase<4096>
 {
 public:

@@ -137,32 +137,34 @@ void YPitchFFTPeak<MaxN>::Shift(int32_t n, int32_t overlap, double r, double gai
         resetFlag = false;
         std::fill(phases, phases + b, 0.0);
     }
-    // Each region reads the phase at its peak's target as the frame began.
-    // Moving up, no earlier region writes there (their targets lie below);
-    // moving down one may, so those phases are taken first.
-    const bool down = r < 1.0;
-    if (down)
-        for (int32_t i = 0; i < peakCount; ++i) {
-            const int32_t tl = static_cast<int32_t>(std::floor(peaks[i] * r + 0.5));
-            phaseCopy[i] = phases[std::max(tl, 0)];
-        }
+    // Each region is locked to the phase at its peak's target as the frame
+    // began, so every region's phase is found before any is written: one
+    // loop of independent divisions, up to the first region that would
+    // reach past the top.
     double* written = phases;
     const double step = kTwoPi / overlap;
     const double spacing = this->binWidth;
-    for (int32_t i = 0; i < peakCount; ++i) {
+    int32_t regions = 0;
+    for (; regions < peakCount; ++regions) {
+        const int32_t l = peaks[regions];
+        const int32_t e = regions + 1 < peakCount ? regionStart[regions + 1] : b;
+        const int32_t tl = static_cast<int32_t>(std::floor(l * r + 0.5));
+        if (e + tl - l > b)
+            break;
+        const double deviation = spacing > 0.0 ? (r * this->binFrequency[l] - tl * spacing) / spacing : 0.0;
+        regionTarget[regions] = tl;
+        regionPhase[regions] = Wrapped(deviation * step + tl * step + phases[std::max(tl, 0)]);
+    }
+    for (int32_t i = 0; i < regions; ++i) {
         const int32_t l = peaks[i];
         int32_t s = regionStart[i];
         const int32_t e = i + 1 < peakCount ? regionStart[i + 1] : b;
-        const int32_t tl = static_cast<int32_t>(std::floor(l * r + 0.5));
-        const int32_t d = tl - l;
-        if (e + d > b)
-            break;
+        const int32_t d = regionTarget[i] - l;
         if (e + d <= 0)
             continue;
         if (s + d < 1)
             s = 1 - d;
-        const double deviation = spacing > 0.0 ? (r * this->binFrequency[l] - tl * spacing) / spacing : 0.0;
-        const double phi = Wrapped(deviation * step + tl * step + (down ? phaseCopy[i] : phases[std::max(tl, 0)]));
+        const double phi = regionPhase[i];
         int32_t j = s;
         // Two bins a step (their targets are neighbours too), the rest one
         // by one; the same operations in the same order.

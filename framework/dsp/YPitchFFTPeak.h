@@ -32,8 +32,9 @@ public:
     int32_t peakCount = 0;
     float frameLevel = 0.0f;
     double target[kBins] = {};
-    // Moving down: the phase at each peak's target as the frame began.
-    double phaseCopy[kBins] = {};
+    // Each region's target bin for its peak and the phase it is locked to.
+    int32_t regionTarget[kBins] = {};
+    double regionPhase[kBins] = {};
     // The synthesis phases' sines and cosines.
     double sines[kBins] = {};
     double cosines[kBins] = {};

@@ -1,10 +1,13 @@
+#include "framework/dsp/YIppVector.h"
 #include "framework/dsp/YNotePitch.h"
 #include "framework/dsp/YPitchDetectorFFT.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -656,5 +659,290 @@ TEST(YPitchFFTBase, AnalyseInPartsEqualsAnalyse)
             ASSERT_EQ(parts->magnitude[k], whole->magnitude[k]) << k;
             ASSERT_EQ(parts->previousPhase[k], whole->previousPhase[k]) << k;
         }
+    }
+}
+
+namespace pitchsearchtest {
+
+// The same bits, or both NaN.
+bool SameFloat(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b) || (a != a && b != b); }
+
+// The floor added to every float, the magnitudes through ippsMagnitude_32fc
+// and their extremes as the peak search and the silence gate took them.
+struct FloorMagnitudes
+{
+    std::vector<float> magnitude;
+    float low = 0.0f, high = 0.0f, largest = 0.0f;
+};
+
+FloorMagnitudes ReferenceMagnitudes(std::vector<float> s)
+{
+    for (float& v : s)
+        v += 1e-15f;
+    FloorMagnitudes r;
+    const int32_t count = static_cast<int32_t>(s.size()) / 2;
+    r.magnitude.resize(static_cast<size_t>(count));
+    if (count == 0)
+        return r;
+    r.magnitude[0] = std::sqrt(s[0] * s[0] + s[1] * s[1]);
+    ippsMagnitude_32fc(reinterpret_cast<const Ipp32fc*>(s.data() + 2), r.magnitude.data() + 1, count - 1);
+    r.low = r.high = r.magnitude[0];
+    for (const float m : r.magnitude) {
+        r.low = m < r.low ? m : r.low;
+        r.high = m > r.high ? m : r.high;
+        r.largest = std::max(r.largest, m);
+    }
+    return r;
+}
+
+// The detector as it measured before the floor and the square roots moved
+// into the search: the reader adds the floor, every magnitude is taken and
+// the search reads them all. No hold or range: each frame's frequency, 0
+// where none (and on the first, which only primes the phases).
+class FullMagnitudeDetector : public YAudioFFTReader, public YPitchFFTBase<4096>
+{
+public:
+    FullMagnitudeDetector(double rate, double keep, double gate) : rate(rate), gate(gate)
+    {
+        overlap = keep;
+        Reconfigure();
+        Setup(double(frameLength) / double(frameLength - KeepCount()), rate, frameLength);
+        for (auto& frame : band)
+            frame.assign(static_cast<size_t>(frameLength), 0.0f);
+    }
+    void OnSpectrum(int32_t n, float* spectrum) override
+    {
+        current ^= 1;
+        const int32_t lo = std::clamp(lowestBin, 0, n / 2);
+        const int32_t hi = std::clamp(highestBin, lo, n / 2);
+        std::copy(spectrum + 2 * lo, spectrum + 2 * hi, band[current].begin() + 2 * lo);
+        Magnitudes(n, spectrum);
+        double f = 0.0;
+        float largest = 0.0f;
+        for (int32_t k = 0; k < n / 2; ++k)
+            largest = std::max(largest, magnitude[k]);
+        const int32_t index = gate > 0.0 && (n / 2) * gate > largest ? -1 : FindPeakBin(n, rate);
+        if (primed && index >= 1 && index >= lo && index < hi) {
+            const float* x = band[current].data() + 2 * index;
+            const float* p = band[current ^ 1].data() + 2 * index;
+            const double re = double(x[0]) * p[0] + double(x[1]) * p[1];
+            const double im = double(x[1]) * p[0] - double(x[0]) * p[1];
+            f = BinFrequency(index, std::atan2(im, re));
+        }
+        frames.push_back(f);
+        primed = true;
+    }
+    double rate, gate;
+    bool primed = false;
+    int current = 0;
+    std::vector<float> band[2];
+    std::vector<double> frames;
+};
+
+}  // namespace pitchsearchtest
+
+using namespace pitchsearchtest;
+
+// The squares with the floor, on both instruction sets, against the floored
+// spectrum's magnitudes and their extremes: zeros of both signs, values the
+// floor cancels, denormals, overflowing squares, infinities and NaNs (first
+// or inside), at every length of tail.
+TEST(YFloorAndPower, SquareRootsAreTheMagnitudesAndTheirExtremes)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::mt19937 random(3);
+    std::normal_distribution<float> gauss(0.0f, 10.0f);
+    const std::vector<float> edges = {0.0f, -0.0f, -1e-15f, 1e-40f, -1e-40f, 3e19f, -3e19f, inf, -inf, nan, 1e-20f};
+    for (const int32_t n : {0, 1, 2, 3, 5, 8, 9, 15, 16, 17, 18, 31, 33, 34, 48, 1024, 4096}) {
+        for (int trial = 0; trial < 12; ++trial) {
+            SCOPED_TRACE(testing::Message() << n << " trial " << trial);
+            std::vector<float> s(static_cast<size_t>(n));
+            for (float& v : s)
+                v = gauss(random);
+            if (trial > 0 && n > 0)
+                for (int i = 0; i < 1 + n / 8; ++i)
+                    s[random() % s.size()] = edges[random() % edges.size()];
+            if (trial % 4 == 1 && n > 0)
+                s[0] = nan;  // the extremes' start
+            if (trial % 4 == 2)
+                std::fill(s.begin(), s.end(), -1e-15f);  // the floor cancels everything
+            const FloorMagnitudes expected = ReferenceMagnitudes(s);
+            std::vector<float> power[2];
+            YSpectrumPower result[2];
+            for (int avx = 0; avx < 2; ++avx) {
+                if (avx == 1 && !YAudioFFTReaderHasAVX)
+                    continue;
+                const bool had = YAudioFFTReaderHasAVX;
+                YAudioFFTReaderHasAVX = avx == 1;
+                std::vector<float> copy = s;
+                power[avx].assign(static_cast<size_t>(n / 2), -1.0f);
+                result[avx] = YFloorAndPower(copy.data(), power[avx].data(), n);
+                YAudioFFTReaderHasAVX = had;
+                ASSERT_TRUE(std::equal(copy.begin(), copy.end(), s.begin(), SameFloat)) << "the input is kept";
+                for (int32_t k = 0; k < n / 2; ++k)
+                    ASSERT_PRED2(SameFloat, std::sqrt(power[avx][static_cast<size_t>(k)]),
+                                 expected.magnitude[static_cast<size_t>(k)])
+                        << "bin " << k << " avx " << avx;
+                if (n >= 2) {
+                    EXPECT_PRED2(SameFloat, std::sqrt(result[avx].low), expected.low) << avx;
+                    EXPECT_PRED2(SameFloat, std::sqrt(result[avx].high), expected.high) << avx;
+                    EXPECT_PRED2(SameFloat, std::sqrt(result[avx].largest), expected.largest) << avx;
+                }
+            }
+            if (YAudioFFTReaderHasAVX) {
+                for (int32_t k = 0; k < n / 2; ++k)
+                    ASSERT_PRED2(SameFloat, power[0][static_cast<size_t>(k)], power[1][static_cast<size_t>(k)]) << k;
+                EXPECT_PRED2(SameFloat, result[0].low, result[1].low);
+                EXPECT_PRED2(SameFloat, result[0].high, result[1].high);
+                EXPECT_PRED2(SameFloat, result[0].largest, result[1].largest);
+            }
+        }
+    }
+}
+
+// Given only the squares, the search takes the square roots it reads and
+// chooses as the search over every magnitude: magnitudes whose band mean
+// comes out one higher summed in lanes than bin by bin, with a candidate on
+// the bin-by-bin mean (it is the fundamental); NaNs first in the band and
+// inside it, ties of zeros of both signs, an infinite peak, and a smooth
+// spectrum whose flanks run far past the band's top.
+TEST(YPitchFFTBase, SearchOnSquaresChoosesAsTheSearchOnMagnitudes)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const int32_t n = 4096, count = n / 2;
+    struct Case {
+        const char* name;
+        std::vector<float> m;
+        int32_t bin;  // the expected bin where one is named, else -2
+    };
+    auto flat = [&](float v) { return std::vector<float>(static_cast<size_t>(count), v); };
+    std::vector<Case> cases;
+    {
+        // lo 4, hi 185: 2^52 at bin 20 is exactly the mean summed bin by bin.
+        Case c{"mean by order", flat(0.75f), 20};
+        c.m[20] = 0x1p52f;
+        c.m[40] = 180.0f * 0x1p52f;
+        cases.push_back(c);
+    }
+    {
+        Case c{"NaN first in the band", flat(2.0f), 4};
+        c.m[4] = nan;
+        c.m[60] = 300.0f;
+        cases.push_back(c);
+    }
+    {
+        Case c{"NaN inside the band", flat(2.0f), 30};
+        c.m[50] = nan;
+        c.m[60] = 300.0f;
+        c.m[30] = 40.0f;
+        cases.push_back(c);
+    }
+    {
+        Case c{"zeros of both signs", flat(0.0f), 45};
+        for (int32_t k = 0; k < count; k += 2)
+            c.m[static_cast<size_t>(k)] = -0.0f;
+        c.m[90] = 5.0f;
+        c.m[45] = 5.0f;
+        cases.push_back(c);
+    }
+    {
+        Case c{"infinite peak", flat(1.5f), 70};
+        c.m[70] = inf;
+        c.m[35] = 20.0f;
+        cases.push_back(c);
+    }
+    {
+        Case c{"smooth spectrum", flat(0.0f), 30};
+        for (int32_t k = 0; k < count; ++k)
+            c.m[static_cast<size_t>(k)] = 1000.0f / (1.0f + std::fabs(k - 30.0f));
+        cases.push_back(c);
+    }
+    {
+        Case c{"falling from the band's top", flat(0.0f), -2};
+        for (int32_t k = 0; k < count; ++k)
+            c.m[static_cast<size_t>(k)] = k < 180 ? 2.0f + (k % 7) : 4000.0f / (k - 170.0f);
+        c.m[60] = 90.0f;
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto whole = std::make_unique<YPitchFFTBase<4096>>();
+        auto squares = std::make_unique<YPitchFFTBase<4096>>();
+        whole->Setup(2.0, 44100.0, n);
+        squares->Setup(2.0, 44100.0, n);
+        ASSERT_EQ(whole->lowestBin, 4);
+        ASSERT_EQ(whole->highestBin, 185);
+        std::copy(c.m.begin(), c.m.end(), whole->magnitude);
+        const int32_t expected = whole->FindPeakBin(n, 44100.0);
+        if (c.bin != -2) {
+            EXPECT_EQ(expected, c.bin);
+        }
+        float low = c.m[0], high = c.m[0];
+        for (int32_t k = 0; k < count; ++k) {
+            const float v = c.m[static_cast<size_t>(k)];
+            squares->work[k] = v * v;
+            low = v < low ? v : low;
+            high = v > high ? v : high;
+        }
+        EXPECT_EQ(squares->SearchPeak(count, 0, low, high), expected);
+        // Squares keep no sign of zero: the flattened floor may be +0 for -0.
+        for (int32_t k = 0; k < whole->highestBin; ++k)
+            ASSERT_TRUE(squares->work[k] == whole->work[k] || SameFloat(squares->work[k], whole->work[k])) << k;
+    }
+}
+
+// The detector, which takes the floor, the squares and only the square roots
+// the search reads, measures every frame as the detector that took every
+// magnitude of the floored spectrum, bit for bit: tones, noise, silence,
+// a tone above the band, a smooth decaying burst, levels whose squares
+// overflow, with the silence gate on and off and at several overlaps.
+TEST(YPitchDetectorFFT, FramesMatchTheSearchOverEveryMagnitude)
+{
+    std::mt19937 random(17);
+    std::normal_distribution<double> noise(0.0, 0.1);
+    const double rate = 44100.0;
+    auto signal = [&](int kind) {
+        std::vector<float> x(4096 * 4);
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double t = 2.0 * std::numbers::pi * static_cast<double>(i) / rate;
+            double v = 0.0;
+            switch (kind) {
+            case 0: v = 0.4 * std::sin(220.0 * t) + 0.2 * std::sin(440.0 * t) + noise(random); break;
+            case 1: v = noise(random); break;
+            case 2: v = 0.0; break;
+            case 3: v = 0.5 * std::sin(5000.0 * t); break;
+            case 4: v = std::exp(-static_cast<double>(i % 4096) / 40.0) * std::cos(100.0 * t); break;
+            case 5: v = 1e19 * std::sin(330.0 * t); break;
+            default: v = 1e-3 * std::sin(150.0 * t) + 1e-4 * noise(random); break;
+            }
+            x[i] = static_cast<float>(v);
+        }
+        return x;
+    };
+    for (int kind = 0; kind < 7; ++kind) {
+        const std::vector<float> x = signal(kind);
+        for (const double keep : {0.5, 0.9})
+            for (const double gate : {-1.0, 1e-4}) {
+                SCOPED_TRACE(testing::Message() << "signal " << kind << " keep " << keep << " gate " << gate);
+                FrameRecorder d;
+                d.overlap = keep;
+                d.silenceThreshold = gate;
+                d.minimumFrequency = -1e300;
+                d.maximumFrequency = 1e300;
+                d.Reconfigure();
+                d.SetSampleRate(rate);
+                auto r = std::make_unique<FullMagnitudeDetector>(rate, keep, gate);
+                for (size_t i = 0; i < x.size(); i += 512) {
+                    const int32_t count = static_cast<int32_t>(std::min<size_t>(512, x.size() - i));
+                    d.Push(x.data() + i, count);
+                    r->Push(x.data() + i, count);
+                }
+                ASSERT_EQ(d.frames.size(), r->frames.size());
+                ASSERT_GT(d.frames.size(), 2u);
+                for (size_t k = 0; k < d.frames.size(); ++k)
+                    ASSERT_EQ(d.frames[k], r->frames[k]) << k;
+            }
     }
 }
