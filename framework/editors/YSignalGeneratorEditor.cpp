@@ -161,7 +161,8 @@ void YSignalGeneratorEditor::Refresh()
     for (YTracker* tracker : mTrackers)
         if (tracker != nullptr)
             tracker->Refresh();
-    mGenerator->Render();
+    // The table already shows the settings unless they changed unrendered.
+    mGenerator->RenderChanged();
     Invalidate();
 }
 
