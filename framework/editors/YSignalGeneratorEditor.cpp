@@ -152,17 +152,18 @@ void YSignalGeneratorEditor::Refresh()
 {
     Invalidate();
     {
+        // One hold: the table already shows the settings unless they
+        // changed unrendered.
         YScopedLock hold(&mGenerator->Lock());
         mShape = mGenerator->shape;
         mEnvelopeDepth = mGenerator->envelopeDepth;
         mStepDepth = mGenerator->stepDepth;
         mSmoothness = mGenerator->smoothness;
+        mGenerator->RenderChanged();
     }
     for (YTracker* tracker : mTrackers)
         if (tracker != nullptr)
             tracker->Refresh();
-    // The table already shows the settings unless they changed unrendered.
-    mGenerator->RenderChanged();
     Invalidate();
 }
 
