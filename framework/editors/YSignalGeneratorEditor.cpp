@@ -4,6 +4,7 @@
 #include "framework/controls/YLayoutSide.h"
 #include "framework/controls/YPanel.h"
 #include "framework/core/YException.h"
+#include "framework/core/YRelaxed.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YTranslate.h"
 #include "framework/core/YValueText.h"
@@ -145,7 +146,17 @@ void YSignalGeneratorEditor::GetContentSize(int32_t& width, int32_t& height)
 void YSignalGeneratorEditor::OnPlaced()
 {
     YControl::OnPlaced();
-    Refresh();
+    // A placement changes no setting: the values are read again (under the
+    // lock the audio thread holds) only when a host or a ramp moved them
+    // since; the host's writes are relaxed.
+    const bool moved = YLoadRelaxed(mGenerator->shape) != mShape ||
+                       YLoadRelaxed(mGenerator->envelopeDepth) != mEnvelopeDepth ||
+                       YLoadRelaxed(mGenerator->stepDepth) != mStepDepth ||
+                       YLoadRelaxed(mGenerator->smoothness) != mSmoothness;
+    if (moved)
+        Refresh();
+    else
+        Invalidate();
 }
 
 void YSignalGeneratorEditor::Refresh()
