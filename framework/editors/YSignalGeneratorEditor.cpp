@@ -128,7 +128,8 @@ void YSignalGeneratorEditor::LoadProperties(YXmlItem& element)
         if (YString::CompareRegion(name, 0, YString(YShapeName(i)), 0) == 0) {
             {
                 YScopedLock hold(&mGenerator->Lock());
-                mGenerator->shape = i;
+                YStoreRelaxed(mGenerator->shape, static_cast<double>(i));
+                mGenerator->RenderChanged();
             }
             Refresh();
             return;
@@ -146,32 +147,19 @@ void YSignalGeneratorEditor::GetContentSize(int32_t& width, int32_t& height)
 void YSignalGeneratorEditor::OnPlaced()
 {
     YControl::OnPlaced();
-    // A placement changes no setting: the values are read again (under the
-    // lock the audio thread holds) only when a host or a ramp moved them
-    // since; the host's writes are relaxed.
-    const bool moved = YLoadRelaxed(mGenerator->shape) != mShape ||
-                       YLoadRelaxed(mGenerator->envelopeDepth) != mEnvelopeDepth ||
-                       YLoadRelaxed(mGenerator->stepDepth) != mStepDepth ||
-                       YLoadRelaxed(mGenerator->smoothness) != mSmoothness;
-    if (moved)
-        Refresh();
-    else
-        Invalidate();
+    Refresh();
 }
 
 void YSignalGeneratorEditor::Refresh()
 {
     Invalidate();
-    {
-        // One hold: the table already shows the settings unless they
-        // changed unrendered.
-        YScopedLock hold(&mGenerator->Lock());
-        mShape = mGenerator->shape;
-        mEnvelopeDepth = mGenerator->envelopeDepth;
-        mStepDepth = mGenerator->stepDepth;
-        mSmoothness = mGenerator->smoothness;
-        mGenerator->RenderChanged();
-    }
+    // Read relaxed, as the host and the audio thread's ramps write them, so
+    // that a refresh never waits for a block; whoever changes the settings
+    // renders the table.
+    mShape = YLoadRelaxed(mGenerator->shape);
+    mEnvelopeDepth = YLoadRelaxed(mGenerator->envelopeDepth);
+    mStepDepth = YLoadRelaxed(mGenerator->stepDepth);
+    mSmoothness = YLoadRelaxed(mGenerator->smoothness);
     for (YTracker* tracker : mTrackers)
         if (tracker != nullptr)
             tracker->Refresh();

@@ -249,10 +249,10 @@ TEST(YGeneratorEditorThreads, EditsReachTheGeneratorOnlyUnderItsLock)
 
 namespace {
 
-// Laying the editor out again reads nothing under the generator's lock
-// unless a host moved a value meanwhile: a layout does not wait for the
-// audio thread's block.
-TEST_F(SignalEditorTest, PlacingTheEditorWaitsForTheLockOnlyWhenAValueMoved)
+// Laying the editor out again, and so refreshing it, reads the values
+// without the generator's lock: a layout never waits for the audio thread's
+// block, and still shows what a host set meanwhile.
+TEST_F(SignalEditorTest, PlacingTheEditorNeverWaitsForTheGeneratorsLock)
 {
     Make();
     std::atomic<bool> holding{false}, released{false}, finish{false};
@@ -266,14 +266,12 @@ TEST_F(SignalEditorTest, PlacingTheEditorWaitsForTheLockOnlyWhenAValueMoved)
     while (!holding.load())
         std::this_thread::yield();
     Place(*editor, 0, 0, 320, 220);
+    YStoreRelaxed(generator.shape, 11.0);
     Place(*editor, 0, 0, 280, 200);
-    EXPECT_FALSE(released.load());
+    const bool waited = released.load();
     finish.store(true);
     audio.join();
-
-    // A value a host set meanwhile is shown after the next layout.
-    YStoreRelaxed(generator.shape, 11.0);
-    Place(*editor, 0, 0, 320, 220);
+    EXPECT_FALSE(waited);
     EXPECT_EQ(Text(editor->ShapeTracker()->GetText()), "Rectangle");
 }
 
