@@ -3,6 +3,7 @@
 #include "framework/dsp/YEnvelopeComputer.h"
 #include "framework/dsp/YEnvelopeComputerItems.h"
 #include "framework/dsp/YDSPUtilities.h"
+#include "framework/dsp/YFFT.h"
 #include "framework/dsp/YVector.h"
 
 #include <algorithm>
@@ -296,7 +297,7 @@ void YSignalGenerator::Render()
     ApplyTransform();
     if (smoothness >= Unset) {
         smoother.SetWidth(smoothness * SmoothingUnit);
-        smoother.ProcessCircular(workA.data(), N);
+        smoother.ProcessCircular(workA.data());
     }
 
     const float peak = std::max(YVectorPeak(workA.data(), N), MinimumPeak);
@@ -307,36 +308,63 @@ void YSignalGenerator::Render()
     dirty = false;
     phaseScale = cycleCount / lengthFactor;
     samplesPerCycle = lengthFactor / cycleCount * N;
-    rendered = CurrentSettings();
+    KeepRendered();
 }
 
-YSignalGenerator::Settings YSignalGenerator::CurrentSettings() const
+bool YSignalGenerator::RenderedFromCurrent() const
 {
-    Settings s;
-    s.valid = true;
     // The host reads the shape without the lock (relaxed).
-    s.shape = std::atomic_ref<double>(const_cast<double&>(shape)).load(std::memory_order_relaxed);
-    s.lengthFactor = lengthFactor;
-    s.cycleCount = cycleCount;
-    s.envelope = envelope;
-    s.envelopeDepth = envelopeDepth;
-    std::copy(std::begin(steps), std::end(steps), s.steps);
-    s.stepCount = stepCount;
-    s.stepDepth = stepDepth;
-    s.smoothness = smoothness;
-    s.operations = operations;
-    return s;
+    const double currentShape = std::atomic_ref<double>(const_cast<double&>(shape)).load(std::memory_order_relaxed);
+    const Settings& r = rendered;
+    return r.valid && r.shape == currentShape && r.lengthFactor == lengthFactor && r.cycleCount == cycleCount &&
+           r.envelopeDepth == envelopeDepth && r.stepCount == stepCount && r.stepDepth == stepDepth &&
+           r.smoothness == smoothness && std::equal(std::begin(steps), std::end(steps), r.steps) &&
+           r.envelope == envelope && r.operations == operations;
 }
 
-void YSignalGenerator::RenderChanged()
+void YSignalGenerator::KeepRendered()
 {
-    if (!rendered.valid || !(rendered == CurrentSettings()))
-        Render();
+    Settings& r = rendered;
+    r.valid = true;
+    r.shape = std::atomic_ref<double>(shape).load(std::memory_order_relaxed);
+    r.lengthFactor = lengthFactor;
+    r.cycleCount = cycleCount;
+    r.envelope = envelope;
+    r.envelopeDepth = envelopeDepth;
+    std::copy(std::begin(steps), std::end(steps), r.steps);
+    r.stepCount = stepCount;
+    r.stepDepth = stepDepth;
+    r.smoothness = smoothness;
+    r.operations = operations;
 }
 
-// Taps exp(-(2i/w)^2) around a centre of 1, divided by their sum. The
-// half length is limited to half the cycle, beyond which a circular
-// kernel would wrap onto itself.
+bool YSignalGenerator::RenderChanged()
+{
+    YScopedLock guard(lock);
+    if (RenderedFromCurrent())
+        return false;
+    Render();
+    return true;
+}
+
+YSignalGenerator::Smoother::Smoother() : spectrum(N, 0.0f), fft(std::make_unique<YFFT>())
+{
+    fft->SetOrder(N);
+}
+
+YSignalGenerator::Smoother::~Smoother() = default;
+
+YSignalGenerator::Smoother& YSignalGenerator::Smoother::operator=(const Smoother& other)
+{
+    width = other.width;
+    halfLength = other.halfLength;
+    std::copy(other.spectrum.begin(), other.spectrum.end(), spectrum.begin());
+    return *this;
+}
+
+// Taps exp(-(2i/w)^2) around a centre of 1, divided by their sum, laid
+// around index 0 of the cycle. The half length is limited to half the
+// cycle, beyond which a circular kernel would wrap onto itself.
 void YSignalGenerator::Smoother::SetWidth(double w)
 {
     constexpr double maximumWidth = N / 2 - 1;
@@ -345,33 +373,33 @@ void YSignalGenerator::Smoother::SetWidth(double w)
         return;
     width = w;
     halfLength = static_cast<int32_t>(std::ceil(w));
-    taps.assign(static_cast<size_t>(2 * halfLength + 1), 0.0f);
-    double sum = 0;
-    std::vector<double> exact(taps.size());
-    for (int32_t i = -halfLength; i <= halfLength; ++i) {
+    const auto tap = [&](int32_t i) {
         const double r = 2.0 * i / w;
-        exact[static_cast<size_t>(i + halfLength)] = std::exp(-r * r);
-        sum += exact[static_cast<size_t>(i + halfLength)];
-    }
-    for (size_t i = 0; i < taps.size(); ++i)
-        taps[i] = static_cast<float>(exact[i] / sum);
+        return std::exp(-r * r);
+    };
+    double sum = 0;
+    for (int32_t i = -halfLength; i <= halfLength; ++i)
+        sum += tap(i);
+    float* kernel = spectrum.data();
+    std::fill(kernel, kernel + N, 0.0f);
+    for (int32_t i = -halfLength; i <= halfLength; ++i)
+        kernel[(i + N) % N] = static_cast<float>(tap(i) / sum);
+    fft->Forward(kernel);
 }
 
-void YSignalGenerator::Smoother::ProcessCircular(float* data, int32_t n)
+void YSignalGenerator::Smoother::ProcessCircular(float* data)
 {
-    if (halfLength <= 0 || halfLength >= n)
+    if (halfLength <= 0)
         return;
-    // The block with its last samples before it and its first after it.
-    const int32_t padded = n + 2 * halfLength;
-    work.resize(static_cast<size_t>(padded));
-    for (int32_t i = 0; i < padded; ++i)
-        work[static_cast<size_t>(i)] = data[(i - halfLength + n) % n];
-    const int32_t length = 2 * halfLength + 1;
-    for (int32_t i = 0; i < n; ++i) {
-        const float* window = work.data() + i;
-        double acc = 0;
-        for (int32_t k = 0; k < length; ++k)
-            acc += static_cast<double>(taps[static_cast<size_t>(k)]) * window[k];
-        data[i] = static_cast<float>(acc);
+    fft->Forward(data);
+    const float* g = spectrum.data();
+    data[0] *= g[0];
+    data[1] *= g[1];
+    for (int32_t k = 2; k < N; k += 2) {
+        const float re = data[k] * g[k] - data[k + 1] * g[k + 1];
+        const float im = data[k] * g[k + 1] + data[k + 1] * g[k];
+        data[k] = re;
+        data[k + 1] = im;
     }
+    fft->Inverse(data);
 }

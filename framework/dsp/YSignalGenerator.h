@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class YFFT;
 class YXmlItem;
 
 constexpr int32_t YSignalGeneratorTableSize = 8192;  // samples of one cycle
@@ -75,6 +77,9 @@ public:
     // curve with an invalid point type throws YException and leaves the
     // table as it was.
     void Render();
+    // Render, unless the table was rendered from the current settings (and
+    // not written since); answers whether it rendered. Holds the lock.
+    bool RenderChanged();
     // Linear interpolation in the table; the integer part of the phase wraps.
     float GetValue(double phase) const;
     // The table at a phase in cycles as the LFO effects read it: index
@@ -159,20 +164,26 @@ private:
         double stepDepth = 0;
         double smoothness = 0;
         YSignalGeneratorOperations operations;
-
-        bool operator==(const Settings&) const = default;
     };
 
-    // Circular Gaussian smoothing of the cycle.
+    // Circular Gaussian smoothing of the cycle, as a product with the
+    // kernel's spectrum. Made with its transform and buffers, so that a
+    // render (on the audio thread too) allocates nothing; a copy takes the
+    // kernel, not the transform.
     struct Smoother
     {
         double width = -1;
         int32_t halfLength = 0;
-        std::vector<float> taps;
-        std::vector<float> work;
+        std::vector<float> spectrum;  // the kernel's, packed as YFFT gives it
+        std::unique_ptr<YFFT> fft;
 
+        Smoother();
+        ~Smoother();
+        Smoother(const Smoother&) = delete;
+        Smoother& operator=(const Smoother& other);
         void SetWidth(double w);
-        void ProcessCircular(float* data, int32_t n);
+        // One cycle of TableSize samples, in place.
+        void ProcessCircular(float* data);
     };
 
     void WriteSteps(float* destination) const;
@@ -184,9 +195,11 @@ private:
     void ApplyHarmonics();
     void ApplyTransform();
     void ApplyAmplitudeTransform();
-    Settings CurrentSettings() const;
-    // Render, unless the table was rendered from the current settings.
-    void RenderChanged();
+    // Whether the table was rendered from the current settings, compared in
+    // place (no copy); and the current settings kept as the rendered ones
+    // (reusing the copies' storage).
+    bool RenderedFromCurrent() const;
+    void KeepRendered();
 
     std::vector<float> table;  // TableSize + 1: the last entry repeats the first
     std::vector<float> workA;

@@ -139,8 +139,9 @@ void YSignalGenerator::LoadChildOrLegacy(YXmlItem& parent, const char* key)
         return;
     }
     const double value = YString::ToDouble(parent.GetAttribute(key, YString::FromDouble(shape, 12)));
+    // Read relaxed by the host and the editors.
     if (std::isfinite(value))
-        shape = std::clamp(value, 0.0, double(YSignalGeneratorShapeCount - 1));
-    envelopeDepth = 0;
+        YStoreRelaxed(shape, std::clamp(value, 0.0, double(YSignalGeneratorShapeCount - 1)));
+    YStoreRelaxed(envelopeDepth, 0.0);
     RenderChanged();
 }

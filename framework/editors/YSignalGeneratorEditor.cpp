@@ -4,6 +4,7 @@
 #include "framework/controls/YLayoutSide.h"
 #include "framework/controls/YPanel.h"
 #include "framework/core/YException.h"
+#include "framework/core/YRelaxed.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/core/YTranslate.h"
 #include "framework/core/YValueText.h"
@@ -127,7 +128,8 @@ void YSignalGeneratorEditor::LoadProperties(YXmlItem& element)
         if (YString::CompareRegion(name, 0, YString(YShapeName(i)), 0) == 0) {
             {
                 YScopedLock hold(&mGenerator->Lock());
-                mGenerator->shape = i;
+                YStoreRelaxed(mGenerator->shape, static_cast<double>(i));
+                mGenerator->RenderChanged();
             }
             Refresh();
             return;
@@ -151,17 +153,16 @@ void YSignalGeneratorEditor::OnPlaced()
 void YSignalGeneratorEditor::Refresh()
 {
     Invalidate();
-    {
-        YScopedLock hold(&mGenerator->Lock());
-        mShape = mGenerator->shape;
-        mEnvelopeDepth = mGenerator->envelopeDepth;
-        mStepDepth = mGenerator->stepDepth;
-        mSmoothness = mGenerator->smoothness;
-    }
+    // Read relaxed, as the host and the audio thread's ramps write them, so
+    // that a refresh never waits for a block; whoever changes the settings
+    // renders the table.
+    mShape = YLoadRelaxed(mGenerator->shape);
+    mEnvelopeDepth = YLoadRelaxed(mGenerator->envelopeDepth);
+    mStepDepth = YLoadRelaxed(mGenerator->stepDepth);
+    mSmoothness = YLoadRelaxed(mGenerator->smoothness);
     for (YTracker* tracker : mTrackers)
         if (tracker != nullptr)
             tracker->Refresh();
-    mGenerator->Render();
     Invalidate();
 }
 

@@ -116,8 +116,8 @@ const char* Name(int32_t mode);
 //   queues) changes only under the processing lock: re-initialisation,
 //   settings and state loads, channel-mode changes and the morph take it.
 //   The host adapters' MIDI input does not wait for it: the events are
-//   queued (QueueMIDIEvent, QueueNote) and the next block delivers them
-//   under it, in the order they came.
+//   queued (QueueMIDIEvent, QueueNote, QueueController, QueuePitchBend)
+//   and the next block delivers them under it, in the order they came.
 // - Parameter values are the exception: any thread writes them through
 //   SetParameter, without the lock, as relaxed atomic stores into the
 //   descriptors (single values of at most eight bytes); the audio thread
@@ -368,6 +368,13 @@ public:
     // a note outside the MIDI channels and pitches is dropped. False only
     // when the queue was full.
     bool QueueNote(int32_t offset, double beat, int32_t channel, int32_t pitch, double velocity, bool on);
+    // A host's controller (value 0..1; numbers up to 255, beyond the MIDI
+    // ones for the interfaces' own) or pitch bend (-1..1) for the next
+    // block, with its beat, as ProcessMIDIController and ProcessPitchBend
+    // take them; one outside the MIDI channels is dropped. False only when
+    // the queue was full.
+    bool QueueController(int32_t offset, double beat, int32_t channel, int32_t controller, double value);
+    bool QueuePitchBend(int32_t offset, double beat, int32_t channel, double value);
     // Audio thread, under the processing lock: hands the queued MIDI input
     // to ProcessMIDIEvent or ProcessNotePerform in order.
     void DeliverQueuedMIDI();

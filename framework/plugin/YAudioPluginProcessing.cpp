@@ -207,14 +207,38 @@ bool YAudioPlugin::QueueNote(int32_t offset, double beat, int32_t channel, int32
                                    on);
 }
 
+bool YAudioPlugin::QueueController(int32_t offset, double beat, int32_t channel, int32_t controller, double value)
+{
+    if (channel < 0 || channel > 15 || controller < 0 || controller > 255)
+        return true;
+    return midiInputQueue.PushController(offset, beat, static_cast<uint8_t>(channel), static_cast<uint8_t>(controller),
+                                         value);
+}
+
+bool YAudioPlugin::QueuePitchBend(int32_t offset, double beat, int32_t channel, double value)
+{
+    if (channel < 0 || channel > 15)
+        return true;
+    return midiInputQueue.PushPitchBend(offset, beat, static_cast<uint8_t>(channel), value);
+}
+
 void YAudioPlugin::DeliverQueuedMIDI()
 {
     int32_t delivered = midiInputQueue.Drain([this](const YMIDIInputQueue::Event& event) {
-        if (event.note)
-            ProcessNotePerform(event.offset, event.beat, event.bytes[0], event.bytes[1], event.velocity,
-                               event.bytes[2]);
-        else
+        switch (event.kind) {
+        case YMIDIInputQueue::Kind::Note:
+            ProcessNotePerform(event.offset, event.beat, event.bytes[0], event.bytes[1], event.value, event.bytes[2]);
+            break;
+        case YMIDIInputQueue::Kind::Controller:
+            ProcessMIDIController(event.offset, event.beat, event.bytes[0], event.bytes[1], event.value);
+            break;
+        case YMIDIInputQueue::Kind::PitchBend:
+            ProcessPitchBend(event.offset, event.beat, event.bytes[0], event.value);
+            break;
+        default:
             ProcessMIDIEvent(event.offset, event.bytes);
+            break;
+        }
     });
     // What the MIDI handling posted waits for the user-interface thread.
     if (delivered > 0)

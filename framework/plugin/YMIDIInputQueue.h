@@ -9,21 +9,34 @@
 // lock a state load may hold. One thread pushes and one thread drains (the
 // host's audio thread, usually both); neither waits nor allocates. Events
 // come out in the order they went in, each with its offset; while the queue
-// is full, further events are dropped. An event is a raw MIDI message or a
-// note given with its own velocity and beat.
+// is full, further events are dropped. An event is a raw MIDI message, a
+// note given with its own velocity and beat, or a controller or pitch bend
+// given with its own value and beat.
 class YMIDIInputQueue
 {
 public:
     static constexpr int32_t Capacity = 4096;
 
+    enum class Kind : uint8_t
+    {
+        Message,
+        Note,
+        Controller,
+        PitchBend,
+    };
+
     struct Event
     {
         int32_t offset = 0;
-        // The message; for a note: channel, pitch, and 1 for on, 0 for off.
+        // The message; for a note: channel, pitch, and 1 for on, 0 for off;
+        // for a controller: channel and controller number; for a pitch
+        // bend: the channel.
         uint8_t bytes[4] = {};
-        bool note = false;
+        Kind kind = Kind::Message;
         double beat = 0.0;
-        double velocity = 0.0;
+        // A note's velocity (0..1), a controller's value (0..1), a bend
+        // (-1..1).
+        double value = 0.0;
     };
 
     // False when the queue is full and the event was dropped.
@@ -37,15 +50,15 @@ public:
     }
     bool PushNote(int32_t offset, double beat, uint8_t channel, uint8_t pitch, double velocity, bool on)
     {
-        Event event;
-        event.offset = offset;
-        event.bytes[0] = channel;
-        event.bytes[1] = pitch;
-        event.bytes[2] = on ? 1 : 0;
-        event.note = true;
-        event.beat = beat;
-        event.velocity = velocity;
-        return Push(event);
+        return Push(Made(Kind::Note, offset, beat, channel, pitch, on ? 1 : 0, velocity));
+    }
+    bool PushController(int32_t offset, double beat, uint8_t channel, uint8_t controller, double value)
+    {
+        return Push(Made(Kind::Controller, offset, beat, channel, controller, 0, value));
+    }
+    bool PushPitchBend(int32_t offset, double beat, uint8_t channel, double value)
+    {
+        return Push(Made(Kind::PitchBend, offset, beat, channel, 0, 0, value));
     }
 
     // Hands every queued event to deliver(event) in order; answers how many
@@ -70,6 +83,18 @@ public:
     }
 
 private:
+    static Event Made(Kind kind, int32_t offset, double beat, uint8_t b0, uint8_t b1, uint8_t b2, double value)
+    {
+        Event event;
+        event.offset = offset;
+        event.bytes[0] = b0;
+        event.bytes[1] = b1;
+        event.bytes[2] = b2;
+        event.kind = kind;
+        event.beat = beat;
+        event.value = value;
+        return event;
+    }
     bool Push(const Event& event)
     {
         uint32_t write = writeCount.load(std::memory_order_relaxed);

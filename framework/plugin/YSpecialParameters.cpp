@@ -108,7 +108,7 @@ void ParameterSignalGeneratorT<Base>::SetValue(int32_t local, double x, bool)
     YPluginScopedLock hold(this->effect, YSynchronizer::Infinite);
     if (!Write(local, x))
         return;
-    this->GetObject()->Render();
+    this->GetObject()->RenderChanged();
     rampPending = false;
     this->Changed();
 }
@@ -127,8 +127,9 @@ void ParameterSignalGeneratorT<Base>::EndRampWrites()
     if (!rampPending)
         return;
     rampPending = false;
-    this->GetObject()->Render();
-    this->Changed();
+    // A step that wrote the values the table shows changes nothing.
+    if (this->GetObject()->RenderChanged())
+        this->Changed();
 }
 
 template <class Base>

@@ -118,6 +118,8 @@ private:
     bool ApplyParameter(ParamID id, ParamValue value, bool fromProcess);
     void TakeParameterChanges(Steinberg::Vst::IParameterChanges* changes);
     void TakeProcessContext(const Steinberg::Vst::ProcessContext& context);
+    // Queues the events with the controller and pitch-bend points the
+    // parameter changes brought, each point before the first event after it.
     void TakeEvents(Steinberg::Vst::IEventList* events, int32 frames);
     void HandOutEvents(Steinberg::Vst::IEventList* events);
     // Grows a buffer to frames (zeroed); false when frames is out of range.
@@ -156,6 +158,20 @@ private:
     // also read without it to skip the lock after a block that made none.
     std::array<Steinberg::Vst::Event, MidiQueueCapacity> midiQueue{};
     std::atomic<int32_t> midiQueued{0};
+
+    // The controller and pitch-bend points of one process call in the order
+    // of their offsets (then of their arrival), until TakeEvents queues them
+    // among the events; more are dropped. Audio thread only.
+    struct ControlPoint
+    {
+        int32 offset;
+        int32 order;
+        ParamID id;
+        ParamValue value;
+    };
+    static constexpr int32 ControlPointCapacity = 1024;
+    std::array<ControlPoint, ControlPointCapacity> controlPoints{};
+    int32 controlPointCount = 0;
     std::vector<float> silence;
     std::vector<float> discard;
 };

@@ -96,9 +96,10 @@ bool YAudioPluginVST3Adapter::ApplyParameter(ParamID id, ParamValue value, bool 
         plugin->SetParameterIfChanged(static_cast<int32_t>(id), value, false);
         return true;
     }
-    // The MIDI processor reads the controllers a settings load writes under
-    // the processing lock (as the events of process do); the position is the
-    // audio thread's, published relaxed.
+    // From the user-interface thread (process queues its points with its
+    // events): the MIDI processor reads the controllers a settings load
+    // writes under the processing lock; the position is the audio thread's,
+    // published relaxed.
     if (id == PitchBendId) {
         YScopedLock hold(&plugin->GetProcessingLock());
         plugin->ProcessPitchBend(0, YLoadRelaxed(plugin->musicalPosition), 0, value * 2.0 - 1.0);

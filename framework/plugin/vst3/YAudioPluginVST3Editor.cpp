@@ -76,10 +76,15 @@ void YAudioPluginVST3Adapter::YEditor::Detach()
         plugin->DetachEditor();
 }
 
+// Success only when the view was attached and is now removed.
 tresult Y_VST3_API YAudioPluginVST3Adapter::YEditor::removed()
 {
-    YEntryGuard("YAudioPluginVST3Adapter::YEditor::removed", [&] { Detach(); });
-    return kResultFalse;
+    return YEntryGuard("YAudioPluginVST3Adapter::YEditor::removed", kResultFalse, [&]() -> tresult {
+        if (attachedTo == nullptr)
+            return kResultFalse;
+        Detach();
+        return kResultTrue;
+    });
 }
 
 tresult Y_VST3_API YAudioPluginVST3Adapter::YEditor::onWheel(float)

@@ -157,6 +157,7 @@ bool YAudioPluginVST3Adapter::PrepareBuffer(std::vector<float>& buffer, int32 fr
 
 void YAudioPluginVST3Adapter::TakeParameterChanges(IParameterChanges* changes)
 {
+    controlPointCount = 0;
     if (changes == nullptr)
         return;
     int32 count = changes->getParameterCount();
@@ -167,11 +168,27 @@ void YAudioPluginVST3Adapter::TakeParameterChanges(IParameterChanges* changes)
         int32 points = queue->getPointCount();
         if (points <= 0)
             continue;
+        const ParamID id = queue->getParameterId();
         int32 offset = 0;
         ParamValue value = 0.0;
+        // The MIDI-mapped parameters are MIDI: every point, at its offset,
+        // goes to the MIDI input queue with the events.
+        if (id >= ControllerFirstId && id < ControllerFirstId + ControllerCount) {
+            for (int32 p = 0; p < points && controlPointCount < ControlPointCapacity; ++p)
+                if (queue->getPoint(p, offset, value) == kResultOk && std::isfinite(value)) {
+                    controlPoints[static_cast<size_t>(controlPointCount)] =
+                        ControlPoint{offset, controlPointCount, id, std::clamp(value, 0.0, 1.0)};
+                    ++controlPointCount;
+                }
+            continue;
+        }
         if (queue->getPoint(points - 1, offset, value) == kResultOk)
-            ApplyParameter(queue->getParameterId(), value, true);
+            ApplyParameter(id, value, true);
     }
+    std::sort(controlPoints.begin(), controlPoints.begin() + controlPointCount,
+              [](const ControlPoint& a, const ControlPoint& b) {
+                  return a.offset != b.offset ? a.offset < b.offset : a.order < b.order;
+              });
 }
 
 void YAudioPluginVST3Adapter::TakeProcessContext(const ProcessContext& context)
@@ -204,23 +221,42 @@ void YAudioPluginVST3Adapter::TakeProcessContext(const ProcessContext& context)
 
 void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
 {
-    if (events == nullptr)
-        return;
     // Event times are in host frames: the host rate converts them, whatever
     // the oversampling.
     double perFrame = plugin->wantsTimeInfo && plugin->hostSampleRate > 0
                           ? plugin->tempo / (SecondsPerMinute * plugin->hostSampleRate)
                           : 0.0;
+    const auto clampOffset = [frames](int32 offset) { return std::clamp(offset, 0, std::max(frames - 1, 0)); };
+    const auto beatAt = [&](int32 offset) {
+        return plugin->wantsTimeInfo ? plugin->musicalPosition + offset * perFrame : 0.0;
+    };
+    // The points up to an offset (all of them with none): a point comes
+    // before an event at its own offset, as a parameter change always did.
+    int32 nextPoint = 0;
+    const auto queuePoints = [&](const int32* upTo) {
+        for (; nextPoint < controlPointCount; ++nextPoint) {
+            const ControlPoint& point = controlPoints[static_cast<size_t>(nextPoint)];
+            const int32 offset = clampOffset(point.offset);
+            if (upTo != nullptr && offset > *upTo)
+                return;
+            if (point.id == PitchBendId)
+                plugin->QueuePitchBend(offset, beatAt(offset), 0, point.value * 2.0 - 1.0);
+            else
+                plugin->QueueController(offset, beatAt(offset), 0, static_cast<int32_t>(point.id - ControllerFirstId),
+                                        point.value);
+        }
+    };
     // The events wait in the plug-in's input queue for the block that takes
     // the processing lock (this call's, or the next one's when this call has
     // no frames or a state load holds the lock): taking them never waits.
-    int32 count = events->getEventCount();
+    int32 count = events != nullptr ? events->getEventCount() : 0;
     for (int32 i = 0; i < count; ++i) {
         Event event{};
         if (events->getEvent(i, event) != kResultOk)
             continue;
-        int32 offset = std::clamp(event.sampleOffset, 0, std::max(frames - 1, 0));
-        double time = plugin->wantsTimeInfo ? plugin->musicalPosition + offset * perFrame : 0.0;
+        int32 offset = clampOffset(event.sampleOffset);
+        queuePoints(&offset);
+        double time = beatAt(offset);
         switch (event.type) {
         case Event::kNoteOnEvent: {
             double velocity = std::clamp(static_cast<double>(event.noteOn.velocity), 0.0, 1.0);
@@ -246,6 +282,8 @@ void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
             break;
         }
     }
+    queuePoints(nullptr);
+    controlPointCount = 0;
 }
 
 void YAudioPluginVST3Adapter::HandOutEvents(IEventList* events)

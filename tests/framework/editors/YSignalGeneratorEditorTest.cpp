@@ -202,7 +202,10 @@ TEST_F(SignalEditorTest, TheAdvancedWindowWritesTheGeneratorUnderItsLockAndFollo
 
 } // namespace
 
+#include "framework/core/YRelaxed.h"
+
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -240,6 +243,36 @@ TEST(YGeneratorEditorThreads, EditsReachTheGeneratorOnlyUnderItsLock)
     EXPECT_GE(renders.load(), 5);
     EXPECT_EQ(generator.shape, (round - 1) % 16);
     EXPECT_EQ(generator.operations.Transform.PointCount(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// Laying the editor out again, and so refreshing it, reads the values
+// without the generator's lock: a layout never waits for the audio thread's
+// block, and still shows what a host set meanwhile.
+TEST_F(SignalEditorTest, PlacingTheEditorNeverWaitsForTheGeneratorsLock)
+{
+    Make();
+    std::atomic<bool> holding{false}, released{false}, finish{false};
+    std::thread audio([&] {
+        YScopedLock hold(&generator.Lock());
+        holding.store(true);
+        for (int32_t i = 0; i < 500 && !finish.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        released.store(true);
+    });
+    while (!holding.load())
+        std::this_thread::yield();
+    Place(*editor, 0, 0, 320, 220);
+    YStoreRelaxed(generator.shape, 11.0);
+    Place(*editor, 0, 0, 280, 200);
+    const bool waited = released.load();
+    finish.store(true);
+    audio.join();
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(Text(editor->ShapeTracker()->GetText()), "Rectangle");
 }
 
 } // namespace

@@ -453,6 +453,77 @@ TEST_F(Vst3AdapterTest, MidiArrivingDuringAStateLoadWaitsForNothingAndKeepsItsOr
     EXPECT_EQ(again.getEventCount(), 0);
 }
 
+// The MIDI-mapped controller and pitch-bend parameters a host sets in the
+// process call are MIDI too: taken without waiting while a state load holds
+// the processing lock, every point handed over with its offset, and each
+// before the first event after it (a point first at the same offset).
+TEST_F(Vst3AdapterTest, ControllerParametersDuringAStateLoadWaitForNothingAndKeepTheirPlaceAmongNotes)
+{
+    const ParamID modulation = YAudioPluginVST3Adapter::ControllerFirstId + 7;
+    const ParamID breath = YAudioPluginVST3Adapter::ControllerFirstId + 2;
+    const auto note = [](int32 offset, int16 pitch) {
+        Event event{};
+        event.type = Event::kNoteOnEvent;
+        event.sampleOffset = offset;
+        event.noteOn = NoteOnEvent{0, pitch, 0.0f, 0.5f, 0, -1};
+        return event;
+    };
+    // A call without frames: its offsets count as 0.
+    YHostParameterChanges flushChanges;
+    int32 index = 0, point = 0;
+    flushChanges.addParameterData(modulation, index)->addPoint(30, 0.25, point);
+    flushChanges.addParameterData(YAudioPluginVST3Adapter::PitchBendId, index)->addPoint(10, 0.75, point);
+    YHostEventList flushEvents;
+    Event early = note(20, 60);
+    flushEvents.addEvent(early);
+    const bool returned = YReturnsWhileLockIsHeld(Plugin().GetProcessingLock(), [&] {
+        ProcessData flush{};
+        flush.processMode = kRealtime;
+        flush.symbolicSampleSize = kSample32;
+        flush.inputParameterChanges = &flushChanges;
+        flush.inputEvents = &flushEvents;
+        EXPECT_EQ(processor->process(flush), kResultOk);
+    });
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(Plugin().receivedCount.load(), 0);
+
+    YHostParameterChanges changes;
+    IParamValueQueue* queue = changes.addParameterData(breath, index);
+    queue->addPoint(200, 0.5, point);
+    queue->addPoint(100, 0.125, point);
+    changes.addParameterData(YAudioPluginVST3Adapter::PitchBendId, index)->addPoint(150, 0.25, point);
+    YHostEventList events;
+    Event first = note(50, 62), second = note(150, 64);
+    events.addEvent(first);
+    events.addEvent(second);
+    YHostEventList out;
+    ASSERT_EQ(Process(256, false, &changes, &events, &out), kResultOk);
+
+    struct Expected
+    {
+        char kind;
+        int32_t offset;
+        int32_t number;
+        double value;
+    };
+    const Expected expected[] = {
+        {'b', 0, 0, 0.5},   {'c', 0, 7, 0.25},   {'n', 0, 60, 0.5},    {'n', 50, 62, 0.5},
+        {'c', 100, 2, 0.125}, {'b', 150, 0, -0.5}, {'n', 150, 64, 0.5}, {'c', 200, 2, 0.5},
+    };
+    ASSERT_EQ(Plugin().receivedCount.load(), static_cast<int32_t>(std::size(expected)));
+    for (size_t k = 0; k < std::size(expected); ++k) {
+        const auto& got = Plugin().received[k];
+        EXPECT_EQ(got.kind, expected[k].kind) << k;
+        EXPECT_EQ(got.offset, expected[k].offset) << k;
+        EXPECT_EQ(got.number, expected[k].number) << k;
+        EXPECT_DOUBLE_EQ(got.value, expected[k].value) << k;
+    }
+    EXPECT_DOUBLE_EQ(Plugin().pitchBend, -0.5);
+    // Nothing is handed over twice.
+    ASSERT_EQ(Process(256), kResultOk);
+    EXPECT_EQ(Plugin().receivedCount.load(), static_cast<int32_t>(std::size(expected)));
+}
+
 TEST_F(Vst3AdapterTest, OutputEventsWithoutAListAreNotKept)
 {
     YHostEventList in, out;

@@ -332,3 +332,49 @@ TEST(YParameterClassesTest, SignalGeneratorConversions)
     EXPECT_EQ(Text(p->GetName(3)), "LFO smoothness");
     EXPECT_DOUBLE_EQ(p->ParseValueName(0, "3"), 0.2);
 }
+
+// A ramp step renders the table and tells the effect only when it wrote
+// values the table was not rendered from.
+TEST(YParameterClassesTest, SignalGeneratorRampStepsRenderOnlyWhatChanged)
+{
+    YTestAudioPlugin plugin;
+    YCountingEffect effect;
+    YSignalGenerator generator;
+    generator.smoothness = 0.5;
+    generator.Render();
+    ParameterSignalGenerator* p = new ParameterSignalGenerator;
+    p->effect = &effect;
+    p->object = &generator;
+    plugin.AddAutomationAdapter(p);
+    plugin.BuildParameterIndex();
+    const std::vector<float> before(generator.Table(), generator.Table() + YSignalGeneratorTableSize + 1);
+    const auto tableChanged = [&] {
+        return !std::equal(before.begin(), before.end(), generator.Table());
+    };
+
+    // The values the table shows: nothing to do.
+    p->SetRampValue(0, p->GetValue(0));
+    p->SetRampValue(3, p->GetValue(3));
+    p->EndRampWrites();
+    EXPECT_TRUE(effect.changed.empty());
+    EXPECT_FALSE(tableChanged());
+
+    // A new shape position renders and is reported once.
+    p->SetRampValue(0, 0.5);
+    p->EndRampWrites();
+    EXPECT_EQ(effect.changed, std::vector<int32_t>({-1}));
+    EXPECT_TRUE(tableChanged());
+    EXPECT_EQ(generator.shape, 7.5);
+    // The same step again, and a step with no writes, report nothing more.
+    p->SetRampValue(0, 0.5);
+    p->EndRampWrites();
+    p->EndRampWrites();
+    EXPECT_EQ(effect.changed, std::vector<int32_t>({-1}));
+
+    // An owner that rewrote the table has it rendered again.
+    generator.TableForWriting()[0] = 5.0f;
+    p->SetRampValue(0, 0.5);
+    p->EndRampWrites();
+    EXPECT_EQ(effect.changed, std::vector<int32_t>({-1, -1}));
+    EXPECT_NE(generator.Table()[0], 5.0f);
+}

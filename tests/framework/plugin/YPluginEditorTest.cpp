@@ -409,15 +409,18 @@ TEST_F(Vst3EditorTest, AttachesPaintsResizesTakesAClickAndIsRemoved)
     EXPECT_EQ(window->LastKeyEvent().keyCode, 34u);
     EXPECT_EQ(window->KeyEventCount(), 1);
 
-    view->removed();
+    // Removing answers success once: a view no longer attached has nothing
+    // to remove.
+    EXPECT_EQ(view->removed(), kResultTrue);
     EXPECT_FALSE(Plugin().IsEditorShown());
     EXPECT_FALSE(system.IsNativeWindowVisible(window));
     EXPECT_EQ(system.GetNativeParent(window), nullptr);
+    EXPECT_EQ(view->removed(), kResultFalse);
     // A second attach shows the same window again.
     ASSERT_EQ(view->attached(OtherHostWindow, "HWND"), kResultTrue);
     EXPECT_EQ(Window(), window);
     EXPECT_TRUE(system.IsNativeWindowVisible(window));
-    view->removed();
+    EXPECT_EQ(view->removed(), kResultTrue);
     view->setFrame(nullptr);
     EXPECT_EQ(view->release(), 0u);
 }
@@ -425,6 +428,8 @@ TEST_F(Vst3EditorTest, AttachesPaintsResizesTakesAClickAndIsRemoved)
 TEST_F(Vst3EditorTest, WithoutAFrameThePluginCannotResize)
 {
     Steinberg::IPlugView* view = controller->createView("editor");
+    // Never attached: nothing to remove.
+    EXPECT_EQ(view->removed(), kResultFalse);
     ASSERT_EQ(view->attached(HostWindow, "HWND"), kResultTrue);
     YPoint before = Window()->GetSize();
     EXPECT_FALSE(Plugin().ChangeEditorSize(YEditorSize{300, 300}));

@@ -142,6 +142,7 @@ void YTestEffectPlugin::ProcessNote(int32_t offset, double beat, int32_t channel
                                     int32_t on)
 {
     YAudioEffectPluginToAudioPluginAdapter::ProcessNote(offset, beat, channel, note, velocity, on);
+    Receive('n', offset, note, velocity);
     int32_t echo = note + EchoTranspose;
     if (echo <= 127)
         GenerateMIDINote(offset, channel, echo, velocity, on != 0);
@@ -152,6 +153,7 @@ bool YTestEffectPlugin::ProcessMIDIController(int32_t offset, double beat, int32
 {
     bool taken = YAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(offset, beat, channel, controller,
                                                                               value);
+    Receive('c', offset, controller, value);
     // Controllers are echoed too; an interface without controller events
     // must drop them rather than turn them into notes.
     const uint8_t message[4] = {static_cast<uint8_t>(ControlChange | (channel & 0x0F)),
@@ -159,6 +161,21 @@ bool YTestEffectPlugin::ProcessMIDIController(int32_t offset, double beat, int32
                                 static_cast<uint8_t>(std::clamp(value, 0.0, 1.0) * 127.0), 1};
     GenerateMIDIEvent(offset, message);
     return taken;
+}
+
+void YTestEffectPlugin::ProcessPitchBend(int32_t offset, double beat, int32_t channel, double value)
+{
+    YAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend(offset, beat, channel, value);
+    Receive('b', offset, 0, value);
+}
+
+void YTestEffectPlugin::Receive(char kind, int32_t offset, int32_t number, double value)
+{
+    const int32_t n = receivedCount.load(std::memory_order_relaxed);
+    if (n >= ReceivedCapacity)
+        return;
+    received[n] = Received{kind, offset, number, value};
+    receivedCount.store(n + 1, std::memory_order_release);
 }
 
 intptr_t Entry(YPlugin* object, int32_t operation, YPluginCallRecord* record)

@@ -95,7 +95,25 @@ public:
     void ProcessNote(int32_t offset, double beat, int32_t channel, int32_t note, double velocity, int32_t on) override;
     bool ProcessMIDIController(int32_t offset, double beat, int32_t channel, int32_t controller,
                                double value) override;
+    void ProcessPitchBend(int32_t offset, double beat, int32_t channel, double value) override;
     YTestAudioEffect* Effect() const { return static_cast<YTestAudioEffect*>(GetEffect()); }
+
+    // The notes, controllers and bends the MIDI processor was handed, in
+    // order (the first ReceivedCapacity): kind 'n', 'c' or 'b', the offset,
+    // the pitch or controller number, the velocity or value.
+    struct Received
+    {
+        char kind;
+        int32_t offset;
+        int32_t number;
+        double value;
+    };
+    static constexpr int32_t ReceivedCapacity = 64;
+    Received received[ReceivedCapacity]{};
+    std::atomic<int32_t> receivedCount{0};
+
+private:
+    void Receive(char kind, int32_t offset, int32_t number, double value);
 };
 
 // The effect's entry function (exported by the library).
