@@ -4,9 +4,10 @@
 // scale under the bar.
 #pragma once
 
+#include "framework/widgets/YCentsScaleDisplay.h"
+
 class IstrevoAudioEffectPlugin;
 class YControl;
-class YCentsScaleDisplay;
 
 // Builds the display into parent (its client control) and attaches it to
 // the effect, which fills it at once when it has detected a note.
