@@ -12,15 +12,18 @@
 
 namespace {
 
+// The row under the bar leaves the display's cents scale its room
+// (YCentsScaleDisplay::ScaleHeight).
 constexpr const char* kDisplayPattern =
-    "<center><l4>{0}</l4><indicator width=100% height=32 value={3} min=-100 max=100 color=550000EE /><p><tr><td "
-    "width=50%><l1> {1+} cents</l1></td><td width=50%><l1>{2.1} Hz</l1></td></tr><p>... {4}";
+    "<center><l4>{0}</l4><indicator width=100% height=32 value={3} min=-100 max=100 color=550000EE /><tr "
+    "height=18></tr><p><tr><td width=50%><l1> {1+} cents</l1></td><td width=50%><l1>{2.1} Hz</l1></td></tr><p>... "
+    "{4}";
 
 // Shown while no note has been detected since the display was attached: the
 // same layout, a dash for the note, the bar at its centre and a prompt.
 constexpr const char* kIdleText =
-    "<center><l4>-</l4><indicator width=100% height=32 value=0 min=-100 max=100 color=550000EE /><p><l1>Play a "
-    "note</l1>";
+    "<center><l4>-</l4><indicator width=100% height=32 value=0 min=-100 max=100 color=550000EE /><tr "
+    "height=18></tr><p><l1>Play a note</l1>";
 
 bool SameName(const YString& a, const YString& b)
 {

@@ -1,6 +1,6 @@
 #include "plugins/istrevo/IstrevoEditor.h"
 
-#include "framework/widgets/YRichTextDisplay.h"
+#include "framework/widgets/YCentsScaleDisplay.h"
 #include "plugins/istrevo/IstrevoAudioEffectPlugin.h"
 
 namespace {
@@ -10,9 +10,9 @@ constexpr int32_t kDisplayHeight = 160;
 
 } // namespace
 
-YRichTextDisplay& IstrevoBuildEditor(YControl& parent, IstrevoAudioEffectPlugin& effect)
+YCentsScaleDisplay& IstrevoBuildEditor(YControl& parent, IstrevoAudioEffectPlugin& effect)
 {
-    auto* display = new YRichTextDisplay(&parent, "Log", kDisplayWidth, kDisplayHeight);
+    auto* display = new YCentsScaleDisplay(&parent, "Log", kDisplayWidth, kDisplayHeight);
     parent.SetClientControl(display);
     effect.AttachDisplay([display](const YString& markup) { display->Show(markup); });
     return *display;

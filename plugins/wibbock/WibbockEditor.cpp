@@ -11,6 +11,7 @@
 #include "framework/styles/YSTML.h"
 #include "framework/io/YValueEnum.h"
 #include "framework/widgets/YButton.h"
+#include "framework/widgets/YCentsScaleDisplay.h"
 #include "framework/widgets/YPiano.h"
 #include "framework/widgets/YRichTextDisplay.h"
 #include "framework/widgets/YSelector.h"
@@ -40,9 +41,7 @@ constexpr int32_t kIndicatorWidth = 300;
 // Style units: room for the note and both bars (two rows of 24 and the 6
 // between them, with the table's spacing), then the cents scale.
 constexpr int32_t kIndicatorHeight = 66;
-constexpr int32_t kScaleTick = 4;
-constexpr int32_t kScaleText = 14;
-constexpr int32_t kScaleHeight = kScaleTick + kScaleText;
+constexpr int32_t kScaleHeight = YCentsScaleDisplay::ScaleHeight;
 constexpr int32_t kScaleCaption = 1;
 
 } // namespace
@@ -108,23 +107,6 @@ void WibbockScalePanel::OnPiano(const YOnNotifyParams&)
 
 namespace {
 
-void CollectIndicators(YSTMLItem& item, std::vector<YSTMLIndicator*>& found)
-{
-    if (auto* indicator = dynamic_cast<YSTMLIndicator*>(&item)) {
-        found.push_back(indicator);
-    } else if (auto* container = dynamic_cast<YSTMLContainer*>(&item)) {
-        for (auto& child : container->children)
-            CollectIndicators(*child, found);
-    } else if (auto* row = dynamic_cast<YSTMLTableRow*>(&item)) {
-        for (auto& cell : row->cells)
-            CollectIndicators(*cell, found);
-    } else if (auto* paragraph = dynamic_cast<YSTMLParagraph*>(&item)) {
-        for (YSTMLRun& run : paragraph->runs)
-            if (run.object)
-                CollectIndicators(*run.object, found);
-    }
-}
-
 // The colour (its alpha kept) moved until it reads on every surface of
 // the style from the sunken to the raised fill, the ground between them.
 YColor ReadableOnSurfaces(YColor colour, YDrawer& drawer)
@@ -138,41 +120,13 @@ YColor ReadableOnSurfaces(YColor colour, YDrawer& drawer)
 
 void WibbockTuningIndicator::PaintContent(YDrawer& drawer)
 {
-    std::vector<YSTMLIndicator*> indicators;
-    const YContent content = GetContent();
-    if (YSTML* document = (*content).richText.get())
-        CollectIndicators(*document, indicators);
     // The bars' own colours and their black outline barely show on a dark
     // ground: each moves only as far as it needs to read.
-    for (YSTMLIndicator* indicator : indicators) {
+    for (YSTMLIndicator* indicator : Indicators()) {
         indicator->colour = ReadableOnSurfaces(indicator->colour, drawer);
         indicator->borderColour = ReadableOnSurfaces(indicator->borderColour, drawer);
     }
-    YControlContent::PaintContent(drawer);
-    mBars.clear();
-    const YSTMLIndicator* last = nullptr;
-    for (YSTMLIndicator* indicator : indicators)
-        if (!indicator->drawnRect.IsEmpty() && indicator->maximum > indicator->minimum) {
-            mBars.push_back(indicator->drawnRect);
-            last = indicator;
-        }
-    YFont* font = drawer.GetStdFont(YStdFontSmall);
-    if (last == nullptr || font == nullptr)
-        return;
-    // Under the lowest bar, on the mapping the bars use.
-    const YRect& bar = last->drawnRect;
-    const uint32_t ink = drawer.GetStdColor(YStdColorText);
-    const int32_t tick = ScaleY(kScaleTick), text = ScaleY(kScaleText), half = ScaleX(kScaleText) * 2;
-    for (const int32_t cents : ScaleCents) {
-        const double u = (cents - last->minimum) / (last->maximum - last->minimum);
-        if (u < 0 || u > 1)
-            continue;
-        const int32_t x = static_cast<int32_t>(std::trunc(bar.left + (bar.right - bar.left) * u));
-        drawer.FillRectangle(YRect{x, bar.bottom + 1, x, bar.bottom + tick}, ink, YColorOp::Alphablend);
-        const YString label = cents > 0 ? YString("+") + YString::FromInt64(cents) : YString::FromInt64(cents);
-        drawer.AlignedTextOut(*font, YRect{x - half, bar.bottom + tick + 1, x + half, bar.bottom + tick + text},
-                              label, YTextCenter | YTextSingleLine, ink, YColorOp::Alphablend);
-    }
+    YCentsScaleDisplay::PaintContent(drawer);
 }
 
 WibbockEditor WibbockBuildEditor(YControl& parent, WibbockAudioEffectPlugin& effect)

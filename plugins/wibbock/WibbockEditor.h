@@ -6,7 +6,7 @@
 
 #include "framework/controls/YCaptionButton.h"
 #include "framework/controls/YPanel.h"
-#include "framework/widgets/YRichTextDisplay.h"
+#include "framework/widgets/YCentsScaleDisplay.h"
 
 #include <memory>
 #include <vector>
@@ -43,20 +43,13 @@ private:
     YString mOctaveLabel;
 };
 
-// The tuning indicator: the effect's bars, and under them a scale of
-// -50, 0 and +50 cents with its ticks at the bars' positions of those values.
-class WibbockTuningIndicator : public YRichTextDisplay
+// The tuning indicator: the effect's bars, each colour moved until it reads
+// on the style's surfaces, and under them the cents scale.
+class WibbockTuningIndicator : public YCentsScaleDisplay
 {
 public:
-    using YRichTextDisplay::YRichTextDisplay;
+    using YCentsScaleDisplay::YCentsScaleDisplay;
     void PaintContent(YDrawer& drawer) override;
-    // The bars of the last paint, in the control's client coordinates.
-    const std::vector<YRect>& Bars() const { return mBars; }
-    // The cent values the scale marks.
-    static constexpr int32_t ScaleCents[] = {-50, 0, 50};
-
-private:
-    std::vector<YRect> mBars;
 };
 
 struct WibbockEditor
