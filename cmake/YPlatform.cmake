@@ -50,12 +50,63 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/YLayering.cmake)
 
-# Each framework library precompiles the standard headers most of its files
-# include (a file compiled with options of its own skips it). Y_LIBRARY_PCH OFF (the ThreadSanitizer
-# preset) compiles each file on its own, which shows a missing include.
-option(Y_LIBRARY_PCH "Precompile the framework libraries' common standard headers" ON)
+# The standard headers most files include are precompiled once and reused by
+# every framework library, product, tool, installer library, benchmark and
+# test program that has no precompiled header of its own (a file compiled
+# with options of its own skips them): once for libraries and once for
+# programs, since a precompiled header serves only code made with its own
+# -fPIC or -fPIE. Y_LIBRARY_PCH OFF (the ThreadSanitizer preset) compiles
+# each file on its own, which shows a missing include.
+option(Y_LIBRARY_PCH "Precompile the common standard headers" ON)
 set(Y_LIBRARY_PCH_HEADERS <algorithm> <atomic> <cmath> <cstdint> <cstring> <functional> <memory> <mutex>
     <string> <utility> <vector>)
+if(Y_LIBRARY_PCH)
+  add_library(YLibraryPch STATIC EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/YCommonPch.cpp)
+  add_executable(YProgramPch EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/YCommonPch.cpp)
+  foreach(pch YLibraryPch YProgramPch)
+    target_precompile_headers(${pch} PRIVATE ${Y_LIBRARY_PCH_HEADERS})
+  endforeach()
+endif()
+# y_common_pch(TARGET...): each C++ library or program reuses the precompiled
+# standard headers of its kind, unless it has precompiled headers already.
+function(y_common_pch)
+  if(NOT Y_LIBRARY_PCH)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    if(imported OR reused OR own OR target MATCHES "^Y(Library|Program|Test)Pch$")
+      continue()
+    elseif(type STREQUAL "EXECUTABLE")
+      target_precompile_headers(${target} REUSE_FROM YProgramPch)
+    elseif(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+      target_precompile_headers(${target} REUSE_FROM YLibraryPch)
+    endif()
+  endforeach()
+endfunction()
+# y_common_pch_in(FOLDER...): y_common_pch for every target the folders and
+# their subfolders define.
+function(y_common_pch_in)
+  foreach(folder IN LISTS ARGN)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    y_common_pch(${targets})
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    if(subfolders)
+      y_common_pch_in(${subfolders})
+    endif()
+  endforeach()
+endfunction()
+# Each framework library compiles its files in batches (unity builds). A
+# Windows back-end file (whose <windows.h> macros rename members in the
+# files after it), a file that opens a namespace for the whole file (using
+# namespace) and a file with compile options of its own are compiled alone.
+# Y_UNITY_LIBRARIES OFF (the ThreadSanitizer preset) compiles every file on
+# its own.
+option(Y_UNITY_LIBRARIES "Compile the framework libraries' files in batches" ON)
+set(Y_UNITY_LIBRARY_BATCH 16)
 
 # y_subsystem(NAME FOLDER [DEPENDS libs...]): one static library per framework
 # subsystem, made of FOLDER's sources, those of its subfolders that are not a
@@ -92,8 +143,19 @@ function(y_subsystem name folder)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(Y_LIBRARY_PCH)
-    target_precompile_headers(${name} PRIVATE ${Y_LIBRARY_PCH_HEADERS})
+  y_common_pch(${name})
+  if(Y_UNITY_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${Y_UNITY_LIBRARY_BATCH})
+    set(alone)
+    foreach(f IN LISTS sources)
+      file(STRINGS ${f} opens REGEX "^using namespace" LIMIT_COUNT 1)
+      if(f MATCHES "/win32/" OR opens)
+        list(APPEND alone ${f})
+      endif()
+    endforeach()
+    if(alone)
+      set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
   endif()
   foreach(dep IN LISTS Y_DEPENDS)
     # A framework library without sources yet is left out.
