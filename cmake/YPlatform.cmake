@@ -99,14 +99,7 @@ function(y_common_pch_in)
     endif()
   endforeach()
 endfunction()
-# Each framework library compiles its files in batches (unity builds). A
-# Windows back-end file (whose <windows.h> macros rename members in the
-# files after it), a file that opens a namespace for the whole file (using
-# namespace) and a file with compile options of its own are compiled alone.
-# Y_UNITY_LIBRARIES OFF (the ThreadSanitizer preset) compiles every file on
-# its own.
-option(Y_UNITY_LIBRARIES "Compile the framework libraries' files in batches" ON)
-set(Y_UNITY_LIBRARY_BATCH 16)
+include(${CMAKE_CURRENT_LIST_DIR}/YLibraryUnity.cmake)
 
 # y_subsystem(NAME FOLDER [DEPENDS libs...]): one static library per framework
 # subsystem, made of FOLDER's sources, those of its subfolders that are not a
@@ -144,19 +137,7 @@ function(y_subsystem name folder)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   y_common_pch(${name})
-  if(Y_UNITY_LIBRARIES)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${Y_UNITY_LIBRARY_BATCH})
-    set(alone)
-    foreach(f IN LISTS sources)
-      file(STRINGS ${f} opens REGEX "^using namespace" LIMIT_COUNT 1)
-      if(f MATCHES "/win32/" OR opens)
-        list(APPEND alone ${f})
-      endif()
-    endforeach()
-    if(alone)
-      set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endif()
+  y_library_unity(${name} ${sources})
   foreach(dep IN LISTS Y_DEPENDS)
     # A framework library without sources yet is left out.
     if(TARGET ${dep} OR NOT dep MATCHES "^Y")
