@@ -50,13 +50,14 @@ add_custom_target(YStylePackages ALL DEPENDS ${Y_STYLE_PACKAGES} ${Y_BUILTIN_STY
 # Each built-in package is compiled once, into an object library that every
 # deliverable and program carrying it links whole (its registration runs
 # when the module loads).
-foreach(package STYLE QUINDLE)
+foreach(package Style Quindle)
+  string(TOUPPER ${package} key)
   set(objects YBuiltIn${package}Objects)
-  add_library(${objects} OBJECT EXCLUDE_FROM_ALL ${Y_BUILTIN_${package}_SOURCE})
-  set_source_files_properties(${Y_BUILTIN_${package}_SOURCE} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  add_library(${objects} OBJECT EXCLUDE_FROM_ALL ${Y_BUILTIN_${key}_SOURCE})
+  set_source_files_properties(${Y_BUILTIN_${key}_SOURCE} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_include_directories(${objects} PRIVATE ${PROJECT_SOURCE_DIR})
   add_dependencies(${objects} YStylePackages)
-  set_property(GLOBAL PROPERTY Y_BUILTIN_${package}_OBJECTS ${objects})
+  set_property(GLOBAL PROPERTY Y_BUILTIN_${key}_OBJECTS ${objects})
 endforeach()
 
 # Builds the "Default" package into a deliverable as its built-in package;
