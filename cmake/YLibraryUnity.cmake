@@ -3,7 +3,9 @@
 # rename members in the files after it), a file that opens a namespace for
 # the whole file (using namespace), a file with compile options of its own
 # and the files listed below, whose file-local helpers share a name with
-# another file's of the same library, are compiled alone. Y_UNITY_LIBRARIES
+# another file's of the same library (or, for the text class, whose code
+# inlined into the files after it sets off GCC's false out-of-bounds
+# warnings), are compiled alone. Y_UNITY_LIBRARIES
 # OFF (the ThreadSanitizer preset) compiles every file on its own, which
 # keeps each one compilable alone.
 option(Y_UNITY_LIBRARIES "Compile the framework libraries' files in batches" ON)
@@ -11,6 +13,7 @@ set(Y_UNITY_LIBRARY_BATCH 16)
 set(Y_UNITY_LIBRARY_OWN_FILES
   framework/controls/YControlXmlLoader.cpp
   framework/controls/YLayoutSideBase.cpp
+  framework/core/YString.cpp
   framework/dialogs/YFileOperations.cpp
   framework/dsp/YEnvelope.cpp
   framework/dsp/YEnvelopeComputerBuild.cpp
