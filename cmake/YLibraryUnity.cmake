@@ -5,9 +5,9 @@
 # and the files listed below, whose file-local helpers share a name with
 # another file's of the same library (or, for the text class, whose code
 # inlined into the files after it sets off GCC's false out-of-bounds
-# warnings), are compiled alone. Y_UNITY_LIBRARIES
-# OFF (the ThreadSanitizer preset) compiles every file on its own, which
-# keeps each one compilable alone.
+# warnings), are compiled alone. Y_UNITY_LIBRARIES OFF (the ThreadSanitizer
+# preset) compiles every file on its own, which keeps each one compilable
+# alone.
 option(Y_UNITY_LIBRARIES "Compile the framework libraries' files in batches" ON)
 set(Y_UNITY_LIBRARY_BATCH 16)
 set(Y_UNITY_LIBRARY_OWN_FILES
