@@ -50,12 +50,56 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/YLayering.cmake)
 
-# Each framework library precompiles the standard headers most of its files
-# include (a file compiled with options of its own skips it). Y_LIBRARY_PCH OFF (the ThreadSanitizer
-# preset) compiles each file on its own, which shows a missing include.
-option(Y_LIBRARY_PCH "Precompile the framework libraries' common standard headers" ON)
+# The standard headers most files include are precompiled once and reused by
+# every framework library, product, tool, installer library, benchmark and
+# test program that has no precompiled header of its own (a file compiled
+# with options of its own skips them): once for libraries and once for
+# programs, since a precompiled header serves only code made with its own
+# -fPIC or -fPIE. Y_LIBRARY_PCH OFF (the ThreadSanitizer preset) compiles
+# each file on its own, which shows a missing include.
+option(Y_LIBRARY_PCH "Precompile the common standard headers" ON)
 set(Y_LIBRARY_PCH_HEADERS <algorithm> <atomic> <cmath> <cstdint> <cstring> <functional> <memory> <mutex>
     <string> <utility> <vector>)
+if(Y_LIBRARY_PCH)
+  add_library(YLibraryPch STATIC EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/YCommonPch.cpp)
+  add_executable(YProgramPch EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/YCommonPch.cpp)
+  foreach(pch YLibraryPch YProgramPch)
+    target_precompile_headers(${pch} PRIVATE ${Y_LIBRARY_PCH_HEADERS})
+  endforeach()
+endif()
+# y_common_pch(TARGET...): each C++ library or program reuses the precompiled
+# standard headers of its kind, unless it has precompiled headers already.
+function(y_common_pch)
+  if(NOT Y_LIBRARY_PCH)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    if(imported OR reused OR own OR target MATCHES "^Y(Library|Program|Test)Pch$")
+      continue()
+    elseif(type STREQUAL "EXECUTABLE")
+      target_precompile_headers(${target} REUSE_FROM YProgramPch)
+    elseif(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+      target_precompile_headers(${target} REUSE_FROM YLibraryPch)
+    endif()
+  endforeach()
+endfunction()
+# y_common_pch_in(FOLDER...): y_common_pch for every target the folders and
+# their subfolders define.
+function(y_common_pch_in)
+  foreach(folder IN LISTS ARGN)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    y_common_pch(${targets})
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    if(subfolders)
+      y_common_pch_in(${subfolders})
+    endif()
+  endforeach()
+endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/YLibraryUnity.cmake)
 
 # y_subsystem(NAME FOLDER [DEPENDS libs...]): one static library per framework
 # subsystem, made of FOLDER's sources, those of its subfolders that are not a
@@ -92,9 +136,8 @@ function(y_subsystem name folder)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(Y_LIBRARY_PCH)
-    target_precompile_headers(${name} PRIVATE ${Y_LIBRARY_PCH_HEADERS})
-  endif()
+  y_common_pch(${name})
+  y_library_unity(${name} ${sources})
   foreach(dep IN LISTS Y_DEPENDS)
     # A framework library without sources yet is left out.
     if(TARGET ${dep} OR NOT dep MATCHES "^Y")

@@ -47,17 +47,28 @@ add_custom_command(
   VERBATIM)
 add_custom_target(YStylePackages ALL DEPENDS ${Y_STYLE_PACKAGES} ${Y_BUILTIN_STYLE_SOURCE} ${Y_BUILTIN_QUINDLE_SOURCE})
 
+# Each built-in package is compiled once, into an object library that every
+# deliverable and program carrying it links whole (its registration runs
+# when the module loads).
+foreach(package Style Quindle)
+  string(TOUPPER ${package} key)
+  set(objects YBuiltIn${package}Objects)
+  add_library(${objects} OBJECT EXCLUDE_FROM_ALL ${Y_BUILTIN_${key}_SOURCE})
+  set_source_files_properties(${Y_BUILTIN_${key}_SOURCE} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  target_include_directories(${objects} PRIVATE ${PROJECT_SOURCE_DIR})
+  add_dependencies(${objects} YStylePackages)
+  set_property(GLOBAL PROPERTY Y_BUILTIN_${key}_OBJECTS ${objects})
+endforeach()
+
 # Builds the "Default" package into a deliverable as its built-in package;
 # with a product name whose package the skin renders (Quindle), that one.
 function(y_builtin_style target)
   string(TOUPPER "${ARGV1}" product)
   if(product)
-    get_property(source GLOBAL PROPERTY Y_BUILTIN_${product}_SOURCE)
+    get_property(objects GLOBAL PROPERTY Y_BUILTIN_${product}_OBJECTS)
   endif()
-  if(NOT source)
-    get_property(source GLOBAL PROPERTY Y_BUILTIN_STYLE_SOURCE)
+  if(NOT objects)
+    get_property(objects GLOBAL PROPERTY Y_BUILTIN_STYLE_OBJECTS)
   endif()
-  set_source_files_properties(${source} PROPERTIES GENERATED TRUE)
-  target_sources(${target} PRIVATE ${source})
-  add_dependencies(${target} YStylePackages)
+  target_link_libraries(${target} PRIVATE ${objects})
 endfunction()
