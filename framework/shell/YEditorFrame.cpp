@@ -180,6 +180,7 @@ void YEditorFrame::Build(YPluginEditorRoot& editor)
     UpdateMultiParameterNames();
     const int32_t openingHeight = root->GetSizeY();
     root->PlaceTree();
+    FitCaptionWidth();
     FitOpeningHeight(openingHeight);
     // Placing takes the resize directions from the layouts; the host may
     // size the editor area both ways.
@@ -210,6 +211,27 @@ void YEditorFrame::FitOpeningHeight(int32_t openingHeight)
     root->ComputeMinimalSizes();
     // The editor opens at the screen's share, the parameters scrolling.
     root->SetSizeY(std::max(root->GetMinimalHeight(), budget));
+    root->PlaceTree();
+}
+
+void YEditorFrame::FitCaptionWidth()
+{
+    YStyle* style = YWidgetStyleOf(*root);
+    const int32_t lacking = style != nullptr ? style->GetCaptionTextShortfall(*root) : 0;
+    if (lacking <= 0)
+        return;
+    // The minimum in style units (the smallest that scales to the width), so
+    // that it follows a restyle.
+    const int32_t width = root->GetSizeX() + lacking;
+    int32_t units = std::max(1, static_cast<int32_t>(int64_t(width) * width / std::max(1, style->ScaleX(width))));
+    while (style->ScaleX(units) < width)
+        ++units;
+    while (units > 1 && style->ScaleX(units - 1) >= width)
+        --units;
+    root->SetMinimalOuterSize(units, root->GetMinimalOuterHeight());
+    root->InvalidateSizes();
+    root->ComputeMinimalSizes();
+    root->SetSizeX(std::max(root->GetSizeX(), root->GetMinimalWidth()));
     root->PlaceTree();
 }
 

@@ -130,6 +130,9 @@ private:
     // Parameters taller than the screen's share scroll (the editor then
     // opens at that share or the height given, whichever is taller).
     void FitOpeningHeight(int32_t openingHeight);
+    // The editor is at least as wide as its title whole beside its caption
+    // buttons.
+    void FitCaptionWidth();
     // The multiparameter index a control of the bar carries; -1 for none.
     static int32_t MultiParameterIndexOf(const YControl* control);
 

@@ -50,6 +50,11 @@ YRect YStyle::GetValueTextRect(YControl& control)
     return YRect{0, 0, control.GetCurrentWidth() - 1, control.GetCurrentHeight() - 1};
 }
 
+int32_t YStyle::GetCaptionTextShortfall(YControl&)
+{
+    return 0;
+}
+
 int32_t YStyle::ScaleX(int32_t length)
 {
     return length;

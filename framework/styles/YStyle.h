@@ -112,6 +112,10 @@ public:
     // Where a tracker or progress bar writes its value text: clear of the
     // filled bar. Base: the whole control.
     virtual YRect GetValueTextRect(YControl& control);
+    // How many pixels the control's caption text, as placed, lacks to show
+    // whole before its caption buttons (0 when it fits or there is none).
+    // Base: 0.
+    virtual int32_t GetCaptionTextShortfall(YControl& control);
     // Slots 37 to 39: rotators.
     virtual void GetRotatorCenter(YControl& rotator, int32_t& x, int32_t& y) = 0;
     virtual double RotatorPositionToValue(YControl& rotator, int32_t x, int32_t y) = 0;

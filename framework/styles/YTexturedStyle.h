@@ -367,6 +367,7 @@ public:
     double TrackerPositionToValue(YControl& tracker, int32_t x) override;
     YRect& GetTrackerSelectorRect(YRect& rect, YControl& tracker) override;
     YRect GetValueTextRect(YControl& control) override;
+    int32_t GetCaptionTextShortfall(YControl& control) override;
     int32_t ScrollBarMouseEvent(YControl& scrollBar, const YSystemEvent& event) override;
     int32_t GetScrollBarCursor(YControl& scrollBar, int32_t x, int32_t y, int32_t& data) override;
     void DrawItemBackground(YControl& control, YDrawer& drawer, const YRect& rect, uint32_t itemFlags,
@@ -432,6 +433,10 @@ public:
     void DrawCaptionElement(const PanelDefinition& element, YControl& control, YDrawer& drawer, const YRect& rect,
                             uint32_t drawState);
     void DrawCaptionText(YControl& control, YDrawer& drawer);
+    // The caption's text (empty with a rich caption) and the rectangle it
+    // is drawn in, ending before the caption buttons; false when the control
+    // shows no caption text.
+    bool CaptionTextPlace(YControl& control, const CaptionDefinition& caption, YString& text, YRect& rect);
     // Creates, updates, shows or hides the button of one slot; a shown one
     // gets a right-side layout on the panel (after an 8-pixel gap layout
     // when asked).

@@ -593,44 +593,67 @@ void YTexturedStyle::DrawCaptionElement(const PanelDefinition& element, YControl
     DrawCaptionText(control, drawer);
 }
 
-void YTexturedStyle::DrawCaptionText(YControl& control, YDrawer& drawer)
+bool YTexturedStyle::CaptionTextPlace(YControl& control, const CaptionDefinition& caption, YString& text,
+                                      YRect& rect)
 {
-    const CaptionDefinition* caption = CaptionElement(control.GetControlType(), control.GetCaptionType());
-    YStyledControl* values = ValuesOf(control);
-    if (caption == nullptr)
-        return;
     // A rich caption, else the control's own caption text; a control that
     // paints another text in its caption band supplies it.
-    const std::shared_ptr<const YCaptionContent> rich = control.GetCaptionContent();
-    YString text;
-    if (rich == nullptr)
+    text = YString();
+    if (control.GetCaptionContent() == nullptr)
     {
         text = control.GetCaption();
-        if (text.IsEmpty() && values != nullptr)
+        if (YStyledControl* values = ValuesOf(control); text.IsEmpty() && values != nullptr)
             text = values->GetCaptionText();
         if (text.IsEmpty())
-            return;
+            return false;
     }
     // The caption panel's rectangle (where PlaceCaptionButtons puts it),
     // moved down by the text offset.
-    YRect textRect{caption->contentLeft, caption->contentTop, control.GetCurrentWidth() - 1 - caption->contentRight,
-                   caption->imageHeight - 1 - caption->contentBottom};
+    rect = YRect{caption.contentLeft, caption.contentTop, control.GetCurrentWidth() - 1 - caption.contentRight,
+                 caption.imageHeight - 1 - caption.contentBottom};
     ControlCaptionInstance* instance = GetCaptionInstance(control);
     const YControl* panel = instance != nullptr ? instance->panel : nullptr;
     if (panel != nullptr)
-        textRect = YRect{panel->GetPosX(), panel->GetPosY(), panel->GetPosX() + panel->GetSizeX() - 1,
-                         panel->GetPosY() + panel->GetSizeY() - 1};
-    textRect.top += caption->textOffset;
-    textRect.bottom += caption->textOffset;
-    const uint32_t drawState = static_cast<uint32_t>(control.GetDrawState());
-    const uint32_t colour =
-        YWithAlpha(caption->textColor.value, YScaleAlpha(caption->textColor.Alpha(), StateAlphaFactor(drawState)));
+        rect = YRect{panel->GetPosX(), panel->GetPosY(), panel->GetPosX() + panel->GetSizeX() - 1,
+                     panel->GetPosY() + panel->GetSizeY() - 1};
+    rect.top += caption.textOffset;
+    rect.bottom += caption.textOffset;
     // The text ends before the caption buttons.
     if (panel != nullptr)
         for (const YControl* button : panel->Children())
             if (button->IsVisible())
-                textRect.right =
-                    std::min(textRect.right, panel->GetPosX() + button->GetPosX() - 1 - ScaleX(CaptionTextGap));
+                rect.right = std::min(rect.right, panel->GetPosX() + button->GetPosX() - 1 - ScaleX(CaptionTextGap));
+    return true;
+}
+
+int32_t YTexturedStyle::GetCaptionTextShortfall(YControl& control)
+{
+    const CaptionDefinition* caption = CaptionElement(control.GetControlType(), control.GetCaptionType());
+    YString text;
+    YRect rect;
+    if (control.GetCaptionType() == YCaptionNone || caption == nullptr ||
+        !CaptionTextPlace(control, *caption, text, rect))
+        return 0;
+    // A rich caption is measured by its drawer and clipped: not counted.
+    YFont* font = text.IsEmpty() ? nullptr : GetFont(caption->font, nullptr, 0);
+    if (font == nullptr)
+        return 0;
+    return std::max(0, font->GetTextWidth(text) - (rect.right - rect.left + 1));
+}
+
+void YTexturedStyle::DrawCaptionText(YControl& control, YDrawer& drawer)
+{
+    const CaptionDefinition* caption = CaptionElement(control.GetControlType(), control.GetCaptionType());
+    YString text;
+    YRect textRect;
+    if (caption == nullptr || !CaptionTextPlace(control, *caption, text, textRect))
+        return;
+    const std::shared_ptr<const YCaptionContent> rich = control.GetCaptionContent();
+    const ControlCaptionInstance* instance = GetCaptionInstance(control);
+    const YControl* panel = instance != nullptr ? instance->panel : nullptr;
+    const uint32_t drawState = static_cast<uint32_t>(control.GetDrawState());
+    const uint32_t colour =
+        YWithAlpha(caption->textColor.value, YScaleAlpha(caption->textColor.Alpha(), StateAlphaFactor(drawState)));
     const auto centre = [&](int32_t textWidth) {
         if (!caption->centreText)
             return;

@@ -1,5 +1,7 @@
 #include "plugins/pennick/PennickAudioEffectPlugin.h"
 
+#include "framework/controls/YLayoutSide.h"
+#include "framework/controls/YPanel.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/editors/YSignalGeneratorEditor.h"
 #include "framework/effects/YEffectParameters.h"
@@ -19,7 +21,7 @@ using Self = PennickAudioEffectPlugin;
 constexpr double kGuard = 1e-15;
 // Flag byte 0 of the second oscillator's caption.
 constexpr uint32_t kLaterGroupFlag = 0x80;
-// The small caption of each shape editor.
+// The small caption of each shape editor and of its group.
 constexpr int32_t kShapeCaptionType = 1;
 
 const char* const kShapeKeys[Self::OscillatorCount] = {"Shape0", "Shape1"};
@@ -187,10 +189,16 @@ void PennickAudioEffectPlugin::CreateEditor(void* areas)
         return;
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
     for (int32_t k = 0; k < OscillatorCount; ++k) {
+        // Each editor in a group captioned with its oscillator's name, as
+        // the parameters' groups are.
+        const YString caption = Numbered("Oscillator {0} shape", k + 1);
+        auto* group = new YPanel(area, Numbered("shapegroup{0}", k));
+        group->SetCaption(caption, kShapeCaptionType);
+        (new YLayoutTop(area))->AddControl(group);
         YSignalGeneratorEditor* editor = YLFOAudioEffectPlugin::AddShapeEditor(
-            *area, Numbered("signaleditor{0}", k), generators[k],
+            *group, Numbered("signaleditor{0}", k), generators[k],
             Numbered("<name>Oscillator {0} shape</name> defines shape of an oscillator.", k + 1));
-        editor->SetCaption(Numbered("Oscillator {0} shape", k + 1), kShapeCaptionType);
+        editor->SetCaption(caption, kShapeCaptionType);
         editors[k] = editor;
         editor->OnNotify.Connect(this, &PennickAudioEffectPlugin::OnShapeEdited);
     }
