@@ -3,8 +3,9 @@
 # rename members in the files after it), a file that opens a namespace for
 # the whole file (using namespace), a file with compile options of its own
 # and the files listed below, whose file-local helpers share a name with
-# another file's of the same library (or, for the text class, whose code
-# inlined into the files after it sets off GCC's false out-of-bounds
+# another file's of the same library (or, for the text class, the plain and
+# SSE vector kernels and the modulator's pages, whose code inlined into or
+# beside the other files sets off GCC's false out-of-bounds and loop
 # warnings), are compiled alone. Y_UNITY_LIBRARIES OFF (the ThreadSanitizer
 # preset) compiles every file on its own, which keeps each one compilable
 # alone.
@@ -24,6 +25,8 @@ set(Y_UNITY_LIBRARY_OWN_FILES
   framework/dsp/YSpectralAnalyzerAdvanced.cpp
   framework/dsp/YSpectralAnalyzerSettings.cpp
   framework/dsp/YSpectralBlockProcessor.cpp
+  framework/dsp/YVectorKernelsPlain.cpp
+  framework/dsp/YVectorKernelsSSE.cpp
   framework/editors/YEnvelopeGraphEditing.cpp
   framework/editors/YEnvelopeStorage.cpp
   framework/editors/YSpectralAnalyzerEditor.cpp
@@ -39,6 +42,7 @@ set(Y_UNITY_LIBRARY_OWN_FILES
   framework/plugin/YModulator.cpp
   framework/plugin/YMultiParameter.cpp
   framework/plugin/YPlugin.cpp
+  framework/shell/YModulatorEditorPages.cpp
   framework/shell/YModulatorPanel.cpp
   framework/shell/YPresetManager.cpp
   framework/styles/YTexturedStylePackages.cpp

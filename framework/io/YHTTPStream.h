@@ -41,6 +41,8 @@ public:
     // redirect while redirectsLeft >= 1 (a request with a body only to the
     // same host and port), and gives true when the final status is 2xx.
     bool SendRequest(int32_t redirectsLeft);
+    // For SendRequest: a redirect is answered as the final status.
+    static constexpr int32_t NoRedirects = 0;
 
     // Throws "Requested HTTP header not found." (513).
     YString GetHeader(const YString& name) const;

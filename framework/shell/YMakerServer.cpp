@@ -23,8 +23,6 @@
 namespace {
 
 const char* const kUpdateScript = "/updatecheck.php";
-// The maker's scripts answer themselves; no redirect is followed.
-constexpr int32_t NoRedirects = 0;
 
 // The parts of a version as numbers; false when a part is not a number.
 bool VersionParts(const YString& text, std::vector<int64_t>& parts)
@@ -153,7 +151,7 @@ YUpdateCheckResult YCheckForUpdate(const YString& productName, const YString& ow
     query.Append(YHTTPField{YString("product"), productName});
     YHTTPStream http;
     http.Get(host, path, query, port);
-    http.SendRequest(NoRedirects);
+    http.SendRequest(YHTTPStream::NoRedirects);  // the maker's scripts answer themselves
     YUpdateCheckResult result;
     YString status = YStream::ReadTextLine(http);
     YString::Trim(status);

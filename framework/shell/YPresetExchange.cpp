@@ -41,8 +41,6 @@ const char* const kSwitchKey = "OnlinePresetExchange";
 const char* const kEncoding = "utf-8";
 const char* const kUnreachable = "Could not access the preset exchange server.";
 constexpr int32_t Stages = 5;
-// The maker's script answers itself; no redirect is followed.
-constexpr int32_t NoRedirects = 0;
 
 bool IsPreset(const YXmlItem& item) { return YPresetManagerBase::IsPresetElement(item); }
 bool IsFolder(const YXmlItem& item) { return YPresetManagerBase::IsFolderElement(item); }
@@ -343,7 +341,7 @@ void YPresetExchange::Exchange(YPresetManagerBase& manager, const YString& addre
         YHTTPStream http;
         http.Post(host, path, fields, port);
         Progress(callbacks, 1, "Performing online preset exchange");
-        if (http.SendRequest(NoRedirects)) {
+        if (http.SendRequest(YHTTPStream::NoRedirects)) {
             try {
                 ReadReceiveReply(http, received, limits);
             } catch (const YException& e) {
@@ -435,7 +433,7 @@ void YPresetExchange::Exchange(YPresetManagerBase& manager, const YString& addre
         YHTTPStream http;
         http.Post(host, path, fields, port);
         try {
-            if (!http.SendRequest(NoRedirects) || !IsSendAccepted(http))
+            if (!http.SendRequest(YHTTPStream::NoRedirects) || !IsSendAccepted(http))
                 ThrowUnreachable();
         } catch (const YException&) {
             ThrowUnreachable();
