@@ -261,6 +261,8 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
             return;
         }
         blockChannelMode = channelMode;
+        blockInputGroups = inGroups;
+        blockOutputGroups = outGroups;
 
         float** used = inputs;
         int32_t groups = std::max(inGroups, outGroups);
