@@ -39,20 +39,23 @@ YAudioPlugin::YAudioPlugin()
 
 int32_t YProcessingLock::Acquire(int32_t timeout)
 {
-    int32_t result = YLock::Acquire(timeout);
-    if (result == 0) {
-        if (depth++ == 0)
-            owner.store(std::this_thread::get_id(), std::memory_order_release);
+    // Taken again by its owner (an effect's block inside the block path):
+    // the mutex is held already, only the depth counts. Only the owner
+    // itself can find its own id here.
+    if (owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+        ++depth;
+        return 0;
     }
+    int32_t result = YLock::Acquire(timeout);
+    if (result == 0 && depth++ == 0)
+        owner.store(std::this_thread::get_id(), std::memory_order_release);
     return result;
 }
 
 void YProcessingLock::Release()
 {
-    if (--depth > 0) {
-        YLock::Release();
+    if (--depth > 0)
         return;
-    }
     owner.store(std::thread::id(), std::memory_order_release);
     YLock::Release();
     plugin.SendDeferredHostCalls();
