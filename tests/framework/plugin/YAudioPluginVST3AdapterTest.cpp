@@ -95,6 +95,19 @@ protected:
             static_cast<YAudioPluginVST3Adapter*>(processor)->GetPlugin());
     }
     // One stereo block with optional changes and events; in place when asked.
+    // A real-time block of 32-bit samples over one input and one output bus.
+    static ProcessData Block(int32 frames, AudioBusBuffers& inBus, AudioBusBuffers& outBus)
+    {
+        ProcessData data{};
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = frames;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        return data;
+    }
     tresult Process(int32 frames, bool inPlace = false, IParameterChanges* changes = nullptr,
                     IEventList* events = nullptr, IEventList* outEvents = nullptr, ProcessContext* context = nullptr)
     {
@@ -109,14 +122,7 @@ protected:
         float* out[2] = {output[0].data(), output[1].data()};
         AudioBusBuffers inBus{2, 0, {in}};
         AudioBusBuffers outBus{2, 0, {inPlace ? in : out}};
-        ProcessData data{};
-        data.processMode = kRealtime;
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = frames;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
+        ProcessData data = Block(frames, inBus, outBus);
         data.inputParameterChanges = changes;
         data.inputEvents = events;
         data.outputEvents = outEvents;
@@ -268,14 +274,7 @@ TEST_F(Vst3AdapterTest, EachBlockReadsOnlyTheChannelsItsBusGives)
         float* out[2] = {outL.data(), outR.data()};
         AudioBusBuffers inBus{given, 0, {given > 0 ? in : nullptr}};
         AudioBusBuffers outBus{2, 0, {out}};
-        ProcessData data{};
-        data.processMode = kRealtime;
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = frames;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
+        ProcessData data = Block(frames, inBus, outBus);
         ASSERT_EQ(processor->process(data), kResultOk);
         for (size_t i = 0; i < static_cast<size_t>(frames); ++i) {
             const float left = given > 0 ? inL[i] * 0.5f : 0.0f;
