@@ -264,19 +264,16 @@ void YAudioPlugin::CompleteChannelPointers(float** pointers, int32_t given, int3
 {
     if (pointers == nullptr)
         return;
-    int32_t k = std::min(channelsPerGroup, groupStride);
+    const int32_t k = std::min(channelsPerGroup, groupStride);
+    // Up to last a null entry repeats the one before it; from there on
+    // every entry repeats the last one given.
+    const int32_t last = given > 0 && given < k ? given : k;
     for (int32_t g = 0; g < groups; ++g) {
         float** run = pointers + g * groupStride;
-        if (given > 0 && given < k) {
-            for (int32_t i = 1; i < given; ++i)
-                if (run[i] == nullptr)
-                    run[i] = run[i - 1];
-            for (int32_t i = given; i < k; ++i)
-                run[i] = run[given - 1];
-        } else {
-            for (int32_t i = 1; i < k; ++i)
-                if (run[i] == nullptr)
-                    run[i] = run[i - 1];
-        }
+        for (int32_t i = 1; i < last; ++i)
+            if (run[i] == nullptr)
+                run[i] = run[i - 1];
+        for (int32_t i = last; i < k; ++i)
+            run[i] = run[last - 1];
     }
 }
