@@ -167,7 +167,7 @@ bool YSSEAllFinite(const float* x, int32_t n)
         any = _mm_or_si128(any, bad(i));
         i += 4;
     }
-    return _mm_movemask_epi8(any) == 0 && YPlainKernels::AllFinite(x + i, n - i);
+    return _mm_movemask_epi8(any) == 0 && (i >= n || YPlainKernels::AllFinite(x + i, n - i));
 }
 
 void YSSESum(const float* x, int32_t n, float* out)

@@ -173,14 +173,33 @@ int32_t YAudioPlugin::GetOutputChannels()
     return std::min(c, YChannelMode::Routed[ModeIndex(channelMode)]);
 }
 
+namespace {
+
+// Whole groups of perGroup among pins; the usual sizes (mono and stereo
+// groups, asked for on every block) without a division.
+int32_t WholeGroups(size_t pins, int32_t perGroup)
+{
+    const int32_t count = static_cast<int32_t>(pins);
+    switch (perGroup) {
+    case 1:
+        return count;
+    case 2:
+        return count / 2;
+    default:
+        return perGroup > 0 ? count / perGroup : 0;
+    }
+}
+
+} // namespace
+
 int32_t YAudioPlugin::GetInputGroups()
 {
-    return channelsPerGroup > 0 ? static_cast<int32_t>(inputPinNames.size()) / channelsPerGroup : 0;
+    return WholeGroups(inputPinNames.size(), channelsPerGroup);
 }
 
 int32_t YAudioPlugin::GetOutputGroups()
 {
-    return channelsPerGroup > 0 ? static_cast<int32_t>(outputPinNames.size()) / channelsPerGroup : 0;
+    return WholeGroups(outputPinNames.size(), channelsPerGroup);
 }
 
 void YAudioPlugin::LatencyChanged()
