@@ -46,7 +46,7 @@ void YAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
         int32_t outPins = std::max(cEffect.numOutputs, 0);
         BlockLayout& layout = blockLayout;
         if (layout.inPins != inPins || layout.outPins != outPins || layout.perGroup != k) {
-            constexpr int32_t maxGroups = YAudioPlugin::MaxChannels / YAudioPlugin::GroupStride;
+            constexpr int32_t maxGroups = YAudioPlugin::MaxChannels / stride;
             layout = {inPins, outPins, k, std::min((inPins + k - 1) / k, maxGroups),
                       std::min((outPins + k - 1) / k, maxGroups)};
         }
