@@ -83,12 +83,9 @@ bool YVectorSilenceNonFinite(float* x, int32_t n)
 {
     // Read first, write only when needed: the array may be a host's input
     // that other readers share.
-    constexpr float Largest = std::numeric_limits<float>::max();
-    int32_t bad = 0;
-    for (int32_t k = 0; k < n; ++k)
-        bad += std::fabs(x[k]) <= Largest ? 0 : 1;  // NaN compares false
-    if (bad == 0)
+    if (YCPUHasSSE ? YSSEAllFinite(x, n) : YPlainKernels::AllFinite(x, n))
         return false;
+    constexpr float Largest = std::numeric_limits<float>::max();
     for (int32_t k = 0; k < n; ++k)
         if (!(std::fabs(x[k]) <= Largest))
             x[k] = 0.0f;

@@ -23,6 +23,8 @@ void YSSESum(const float* x, int32_t n, float* out);
 void YSSESumAbs(const float* x, int32_t n, float* out);
 void YSSEDot(const float* a, const float* b, int32_t n, float* out);
 void YSSESumSquares(const float* x, int32_t n, float* out);
+// Whether no value is NaN or infinite (true for n of zero or less).
+bool YSSEAllFinite(const float* x, int32_t n);
 
 // Element-wise.
 void YSSEAddScalar(float* x, int32_t n, float k);
@@ -90,6 +92,7 @@ void Sum(const float* x, int32_t n, float* out);
 void SumAbs(const float* x, int32_t n, float* out);
 void Dot(const float* a, const float* b, int32_t n, float* out);
 void SumSquares(const float* x, int32_t n, float* out);
+bool AllFinite(const float* x, int32_t n);
 
 void AddScalar(float* x, int32_t n, float k);
 void Add(float* dst, const float* src, int32_t n);

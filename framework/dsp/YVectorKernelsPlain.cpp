@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // Plain twins of the SSE kernels: four elements a step, then the rest.
 
@@ -91,6 +92,15 @@ void MaxAbs(const float* x, int32_t n, float* out)
     for (int32_t i = 1; i < n; ++i)
         m = std::max(m, std::fabs(x[i]));
     *out = m;
+}
+
+bool AllFinite(const float* x, int32_t n)
+{
+    constexpr float largest = std::numeric_limits<float>::max();
+    bool finite = true;
+    for (int32_t i = 0; i < n; ++i)
+        finite &= std::fabs(x[i]) <= largest;  // NaN compares false
+    return finite;
 }
 
 void Sum(const float* x, int32_t n, float* out)

@@ -151,6 +151,25 @@ void YSSEMaxAbs(const float* x, int32_t n, float* out)
     *out = r;
 }
 
+bool YSSEAllFinite(const float* x, int32_t n)
+{
+    // A value is NaN or infinite exactly when its exponent bits are all set.
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    const auto bad = [&](int32_t i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+        return _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent);
+    };
+    __m128i any = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        any = _mm_or_si128(any, _mm_or_si128(bad(i), bad(i + 4)));
+    if (i + 4 <= n) {
+        any = _mm_or_si128(any, bad(i));
+        i += 4;
+    }
+    return _mm_movemask_epi8(any) == 0 && (i >= n || YPlainKernels::AllFinite(x + i, n - i));
+}
+
 void YSSESum(const float* x, int32_t n, float* out)
 {
     *out = Reduce(n, [&](int32_t i) { return _mm_loadu_ps(x + i); }, [&](int32_t i) { return x[i]; });
@@ -658,6 +677,7 @@ void YSSEMax(const float* x, int32_t n, float* out) { YPlainKernels::Max(x, n, o
 void YSSEMin(const float* x, int32_t n, float* out) { YPlainKernels::Min(x, n, out); }
 void YSSEMinMax(const float* x, int32_t n, float* min, float* max) { YPlainKernels::MinMax(x, n, min, max); }
 void YSSEMaxAbs(const float* x, int32_t n, float* out) { YPlainKernels::MaxAbs(x, n, out); }
+bool YSSEAllFinite(const float* x, int32_t n) { return YPlainKernels::AllFinite(x, n); }
 void YSSESum(const float* x, int32_t n, float* out) { YPlainKernels::Sum(x, n, out); }
 void YSSESumAbs(const float* x, int32_t n, float* out) { YPlainKernels::SumAbs(x, n, out); }
 void YSSEDot(const float* a, const float* b, int32_t n, float* out) { YPlainKernels::Dot(a, b, n, out); }

@@ -17,7 +17,8 @@ constexpr double InterpolationThreshold = 1e-5;
 constexpr float DenormalGuard = 1e-15f;
 
 // The channel-mode wrapper: pair pre-step, sub-blocks with parameter ramps,
-// pair post-step. May exchange entries of the two arrays; restores them.
+// pair post-step, over the block's group counts (blockInputGroups and
+// blockOutputGroups). May exchange entries of the two arrays; restores them.
 void ProcessChannelMode(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frames);
 
 // Parameter ramps over the interpolation table (see YAudioPlugin).

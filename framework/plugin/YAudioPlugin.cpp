@@ -39,20 +39,23 @@ YAudioPlugin::YAudioPlugin()
 
 int32_t YProcessingLock::Acquire(int32_t timeout)
 {
-    int32_t result = YLock::Acquire(timeout);
-    if (result == 0) {
-        if (depth++ == 0)
-            owner.store(std::this_thread::get_id(), std::memory_order_release);
+    // Taken again by its owner (an effect's block inside the block path):
+    // the mutex is held already, only the depth counts. Only the owner
+    // itself can find its own id here.
+    if (owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+        ++depth;
+        return 0;
     }
+    int32_t result = YLock::Acquire(timeout);
+    if (result == 0 && depth++ == 0)
+        owner.store(std::this_thread::get_id(), std::memory_order_release);
     return result;
 }
 
 void YProcessingLock::Release()
 {
-    if (--depth > 0) {
-        YLock::Release();
+    if (--depth > 0)
         return;
-    }
     owner.store(std::thread::id(), std::memory_order_release);
     YLock::Release();
     plugin.SendDeferredHostCalls();
@@ -170,14 +173,33 @@ int32_t YAudioPlugin::GetOutputChannels()
     return std::min(c, YChannelMode::Routed[ModeIndex(channelMode)]);
 }
 
+namespace {
+
+// Whole groups of perGroup among pins; the usual sizes (mono and stereo
+// groups, asked for on every block) without a division.
+int32_t WholeGroups(size_t pins, int32_t perGroup)
+{
+    const int32_t count = static_cast<int32_t>(pins);
+    switch (perGroup) {
+    case 1:
+        return count;
+    case 2:
+        return count / 2;
+    default:
+        return perGroup > 0 ? count / perGroup : 0;
+    }
+}
+
+} // namespace
+
 int32_t YAudioPlugin::GetInputGroups()
 {
-    return channelsPerGroup > 0 ? static_cast<int32_t>(inputPinNames.size()) / channelsPerGroup : 0;
+    return WholeGroups(inputPinNames.size(), channelsPerGroup);
 }
 
 int32_t YAudioPlugin::GetOutputGroups()
 {
-    return channelsPerGroup > 0 ? static_cast<int32_t>(outputPinNames.size()) / channelsPerGroup : 0;
+    return WholeGroups(outputPinNames.size(), channelsPerGroup);
 }
 
 void YAudioPlugin::LatencyChanged()
@@ -261,19 +283,16 @@ void YAudioPlugin::CompleteChannelPointers(float** pointers, int32_t given, int3
 {
     if (pointers == nullptr)
         return;
-    int32_t k = std::min(channelsPerGroup, groupStride);
+    const int32_t k = std::min(channelsPerGroup, groupStride);
+    // Up to last a null entry repeats the one before it; from there on
+    // every entry repeats the last one given.
+    const int32_t last = given > 0 && given < k ? given : k;
     for (int32_t g = 0; g < groups; ++g) {
         float** run = pointers + g * groupStride;
-        if (given > 0 && given < k) {
-            for (int32_t i = 1; i < given; ++i)
-                if (run[i] == nullptr)
-                    run[i] = run[i - 1];
-            for (int32_t i = given; i < k; ++i)
-                run[i] = run[given - 1];
-        } else {
-            for (int32_t i = 1; i < k; ++i)
-                if (run[i] == nullptr)
-                    run[i] = run[i - 1];
-        }
+        for (int32_t i = 1; i < last; ++i)
+            if (run[i] == nullptr)
+                run[i] = run[i - 1];
+        for (int32_t i = last; i < k; ++i)
+            run[i] = run[last - 1];
     }
 }

@@ -400,7 +400,8 @@ public:
     int32_t activeInputChannels = -1;
     int32_t activeOutputChannels = -1;
     int32_t channelsPerGroup = 2;
-    int32_t groupStride = GroupStride;
+    // Fixed: every channel array is laid out in groups of this many slots.
+    static constexpr int32_t groupStride = GroupStride;
     // 6. MIDI flags.
     bool midiInput = false;
     bool midiOutput = false;
@@ -442,6 +443,9 @@ public:
     YString hostType;
     int32_t channelMode = YChannelMode::LeftRight;
     int32_t blockChannelMode = YChannelMode::LeftRight;
+    // The block's group counts as ProcessAudio read them (audio thread).
+    int32_t blockInputGroups = 0;
+    int32_t blockOutputGroups = 0;
     int32_t passThroughDelay = 0;
     YArrayQueue<float> passThroughQueue;
     // MIDI input waiting for the next block.

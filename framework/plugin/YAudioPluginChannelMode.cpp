@@ -178,8 +178,8 @@ namespace YAudioBlock {
 
 void ProcessChannelMode(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frames)
 {
-    int32_t inGroups = std::min(plugin.GetInputGroups(), YAudioPlugin::MaxChannels / plugin.groupStride);
-    int32_t outGroups = std::min(plugin.GetOutputGroups(), YAudioPlugin::MaxChannels / plugin.groupStride);
+    const int32_t inGroups = plugin.blockInputGroups;
+    const int32_t outGroups = plugin.blockOutputGroups;
     bool pairs = PairMode(plugin, inputs, outputs);
     if (pairs)
         PreStep(plugin, inputs, outputs, std::min(inGroups, outGroups), frames);

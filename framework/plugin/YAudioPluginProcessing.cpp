@@ -251,9 +251,8 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
     YEntryGuard("YAudioPlugin::ProcessAudio", [&] {
         if (outputs == nullptr || frames <= 0)
             return;
-        int32_t outGroupsNow = std::min(GetOutputGroups(), MaxChannels / groupStride);
         if (reinitCounter.load(std::memory_order_acquire) > 0) {
-            ZeroOutputs(*this, outputs, outGroupsNow, frames);
+            ZeroOutputs(*this, outputs, std::min(GetOutputGroups(), MaxChannels / groupStride), frames);
             return;
         }
         YAudioBlock::SetFlushToZero();
@@ -285,6 +284,8 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
             return;
         }
         blockChannelMode = channelMode;
+        blockInputGroups = inGroups;
+        blockOutputGroups = outGroups;
 
         float** used = inputs;
         int32_t groups = std::max(inGroups, outGroups);

@@ -181,28 +181,35 @@ void GorvethAudioEffectPlugin::SetEditor(void* control)
 }
 
 template <bool Ramped, bool Even>
-void GorvethAudioEffectPlugin::SaturateBlock(const float* in, float* out, int32_t frames, double w0, double dw,
-                                             double e0, double de) const
+void GorvethAudioEffectPlugin::SaturateBlock(float* const* in, float* const* out, int32_t channels, int32_t frames,
+                                             double w0, double dw, double e0, double de) const
 {
-    // In pieces that fit the stack: the gained input, its saturation, then
-    // the mix, each a loop without branches.
+    // In pieces that fit the stack, the channels' pieces side by side in one
+    // call of the curve (which works sample by sample): the gained input,
+    // its saturation, then the mix, each a loop without branches.
     double a[kSaturateChunk], b[kSaturateChunk];
-    for (int32_t first = 0; first < frames; first += kSaturateChunk) {
-        const int32_t count = std::min(frames - first, kSaturateChunk);
-        for (int32_t j = 0; j < count; ++j)
-            a[j] = in[first + j] * gIn;
-        saturator.ApplySigned(a, b, count);
-        for (int32_t j = 0; j < count; ++j) {
-            const int32_t i = first + j;
-            const double wet = Ramped ? w0 + i * dw : w0;
-            double y;
-            if constexpr (Even) {
-                const double even = Ramped ? e0 + i * de : e0;
-                y = (b[j] + (b[j] - a[j]) * (b[j] - a[j]) * even) * wet + a[j] * (1.0 - wet);
-            } else {
-                y = b[j] * wet + a[j] * (1.0 - wet);
+    const int32_t span = kSaturateChunk / channels;
+    for (int32_t first = 0; first < frames; first += span) {
+        const int32_t count = std::min(frames - first, span);
+        for (int32_t c = 0; c < channels; ++c)
+            for (int32_t j = 0; j < count; ++j)
+                a[c * count + j] = in[c][first + j] * gIn;
+        saturator.ApplySigned(a, b, channels * count);
+        for (int32_t c = 0; c < channels; ++c) {
+            const double* x = a + c * count;
+            const double* y = b + c * count;
+            for (int32_t j = 0; j < count; ++j) {
+                const int32_t i = first + j;
+                const double wet = Ramped ? w0 + i * dw : w0;
+                double mixed;
+                if constexpr (Even) {
+                    const double even = Ramped ? e0 + i * de : e0;
+                    mixed = (y[j] + (y[j] - x[j]) * (y[j] - x[j]) * even) * wet + x[j] * (1.0 - wet);
+                } else {
+                    mixed = y[j] * wet + x[j] * (1.0 - wet);
+                }
+                out[c][i] = static_cast<float>(mixed);
             }
-            out[i] = static_cast<float>(y);
         }
     }
 }
@@ -225,13 +232,15 @@ void GorvethAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
     if (saturationOn) {
         const YParameterRamp even = YParameterRamp::Next(parameters[EvenHarmonics], frames);
         const bool ramped = wet.ramps || even.ramps;
-        for (int32_t c = 0; c < n; ++c) {
+        for (int32_t c = 0; c < n; c += kSaturateChunk) {
+            const int32_t group = std::min(n - c, kSaturateChunk);
             if (ramped)
-                SaturateBlock<true, true>(inputs[c], outputs[c], frames, wet.start, wet.step, even.start, even.step);
+                SaturateBlock<true, true>(inputs + c, outputs + c, group, frames, wet.start, wet.step, even.start,
+                                          even.step);
             else if (even.start > kEvenFloor)
-                SaturateBlock<false, true>(inputs[c], outputs[c], frames, wet.start, 0.0, even.start, 0.0);
+                SaturateBlock<false, true>(inputs + c, outputs + c, group, frames, wet.start, 0.0, even.start, 0.0);
             else
-                SaturateBlock<false, false>(inputs[c], outputs[c], frames, wet.start, 0.0, 0.0, 0.0);
+                SaturateBlock<false, false>(inputs + c, outputs + c, group, frames, wet.start, 0.0, 0.0, 0.0);
         }
         if (std::fabs(wet.start - 1.0) >= kTolerance || even.start > kEvenFloor)
             for (int32_t c = 0; c < n; ++c)

@@ -95,8 +95,10 @@ public:
 
 private:
     void UpdateModeDependence();
+    // Channels (1 to the curve's piece length) of in, saturated and mixed into out.
     template <bool Ramped, bool Even>
-    void SaturateBlock(const float* in, float* out, int32_t frames, double w0, double dw, double e0, double de) const;
+    void SaturateBlock(float* const* in, float* const* out, int32_t channels, int32_t frames, double w0, double dw,
+                       double e0, double de) const;
 
     YParameterDescriptor parameters[ParameterCount];
     uint8_t harmonicsOn = 0;

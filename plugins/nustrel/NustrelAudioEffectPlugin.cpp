@@ -439,17 +439,22 @@ void NustrelAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
 {
     if (inputs == nullptr || outputs == nullptr || frames <= 0 || channelCount <= 0)
         return;
-    ApplyVolumeAndPanorama(inputs, outputs, frames);
-    ApplyGain(outputs, frames);
+    const bool written = ApplyVolumeAndPanorama(inputs, outputs, frames);
+    const bool dcBlocker = YLoadRelaxed(dcBlockerOn) != 0;
+    const bool invert[2] = {YLoadRelaxed(parameters[InvertLeft].boolean.value) != 0,
+                            YLoadRelaxed(parameters[InvertRight].boolean.value) != 0 && channelCount >= 2};
+    // Negation commutes exactly with the gain (rounding is symmetric), not
+    // with the DC blocker's offset: without it the inversion rides along.
+    const bool folded = !dcBlocker;
+    ApplyGain(written ? outputs : inputs, outputs, frames, folded && invert[0], folded && invert[1]);
     auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
-    if (YLoadRelaxed(dcBlockerOn) != 0)
+    if (dcBlocker) {
         ApplyDCBlocker(outputs, frames);
-    if (YLoadRelaxed(parameters[InvertLeft].boolean.value) != 0)
-        for (int32_t k = 0; k < frames; ++k)
-            outputs[0][k] = -outputs[0][k];
-    if (YLoadRelaxed(parameters[InvertRight].boolean.value) != 0 && channelCount >= 2)
-        for (int32_t k = 0; k < frames; ++k)
-            outputs[1][k] = -outputs[1][k];
+        for (int32_t c = 0; c < 2; ++c)
+            if (invert[c])
+                for (int32_t k = 0; k < frames; ++k)
+                    outputs[c][k] = -outputs[c][k];
+    }
     if (YLoadRelaxed(parameters[SwapLeftRight].boolean.value) != 0 && channelCount >= 2)
         std::swap_ranges(outputs[0], outputs[0] + frames, outputs[1]);
     if (delayActive)
@@ -474,37 +479,33 @@ void NustrelAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
         ApplyCoder(outputs, frames);
 }
 
-void NustrelAudioEffectPlugin::ApplyVolumeAndPanorama(float** inputs, float** outputs, int32_t frames)
+bool NustrelAudioEffectPlugin::ApplyVolumeAndPanorama(float** inputs, float** outputs, int32_t frames)
 {
     const YParameterRamp volume = YParameterRamp::Next(parameters[Volume], frames);
     double g = volume.start * volume.start;
     const double end = volume.start + volume.step * frames;
     const double gStep = volume.ramps ? (end * end - g) / frames : 0.0;
+    // A steady unity volume leaves the block to the gain stage.
+    const bool unity = !volume.ramps && std::fabs(g - 1.0) < 1e-50;
     auto plainGain = [&] {
+        if (unity)
+            return false;
         for (int32_t c = 0; c < channelCount; ++c) {
-            if (!volume.ramps && std::fabs(g - 1.0) < 1e-50) {
-                if (outputs[c] != inputs[c])
-                    std::copy(inputs[c], inputs[c] + frames, outputs[c]);
-                continue;
-            }
             double gain = g;
             for (int32_t k = 0; k < frames; ++k, gain += gStep)
                 outputs[c][k] = static_cast<float>(inputs[c][k] * gain);
         }
+        return true;
     };
-    if (channelCount != 2) {
-        plainGain();
-        return;
-    }
+    if (channelCount != 2)
+        return plainGain();
     const YParameterRamp pan = YParameterRamp::Next(parameters[Panorama], 1);
     double p = std::clamp(pan.start, -1.0, 1.0);
     double d = pan.step;
     if (pan.ramps)
         d = d > 0 ? std::min(d, 1.0 - p) : std::max(d, -1.0 - p);
-    if (!pan.ramps && std::fabs(p) < 1e-50) {
-        plainGain();
-        return;
-    }
+    if (!pan.ramps && std::fabs(p) < 1e-50)
+        return plainGain();
     const double pStep = pan.ramps ? d / frames : 0.0;
     const float* inL = inputs[0];
     const float* inR = inputs[1];
@@ -521,26 +522,39 @@ void NustrelAudioEffectPlugin::ApplyVolumeAndPanorama(float** inputs, float** ou
         outL[k] = static_cast<float>(g * (ll * l + lr * r));
         outR[k] = static_cast<float>(g * (rr * r + rl * l));
     }
+    return true;
 }
 
-void NustrelAudioEffectPlugin::ApplyGain(float** outputs, int32_t frames)
+void NustrelAudioEffectPlugin::ApplyGain(float* const* from, float** outputs, int32_t frames, bool negateLeft,
+                                         bool negateRight)
 {
     const YParameterRamp gain = YParameterRamp::Next(parameters[Gain], frames);
-    double g = gainFactor.Of(gain.start);
-    if (!gain.ramps && std::fabs(g - 1.0) < 1e-50)
-        return;
-    if (!gain.ramps) {
-        for (int32_t c = 0; c < channelCount; ++c)
-            for (int32_t k = 0; k < frames; ++k)
-                outputs[c][k] = static_cast<float>(outputs[c][k] * g);
-        return;
-    }
-    const double end = gainFactor.Of(gain.start + gain.step * frames);
-    const double step = (end - g) / frames;
+    const double g = gainFactor.Of(gain.start);
+    const bool unity = !gain.ramps && std::fabs(g - 1.0) < 1e-50;
+    const double end = gain.ramps ? gainFactor.Of(gain.start + gain.step * frames) : g;
+    const double step = gain.ramps ? (end - g) / frames : 0.0;
     for (int32_t c = 0; c < channelCount; ++c) {
-        double v = g;
-        for (int32_t k = 0; k < frames; ++k, v += step)
-            outputs[c][k] = static_cast<float>(outputs[c][k] * v);
+        const float* in = from[c];
+        float* out = outputs[c];
+        // A negated factor gives the negated product, rounded alike.
+        const bool negate = (c == 0 && negateLeft) || (c == 1 && negateRight);
+        const double sign = negate ? -1.0 : 1.0;
+        if (unity) {
+            if (negate)
+                for (int32_t k = 0; k < frames; ++k)
+                    out[k] = -in[k];
+            else if (in != out)
+                std::copy(in, in + frames, out);
+        } else if (!gain.ramps) {
+            const double factor = sign * g;
+            for (int32_t k = 0; k < frames; ++k)
+                out[k] = static_cast<float>(in[k] * factor);
+        } else {
+            double v = sign * g;
+            const double signedStep = sign * step;
+            for (int32_t k = 0; k < frames; ++k, v += signedStep)
+                out[k] = static_cast<float>(in[k] * v);
+        }
     }
 }
 

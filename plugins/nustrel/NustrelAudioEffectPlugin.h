@@ -94,8 +94,12 @@ private:
         bool perSample = true;
     };
 
-    void ApplyVolumeAndPanorama(float** inputs, float** outputs, int32_t frames);
-    void ApplyGain(float** outputs, int32_t frames);
+    // Writes the outputs unless the volume is a steady unity (answers false:
+    // the block is still the inputs).
+    bool ApplyVolumeAndPanorama(float** inputs, float** outputs, int32_t frames);
+    // The gain from from (the inputs or the outputs) into the outputs, the
+    // channels asked negated.
+    void ApplyGain(float* const* from, float** outputs, int32_t frames, bool negateLeft, bool negateRight);
     void ApplyDCBlocker(float** outputs, int32_t frames);
     void ApplyRMS(float** outputs, int32_t frames);
     void ApplyEnvelope(float** outputs, int32_t frames);

@@ -100,6 +100,17 @@ private:
     std::array<float*, YAudioPlugin::MaxChannels> blockOutputs{};
     int32_t blockInputSlots = 0;
     int32_t blockOutputSlots = 0;
+    // The group counts of the last block's pin counts and group size,
+    // worked out again only when one of those changes.
+    struct BlockLayout
+    {
+        int32_t inPins = -1;
+        int32_t outPins = -1;
+        int32_t perGroup = 0;
+        int32_t inGroups = 0;
+        int32_t outGroups = 0;
+    };
+    BlockLayout blockLayout;
 
     // Outgoing MIDI, guarded by the plug-in's processing lock (held anyway
     // while the effect produces events); the count is also read without it

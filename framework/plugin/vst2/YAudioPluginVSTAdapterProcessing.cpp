@@ -39,14 +39,19 @@ void YAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
         // they are copied into groups of the plug-in's stride, each group's
         // missing entries repeating its last channel, and never written.
         int32_t k = std::clamp(plugin->channelsPerGroup, 1, SurroundGroup);
-        int32_t stride = plugin->groupStride;
+        constexpr int32_t stride = YAudioPlugin::groupStride;
         float** in = blockInputs.data();
         float** out = blockOutputs.data();
         int32_t inPins = inputs != nullptr ? std::max(cEffect.numInputs, 0) : 0;
         int32_t outPins = std::max(cEffect.numOutputs, 0);
-        int32_t maxGroups = YAudioPlugin::MaxChannels / stride;
-        int32_t inGroups = std::min((inPins + k - 1) / k, maxGroups);
-        int32_t outGroups = std::min((outPins + k - 1) / k, maxGroups);
+        BlockLayout& layout = blockLayout;
+        if (layout.inPins != inPins || layout.outPins != outPins || layout.perGroup != k) {
+            constexpr int32_t maxGroups = YAudioPlugin::MaxChannels / stride;
+            layout = {inPins, outPins, k, std::min((inPins + k - 1) / k, maxGroups),
+                      std::min((outPins + k - 1) / k, maxGroups)};
+        }
+        const int32_t inGroups = layout.inGroups;
+        const int32_t outGroups = layout.outGroups;
         const auto fill = [&](float** slots, int32_t& used, float** pins, int32_t pinCount, int32_t groups) {
             for (int32_t g = 0; g < groups; ++g)
                 for (int32_t c = 0; c < stride; ++c) {

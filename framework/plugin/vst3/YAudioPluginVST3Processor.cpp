@@ -329,28 +329,34 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
             HandOutEvents(data.outputEvents);
             return;
         }
-        int32 stride = plugin->groupStride;
+        constexpr int32 stride = YAudioPlugin::groupStride;
         int32 perGroup = std::clamp(plugin->channelsPerGroup, 1, SurroundGroup);
         int32 maxGroups = YAudioPlugin::MaxChannels / stride;
         int32 inGroups = std::min(plugin->GetInputGroups(), maxGroups);
         int32 outGroups = std::min(plugin->GetOutputGroups(), maxGroups);
         float** in = blockInputs.data();
         float** out = blockOutputs.data();
-        const auto clear = [stride](float** slots, int32_t& used, int32_t groups) {
+        // Each group's slots written whole (a bus's channels, the rest null),
+        // those the block before used beyond them cleared.
+        const auto fill = [](float** slots, int32_t& used, int32_t groups, const AudioBusBuffers* buses,
+                             int32 busCount) {
+            for (int32 g = 0; g < groups; ++g) {
+                const AudioBusBuffers* bus = g < busCount ? &buses[g] : nullptr;
+                const int32 given = bus != nullptr && bus->channelBuffers32 != nullptr
+                                        ? std::clamp(bus->numChannels, 0, SurroundGroup)
+                                        : 0;
+                for (int32 c = 0; c < stride; ++c)
+                    slots[g * stride + c] = c < given ? bus->channelBuffers32[c] : nullptr;
+            }
             const int32_t now = groups * stride;
-            std::fill(slots, slots + std::max(now, used), nullptr);
+            std::fill(slots + std::min(now, used), slots + used, nullptr);
             used = now;
         };
-        clear(in, blockInputSlots, inGroups);
-        clear(out, blockOutputSlots, outGroups);
+        fill(in, blockInputSlots, inGroups, data.inputs, numInputs);
+        fill(out, blockOutputSlots, outGroups, data.outputs, numOutputs);
         bool silenceReady = false;
         bool discardReady = false;
         for (int32 g = 0; g < inGroups; ++g) {
-            const AudioBusBuffers* bus = g < numInputs ? &data.inputs[g] : nullptr;
-            if (bus != nullptr && bus->channelBuffers32 != nullptr && bus->numChannels > 0) {
-                for (int32 c = 0; c < std::min(bus->numChannels, SurroundGroup); ++c)
-                    in[g * stride + c] = bus->channelBuffers32[c];
-            }
             if (in[g * stride] == nullptr) {
                 if (!silenceReady)
                     silenceReady = PrepareBuffer(silence, frames);
@@ -359,11 +365,6 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
             }
         }
         for (int32 g = 0; g < outGroups; ++g) {
-            const AudioBusBuffers* bus = g < numOutputs ? &data.outputs[g] : nullptr;
-            if (bus != nullptr && bus->channelBuffers32 != nullptr && bus->numChannels > 0) {
-                for (int32 c = 0; c < std::min(bus->numChannels, SurroundGroup); ++c)
-                    out[g * stride + c] = bus->channelBuffers32[c];
-            }
             if (out[g * stride] == nullptr) {
                 if (!discardReady)
                     discardReady = PrepareBuffer(discard, frames);

@@ -388,6 +388,34 @@ namespace {
 
 // NaN and both infinities become 0, finite values (the largest too) stay,
 // and the answer says whether anything was replaced.
+// Both forms of the finiteness scan find one NaN or infinity at any place of
+// any length (the vector steps and the tail), and pass the largest,
+// denormal and signed-zero values.
+TEST(YVector, AllFiniteFindsOneBadValueAnywhere)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float finite[] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), 1e-40f, -0.0f,
+                            0.5f};
+    const float bad[] = {nan, -nan, inf, -inf, std::numeric_limits<float>::signaling_NaN()};
+    for (int32_t n = 0; n <= 37; ++n) {
+        std::vector<float> x(static_cast<size_t>(n) + 1);
+        for (int32_t i = 0; i <= n; ++i)
+            x[static_cast<size_t>(i)] = finite[i % 5];
+        x[static_cast<size_t>(n)] = nan;  // just past the end: never read
+        for (bool sse : {false, true}) {
+            const auto scan = [&] { return sse ? YSSEAllFinite(x.data(), n) : YPlainKernels::AllFinite(x.data(), n); };
+            EXPECT_TRUE(scan()) << "n " << n << " sse " << sse;
+            for (int32_t at = 0; at < n; ++at)
+                for (float b : bad) {
+                    const float kept = x[static_cast<size_t>(at)];
+                    x[static_cast<size_t>(at)] = b;
+                    EXPECT_FALSE(scan()) << "n " << n << " at " << at << " sse " << sse;
+                    x[static_cast<size_t>(at)] = kept;
+                }
+        }
+    }
+}
+
 TEST(YVector, SilenceNonFiniteReplacesOnlyNaNAndInfinity)
 {
     const float largest = std::numeric_limits<float>::max();

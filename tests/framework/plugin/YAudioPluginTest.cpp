@@ -51,10 +51,19 @@ TEST(YAudioPluginTest, ChannelCountsPerMode)
         EXPECT_EQ(p.GetInputChannels(), c.in) << c.mode << " " << c.inUse;
         EXPECT_EQ(p.GetOutputChannels(), c.out) << c.mode << " " << c.inUse;
     }
-    YTestAudioPlugin p;
-    Pins(p, 4, 6);
-    EXPECT_EQ(p.GetInputGroups(), 2);
-    EXPECT_EQ(p.GetOutputGroups(), 3);
+    // Whole groups only, for every group size (none without a size).
+    struct Groups
+    {
+        int32_t perGroup, inputs, outputs, inGroups, outGroups;
+    } groups[] = {{2, 4, 6, 2, 3}, {2, 3, 1, 1, 0}, {1, 4, 6, 4, 6}, {1, 0, 1, 0, 1},
+                  {8, 8, 17, 1, 2}, {3, 7, 9, 2, 3}, {0, 4, 4, 0, 0}, {-1, 4, 4, 0, 0}};
+    for (const Groups& g : groups) {
+        YTestAudioPlugin p;
+        Pins(p, g.inputs, g.outputs);
+        p.channelsPerGroup = g.perGroup;
+        EXPECT_EQ(p.GetInputGroups(), g.inGroups) << g.perGroup << " " << g.inputs;
+        EXPECT_EQ(p.GetOutputGroups(), g.outGroups) << g.perGroup << " " << g.outputs;
+    }
 }
 
 TEST(YAudioPluginTest, CompleteChannelPointersRepeatsTheLastPresentChannel)

@@ -95,6 +95,19 @@ protected:
             static_cast<YAudioPluginVST3Adapter*>(processor)->GetPlugin());
     }
     // One stereo block with optional changes and events; in place when asked.
+    // A real-time block of 32-bit samples over one input and one output bus.
+    static ProcessData Block(int32 frames, AudioBusBuffers& inBus, AudioBusBuffers& outBus)
+    {
+        ProcessData data{};
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = frames;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        return data;
+    }
     tresult Process(int32 frames, bool inPlace = false, IParameterChanges* changes = nullptr,
                     IEventList* events = nullptr, IEventList* outEvents = nullptr, ProcessContext* context = nullptr)
     {
@@ -109,14 +122,7 @@ protected:
         float* out[2] = {output[0].data(), output[1].data()};
         AudioBusBuffers inBus{2, 0, {in}};
         AudioBusBuffers outBus{2, 0, {inPlace ? in : out}};
-        ProcessData data{};
-        data.processMode = kRealtime;
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = frames;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
+        ProcessData data = Block(frames, inBus, outBus);
         data.inputParameterChanges = changes;
         data.inputEvents = events;
         data.outputEvents = outEvents;
@@ -247,6 +253,35 @@ TEST_F(Vst3AdapterTest, ProcessesWithTheGainAlsoInPlace)
                                       : -0.25f * static_cast<float>(i % 4) / 4.0f;
                 ASSERT_EQ(output[c][i], source * 0.5f) << "in place " << inPlace << " frame " << i;
             }
+    }
+}
+
+// Blocks whose input bus changes from one to the next (both channels, one,
+// none given) read only what each block gives: a missing right channel
+// repeats the left, a bus without buffers reads as silence, and nothing of
+// an earlier block's pointers is read again.
+TEST_F(Vst3AdapterTest, EachBlockReadsOnlyTheChannelsItsBusGives)
+{
+    controller->setParamNormalized(YTestEffect::GainIndex, 0.25);  // gain 0.5
+    constexpr int32 frames = 16;
+    for (const int32 given : {2, 1, 0, 2, 0, 1, 2}) {
+        std::vector<float> inL(frames), inR(frames), outL(frames, 9.0f), outR(frames, 9.0f);
+        for (int32 i = 0; i < frames; ++i) {
+            inL[static_cast<size_t>(i)] = 0.125f * static_cast<float>(i + given);
+            inR[static_cast<size_t>(i)] = -0.25f * static_cast<float>(i + 1);
+        }
+        float* in[2] = {inL.data(), given > 1 ? inR.data() : nullptr};
+        float* out[2] = {outL.data(), outR.data()};
+        AudioBusBuffers inBus{given, 0, {given > 0 ? in : nullptr}};
+        AudioBusBuffers outBus{2, 0, {out}};
+        ProcessData data = Block(frames, inBus, outBus);
+        ASSERT_EQ(processor->process(data), kResultOk);
+        for (size_t i = 0; i < static_cast<size_t>(frames); ++i) {
+            const float left = given > 0 ? inL[i] * 0.5f : 0.0f;
+            const float right = given > 1 ? inR[i] * 0.5f : left;
+            ASSERT_EQ(outL[i], left) << "given " << given << " frame " << i;
+            ASSERT_EQ(outR[i], right) << "given " << given << " frame " << i;
+        }
     }
 }
 

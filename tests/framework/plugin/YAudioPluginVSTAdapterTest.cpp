@@ -444,6 +444,39 @@ TEST_F(Vst2AdapterTest, AutomationReachesTheHostWithTheLocksReleased)
     fake.processingLock = nullptr;
 }
 
+// The processing lock taken again by its holder (the effect's block inside
+// the block path) stays held until the outermost release: another thread
+// cannot take it in between, and can once it is free.
+TEST_F(Vst2AdapterTest, TheProcessingLockTakenAgainStaysHeldUntilTheOutermostRelease)
+{
+    YLock& lock = Plugin().GetProcessingLock();
+    const auto otherThreadTakes = [&lock] {
+        return std::async(std::launch::async, [&lock] {
+                   const bool taken = lock.Acquire(0) == 0;
+                   if (taken)
+                       lock.Release();
+                   return taken;
+               }).get();
+    };
+    {
+        YScopedLock hold(&lock);
+        for (int i = 0; i < 2; ++i) {
+            YScopedLock again(&lock);
+            EXPECT_TRUE(Plugin().GetProcessingLock().HeldByThisThread());
+            EXPECT_EQ(lock.Acquire(0), 0);  // a try by the holder succeeds
+            lock.Release();
+        }
+        EXPECT_TRUE(Plugin().GetProcessingLock().HeldByThisThread());
+        EXPECT_FALSE(otherThreadTakes());
+    }
+    EXPECT_FALSE(Plugin().GetProcessingLock().HeldByThisThread());
+    EXPECT_TRUE(otherThreadTakes());
+    // A block takes it and leaves it free.
+    const auto out = Process(64, false);
+    EXPECT_EQ(out[0][3], input[0][3]);
+    EXPECT_TRUE(otherThreadTakes());
+}
+
 TEST_F(Vst2AdapterTest, ChunkRoundTripRestoresEveryParameterType)
 {
     effect->setParameter(effect, YTestEffect::GainIndex, 0.25f);

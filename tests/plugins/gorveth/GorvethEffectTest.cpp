@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -154,6 +156,39 @@ TEST(GorvethEffect, ProcessEqualsThePerSampleCurve)
             }
         }
     }
+}
+
+// The curve runs the channels of a block in one call: each channel of a
+// stereo run has the bits of that channel run alone, for every mode, with
+// and without even harmonics and ramps, at blocks around the piece length.
+TEST(GorvethEffect, StereoChannelsGiveTheBitsOfMonoRuns)
+{
+    const int32_t frames = 700;
+    const Signal in = YEffectTest::Noise(2, frames, 0.9, 17);
+    const auto run = [&](const Signal& signal, int32_t mode, double even, bool ramp, int32_t block) {
+        Effect fx(48000, static_cast<int32_t>(signal.size()));
+        fx.Set(Plugin::Gain, 9.0);
+        fx.SetItem(Plugin::Mode, mode);
+        fx.Set(Plugin::DryWet, 0.75);
+        fx.plugin->SnapParameters();
+        fx.Set(Plugin::EvenHarmonics, even);
+        if (!ramp)
+            fx.plugin->SnapParameters();
+        return fx.Run(signal, false, block);
+    };
+    for (int32_t mode = 0; mode < 7; ++mode)
+        for (const double even : {0.0, 0.5})
+            for (const bool ramp : {false, true})
+                for (const int32_t block : {7, 16, 127, 128, 129, 512}) {
+                    const Signal stereo = run(in, mode, even, ramp, block);
+                    for (size_t c = 0; c < 2; ++c) {
+                        const Signal mono = run(Signal{in[c]}, mode, even, ramp, block);
+                        for (int32_t i = 0; i < frames; ++i)
+                            ASSERT_EQ(std::bit_cast<uint32_t>(stereo[c][i]), std::bit_cast<uint32_t>(mono[0][i]))
+                                << "mode " << mode << " even " << even << " ramp " << ramp << " block " << block
+                                << " channel " << c << " frame " << i;
+                    }
+                }
 }
 
 TEST(GorvethEffect, AboveFullScaleGivesExactlyOne)

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -197,6 +200,52 @@ TEST(NustrelProcessing, InvertSwapAndCoder)
     mono.SetSwitch(Plugin::SwapLeftRight, true);
     mono.SetSwitch(Plugin::Coder, true);
     EXPECT_EQ(mono.Run({{0.5f}})[0][0], -0.5f);
+}
+
+// Inverting a channel negates exactly that channel's output, bit for bit,
+// under every volume, panorama and gain, steady or gliding, with the DC
+// blocker on or off, mono and stereo, separate and in place.
+TEST(NustrelProcessing, InversionNegatesTheOutputExactlyUnderEverySetting)
+{
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    for (int32_t channels : {1, 2})
+        for (int32_t setting = 0; setting < 32; ++setting) {
+            const bool halfVolume = (setting & 1) != 0, panned = (setting & 2) != 0, gain = (setting & 4) != 0;
+            const bool glide = (setting & 8) != 0, dcBlocker = (setting & 16) != 0;
+            if (panned && channels == 1)
+                continue;
+            // Silence first: there the DC blocker's offset is all the output.
+            Signal input = TestSignal(channels, 300, 48000);
+            for (auto& channel : input)
+                std::fill(channel.begin(), channel.begin() + 100, 0.0f);
+            const auto run = [&](bool left, bool right, bool inPlace) {
+                Effect e(48000, channels);
+                e.SetSwitch(Plugin::DCBlocker, dcBlocker);
+                e.SetSwitch(Plugin::InvertLeft, left);
+                e.SetSwitch(Plugin::InvertRight, right);
+                if (!glide)
+                    e.Snap();
+                e.Set(Plugin::Volume, halfVolume ? 0.5 : 1.0);
+                e.Set(Plugin::Panorama, panned ? 0.5 : 0.0);
+                e.Set(Plugin::Gain, gain ? -6.0 : 0.0);
+                if (!glide)
+                    e.Snap();
+                return e.Run(input, 64, inPlace);
+            };
+            for (bool inPlace : {false, true}) {
+                const Signal plain = run(false, false, inPlace);
+                for (const auto& [left, right] : {std::pair{true, false}, {false, true}, {true, true}}) {
+                    const Signal inverted = run(left, right, inPlace);
+                    for (int32_t c = 0; c < channels; ++c) {
+                        const bool negated = c == 0 ? left : right;
+                        for (size_t k = 0; k < plain[c].size(); ++k)
+                            ASSERT_EQ(bits(inverted[c][k]), bits(negated ? -plain[c][k] : plain[c][k]))
+                                << "channels " << channels << " setting " << setting << " in place " << inPlace
+                                << " left " << left << " right " << right << " channel " << c << " sample " << k;
+                    }
+                }
+            }
+        }
 }
 
 TEST(NustrelProcessing, DelayLengthsAndSwitchingOnAgainStartsSilent)
