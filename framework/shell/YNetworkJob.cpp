@@ -133,9 +133,17 @@ public:
         Poll();
         return YProgressWindow::ShowModal();
     }
+    // Placing the window starts the statistics' one-second timer: the poll
+    // keeps its own period, and every second's tick still goes to the base.
+    void OnPlaced() override
+    {
+        YProgressWindow::OnPlaced();
+        SetTimer(PollPeriod);
+    }
     void OnTimer() override
     {
-        YProgressWindow::OnTimer();
+        if (++ticks % (StatisticsInterval / PollPeriod) == 0)
+            YProgressWindow::OnTimer();
         Poll();
     }
     void Poll()
@@ -169,6 +177,7 @@ private:
     std::shared_ptr<YJobProgress> progress;
     std::optional<std::chrono::steady_clock::time_point> cancelledAt;
     bool asking = false;
+    int32_t ticks = 0;
 };
 
 } // namespace

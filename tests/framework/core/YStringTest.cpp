@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -315,31 +316,49 @@ TEST(YStringTest, SharedBlockSurvivesConcurrentCopies)
 }
 
 // Every holder of a shared block lets go at once, on its own thread: the
-// block is freed exactly once, by whichever holder is last.
+// block is freed exactly once, by whichever holder is last. The holders'
+// threads start once and are handed a block each round (a thread start is
+// slow under Wine), then spin until all of them are awake.
 TEST(YStringTest, SharedBlockReleasedByConcurrentHolders)
 {
     constexpr int Threads = 4;
     constexpr int Rounds = 2000;
-    for (int round = 0; round < Rounds; ++round) {
-        YString original = Owned("released on several threads");
-        std::vector<YString> copies(Threads, original);
-        original.Release();
-        ASSERT_EQ(copies[0].ShareCount(), Threads);
-        std::atomic<int> ready{0};
-        std::vector<std::thread> threads;
-        for (int t = 0; t < Threads; ++t) {
-            threads.emplace_back([&, t] {
-                ready.fetch_add(1);
-                while (ready.load() < Threads) {
+    std::vector<YString> copies(Threads);
+    std::atomic<int> handedOut{0};
+    std::atomic<int> awake{0};
+    std::atomic<int> released{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < Rounds; ++round) {
+                while (handedOut.load() <= round)
+                    std::this_thread::yield();
+                awake.fetch_add(1);
+                while (awake.load() < Threads * (round + 1)) {
                 }
                 copies[static_cast<size_t>(t)].Release();
-            });
-        }
-        for (std::thread& t : threads)
-            t.join();
-        for (const YString& copy : copies)
-            ASSERT_TRUE(copy.IsEmpty());
+                released.fetch_add(1);
+            }
+        });
     }
+    int wrongCounts = 0;
+    int keptCopies = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        YString original = Owned("released on several threads");
+        std::fill(copies.begin(), copies.end(), original);
+        original.Release();
+        if (copies[0].ShareCount() != Threads)
+            ++wrongCounts;
+        handedOut.store(round + 1);
+        while (released.load() < Threads * (round + 1))
+            std::this_thread::yield();
+        for (const YString& copy : copies)
+            keptCopies += copy.IsEmpty() ? 0 : 1;
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrongCounts, 0);
+    EXPECT_EQ(keptCopies, 0);
 }
 
 TEST(YStringTest, SameUnitsAcrossStorages)
