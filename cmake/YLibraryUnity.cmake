@@ -57,12 +57,7 @@ function(y_library_unity target)
   if(NOT Y_UNITY_LIBRARIES)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${Y_UNITY_LIBRARY_BATCH})
-  # GCC takes the types a batched file keeps in its anonymous namespace for a
-  # header's, and warns about every class that holds one.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  endif()
+  y_unity_batches(${target} ${Y_UNITY_LIBRARY_BATCH})
   list(TRANSFORM Y_UNITY_LIBRARY_OWN_FILES PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE listed)
   set(alone)
   foreach(f IN LISTS ARGN)

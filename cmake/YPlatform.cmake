@@ -99,6 +99,16 @@ function(y_common_pch_in)
     endif()
   endforeach()
 endfunction()
+# y_unity_batches(TARGET SIZE): TARGET compiles its files in batches of SIZE.
+# GCC takes the types a batched file keeps in its anonymous namespace for a
+# header's, and warns about every class that holds one.
+function(y_unity_batches target size)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 include(${CMAKE_CURRENT_LIST_DIR}/YLibraryUnity.cmake)
 
 # y_subsystem(NAME FOLDER [DEPENDS libs...]): one static library per framework

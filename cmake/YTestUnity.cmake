@@ -109,12 +109,7 @@ function(y_test_unity target)
   if(NOT Y_UNITY_TESTS OR target IN_LIST Y_UNITY_TEST_OWN_PROGRAMS)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${Y_UNITY_TEST_BATCH})
-  # GCC takes the fixtures a batched file keeps in its anonymous namespace for
-  # a header's, and warns about every test derived from them.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  endif()
+  y_unity_batches(${target} ${Y_UNITY_TEST_BATCH})
   list(TRANSFORM Y_UNITY_TEST_OWN_FILES PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE own)
   set_source_files_properties(${own} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
