@@ -263,6 +263,14 @@ bool YMLParser::OnText(YString)
     return false;
 }
 
+bool YMLParser::OnEmptyElement(YString name, AttributeList& attributes)
+{
+    if (OnElement(name, attributes, false))
+        return true;
+    attributes.Clear();
+    return OnElement(std::move(name), attributes, true);
+}
+
 YString YMLParser::Intern(const YString& name)
 {
     return mNames.Share(name);
@@ -376,19 +384,16 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
         ThrowSyntax("No element name found.");
     PendingAttributes pending(mPending);
     bool closing = false;
-    bool afterSlash = false;
     for (;;) {
         char16_t c = reader.PeekTokenChar();
         if (c == u'/') {
             if (reader.PeekTokenChar() != u'>')
                 ThrowSyntax("Invalid element finishing sequence.");
             TakePending(attributes);
-            if (name.UnitAt(0) != u'?' && OnElement(name, attributes, false)) {
-                stopped = true;
-                return true;
+            if (name.UnitAt(0) != u'?') {
+                stopped = OnEmptyElement(std::move(name), attributes);
+                return stopped;
             }
-            closing = true;
-            afterSlash = true;
             break;
         }
         if (c == u'>')
@@ -415,9 +420,6 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
     }
     TakePending(attributes);
     if (name.UnitAt(0) != u'?') {
-        // After "/>" the attributes went with the opening notification.
-        if (afterSlash)
-            attributes.Clear();
         if (OnElement(std::move(name), attributes, closing)) {
             stopped = true;
             return true;
@@ -445,23 +447,29 @@ namespace YLibraryInternals {
 
 bool YXMLParser::OnElement(YString name, AttributeList& attributes, bool closing)
 {
-    if (closing) {
-        if (!mCurrent || !YXmlItem::SameName(mCurrent->name, name))
-            ThrowSyntax("Invalid closing element name.");
-        if (mCurrent == mTarget) {
-            mCurrent = nullptr;
-            return true;
-        }
-        mCurrent = mCurrent->parent;
-        --mDepth;
+    if (!closing) {
+        Open(std::move(name), attributes);
         return false;
     }
+    if (!mCurrent || !YXmlItem::SameName(mCurrent->name, name))
+        ThrowSyntax("Invalid closing element name.");
+    return Close();
+}
+
+bool YXMLParser::OnEmptyElement(YString name, AttributeList& attributes)
+{
+    Open(std::move(name), attributes);
+    return Close();
+}
+
+void YXMLParser::Open(YString&& name, AttributeList& attributes)
+{
     CountNode();
     if (!mCurrent) {
         if (mOpened)
             ThrowSyntax("Invalid closing element name.");
         mCurrent = mTarget;
-        mTarget->name = name;
+        mTarget->name = std::move(name);
         mOpened = true;
         mDepth = 0;
     } else {
@@ -474,6 +482,16 @@ bool YXMLParser::OnElement(YString name, AttributeList& attributes, bool closing
         ++mDepth;
     }
     attributes.Transfer(mCurrent->attributes);
+}
+
+bool YXMLParser::Close()
+{
+    if (mCurrent == mTarget) {
+        mCurrent = nullptr;
+        return true;
+    }
+    mCurrent = mCurrent->parent;
+    --mDepth;
     return false;
 }
 

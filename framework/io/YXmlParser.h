@@ -47,6 +47,9 @@ public:
     // True stops the parse.
     virtual bool OnElement(YString name, AttributeList& attributes, bool closing) = 0;
     virtual bool OnText(YString text);
+    // An element written as <name ... />: by default its opening and then
+    // its closing notification, the closing one with no attributes.
+    virtual bool OnEmptyElement(YString name, AttributeList& attributes);
 
     // True when OnElement stopped the parse; otherwise true when any markup
     // was seen.
@@ -109,12 +112,19 @@ public:
 
     bool OnElement(YString name, AttributeList& attributes, bool closing) override;
     bool OnText(YString text) override;
+    // Opens and closes the item at once, its name moved in, not shared twice.
+    bool OnEmptyElement(YString name, AttributeList& attributes) override;
 
     // Whether the document element has been opened, and closed again.
     bool HasDocument() const { return mOpened; }
     bool IsComplete() const { return mOpened && mCurrent == nullptr; }
 
 private:
+    // Opens an item of the name, taking the attributes.
+    void Open(YString&& name, AttributeList& attributes);
+    // Closes the current item; true when it was the document element.
+    bool Close();
+
     // The new sub-items and attributes of the tree.
     YXmlArena mStorage;
     YXmlItem* mTarget;

@@ -53,7 +53,19 @@ struct Outcome
     bool operator==(const Outcome&) const = default;
 };
 
-template <typename Parse>
+// The tree builder with elements written as <name/> taken the general way,
+// as an opening and a closing notification.
+class GeneralPathParser final : public YLibraryInternals::YXMLParser
+{
+public:
+    using YXMLParser::YXMLParser;
+    bool OnEmptyElement(YString name, AttributeList& attributes) override
+    {
+        return YMLParser::OnEmptyElement(std::move(name), attributes);
+    }
+};
+
+template <typename Parser = YLibraryInternals::YXMLParser, typename Parse>
 Outcome Run(const std::string& bytes, Parse&& parse)
 {
     YMemoryStream stream;
@@ -61,7 +73,7 @@ Outcome Run(const std::string& bytes, Parse&& parse)
     YXmlItem item(YString("start"));
     Outcome outcome;
     try {
-        YLibraryInternals::YXMLParser parser(&item, 8);
+        Parser parser(&item, 8);
         parser.SetMaxAttributes(6);
         bool parsed = parse(stream, parser);
         outcome.result = parsed ? u"true " : u"false ";
@@ -94,12 +106,24 @@ Outcome ThroughScanner(const std::string& bytes)
     });
 }
 
+Outcome ThroughScannerTheGeneralWay(const std::string& bytes)
+{
+    return Run<GeneralPathParser>(bytes, [](YStream& stream, YLibraryInternals::YXMLParser& parser) {
+        YXmlLineSource lines(stream, YEncoding::GetCodec(YString("utf-8")), BufferSize);
+        YXmlScanner tokens(lines);
+        return parser.Parse(tokens);
+    });
+}
+
 void ExpectSameParse(const std::string& bytes)
 {
     Outcome expected = ThroughTokenReader(bytes);
     Outcome actual = ThroughScanner(bytes);
     EXPECT_EQ(actual.result, expected.result) << "input: " << bytes;
     EXPECT_EQ(actual.consumed, expected.consumed) << "input: " << bytes;
+    Outcome general = ThroughScannerTheGeneralWay(bytes);
+    EXPECT_EQ(actual.result, general.result) << "input: " << bytes;
+    EXPECT_EQ(actual.consumed, general.consumed) << "input: " << bytes;
 }
 
 std::string Utf16Bytes(const std::u16string& text)
@@ -156,6 +180,16 @@ TEST(YXmlScannerTest, HandPickedInputsParseAsTheTokenReaderParsesThem)
         "<a><a><a><a><a><a><a><a><a><a></a></a></a></a></a></a></a></a></a></a>",
         "<r/><s/>",
         "<r></r><s>",
+        "<r/>",
+        "<r x=\"1\" y=2 />tail",
+        "<r><e/><e x=\"&amp;\"/>t<f\n/></r>",
+        "<r><e/></R>",
+        "<r><e/>",
+        "<a><a><a><a><a><a><a><a><a/></a></a></a></a></a></a></a></a>",
+        "<a><a><a><a><a><a><a><a/></a></a></a></a></a></a></a>",
+        "<r><e a=1 b=2 c=3 d=4 e=5 f=6 g=7/></r>",
+        "<r><e/ ></r>",
+        "<?xml encoding=\"ISO-8859-2\"/>\n<r v=\"\xB1\"/>",
     };
     for (const std::string& bytes : cases)
         ExpectSameParse(bytes);
@@ -163,6 +197,10 @@ TEST(YXmlScannerTest, HandPickedInputsParseAsTheTokenReaderParsesThem)
 
 TEST(YXmlScannerTest, EncodingSwitchesApplyFromTheNextLine)
 {
+    // A declaration closed by "/>" switches too.
+    EXPECT_NE(ThroughScanner("<?xml encoding=\"ISO-8859-2\"/>\n<r v=\"\xB1\"/>").result.find(u"v=[\u0105]"),
+              std::u16string::npos);
+
     std::string utf16 = "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n" +
                         Utf16Bytes(u"<r v=\"\u20AC\">x\u00E9</r>\n");
     ExpectSameParse(utf16);
