@@ -53,6 +53,20 @@ struct Outcome
     bool operator==(const Outcome&) const = default;
 };
 
+// The bytes of another stream through Read alone, as from a stream that
+// does not lend them.
+class CopyingStream final : public YStream
+{
+public:
+    explicit CopyingStream(YStream& source) : mSource(source) {}
+    int32_t Read(void* buffer, int32_t count) override { return mSource.Read(buffer, count); }
+    int64_t GetPosition() override { return mSource.GetPosition(); }
+    bool IsAtEnd() override { return mSource.IsAtEnd(); }
+
+private:
+    YStream& mSource;
+};
+
 // The tree builder with elements written as <name/> taken the general way,
 // as an opening and a closing notification.
 class GeneralPathParser final : public YLibraryInternals::YXMLParser
@@ -115,6 +129,16 @@ Outcome ThroughScannerTheGeneralWay(const std::string& bytes)
     });
 }
 
+Outcome ThroughScannerCopying(const std::string& bytes)
+{
+    return Run(bytes, [](YStream& stream, YLibraryInternals::YXMLParser& parser) {
+        CopyingStream copying(stream);
+        YXmlLineSource lines(copying, YEncoding::GetCodec(YString("utf-8")), BufferSize);
+        YXmlScanner tokens(lines);
+        return parser.Parse(tokens);
+    });
+}
+
 void ExpectSameParse(const std::string& bytes)
 {
     Outcome expected = ThroughTokenReader(bytes);
@@ -124,6 +148,9 @@ void ExpectSameParse(const std::string& bytes)
     Outcome general = ThroughScannerTheGeneralWay(bytes);
     EXPECT_EQ(actual.result, general.result) << "input: " << bytes;
     EXPECT_EQ(actual.consumed, general.consumed) << "input: " << bytes;
+    Outcome copied = ThroughScannerCopying(bytes);
+    EXPECT_EQ(actual.result, copied.result) << "input: " << bytes;
+    EXPECT_EQ(actual.consumed, copied.consumed) << "input: " << bytes;
 }
 
 std::string Utf16Bytes(const std::u16string& text)
@@ -229,6 +256,58 @@ TEST(YXmlScannerTest, GeneratedDocumentsParseAsTheTokenReaderParsesThem)
         ExpectSameParse(bytes);
         if (HasFailure())
             break;
+    }
+}
+
+// A memory stream lends its bytes to the loader; the bound on the document's
+// size cuts them where it cuts copied ones.
+TEST(YXmlScannerTest, ABoundOnTheDocumentCutsLentAndCopiedBytesAlike)
+{
+    constexpr int64_t Bound = 3000;
+    YXmlLimits limits = YXmlItem::GetLimits();
+    limits.maxDocumentBytes = Bound;
+    auto load = [&](const std::string& bytes, bool lend) {
+        YMemoryStream stream;
+        Fill(stream, bytes);
+        CopyingStream copying(stream);
+        YXmlItem item;
+        Outcome outcome;
+        try {
+            outcome.result = item.LoadComplete(lend ? static_cast<YStream&>(stream) : copying, limits) ? u"true "
+                                                                                                      : u"false ";
+            Dump(outcome.result, item);
+        } catch (const YException& e) {
+            outcome.result = u"error ";
+            DumpUnits(outcome.result, e.Message());
+        }
+        outcome.consumed = stream.GetPosition();
+        return outcome;
+    };
+    // Bytes after the document count when a read reaches them.
+    struct Case
+    {
+        int64_t size;
+        const char* tail;
+        bool accepted;
+    } cases[] = {
+        {Bound - 1, "", true},      {Bound, "", true},     {Bound + 1, "", false},
+        {Bound, "trailing", false}, {2 * Bound, "", false}, {Bound - 200, "\xC3\xA9", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes");
+        std::string bytes = "<r>\n";
+        while (static_cast<int64_t>(bytes.size()) + 60 < c.size)
+            bytes += "\t<p name=\"Band\" value=\"0.5\" text=\"\xC3\xA9\"/>\n";
+        bytes += std::string(static_cast<size_t>(c.size - static_cast<int64_t>(bytes.size()) - 4), ' ') + "</r>";
+        ASSERT_EQ(static_cast<int64_t>(bytes.size()), c.size);
+        bytes += c.tail;
+        Outcome lent = load(bytes, true);
+        Outcome copied = load(bytes, false);
+        EXPECT_EQ(lent, copied);
+        EXPECT_EQ(lent.result.starts_with(u"true "), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(lent.result, u"error Invalid file contents. Document too large.");
+        }
     }
 }
 
