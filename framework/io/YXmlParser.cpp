@@ -293,6 +293,22 @@ YString YMLParser::DecodeValue(const YXmlSpan& value)
     return DecodeUnits(value.units, value.length);
 }
 
+bool YMLParser::ReadQuotedAttribute(YTextTokenReader&, YString&, YString&)
+{
+    return false;
+}
+
+bool YMLParser::ReadQuotedAttribute(YXmlScanner& scanner, YString& name, YString& value)
+{
+    YXmlSpan nameUnits;
+    YXmlSpan valueUnits;
+    if (!scanner.ReadQuotedAttribute(nameUnits, valueUnits))
+        return false;
+    name = Intern(nameUnits);
+    value = DecodeValue(valueUnits);
+    return true;
+}
+
 void YMLParser::AddPending(YAttribute* attribute)
 {
     // Stored documents list attributes in order already.
@@ -400,17 +416,21 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
             break;
         if (c != 0)
             ThrowSyntax("Special character found where attribute expected.");
-        YString attributeName = Intern(reader.ReadToken());
-        if (attributeName.Length() == 1 && attributeName.UnitAt(0) == u'?') {
-            if (reader.PeekTokenChar() != u'>')
-                ThrowSyntax("Invalid special element sequence.");
-            closing = true;
-            break;
+        YString attributeName;
+        YString value;
+        if (!ReadQuotedAttribute(reader, attributeName, value)) {
+            attributeName = Intern(reader.ReadToken());
+            if (attributeName.Length() == 1 && attributeName.UnitAt(0) == u'?') {
+                if (reader.PeekTokenChar() != u'>')
+                    ThrowSyntax("Invalid special element sequence.");
+                closing = true;
+                break;
+            }
+            if (reader.PeekTokenChar() != u'=')
+                ThrowSyntax("Invalid character found where attribute expected.");
+            value = reader.PeekTokenChar() == u'"' ? DecodeValue(reader.ReadUntilRequired(u'"', false))
+                                                    : DecodeValue(reader.ReadToken());
         }
-        if (reader.PeekTokenChar() != u'=')
-            ThrowSyntax("Invalid character found where attribute expected.");
-        YString value = reader.PeekTokenChar() == u'"' ? DecodeValue(reader.ReadUntilRequired(u'"', false))
-                                                        : DecodeValue(reader.ReadToken());
         if (mMaxAttributes > 0 && static_cast<int32_t>(mPending.size()) >= mMaxAttributes)
             ThrowSyntax("Too many attributes.");
         CountNode();

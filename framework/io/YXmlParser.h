@@ -74,6 +74,10 @@ private:
     bool ParseWith(Reader& reader);
     template <typename Reader>
     bool ReadStartTag(Reader& reader, AttributeList& attributes, bool& stopped);
+    // An attribute of the plain quoted form, read in one step where the
+    // reader can; false (nothing read) otherwise.
+    bool ReadQuotedAttribute(YTextTokenReader& reader, YString& name, YString& value);
+    bool ReadQuotedAttribute(YXmlScanner& scanner, YString& name, YString& value);
     // The same text as a name seen recently, sharing its storage, so that a
     // document's repeated element and attribute names are held once.
     YString Intern(const YString& name);

@@ -214,6 +214,39 @@ YXmlSpan YXmlScanner::ReadWords(char16_t delimiter, bool required)
     }
 }
 
+bool YXmlScanner::ReadQuotedAttribute(YXmlSpan& name, YXmlSpan& value)
+{
+    const char16_t* units = mUnits;
+    const int32_t size = mSize;
+    const int32_t start = mPosition;
+    if (start >= size)
+        return false;
+    const int32_t nameEnd = SkipOrdinary(units, start, size);
+    if (nameEnd == start || (nameEnd - start == 1 && units[start] == u'?'))
+        return false;
+    // The line's last unit is its line end, a separator: both skips stop
+    // before the size unless the form goes on past the line.
+    auto skipSeparators = [&](int32_t at) {
+        while (at < size && ClassOf(units[at]) == Separator)
+            ++at;
+        return at;
+    };
+    int32_t at = skipSeparators(nameEnd);
+    if (at >= size || units[at] != u'=')
+        return false;
+    at = skipSeparators(at + 1);
+    if (at >= size || units[at] != u'"')
+        return false;
+    const int32_t valueStart = at + 1;
+    const int32_t close = FindDelimiterOrLineEnd(units, valueStart, size, u'"');
+    if (close >= size || units[close] != u'"')
+        return false;
+    name = {units + start, nameEnd - start};
+    value = {units + valueStart, close - valueStart};
+    mPosition = close + 1;
+    return true;
+}
+
 YXmlSpan YXmlScanner::ReadUntilText(const YString& text)
 {
     mScratch.Clear();

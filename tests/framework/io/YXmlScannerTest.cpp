@@ -217,6 +217,16 @@ TEST(YXmlScannerTest, HandPickedInputsParseAsTheTokenReaderParsesThem)
         "<r><e a=1 b=2 c=3 d=4 e=5 f=6 g=7/></r>",
         "<r><e/ ></r>",
         "<?xml encoding=\"ISO-8859-2\"/>\n<r v=\"\xB1\"/>",
+        "<r a = \"1\" b\n=\"2\" c=\n\"3\" d=\"4\n5\" e=\"\" f=\"&amp;\" g=\"\xC3\xA9\xE2\x82\xAC\"/>",
+        "<r a=\"1\"b=\"2\"/>",
+        "<r a=\t\"1\"\t/>",
+        "<r ?=\"1\">",
+        "<r a=\"x\"",
+        "<r a=\"x",
+        "<r a=/\"x\"/>",
+        "<r a=\"x\"=\"y\"/>",
+        "<r a==\"x\"/>",
+        "<r \xC3\xA9=\"1\" a\"b=\"2\"/>",
     };
     for (const std::string& bytes : cases)
         ExpectSameParse(bytes);
