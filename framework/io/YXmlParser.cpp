@@ -293,20 +293,21 @@ YString YMLParser::DecodeValue(const YXmlSpan& value)
     return DecodeUnits(value.units, value.length);
 }
 
-bool YMLParser::ReadQuotedAttribute(YTextTokenReader&, YString&, YString&)
+bool YMLParser::ReadQuotedAttribute(YTextTokenReader&, YXmlSpan&, YXmlSpan&)
 {
     return false;
 }
 
-bool YMLParser::ReadQuotedAttribute(YXmlScanner& scanner, YString& name, YString& value)
+bool YMLParser::ReadQuotedAttribute(YXmlScanner& scanner, YXmlSpan& name, YXmlSpan& value)
 {
-    YXmlSpan nameUnits;
-    YXmlSpan valueUnits;
-    if (!scanner.ReadQuotedAttribute(nameUnits, valueUnits))
-        return false;
-    name = Intern(nameUnits);
-    value = DecodeValue(valueUnits);
-    return true;
+    return scanner.ReadQuotedAttribute(name, value);
+}
+
+void YMLParser::CountAttribute()
+{
+    if (mMaxAttributes > 0 && static_cast<int32_t>(mPending.size()) >= mMaxAttributes)
+        ThrowSyntax("Too many attributes.");
+    CountNode();
 }
 
 void YMLParser::AddPending(YAttribute* attribute)
@@ -416,10 +417,16 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
             break;
         if (c != 0)
             ThrowSyntax("Special character found where attribute expected.");
-        YString attributeName;
-        YString value;
-        if (!ReadQuotedAttribute(reader, attributeName, value)) {
-            attributeName = Intern(reader.ReadToken());
+        YAttribute* attribute;
+        YXmlSpan nameUnits;
+        YXmlSpan valueUnits;
+        if (ReadQuotedAttribute(reader, nameUnits, valueUnits)) {
+            CountAttribute();
+            // Both strings made in place: nothing is moved or assigned.
+            attribute = mArena ? new (*mArena) YAttribute{Intern(nameUnits), DecodeValue(valueUnits)}
+                               : new YAttribute{Intern(nameUnits), DecodeValue(valueUnits)};
+        } else {
+            YString attributeName = Intern(reader.ReadToken());
             if (attributeName.Length() == 1 && attributeName.UnitAt(0) == u'?') {
                 if (reader.PeekTokenChar() != u'>')
                     ThrowSyntax("Invalid special element sequence.");
@@ -428,14 +435,12 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
             }
             if (reader.PeekTokenChar() != u'=')
                 ThrowSyntax("Invalid character found where attribute expected.");
-            value = reader.PeekTokenChar() == u'"' ? DecodeValue(reader.ReadUntilRequired(u'"', false))
-                                                    : DecodeValue(reader.ReadToken());
+            YString value = reader.PeekTokenChar() == u'"' ? DecodeValue(reader.ReadUntilRequired(u'"', false))
+                                                            : DecodeValue(reader.ReadToken());
+            CountAttribute();
+            attribute = mArena ? new (*mArena) YAttribute{std::move(attributeName), std::move(value)}
+                               : new YAttribute{std::move(attributeName), std::move(value)};
         }
-        if (mMaxAttributes > 0 && static_cast<int32_t>(mPending.size()) >= mMaxAttributes)
-            ThrowSyntax("Too many attributes.");
-        CountNode();
-        YAttribute* attribute = mArena ? new (*mArena) YAttribute{std::move(attributeName), std::move(value)}
-                                       : new YAttribute{std::move(attributeName), std::move(value)};
         AddPending(attribute);
     }
     TakePending(attributes);

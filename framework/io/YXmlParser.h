@@ -76,8 +76,10 @@ private:
     bool ReadStartTag(Reader& reader, AttributeList& attributes, bool& stopped);
     // An attribute of the plain quoted form, read in one step where the
     // reader can; false (nothing read) otherwise.
-    bool ReadQuotedAttribute(YTextTokenReader& reader, YString& name, YString& value);
-    bool ReadQuotedAttribute(YXmlScanner& scanner, YString& name, YString& value);
+    static bool ReadQuotedAttribute(YTextTokenReader& reader, YXmlSpan& name, YXmlSpan& value);
+    static bool ReadQuotedAttribute(YXmlScanner& scanner, YXmlSpan& name, YXmlSpan& value);
+    // Counts one more attribute of the start tag; throws past either bound.
+    void CountAttribute();
     // The same text as a name seen recently, sharing its storage, so that a
     // document's repeated element and attribute names are held once.
     YString Intern(const YString& name);
