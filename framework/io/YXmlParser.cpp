@@ -281,6 +281,16 @@ YString YMLParser::Intern(const YXmlSpan& name)
     return mNames.Share(name.units, name.length);
 }
 
+YString YMLParser::Intern(const YString& name, YString&)
+{
+    return mNames.Share(name);
+}
+
+YString YMLParser::Intern(const YXmlSpan& name, YString& hint)
+{
+    return mNames.Share(name.units, name.length, hint);
+}
+
 YString YMLParser::DecodeValue(const YString& value)
 {
     return YXmlEntities::Decode(value);
@@ -396,7 +406,7 @@ bool YMLParser::ParseWith(Reader& reader)
 template <typename Reader>
 bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& stopped)
 {
-    YString name = Intern(reader.ReadToken());
+    YString name = Intern(reader.ReadToken(), mElementHint);
     if (name.IsEmpty())
         ThrowSyntax("No element name found.");
     PendingAttributes pending(mPending);
@@ -423,8 +433,12 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
         if (ReadQuotedAttribute(reader, nameUnits, valueUnits)) {
             CountAttribute();
             // Both strings made in place: nothing is moved or assigned.
-            attribute = mArena ? new (*mArena) YAttribute{Intern(nameUnits), DecodeValue(valueUnits)}
-                               : new YAttribute{Intern(nameUnits), DecodeValue(valueUnits)};
+            auto place = static_cast<size_t>(mPending.size());
+            auto attributeName = [&] {
+                return place < std::size(mAttributeHints) ? Intern(nameUnits, mAttributeHints[place]) : Intern(nameUnits);
+            };
+            attribute = mArena ? new (*mArena) YAttribute{attributeName(), DecodeValue(valueUnits)}
+                               : new YAttribute{attributeName(), DecodeValue(valueUnits)};
         } else {
             YString attributeName = Intern(reader.ReadToken());
             if (attributeName.Length() == 1 && attributeName.UnitAt(0) == u'?') {

@@ -84,6 +84,9 @@ private:
     // document's repeated element and attribute names are held once.
     YString Intern(const YString& name);
     YString Intern(const YXmlSpan& name);
+    // The same, trying first the name given last at the same place.
+    YString Intern(const YString& name, YString& hint);
+    YString Intern(const YXmlSpan& name, YString& hint);
     // Values, with entities replaced; short ones seen recently share their
     // storage as names do.
     YString DecodeValue(const YString& value);
@@ -100,6 +103,11 @@ private:
     YXmlArena* mArena = nullptr;
     YXmlStringTable mNames;
     YXmlStringTable mValues;
+    // The names given last to an element and to the first attributes of a
+    // start tag, by their place.
+    static constexpr int32_t HintedAttributes = 8;
+    YString mElementHint;
+    YString mAttributeHints[HintedAttributes];
     // Attributes of the start tag being read (owned; a read that fails
     // deletes them).
     std::vector<YAttribute*> mPending;

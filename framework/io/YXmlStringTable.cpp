@@ -119,6 +119,16 @@ YString YXmlStringTable::Share(const char16_t* units, int32_t length)
     return text;
 }
 
+YString YXmlStringTable::Share(const char16_t* units, int32_t length, YString& hint)
+{
+    const char16_t* hinted = hint.Units();
+    if (hint.Length() == length && hinted && SameUnits(hinted, units, length))
+        return hint;
+    YString text = Share(units, length);
+    hint = text;
+    return text;
+}
+
 YString YXmlStringTable::Share(const YString& text)
 {
     std::u16string storage;

@@ -16,6 +16,11 @@ public:
     YString Share(const char16_t* units, int32_t length);
     // The held string equal to text, or text itself.
     YString Share(const YString& text);
+    // As Share, first trying hint: what this caller was given last for the
+    // same place (an element's name, its third attribute's name), so that
+    // names repeating in place are found without the hash. A miss sets the
+    // hint to the result.
+    YString Share(const char16_t* units, int32_t length, YString& hint);
 
 private:
     static constexpr int32_t Slots = 128;

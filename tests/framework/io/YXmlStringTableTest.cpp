@@ -95,4 +95,32 @@ TEST(YXmlStringTable, SharesAStringOrKeepsIt)
     EXPECT_TRUE(empty.IsEmpty());
 }
 
+// A hint equal to the text is the answer; any other gives the table's
+// answer and becomes it.
+TEST(YXmlStringTable, AHintAnswersOnlyForItsOwnText)
+{
+    YXmlStringTable table;
+    YString held = Shared(table, u"index");
+    YString hint;
+    struct Step
+    {
+        std::u16string text;
+        bool sharesHeld; // the answer is the table's "index"
+    } steps[] = {
+        {u"index", true}, {u"index", true}, {u"indey", false}, {u"inde", false}, {u"index", true}, {u"", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.text.begin(), step.text.end()));
+        YString answer = table.Share(step.text.data(), static_cast<int32_t>(step.text.size()), hint);
+        EXPECT_EQ(std::u16string(answer.Units() ? answer.Units() : u"", static_cast<size_t>(answer.Length())),
+                  step.text);
+        EXPECT_EQ(SameBlock(answer, held), step.sharesHeld);
+        EXPECT_TRUE(answer.IsEmpty() ? hint.IsEmpty() : SameBlock(hint, answer));
+    }
+    // A hint of the same text in another block is answered as it is.
+    YString copy = YString::YStringWide(u"value", 5);
+    YString answer = table.Share(u"value", 5, copy);
+    EXPECT_TRUE(SameBlock(answer, copy));
+}
+
 } // namespace YXmlStringTableTesting
