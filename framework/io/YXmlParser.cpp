@@ -324,11 +324,11 @@ void YMLParser::AddPending(YAttribute* attribute)
 {
     // Stored documents list attributes in order already.
     auto before = [](const YAttribute* a, const YAttribute* b) { return CompareNames(a->name, b->name) < 0; };
-    auto at = mPending.empty() || before(mPending.back(), attribute)
-                  ? mPending.end()
-                  : std::lower_bound(mPending.begin(), mPending.end(), attribute, before);
     try {
-        mPending.insert(at, attribute);
+        if (mPending.empty() || before(mPending.back(), attribute))
+            mPending.push_back(attribute);
+        else
+            mPending.insert(std::lower_bound(mPending.begin(), mPending.end(), attribute, before), attribute);
     } catch (...) {
         delete attribute;
         throw;

@@ -76,13 +76,20 @@ int32_t YXmlScanner::SkipOrdinary(const char16_t* units, int32_t start, int32_t 
 {
     int32_t i = start;
 #if defined(__SSE2__)
-    const __m128i blankLimit = _mm_set1_epi16(static_cast<short>(Blank));
+    // The stops lie in three runs: 0 to '"' (the blanks, '!' and '"'), '/',
+    // and '<' to '>' ('<', '=' and '>'); a saturating subtraction leaves 0
+    // exactly for the units of a run.
+    static_assert(u'!' == Blank + 1 && u'"' == Blank + 2 && u'=' == u'<' + 1 && u'>' == u'<' + 2);
+    const __m128i lowRunEnd = _mm_set1_epi16(static_cast<short>(u'"'));
+    const __m128i slash = _mm_set1_epi16(static_cast<short>(u'/'));
+    const __m128i angleStart = _mm_set1_epi16(static_cast<short>(u'<'));
+    const __m128i angleWidth = _mm_set1_epi16(static_cast<short>(u'>' - u'<'));
     const __m128i zero = _mm_setzero_si128();
     for (; i + Lanes <= size; i += Lanes) {
         __m128i v = Load(units + i);
-        __m128i stops = _mm_cmpeq_epi16(_mm_subs_epu16(v, blankLimit), zero);
-        for (char16_t token : {u'<', u'>', u'"', u'/', u'!', u'='})
-            stops = _mm_or_si128(stops, _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(token))));
+        __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, lowRunEnd), zero);
+        __m128i angle = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, angleStart), angleWidth), zero);
+        __m128i stops = _mm_or_si128(_mm_or_si128(low, angle), _mm_cmpeq_epi16(v, slash));
         int mask = _mm_movemask_epi8(stops);
         if (mask != 0)
             return i + FirstLane(mask);

@@ -232,6 +232,28 @@ TEST(YXmlScannerTest, HandPickedInputsParseAsTheTokenReaderParsesThem)
         ExpectSameParse(bytes);
 }
 
+// Every unit a line can hold, inside a word long enough for the scan in
+// blocks: codes 0-32 and < > " / ! = end the word, all others belong to it.
+TEST(YXmlScannerTest, EveryUnitEndsAWordOrBelongsToIt)
+{
+    const std::u16string stops = u"<>\"/!=";
+    for (char32_t unit = 1; unit < 0x10000; ++unit) {
+        // Line ends, carriage returns (dropped), surrogates (no UTF-8 form)
+        // and the byte order mark (dropped) never reach the scanner.
+        if (unit == 0x0A || unit == 0x0D || (unit >= 0xD800 && unit < 0xE000) || unit == 0xFEFF)
+            continue;
+        std::string bytes = "abcdefgh";
+        YEncoding::UTF8Codec::Append(bytes, std::u16string(1, static_cast<char16_t>(unit)).data(), 1);
+        bytes += "ijklmnop";
+        YMemoryStream stream;
+        Fill(stream, bytes);
+        YXmlLineSource lines(stream, YEncoding::GetCodec(YString("utf-8")), BufferSize);
+        YXmlScanner scanner(lines);
+        bool ends = unit <= 32 || stops.find(static_cast<char16_t>(unit)) != std::u16string::npos;
+        ASSERT_EQ(scanner.ReadToken().length, ends ? 8 : 17) << "unit " << static_cast<uint32_t>(unit);
+    }
+}
+
 TEST(YXmlScannerTest, EncodingSwitchesApplyFromTheNextLine)
 {
     // A declaration closed by "/>" switches too.
