@@ -298,19 +298,26 @@ YString YMLParser::DecodeValue(const YString& value)
 
 YString YMLParser::DecodeValue(const YXmlSpan& value)
 {
-    if (value.length <= SharedValueLength && !HasAmpersand(value.units, value.length))
-        return mValues.Share(value.units, value.length);
-    return DecodeUnits(value.units, value.length);
+    return DecodeValue(value, HasAmpersand(value.units, value.length));
 }
 
-bool YMLParser::ReadQuotedAttribute(YTextTokenReader&, YXmlSpan&, YXmlSpan&)
+YString YMLParser::DecodeValue(const YXmlSpan& value, bool ampersand)
+{
+    if (ampersand)
+        return DecodeReferences(value.units, value.length);
+    if (value.length <= SharedValueLength)
+        return mValues.Share(value.units, value.length);
+    return YString::YStringWide(value.units, value.length);
+}
+
+bool YMLParser::ReadQuotedAttribute(YTextTokenReader&, YXmlSpan&, YXmlSpan&, bool&)
 {
     return false;
 }
 
-bool YMLParser::ReadQuotedAttribute(YXmlScanner& scanner, YXmlSpan& name, YXmlSpan& value)
+bool YMLParser::ReadQuotedAttribute(YXmlScanner& scanner, YXmlSpan& name, YXmlSpan& value, bool& ampersand)
 {
-    return scanner.ReadQuotedAttribute(name, value);
+    return scanner.ReadQuotedAttribute(name, value, ampersand);
 }
 
 void YMLParser::CountAttribute()
@@ -430,15 +437,16 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
         YAttribute* attribute;
         YXmlSpan nameUnits;
         YXmlSpan valueUnits;
-        if (ReadQuotedAttribute(reader, nameUnits, valueUnits)) {
+        bool ampersand = false;
+        if (ReadQuotedAttribute(reader, nameUnits, valueUnits, ampersand)) {
             CountAttribute();
             // Both strings made in place: nothing is moved or assigned.
             auto place = static_cast<size_t>(mPending.size());
             auto attributeName = [&] {
                 return place < std::size(mAttributeHints) ? Intern(nameUnits, mAttributeHints[place]) : Intern(nameUnits);
             };
-            attribute = mArena ? new (*mArena) YAttribute{attributeName(), DecodeValue(valueUnits)}
-                               : new YAttribute{attributeName(), DecodeValue(valueUnits)};
+            attribute = mArena ? new (*mArena) YAttribute{attributeName(), DecodeValue(valueUnits, ampersand)}
+                               : new YAttribute{attributeName(), DecodeValue(valueUnits, ampersand)};
         } else {
             YString attributeName = Intern(reader.ReadToken());
             if (attributeName.Length() == 1 && attributeName.UnitAt(0) == u'?') {

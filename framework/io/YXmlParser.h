@@ -76,8 +76,8 @@ private:
     bool ReadStartTag(Reader& reader, AttributeList& attributes, bool& stopped);
     // An attribute of the plain quoted form, read in one step where the
     // reader can; false (nothing read) otherwise.
-    static bool ReadQuotedAttribute(YTextTokenReader& reader, YXmlSpan& name, YXmlSpan& value);
-    static bool ReadQuotedAttribute(YXmlScanner& scanner, YXmlSpan& name, YXmlSpan& value);
+    static bool ReadQuotedAttribute(YTextTokenReader& reader, YXmlSpan& name, YXmlSpan& value, bool& ampersand);
+    static bool ReadQuotedAttribute(YXmlScanner& scanner, YXmlSpan& name, YXmlSpan& value, bool& ampersand);
     // Counts one more attribute of the start tag; throws past either bound.
     void CountAttribute();
     // The same text as a name seen recently, sharing its storage, so that a
@@ -91,6 +91,8 @@ private:
     // storage as names do.
     YString DecodeValue(const YString& value);
     YString DecodeValue(const YXmlSpan& value);
+    // The same for a value known to hold an '&' or not.
+    YString DecodeValue(const YXmlSpan& value, bool ampersand);
     // Inserts at the sorted place: before the first attribute whose name
     // compares greater or equal, so that a repeated name comes first.
     void AddPending(YAttribute* attribute);

@@ -52,6 +52,35 @@ int32_t FindDelimiterOrLineEnd(const char16_t* units, int32_t start, int32_t siz
     return i;
 }
 
+// As FindDelimiterOrLineEnd for a quote, telling whether an '&' lies before it.
+int32_t FindQuoteOrLineEnd(const char16_t* units, int32_t start, int32_t size, bool& ampersand)
+{
+    int32_t i = start;
+    bool found = false;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi16(static_cast<short>(u'"'));
+    const __m128i lineEnd = _mm_set1_epi16(LineEnd);
+    const __m128i reference = _mm_set1_epi16(static_cast<short>(u'&'));
+    for (; i + Lanes <= size; i += Lanes) {
+        __m128i v = Load(units + i);
+        auto stops = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, lineEnd))));
+        auto references = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, reference)));
+        if (stops != 0) {
+            // Only the references before the first stop count.
+            unsigned before = (1u << __builtin_ctz(stops)) - 1;
+            ampersand = found || (references & before) != 0;
+            return i + FirstLane(static_cast<int>(stops));
+        }
+        found = found || references != 0;
+    }
+#endif
+    for (; i < size && units[i] != u'"' && units[i] != LineEnd; ++i)
+        found = found || units[i] == u'&';
+    ampersand = found;
+    return i;
+}
+
 } // namespace
 
 int32_t YXmlScanner::Find(const char16_t* units, int32_t count, char16_t unit)
@@ -221,7 +250,7 @@ YXmlSpan YXmlScanner::ReadWords(char16_t delimiter, bool required)
     }
 }
 
-bool YXmlScanner::ReadQuotedAttribute(YXmlSpan& name, YXmlSpan& value)
+bool YXmlScanner::ReadQuotedAttribute(YXmlSpan& name, YXmlSpan& value, bool& ampersand)
 {
     const char16_t* units = mUnits;
     const int32_t size = mSize;
@@ -245,7 +274,7 @@ bool YXmlScanner::ReadQuotedAttribute(YXmlSpan& name, YXmlSpan& value)
     if (at >= size || units[at] != u'"')
         return false;
     const int32_t valueStart = at + 1;
-    const int32_t close = FindDelimiterOrLineEnd(units, valueStart, size, u'"');
+    const int32_t close = FindQuoteOrLineEnd(units, valueStart, size, ampersand);
     if (close >= size || units[close] != u'"')
         return false;
     name = {units + start, nameEnd - start};

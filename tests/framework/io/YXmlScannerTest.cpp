@@ -232,6 +232,26 @@ TEST(YXmlScannerTest, HandPickedInputsParseAsTheTokenReaderParsesThem)
         ExpectSameParse(bytes);
 }
 
+// A reference at every place of a quoted value, across the blocks of the
+// value's scan, and one just after the value that must not count for it.
+TEST(YXmlScannerTest, AReferenceAnywhereInAQuotedValueIsReplaced)
+{
+    for (int before = 0; before <= 12; ++before) {
+        for (int after = 0; after <= 12; ++after) {
+            SCOPED_TRACE(std::to_string(before) + " before, " + std::to_string(after) + " after");
+            std::string value = std::string(static_cast<size_t>(before), 'x') + "&amp;" +
+                                std::string(static_cast<size_t>(after), 'y');
+            std::string document = "<r a=\"" + value + "\"/>";
+            ExpectSameParse(document);
+            std::u16string expected = u"a=[" + std::u16string(static_cast<size_t>(before), u'x') + u"&" +
+                                      std::u16string(static_cast<size_t>(after), u'y') + u"]";
+            EXPECT_NE(ThroughScanner(document).result.find(expected), std::u16string::npos);
+        }
+        std::string plain = std::string(static_cast<size_t>(before), 'x');
+        ExpectSameParse("<r a=\"" + plain + "\" b=\"&lt;\" c=\"" + plain + "\"&amp;/>");
+    }
+}
+
 // Every unit a line can hold, inside a word long enough for the scan in
 // blocks: codes 0-32 and < > " / ! = end the word, all others belong to it.
 TEST(YXmlScannerTest, EveryUnitEndsAWordOrBelongsToIt)
