@@ -298,15 +298,17 @@ YString YMLParser::DecodeValue(const YString& value)
 
 YString YMLParser::DecodeValue(const YXmlSpan& value)
 {
-    return DecodeValue(value, HasAmpersand(value.units, value.length));
+    if (value.length <= SharedValueLength && !HasAmpersand(value.units, value.length))
+        return mValues.Share(value.units, value.length);
+    return DecodeUnits(value.units, value.length);
 }
 
-YString YMLParser::DecodeValue(const YXmlSpan& value, bool ampersand)
+YString YMLParser::DecodeValue(const YXmlSpan& value, bool ampersand, YString& hint)
 {
     if (ampersand)
         return DecodeReferences(value.units, value.length);
     if (value.length <= SharedValueLength)
-        return mValues.Share(value.units, value.length);
+        return mValues.Share(value.units, value.length, hint);
     return YString::YStringWide(value.units, value.length);
 }
 
@@ -445,8 +447,12 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
             auto attributeName = [&] {
                 return place < std::size(mAttributeHints) ? Intern(nameUnits, mAttributeHints[place]) : Intern(nameUnits);
             };
-            attribute = mArena ? new (*mArena) YAttribute{attributeName(), DecodeValue(valueUnits, ampersand)}
-                               : new YAttribute{attributeName(), DecodeValue(valueUnits, ampersand)};
+            auto attributeValue = [&] {
+                return place < std::size(mValueHints) ? DecodeValue(valueUnits, ampersand, mValueHints[place])
+                                                      : DecodeValue(valueUnits);
+            };
+            attribute = mArena ? new (*mArena) YAttribute{attributeName(), attributeValue()}
+                               : new YAttribute{attributeName(), attributeValue()};
         } else {
             YString attributeName = Intern(reader.ReadToken());
             if (attributeName.Length() == 1 && attributeName.UnitAt(0) == u'?') {

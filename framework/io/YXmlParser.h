@@ -91,8 +91,9 @@ private:
     // storage as names do.
     YString DecodeValue(const YString& value);
     YString DecodeValue(const YXmlSpan& value);
-    // The same for a value known to hold an '&' or not.
-    YString DecodeValue(const YXmlSpan& value, bool ampersand);
+    // The same for a value known to hold an '&' or not, trying first the
+    // value given last at the same place.
+    YString DecodeValue(const YXmlSpan& value, bool ampersand, YString& hint);
     // Inserts at the sorted place: before the first attribute whose name
     // compares greater or equal, so that a repeated name comes first.
     void AddPending(YAttribute* attribute);
@@ -106,10 +107,11 @@ private:
     YXmlStringTable mNames;
     YXmlStringTable mValues;
     // The names given last to an element and to the first attributes of a
-    // start tag, by their place.
+    // start tag, and the repeated values of those attributes, by place.
     static constexpr int32_t HintedAttributes = 8;
     YString mElementHint;
     YString mAttributeHints[HintedAttributes];
+    YString mValueHints[HintedAttributes];
     // Attributes of the start tag being read (owned; a read that fails
     // deletes them).
     std::vector<YAttribute*> mPending;

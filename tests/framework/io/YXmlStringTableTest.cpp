@@ -96,7 +96,8 @@ TEST(YXmlStringTable, SharesAStringOrKeepsIt)
 }
 
 // A hint equal to the text is the answer; any other gives the table's
-// answer and becomes it.
+// answer, which becomes the hint when the table held it, so that a text seen
+// once leaves the hint as it was.
 TEST(YXmlStringTable, AHintAnswersOnlyForItsOwnText)
 {
     YXmlStringTable table;
@@ -106,8 +107,12 @@ TEST(YXmlStringTable, AHintAnswersOnlyForItsOwnText)
     {
         std::u16string text;
         bool sharesHeld; // the answer is the table's "index"
+        bool hintHeld;   // afterwards the hint is it too
     } steps[] = {
-        {u"index", true}, {u"index", true}, {u"indey", false}, {u"inde", false}, {u"index", true}, {u"", false},
+        {u"index", true, true}, {u"index", true, true}, {u"indey", false, true},
+        {u"inde", false, true}, {u"index", true, true},
+        // An empty slot holds the empty text.
+        {u"", false, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.text.begin(), step.text.end()));
@@ -115,12 +120,19 @@ TEST(YXmlStringTable, AHintAnswersOnlyForItsOwnText)
         EXPECT_EQ(std::u16string(answer.Units() ? answer.Units() : u"", static_cast<size_t>(answer.Length())),
                   step.text);
         EXPECT_EQ(SameBlock(answer, held), step.sharesHeld);
-        EXPECT_TRUE(answer.IsEmpty() ? hint.IsEmpty() : SameBlock(hint, answer));
+        EXPECT_EQ(SameBlock(hint, held), step.hintHeld);
     }
     // A hint of the same text in another block is answered as it is.
     YString copy = YString::YStringWide(u"value", 5);
     YString answer = table.Share(u"value", 5, copy);
     EXPECT_TRUE(SameBlock(answer, copy));
+    // A text the table holds replaces a hint of another text.
+    YString value = Shared(table, u"value");
+    value = Shared(table, u"value");
+    YString other = YString::YStringWide(u"other", 5);
+    answer = table.Share(u"value", 5, other);
+    EXPECT_TRUE(SameBlock(answer, value));
+    EXPECT_TRUE(SameBlock(other, value));
 }
 
 } // namespace YXmlStringTableTesting
