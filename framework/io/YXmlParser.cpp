@@ -144,23 +144,25 @@ YString DecodeText(const YXmlSpan& text)
     return DecodeUnits(text.units, text.length);
 }
 
-// Owns the attributes of a start tag until they are handed on.
+// Deletes the attributes of a start tag that were not handed on.
 class PendingAttributes
 {
 public:
-    explicit PendingAttributes(std::vector<YAttribute*>& pending) : mPending(pending) {}
+    explicit PendingAttributes(YList<YAttribute>& pending) : mPending(pending) {}
     PendingAttributes(const PendingAttributes&) = delete;
     PendingAttributes& operator=(const PendingAttributes&) = delete;
     ~PendingAttributes()
     {
-        for (YAttribute* attribute : mPending)
-            delete attribute;
-        mPending.clear();
+        if (!mPending.IsEmpty())
+            mPending.Clear();
     }
 
 private:
-    std::vector<YAttribute*>& mPending;
+    YList<YAttribute>& mPending;
 };
+
+// Bound on the room made for a start tag's attributes before they are read.
+constexpr int32_t MaxPreparedAttributes = 16;
 
 } // namespace
 
@@ -324,7 +326,7 @@ bool YMLParser::ReadQuotedAttribute(YXmlScanner& scanner, YXmlSpan& name, YXmlSp
 
 void YMLParser::CountAttribute()
 {
-    if (mMaxAttributes > 0 && static_cast<int32_t>(mPending.size()) >= mMaxAttributes)
+    if (mMaxAttributes > 0 && mPending.Count() >= mMaxAttributes)
         ThrowSyntax("Too many attributes.");
     CountNode();
 }
@@ -334,10 +336,12 @@ void YMLParser::AddPending(YAttribute* attribute)
     // Stored documents list attributes in order already.
     auto before = [](const YAttribute* a, const YAttribute* b) { return CompareNames(a->name, b->name) < 0; };
     try {
-        if (mPending.empty() || before(mPending.back(), attribute))
-            mPending.push_back(attribute);
+        if (mPending.IsEmpty() || before(mPending[mPending.Count() - 1], attribute))
+            mPending.Append(attribute);
         else
-            mPending.insert(std::lower_bound(mPending.begin(), mPending.end(), attribute, before), attribute);
+            mPending.Insert(static_cast<int32_t>(std::lower_bound(mPending.begin(), mPending.end(), attribute, before) -
+                                                 mPending.begin()),
+                            attribute);
     } catch (...) {
         delete attribute;
         throw;
@@ -346,12 +350,19 @@ void YMLParser::AddPending(YAttribute* attribute)
 
 void YMLParser::TakePending(AttributeList& attributes)
 {
-    if (mPending.empty())
+    if (mPending.IsEmpty())
         return;
-    attributes.Reserve(attributes.Count() + static_cast<int32_t>(mPending.size()));
-    for (YAttribute* attribute : mPending)
-        attributes.Append(attribute);
-    mPending.clear();
+    mLastPending = mPending.Count();
+    mPending.Transfer(attributes);
+    // Room made for a longer tag before is cut to what this one needs.
+    if (attributes.Capacity() > YContainerCapacity(attributes.Count()))
+        attributes.Reallocate();
+}
+
+void YMLParser::PreparePending()
+{
+    if (mPending.Capacity() == 0 && mLastPending > 0)
+        mPending.Reserve(std::min(mLastPending, MaxPreparedAttributes));
 }
 
 bool YMLParser::Parse(YTextTokenReader& reader)
@@ -419,6 +430,7 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
     if (name.IsEmpty())
         ThrowSyntax("No element name found.");
     PendingAttributes pending(mPending);
+    PreparePending();
     bool closing = false;
     for (;;) {
         char16_t c = reader.PeekTokenChar();
@@ -443,7 +455,7 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
         if (ReadQuotedAttribute(reader, nameUnits, valueUnits, ampersand)) {
             CountAttribute();
             // Both strings made in place: nothing is moved or assigned.
-            auto place = static_cast<size_t>(mPending.size());
+            auto place = static_cast<size_t>(mPending.Count());
             auto attributeName = [&] {
                 return place < std::size(mAttributeHints) ? Intern(nameUnits, mAttributeHints[place]) : Intern(nameUnits);
             };

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class YTextTokenReader;
 class YXmlScanner;
@@ -99,6 +98,8 @@ private:
     void AddPending(YAttribute* attribute);
     // Hands the pending attributes, in order, to the list.
     void TakePending(AttributeList& attributes);
+    // Room for the attributes of a new start tag.
+    void PreparePending();
 
     int32_t mMaxAttributes = 0;
     int64_t mMaxNodes = 0;
@@ -112,9 +113,11 @@ private:
     YString mElementHint;
     YString mAttributeHints[HintedAttributes];
     YString mValueHints[HintedAttributes];
-    // Attributes of the start tag being read (owned; a read that fails
-    // deletes them).
-    std::vector<YAttribute*> mPending;
+    // Attributes of the start tag being read (a read that fails deletes
+    // them). Their list goes whole to the element; the next one starts
+    // with room for as many as the last tag had, up to a bound.
+    AttributeList mPending;
+    int32_t mLastPending = 0;
 };
 
 namespace YLibraryInternals {
