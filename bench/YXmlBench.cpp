@@ -1,10 +1,11 @@
 // Parse and write speed of the XML code on a preset-like document of about
 // 5 MB (50,000 items with attributes), against pugixml and expat in the
 // same run. BM_ParseRatios and BM_WriteRatios carry ours / each as
-// counters, from alternating batches, with "floor_vs_pugixml": the time of
+// counters, from alternating batches, with "vs_floor": ours over the time of
 // the item model's own work on that document (its string blocks, lists and
 // objects made and freed, nothing read), a floor for any parser that builds
-// this model.
+// this model, timed in alternation with ours; "floor_vs_pugixml" puts that
+// floor beside pugixml.
 #include "bench/YBenchSupport.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YXmlArena.h"
@@ -189,23 +190,31 @@ void BuildFloor()
 {
     const FloorDocument& floor = Floor();
     YXmlArena arena;
-    std::vector<YString> slots(static_cast<size_t>(floor.slots));
-    auto text = [&](const FloorDocument::Text& record) {
-        YString& slot = slots[static_cast<size_t>(record.slot)];
-        if (record.first)
-            slot = YString::YStringWide(floor.units.data() + record.offset, record.length);
-        return slot;
+    // The first holder of each text, which later ones share the block of:
+    // no extra reference is held, so a text seen once costs its block alone.
+    std::vector<const YString*> slots(static_cast<size_t>(floor.slots));
+    auto text = [&](const FloorDocument::Text& record, YString& target) {
+        const YString*& slot = slots[static_cast<size_t>(record.slot)];
+        if (record.first) {
+            target = YString::YStringWide(floor.units.data() + record.offset, record.length);
+            slot = &target;
+        } else {
+            target = *slot;
+        }
     };
     std::vector<FloorItem*> items(floor.elements.size());
     for (size_t i = 0; i < floor.elements.size(); ++i) {
         const FloorDocument::Element& element = floor.elements[i];
         auto* item = new (arena) FloorItem();
-        item->name = text(element.name);
+        text(element.name, item->name);
         item->attributes.Reserve(element.attributeCount);
         for (int32_t k = 0; k < element.attributeCount; ++k) {
             const FloorDocument::Attribute& attribute =
                 floor.attributes[static_cast<size_t>(element.firstAttribute + k)];
-            item->attributes.Append(new (arena) YAttribute{text(attribute.name), text(attribute.value)});
+            auto* made = new (arena) YAttribute();
+            item->attributes.Append(made);
+            text(attribute.name, made->name);
+            text(attribute.value, made->value);
         }
         if (element.parent >= 0)
             items[static_cast<size_t>(element.parent)]->subItems.Append(item);
@@ -317,6 +326,7 @@ void BM_ParseRatios(benchmark::State& state)
     }
     state.counters["vs_pugixml"] = YMedianRatio(ParseOurs, ParsePugixml, 1, kRatioBatches);
     state.counters["vs_expat"] = YMedianRatio(ParseOurs, ParseExpat, 1, kRatioBatches);
+    state.counters["vs_floor"] = YMedianRatio(ParseOurs, BuildFloor, 1, kRatioBatches);
     state.counters["floor_vs_pugixml"] = YMedianRatio(BuildFloor, ParsePugixml, 1, kRatioBatches);
     state.SetLabel("document of " + std::to_string(Document().size()) + " bytes, " + std::to_string(ItemCount) +
                    " items");

@@ -117,6 +117,16 @@ int32_t YMemoryStream::Read(void* buffer, int32_t count)
     return count;
 }
 
+bool YMemoryStream::ReadInPlace(const uint8_t*& bytes, int32_t& count)
+{
+    count = std::max(std::min(count, mSize - mPosition), 0);
+    bytes = mData.Bytes();
+    if (bytes)
+        bytes += mPosition;
+    mPosition += count;
+    return true;
+}
+
 int32_t YMemoryStream::ReadLine(char* buffer, int32_t size)
 {
     if (size < 1)

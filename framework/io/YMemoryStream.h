@@ -19,6 +19,7 @@ public:
 
     int32_t Write(const void* bytes, int32_t count) override;
     int32_t Read(void* buffer, int32_t count) override;
+    bool ReadInPlace(const uint8_t*& bytes, int32_t& count) override;
     int32_t ReadLine(char* buffer, int32_t size) override;
     // Offsets are used as 32-bit values; the result is clamped to 0..size.
     void Seek(int64_t offset, int32_t origin) override;

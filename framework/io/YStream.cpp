@@ -65,6 +65,11 @@ int32_t YStream::Read(void*, int32_t)
     ThrowNotImplemented("read from stream");
 }
 
+bool YStream::ReadInPlace(const uint8_t*&, int32_t&)
+{
+    return false;
+}
+
 int32_t YStream::ReadLine(char* buffer, int32_t size)
 {
     if (size <= 1) {

@@ -37,6 +37,11 @@ public:
     virtual void WriteZeros(int32_t count);
     // Reads up to count bytes; fewer means the data ended.
     virtual int32_t Read(void* buffer, int32_t count);
+    // As Read, where the stream holds its bytes: bytes points at the ones
+    // that Read would have given and count is cut to their number, valid
+    // until the stream next changes. False (nothing read) when the stream
+    // does not lend its bytes; then Read serves.
+    virtual bool ReadInPlace(const uint8_t*& bytes, int32_t& count);
     // Reads one line (CR skipped, LF or a 0 byte ends it and is consumed)
     // into a zero-terminated buffer; see LineResult.
     virtual int32_t ReadLine(char* buffer, int32_t size);

@@ -77,7 +77,7 @@ public:
     {
         if (mOwner.mPosition >= mOwner.mEnd && !mOwner.Refill())
             YStream::ThrowNoMoreData();
-        return mOwner.mBytes[static_cast<size_t>(mOwner.mPosition++)];
+        return mOwner.mData[mOwner.mPosition++];
     }
 
 private:
@@ -87,7 +87,6 @@ private:
 YXmlLineSource::YXmlLineSource(YStream& source, const YEncoding::Codec* codec, int32_t bufferSize)
     : mSource(source), mCodec(codec), mCapacity(std::max(bufferSize, 1))
 {
-    mBytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(mCapacity));
     if (mCodec) {
         ByteAdapter bytes(*this);
         mCodec->ReadHeader(bytes);
@@ -102,9 +101,14 @@ bool YXmlLineSource::Refill()
         return true;
     mPosition = 0;
     mEnd = 0;
-    int32_t got = 0;
+    int32_t got = mCapacity;
     try {
-        got = mSource.Read(mBytes.get(), mCapacity);
+        if (!mSource.ReadInPlace(mData, got)) {
+            if (!mBytes)
+                mBytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(mCapacity));
+            mData = mBytes.get();
+            got = mSource.Read(mBytes.get(), mCapacity);
+        }
     } catch (const YException&) {
         return false;
     }
@@ -142,7 +146,7 @@ int32_t YXmlLineSource::DecodeSequence(uint8_t lead, char16_t units[2])
     auto peek = [&]() -> int32_t {
         if (mPosition >= mEnd && !Refill())
             return -1;
-        return mBytes[static_cast<size_t>(mPosition)];
+        return mData[mPosition];
     };
     auto take = [&] { ++mPosition; };
     uint32_t value;
@@ -164,12 +168,12 @@ bool YXmlLineSource::ReadUtf8Line(YXmlUnitBuffer& line)
             break;
         int32_t available = mEnd - mPosition;
         char16_t* out = line.Extend(available);
-        int32_t plain = WidenPlainRun(mBytes.get() + mPosition, available, out);
+        int32_t plain = WidenPlainRun(mData + mPosition, available, out);
         line.Shrink(available - plain);
         mPosition += plain;
         if (mPosition >= mEnd)
             continue;
-        uint8_t byte = mBytes[static_cast<size_t>(mPosition++)];
+        uint8_t byte = mData[mPosition++];
         if (byte == 0 || byte == LineFeed) {
             line.Push(LineFeed);
             return true;

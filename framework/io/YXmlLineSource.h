@@ -41,7 +41,7 @@ private:
 // codecs decode them (a 0 or a line feed ends a line, carriage returns are
 // dropped, a failing source ends the data), with the UTF-8 codec decoded in
 // bulk. The source is read in blocks of the buffer's size, only as far as
-// lines are asked for.
+// lines are asked for; a source that lends its bytes is read in place.
 class YXmlLineSource final
 {
 public:
@@ -70,6 +70,8 @@ private:
 
     YStream& mSource;
     const YEncoding::Codec* mCodec;
+    // The block being read: the source's own bytes or the buffer's.
+    const uint8_t* mData = nullptr;
     std::unique_ptr<uint8_t[]> mBytes;
     int32_t mCapacity;
     int32_t mPosition = 0;

@@ -144,23 +144,25 @@ YString DecodeText(const YXmlSpan& text)
     return DecodeUnits(text.units, text.length);
 }
 
-// Owns the attributes of a start tag until they are handed on.
+// Deletes the attributes of a start tag that were not handed on.
 class PendingAttributes
 {
 public:
-    explicit PendingAttributes(std::vector<YAttribute*>& pending) : mPending(pending) {}
+    explicit PendingAttributes(YList<YAttribute>& pending) : mPending(pending) {}
     PendingAttributes(const PendingAttributes&) = delete;
     PendingAttributes& operator=(const PendingAttributes&) = delete;
     ~PendingAttributes()
     {
-        for (YAttribute* attribute : mPending)
-            delete attribute;
-        mPending.clear();
+        if (!mPending.IsEmpty())
+            mPending.Clear();
     }
 
 private:
-    std::vector<YAttribute*>& mPending;
+    YList<YAttribute>& mPending;
 };
+
+// Bound on the room made for a start tag's attributes before they are read.
+constexpr int32_t MaxPreparedAttributes = 16;
 
 } // namespace
 
@@ -263,6 +265,14 @@ bool YMLParser::OnText(YString)
     return false;
 }
 
+bool YMLParser::OnEmptyElement(YString name, AttributeList& attributes)
+{
+    if (OnElement(name, attributes, false))
+        return true;
+    attributes.Clear();
+    return OnElement(std::move(name), attributes, true);
+}
+
 YString YMLParser::Intern(const YString& name)
 {
     return mNames.Share(name);
@@ -271,6 +281,16 @@ YString YMLParser::Intern(const YString& name)
 YString YMLParser::Intern(const YXmlSpan& name)
 {
     return mNames.Share(name.units, name.length);
+}
+
+YString YMLParser::Intern(const YString& name, YString&)
+{
+    return mNames.Share(name);
+}
+
+YString YMLParser::Intern(const YXmlSpan& name, YString& hint)
+{
+    return mNames.Share(name.units, name.length, hint);
 }
 
 YString YMLParser::DecodeValue(const YString& value)
@@ -285,15 +305,43 @@ YString YMLParser::DecodeValue(const YXmlSpan& value)
     return DecodeUnits(value.units, value.length);
 }
 
+YString YMLParser::DecodeValue(const YXmlSpan& value, bool ampersand, YString& hint)
+{
+    if (ampersand)
+        return DecodeReferences(value.units, value.length);
+    if (value.length <= SharedValueLength)
+        return mValues.Share(value.units, value.length, hint);
+    return YString::YStringWide(value.units, value.length);
+}
+
+bool YMLParser::ReadQuotedAttribute(YTextTokenReader&, YXmlSpan&, YXmlSpan&, bool&)
+{
+    return false;
+}
+
+bool YMLParser::ReadQuotedAttribute(YXmlScanner& scanner, YXmlSpan& name, YXmlSpan& value, bool& ampersand)
+{
+    return scanner.ReadQuotedAttribute(name, value, ampersand);
+}
+
+void YMLParser::CountAttribute()
+{
+    if (mMaxAttributes > 0 && mPending.Count() >= mMaxAttributes)
+        ThrowSyntax("Too many attributes.");
+    CountNode();
+}
+
 void YMLParser::AddPending(YAttribute* attribute)
 {
     // Stored documents list attributes in order already.
     auto before = [](const YAttribute* a, const YAttribute* b) { return CompareNames(a->name, b->name) < 0; };
-    auto at = mPending.empty() || before(mPending.back(), attribute)
-                  ? mPending.end()
-                  : std::lower_bound(mPending.begin(), mPending.end(), attribute, before);
     try {
-        mPending.insert(at, attribute);
+        if (mPending.IsEmpty() || before(mPending[mPending.Count() - 1], attribute))
+            mPending.Append(attribute);
+        else
+            mPending.Insert(static_cast<int32_t>(std::lower_bound(mPending.begin(), mPending.end(), attribute, before) -
+                                                 mPending.begin()),
+                            attribute);
     } catch (...) {
         delete attribute;
         throw;
@@ -302,12 +350,19 @@ void YMLParser::AddPending(YAttribute* attribute)
 
 void YMLParser::TakePending(AttributeList& attributes)
 {
-    if (mPending.empty())
+    if (mPending.IsEmpty())
         return;
-    attributes.Reserve(attributes.Count() + static_cast<int32_t>(mPending.size()));
-    for (YAttribute* attribute : mPending)
-        attributes.Append(attribute);
-    mPending.clear();
+    mLastPending = mPending.Count();
+    mPending.Transfer(attributes);
+    // Room made for a longer tag before is cut to what this one needs.
+    if (attributes.Capacity() > YContainerCapacity(attributes.Count()))
+        attributes.Reallocate();
+}
+
+void YMLParser::PreparePending()
+{
+    if (mPending.Capacity() == 0 && mLastPending > 0)
+        mPending.Reserve(std::min(mLastPending, MaxPreparedAttributes));
 }
 
 bool YMLParser::Parse(YTextTokenReader& reader)
@@ -371,53 +426,65 @@ bool YMLParser::ParseWith(Reader& reader)
 template <typename Reader>
 bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& stopped)
 {
-    YString name = Intern(reader.ReadToken());
+    YString name = Intern(reader.ReadToken(), mElementHint);
     if (name.IsEmpty())
         ThrowSyntax("No element name found.");
     PendingAttributes pending(mPending);
+    PreparePending();
     bool closing = false;
-    bool afterSlash = false;
     for (;;) {
         char16_t c = reader.PeekTokenChar();
         if (c == u'/') {
             if (reader.PeekTokenChar() != u'>')
                 ThrowSyntax("Invalid element finishing sequence.");
             TakePending(attributes);
-            if (name.UnitAt(0) != u'?' && OnElement(name, attributes, false)) {
-                stopped = true;
-                return true;
+            if (name.UnitAt(0) != u'?') {
+                stopped = OnEmptyElement(std::move(name), attributes);
+                return stopped;
             }
-            closing = true;
-            afterSlash = true;
             break;
         }
         if (c == u'>')
             break;
         if (c != 0)
             ThrowSyntax("Special character found where attribute expected.");
-        YString attributeName = Intern(reader.ReadToken());
-        if (attributeName.Length() == 1 && attributeName.UnitAt(0) == u'?') {
-            if (reader.PeekTokenChar() != u'>')
-                ThrowSyntax("Invalid special element sequence.");
-            closing = true;
-            break;
+        YAttribute* attribute;
+        YXmlSpan nameUnits;
+        YXmlSpan valueUnits;
+        bool ampersand = false;
+        if (ReadQuotedAttribute(reader, nameUnits, valueUnits, ampersand)) {
+            CountAttribute();
+            // Both strings made in place: nothing is moved or assigned.
+            auto place = static_cast<size_t>(mPending.Count());
+            auto attributeName = [&] {
+                return place < std::size(mAttributeHints) ? Intern(nameUnits, mAttributeHints[place]) : Intern(nameUnits);
+            };
+            auto attributeValue = [&] {
+                return place < std::size(mValueHints) ? DecodeValue(valueUnits, ampersand, mValueHints[place])
+                                                      : DecodeValue(valueUnits);
+            };
+            attribute = mArena ? new (*mArena) YAttribute{attributeName(), attributeValue()}
+                               : new YAttribute{attributeName(), attributeValue()};
+        } else {
+            YString attributeName = Intern(reader.ReadToken());
+            if (attributeName.Length() == 1 && attributeName.UnitAt(0) == u'?') {
+                if (reader.PeekTokenChar() != u'>')
+                    ThrowSyntax("Invalid special element sequence.");
+                closing = true;
+                break;
+            }
+            if (reader.PeekTokenChar() != u'=')
+                ThrowSyntax("Invalid character found where attribute expected.");
+            YString value = reader.PeekTokenChar() == u'"' ? DecodeValue(reader.ReadUntilRequired(u'"', false))
+                                                            : DecodeValue(reader.ReadToken());
+            CountAttribute();
+            attribute = mArena ? new (*mArena) YAttribute{std::move(attributeName), std::move(value)}
+                               : new YAttribute{std::move(attributeName), std::move(value)};
         }
-        if (reader.PeekTokenChar() != u'=')
-            ThrowSyntax("Invalid character found where attribute expected.");
-        YString value = reader.PeekTokenChar() == u'"' ? DecodeValue(reader.ReadUntilRequired(u'"', false))
-                                                        : DecodeValue(reader.ReadToken());
-        if (mMaxAttributes > 0 && static_cast<int32_t>(mPending.size()) >= mMaxAttributes)
-            ThrowSyntax("Too many attributes.");
-        CountNode();
-        YAttribute* attribute = mArena ? new (*mArena) YAttribute{std::move(attributeName), std::move(value)}
-                                       : new YAttribute{std::move(attributeName), std::move(value)};
         AddPending(attribute);
     }
     TakePending(attributes);
     if (name.UnitAt(0) != u'?') {
-        // After "/>" the attributes went with the opening notification.
-        if (afterSlash)
-            attributes.Clear();
         if (OnElement(std::move(name), attributes, closing)) {
             stopped = true;
             return true;
@@ -445,23 +512,29 @@ namespace YLibraryInternals {
 
 bool YXMLParser::OnElement(YString name, AttributeList& attributes, bool closing)
 {
-    if (closing) {
-        if (!mCurrent || !YXmlItem::SameName(mCurrent->name, name))
-            ThrowSyntax("Invalid closing element name.");
-        if (mCurrent == mTarget) {
-            mCurrent = nullptr;
-            return true;
-        }
-        mCurrent = mCurrent->parent;
-        --mDepth;
+    if (!closing) {
+        Open(std::move(name), attributes);
         return false;
     }
+    if (!mCurrent || !YXmlItem::SameName(mCurrent->name, name))
+        ThrowSyntax("Invalid closing element name.");
+    return Close();
+}
+
+bool YXMLParser::OnEmptyElement(YString name, AttributeList& attributes)
+{
+    Open(std::move(name), attributes);
+    return Close();
+}
+
+void YXMLParser::Open(YString&& name, AttributeList& attributes)
+{
     CountNode();
     if (!mCurrent) {
         if (mOpened)
             ThrowSyntax("Invalid closing element name.");
         mCurrent = mTarget;
-        mTarget->name = name;
+        mTarget->name = std::move(name);
         mOpened = true;
         mDepth = 0;
     } else {
@@ -474,6 +547,16 @@ bool YXMLParser::OnElement(YString name, AttributeList& attributes, bool closing
         ++mDepth;
     }
     attributes.Transfer(mCurrent->attributes);
+}
+
+bool YXMLParser::Close()
+{
+    if (mCurrent == mTarget) {
+        mCurrent = nullptr;
+        return true;
+    }
+    mCurrent = mCurrent->parent;
+    --mDepth;
     return false;
 }
 

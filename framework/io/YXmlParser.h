@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class YTextTokenReader;
 class YXmlScanner;
@@ -47,6 +46,9 @@ public:
     // True stops the parse.
     virtual bool OnElement(YString name, AttributeList& attributes, bool closing) = 0;
     virtual bool OnText(YString text);
+    // An element written as <name ... />: by default its opening and then
+    // its closing notification, the closing one with no attributes.
+    virtual bool OnEmptyElement(YString name, AttributeList& attributes);
 
     // True when OnElement stopped the parse; otherwise true when any markup
     // was seen.
@@ -71,19 +73,33 @@ private:
     bool ParseWith(Reader& reader);
     template <typename Reader>
     bool ReadStartTag(Reader& reader, AttributeList& attributes, bool& stopped);
+    // An attribute of the plain quoted form, read in one step where the
+    // reader can; false (nothing read) otherwise.
+    static bool ReadQuotedAttribute(YTextTokenReader& reader, YXmlSpan& name, YXmlSpan& value, bool& ampersand);
+    static bool ReadQuotedAttribute(YXmlScanner& scanner, YXmlSpan& name, YXmlSpan& value, bool& ampersand);
+    // Counts one more attribute of the start tag; throws past either bound.
+    void CountAttribute();
     // The same text as a name seen recently, sharing its storage, so that a
     // document's repeated element and attribute names are held once.
     YString Intern(const YString& name);
     YString Intern(const YXmlSpan& name);
+    // The same, trying first the name given last at the same place.
+    YString Intern(const YString& name, YString& hint);
+    YString Intern(const YXmlSpan& name, YString& hint);
     // Values, with entities replaced; short ones seen recently share their
     // storage as names do.
     YString DecodeValue(const YString& value);
     YString DecodeValue(const YXmlSpan& value);
+    // The same for a value known to hold an '&' or not, trying first the
+    // value given last at the same place.
+    YString DecodeValue(const YXmlSpan& value, bool ampersand, YString& hint);
     // Inserts at the sorted place: before the first attribute whose name
     // compares greater or equal, so that a repeated name comes first.
     void AddPending(YAttribute* attribute);
     // Hands the pending attributes, in order, to the list.
     void TakePending(AttributeList& attributes);
+    // Room for the attributes of a new start tag.
+    void PreparePending();
 
     int32_t mMaxAttributes = 0;
     int64_t mMaxNodes = 0;
@@ -91,9 +107,17 @@ private:
     YXmlArena* mArena = nullptr;
     YXmlStringTable mNames;
     YXmlStringTable mValues;
-    // Attributes of the start tag being read (owned; a read that fails
-    // deletes them).
-    std::vector<YAttribute*> mPending;
+    // The names given last to an element and to the first attributes of a
+    // start tag, and the repeated values of those attributes, by place.
+    static constexpr int32_t HintedAttributes = 8;
+    YString mElementHint;
+    YString mAttributeHints[HintedAttributes];
+    YString mValueHints[HintedAttributes];
+    // Attributes of the start tag being read (a read that fails deletes
+    // them). Their list goes whole to the element; the next one starts
+    // with room for as many as the last tag had, up to a bound.
+    AttributeList mPending;
+    int32_t mLastPending = 0;
 };
 
 namespace YLibraryInternals {
@@ -109,12 +133,19 @@ public:
 
     bool OnElement(YString name, AttributeList& attributes, bool closing) override;
     bool OnText(YString text) override;
+    // Opens and closes the item at once, its name moved in, not shared twice.
+    bool OnEmptyElement(YString name, AttributeList& attributes) override;
 
     // Whether the document element has been opened, and closed again.
     bool HasDocument() const { return mOpened; }
     bool IsComplete() const { return mOpened && mCurrent == nullptr; }
 
 private:
+    // Opens an item of the name, taking the attributes.
+    void Open(YString&& name, AttributeList& attributes);
+    // Closes the current item; true when it was the document element.
+    bool Close();
+
     // The new sub-items and attributes of the tree.
     YXmlArena mStorage;
     YXmlItem* mTarget;

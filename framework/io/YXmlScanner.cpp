@@ -52,6 +52,35 @@ int32_t FindDelimiterOrLineEnd(const char16_t* units, int32_t start, int32_t siz
     return i;
 }
 
+// As FindDelimiterOrLineEnd for a quote, telling whether an '&' lies before it.
+int32_t FindQuoteOrLineEnd(const char16_t* units, int32_t start, int32_t size, bool& ampersand)
+{
+    int32_t i = start;
+    bool found = false;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi16(static_cast<short>(u'"'));
+    const __m128i lineEnd = _mm_set1_epi16(LineEnd);
+    const __m128i reference = _mm_set1_epi16(static_cast<short>(u'&'));
+    for (; i + Lanes <= size; i += Lanes) {
+        __m128i v = Load(units + i);
+        auto stops = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, lineEnd))));
+        auto references = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, reference)));
+        if (stops != 0) {
+            // Only the references before the first stop count.
+            unsigned before = (1u << __builtin_ctz(stops)) - 1;
+            ampersand = found || (references & before) != 0;
+            return i + FirstLane(static_cast<int>(stops));
+        }
+        found = found || references != 0;
+    }
+#endif
+    for (; i < size && units[i] != u'"' && units[i] != LineEnd; ++i)
+        found = found || units[i] == u'&';
+    ampersand = found;
+    return i;
+}
+
 } // namespace
 
 int32_t YXmlScanner::Find(const char16_t* units, int32_t count, char16_t unit)
@@ -76,13 +105,20 @@ int32_t YXmlScanner::SkipOrdinary(const char16_t* units, int32_t start, int32_t 
 {
     int32_t i = start;
 #if defined(__SSE2__)
-    const __m128i blankLimit = _mm_set1_epi16(static_cast<short>(Blank));
+    // The stops lie in three runs: 0 to '"' (the blanks, '!' and '"'), '/',
+    // and '<' to '>' ('<', '=' and '>'); a saturating subtraction leaves 0
+    // exactly for the units of a run.
+    static_assert(u'!' == Blank + 1 && u'"' == Blank + 2 && u'=' == u'<' + 1 && u'>' == u'<' + 2);
+    const __m128i lowRunEnd = _mm_set1_epi16(static_cast<short>(u'"'));
+    const __m128i slash = _mm_set1_epi16(static_cast<short>(u'/'));
+    const __m128i angleStart = _mm_set1_epi16(static_cast<short>(u'<'));
+    const __m128i angleWidth = _mm_set1_epi16(static_cast<short>(u'>' - u'<'));
     const __m128i zero = _mm_setzero_si128();
     for (; i + Lanes <= size; i += Lanes) {
         __m128i v = Load(units + i);
-        __m128i stops = _mm_cmpeq_epi16(_mm_subs_epu16(v, blankLimit), zero);
-        for (char16_t token : {u'<', u'>', u'"', u'/', u'!', u'='})
-            stops = _mm_or_si128(stops, _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(token))));
+        __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, lowRunEnd), zero);
+        __m128i angle = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, angleStart), angleWidth), zero);
+        __m128i stops = _mm_or_si128(_mm_or_si128(low, angle), _mm_cmpeq_epi16(v, slash));
         int mask = _mm_movemask_epi8(stops);
         if (mask != 0)
             return i + FirstLane(mask);
@@ -212,6 +248,39 @@ YXmlSpan YXmlScanner::ReadWords(char16_t delimiter, bool required)
             return Scratch();
         }
     }
+}
+
+bool YXmlScanner::ReadQuotedAttribute(YXmlSpan& name, YXmlSpan& value, bool& ampersand)
+{
+    const char16_t* units = mUnits;
+    const int32_t size = mSize;
+    const int32_t start = mPosition;
+    if (start >= size)
+        return false;
+    const int32_t nameEnd = SkipOrdinary(units, start, size);
+    if (nameEnd == start || (nameEnd - start == 1 && units[start] == u'?'))
+        return false;
+    // The line's last unit is its line end, a separator: both skips stop
+    // before the size unless the form goes on past the line.
+    auto skipSeparators = [&](int32_t at) {
+        while (at < size && ClassOf(units[at]) == Separator)
+            ++at;
+        return at;
+    };
+    int32_t at = skipSeparators(nameEnd);
+    if (at >= size || units[at] != u'=')
+        return false;
+    at = skipSeparators(at + 1);
+    if (at >= size || units[at] != u'"')
+        return false;
+    const int32_t valueStart = at + 1;
+    const int32_t close = FindQuoteOrLineEnd(units, valueStart, size, ampersand);
+    if (close >= size || units[close] != u'"')
+        return false;
+    name = {units + start, nameEnd - start};
+    value = {units + valueStart, close - valueStart};
+    mPosition = close + 1;
+    return true;
 }
 
 YXmlSpan YXmlScanner::ReadUntilText(const YString& text)

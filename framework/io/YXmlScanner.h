@@ -72,6 +72,12 @@ public:
     }
     // Words up to the text, which is consumed; running out throws as above.
     YXmlSpan ReadUntilText(const YString& text);
+    // At a word: an attribute written name="value" within the current line
+    // (blanks allowed around the "="), read as ReadToken, PeekTokenChar
+    // twice and ReadUntilRequired(u'"', false) read it, without the scratch
+    // text; ampersand tells whether the value holds an '&'. False, with
+    // nothing consumed, for any other form or a name "?".
+    bool ReadQuotedAttribute(YXmlSpan& name, YXmlSpan& value, bool& ampersand);
 
     bool IsAtEnd() const { return mEnd; }
     // Index of the first unit equal to unit, -1 if none.

@@ -40,9 +40,34 @@ public:
     {
         if (mExceeded)
             return 0;
-        if (mLimit > 0)
-            count = static_cast<int32_t>(std::min<int64_t>(count, mLimit - mTaken + 1));
-        int32_t got = mSource.Read(buffer, count);
+        return Taken(mSource.Read(buffer, Bounded(count)));
+    }
+    bool ReadInPlace(const uint8_t*& bytes, int32_t& count) override
+    {
+        if (mExceeded) {
+            count = 0;
+            return true;
+        }
+        count = Bounded(count);
+        if (!mSource.ReadInPlace(bytes, count))
+            return false;
+        count = Taken(count);
+        return true;
+    }
+    int64_t GetPosition() override { return mTaken; }
+    bool IsAtEnd() override { return mExceeded || mSource.IsAtEnd(); }
+    bool Exceeded() const { return mExceeded; }
+
+private:
+    // One byte past the bound is asked for, to tell a document of the
+    // bound's size from a larger one.
+    int32_t Bounded(int32_t count) const
+    {
+        return mLimit > 0 ? static_cast<int32_t>(std::min<int64_t>(count, mLimit - mTaken + 1)) : count;
+    }
+    // Counts what a read got; nothing once past the bound.
+    int32_t Taken(int32_t got)
+    {
         if (got <= 0)
             return got;
         mTaken += got;
@@ -52,11 +77,7 @@ public:
         }
         return got;
     }
-    int64_t GetPosition() override { return mTaken; }
-    bool IsAtEnd() override { return mExceeded || mSource.IsAtEnd(); }
-    bool Exceeded() const { return mExceeded; }
 
-private:
     YStream& mSource;
     int64_t mLimit;
     int64_t mTaken = 0;

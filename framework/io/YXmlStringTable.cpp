@@ -107,16 +107,34 @@ bool YXmlStringTable::TakesOver(int32_t slot, const char16_t* units, int32_t len
     return true;
 }
 
+YString YXmlStringTable::Missed(int32_t slot, const char16_t* units, int32_t length)
+{
+    YString text = YString::YStringWide(units, length);
+    if (TakesOver(slot, units, length))
+        mTexts[slot] = text;
+    return text;
+}
+
 YString YXmlStringTable::Share(const char16_t* units, int32_t length)
 {
     bool hit;
     int32_t slot = Lookup(units, length, hit);
     if (hit)
         return mTexts[slot];
-    YString text = YString::YStringWide(units, length);
-    if (TakesOver(slot, units, length))
-        mTexts[slot] = text;
-    return text;
+    return Missed(slot, units, length);
+}
+
+YString YXmlStringTable::Share(const char16_t* units, int32_t length, YString& hint)
+{
+    const char16_t* hinted = hint.Units();
+    if (hint.Length() == length && hinted && SameUnits(hinted, units, length))
+        return hint;
+    bool hit;
+    int32_t slot = Lookup(units, length, hit);
+    if (!hit)
+        return Missed(slot, units, length);
+    hint = mTexts[slot];
+    return hint;
 }
 
 YString YXmlStringTable::Share(const YString& text)

@@ -16,6 +16,11 @@ public:
     YString Share(const char16_t* units, int32_t length);
     // The held string equal to text, or text itself.
     YString Share(const YString& text);
+    // As Share, first trying hint: what this caller was given last for the
+    // same place (an element's name, its third attribute's value), so that
+    // texts repeating in place are found without the hash. A held string
+    // found becomes the hint; a text seen once leaves it.
+    YString Share(const char16_t* units, int32_t length, YString& hint);
 
 private:
     static constexpr int32_t Slots = 128;
@@ -25,6 +30,8 @@ private:
     int32_t Lookup(const char16_t* units, int32_t length, bool& hit);
     // After a miss of the units: whether the slot goes to them.
     bool TakesOver(int32_t slot, const char16_t* units, int32_t length);
+    // A new string of the units after a miss at the slot, which it may take.
+    YString Missed(int32_t slot, const char16_t* units, int32_t length);
 
     YString mTexts[Slots];
     uint8_t mCredit[Slots] = {};

@@ -53,7 +53,33 @@ struct Outcome
     bool operator==(const Outcome&) const = default;
 };
 
-template <typename Parse>
+// The bytes of another stream through Read alone, as from a stream that
+// does not lend them.
+class CopyingStream final : public YStream
+{
+public:
+    explicit CopyingStream(YStream& source) : mSource(source) {}
+    int32_t Read(void* buffer, int32_t count) override { return mSource.Read(buffer, count); }
+    int64_t GetPosition() override { return mSource.GetPosition(); }
+    bool IsAtEnd() override { return mSource.IsAtEnd(); }
+
+private:
+    YStream& mSource;
+};
+
+// The tree builder with elements written as <name/> taken the general way,
+// as an opening and a closing notification.
+class GeneralPathParser final : public YLibraryInternals::YXMLParser
+{
+public:
+    using YXMLParser::YXMLParser;
+    bool OnEmptyElement(YString name, AttributeList& attributes) override
+    {
+        return YMLParser::OnEmptyElement(std::move(name), attributes);
+    }
+};
+
+template <typename Parser = YLibraryInternals::YXMLParser, typename Parse>
 Outcome Run(const std::string& bytes, Parse&& parse)
 {
     YMemoryStream stream;
@@ -61,7 +87,7 @@ Outcome Run(const std::string& bytes, Parse&& parse)
     YXmlItem item(YString("start"));
     Outcome outcome;
     try {
-        YLibraryInternals::YXMLParser parser(&item, 8);
+        Parser parser(&item, 8);
         parser.SetMaxAttributes(6);
         bool parsed = parse(stream, parser);
         outcome.result = parsed ? u"true " : u"false ";
@@ -94,12 +120,37 @@ Outcome ThroughScanner(const std::string& bytes)
     });
 }
 
+Outcome ThroughScannerTheGeneralWay(const std::string& bytes)
+{
+    return Run<GeneralPathParser>(bytes, [](YStream& stream, YLibraryInternals::YXMLParser& parser) {
+        YXmlLineSource lines(stream, YEncoding::GetCodec(YString("utf-8")), BufferSize);
+        YXmlScanner tokens(lines);
+        return parser.Parse(tokens);
+    });
+}
+
+Outcome ThroughScannerCopying(const std::string& bytes)
+{
+    return Run(bytes, [](YStream& stream, YLibraryInternals::YXMLParser& parser) {
+        CopyingStream copying(stream);
+        YXmlLineSource lines(copying, YEncoding::GetCodec(YString("utf-8")), BufferSize);
+        YXmlScanner tokens(lines);
+        return parser.Parse(tokens);
+    });
+}
+
 void ExpectSameParse(const std::string& bytes)
 {
     Outcome expected = ThroughTokenReader(bytes);
     Outcome actual = ThroughScanner(bytes);
     EXPECT_EQ(actual.result, expected.result) << "input: " << bytes;
     EXPECT_EQ(actual.consumed, expected.consumed) << "input: " << bytes;
+    Outcome general = ThroughScannerTheGeneralWay(bytes);
+    EXPECT_EQ(actual.result, general.result) << "input: " << bytes;
+    EXPECT_EQ(actual.consumed, general.consumed) << "input: " << bytes;
+    Outcome copied = ThroughScannerCopying(bytes);
+    EXPECT_EQ(actual.result, copied.result) << "input: " << bytes;
+    EXPECT_EQ(actual.consumed, copied.consumed) << "input: " << bytes;
 }
 
 std::string Utf16Bytes(const std::u16string& text)
@@ -156,13 +207,79 @@ TEST(YXmlScannerTest, HandPickedInputsParseAsTheTokenReaderParsesThem)
         "<a><a><a><a><a><a><a><a><a><a></a></a></a></a></a></a></a></a></a></a>",
         "<r/><s/>",
         "<r></r><s>",
+        "<r/>",
+        "<r x=\"1\" y=2 />tail",
+        "<r><e/><e x=\"&amp;\"/>t<f\n/></r>",
+        "<r><e/></R>",
+        "<r><e/>",
+        "<a><a><a><a><a><a><a><a><a/></a></a></a></a></a></a></a></a>",
+        "<a><a><a><a><a><a><a><a/></a></a></a></a></a></a></a>",
+        "<r><e a=1 b=2 c=3 d=4 e=5 f=6 g=7/></r>",
+        "<r><e/ ></r>",
+        "<?xml encoding=\"ISO-8859-2\"/>\n<r v=\"\xB1\"/>",
+        "<r a = \"1\" b\n=\"2\" c=\n\"3\" d=\"4\n5\" e=\"\" f=\"&amp;\" g=\"\xC3\xA9\xE2\x82\xAC\"/>",
+        "<r a=\"1\"b=\"2\"/>",
+        "<r a=\t\"1\"\t/>",
+        "<r ?=\"1\">",
+        "<r a=\"x\"",
+        "<r a=\"x",
+        "<r a=/\"x\"/>",
+        "<r a=\"x\"=\"y\"/>",
+        "<r a==\"x\"/>",
+        "<r \xC3\xA9=\"1\" a\"b=\"2\"/>",
     };
     for (const std::string& bytes : cases)
         ExpectSameParse(bytes);
 }
 
+// A reference at every place of a quoted value, across the blocks of the
+// value's scan, and one just after the value that must not count for it.
+TEST(YXmlScannerTest, AReferenceAnywhereInAQuotedValueIsReplaced)
+{
+    for (int before = 0; before <= 12; ++before) {
+        for (int after = 0; after <= 12; ++after) {
+            SCOPED_TRACE(std::to_string(before) + " before, " + std::to_string(after) + " after");
+            std::string value = std::string(static_cast<size_t>(before), 'x') + "&amp;" +
+                                std::string(static_cast<size_t>(after), 'y');
+            std::string document = "<r a=\"" + value + "\"/>";
+            ExpectSameParse(document);
+            std::u16string expected = u"a=[" + std::u16string(static_cast<size_t>(before), u'x') + u"&" +
+                                      std::u16string(static_cast<size_t>(after), u'y') + u"]";
+            EXPECT_NE(ThroughScanner(document).result.find(expected), std::u16string::npos);
+        }
+        std::string plain = std::string(static_cast<size_t>(before), 'x');
+        ExpectSameParse("<r a=\"" + plain + "\" b=\"&lt;\" c=\"" + plain + "\"&amp;/>");
+    }
+}
+
+// Every unit a line can hold, inside a word long enough for the scan in
+// blocks: codes 0-32 and < > " / ! = end the word, all others belong to it.
+TEST(YXmlScannerTest, EveryUnitEndsAWordOrBelongsToIt)
+{
+    const std::u16string stops = u"<>\"/!=";
+    for (char32_t unit = 1; unit < 0x10000; ++unit) {
+        // Line ends, carriage returns (dropped), surrogates (no UTF-8 form)
+        // and the byte order mark (dropped) never reach the scanner.
+        if (unit == 0x0A || unit == 0x0D || (unit >= 0xD800 && unit < 0xE000) || unit == 0xFEFF)
+            continue;
+        std::string bytes = "abcdefgh";
+        YEncoding::UTF8Codec::Append(bytes, std::u16string(1, static_cast<char16_t>(unit)).data(), 1);
+        bytes += "ijklmnop";
+        YMemoryStream stream;
+        Fill(stream, bytes);
+        YXmlLineSource lines(stream, YEncoding::GetCodec(YString("utf-8")), BufferSize);
+        YXmlScanner scanner(lines);
+        bool ends = unit <= 32 || stops.find(static_cast<char16_t>(unit)) != std::u16string::npos;
+        ASSERT_EQ(scanner.ReadToken().length, ends ? 8 : 17) << "unit " << static_cast<uint32_t>(unit);
+    }
+}
+
 TEST(YXmlScannerTest, EncodingSwitchesApplyFromTheNextLine)
 {
+    // A declaration closed by "/>" switches too.
+    EXPECT_NE(ThroughScanner("<?xml encoding=\"ISO-8859-2\"/>\n<r v=\"\xB1\"/>").result.find(u"v=[\u0105]"),
+              std::u16string::npos);
+
     std::string utf16 = "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n" +
                         Utf16Bytes(u"<r v=\"\u20AC\">x\u00E9</r>\n");
     ExpectSameParse(utf16);
@@ -191,6 +308,58 @@ TEST(YXmlScannerTest, GeneratedDocumentsParseAsTheTokenReaderParsesThem)
         ExpectSameParse(bytes);
         if (HasFailure())
             break;
+    }
+}
+
+// A memory stream lends its bytes to the loader; the bound on the document's
+// size cuts them where it cuts copied ones.
+TEST(YXmlScannerTest, ABoundOnTheDocumentCutsLentAndCopiedBytesAlike)
+{
+    constexpr int64_t Bound = 3000;
+    YXmlLimits limits = YXmlItem::GetLimits();
+    limits.maxDocumentBytes = Bound;
+    auto load = [&](const std::string& bytes, bool lend) {
+        YMemoryStream stream;
+        Fill(stream, bytes);
+        CopyingStream copying(stream);
+        YXmlItem item;
+        Outcome outcome;
+        try {
+            outcome.result = item.LoadComplete(lend ? static_cast<YStream&>(stream) : copying, limits) ? u"true "
+                                                                                                      : u"false ";
+            Dump(outcome.result, item);
+        } catch (const YException& e) {
+            outcome.result = u"error ";
+            DumpUnits(outcome.result, e.Message());
+        }
+        outcome.consumed = stream.GetPosition();
+        return outcome;
+    };
+    // Bytes after the document count when a read reaches them.
+    struct Case
+    {
+        int64_t size;
+        const char* tail;
+        bool accepted;
+    } cases[] = {
+        {Bound - 1, "", true},      {Bound, "", true},     {Bound + 1, "", false},
+        {Bound, "trailing", false}, {2 * Bound, "", false}, {Bound - 200, "\xC3\xA9", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes");
+        std::string bytes = "<r>\n";
+        while (static_cast<int64_t>(bytes.size()) + 60 < c.size)
+            bytes += "\t<p name=\"Band\" value=\"0.5\" text=\"\xC3\xA9\"/>\n";
+        bytes += std::string(static_cast<size_t>(c.size - static_cast<int64_t>(bytes.size()) - 4), ' ') + "</r>";
+        ASSERT_EQ(static_cast<int64_t>(bytes.size()), c.size);
+        bytes += c.tail;
+        Outcome lent = load(bytes, true);
+        Outcome copied = load(bytes, false);
+        EXPECT_EQ(lent, copied);
+        EXPECT_EQ(lent.result.starts_with(u"true "), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(lent.result, u"error Invalid file contents. Document too large.");
+        }
     }
 }
 

@@ -95,4 +95,44 @@ TEST(YXmlStringTable, SharesAStringOrKeepsIt)
     EXPECT_TRUE(empty.IsEmpty());
 }
 
+// A hint equal to the text is the answer; any other gives the table's
+// answer, which becomes the hint when the table held it, so that a text seen
+// once leaves the hint as it was.
+TEST(YXmlStringTable, AHintAnswersOnlyForItsOwnText)
+{
+    YXmlStringTable table;
+    YString held = Shared(table, u"index");
+    YString hint;
+    struct Step
+    {
+        std::u16string text;
+        bool sharesHeld; // the answer is the table's "index"
+        bool hintHeld;   // afterwards the hint is it too
+    } steps[] = {
+        {u"index", true, true}, {u"index", true, true}, {u"indey", false, true},
+        {u"inde", false, true}, {u"index", true, true},
+        // An empty slot holds the empty text.
+        {u"", false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.text.begin(), step.text.end()));
+        YString answer = table.Share(step.text.data(), static_cast<int32_t>(step.text.size()), hint);
+        EXPECT_EQ(std::u16string(answer.Units() ? answer.Units() : u"", static_cast<size_t>(answer.Length())),
+                  step.text);
+        EXPECT_EQ(SameBlock(answer, held), step.sharesHeld);
+        EXPECT_EQ(SameBlock(hint, held), step.hintHeld);
+    }
+    // A hint of the same text in another block is answered as it is.
+    YString copy = YString::YStringWide(u"value", 5);
+    YString answer = table.Share(u"value", 5, copy);
+    EXPECT_TRUE(SameBlock(answer, copy));
+    // A text the table holds replaces a hint of another text.
+    YString value = Shared(table, u"value");
+    value = Shared(table, u"value");
+    YString other = YString::YStringWide(u"other", 5);
+    answer = table.Share(u"value", 5, other);
+    EXPECT_TRUE(SameBlock(answer, value));
+    EXPECT_TRUE(SameBlock(other, value));
+}
+
 } // namespace YXmlStringTableTesting
