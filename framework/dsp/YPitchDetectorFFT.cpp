@@ -184,6 +184,11 @@ __attribute__((target("avx"))) YSpectrumPower FloorAndPowerAVX(const float* s, f
     lanes.low = _mm_min_ps(_mm256_extractf128_ps(low, 1), _mm256_castps256_ps128(low));
     lanes.high = _mm_max_ps(_mm256_extractf128_ps(high, 1), _mm256_castps256_ps128(high));
     lanes.largest = _mm_max_ps(_mm256_extractf128_ps(largest, 1), _mm256_castps256_ps128(largest));
+    // The SSE2 code that follows (the tail here, the search after) would
+    // run every instruction against the stale upper halves of the eight-lane
+    // registers, which the compiler does not clear before this call: on
+    // some processors that doubles the time of the search.
+    _mm256_zeroupper();
     return FinishPower(s, power, k, n, lanes);
 }
 
