@@ -65,6 +65,101 @@ bool ClearOfTheMean(double mean, int32_t count, std::initializer_list<float> can
     return true;
 }
 
+// Bins k + 1 .. k + 3 and next[0]: the right neighbours of the block v.
+inline __m128 RightNeighbours(__m128 v, __m128 next)
+{
+    const __m128 t = _mm_shuffle_ps(v, next, _MM_SHUFFLE(0, 0, 3, 3));
+    return _mm_shuffle_ps(v, t, _MM_SHUFFLE(2, 0, 2, 1));
+}
+
+// previous[3] and bins k .. k + 2: the left neighbours of the block v.
+inline __m128 LeftNeighbours(__m128 previous, __m128 v)
+{
+    const __m128 t = _mm_shuffle_ps(previous, v, _MM_SHUFFLE(0, 0, 3, 3));
+    return _mm_shuffle_ps(t, v, _MM_SHUFFLE(2, 1, 2, 0));
+}
+
+// The flattening of the peak search for bins 1 .. hi - 1 where, from bin 0
+// to just past the first peak at hi or above, no two neighbours are equal,
+// none is NaN and none lies below the floor. Then every bin rises strictly
+// to a peak or falls strictly from one, and the scan's walks lower all but
+// the peaks, save the run that falls from bin 0 (no walk passes bin 1 going
+// left, and bin 0 is no peak); the lowered bin the scan compares again (left
+// of where a right walk stopped) decides as before, the floor lying below
+// it. The peaks come from four lanes of comparisons with no branch on the
+// data; the bins are read in the blocks of four they were written in, their
+// neighbours shuffled from the blocks beside them (a load across two
+// recent stores would wait for both). Returns false, work untouched, where
+// the scan itself must decide (a tie, a NaN, no peak soon above hi).
+// reach(k) makes bin k a magnitude.
+template <typename Reach>
+bool FlattenDistinctBins(float* work, int32_t count, int32_t hi, float minimum, Reach&& reach)
+{
+    constexpr int32_t kSearchAbove = 64;  // bins above hi looked at for its first peak
+    if (hi < 2)
+        return false;
+    int32_t first = -1;
+    for (int32_t i = hi; i <= count - 2 && i < hi + kSearchAbove; ++i) {
+        reach(i + 1);
+        if (work[i] > work[i - 1] && work[i] > work[i + 1]) {
+            first = i;
+            break;
+        }
+    }
+    if (first < 0)
+        return false;
+    // Every pair k, k + 1 up to first strictly ordered and at the floor or
+    // above (a NaN floor or bin fails both).
+    const __m128 floor = _mm_set1_ps(minimum);
+    __m128 ordered = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    int32_t k = 0;
+    for (; k + 4 <= first + 1; k += 4) {
+        const __m128 v = _mm_loadu_ps(work + k);
+        const __m128 right = RightNeighbours(v, _mm_load_ss(work + k + 4));
+        ordered = _mm_and_ps(ordered, _mm_and_ps(_mm_or_ps(_mm_cmplt_ps(v, right), _mm_cmpgt_ps(v, right)),
+                                                 _mm_and_ps(_mm_cmpge_ps(v, floor), _mm_cmpge_ps(right, floor))));
+    }
+    if (_mm_movemask_ps(ordered) != 0xF)
+        return false;
+    for (; k <= first; ++k)
+        if (!((work[k] < work[k + 1] || work[k] > work[k + 1]) && work[k] >= minimum && work[k + 1] >= minimum))
+            return false;
+    // The run falling from bin 0 ends below its right neighbour (first is a
+    // peak, so it ends before it); bins from start on are lowered or peaks.
+    int32_t fall = 0;
+    while (work[fall] > work[fall + 1])
+        ++fall;
+    const int32_t start = std::max(fall, 1);
+    // Each block is stored once computed: later blocks take their left
+    // neighbours from the register, not from the stored block.
+    __m128 previous = _mm_setzero_ps();
+    k = 0;
+    for (; k + 4 <= hi; k += 4) {
+        const __m128 v = _mm_loadu_ps(work + k);
+        const __m128 peak = _mm_and_ps(_mm_cmpgt_ps(v, LeftNeighbours(previous, v)),
+                                       _mm_cmpgt_ps(v, RightNeighbours(v, _mm_load_ss(work + k + 4))));
+        previous = v;
+        if (k + 4 <= start)
+            continue;
+        _mm_storeu_ps(work + k, _mm_or_ps(_mm_and_ps(peak, v), _mm_andnot_ps(peak, floor)));
+        if (k < start) {
+            // The falling run from bin 0 ends in this block: it keeps its values.
+            float kept[4];
+            _mm_storeu_ps(kept, v);
+            std::copy(kept, kept + (start - k), work + k);
+        }
+    }
+    // The last bins below hi, from their neighbours as they stood.
+    float left = _mm_cvtss_f32(_mm_shuffle_ps(previous, previous, _MM_SHUFFLE(3, 3, 3, 3)));
+    for (; k < hi; ++k) {
+        const float v = work[k];
+        if (k >= start)
+            work[k] = v > left && v > work[k + 1] ? v : minimum;
+        left = v;
+    }
+    return true;
+}
+
 // The frame: the ring's n samples from head on times the window.
 inline void WindowFrame(float* frame, const float* ring, int32_t head, int32_t n, const float* w)
 {
@@ -390,7 +485,7 @@ int32_t YPitchFFTBase<MaxN>::SearchPeak(int32_t count, int32_t ready, float mini
     // Lower both flanks of every peak to the floor. Only bins below hi are
     // read afterwards, and a peak's flanks never reach past the next peak:
     // the scan ends with the left flank of the first peak at hi or above.
-    int32_t i = 1;
+    int32_t i = FlattenDistinctBins(work, count, hi, minimum, reach) ? count - 1 : 1;
     while (i <= count - 2) {
         reach(i + 1);
         if (!(work[i] > work[i - 1] && work[i] > work[i + 1])) {
