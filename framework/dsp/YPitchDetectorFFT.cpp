@@ -160,6 +160,28 @@ bool FlattenDistinctBins(float* work, int32_t count, int32_t hi, float minimum, 
     return true;
 }
 
+// work[k] times magnitude[2k], then times magnitude[3k], for every k below
+// hi whose bin lies below count: four bins at a time where both do (each
+// product in the order of a pass for 2 and then one for 3).
+void HarmonicProduct(float* work, const float* magnitude, int32_t hi, int32_t count)
+{
+    const int32_t twice = std::min(hi, (count + 1) / 2);
+    const int32_t thrice = std::min(hi, (count + 2) / 3);
+    int32_t k = 0;
+    for (; k + 4 <= thrice && 2 * k + 8 <= count; k += 4) {
+        const __m128 even = _mm_shuffle_ps(_mm_loadu_ps(magnitude + 2 * k), _mm_loadu_ps(magnitude + 2 * k + 4),
+                                           _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 third = _mm_set_ps(magnitude[3 * k + 9], magnitude[3 * k + 6], magnitude[3 * k + 3],
+                                        magnitude[3 * k]);
+        _mm_storeu_ps(work + k, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(work + k), even), third));
+    }
+    for (; k < twice; ++k) {
+        work[k] *= magnitude[2 * k];
+        if (k < thrice)
+            work[k] *= magnitude[3 * k];
+    }
+}
+
 // The frame: the ring's n samples from head on times the window.
 inline void WindowFrame(float* frame, const float* ring, int32_t head, int32_t n, const float* w)
 {
@@ -522,9 +544,7 @@ int32_t YPitchFFTBase<MaxN>::SearchPeak(int32_t count, int32_t ready, float mini
             below = std::max(below, work[k]);
         if (below >= 0.1f * work[p1]) {
             settle(std::min(count, 3 * hi));
-            for (int32_t h = 2; h <= 3; ++h)
-                for (int32_t k = 0; k < hi && h * k < count; ++k)
-                    work[k] *= magnitude[h * k];
+            HarmonicProduct(work, magnitude, hi, count);
         }
     }
     const int32_t p2 = lo + FirstMaximumOffset(work, lo, hi);

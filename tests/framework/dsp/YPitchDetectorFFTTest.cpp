@@ -598,7 +598,7 @@ TEST(YPitchFFTBase, PeakSearchMatchesThePlainScanAtEverySize)
     std::mt19937 random(41);
     std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
     auto p = std::make_unique<YPitchFFTBase<4096>>();
-    for (const int32_t n : {4096, 2054, 1030, 1028, 22, 10, 6, 4}) {
+    for (const int32_t n : {4096, 2054, 2046, 1030, 1028, 22, 18, 10, 6, 4}) {
         p->Setup(2.0, 2000.0, n);
         const int32_t count = n / 2;
         for (int trial = 0; trial < 40; ++trial) {
