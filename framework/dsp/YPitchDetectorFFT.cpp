@@ -212,7 +212,11 @@ __attribute__((target("avx"))) void AddFloorAVX(float* x, int32_t n) { AddFloor(
 // v < low ? v : low does, so a NaN is passed over.
 struct PowerLanes
 {
-    __m128 low, high, largest;
+    __m128 low, largest;
+    // The square of value 0: the highest is that one where it is NaN (every
+    // lane starts from it and keeps it), else the largest (no square is
+    // below 0, and value 0 is among them).
+    float first;
 };
 
 // Values k .. k + 3.
@@ -226,7 +230,6 @@ inline void PowerStep(const float* s, float* power, int32_t k, PowerLanes& lanes
     const __m128 p = _mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im));
     _mm_storeu_ps(power + k, p);
     lanes.low = _mm_min_ps(p, lanes.low);
-    lanes.high = _mm_max_ps(p, lanes.high);
     lanes.largest = _mm_max_ps(p, lanes.largest);
 }
 
@@ -236,22 +239,20 @@ YSpectrumPower FinishPower(const float* s, float* power, int32_t k, int32_t n, P
     const int32_t count = n / 2;
     for (; k + 4 <= count; k += 4)
         PowerStep(s, power, k, lanes);
-    float low[4], high[4], largest[4];
+    float low[4], largest[4];
     _mm_storeu_ps(low, lanes.low);
-    _mm_storeu_ps(high, lanes.high);
     _mm_storeu_ps(largest, lanes.largest);
     for (; k < count; ++k) {
         const float re = s[2 * k] + 1e-15f;
         const float im = s[2 * k + 1] + 1e-15f;
         const float p = power[k] = re * re + im * im;
         low[0] = p < low[0] ? p : low[0];
-        high[0] = p > high[0] ? p : high[0];
         largest[0] = p > largest[0] ? p : largest[0];
     }
     YSpectrumPower result;
     result.low = std::min({low[0], low[1], low[2], low[3]});
-    result.high = std::max({high[0], high[1], high[2], high[3]});
     result.largest = std::max({largest[0], largest[1], largest[2], largest[3]});
+    result.high = lanes.first != lanes.first ? lanes.first : result.largest;
     return result;
 }
 
@@ -262,7 +263,7 @@ PowerLanes StartPower(const float* s)
     const __m128 im = _mm_add_ss(_mm_load_ss(s + 1), _mm_set_ss(1e-15f));
     const __m128 p = _mm_add_ss(_mm_mul_ss(re, re), _mm_mul_ss(im, im));
     const __m128 first = _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0));
-    return {first, first, _mm_setzero_ps()};
+    return {first, _mm_setzero_ps(), _mm_cvtss_f32(p)};
 }
 
 YSpectrumPower FloorAndPowerSSE2(const float* s, float* power, int32_t n)
@@ -282,7 +283,7 @@ __attribute__((target("avx"))) YSpectrumPower FloorAndPowerAVX(const float* s, f
     PowerLanes lanes = StartPower(s);
     const int32_t count = n / 2;
     const __m256 floor = _mm256_set1_ps(1e-15f);
-    __m256 low = _mm256_set_m128(lanes.low, lanes.low), high = low, largest = _mm256_setzero_ps();
+    __m256 low = _mm256_set_m128(lanes.low, lanes.low), largest = _mm256_setzero_ps();
     int32_t k = 0;
     for (; k + 8 <= count; k += 8) {
         const __m256 x = _mm256_add_ps(_mm256_loadu_ps(s + 2 * k), floor);
@@ -294,12 +295,10 @@ __attribute__((target("avx"))) YSpectrumPower FloorAndPowerAVX(const float* s, f
         const __m256 p = _mm256_add_ps(_mm256_mul_ps(re, re), _mm256_mul_ps(im, im));
         _mm256_storeu_ps(power + k, p);
         low = _mm256_min_ps(p, low);
-        high = _mm256_max_ps(p, high);
         largest = _mm256_max_ps(p, largest);
     }
     // Lane j + 4 folds into lane j; a lane is NaN only where all are.
     lanes.low = _mm_min_ps(_mm256_extractf128_ps(low, 1), _mm256_castps256_ps128(low));
-    lanes.high = _mm_max_ps(_mm256_extractf128_ps(high, 1), _mm256_castps256_ps128(high));
     lanes.largest = _mm_max_ps(_mm256_extractf128_ps(largest, 1), _mm256_castps256_ps128(largest));
     // The SSE2 code that follows (the tail here, the search after) would
     // run every instruction against the stale upper halves of the eight-lane

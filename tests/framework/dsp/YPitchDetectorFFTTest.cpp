@@ -1018,9 +1018,10 @@ TEST(YPitchFFTBase, FlatteningOnEveryEdgeMatchesThePlainScan)
             std::vector<float> w;
             const int32_t expected = ReferencePeakBin(w, m, p->lowestBin, p->highestBin);
             ASSERT_EQ(p->FindPeakBin(n, 44100.0), expected);
-            if (expected >= 0)
+            if (expected >= 0) {
                 for (int32_t k = 0; k < p->highestBin; ++k)
                     ASSERT_PRED2(SameFloat, p->work[k], w[static_cast<size_t>(k)]) << k;
+            }
         }
     }
 }
