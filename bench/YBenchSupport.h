@@ -2,19 +2,38 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
+// The calling thread's CPU time as a clock: a batch timed with it leaves out
+// the time the thread waited while other programs had its core, which on a
+// shared machine would land on whichever side was running.
+struct YThreadCpuClock
+{
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<YThreadCpuClock>;
+    static constexpr bool is_steady = true;
+    static time_point now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+    }
+};
+
 // Median time in seconds of one call of f, over several timed batches.
-template <typename F>
+template <typename Clock = std::chrono::steady_clock, typename F>
 double YMedianSeconds(F&& f, int callsPerBatch, int batches = 15)
 {
     std::vector<double> times;
     for (int b = 0; b < batches; ++b) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         for (int i = 0; i < callsPerBatch; ++i)
             f();
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double> spent = Clock::now() - start;
         times.push_back(spent.count() / callsPerBatch);
     }
     std::nth_element(times.begin(), times.begin() + batches / 2, times.end());
@@ -25,14 +44,14 @@ double YMedianSeconds(F&& f, int callsPerBatch, int batches = 15)
 // two batches of a pair timed one after the other, f first in even pairs and
 // g first in odd ones, so that a change of machine load between them moves
 // few ratios and neither side always runs on a cold or a warm start.
-template <typename F, typename G>
+template <typename Clock = std::chrono::steady_clock, typename F, typename G>
 double YMedianRatio(F&& f, G&& g, int callsPerBatch, int batches = 21)
 {
     auto batchSeconds = [callsPerBatch](auto& call) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         for (int i = 0; i < callsPerBatch; ++i)
             call();
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double> spent = Clock::now() - start;
         return spent.count();
     };
     std::vector<double> ratios;

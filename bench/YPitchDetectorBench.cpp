@@ -6,16 +6,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <string>
 #include <vector>
 
 // The FFT pitch detector at its highest accuracy (frames of 4096 points
 // every 21 samples, about 2,100 transforms per second at 44.1 kHz) over one
 // second of a tone with harmonics, beside FFTW's real transform of the same
-// size run as many times on the same frames. Goal: below 1.5 times FFTW's
-// time; "vs_fftw" is detector / FFTW (the median of the ratios of batches
-// timed in turn), "core_share" the detector's time per second of audio.
+// size run as many times on the same frames, with the fastest plan FFTW
+// finds. Goal: below 1.5 times FFTW's time; "vs_fftw" is detector / FFTW
+// (the median of the ratios of batches timed in turn, in the thread's CPU
+// time), "core_share" the detector's time per second of audio.
 
 namespace {
 
@@ -52,30 +55,85 @@ struct Detector
     std::vector<float> audio;
 };
 
+// FFTW's real transforms of the frames the detector transforms (the frame
+// of N samples of the looped tone starting every hop), copied into the
+// plan's input as the detector's frames are written into its buffer.
 struct FFTWFrames
 {
-    FFTWFrames() : audio(Tone()), in(fftwf_alloc_real(kN)), out(fftwf_alloc_complex(kN / 2 + 1))
-    {
-        plan = fftwf_plan_dft_r2c_1d(kN, in, out, FFTW_MEASURE);
-    }
+    FFTWFrames() : audio(Tone()), in(fftwf_alloc_real(kN)), out(fftwf_alloc_complex(kN / 2 + 1)) {}
     ~FFTWFrames()
     {
-        fftwf_destroy_plan(plan);
         fftwf_free(in);
         fftwf_free(out);
     }
-    // The transforms of one second: one every hop.
-    void Run()
+    // The transforms of one second with plan: one every hop.
+    void Run(fftwf_plan plan)
     {
         for (int k = 0; k < kRate / kHop; ++k) {
-            std::memcpy(in, audio.data() + (k * kHop) % (kRate - kN), sizeof(float) * kN);
+            const int start = (k * kHop) % kRate;
+            const int first = std::min(kN, kRate - start);
+            std::memcpy(in, audio.data() + start, sizeof(float) * first);
+            std::memcpy(in + first, audio.data(), sizeof(float) * (kN - first));
             fftwf_execute(plan);
         }
     }
     std::vector<float> audio;
     float* in;
     fftwf_complex* out;
-    fftwf_plan plan;
+};
+
+// The fastest plan FFTW finds for these frames. One measured plan is not
+// it: FFTW times its candidates once each, so on a loaded machine its pick
+// changes from run to run (by a third of the time). The candidates are the
+// estimated plan and the plans of several measured and patient planner runs
+// (wisdom forgotten before each, so that every run searches anew); each
+// distinct one is timed here on the frames, in turn with the others over
+// several rounds, and the one with the lowest time kept. Planned once per
+// program, for every benchmark that compares with it.
+struct FFTWReference
+{
+    FFTWReference()
+    {
+        std::vector<fftwf_plan> candidates;
+        std::vector<std::string> seen;
+        for (const unsigned flags : {FFTW_ESTIMATE, FFTW_MEASURE, FFTW_MEASURE, FFTW_MEASURE, FFTW_PATIENT}) {
+            fftwf_forget_wisdom();
+            const fftwf_plan p = fftwf_plan_dft_r2c_1d(kN, frames.in, frames.out, flags);
+            char* text = fftwf_sprint_plan(p);
+            const std::string description(text);
+            std::free(text);
+            if (std::find(seen.begin(), seen.end(), description) != seen.end()) {
+                fftwf_destroy_plan(p);
+                continue;
+            }
+            seen.push_back(description);
+            candidates.push_back(p);
+        }
+        std::vector<double> best(candidates.size(), 1e300);
+        for (int round = 0; round < 9; ++round)
+            for (size_t i = 0; i < candidates.size(); ++i) {
+                const size_t c = (i + round) % candidates.size();
+                best[c] = std::min(best[c], YMedianSeconds<YThreadCpuClock>([&] { frames.Run(candidates[c]); }, 1, 1));
+            }
+        const size_t fastest = std::min_element(best.begin(), best.end()) - best.begin();
+        for (size_t c = 0; c < candidates.size(); ++c)
+            if (c != fastest)
+                fftwf_destroy_plan(candidates[c]);
+        plan = candidates[fastest];
+        planCount = static_cast<int>(candidates.size());
+    }
+    ~FFTWReference() { fftwf_destroy_plan(plan); }
+    void Run() { frames.Run(plan); }
+
+    static FFTWReference& Shared()
+    {
+        static FFTWReference reference;
+        return reference;
+    }
+
+    FFTWFrames frames;
+    fftwf_plan plan = nullptr;
+    int planCount = 0;
 };
 
 void BM_PitchDetectorHighestAccuracy(benchmark::State& state)
@@ -85,20 +143,21 @@ void BM_PitchDetectorHighestAccuracy(benchmark::State& state)
         d.Run();
         benchmark::DoNotOptimize(d.detector.detectedFrequency);
     }
-    FFTWFrames reference;
+    FFTWReference& reference = FFTWReference::Shared();
     state.counters["ffts_per_s"] = static_cast<double>(kRate) / kHop;
     state.counters["core_share"] = YMedianSeconds([&] { d.Run(); }, 1);
-    state.counters["vs_fftw"] = YMedianRatio([&] { d.Run(); }, [&] { reference.Run(); }, 1);
+    state.counters["vs_fftw"] = YMedianRatio<YThreadCpuClock>([&] { d.Run(); }, [&] { reference.Run(); }, 1, 41);
     state.counters["detected_hz"] = d.detector.detectedFrequency;
 }
 
 void BM_FFTWSameTransforms(benchmark::State& state)
 {
-    FFTWFrames reference;
+    FFTWReference& reference = FFTWReference::Shared();
     for (auto _ : state) {
         reference.Run();
-        benchmark::DoNotOptimize(reference.out);
+        benchmark::DoNotOptimize(reference.frames.out);
     }
+    state.counters["plans_tried"] = reference.planCount;
 }
 
 }  // namespace

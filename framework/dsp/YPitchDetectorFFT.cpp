@@ -65,6 +65,123 @@ bool ClearOfTheMean(double mean, int32_t count, std::initializer_list<float> can
     return true;
 }
 
+// Bins k + 1 .. k + 3 and next[0]: the right neighbours of the block v.
+inline __m128 RightNeighbours(__m128 v, __m128 next)
+{
+    const __m128 t = _mm_shuffle_ps(v, next, _MM_SHUFFLE(0, 0, 3, 3));
+    return _mm_shuffle_ps(v, t, _MM_SHUFFLE(2, 0, 2, 1));
+}
+
+// previous[3] and bins k .. k + 2: the left neighbours of the block v.
+inline __m128 LeftNeighbours(__m128 previous, __m128 v)
+{
+    const __m128 t = _mm_shuffle_ps(previous, v, _MM_SHUFFLE(0, 0, 3, 3));
+    return _mm_shuffle_ps(t, v, _MM_SHUFFLE(2, 1, 2, 0));
+}
+
+// The flattening of the peak search for bins 1 .. hi - 1 where, from bin 0
+// to just past the first peak at hi or above, no two neighbours are equal,
+// none is NaN and none lies below the floor. Then every bin rises strictly
+// to a peak or falls strictly from one, and the scan's walks lower all but
+// the peaks, save the run that falls from bin 0 (no walk passes bin 1 going
+// left, and bin 0 is no peak); the lowered bin the scan compares again (left
+// of where a right walk stopped) decides as before, the floor lying below
+// it. The peaks come from four lanes of comparisons with no branch on the
+// data; the bins are read in the blocks of four they were written in, their
+// neighbours shuffled from the blocks beside them (a load across two
+// recent stores would wait for both). Returns false, work untouched, where
+// the scan itself must decide (a tie, a NaN, no peak soon above hi).
+// reach(k) makes bin k a magnitude.
+template <typename Reach>
+bool FlattenDistinctBins(float* work, int32_t count, int32_t hi, float minimum, Reach&& reach)
+{
+    constexpr int32_t kSearchAbove = 64;  // bins above hi looked at for its first peak
+    if (hi < 2)
+        return false;
+    int32_t first = -1;
+    for (int32_t i = hi; i <= count - 2 && i < hi + kSearchAbove; ++i) {
+        reach(i + 1);
+        if (work[i] > work[i - 1] && work[i] > work[i + 1]) {
+            first = i;
+            break;
+        }
+    }
+    if (first < 0)
+        return false;
+    // Every pair k, k + 1 up to first strictly ordered and at the floor or
+    // above (a NaN floor or bin fails both).
+    const __m128 floor = _mm_set1_ps(minimum);
+    __m128 ordered = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    int32_t k = 0;
+    for (; k + 4 <= first + 1; k += 4) {
+        const __m128 v = _mm_loadu_ps(work + k);
+        const __m128 right = RightNeighbours(v, _mm_load_ss(work + k + 4));
+        ordered = _mm_and_ps(ordered, _mm_and_ps(_mm_or_ps(_mm_cmplt_ps(v, right), _mm_cmpgt_ps(v, right)),
+                                                 _mm_and_ps(_mm_cmpge_ps(v, floor), _mm_cmpge_ps(right, floor))));
+    }
+    if (_mm_movemask_ps(ordered) != 0xF)
+        return false;
+    for (; k <= first; ++k)
+        if (!((work[k] < work[k + 1] || work[k] > work[k + 1]) && work[k] >= minimum && work[k + 1] >= minimum))
+            return false;
+    // The run falling from bin 0 ends below its right neighbour (first is a
+    // peak, so it ends before it); bins from start on are lowered or peaks.
+    int32_t fall = 0;
+    while (work[fall] > work[fall + 1])
+        ++fall;
+    const int32_t start = std::max(fall, 1);
+    // Each block is stored once computed: later blocks take their left
+    // neighbours from the register, not from the stored block.
+    __m128 previous = _mm_setzero_ps();
+    k = 0;
+    for (; k + 4 <= hi; k += 4) {
+        const __m128 v = _mm_loadu_ps(work + k);
+        const __m128 peak = _mm_and_ps(_mm_cmpgt_ps(v, LeftNeighbours(previous, v)),
+                                       _mm_cmpgt_ps(v, RightNeighbours(v, _mm_load_ss(work + k + 4))));
+        previous = v;
+        if (k + 4 <= start)
+            continue;
+        _mm_storeu_ps(work + k, _mm_or_ps(_mm_and_ps(peak, v), _mm_andnot_ps(peak, floor)));
+        if (k < start) {
+            // The falling run from bin 0 ends in this block: it keeps its values.
+            float kept[4];
+            _mm_storeu_ps(kept, v);
+            std::copy(kept, kept + (start - k), work + k);
+        }
+    }
+    // The last bins below hi, from their neighbours as they stood.
+    float left = _mm_cvtss_f32(_mm_shuffle_ps(previous, previous, _MM_SHUFFLE(3, 3, 3, 3)));
+    for (; k < hi; ++k) {
+        const float v = work[k];
+        if (k >= start)
+            work[k] = v > left && v > work[k + 1] ? v : minimum;
+        left = v;
+    }
+    return true;
+}
+
+// work[k] times magnitude[2k], then times magnitude[3k], for every k below
+// hi whose bin lies below count: four bins at a time where both do (each
+// product in the order of a pass for 2 and then one for 3).
+void HarmonicProduct(float* work, const float* magnitude, int32_t hi, int32_t count)
+{
+    const int32_t twice = std::min(hi, (count + 1) / 2);
+    const int32_t thrice = std::min(hi, (count + 2) / 3);
+    int32_t k = 0;
+    for (; k + 4 <= thrice && 2 * k + 8 <= count; k += 4) {
+        const __m128 even = _mm_shuffle_ps(_mm_loadu_ps(magnitude + 2 * k), _mm_loadu_ps(magnitude + 2 * k + 4),
+                                           _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 third = _mm_set_ps(magnitude[3 * k + 9], magnitude[3 * k + 6], magnitude[3 * k + 3],
+                                        magnitude[3 * k]);
+        _mm_storeu_ps(work + k, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(work + k), even), third));
+    }
+    for (; k < twice; ++k) {
+        work[k] *= magnitude[2 * k];
+        if (k < thrice)
+            work[k] *= magnitude[3 * k];
+    }
+}
+
 // The frame: the ring's n samples from head on times the window.
 inline void WindowFrame(float* frame, const float* ring, int32_t head, int32_t n, const float* w)
 {
@@ -95,7 +212,11 @@ __attribute__((target("avx"))) void AddFloorAVX(float* x, int32_t n) { AddFloor(
 // v < low ? v : low does, so a NaN is passed over.
 struct PowerLanes
 {
-    __m128 low, high, largest;
+    __m128 low, largest;
+    // The square of value 0: the highest is that one where it is NaN (every
+    // lane starts from it and keeps it), else the largest (no square is
+    // below 0, and value 0 is among them).
+    float first;
 };
 
 // Values k .. k + 3.
@@ -109,7 +230,6 @@ inline void PowerStep(const float* s, float* power, int32_t k, PowerLanes& lanes
     const __m128 p = _mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im));
     _mm_storeu_ps(power + k, p);
     lanes.low = _mm_min_ps(p, lanes.low);
-    lanes.high = _mm_max_ps(p, lanes.high);
     lanes.largest = _mm_max_ps(p, lanes.largest);
 }
 
@@ -119,22 +239,20 @@ YSpectrumPower FinishPower(const float* s, float* power, int32_t k, int32_t n, P
     const int32_t count = n / 2;
     for (; k + 4 <= count; k += 4)
         PowerStep(s, power, k, lanes);
-    float low[4], high[4], largest[4];
+    float low[4], largest[4];
     _mm_storeu_ps(low, lanes.low);
-    _mm_storeu_ps(high, lanes.high);
     _mm_storeu_ps(largest, lanes.largest);
     for (; k < count; ++k) {
         const float re = s[2 * k] + 1e-15f;
         const float im = s[2 * k + 1] + 1e-15f;
         const float p = power[k] = re * re + im * im;
         low[0] = p < low[0] ? p : low[0];
-        high[0] = p > high[0] ? p : high[0];
         largest[0] = p > largest[0] ? p : largest[0];
     }
     YSpectrumPower result;
     result.low = std::min({low[0], low[1], low[2], low[3]});
-    result.high = std::max({high[0], high[1], high[2], high[3]});
     result.largest = std::max({largest[0], largest[1], largest[2], largest[3]});
+    result.high = lanes.first != lanes.first ? lanes.first : result.largest;
     return result;
 }
 
@@ -145,7 +263,7 @@ PowerLanes StartPower(const float* s)
     const __m128 im = _mm_add_ss(_mm_load_ss(s + 1), _mm_set_ss(1e-15f));
     const __m128 p = _mm_add_ss(_mm_mul_ss(re, re), _mm_mul_ss(im, im));
     const __m128 first = _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0));
-    return {first, first, _mm_setzero_ps()};
+    return {first, _mm_setzero_ps(), _mm_cvtss_f32(p)};
 }
 
 YSpectrumPower FloorAndPowerSSE2(const float* s, float* power, int32_t n)
@@ -165,7 +283,7 @@ __attribute__((target("avx"))) YSpectrumPower FloorAndPowerAVX(const float* s, f
     PowerLanes lanes = StartPower(s);
     const int32_t count = n / 2;
     const __m256 floor = _mm256_set1_ps(1e-15f);
-    __m256 low = _mm256_set_m128(lanes.low, lanes.low), high = low, largest = _mm256_setzero_ps();
+    __m256 low = _mm256_set_m128(lanes.low, lanes.low), largest = _mm256_setzero_ps();
     int32_t k = 0;
     for (; k + 8 <= count; k += 8) {
         const __m256 x = _mm256_add_ps(_mm256_loadu_ps(s + 2 * k), floor);
@@ -177,13 +295,16 @@ __attribute__((target("avx"))) YSpectrumPower FloorAndPowerAVX(const float* s, f
         const __m256 p = _mm256_add_ps(_mm256_mul_ps(re, re), _mm256_mul_ps(im, im));
         _mm256_storeu_ps(power + k, p);
         low = _mm256_min_ps(p, low);
-        high = _mm256_max_ps(p, high);
         largest = _mm256_max_ps(p, largest);
     }
     // Lane j + 4 folds into lane j; a lane is NaN only where all are.
     lanes.low = _mm_min_ps(_mm256_extractf128_ps(low, 1), _mm256_castps256_ps128(low));
-    lanes.high = _mm_max_ps(_mm256_extractf128_ps(high, 1), _mm256_castps256_ps128(high));
     lanes.largest = _mm_max_ps(_mm256_extractf128_ps(largest, 1), _mm256_castps256_ps128(largest));
+    // The SSE2 code that follows (the tail here, the search after) would
+    // run every instruction against the stale upper halves of the eight-lane
+    // registers, which the compiler does not clear before this call: on
+    // some processors that doubles the time of the search.
+    _mm256_zeroupper();
     return FinishPower(s, power, k, n, lanes);
 }
 
@@ -385,7 +506,7 @@ int32_t YPitchFFTBase<MaxN>::SearchPeak(int32_t count, int32_t ready, float mini
     // Lower both flanks of every peak to the floor. Only bins below hi are
     // read afterwards, and a peak's flanks never reach past the next peak:
     // the scan ends with the left flank of the first peak at hi or above.
-    int32_t i = 1;
+    int32_t i = FlattenDistinctBins(work, count, hi, minimum, reach) ? count - 1 : 1;
     while (i <= count - 2) {
         reach(i + 1);
         if (!(work[i] > work[i - 1] && work[i] > work[i + 1])) {
@@ -422,9 +543,7 @@ int32_t YPitchFFTBase<MaxN>::SearchPeak(int32_t count, int32_t ready, float mini
             below = std::max(below, work[k]);
         if (below >= 0.1f * work[p1]) {
             settle(std::min(count, 3 * hi));
-            for (int32_t h = 2; h <= 3; ++h)
-                for (int32_t k = 0; k < hi && h * k < count; ++k)
-                    work[k] *= magnitude[h * k];
+            HarmonicProduct(work, magnitude, hi, count);
         }
     }
     const int32_t p2 = lo + FirstMaximumOffset(work, lo, hi);

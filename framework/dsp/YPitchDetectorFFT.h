@@ -61,8 +61,10 @@ protected:
     bool mAddFloor = true;
     YSignalWindow mWindow;
     YFFT mFFT;
-    float mSamples[kMaximumFrame] = {};
-    float mWork[kMaximumFrame] = {};
+    // On cache lines, so that no eight-lane access of the frame and its
+    // spectrum straddles two.
+    alignas(64) float mSamples[kMaximumFrame] = {};
+    alignas(64) float mWork[kMaximumFrame] = {};
 };
 
 // Turns one spectrum into the bin of the fundamental: phase-vocoder bin
@@ -106,9 +108,11 @@ public:
     // With a share above 0, a sub-octave candidate must also reach that
     // share of the peak it stands for; at 0 the band's mean alone decides.
     double subOctaveShare = 0.0;
-    float magnitude[kBins] = {};
+    // The arrays the spectrum pass and the search stream through start on
+    // cache lines.
+    alignas(64) float magnitude[kBins] = {};
     float phase[kBins] = {};
-    float work[kBins] = {};
+    alignas(64) float work[kBins] = {};
     double binFrequency[kBins] = {};
     double previousPhase[kBins] = {};
 };

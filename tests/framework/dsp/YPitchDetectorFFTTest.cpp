@@ -598,7 +598,7 @@ TEST(YPitchFFTBase, PeakSearchMatchesThePlainScanAtEverySize)
     std::mt19937 random(41);
     std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
     auto p = std::make_unique<YPitchFFTBase<4096>>();
-    for (const int32_t n : {4096, 2054, 1030, 1028, 22, 10, 6, 4}) {
+    for (const int32_t n : {4096, 2054, 2046, 1030, 1028, 22, 18, 10, 6, 4}) {
         p->Setup(2.0, 2000.0, n);
         const int32_t count = n / 2;
         for (int trial = 0; trial < 40; ++trial) {
@@ -944,5 +944,84 @@ TEST(YPitchDetectorFFT, FramesMatchTheSearchOverEveryMagnitude)
                 for (size_t k = 0; k < d.frames.size(); ++k)
                     ASSERT_EQ(d.frames[k], r->frames[k]) << k;
             }
+    }
+}
+
+// Spectra on the edges of the branch-free flattening, which takes the peaks
+// and the run falling from bin 0 where no neighbours tie: that run ending
+// inside a block, at a block's end, above the band's top or at bin 0; the
+// band's top on a peak, on a rising flank whose peak lies just within or
+// beyond the bins looked at above it; ties and a NaN just below or above that
+// peak. Each flattens the bins below the top and chooses as the plain scan.
+TEST(YPitchFFTBase, FlatteningOnEveryEdgeMatchesThePlainScan)
+{
+    const int32_t n = 4096, count = n / 2;
+    struct Edge
+    {
+        const char* name;
+        int32_t fallTo;    // the bins 0 .. fallTo fall strictly
+        int32_t riseFrom;  // from here a strict rise ...
+        int32_t riseTo;    // ... to a peak here (none when riseFrom < 0)
+        int32_t tieAt;     // bins tieAt and tieAt + 1 equal (none when < 0)
+        bool nanAtTie;     // a NaN at tieAt instead
+    };
+    const Edge edges[] = {
+        {"no fall", 0, -1, 0, -1, false},
+        {"falls to bin 1", 1, -1, 0, -1, false},
+        {"falls to bin 2", 2, -1, 0, -1, false},
+        {"falls to bin 3", 3, -1, 0, -1, false},
+        {"falls to bin 4", 4, -1, 0, -1, false},
+        {"falls to bin 7", 7, -1, 0, -1, false},
+        {"falls into the band", 30, -1, 0, -1, false},
+        {"falls past the top", 200, -1, 0, -1, false},
+        {"the top a peak", 0, 170, 185, -1, false},
+        {"the top just below a peak", 0, 170, 186, -1, false},
+        {"the top's peak at the last bin looked at", 0, 170, 248, -1, false},
+        {"the top's peak beyond the bins looked at", 0, 170, 249, -1, false},
+        {"the top's peak far beyond", 0, 170, 600, -1, false},
+        {"a tie below the top's peak", 0, 170, 190, 188, false},
+        {"a tie at the top's peak", 0, 170, 190, 190, false},
+        {"a tie above the top's peak", 0, 170, 190, 192, false},
+        {"a tie in the band", 0, -1, 0, 90, false},
+        {"a NaN below the top's peak", 0, 170, 190, 189, true},
+        {"a NaN above the top's peak", 0, 170, 190, 193, true},
+    };
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> uniform(1.0f, 50.0f);
+    auto p = std::make_unique<YPitchFFTBase<4096>>();
+    p->Setup(2.0, 44100.0, n);
+    ASSERT_EQ(p->lowestBin, 4);
+    ASSERT_EQ(p->highestBin, 185);
+    for (const Edge& e : edges) {
+        for (int trial = 0; trial < 8; ++trial) {
+            SCOPED_TRACE(testing::Message() << e.name << " trial " << trial);
+            std::vector<float> m(static_cast<size_t>(count));
+            for (float& v : m)
+                v = uniform(random);
+            for (int32_t k = 0; k <= e.fallTo; ++k)
+                m[static_cast<size_t>(k)] = 3000.0f - static_cast<float>(k);
+            if (e.fallTo > 0)
+                m[static_cast<size_t>(e.fallTo) + 1] = 3000.0f;  // the run's end below its neighbour
+            for (int32_t k = std::max(e.riseFrom, 0); e.riseFrom >= 0 && k <= e.riseTo; ++k)
+                m[static_cast<size_t>(k)] = 100.0f + 0.5f * static_cast<float>(k - e.riseFrom);
+            if (e.riseFrom >= 0)
+                m[static_cast<size_t>(e.riseTo) + 1] = 1.0f;
+            if (trial % 2 == 1)
+                m[40] = 400.0f;  // a strong peak, so the harmonic product is taken or not by trial
+            if (e.tieAt >= 0) {
+                if (e.nanAtTie)
+                    m[static_cast<size_t>(e.tieAt)] = std::numeric_limits<float>::quiet_NaN();
+                else
+                    m[static_cast<size_t>(e.tieAt) + 1] = m[static_cast<size_t>(e.tieAt)];
+            }
+            std::copy(m.begin(), m.end(), p->magnitude);
+            std::vector<float> w;
+            const int32_t expected = ReferencePeakBin(w, m, p->lowestBin, p->highestBin);
+            ASSERT_EQ(p->FindPeakBin(n, 44100.0), expected);
+            if (expected >= 0) {
+                for (int32_t k = 0; k < p->highestBin; ++k)
+                    ASSERT_PRED2(SameFloat, p->work[k], w[static_cast<size_t>(k)]) << k;
+            }
+        }
     }
 }
