@@ -265,6 +265,11 @@ YString YAudioPlugin::GetName() const
     return result;
 }
 
+int32_t YAudioPlugin::RunnableChannelMode(int32_t mode) const
+{
+    return mode == YChannelMode::Surround && channelsPerGroup <= 2 ? YChannelMode::LeftRight : mode;
+}
+
 void YAudioPlugin::UpdatePassThroughDelay()
 {
     passThroughDelay = 0;

@@ -351,7 +351,9 @@ void YTarnwellAudioEffectPlugin::SetChannelMode(int32_t mode)
     {
         YScopedLock holdEditor(&editorLock);
         YScopedLock holdProcessing(&processingLock);
-        channelMode = mode;
+        // Without surround pins "Surround" runs as the stereo mode, as a
+        // loaded state does.
+        channelMode = RunnableChannelMode(mode);
         InitProcessing();
     }
     if (frame)

@@ -170,6 +170,7 @@ TEST_F(YActivePresetsPanelTest, TheEffectsGainFactorsReachTheReductionMeterForOn
 
 TEST_F(YActivePresetsPanelTest, TheAudioPathFeedsOneBarPerProcessedChannel)
 {
+    Remake(true);
     WriteList({{"One", 500.0}});
     plugin->editMode = false;
     Open();

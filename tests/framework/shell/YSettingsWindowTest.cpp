@@ -134,6 +134,7 @@ TEST_F(YSettingsWindowTest, AHostLoadWhileOpenShowsTheLoadedOptions)
 
 TEST_F(YSettingsWindowTest, EachOptionTakesEffectWhenItsBoxChanges)
 {
+    Remake(true);
     Open();
     auto window = Make();
     Click(*window->ChannelModes().Boxes()[YChannelMode::Surround]);
