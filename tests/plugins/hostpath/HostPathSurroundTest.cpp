@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -179,6 +180,19 @@ std::string ChannelMode(YHostPlugin& plugin, const char* mode = nullptr)
     return Utf8(document.GetAttribute(YString("ChannelMode")));
 }
 
+// The number of leading samples before out repeats in exactly (the
+// plug-in's latency), or -1 when it does not.
+int DelayOfCopy(const std::vector<float>& out, const std::vector<float>& in)
+{
+    int delay = 0;
+    while (delay < static_cast<int>(out.size()) / 2 && out[delay] == 0.0f)
+        ++delay;
+    for (size_t i = static_cast<size_t>(delay); i < out.size(); ++i)
+        if (out[i] != in[i - static_cast<size_t>(delay)])
+            return -1;
+    return delay;
+}
+
 // Eight different signals: a tone of its own on each channel with a little
 // noise, loud enough for the dynamics effects to act.
 Signal Input(int channels)
@@ -194,12 +208,13 @@ Signal Input(int channels)
 }
 
 // The plug-in's output for in, in blocks of kBlock; empty with a failure
-// when a call fails.
+// when a call fails. The output buffers hold NaNs before each call, so a
+// channel the plug-in leaves unwritten is not finite.
 Signal Render(YHostPlugin& plugin, const Signal& in)
 {
     std::string error;
     const int channels = static_cast<int>(in.size());
-    Signal source = in, out(in.size(), std::vector<float>(kFrames));
+    Signal source = in, out(in.size(), std::vector<float>(kFrames, std::numeric_limits<float>::quiet_NaN()));
     std::vector<float*> ins(in.size()), outs(in.size());
     const std::vector<YHostMidiEvent> events;
     std::vector<YHostMidiEvent> midiOut;
@@ -257,42 +272,57 @@ protected:
     const Product& product = Products()[GetParam().product];
     const bool vst3 = GetParam().vst3;
     const char* const interfaceName = vst3 ? "VST 3" : "VST 2.4";
+
+    // Eight different signals in and the output, through a new instance with
+    // the surround configuration on, in the channel mode (and at the
+    // product's setting); every output sample is written and finite.
+    void RenderSurround(const char* mode, Signal& in, Signal& out)
+    {
+        Scratch().SetSurround(true);
+        auto plugin = Open(product, vst3);
+        ASSERT_NE(plugin, nullptr);
+        std::string error;
+        ASSERT_TRUE(plugin->SetChannels(kSurroundChannels, error)) << interfaceName << ": " << error;
+        ASSERT_EQ(plugin->InputChannels(), kSurroundChannels);
+        ASSERT_EQ(plugin->OutputChannels(), kSurroundChannels);
+        ASSERT_TRUE(plugin->Prepare(kRate, kBlock, error)) << error;
+        ASSERT_EQ(ChannelMode(*plugin, mode), mode) << interfaceName;
+        if (product.parameter != nullptr) {
+            std::vector<YHostParameter> parameters;
+            ASSERT_TRUE(plugin->Parameters(parameters, error)) << error;
+            auto named = std::find_if(parameters.begin(), parameters.end(),
+                                      [&](const YHostParameter& p) { return p.name == product.parameter; });
+            ASSERT_NE(named, parameters.end()) << "no parameter " << product.parameter;
+            ASSERT_TRUE(plugin->SetParameter(named->index, product.normalized, error)) << error;
+        }
+        ASSERT_TRUE(plugin->Start(error)) << error;
+        in = Input(kSurroundChannels);
+        out = Render(*plugin, in);
+        plugin->Stop();
+        ASSERT_EQ(out.size(), in.size());
+        for (int c = 0; c < kSurroundChannels; ++c)
+            EXPECT_TRUE(std::all_of(out[c].begin(), out[c].end(), [](float v) { return std::isfinite(v); }))
+                << interfaceName << ": channel " << c + 1 << " not written or not finite";
+    }
 };
 
 TEST_P(HostPathSurround, ConfigurationOnProcessesEightChannels)
 {
-    Scratch().SetSurround(true);
-    auto plugin = Open(product, vst3);
-    ASSERT_NE(plugin, nullptr);
-    std::string error;
     if (product.channels == Channels::Stereo) {
+        Scratch().SetSurround(true);
+        auto plugin = Open(product, vst3);
+        ASSERT_NE(plugin, nullptr);
+        std::string error;
         EXPECT_FALSE(plugin->SetChannels(kSurroundChannels, error)) << interfaceName;
         EXPECT_EQ(plugin->InputChannels(), 2) << interfaceName;
         EXPECT_EQ(plugin->OutputChannels(), 2) << interfaceName;
         EXPECT_EQ(ChannelMode(*plugin, "Surround"), "Left + Right") << interfaceName;
         return;
     }
-    ASSERT_TRUE(plugin->SetChannels(kSurroundChannels, error)) << interfaceName << ": " << error;
-    ASSERT_EQ(plugin->InputChannels(), kSurroundChannels);
-    ASSERT_EQ(plugin->OutputChannels(), kSurroundChannels);
-    ASSERT_TRUE(plugin->Prepare(kRate, kBlock, error)) << error;
-    ASSERT_EQ(ChannelMode(*plugin, "Surround"), "Surround") << interfaceName;
-    if (product.parameter != nullptr) {
-        std::vector<YHostParameter> parameters;
-        ASSERT_TRUE(plugin->Parameters(parameters, error)) << error;
-        auto named = std::find_if(parameters.begin(), parameters.end(),
-                                  [&](const YHostParameter& p) { return p.name == product.parameter; });
-        ASSERT_NE(named, parameters.end()) << "no parameter " << product.parameter;
-        ASSERT_TRUE(plugin->SetParameter(named->index, product.normalized, error)) << error;
-    }
-    ASSERT_TRUE(plugin->Start(error)) << error;
-    const Signal in = Input(kSurroundChannels);
-    const Signal out = Render(*plugin, in);
-    plugin->Stop();
-    ASSERT_EQ(out.size(), in.size());
-    for (int c = 0; c < kSurroundChannels; ++c)
-        EXPECT_TRUE(std::all_of(out[c].begin(), out[c].end(), [](float v) { return std::isfinite(v); }))
-            << interfaceName << ": channel " << c + 1;
+    Signal in, out;
+    RenderSurround("Surround", in, out);
+    if (HasFatalFailure())
+        return;
     if (product.channels == Channels::FirstPair) {
         EXPECT_GT(std::max(LargestDifference(out[0], in[0]), LargestDifference(out[1], in[1])), 1e-3)
             << interfaceName << ": the pair passed through";
@@ -312,6 +342,22 @@ TEST_P(HostPathSurround, ConfigurationOnProcessesEightChannels)
                 << interfaceName << ": channel " << c + 1 << " passed through unprocessed";
         }
     }
+}
+
+// On surround pins a stereo mode processes the first pair; the other
+// channels pass through, delayed as the processed pair is.
+TEST_P(HostPathSurround, AStereoModeOnSurroundPinsPassesTheOtherChannelsThrough)
+{
+    if (product.channels == Channels::Stereo)
+        GTEST_SKIP() << "the product has no surround pins";
+    Signal in, out;
+    RenderSurround("Left + Right", in, out);
+    if (HasFatalFailure())
+        return;
+    const int delay = DelayOfCopy(out[2], in[2]);
+    EXPECT_GE(delay, 0) << interfaceName << ": channel 3 is not its input";
+    for (int c = 3; c < kSurroundChannels; ++c)
+        EXPECT_EQ(DelayOfCopy(out[c], in[c]), delay) << interfaceName << ": channel " << c + 1;
 }
 
 TEST_P(HostPathSurround, ConfigurationOffStaysStereo)
