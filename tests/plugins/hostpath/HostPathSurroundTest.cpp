@@ -3,12 +3,8 @@
 // scratch application-data folder): on, the product takes eight channels in
 // and out and, in the "Surround" channel mode, processes all eight; off, it
 // stays stereo. The stereo expander has no surround switch and stays stereo.
-#include "framework/core/YString.h"
-#include "framework/io/YMemoryStream.h"
-#include "framework/io/YXmlItem.h"
-#include "framework/plugin/YHostStateDocument.h"
-#include "tests/framework/io/YIOTestSupport.h"
 #include "tests/plugins/hostpath/YHostPathTestSupport.h"
+#include "tools/yhost/YHostChannelMode.h"
 
 #include <gtest/gtest.h>
 
@@ -124,60 +120,16 @@ std::unique_ptr<YHostPlugin> Open(const Product& product, bool vst3)
     return plugin;
 }
 
-// The state document inside the host's state bytes (both layouts begin
-// with a tag and the size of the part that holds it).
-bool StateDocument(const std::vector<unsigned char>& state, YXmlItem& document)
-{
-    if (state.size() < 8)
-        return false;
-    const uint32_t size = uint32_t(state[4]) | uint32_t(state[5]) << 8 | uint32_t(state[6]) << 16 |
-                          uint32_t(state[7]) << 24;
-    if (8 + uint64_t(size) > state.size())
-        return false;
-    YString error;
-    return YHostStateDocument::Read(state.data() + 8, size, document, error);
-}
-
-// The host's state bytes with the document replaced.
-std::vector<unsigned char> WithDocument(const std::vector<unsigned char>& state, YXmlItem& document)
-{
-    YMemoryStream stream;
-    document.Save(stream, true, YString("utf-8"));
-    const auto* bytes = static_cast<const unsigned char*>(stream.Data());
-    const auto size = static_cast<uint32_t>(stream.Size());
-    std::vector<unsigned char> result(state.begin(), state.begin() + 4);
-    for (int shift = 0; shift < 32; shift += 8)
-        result.push_back(static_cast<unsigned char>(size >> shift));
-    result.insert(result.end(), bytes, bytes + size);
-    // The VST 3 layout ends with the controller's part: none.
-    if (state[0] == 'Y' && state[1] == 'H' && state[2] == 'S' && state[3] == '3')
-        result.insert(result.end(), 4, 0);
-    return result;
-}
-
 // The channel mode the plug-in's state names; the mode is set to mode
 // first when mode is not empty.
 std::string ChannelMode(YHostPlugin& plugin, const char* mode = nullptr)
 {
-    std::string error;
-    std::vector<unsigned char> state;
-    YXmlItem document;
-    if (!plugin.GetState(state, error) || !StateDocument(state, document)) {
-        ADD_FAILURE() << "no state document: " << error;
-        return {};
-    }
-    if (mode != nullptr) {
-        document.SetAttribute(YString("ChannelMode"), YString(mode));
-        if (!plugin.SetState(WithDocument(state, document), error)) {
-            ADD_FAILURE() << error;
-            return {};
-        }
-        if (!plugin.GetState(state, error) || !StateDocument(state, document)) {
-            ADD_FAILURE() << "no state document: " << error;
-            return {};
-        }
-    }
-    return Utf8(document.GetAttribute(YString("ChannelMode")));
+    std::string error, now;
+    if (mode != nullptr && !YHostSetChannelMode(plugin, mode, error))
+        ADD_FAILURE() << error;
+    if (!YHostChannelMode(plugin, now, error))
+        ADD_FAILURE() << error;
+    return now;
 }
 
 // The number of leading samples before out repeats in exactly (the
