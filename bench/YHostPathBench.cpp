@@ -289,11 +289,13 @@ YHostPathPeer MonoPeers(YPeerBuffers& io, int channels, const char* uri, const s
 
 // One benchmark of arguments signal, frames, vst3 (0 or 1) and channels:
 // the product through the host path beside the peer (made on its buffers
-// for the channel count by makePeer).
+// for the channel count by makePeer). The check that a block was processed
+// looks at the first checked channels (an effect of a pair passes the
+// others on).
 template <typename Effect, typename MakePeer>
 void HostPath(benchmark::State& state, const char* vst2, const char* vst3Bundle,
               const std::vector<YHostSetting>& settings, MakePeer&& makePeer, const char* ratioName,
-              bool passesAudio = false)
+              bool passesAudio = false, int checked = kSurroundChannels)
 {
     const bool vst3 = state.range(2) != 0;
     const int frames = static_cast<int>(state.range(1));
@@ -308,7 +310,7 @@ void HostPath(benchmark::State& state, const char* vst2, const char* vst3Bundle,
     YPeerBuffers io(state, frames), peerIo(state, frames);
     io.AddChannels(channels);
     peerIo.AddChannels(channels);
-    io.channels = peerIo.channels = channels;
+    io.channels = peerIo.channels = std::min(channels, checked);
     io.passesAudio = peerIo.passesAudio = passesAudio;
     const std::vector<YHostMidiEvent> events;
     std::vector<YHostMidiEvent> midiOut;
@@ -404,13 +406,14 @@ void BM_LorvishHostPath(benchmark::State& state)
     using P = LorvishAudioEffectPlugin;
     P effect;
     const std::vector<YHostSetting> settings = {{P::Depth, RealToNormalised(effect.Descriptor(P::Depth), 1.0)}};
+    // It pans the first pair; further channels pass through.
     HostPath<P>(state, Y_LORVISH_VST2, Y_LORVISH_VST3, settings, 
                 [](YPeerBuffers& io, int channels) {
                     return StereoPeer(io, channels, kPulsatorUri, PulsatorSettings(0.5f), "in_l", "in_r", "out_l",
                                       "out_r");
                 },
                
-                "vs_calf_pulsator");
+                "vs_calf_pulsator", false, 2);
 }
 
 void BM_PennickHostPath(benchmark::State& state)
