@@ -453,7 +453,7 @@ void YTarnwellAudioEffectPlugin::InvalidateEditor()
 void YTarnwellAudioEffectPlugin::AttachMeters(YControl& panel)
 {
     YScopedLock holdProcessing(&processingLock);
-    meters.SetChannelCount(YChannelMode::Processed[std::clamp(channelMode, 0, YChannelMode::Count - 1)]);
+    meters.SetChannelCount(GetProcessedChannelCount());
     meters.SetRate(hostSampleRate);
     meters.SetPanel(&panel);
 }
@@ -470,7 +470,7 @@ void YTarnwellAudioEffectPlugin::InitProcessing()
 {
     YAudioEffectPluginToAudioPluginAdapter::InitProcessing();
     if (meters.IsAttached()) {
-        meters.SetChannelCount(YChannelMode::Processed[std::clamp(channelMode, 0, YChannelMode::Count - 1)]);
+        meters.SetChannelCount(GetProcessedChannelCount());
         meters.SetRate(hostSampleRate);
     }
 }
