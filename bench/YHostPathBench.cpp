@@ -14,14 +14,12 @@
 #include "plugins/sulvane/SulvaneAudioEffectPlugin.h"
 #include "plugins/xandril/XandrilAudioEffectPlugin.h"
 #include "plugins/zentrel/ZentrelAudioEffectPlugin.h"
+#include "tools/yhost/YHostApplicationData.h"
 #include "tools/yhost/YHostChannelMode.h"
 #include "tools/yhost/YHostPlugin.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,58 +81,6 @@ std::string Utf8(const YString& text)
     return std::string(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
 }
 
-// The application-data folder of this run alone, in the system's temporary
-// directory, in place of the user's (the products read their configuration
-// from it); removed at the end of the run.
-class YPrivateApplicationData
-{
-public:
-    YPrivateApplicationData()
-    {
-#if !defined(_WIN32)
-        std::string pattern = (std::filesystem::temp_directory_path() / "yhostpathbench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr && setenv("XDG_DATA_HOME", pattern.c_str(), 1) == 0)
-            folder = pattern;
-#endif
-    }
-    ~YPrivateApplicationData()
-    {
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
-    }
-    YPrivateApplicationData(const YPrivateApplicationData&) = delete;
-    YPrivateApplicationData& operator=(const YPrivateApplicationData&) = delete;
-
-    // The plug-in configuration with surround pins on or off for the
-    // instances made next.
-    bool SetSurround(bool on, std::string& error) const
-    {
-        if (folder.empty()) {
-            error = "no application-data folder of this run's own";
-            return false;
-        }
-        std::ofstream file(folder / "YPluginConfiguration.xml", std::ios::binary | std::ios::trunc);
-        file << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Configuration Surround=\"" << (on ? 1 : 0)
-             << "\"/>\n";
-        file.close();
-        if (!file) {
-            error = "the surround configuration could not be written";
-            return false;
-        }
-        return true;
-    }
-
-private:
-    std::filesystem::path folder;
-};
-
-const YPrivateApplicationData& PrivateApplicationData()
-{
-    static const YPrivateApplicationData data;
-    return data;
-}
-
 constexpr int kSurroundChannels = 8;
 
 // A parameter of ours and its normalized value; name, when given, is the
@@ -158,7 +104,7 @@ std::unique_ptr<YHostPlugin> Open(const std::string& vst2, const std::string& vs
 {
     // Surround pins for eight channels only: the other counts keep the
     // products' stereo pins.
-    if (!PrivateApplicationData().SetSurround(channels == kSurroundChannels, error))
+    if (!YHostPrivateApplicationData().SetSurround(channels == kSurroundChannels, error))
         return nullptr;
     const std::string path = vst3 ? YHostLibrary::ResolveVst3Bundle(vst3Bundle) : vst2;
     auto library = YHostLibrary::Open(path, error);

@@ -147,6 +147,8 @@ Signal Direct(const Product& product, const Signal& in, int32_t block)
 Signal Hosted(const Product& product, bool vst3, bool inPlace, const Signal& in, int32_t block)
 {
     std::string error;
+    // Stereo pins, whatever the user's configuration says.
+    YHostPathSetSurround(false);
     auto plugin = YOpenHostedPlugin(product.vst2, product.vst3, vst3, error);
     if (plugin == nullptr || !plugin->Prepare(kRate, block, error)) {
         ADD_FAILURE() << error;

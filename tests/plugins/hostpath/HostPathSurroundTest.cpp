@@ -11,9 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -21,11 +18,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace HostPathSurround {
 
-namespace fs = std::filesystem;
 using Signal = std::vector<std::vector<float>>;
 
 constexpr int kSurroundChannels = 8;
@@ -74,39 +68,6 @@ const std::vector<Product>& Products()
         {"Zentrel", Y_ZENTREL_VST2, Y_ZENTREL_VST3},
     };
     return products;
-}
-
-// The user's application-data folder is a scratch one for the whole
-// program; each test writes the surround configuration it needs.
-class ScratchApplicationData
-{
-public:
-    ScratchApplicationData()
-    {
-        folder = fs::temp_directory_path() / ("yhostsurround-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        setenv("XDG_DATA_HOME", folder.string().c_str(), 1);
-    }
-    ~ScratchApplicationData()
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    void SetSurround(bool on) const
-    {
-        std::ofstream out(folder / "YPluginConfiguration.xml", std::ios::binary | std::ios::trunc);
-        out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Configuration Surround=\"" << (on ? 1 : 0)
-            << "\"/>\n";
-    }
-
-private:
-    fs::path folder;
-};
-
-ScratchApplicationData& Scratch()
-{
-    static ScratchApplicationData scratch;
-    return scratch;
 }
 
 // One instance through one interface; null with a failure when it cannot
@@ -230,7 +191,7 @@ protected:
     // product's setting); every output sample is written and finite.
     void RenderSurround(const char* mode, Signal& in, Signal& out)
     {
-        Scratch().SetSurround(true);
+        YHostPathSetSurround(true);
         auto plugin = Open(product, vst3);
         ASSERT_NE(plugin, nullptr);
         std::string error;
@@ -261,7 +222,7 @@ protected:
 TEST_P(HostPathSurround, ConfigurationOnProcessesEightChannels)
 {
     if (product.channels == Channels::Stereo) {
-        Scratch().SetSurround(true);
+        YHostPathSetSurround(true);
         auto plugin = Open(product, vst3);
         ASSERT_NE(plugin, nullptr);
         std::string error;
@@ -314,7 +275,7 @@ TEST_P(HostPathSurround, AStereoModeOnSurroundPinsPassesTheOtherChannelsThrough)
 
 TEST_P(HostPathSurround, ConfigurationOffStaysStereo)
 {
-    Scratch().SetSurround(false);
+    YHostPathSetSurround(false);
     auto plugin = Open(product, vst3);
     ASSERT_NE(plugin, nullptr);
     std::string error;

@@ -1,8 +1,11 @@
 // Products' built libraries opened as a host opens them.
 #pragma once
 
+#include "tools/yhost/YHostApplicationData.h"
 #include "tools/yhost/YHostLibrary.h"
 #include "tools/yhost/YHostPlugin.h"
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
@@ -23,4 +26,14 @@ inline std::unique_ptr<YHostPlugin> YOpenHostedPlugin(const char* vst2, const ch
     if (library == nullptr)
         return nullptr;
     return vst3 ? YOpenVst3Plugin(std::move(library), {}, error) : YOpenVst2Plugin(std::move(library), error);
+}
+
+// The process's own application-data folder with the surround
+// configuration on or off for the instances made next (a failure when it
+// cannot be set).
+inline void YHostPathSetSurround(bool on)
+{
+    std::string error;
+    if (!YHostPrivateApplicationData().SetSurround(on, error))
+        ADD_FAILURE() << error;
 }
