@@ -170,12 +170,14 @@ std::string CaseName(const testing::TestParamInfo<Case>& info)
     return std::string(Products()[info.param.product].name) + (info.param.vst3 ? "_VST3" : "_VST2");
 }
 
-std::vector<Case> Cases()
+// Every product, or those with surround pins only.
+std::vector<Case> Cases(bool surroundOnly = false)
 {
     std::vector<Case> cases;
     for (size_t p = 0; p < Products().size(); ++p)
         for (bool vst3 : {false, true})
-            cases.push_back({p, vst3});
+            if (!surroundOnly || Products()[p].channels != Channels::Stereo)
+                cases.push_back({p, vst3});
     return cases;
 }
 
@@ -259,10 +261,12 @@ TEST_P(HostPathSurround, ConfigurationOnProcessesEightChannels)
 
 // On surround pins a stereo mode processes the first pair; the other
 // channels pass through, delayed as the processed pair is.
-TEST_P(HostPathSurround, AStereoModeOnSurroundPinsPassesTheOtherChannelsThrough)
+class HostPathSurroundPins : public HostPathSurround
 {
-    if (product.channels == Channels::Stereo)
-        GTEST_SKIP() << "the product has no surround pins";
+};
+
+TEST_P(HostPathSurroundPins, AStereoModePassesTheOtherChannelsThrough)
+{
     Signal in, out;
     RenderSurround("Left + Right", in, out);
     if (HasFatalFailure())
@@ -287,5 +291,6 @@ TEST_P(HostPathSurround, ConfigurationOffStaysStereo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, HostPathSurround, testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Products, HostPathSurroundPins, testing::ValuesIn(Cases(true)), CaseName);
 
 } // namespace HostPathSurround
