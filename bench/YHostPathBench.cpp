@@ -14,8 +14,11 @@
 #include "plugins/sulvane/SulvaneAudioEffectPlugin.h"
 #include "plugins/xandril/XandrilAudioEffectPlugin.h"
 #include "plugins/zentrel/ZentrelAudioEffectPlugin.h"
+#include "tools/yhost/YHostApplicationData.h"
+#include "tools/yhost/YHostChannelMode.h"
 #include "tools/yhost/YHostPlugin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -59,8 +62,12 @@
 //               reported missing (the wave shaper's peer setting needs a
 //               curve that is no host parameter; the others have no peer)
 // A peer without the channel count run (calf's stereo effects, x42 balance,
-// at one channel) is reported missing; a plug-in that refuses the count
-// (eight channels: the products take one or two) skips with its reason.
+// at one channel; every peer with a stereo form at eight) is reported
+// missing; a plug-in that refuses the count (the stereo expander at eight)
+// skips with its reason. Eight channels are the two signals again, each
+// further pair started later; the products make surround pins for them
+// from the user's surround configuration, which this run keeps in an
+// application-data folder of its own (removed at the end).
 
 namespace {
 
@@ -73,6 +80,8 @@ std::string Utf8(const YString& text)
     const YByteData bytes = YString::ToUTF8Buffer(text, false);
     return std::string(reinterpret_cast<const char*>(bytes.Bytes()), static_cast<size_t>(bytes.Length()));
 }
+
+constexpr int kSurroundChannels = 8;
 
 // A parameter of ours and its normalized value; name, when given, is the
 // host's name of it (else our descriptor's), shortName its VST 2.4 name
@@ -93,6 +102,10 @@ std::unique_ptr<YHostPlugin> Open(const std::string& vst2, const std::string& vs
                                   int channels, Effect& effect, const std::vector<YHostSetting>& settings,
                                   std::string& error)
 {
+    // Surround pins for eight channels only: the other counts keep the
+    // products' stereo pins.
+    if (!YHostPrivateApplicationData().SetSurround(channels == kSurroundChannels, error))
+        return nullptr;
     const std::string path = vst3 ? YHostLibrary::ResolveVst3Bundle(vst3Bundle) : vst2;
     auto library = YHostLibrary::Open(path, error);
     if (library == nullptr)
@@ -104,6 +117,15 @@ std::unique_ptr<YHostPlugin> Open(const std::string& vst2, const std::string& vs
         return nullptr;
     if (plugin->InputChannels() != channels || plugin->OutputChannels() != channels) {
         error = "the plug-in does not have " + std::to_string(channels) + " channels";
+        return nullptr;
+    }
+    // Eight channels processed as one group.
+    std::string mode;
+    if (channels == kSurroundChannels &&
+        (!YHostSetChannelMode(*plugin, "Surround", error) || !YHostChannelMode(*plugin, mode, error)))
+        return nullptr;
+    if (channels == kSurroundChannels && mode != "Surround") {
+        error = "the plug-in has no surround mode";
         return nullptr;
     }
     std::vector<YHostParameter> parameters;
@@ -201,8 +223,6 @@ YHostPathPeer X42Peer(YPeerBuffers& io, int channels, const std::string& stereoU
 YHostPathPeer MonoPeers(YPeerBuffers& io, int channels, const char* uri, const std::map<std::string, float>& settings,
                         const char* in, const char* out, const std::vector<const char*>& extra = {})
 {
-    if (channels > 2)
-        return MissingPeer("the benchmark's signals have two channels");
     YHostPathPeer peer;
     for (int c = 0; c < channels; ++c) {
         std::map<std::string, float*> audio = {{in, io.In(c)}, {out, io.Out(c)}};
@@ -215,36 +235,38 @@ YHostPathPeer MonoPeers(YPeerBuffers& io, int channels, const char* uri, const s
 
 // One benchmark of arguments signal, frames, vst3 (0 or 1) and channels:
 // the product through the host path beside the peer (made on its buffers
-// for the channel count by makePeer).
+// for the channel count by makePeer). The check that a block was processed
+// looks at the first checked channels (an effect of a pair passes the
+// others on).
 template <typename Effect, typename MakePeer>
 void HostPath(benchmark::State& state, const char* vst2, const char* vst3Bundle,
               const std::vector<YHostSetting>& settings, MakePeer&& makePeer, const char* ratioName,
-              bool passesAudio = false)
+              bool passesAudio = false, int checked = kSurroundChannels)
 {
     const bool vst3 = state.range(2) != 0;
     const int frames = static_cast<int>(state.range(1));
     const int channels = static_cast<int>(state.range(3));
     std::string error;
     Effect effect;
-    if (channels > 2) {
-        // The signals have two channels; a plug-in that took more would need more.
-        auto plugin = Open(vst2, vst3Bundle, vst3, frames, channels, effect, settings, error);
-        state.SkipWithError(plugin == nullptr ? error.c_str() : "the benchmark has no 8-channel signal");
-        return;
-    }
     auto plugin = Open(vst2, vst3Bundle, vst3, frames, channels, effect, settings, error);
     if (plugin == nullptr) {
         state.SkipWithError(error.c_str());
         return;
     }
     YPeerBuffers io(state, frames), peerIo(state, frames);
-    io.channels = peerIo.channels = channels;
+    io.AddChannels(channels);
+    peerIo.AddChannels(channels);
+    io.channels = peerIo.channels = std::min(channels, checked);
     io.passesAudio = peerIo.passesAudio = passesAudio;
     const std::vector<YHostMidiEvent> events;
     std::vector<YHostMidiEvent> midiOut;
     auto ours = [&] {
-        float* in[2] = {io.In(0), io.In(1)};
-        float* out[2] = {io.Out(0), io.Out(1)};
+        float* in[kSurroundChannels] = {};
+        float* out[kSurroundChannels] = {};
+        for (int c = 0; c < std::max(channels, 2); ++c) {
+            in[c] = io.In(c);
+            out[c] = io.Out(c);
+        }
         plugin->Process(in, out, frames, events, midiOut, error);
     };
     YHostPathPeer peer = makePeer(peerIo, channels);
@@ -330,13 +352,14 @@ void BM_LorvishHostPath(benchmark::State& state)
     using P = LorvishAudioEffectPlugin;
     P effect;
     const std::vector<YHostSetting> settings = {{P::Depth, RealToNormalised(effect.Descriptor(P::Depth), 1.0)}};
+    // It pans the first pair; further channels pass through.
     HostPath<P>(state, Y_LORVISH_VST2, Y_LORVISH_VST3, settings, 
                 [](YPeerBuffers& io, int channels) {
                     return StereoPeer(io, channels, kPulsatorUri, PulsatorSettings(0.5f), "in_l", "in_r", "out_l",
                                       "out_r");
                 },
                
-                "vs_calf_pulsator");
+                "vs_calf_pulsator", false, 2);
 }
 
 void BM_PennickHostPath(benchmark::State& state)

@@ -53,6 +53,8 @@ inline YPeerSignal YPeerSignalOf(const benchmark::State& state) { return static_
 
 constexpr int kPeerSignalFrames = 3 * 48000;
 constexpr double kPeerToneHz = 441.0;
+// How much later each further pair of channels starts its signal.
+constexpr int kPeerChannelShift = 12007;
 
 // The signal's two input channels of kPeerSignalFrames each, read a block at
 // a time from a position that moves on by a block after each call and wraps
@@ -88,8 +90,23 @@ struct YPeerBuffers
             inRight[i] = right;
         }
     }
-    float* In(int c) { return (c == 0 ? inLeft.data() : inRight.data()) + position; }
-    float* Out(int c) { return c == 0 ? outLeft.data() : outRight.data(); }
+    // Channels beyond the two, up to count: the left and the right signal
+    // again, each further pair started later (no two channels alike), each
+    // with a block of output.
+    void AddChannels(int count)
+    {
+        for (int c = 2 + static_cast<int>(moreIn.size()); c < count; ++c) {
+            const std::vector<float>& from = c % 2 == 0 ? inLeft : inRight;
+            const auto shift = static_cast<std::ptrdiff_t>((c / 2) * kPeerChannelShift % kPeerSignalFrames);
+            std::vector<float>& to = moreIn.emplace_back(kPeerSignalFrames);
+            std::rotate_copy(from.begin(), from.begin() + shift, from.end(), to.begin());
+            moreOut.emplace_back(static_cast<size_t>(block));
+        }
+    }
+    const std::vector<float>& Input(int c) const { return c == 0 ? inLeft : c == 1 ? inRight : moreIn[c - 2]; }
+    const std::vector<float>& Output(int c) const { return c == 0 ? outLeft : c == 1 ? outRight : moreOut[c - 2]; }
+    float* In(int c) { return (c == 0 ? inLeft : c == 1 ? inRight : moreIn[c - 2]).data() + position; }
+    float* Out(int c) { return (c == 0 ? outLeft : c == 1 ? outRight : moreOut[c - 2]).data(); }
     void Advance()
     {
         last = position;
@@ -108,6 +125,7 @@ struct YPeerBuffers
     std::vector<float> inLeft = std::vector<float>(kPeerSignalFrames),
                        inRight = std::vector<float>(kPeerSignalFrames);
     std::vector<float> outLeft, outRight;
+    std::vector<std::vector<float>> moreIn, moreOut;  // AddChannels
 };
 
 // The last block was not processed when it came out not finite, or, on a
@@ -118,8 +136,8 @@ inline bool YPeerProcessed(const YPeerBuffers& io)
     double in = 0.0, difference = 0.0;
     for (int i = 0; i < io.block; ++i)
         for (int c = 0; c < io.channels; ++c) {
-            const float x = (c == 0 ? io.inLeft : io.inRight)[io.last + i];
-            const float y = (c == 0 ? io.outLeft : io.outRight)[i];
+            const float x = io.Input(c)[io.last + i];
+            const float y = io.Output(c)[i];
             if (!std::isfinite(y))
                 return false;
             in += double(x) * x;

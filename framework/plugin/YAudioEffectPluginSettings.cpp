@@ -115,8 +115,8 @@ void YAudioEffectPluginToAudioPluginAdapter::Store(YStoreRecord& record)
                 UpdatePassThroughDelay();
             }
         }
-        if (channelMode == YChannelMode::Surround && channelsPerGroup <= 2) {
-            channelMode = YChannelMode::LeftRight;
+        if (RunnableChannelMode(channelMode) != channelMode) {
+            channelMode = RunnableChannelMode(channelMode);
             UpdatePassThroughDelay();
         }
 

@@ -265,6 +265,17 @@ YString YAudioPlugin::GetName() const
     return result;
 }
 
+int32_t YAudioPlugin::GetProcessedChannelCount() const
+{
+    int32_t c = channelsInUse < 0 ? channelsPerGroup : channelsInUse;
+    return std::max(1, std::min(c, YChannelMode::Processed[ModeIndex(channelMode)]));
+}
+
+int32_t YAudioPlugin::RunnableChannelMode(int32_t mode) const
+{
+    return mode == YChannelMode::Surround && channelsPerGroup <= 2 ? YChannelMode::LeftRight : mode;
+}
+
 void YAudioPlugin::UpdatePassThroughDelay()
 {
     passThroughDelay = 0;

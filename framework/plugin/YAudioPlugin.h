@@ -353,6 +353,12 @@ public:
     // "DefaultSize" followed by GetName.
     YString DefaultSizeKey() const;
 
+    // The channels the current mode processes (P of the mode) among those in
+    // use, at least 1: the meters show one bar each.
+    int32_t GetProcessedChannelCount() const;
+    // The mode itself, but the stereo mode for "Surround" when the groups
+    // hold two channels or fewer (surround configuration off).
+    int32_t RunnableChannelMode(int32_t mode) const;
     // Pass-through delay of the channel a single-channel mode leaves alone.
     void UpdatePassThroughDelay();
     // Repeats the last present channel of each group into missing entries.

@@ -83,6 +83,65 @@ void Bypass(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frame
         }
 }
 
+// Samples a pass-through queue takes at a time: its storage, grown to the
+// latency and one piece while processing is prepared, never grows in a block.
+constexpr int32_t PassPiece = 256;
+
+// The channels of a group beyond those the mode routes (the rest of a
+// surround group in a stereo mode), up to the ones the host gives, pass
+// through delayed by the latency, so a host never plays what its output
+// buffers held before. Entries that repeat an earlier pointer of their group
+// stand for channels the host did not give: they are neither read nor
+// written.
+void PassUnroutedChannels(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frames, int32_t inGroups,
+                          int32_t outGroups, int32_t routed, bool replacing)
+{
+    if (routed >= plugin.channelsPerGroup)
+        return;
+    const int32_t given = plugin.activeOutputChannels < 0
+                              ? plugin.channelsPerGroup
+                              : std::min(plugin.activeOutputChannels, plugin.channelsPerGroup);
+    const auto repeats = [](float* const* group, int32_t c) {
+        for (int32_t j = 0; j < c; ++j)
+            if (group[j] == group[c])
+                return true;
+        return false;
+    };
+    float piece[PassPiece];
+    for (int32_t g = 0; g < outGroups; ++g) {
+        float** outGroup = outputs + g * plugin.groupStride;
+        float** inGroup = inputs != nullptr && g < inGroups ? inputs + g * plugin.groupStride : nullptr;
+        for (int32_t c = routed; c < given; ++c) {
+            float* out = outGroup[c];
+            if (out == nullptr || repeats(outGroup, c))
+                continue;
+            const float* in = inGroup != nullptr && !repeats(inGroup, c) ? inGroup[c] : nullptr;
+            if (in == nullptr) {
+                if (replacing)
+                    std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames));
+                continue;
+            }
+            YArrayQueue<float>& queue = plugin.bypassQueues[g * plugin.groupStride + c];
+            if (plugin.latency <= 0 || queue.Queued() == 0) {
+                if (!replacing)
+                    YVectorAdd(out, in, frames);
+                else if (in != out)
+                    std::memcpy(out, in, sizeof(float) * static_cast<size_t>(frames));
+                continue;
+            }
+            for (int32_t start = 0; start < frames; start += PassPiece) {
+                const int32_t n = std::min(PassPiece, frames - start);
+                queue.Write(in + start, n);
+                queue.Read(piece, n);
+                if (replacing)
+                    std::memcpy(out + start, piece, sizeof(float) * static_cast<size_t>(n));
+                else
+                    YVectorAdd(out + start, piece, n);
+            }
+        }
+    }
+}
+
 // True when an input buffer is also an output buffer of another slot, or in
 // any mode but plain stereo when the first input is the first output: the
 // wrapper then works on copies of the inputs. Only the channels the effect
@@ -281,6 +340,7 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
 
         if (YLoadRelaxed(bypass)) {
             Bypass(*this, inputs, outputs, frames, inGroups, outGroups, outChannels);
+            PassUnroutedChannels(*this, inputs, outputs, frames, inGroups, outGroups, outChannels, true);
             return;
         }
         blockChannelMode = channelMode;
@@ -317,6 +377,7 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
                         YVectorAdd(outputs[slot], scratchPointers[slot], frames);
                 }
         }
+        PassUnroutedChannels(*this, inputs, outputs, frames, inGroups, outGroups, outChannels, replacing);
         ProcessBlockEnd(used, outputs, frames, replacing);
         // An update applied in this block may have moved the latency; the
         // host is told on the user-interface thread.
@@ -372,9 +433,18 @@ void YAudioPlugin::ApplyLatency()
         int32_t channels = YAudioBlock::ChannelsTouched(*this);
         int32_t both = std::min(GetInputGroups(), GetOutputGroups());
         both = std::min(both, MaxChannels / groupStride);
-        for (int32_t g = 0; g < both; ++g)
+        for (int32_t g = 0; g < both; ++g) {
             for (int32_t c = 0; c < channels; ++c)
                 TrimQueue(bypassQueues[g * groupStride + c], latency);
+            // The channels the mode does not route pass through their queues
+            // a piece at a time, in storage made here.
+            for (int32_t c = channels; c < channelsPerGroup; ++c) {
+                YArrayQueue<float>& queue = bypassQueues[g * groupStride + c];
+                if (queue.StorageCount() < latency + PassPiece)
+                    TrimQueue(queue, latency + PassPiece);
+                TrimQueue(queue, latency);
+            }
+        }
     }
 }
 

@@ -254,8 +254,15 @@ void YSettingsWindow::OnChannelModeSwitch(const YOnNotifyParams&)
 {
     // No box checked (a stored mode no box stands for): nothing to apply.
     const int32_t mode = CheckedIndex(channelModes);
-    if (mode >= 0)
-        plugin.SetChannelMode(mode);
+    if (mode < 0)
+        return;
+    plugin.SetChannelMode(mode);
+    // "Surround" without surround pins runs as the stereo mode: the boxes
+    // show the mode taken.
+    const std::vector<YCheckBox*>& modes = channelModes.Boxes();
+    const int32_t taken = plugin.GetChannelMode();
+    if (taken != mode && taken >= 0 && taken < static_cast<int32_t>(modes.size()))
+        channelModes.Select(modes[static_cast<size_t>(taken)]);
 }
 
 void YSettingsWindow::OnAutomationProtectionSwitch(const YOnNotifyParams&)

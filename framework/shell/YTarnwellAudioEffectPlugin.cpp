@@ -14,6 +14,7 @@
 #include "framework/core/YSynchronizer.h"
 #include "framework/dialogs/YDialogWindow.h"
 #include "framework/graphics/YWindows.h"
+#include "framework/module/YConfiguration.h"
 #include "framework/module/YModule.h"
 #include "framework/module/YModuleInstance.h"
 #include "framework/plugin/YPluginHost.h"
@@ -52,7 +53,10 @@ YTarnwellAudioEffectPlugin::~YTarnwellAudioEffectPlugin()
 void YTarnwellAudioEffectPlugin::Initialize(const YString& productName, const YString& vendorName,
                                             YPluginEntryFunction entry, int32_t editorWidth, int32_t editorHeight)
 {
-    YAudioEffectPluginToAudioPluginAdapter::Initialize(entry, productName, vendorName);
+    // The pins are surround ones when the user turned surround on, except in
+    // a product that offers no such switch.
+    YAudioEffectPluginToAudioPluginAdapter::Initialize(entry, productName, vendorName,
+                                                       offersSurroundSetting && YGetSurroundSetting() != 0);
     // Every control type a window description may name, once per module
     // (the first instance of a deliverable is made here).
     static const bool descriptionTypes = [] {
@@ -347,7 +351,9 @@ void YTarnwellAudioEffectPlugin::SetChannelMode(int32_t mode)
     {
         YScopedLock holdEditor(&editorLock);
         YScopedLock holdProcessing(&processingLock);
-        channelMode = mode;
+        // Without surround pins "Surround" runs as the stereo mode, as a
+        // loaded state does.
+        channelMode = RunnableChannelMode(mode);
         InitProcessing();
     }
     if (frame)
@@ -447,7 +453,7 @@ void YTarnwellAudioEffectPlugin::InvalidateEditor()
 void YTarnwellAudioEffectPlugin::AttachMeters(YControl& panel)
 {
     YScopedLock holdProcessing(&processingLock);
-    meters.SetChannelCount(YChannelMode::Processed[std::clamp(channelMode, 0, YChannelMode::Count - 1)]);
+    meters.SetChannelCount(GetProcessedChannelCount());
     meters.SetRate(hostSampleRate);
     meters.SetPanel(&panel);
 }
@@ -464,7 +470,7 @@ void YTarnwellAudioEffectPlugin::InitProcessing()
 {
     YAudioEffectPluginToAudioPluginAdapter::InitProcessing();
     if (meters.IsAttached()) {
-        meters.SetChannelCount(YChannelMode::Processed[std::clamp(channelMode, 0, YChannelMode::Count - 1)]);
+        meters.SetChannelCount(GetProcessedChannelCount());
         meters.SetRate(hostSampleRate);
     }
 }

@@ -61,9 +61,11 @@ public:
 
 class Vst3AdapterTest : public ::testing::Test {
 protected:
+    // The plug-in the instance is made of.
+    virtual YAudioPlugin* (*Maker() const)() { return &YTestEffect::Create; }
     void SetUp() override
     {
-        FUnknown* made = YCreateVST3Plugin(&YTestEffect::Create);
+        FUnknown* made = YCreateVST3Plugin(Maker());
         ASSERT_NE(made, nullptr);
         ASSERT_EQ(made->queryInterface(IComponent::iid.data(), reinterpret_cast<void**>(&component)), kResultOk);
         made->release();
@@ -605,6 +607,53 @@ TEST_F(Vst3AdapterTest, ArrangementsAreAcceptedOnlyAsAsked)
     EXPECT_EQ(processor->setBusArrangements(&stereo, 1, &mono, 1), kResultTrue);
     EXPECT_EQ(processor->setBusArrangements(nullptr, 1, &mono, 1), kResultFalse);
     EXPECT_EQ(processor->setBusArrangements(&stereo, -1, &mono, 1), kResultFalse);
+}
+
+// A plug-in with surround pins takes a bus of up to eight channels; a
+// larger one is refused and the eight-channel arrangement proposed. In the
+// "Surround" mode every channel of the bus is processed.
+class Vst3SurroundAdapterTest : public Vst3AdapterTest {
+protected:
+    YAudioPlugin* (*Maker() const)() override { return &YTestEffect::CreateSurround; }
+};
+
+TEST_F(Vst3SurroundAdapterTest, TakesEightChannelBusesAndProcessesEveryChannel)
+{
+    ASSERT_EQ(Plugin().channelsPerGroup, 8);
+    SpeakerArrangement eight = SpeakerArr::k80Music, fourteen = 0x3FFF, got = 0;
+    EXPECT_EQ(processor->setBusArrangements(&fourteen, 1, &fourteen, 1), kResultFalse);
+    ASSERT_EQ(processor->getBusArrangement(kInput, 0, got), kResultTrue);
+    EXPECT_EQ(got, SpeakerArr::k80Music);
+    ASSERT_EQ(processor->getBusArrangement(kOutput, 0, got), kResultTrue);
+    EXPECT_EQ(got, SpeakerArr::k80Music);
+    SpeakerArrangement stereo = SpeakerArr::kStereo;
+    ASSERT_EQ(processor->setBusArrangements(&stereo, 1, &stereo, 1), kResultTrue);
+    ASSERT_EQ(processor->setBusArrangements(&eight, 1, &eight, 1), kResultTrue);
+    BusInfo bus{};
+    ASSERT_EQ(component->getBusInfo(kAudio, kOutput, 0, bus), kResultTrue);
+    EXPECT_EQ(bus.channelCount, 8);
+
+    Plugin().channelMode = YChannelMode::Surround;
+    ASSERT_EQ(component->setActive(1), kResultOk);
+    EXPECT_EQ(Plugin().GetEffectOutputChannels(), 8);
+    controller->setParamNormalized(YTestEffect::GainIndex, 0.25);  // gain 0.5
+    constexpr int32 frames = 64;
+    std::vector<std::vector<float>> in(8, std::vector<float>(frames)), out(8, std::vector<float>(frames, 9.0f));
+    float* ins[8];
+    float* outs[8];
+    for (int32 c = 0; c < 8; ++c) {
+        for (int32 i = 0; i < frames; ++i)
+            in[c][i] = 0.01f * static_cast<float>((c + 1) * (i % 5 + 1));
+        ins[c] = in[c].data();
+        outs[c] = out[c].data();
+    }
+    AudioBusBuffers inBus{8, 0, {ins}};
+    AudioBusBuffers outBus{8, 0, {outs}};
+    ProcessData data = Block(frames, inBus, outBus);
+    ASSERT_EQ(processor->process(data), kResultOk);
+    for (int32 c = 0; c < 8; ++c)
+        for (int32 i = 0; i < frames; ++i)
+            ASSERT_EQ(out[c][i], in[c][i] * 0.5f) << "channel " << c << " frame " << i;
 }
 
 TEST_F(Vst3AdapterTest, SetupRoundsTheRateAndRefusesOtherSampleSizes)

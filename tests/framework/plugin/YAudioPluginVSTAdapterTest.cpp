@@ -731,3 +731,73 @@ TEST(Vst2AdapterEntry, AnOldHostSeesOneStereoPairPerGroup)
 }
 
 } // namespace
+
+namespace Vst2SurroundTesting {
+
+// A plug-in with surround pins: a current host sees eight speaker pins and
+// can process all eight in the "Surround" mode; a host older than pin
+// groups sees one stereo pair, and the plug-in works in pairs.
+TEST(Vst2AdapterEntry, SurroundPinsAreSpeakerPinsAndAnOldHostSeesOneStereoPair)
+{
+    const struct {
+        VstInt32 version;
+        VstInt32 pins;
+        int32_t perGroup;
+        VstInt32 flags;
+        VstInt32 arrangement;
+        const char* lastLabel;
+    } rows[] = {
+        {2400, 8, 8, kVstPinIsActive | kVstPinUseSpeaker, kSpeakerArr80Music, "Out 7"},
+        {2200, 2, 2, kVstPinIsActive | kVstPinIsStereo, kSpeakerArrStereo, "Out 1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.version);
+        FakeHost fake;
+        fake.version = row.version;
+        host = &fake;
+        AEffect* effect = YCreateVSTPlugin(&HostCallback, &YTestEffect::CreateSurround, YTestEffect::UniqueId);
+        ASSERT_NE(effect, nullptr);
+        auto dispatch = [effect](VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr) {
+            return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
+        };
+        auto& plugin = *static_cast<YAudioPluginVSTAdapter*>(effect->object)->GetPlugin();
+        EXPECT_EQ(effect->numInputs, row.pins);
+        EXPECT_EQ(effect->numOutputs, row.pins);
+        EXPECT_EQ(plugin.channelsPerGroup, row.perGroup);
+        VstPinProperties pin{};
+        ASSERT_EQ(dispatch(effGetOutputProperties, row.pins - 1, 0, &pin), 1);
+        EXPECT_STREQ(pin.label, row.lastLabel);
+        EXPECT_EQ(pin.flags, row.flags);
+        EXPECT_EQ(pin.arrangementType, row.arrangement);
+        EXPECT_EQ(dispatch(effGetOutputProperties, row.pins, 0, &pin), 0);
+
+        VstSpeakerArrangement arrangement{};
+        arrangement.type = row.pins == 8 ? kSpeakerArr80Music : kSpeakerArrStereo;
+        arrangement.numChannels = row.pins;
+        ASSERT_EQ(dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&arrangement), &arrangement), 1);
+        // The old host's pairs run "Surround" as the stereo mode.
+        plugin.channelMode = plugin.RunnableChannelMode(YChannelMode::Surround);
+        dispatch(effMainsChanged, 0, 1, nullptr);
+        EXPECT_EQ(plugin.GetEffectOutputChannels(), row.pins);
+        // Gain 0.5 on every channel the host gives.
+        effect->setParameter(effect, YTestEffect::GainIndex, 0.25f);
+        constexpr int32_t frames = 64;
+        std::vector<std::vector<float>> in(static_cast<size_t>(row.pins), std::vector<float>(frames));
+        std::vector<std::vector<float>> out(static_cast<size_t>(row.pins), std::vector<float>(frames, 9.0f));
+        std::vector<float*> ins, outs;
+        for (VstInt32 c = 0; c < row.pins; ++c) {
+            for (int32_t i = 0; i < frames; ++i)
+                in[c][i] = 0.01f * static_cast<float>((c + 1) * (i % 7 + 1));
+            ins.push_back(in[c].data());
+            outs.push_back(out[c].data());
+        }
+        effect->processReplacing(effect, ins.data(), outs.data(), frames);
+        for (VstInt32 c = 0; c < row.pins; ++c)
+            for (int32_t i = 0; i < frames; ++i)
+                ASSERT_EQ(out[c][i], in[c][i] * 0.5f) << "channel " << c << " frame " << i;
+        dispatch(effClose, 0, 0, nullptr);
+        host = nullptr;
+    }
+}
+
+} // namespace Vst2SurroundTesting

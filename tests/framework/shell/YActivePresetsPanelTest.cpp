@@ -3,6 +3,7 @@
 // the audio path; a product without the list builds none of it.
 #include "framework/core/YFileSystem.h"
 #include "framework/io/YMemoryStream.h"
+#include "framework/plugin/YHostTransport.h"
 #include "framework/shell/YActivePresetsPanel.h"
 #include "framework/editors/YPeakMeter.h"
 #include "framework/editors/YPeakMeterAxis.h"
@@ -170,6 +171,7 @@ TEST_F(YActivePresetsPanelTest, TheEffectsGainFactorsReachTheReductionMeterForOn
 
 TEST_F(YActivePresetsPanelTest, TheAudioPathFeedsOneBarPerProcessedChannel)
 {
+    Remake(true);
     WriteList({{"One", 500.0}});
     plugin->editMode = false;
     Open();
@@ -196,6 +198,11 @@ TEST_F(YActivePresetsPanelTest, TheAudioPathFeedsOneBarPerProcessedChannel)
         EXPECT_EQ(in.GetChannelCount(), row.bars) << row.mode;
         EXPECT_EQ(out.GetChannelCount(), row.bars) << row.mode;
     }
+    // A host that gives two channels of the group: two are processed.
+    YHostTransport::SetActiveChannels(*plugin, 2, 2);
+    plugin->SetChannelMode(YChannelMode::Surround);
+    EXPECT_EQ(in.GetChannelCount(), 2);
+    EXPECT_EQ(out.GetChannelCount(), 2);
     // Detached, the audio path leaves the items alone.
     plugin->DetachMeters();
     EXPECT_FALSE(plugin->GetMeters().IsAttached());

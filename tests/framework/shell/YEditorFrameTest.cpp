@@ -169,6 +169,7 @@ TEST_F(YEditorFrameTest, TheUpsamplingChoiceReachesTheProcessing)
 
 TEST_F(YEditorFrameTest, BypassAndChannelModeButtons)
 {
+    Remake(true);
     Open();
     ClickCaptionButton("Bypass");
     EXPECT_TRUE(plugin->bypass);

@@ -127,6 +127,19 @@ protected:
         YAppDataTest::TearDown();
     }
 
+    // The plug-in made again as a host makes it with the user's surround
+    // configuration set to surround; offered false makes a product without
+    // the surround switch.
+    void Remake(bool surround, bool offered = true)
+    {
+        plugin.reset();
+        YSetSurroundSetting(surround ? 1 : 0);
+        plugin = std::make_unique<YTarnwellAudioEffectPlugin>();
+        plugin->offersSurroundSetting = offered;
+        plugin->Initialize(YString("Framed"), YString("Tarnwell"), &YFrameTestEntry, Width, Height);
+        plugin->SetHostAdapter(&host);
+    }
+
     YFrameTestEffect& Effect() { return *static_cast<YFrameTestEffect*>(plugin->GetEffect()); }
     YEditorFrame& Frame() { return *plugin->GetEditorFrame(); }
     YPluginEditorRoot& Root() { return *Frame().GetRoot(); }

@@ -132,8 +132,21 @@ TEST_F(YSettingsWindowTest, AHostLoadWhileOpenShowsTheLoadedOptions)
     EXPECT_EQ(plugin->GetChannelMode(), YChannelMode::MidSide);
 }
 
+// Without surround pins the "Surround" box gives the stereo mode, and the
+// boxes say so.
+TEST_F(YSettingsWindowTest, WithoutSurroundPinsTheSurroundBoxChecksTheStereoMode)
+{
+    Open();
+    auto window = Make();
+    Click(*window->ChannelModes().Boxes()[YChannelMode::Surround]);
+    EXPECT_EQ(plugin->GetChannelMode(), YChannelMode::LeftRight);
+    EXPECT_EQ(Checked(window->ChannelModes()), YChannelMode::LeftRight);
+    EXPECT_EQ(Text(Frame().GetChannelModeButton()->text), "L+R");
+}
+
 TEST_F(YSettingsWindowTest, EachOptionTakesEffectWhenItsBoxChanges)
 {
+    Remake(true);
     Open();
     auto window = Make();
     Click(*window->ChannelModes().Boxes()[YChannelMode::Surround]);

@@ -13,8 +13,7 @@
 #include "plugins/nustrel/NustrelAudioEffectPlugin.h"
 #include "plugins/quindle/QuindleAudioEffectPlugin.h"
 #include "framework/plugin/YPluginCallRecord.h"
-#include "tools/yhost/YHostLibrary.h"
-#include "tools/yhost/YHostPlugin.h"
+#include "tests/plugins/hostpath/YHostPathTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -148,19 +147,9 @@ Signal Direct(const Product& product, const Signal& in, int32_t block)
 Signal Hosted(const Product& product, bool vst3, bool inPlace, const Signal& in, int32_t block)
 {
     std::string error;
-    const std::string path = vst3 ? YHostLibrary::ResolveVst3Bundle(product.vst3) : product.vst2;
-    // Each library stays loaded for the whole program, as in a host: its
-    // objects made once per load are not reported as lost at each unload
-    // (nor at the program's end).
-    static auto* resident = new std::map<std::string, std::unique_ptr<YHostLibrary>>;
-    if (resident->count(path) == 0)
-        (*resident)[path] = YHostLibrary::Open(path, error);
-    auto library = YHostLibrary::Open(path, error);
-    if (library == nullptr) {
-        ADD_FAILURE() << error;
-        return {};
-    }
-    auto plugin = vst3 ? YOpenVst3Plugin(std::move(library), {}, error) : YOpenVst2Plugin(std::move(library), error);
+    // Stereo pins, whatever the user's configuration says.
+    YHostPathSetSurround(false);
+    auto plugin = YOpenHostedPlugin(product.vst2, product.vst3, vst3, error);
     if (plugin == nullptr || !plugin->Prepare(kRate, block, error)) {
         ADD_FAILURE() << error;
         return {};

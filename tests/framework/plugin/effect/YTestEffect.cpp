@@ -117,6 +117,14 @@ void YTestAudioEffect::Process(void*, float** inputs, float** outputs, int32_t f
         if (outR != nullptr && outR != outL)
             outR[i] = r * gain;
     }
+    // Further channels (surround) take the gain alone.
+    for (int32_t c = 2; c < channels; ++c) {
+        const float* in = inputs != nullptr ? inputs[c] : nullptr;
+        float* out = outputs[c];
+        if (out != nullptr)
+            for (int32_t i = 0; i < frames; ++i)
+                out[i] = (in != nullptr ? in[i] : 0.0f) * gain;
+    }
 }
 
 void YTestAudioEffect::ParametersHook(YStoreRecord* record)
@@ -185,18 +193,32 @@ intptr_t Entry(YPlugin* object, int32_t operation, YPluginCallRecord* record)
     });
 }
 
-YAudioPlugin* Create()
+namespace {
+
+YAudioPlugin* Make(bool surround)
 {
-    return YEntryGuard("YTestEffect::Create", static_cast<YAudioPlugin*>(nullptr), []() -> YAudioPlugin* {
+    return YEntryGuard("YTestEffect::Create", static_cast<YAudioPlugin*>(nullptr), [surround]() -> YAudioPlugin* {
         auto* plugin = new YTestEffectPlugin;
         try {
-            plugin->Initialize(&Entry, YString(ProductName), YString(VendorName));
+            plugin->Initialize(&Entry, YString(ProductName), YString(VendorName), surround);
         } catch (...) {
             delete plugin;
             throw;
         }
         return plugin;
     });
+}
+
+} // namespace
+
+YAudioPlugin* Create()
+{
+    return Make(false);
+}
+
+YAudioPlugin* CreateSurround()
+{
+    return Make(true);
 }
 
 } // namespace YTestEffect

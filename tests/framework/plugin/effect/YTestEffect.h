@@ -120,5 +120,7 @@ private:
 intptr_t Entry(YPlugin* object, int32_t operation, YPluginCallRecord* record);
 // A new initialised plug-in object; null after a failure.
 YAudioPlugin* Create();
+// The same with surround pins (eight channels a group).
+YAudioPlugin* CreateSurround();
 
 } // namespace YTestEffect
