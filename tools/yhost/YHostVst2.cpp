@@ -114,6 +114,7 @@ public:
     bool Prepare(double rate, int maxBlock, std::string& error) override
     {
         sampleRate = rate;
+        samplesPerBeat = rate * 60.0 / kTempo;
         blockSize = maxBlock;
         Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
         Dispatch(effSetBlockSize, 0, maxBlock);
@@ -326,7 +327,7 @@ private:
         time = VstTimeInfo{};
         time.samplePos = static_cast<double>(position);
         time.sampleRate = sampleRate;
-        time.ppqPos = position / sampleRate * kTempo / 60.0;
+        time.ppqPos = static_cast<double>(position) / samplesPerBeat;
         time.tempo = kTempo;
         time.barStartPos = std::floor(time.ppqPos / 4.0) * 4.0;
         time.timeSigNumerator = 4;
@@ -408,6 +409,9 @@ private:
     std::unique_ptr<YHostLibrary> library;
     AEffect* effect = nullptr;
     double sampleRate = 44100.0;
+    // Worked out once: the transport of a block takes one division (exact
+    // on every beat).
+    double samplesPerBeat = 44100.0 * 60.0 / kTempo;
     int blockSize = 512;
     bool started = false;
     long long position = 0;

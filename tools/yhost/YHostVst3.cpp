@@ -208,6 +208,7 @@ public:
     bool Prepare(double rate, int maxBlock, std::string& error) override
     {
         sampleRate = rate;
+        samplesPerBeat = rate * 60.0 / kTempo;
         if (!arranged) {
             std::vector<SpeakerArrangement> in, out;
             BusArrangements(in, out);
@@ -646,7 +647,7 @@ private:
         context.sampleRate = sampleRate;
         context.projectTimeSamples = position;
         context.continousTimeSamples = position;
-        context.projectTimeMusic = position / sampleRate * kTempo / 60.0;
+        context.projectTimeMusic = static_cast<double>(position) / samplesPerBeat;
         context.barPositionMusic = std::floor(context.projectTimeMusic / 4.0) * 4.0;
         context.tempo = kTempo;
         context.timeSigNumerator = 4;
@@ -665,6 +666,9 @@ private:
     bool started = false;
     bool arranged = false;  // SetChannels set the main buses
     double sampleRate = 44100.0;
+    // Worked out once: the transport of a block takes one division (exact
+    // on every beat).
+    double samplesPerBeat = 44100.0 * 60.0 / kTempo;
     long long position = 0;
     std::vector<YBus> inputs, outputs;
     std::vector<AudioBusBuffers> inBuffers, outBuffers;
