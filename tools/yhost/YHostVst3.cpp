@@ -209,6 +209,14 @@ public:
     {
         sampleRate = rate;
         samplesPerBeat = rate * 60.0 / kTempo;
+        steadyContext = ProcessContext{};
+        steadyContext.state = ProcessContext::kPlaying | ProcessContext::kProjectTimeMusicValid |
+                              ProcessContext::kTempoValid | ProcessContext::kBarPositionValid |
+                              ProcessContext::kTimeSigValid;
+        steadyContext.sampleRate = rate;
+        steadyContext.tempo = kTempo;
+        steadyContext.timeSigNumerator = 4;
+        steadyContext.timeSigDenominator = 4;
         if (!arranged) {
             std::vector<SpeakerArrangement> in, out;
             BusArrangements(in, out);
@@ -641,17 +649,13 @@ private:
 
     void UpdateContext()
     {
-        context = ProcessContext{};
-        context.state = ProcessContext::kPlaying | ProcessContext::kProjectTimeMusicValid | ProcessContext::kTempoValid |
-                        ProcessContext::kBarPositionValid | ProcessContext::kTimeSigValid;
-        context.sampleRate = sampleRate;
+        // Copied whole from the fields that stay (clearing it in place
+        // costs more than the copy), then the block's position.
+        context = steadyContext;
         context.projectTimeSamples = position;
         context.continousTimeSamples = position;
         context.projectTimeMusic = static_cast<double>(position) / samplesPerBeat;
         context.barPositionMusic = std::floor(context.projectTimeMusic / 4.0) * 4.0;
-        context.tempo = kTempo;
-        context.timeSigNumerator = 4;
-        context.timeSigDenominator = 4;
     }
 
     std::unique_ptr<YHostLibrary> library;
@@ -677,6 +681,7 @@ private:
     YHostParameterChanges pendingChanges, outputChanges;
     YHostEventList inputEvents, outputEvents;
     ProcessContext context{};
+    ProcessContext steadyContext{};  // what every block's context holds beside its position
     IPlugView* view = nullptr;
     bool attached = false;
     YHostPlugFrame plugFrame;
