@@ -62,7 +62,7 @@ public:
             lilv_instance_connect_port(instance, index, buffer + offset);
         LV2_Atom* notify = reinterpret_cast<LV2_Atom*>(notifyStorage);
         notify->size = sizeof(notifyStorage) - sizeof(LV2_Atom);
-        notify->type = Map(LV2_ATOM__Chunk);
+        notify->type = chunkType;
         lilv_instance_run(instance, frames);
     }
 
@@ -91,6 +91,7 @@ private:
         LilvNode* inputClass = lilv_new_uri(world, LILV_URI_INPUT_PORT);
         input.atom.size = sizeof(LV2_Atom_Sequence_Body);
         input.atom.type = Map(LV2_ATOM__Sequence);
+        chunkType = Map(LV2_ATOM__Chunk);
         for (uint32_t i = 0; i < count; ++i) {
             const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
             const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
@@ -121,6 +122,9 @@ private:
     const LilvPlugin* plugin = nullptr;
     LilvInstance* instance = nullptr;
     std::map<std::string, LV2_URID> urids;
+    // Mapped once, as a host does: a lookup per run would time the
+    // benchmark's map beside the peer.
+    LV2_URID chunkType = 0;
     LV2_URID_Map map{this, &YLv2Peer::MapUri};
     LV2_Feature mapFeature{LV2_URID__map, &map};
     const LV2_Feature* features[2] = {&mapFeature, nullptr};

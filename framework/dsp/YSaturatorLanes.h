@@ -51,19 +51,37 @@ constexpr auto kArcTanSeries = [] {
     return c;
 }();
 
-template <class V, size_t N>
-Y_SATURATOR_LANES_TARGET inline V Horner(const std::array<double, N>& c, V x)
+// Horner's rule over the coefficients of the powers Start, Start + Stride,
+// ... of c (highest power first), in y = x^Stride.
+template <size_t Stride, size_t Start, class V, size_t N>
+Y_SATURATOR_LANES_TARGET inline V HornerStrided(const std::array<double, N>& c, V y)
 {
-    V p = c[0];
-    for (size_t n = 1; n < N; ++n)
-        p = p * x + V(c[n]);
+    static_assert(Start < N);
+    constexpr size_t count = (N - 1 - Start) / Stride + 1;
+    V p = c[N - 1 - (Start + (count - 1) * Stride)];
+    for (size_t m = count - 1; m-- > 0;)
+        p = p * y + V(c[N - 1 - (Start + m * Stride)]);
     return p;
+}
+
+// The polynomial of c (highest power first) at x as four Horner chains in
+// x^4 that run side by side: a quarter of the serial chain's latency, which
+// bounds the block form when it runs the lanes of a short block.
+template <class V, size_t N>
+Y_SATURATOR_LANES_TARGET inline V SeriesAt(const std::array<double, N>& c, V x)
+{
+    static_assert(N >= 4);
+    const V x2 = x * x;
+    const V x4 = x2 * x2;
+    const V low = HornerStrided<4, 0>(c, x4) + x * HornerStrided<4, 1>(c, x4);
+    const V high = HornerStrided<4, 2>(c, x4) + x * HornerStrided<4, 3>(c, x4);
+    return low + x2 * high;
 }
 
 template <class V>
 Y_SATURATOR_LANES_TARGET inline V Sin(V u)
 {
-    return Horner(kSinSeries, u * u) * u;
+    return SeriesAt(kSinSeries, u * u) * u;
 }
 
 // tanh u for 0 <= u <= pi: 1 - 2/(e^2u + 1) with e^2u = (e^(u/4))^8
@@ -72,7 +90,7 @@ Y_SATURATOR_LANES_TARGET inline V Sin(V u)
 template <class V>
 Y_SATURATOR_LANES_TARGET inline V Tanh(V u)
 {
-    V p = Horner(kExpSeries, u * V(0.25));
+    V p = SeriesAt(kExpSeries, u * V(0.25));
     p = p * p;
     p = p * p;
     p = p * p;
@@ -97,7 +115,7 @@ Y_SATURATOR_LANES_TARGET inline V ArcTan(V u)
     const V c = Select(low, V(0.0), Select(middle, V(kTanEighth), one));
     const V offset = Select(low, V(0.0), Select(middle, V(std::numbers::pi / 8), V(std::numbers::pi / 4)));
     const V r = (t - c) / (one + t * c);
-    const V angle = offset + r * Horner(kArcTanSeries, r * r);
+    const V angle = offset + r * SeriesAt(kArcTanSeries, r * r);
     return Select(above, V(std::numbers::pi / 2) - angle, angle);
 }
 

@@ -499,7 +499,13 @@ void YAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float** inputs
                 timeInfo.denominator = -1;
             }
         }
-        if (HasModulators()) {
+        // The channel list is made only for a block a modulator runs in.
+        bool running[ModulatorCount] = {};
+        bool anyRunning = false;
+        if (HasModulators())
+            for (int32_t i = 0; i < ModulatorCount; ++i)
+                anyRunning |= running[i] = modulators[i]->IsRunning();
+        if (anyRunning) {
             // The main bus and, when the host has one, the side chain; the
             // modulators read a missing channel as silence.
             float* channels[YModulator::SideChainOffset + YModulator::MaxChannels] = {};
@@ -512,9 +518,9 @@ void YAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float** inputs
                     for (int32_t c = 0; c < given; ++c)
                         channels[YModulator::SideChainOffset + c] = inputs[groupStride + c];
             }
-            for (auto& m : modulators)
-                if (m->IsRunning())
-                    m->Process(&timeInfo, channels, frames, count);
+            for (int32_t i = 0; i < ModulatorCount; ++i)
+                if (running[i])
+                    modulators[i]->Process(&timeInfo, channels, frames, count);
         }
         for (YMultiParameter& mp : multiParameters) {
             if (mp.mode == YMultiParameterMode::Normal)

@@ -12,7 +12,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
+
+#if defined(__SSE2_MATH__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -315,55 +320,160 @@ void HalvornAudioEffectPlugin::Process(void* timeInfo, float** inputs, float** o
     const bool prefilter = YLoadRelaxed(parameters[Prefiltering].boolean.value) != 0;
     const bool noFeedback = !feedback.ramps && std::fabs(feedback.start) < kZero;
     const bool sampleForm = !noFeedback && channels[0].length < frames;
-    for (int32_t c = 0; c < channelCount; ++c) {
-        Channel& ch = channels[c];
-        const bool filtered = prefilter && ch.prefilterOn;
-        if (sampleForm)
-            ProcessSampleForm(ch, inputs[c], outputs[c], frames, feedback.start, feedback.step, mix.start, mix.step,
-                              filtered);
-        else
-            ProcessBlockForm(ch, inputs[c], outputs[c], frames, noFeedback ? 0.0 : feedback.start,
-                             noFeedback ? 0.0 : feedback.step, mix.start, mix.step, filtered);
-        ch.phase = generator.WrapPhase(ch.phase);
-    }
+    if (sampleForm)
+        for (int32_t c = 0; c < channelCount; ++c)
+            ProcessSampleForm(channels[c], inputs[c], outputs[c], frames, feedback.start, feedback.step, mix.start,
+                              mix.step, prefilter && channels[c].prefilterOn);
+    else
+        for (int32_t c = 0; c < channelCount; c += 2)
+            ProcessBlockForm(c, std::min(channelCount - c, 2), inputs, outputs, frames,
+                             noFeedback ? 0.0 : feedback.start, noFeedback ? 0.0 : feedback.step, mix.start, mix.step,
+                             prefilter);
+    for (int32_t c = 0; c < channelCount; ++c)
+        channels[c].phase = generator.WrapPhase(channels[c].phase);
 }
 
-// In spans of Chunk samples: the input kept as the dry signal (the host may
-// process in place), the feedback added, the pre-filter, chain A into the
-// quadrature buffer and chain B in place, section by section over the span,
-// then the carrier.
-void HalvornAudioEffectPlugin::ProcessBlockForm(Channel& ch, const float* in, float* out, int32_t frames,
+namespace {
+
+#if defined(__SSE2_MATH__)
+// One section of two channels, channel 0 in the low lane: Section::Run's
+// operations in its order, so each lane gives its channel's bits; a lost
+// lane clears its history and gives 0. The loss is a branch, not a mask in
+// the recursion, which would lengthen each step's chain.
+class SectionPair
+{
+public:
+    SectionPair(YBiquadState& first, YBiquadState& second, const Filter<double>& f)
+        : s0(first), s1(second), b0(_mm_set1_pd(f.b0)), b1(_mm_set1_pd(f.b1)), b2(_mm_set1_pd(f.b2)),
+          a1(_mm_set1_pd(f.minusA1)), a2(_mm_set1_pd(f.minusA2)), x1(_mm_set_pd(second.x1, first.x1)),
+          x2(_mm_set_pd(second.x2, first.x2)), y1(_mm_set_pd(second.y1, first.y1)),
+          y2(_mm_set_pd(second.y2, first.y2))
+    {
+    }
+    ~SectionPair()
+    {
+        Store(x1, s0.x1, s1.x1);
+        Store(x2, s0.x2, s1.x2);
+        Store(y1, s0.y1, s1.y1);
+        Store(y2, s0.y2, s1.y2);
+    }
+    SectionPair(const SectionPair&) = delete;
+    SectionPair& operator=(const SectionPair&) = delete;
+
+    void Step(float& v0, float& v1)
+    {
+        const __m128d x = _mm_set_pd(v1, v0);
+        __m128d y = _mm_mul_pd(b0, x);
+        y = _mm_add_pd(y, _mm_mul_pd(b1, x1));
+        y = _mm_add_pd(y, _mm_mul_pd(b2, x2));
+        y = _mm_add_pd(y, _mm_mul_pd(a1, y1));
+        y = _mm_add_pd(y, _mm_mul_pd(a2, y2));
+        // All bits set where the lane is kept (NaN compares false).
+        const __m128d kept =
+            _mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), y), _mm_set1_pd(std::numeric_limits<float>::max()));
+        __m128d result = _mm_add_pd(y, _mm_set1_pd(kGuard));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        if (_mm_movemask_pd(kept) != 3) {
+            x2 = _mm_and_pd(kept, x2);
+            x1 = _mm_and_pd(kept, x1);
+            y2 = _mm_and_pd(kept, y2);
+            y1 = _mm_and_pd(kept, y1);
+            result = _mm_and_pd(kept, result);
+        }
+        const __m128 out = _mm_cvtpd_ps(result);
+        v0 = _mm_cvtss_f32(out);
+        v1 = _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1));
+    }
+
+private:
+    static void Store(__m128d v, double& low, double& high)
+    {
+        _mm_storel_pd(&low, v);
+        _mm_storeh_pd(&high, v);
+    }
+
+    YBiquadState& s0;
+    YBiquadState& s1;
+    const __m128d b0, b1, b2, a1, a2;
+    __m128d x1, x2, y1, y2;
+};
+#endif
+
+} // namespace
+
+// In spans of Chunk samples, for count (1 or 2) channels from first: each
+// channel's input kept as the dry signal (the host may process in place),
+// the feedback added, the pre-filter, chain A into its quadrature buffer and
+// chain B in place, section by section over the span (two channels side by
+// side where the processor has SSE2 arithmetic), then the carrier.
+void HalvornAudioEffectPlugin::ProcessBlockForm(int32_t first, int32_t count, float** in, float** out, int32_t frames,
                                                 double feedback, double feedbackStep, double mix, double mixStep,
                                                 bool prefilter)
 {
     const bool fed = feedback != 0.0 || feedbackStep != 0.0;
     for (int32_t start = 0; start < frames; start += Chunk) {
         const int32_t n = std::min(Chunk, frames - start);
-        const float* x = in + start;
-        float* y = out + start;
-        std::memcpy(dry, x, sizeof(float) * static_cast<size_t>(n));
-        if (y != x)
-            std::memcpy(y, x, sizeof(float) * static_cast<size_t>(n));
-        if (fed)
-            for (int32_t k = 0; k < n; ++k)
-                y[k] = static_cast<float>(y[k] + Delayed(ch.line, ch.length, k) * (feedback + (start + k) * feedbackStep));
-        if (prefilter)
-            for (Section& s : ch.prefilterStates)
+        for (int32_t i = 0; i < count; ++i) {
+            Channel& ch = channels[first + i];
+            const float* x = in[first + i] + start;
+            float* y = out[first + i] + start;
+            std::memcpy(dry[i], x, sizeof(float) * static_cast<size_t>(n));
+            if (y != x)
+                std::memcpy(y, x, sizeof(float) * static_cast<size_t>(n));
+            if (fed)
                 for (int32_t k = 0; k < n; ++k)
-                    y[k] = s.Run(ch.prefilter, y[k]);
-        std::memcpy(quadrature, y, sizeof(float) * static_cast<size_t>(n));
-        for (int32_t j = chainLength; j < 2 * chainLength; ++j)
-            for (int32_t k = 0; k < n; ++k)
-                quadrature[k] = ch.sections[j].Run(allPasses[j], quadrature[k]);
-        for (int32_t j = 0; j < chainLength; ++j)
-            for (int32_t k = 0; k < n; ++k)
-                y[k] = ch.sections[j].Run(allPasses[j], y[k]);
-        for (int32_t k = 0; k < n; ++k) {
-            const double m = mix + (start + k) * mixStep;
-            const double u = Carrier(quadrature[k], y[k], ch.phase) + kGuard;
-            y[k] = static_cast<float>(dry[k] * (1 - m) + u * m);
-            ch.line.Write(LoopValue(u));
-            ch.phase += ch.increment;
+                    y[k] = static_cast<float>(y[k] + Delayed(ch.line, ch.length, k) *
+                                                         (feedback + (start + k) * feedbackStep));
+            if (prefilter && ch.prefilterOn)
+                for (Section& s : ch.prefilterStates)
+                    for (int32_t k = 0; k < n; ++k)
+                        y[k] = s.Run(ch.prefilter, y[k]);
+            std::memcpy(quadrature[i], y, sizeof(float) * static_cast<size_t>(n));
+        }
+#if defined(__SSE2_MATH__)
+        if (count == 2) {
+            Channel& c0 = channels[first];
+            Channel& c1 = channels[first + 1];
+            float* y0 = out[first] + start;
+            float* y1 = out[first + 1] + start;
+            // Section j of chain A beside section j of chain B: two
+            // independent recursions in one loop.
+            for (int32_t j = 0; j < chainLength; ++j) {
+                const int32_t ja = chainLength + j;
+                SectionPair a(c0.sections[ja], c1.sections[ja], allPasses[ja]);
+                SectionPair b(c0.sections[j], c1.sections[j], allPasses[j]);
+                for (int32_t k = 0; k < n; ++k) {
+                    a.Step(quadrature[0][k], quadrature[1][k]);
+                    b.Step(y0[k], y1[k]);
+                }
+            }
+        } else
+#endif
+        {
+            for (int32_t i = 0; i < count; ++i) {
+                Channel& ch = channels[first + i];
+                float* y = out[first + i] + start;
+                for (int32_t j = chainLength; j < 2 * chainLength; ++j)
+                    for (int32_t k = 0; k < n; ++k)
+                        quadrature[i][k] = ch.sections[j].Run(allPasses[j], quadrature[i][k]);
+                for (int32_t j = 0; j < chainLength; ++j)
+                    for (int32_t k = 0; k < n; ++k)
+                        y[k] = ch.sections[j].Run(allPasses[j], y[k]);
+            }
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            Channel& ch = channels[first + i];
+            float* y = out[first + i] + start;
+            for (int32_t k = 0; k < n; ++k) {
+                const double m = mix + (start + k) * mixStep;
+                const double u = Carrier(quadrature[i][k], y[k], ch.phase) + kGuard;
+                y[k] = static_cast<float>(dry[i][k] * (1 - m) + u * m);
+                ch.line.Write(LoopValue(u));
+                ch.phase += ch.increment;
+            }
         }
     }
 }

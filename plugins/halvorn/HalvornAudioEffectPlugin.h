@@ -103,7 +103,7 @@ private:
     };
     // Every channel's feedback delay, held inside 1 .. its line's size.
     void SetDelayLength(int32_t n);
-    void ProcessBlockForm(Channel& ch, const float* in, float* out, int32_t frames, double feedback,
+    void ProcessBlockForm(int32_t first, int32_t count, float** in, float** out, int32_t frames, double feedback,
                           double feedbackStep, double mix, double mixStep, bool prefilter);
     void ProcessSampleForm(Channel& ch, const float* in, float* out, int32_t frames, double feedback,
                            double feedbackStep, double mix, double mixStep, bool prefilter);
@@ -121,6 +121,7 @@ private:
     // The Clean pair for the rate: an equiripple 90-degree network over
     // 20 Hz .. 0.45 x rate.
     void DesignWideband(double rate);
-    float dry[Chunk];
-    float quadrature[Chunk];
+    // A pair of channels' dry input and quadrature branch over a span.
+    float dry[2][Chunk];
+    float quadrature[2][Chunk];
 };

@@ -114,6 +114,13 @@ public:
     bool Prepare(double rate, int maxBlock, std::string& error) override
     {
         sampleRate = rate;
+        samplesPerBeat = rate * 60.0 / kTempo;
+        steadyTime = VstTimeInfo{};
+        steadyTime.sampleRate = rate;
+        steadyTime.tempo = kTempo;
+        steadyTime.timeSigNumerator = 4;
+        steadyTime.timeSigDenominator = 4;
+        steadyTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
         blockSize = maxBlock;
         Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
         Dispatch(effSetBlockSize, 0, maxBlock);
@@ -323,15 +330,12 @@ private:
 
     void UpdateTime()
     {
-        time = VstTimeInfo{};
+        // Copied whole from the fields that stay (clearing it in place
+        // costs more than the copy), then the block's position.
+        time = steadyTime;
         time.samplePos = static_cast<double>(position);
-        time.sampleRate = sampleRate;
-        time.ppqPos = position / sampleRate * kTempo / 60.0;
-        time.tempo = kTempo;
+        time.ppqPos = static_cast<double>(position) / samplesPerBeat;
         time.barStartPos = std::floor(time.ppqPos / 4.0) * 4.0;
-        time.timeSigNumerator = 4;
-        time.timeSigDenominator = 4;
-        time.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
     }
 
     VstIntPtr OnHostCall(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
@@ -408,10 +412,14 @@ private:
     std::unique_ptr<YHostLibrary> library;
     AEffect* effect = nullptr;
     double sampleRate = 44100.0;
+    // Worked out once: the transport of a block takes one division (exact
+    // on every beat).
+    double samplesPerBeat = 44100.0 * 60.0 / kTempo;
     int blockSize = 512;
     bool started = false;
     long long position = 0;
     VstTimeInfo time{};
+    VstTimeInfo steadyTime{};  // what every block's time holds beside its position
     std::vector<VstMidiEvent> midiEvents;
     std::vector<unsigned char> eventList;
     std::vector<std::vector<float>> accumulate;

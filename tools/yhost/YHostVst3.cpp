@@ -208,6 +208,15 @@ public:
     bool Prepare(double rate, int maxBlock, std::string& error) override
     {
         sampleRate = rate;
+        samplesPerBeat = rate * 60.0 / kTempo;
+        steadyContext = ProcessContext{};
+        steadyContext.state = ProcessContext::kPlaying | ProcessContext::kProjectTimeMusicValid |
+                              ProcessContext::kTempoValid | ProcessContext::kBarPositionValid |
+                              ProcessContext::kTimeSigValid;
+        steadyContext.sampleRate = rate;
+        steadyContext.tempo = kTempo;
+        steadyContext.timeSigNumerator = 4;
+        steadyContext.timeSigDenominator = 4;
         if (!arranged) {
             std::vector<SpeakerArrangement> in, out;
             BusArrangements(in, out);
@@ -640,17 +649,13 @@ private:
 
     void UpdateContext()
     {
-        context = ProcessContext{};
-        context.state = ProcessContext::kPlaying | ProcessContext::kProjectTimeMusicValid | ProcessContext::kTempoValid |
-                        ProcessContext::kBarPositionValid | ProcessContext::kTimeSigValid;
-        context.sampleRate = sampleRate;
+        // Copied whole from the fields that stay (clearing it in place
+        // costs more than the copy), then the block's position.
+        context = steadyContext;
         context.projectTimeSamples = position;
         context.continousTimeSamples = position;
-        context.projectTimeMusic = position / sampleRate * kTempo / 60.0;
+        context.projectTimeMusic = static_cast<double>(position) / samplesPerBeat;
         context.barPositionMusic = std::floor(context.projectTimeMusic / 4.0) * 4.0;
-        context.tempo = kTempo;
-        context.timeSigNumerator = 4;
-        context.timeSigDenominator = 4;
     }
 
     std::unique_ptr<YHostLibrary> library;
@@ -665,6 +670,9 @@ private:
     bool started = false;
     bool arranged = false;  // SetChannels set the main buses
     double sampleRate = 44100.0;
+    // Worked out once: the transport of a block takes one division (exact
+    // on every beat).
+    double samplesPerBeat = 44100.0 * 60.0 / kTempo;
     long long position = 0;
     std::vector<YBus> inputs, outputs;
     std::vector<AudioBusBuffers> inBuffers, outBuffers;
@@ -673,6 +681,7 @@ private:
     YHostParameterChanges pendingChanges, outputChanges;
     YHostEventList inputEvents, outputEvents;
     ProcessContext context{};
+    ProcessContext steadyContext{};  // what every block's context holds beside its position
     IPlugView* view = nullptr;
     bool attached = false;
     YHostPlugFrame plugFrame;

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -202,6 +205,42 @@ TEST(Halvorn, BlockLengthsAboveAndBelowTheDelayGiveTheSameSamples)
                     ASSERT_NEAR(outputs[n][c][i], outputs[0][c][i], 1e-6)
                         << "feedback " << feedback << ", blocks of " << blocks[n] << ", channel " << c << " sample " << i;
     }
+}
+
+// A pair of channels runs its sections side by side: each channel of a
+// stereo run (at a width of 1) gives the bits of the same channel run alone, also where one
+// channel's state is lost (a NaN or an infinity reaching the sections) and
+// the other's is not, at block lengths within and across spans.
+TEST(Halvorn, StereoChannelsGiveTheBitsOfMonoRuns)
+{
+    // A width of 1 shifts every channel alike.
+    const Settings settings[] = {{1.0, 0.3, 1, 0, 0.01, 0, true}, {0.6, -0.5, 1, 0.6, 0.05, 1, true},
+                                 {0.8, 0.05, 1, 0, 0.01, 2, false}, {1.0, 0.4, 1, 0, 0.01, 3, true}};
+    Signal in = YEffectTest::Noise(2, 5000);
+    in[0][100] = std::numeric_limits<float>::quiet_NaN();
+    in[1][700] = std::numeric_limits<float>::infinity();
+    in[0][2500] = std::numeric_limits<float>::infinity();
+    const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+    for (const Settings& s : settings)
+        for (const int32_t block : {16, 512, 2500}) {
+            SCOPED_TRACE(testing::Message() << "character " << s.character << ", blocks of " << block);
+            Plugin stereo;
+            YEffectTest::Prepare(stereo, 2, 48000);
+            Apply(stereo, s);
+            const Signal both = YEffectTest::RunBlocks(stereo, in, block, false);
+            for (int32_t c = 0; c < 2; ++c) {
+                Plugin mono;
+                YEffectTest::Prepare(mono, 1, 48000);
+                Apply(mono, s);
+                const Signal alone = YEffectTest::RunBlocks(mono, Signal{in[c]}, block, false);
+                for (size_t i = 0; i < alone[0].size(); ++i)
+                    ASSERT_TRUE(same(both[c][i], alone[0][i]))
+                        << "channel " << c << " sample " << i << ": " << both[c][i] << " and " << alone[0][i];
+                // The lost state recovered: the last block is finite.
+                for (size_t i = alone[0].size() - 16; i < alone[0].size(); ++i)
+                    ASSERT_TRUE(std::isfinite(both[c][i])) << "channel " << c << " sample " << i;
+            }
+        }
 }
 
 double Power(const std::vector<float>& x, double hertz, double rate)
