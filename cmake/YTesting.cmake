@@ -63,6 +63,13 @@ function(y_test name)
   target_link_libraries(${name} PRIVATE ${Y_LIBS} ${Y_GTEST_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${Y_TEST_OPTIMISE})
+  # Under AddressSanitizer every listed case starts the whole program anew: a
+  # position-dependent program starts without relocating its image (about 1.5
+  # million relocations in the large ones), which halves each start's page
+  # faults.
+  if(NOT WIN32 AND Y_SANITIZE MATCHES "address")
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   y_test_unity(${name})
   if(NOT Y_UNIT_TESTS)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
