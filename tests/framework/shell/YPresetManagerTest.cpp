@@ -175,7 +175,7 @@ TEST_F(YPresetManagerTest, ReadingGivesNamelessFoldersAName)
     YXmlItem document;
     manager.ReadPresetFile(document);
     EXPECT_EQ(ToXml(document), ManagerDeclaration + "<p><Directory Name=\"\"><preset name=\"a\"/><Directory Name=\"x\"/>"
-                                             "</Directory></p>");
+                                                    "</Directory></p>");
 }
 
 TEST_F(YPresetManagerTest, SetCurrentPresetFindsThePositionOrMinusOne)
