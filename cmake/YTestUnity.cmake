@@ -6,9 +6,8 @@
 # programs listed whole. Y_UNITY_TESTS OFF (the ThreadSanitizer preset)
 # compiles every test file on its own, which keeps each one compilable alone.
 option(Y_UNITY_TESTS "Compile the test programs' files in batches" ON)
-set(Y_UNITY_TEST_BATCH 8)
+set(Y_UNITY_TEST_BATCH 16)
 set(Y_UNITY_TEST_OWN_FILES
-  tests/framework/controls/YWindowTest.cpp
   tests/framework/core/YCharFilterTest.cpp
   tests/framework/core/YDateTimeTest.cpp
   tests/framework/core/YEncodingTest.cpp
@@ -22,21 +21,10 @@ set(Y_UNITY_TEST_OWN_FILES
   tests/framework/core/YThreadTest.cpp
   tests/framework/core/YTranslateTest.cpp
   tests/framework/core/YValueTextTest.cpp
-  tests/framework/dsp/YDelayTest.cpp
   tests/framework/dsp/YEnvelopeTest.cpp
-  tests/framework/dsp/YSignalGeneratorTest.cpp
-  tests/framework/dsp/YSpectralAnalyzerSettingsTest.cpp
-  tests/framework/dsp/YSpectralAnalyzerTest.cpp
-  tests/framework/editors/YEnvelopeEditorTest.cpp
-  tests/framework/editors/YGraphAreaTest.cpp
-  tests/framework/editors/YGraphEditorTest.cpp
-  tests/framework/editors/YLineGraphVerticalLogFrequencyTest.cpp
   tests/framework/editors/YSpectrumGraphTest.cpp
-  tests/framework/editors/YStepSequencerEditorTest.cpp
   tests/framework/graphics/YImageFuzzTest.cpp
   tests/framework/graphics/YImageLoadTest.cpp
-  tests/framework/graphics/YWindowsTest.cpp
-  tests/framework/io/YWebFormTest.cpp
   tests/framework/plugin/Vst2AbiTest.cpp
   tests/framework/plugin/Vst3AbiTest.cpp
   tests/framework/plugin/Vst3ControllerValuesTest.cpp
@@ -46,54 +34,21 @@ set(Y_UNITY_TEST_OWN_FILES
   tests/framework/plugin/YPluginEditorTest.cpp
   tests/framework/plugin/abi/YAbiGainVst2.cpp
   tests/framework/plugin/abi/YAbiGainVst3.cpp
-  tests/framework/plugin/effect/YTestEffectEntry.cpp
   tests/framework/plugin/effect/win32/YTestEffectDllMain.cpp
   tests/framework/plugin/win32/YPluginEditorMSWindowsTest.cpp
-  tests/framework/shell/YPresetExchangeTest.cpp
-  tests/framework/shell/YPresetManagerTest.cpp
-  tests/framework/shell/YPresetWindowTest.cpp
+  tests/framework/shell/headless/YNativeInputHeadless.cpp
   tests/framework/shell/win32/YNativeInputWin32.cpp
   tests/framework/shell/win32/YPresetFilesWin32Test.cpp
-  tests/framework/widgets/YButtonTest.cpp
-  tests/framework/widgets/YCheckBoxTest.cpp
-  tests/framework/widgets/YColorControlsTest.cpp
-  tests/framework/widgets/YColorEditorTest.cpp
-  tests/framework/widgets/YComboEditTest.cpp
-  tests/framework/widgets/YControlValueTest.cpp
-  tests/framework/widgets/YEditMenuTest.cpp
-  tests/framework/widgets/YEditPopupTest.cpp
-  tests/framework/widgets/YEditTest.cpp
-  tests/framework/widgets/YListBoxTest.cpp
-  tests/framework/widgets/YMenuBarTest.cpp
-  tests/framework/widgets/YMenuTest.cpp
-  tests/framework/widgets/YMultiLineEditTest.cpp
-  tests/framework/widgets/YPianoTest.cpp
-  tests/framework/widgets/YScrollBarTest.cpp
-  tests/framework/widgets/YSelectorTest.cpp
-  tests/framework/widgets/YSplitterTest.cpp
-  tests/framework/widgets/YStaticTest.cpp
-  tests/framework/widgets/YSwitcherTest.cpp
-  tests/framework/widgets/YTabSetTest.cpp
-  tests/framework/widgets/YTreeControlTest.cpp
-  tests/framework/widgets/YVector2DEditorTest.cpp
   tests/installer/YSetupWizardTest.cpp
   tests/installer/win32/YSetupProgramTest.cpp
   tests/installer/win32/roles/YSetupRolesProgramTest.cpp
   tests/installer/win32/roles/YSetupTestKey.cpp
   tests/installer/win32/wizard/YSetupWizardProgramTest.cpp
-  tests/plugins/gorveth/GorvethEffectTest.cpp
-  tests/plugins/kelvora/KelvoraEffectTest.cpp
-  tests/plugins/orvaine/OrvaineTest.cpp
   tests/plugins/quindle/QuindleFramedEditorTest.cpp
   tests/plugins/quindle/QuindleHostTest.cpp
-  tests/plugins/quindle/QuindleLoadWhileOpenTest.cpp
-  tests/plugins/quindle/QuindlePresetsTest.cpp
   tests/plugins/quindle/QuindleProcessingTest.cpp
   tests/plugins/quindle/QuindleStateTest.cpp
-  tests/plugins/tessari/TessariTest.cpp
   tests/plugins/threads/HostThreadsTest.cpp
-  tests/plugins/wibbock/WibbockTest.cpp
-  tests/plugins/xandril/XandrilEffectTest.cpp
   tests/smoke/win32/YSmokeLibrary.cpp
   tests/smoke/win32/YSmokeLoader.cpp
   tests/tools/yhost/YHostPictureTest.cpp
@@ -101,8 +56,12 @@ set(Y_UNITY_TEST_OWN_FILES
   tests/tools/yhost/YTestEffectEditorHostTest.cpp
   tests/tools/yhost/YTestEffectHostTest.cpp
 )
-# Programs whose shared test headers define the same helper differently.
-set(Y_UNITY_TEST_OWN_PROGRAMS YShellTests OrvaineTests QuindleTests)
+# Programs whose shared test headers define the same helper differently, and
+# on Windows the shell's, whose shared test headers include <windows.h>.
+set(Y_UNITY_TEST_OWN_PROGRAMS OrvaineTests QuindleTests)
+if(WIN32)
+  list(APPEND Y_UNITY_TEST_OWN_PROGRAMS YShellTests)
+endif()
 
 # y_test_unity(TARGET): batches TARGET's files unless the lists above say not.
 function(y_test_unity target)

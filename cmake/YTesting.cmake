@@ -36,11 +36,12 @@ option(Y_UNIT_TESTS "Build and register the GoogleTest programs" ON)
 # preset) compiles each test file on its own, which shows a missing include.
 option(Y_TEST_PCH "Precompile the test programs' common headers" ON)
 include(${CMAKE_CURRENT_LIST_DIR}/YTestUnity.cmake)
-# Test code needs no more than -O1 in the optimised builds: the code under test
-# keeps the build's own flags.
+# Test code is compiled unoptimised in the optimised builds too (a third
+# faster to compile than at -O1): the code under test keeps the build's own
+# flags.
 set(Y_TEST_OPTIMISE)
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
-  set(Y_TEST_OPTIMISE -O1)
+  set(Y_TEST_OPTIMISE -O0)
 endif()
 if(Y_UNIT_TESTS AND Y_TEST_PCH)
   add_executable(YTestPch EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/YTestPch.cpp)
@@ -63,6 +64,13 @@ function(y_test name)
   target_link_libraries(${name} PRIVATE ${Y_LIBS} ${Y_GTEST_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${Y_TEST_OPTIMISE})
+  # Under AddressSanitizer every listed case starts the whole program anew: a
+  # position-dependent program starts without relocating its image (about 1.5
+  # million relocations in the large ones), which halves each start's page
+  # faults.
+  if(NOT WIN32 AND Y_SANITIZE MATCHES "address")
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   y_test_unity(${name})
   if(NOT Y_UNIT_TESTS)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)

@@ -6,7 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$SECONDS
-scripts/setup.sh
 JOBS=${JOBS:-$(nproc)}
 
 # The targets a preset's tests need, where that is not everything.
@@ -14,16 +13,44 @@ declare -A PRESET_TARGETS=(
   [linux-tsan]="YCoreTests YPluginTests HostThreadTests YControlsTests YWidgetsTests YEditorsTests YShellTests"
   [linux-fuzz]="YFuzzTargets"
 )
+# cpu_used VAR: sets VAR to the CPU seconds (user + system) of this shell and
+# every program it waited for. (times runs in this shell: in a command
+# substitution it would report the substitution's own, empty, times.)
+cpu_used() {
+  local times_file
+  times_file=$(mktemp)
+  times > "$times_file"
+  printf -v "$1" '%s' "$(awk '{ for (i = 1; i <= NF; i++) { split($i, t, /[ms]/); sum += t[1] * 60 + t[2] } } END { printf "%.0f", sum }' "$times_file")"
+  rm -f "$times_file"
+}
+# timed STAGE COMMAND...: runs COMMAND in a subshell of its own, then prints
+# the stage's wall time and the CPU time of the programs it ran.
+timed() {
+  local stage=$1; shift
+  (
+    begin=$SECONDS
+    status=0
+    "$@" || status=$?
+    cpu_used cpu
+    echo "=== $stage: $((SECONDS - begin)) s wall, $cpu s CPU"
+    exit "$status"
+  )
+}
 build_preset() {   # build_preset PRESET [cmake --build arguments...]
   local preset=$1; shift
   echo "=== $preset: configure and build ($((SECONDS - start)) s)"
-  cmake --preset "$preset" >/dev/null || return
   if [ $# -eq 0 ] && [ -n "${PRESET_TARGETS[$preset]:-}" ]; then
     # shellcheck disable=SC2086
     set -- --target ${PRESET_TARGETS[$preset]}
   fi
+  timed "$preset: configured and built" configure_and_build "$preset" "$@"
+}
+configure_and_build() {   # configure_and_build PRESET [cmake --build arguments...]
+  local preset=$1; shift
+  cmake --preset "$preset" >/dev/null || return
   nice -n "${BUILD_NICENESS:-0}" cmake --build --preset "$preset" -j "$JOBS" "$@"
 }
+timed "set-up" scripts/setup.sh
 # Every test has a time limit (the test presets' 600 s, or its own), so
 # a test that hangs fails by name instead of stalling the run.
 # run_preset PRESET [--target T] [--then-build NEXT] [ctest arguments...]
@@ -43,7 +70,7 @@ run_preset() {
   fi
   echo "=== $preset: test ($((SECONDS - start)) s)"
   local status=0
-  ctest --preset "$preset" -j "$JOBS" "$@" || status=$?
+  timed "$preset: tested" ctest --preset "$preset" -j "$JOBS" "$@" || status=$?
   echo "=== $preset: done ($((SECONDS - start)) s)"
   if [ -n "$next_job" ]; then
     wait "$next_job" || next_status=$?
@@ -141,8 +168,9 @@ tsan_runs=$(
   printf 'YShellTests\t%s --gtest_filter=%q\n' "$tsan/YShellTests" 'YModulatorEditorThreads.*'
 ) || { echo "$tsan_runs"; exit 1; }
 tsan_status=0
-# (In a subshell of its own, whose jobs are only the programs it starts.)
-( run_programs <<< "$tsan_runs" ) || tsan_status=$?
+# (timed runs it in a subshell of its own, whose jobs are only the programs it
+# starts.)
+timed "linux-tsan: tested" run_programs <<< "$tsan_runs" || tsan_status=$?
 echo "=== linux-tsan: done ($((SECONDS - start)) s)"
 fuzz_build_status=0
 wait "$fuzz_build" || fuzz_build_status=$?
@@ -160,10 +188,5 @@ if [ "$windows_status" -ne 0 ]; then
   exit "$windows_status"
 fi
 # CPU time of this script and every program it waited for (set-up included).
-# (times runs in this shell: in a command substitution it would report the
-# substitution's own, empty, times.)
-times_file=$(mktemp)
-times > "$times_file"
-cpu=$(awk '{ for (i = 1; i <= NF; i++) { split($i, t, /[ms]/); sum += t[1] * 60 + t[2] } } END { printf "%.0f", sum }' "$times_file")
-rm -f "$times_file"
+cpu_used cpu
 echo "=== all tests passed in $((SECONDS - start)) s wall, ${cpu} s CPU (user + system)"

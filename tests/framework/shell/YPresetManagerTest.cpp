@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string Declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+const std::string ManagerDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 
 class YPresetManagerTest : public YAppDataTest
 {
@@ -56,7 +56,7 @@ TEST_F(YPresetManagerTest, NamedPresetsAreSavedCompressedAndDecodeToTheWholeElem
     bass->DecodeTextToStream(raw, false);
     YXmlItem inner;
     inner.LoadFromCompressedStream(raw);
-    EXPECT_EQ(ToXml(inner), Declaration + "<preset Gain=\"3\" name=\"Bass\"><Band Type=\"Peak\"/></preset>");
+    EXPECT_EQ(ToXml(inner), ManagerDeclaration + "<preset Gain=\"3\" name=\"Bass\"><Band Type=\"Peak\"/></preset>");
 
     // An exchanged preset keeps its stamp outside as well as inside.
     YXmlItem* kick = read.GetSubItem(1)->GetSubItem(0);
@@ -142,7 +142,7 @@ TEST_F(YPresetManagerTest, SteppingWrapsAtBothEndsAndBringsAStalePositionIntoRan
 TEST_F(YPresetManagerTest, SteppingWithoutFileOrPresetsDoesNothing)
 {
     EXPECT_FALSE(manager.SelectAdjacentPreset(1));
-    WriteBytes(PresetFile(), Declaration + "<p><Directory Name=\"x\"/></p>");
+    WriteBytes(PresetFile(), ManagerDeclaration + "<p><Directory Name=\"x\"/></p>");
     EXPECT_FALSE(manager.SelectAdjacentPreset(-1));
     WriteBytes(PresetFile(), "<p><preset name=\"cut");
     EXPECT_FALSE(manager.SelectAdjacentPreset(1));
@@ -166,16 +166,16 @@ TEST_F(YPresetManagerTest, CompressedPresetsThatDoNotDecodeAreErrors)
     preset.SetAttribute(YString("compressed"), YString("0"));
     preset.text = YString("3C70726573657420763D2235222F3E");  // <preset v="5"/>
     EXPECT_TRUE(manager.LoadPreset(preset));
-    EXPECT_EQ(owner.loaded.back(), Declaration + "<preset v=\"5\"/>");
+    EXPECT_EQ(owner.loaded.back(), ManagerDeclaration + "<preset v=\"5\"/>");
 }
 
 TEST_F(YPresetManagerTest, ReadingGivesNamelessFoldersAName)
 {
-    WriteBytes(PresetFile(), Declaration + "<p><Directory><preset name=\"a\"/><Directory Name=\"x\"/></Directory></p>");
+    WriteBytes(PresetFile(), ManagerDeclaration + "<p><Directory><preset name=\"a\"/><Directory Name=\"x\"/></Directory></p>");
     YXmlItem document;
     manager.ReadPresetFile(document);
-    EXPECT_EQ(ToXml(document), Declaration + "<p><Directory Name=\"\"><preset name=\"a\"/><Directory Name=\"x\"/>"
-                                             "</Directory></p>");
+    EXPECT_EQ(ToXml(document), ManagerDeclaration + "<p><Directory Name=\"\"><preset name=\"a\"/><Directory Name=\"x\"/>"
+                                                    "</Directory></p>");
 }
 
 TEST_F(YPresetManagerTest, SetCurrentPresetFindsThePositionOrMinusOne)
@@ -217,7 +217,7 @@ TEST_F(YPresetManagerTest, ImportReplacesTheFolderAndKeepsItsNameAndTheRootAttri
 
     // Importing a root with attributes only empties the folder.
     const auto empty = folder / "empty.ypresets";
-    WriteBytes(empty, Declaration + "<presets a=\"1\"/>");
+    WriteBytes(empty, ManagerDeclaration + "<presets a=\"1\"/>");
     manager.ImportPresetDirectory(document, document, PathText(empty));
     EXPECT_EQ(document.GetSubItemCount(), 0);
     EXPECT_EQ(Utf8(document.GetAttribute(YString("ExchangeIndex"))), "9");
@@ -262,7 +262,7 @@ TEST_F(YPresetManagerTest, RefusedImportsChangeNothing)
         if (files[i] == " ")
             WriteBytes(path, "\n");
         else if (!files[i].empty())
-            WriteBytes(path, Declaration + files[i]);
+            WriteBytes(path, ManagerDeclaration + files[i]);
         EXPECT_THROW(manager.ImportPresetDirectory(document, document,
                                                    PathText(path), limits),
                      YException)
@@ -332,13 +332,13 @@ TEST_F(YPresetManagerTest, EveryChangeOfTheDocumentIsSavedAtOnce)
 #ifndef _WIN32
 TEST_F(YPresetManagerTest, AFailingWriteAtAnyPointOfASaveOrImportKeepsTheOldFile)
 {
-    const std::string old = Declaration + "\n<p><preset name=\"keep\" a=\"1\"/></p>\n";
+    const std::string old = ManagerDeclaration + "\n<p><preset name=\"keep\" a=\"1\"/></p>\n";
     std::string big = "<r>";
     for (int i = 0; i < 40; ++i)
         big += "<preset name=\"n" + std::to_string(i) + "\" v=\"" + std::string(60, 'x') + "\"/>";
     big += "</r>";
     const auto import = folder / "in.ypresets";
-    WriteBytes(import, Declaration + big);
+    WriteBytes(import, ManagerDeclaration + big);
     YXmlItem document;
 
     const int32_t saveFailures = SweepWriteFailures(

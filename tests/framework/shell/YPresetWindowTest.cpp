@@ -34,7 +34,7 @@
 
 namespace {
 
-const std::string Declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+const std::string WindowDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
 // Index of each button in YPresetWindow::GetButton.
 enum : int32_t { FolderAdd, FolderRename, FolderDelete, FolderExport, FolderImport, Load, Add, Replace, Delete };
@@ -89,7 +89,7 @@ protected:
     }
 
     std::filesystem::path PresetFile() const { return dataFolder / "Quindlepresets.xml"; }
-    void WriteFile(const std::string& body) { WriteBytes(PresetFile(), Declaration + body); }
+    void WriteFile(const std::string& body) { WriteBytes(PresetFile(), WindowDeclaration + body); }
     // A read-only preset file is never replaced: every save fails.
     void BlockSaves()
     {
@@ -301,11 +301,11 @@ TEST_F(PresetWindowTest, BadFilesNeverStopTheWindowFromOpening)
         int32_t exchanges;
         const char* tree;
     } cases[] = {
-        {"nameless folder", Declaration + "<r><Directory><preset name=\"x\"/></Directory></r>", false, 0,
+        {"nameless folder", WindowDeclaration + "<r><Directory><preset name=\"x\"/></Directory></r>", false, 0,
          "Default; ;"},
-        {"bad date, exchange on", Declaration + "<r LastOnlineExchange=\"yesterday-ish\"><Directory Name=\"A\"/></r>",
+        {"bad date, exchange on", WindowDeclaration + "<r LastOnlineExchange=\"yesterday-ish\"><Directory Name=\"A\"/></r>",
          true, 1, "Default; A;"},
-        {"bad date, exchange off", Declaration + "<r LastOnlineExchange=\"99.99.99\"/>", false, 0, "Default;"},
+        {"bad date, exchange off", WindowDeclaration + "<r LastOnlineExchange=\"99.99.99\"/>", false, 0, "Default;"},
         {"not XML", "this is no preset file", true, 1, "Default;"},
         {"empty", "", false, 0, "Default;"},
     };
@@ -760,7 +760,7 @@ TEST_F(PresetWindowTest, HookedColourPresetsAreUnnamedSwatches)
     ASSERT_NE(colours, nullptr);
     colours->prompts = manager.prompts;
     WriteBytes(dataFolder / "ycolorpresets.xml",
-               Declaration + "<r><preset value=\"FF0000FF\"/><preset value=\"00FF00FF\"/></r>");
+               WindowDeclaration + "<r><preset value=\"FF0000FF\"/><preset value=\"00FF00FF\"/></r>");
     {
         YPresetWindow window(*colours, &parent);
         window.SetSizeX(500);
@@ -933,9 +933,9 @@ TEST_F(PresetWindowTest, AFileThatCannotBeReadWholeIsShownAsSuchAndNeverOverwrit
         std::string bytes;
         int64_t bound;
     } cases[] = {
-        {"oversized", Declaration + "<Quindlepresetspresets>" + many + "</Quindlepresetspresets>", 2048},
-        {"torn", Declaration + "<Quindlepresetspresets>" + many, 0},
-        {"damaged", Declaration + "<Quindlepresetspresets>" + many + "<preset name=\"x\"</Quindlepresetspresets>", 0},
+        {"oversized", WindowDeclaration + "<Quindlepresetspresets>" + many + "</Quindlepresetspresets>", 2048},
+        {"torn", WindowDeclaration + "<Quindlepresetspresets>" + many, 0},
+        {"damaged", WindowDeclaration + "<Quindlepresetspresets>" + many + "<preset name=\"x\"</Quindlepresetspresets>", 0},
     };
     const YXmlLimits saved = YXmlItem::GetLimits();
     for (const Case& c : cases) {

@@ -10,8 +10,8 @@
 namespace
 {
 using E = YSystemEvent;
-constexpr uint8_t Shift = E::ShiftBit;
-constexpr uint8_t Ctrl = E::ControlBit;
+constexpr uint8_t EditShift = E::ShiftBit;
+constexpr uint8_t EditCtrl = E::ControlBit;
 using YKeys::Backspace;
 using YKeys::Tab;
 using YKeys::Enter;
@@ -69,7 +69,7 @@ TEST_F(EditTest, TypingHonoursTheMaximumLengthTheFilterAndReadOnly)
 }
 
 // Units of the edit's text, for texts beyond ASCII.
-std::u16string Units(const YString& text)
+std::u16string EditUnits(const YString& text)
 {
     std::u16string units;
     for (int32_t i = 0; i < text.Length(); ++i)
@@ -108,7 +108,7 @@ TEST_F(EditTest, ASurrogatePairIsOneCharacterEverywhere)
         edit->SetMaxLength(k.maxLength);
         edit->SetCursorPos(edit->GetText().Length());
         Type(k.typed);
-        EXPECT_EQ(Units(edit->GetText()), k.expected);
+        EXPECT_EQ(EditUnits(edit->GetText()), k.expected);
         delete edit;
     }
     // The cursor steps over a pair and never stands inside one; Backspace
@@ -116,15 +116,15 @@ TEST_F(EditTest, ASurrogatePairIsOneCharacterEverywhere)
     YEdit* edit = Make("a");
     edit->SetCursorPos(1);
     Type(smile + u"b");
-    ASSERT_EQ(Units(edit->GetText()), u"a" + smile + u"b");
+    ASSERT_EQ(EditUnits(edit->GetText()), u"a" + smile + u"b");
     EXPECT_EQ(edit->GetCursorPos(), 4);
     Key(Left);
     EXPECT_EQ(edit->GetCursorPos(), 3);
     Key(Left);
     EXPECT_EQ(edit->GetCursorPos(), 1);
-    Key(Right, Shift);
+    Key(Right, EditShift);
     EXPECT_EQ(edit->GetCursorPos(), 3);
-    EXPECT_EQ(Units(edit->GetText().Mid(1, 2)), smile);
+    EXPECT_EQ(EditUnits(edit->GetText().Mid(1, 2)), smile);
     edit->ClearSelection();
     edit->SetCursorPos(2);
     EXPECT_EQ(edit->GetCursorPos(), 1);
@@ -133,21 +133,21 @@ TEST_F(EditTest, ASurrogatePairIsOneCharacterEverywhere)
     edit->ClearSelection();
     edit->SetCursorPos(3);
     Key(Backspace);
-    EXPECT_EQ(Units(edit->GetText()), u"ab");
+    EXPECT_EQ(EditUnits(edit->GetText()), u"ab");
     EXPECT_EQ(edit->GetCursorPos(), 1);
     Type(smile);
     edit->SetCursorPos(1);
     Key(Delete);
-    EXPECT_EQ(Units(edit->GetText()), u"ab");
+    EXPECT_EQ(EditUnits(edit->GetText()), u"ab");
     // Cutting to a new maximum, pasting and loading keep pairs whole.
     edit->SetText(Wide(u"a" + smile + u"b"));
     edit->SetMaxLength(2);
-    EXPECT_EQ(Units(edit->GetText()), u"a" + smile);
+    EXPECT_EQ(EditUnits(edit->GetText()), u"a" + smile);
     edit->SetMaxLength(4);
     edit->SetCursorPos(3);
     YClipboardSetText(Wide(smile + smile + smile));
-    Key(YKeys::V, Ctrl);
-    EXPECT_EQ(Units(edit->GetText()), u"a" + smile + smile + smile);
+    Key(YKeys::V, EditCtrl);
+    EXPECT_EQ(EditUnits(edit->GetText()), u"a" + smile + smile + smile);
     delete edit;
 }
 
@@ -177,20 +177,20 @@ TEST_F(EditTest, KeysMoveSelectAndDelete)
         {"left", 3, {{Left}}, "abcdef", 2, ""},
         {"left at start", 0, {{Left}}, "abcdef", 0, ""},
         {"right at end", 6, {{Right}}, "abcdef", 6, ""},
-        {"shift left twice", 4, {{Left, Shift}, {Left, Shift}}, "abcdef", 2, "cd"},
-        {"shift right then left collapses to the start", 1, {{Right, Shift}, {Right, Shift}, {Left}}, "abcdef", 1, ""},
-        {"shift left then right collapses to the end", 4, {{Left, Shift}, {Left, Shift}, {Right}}, "abcdef", 4, ""},
+        {"shift left twice", 4, {{Left, EditShift}, {Left, EditShift}}, "abcdef", 2, "cd"},
+        {"shift right then left collapses to the start", 1, {{Right, EditShift}, {Right, EditShift}, {Left}}, "abcdef", 1, ""},
+        {"shift left then right collapses to the end", 4, {{Left, EditShift}, {Left, EditShift}, {Right}}, "abcdef", 4, ""},
         {"home", 4, {{Home}}, "abcdef", 0, ""},
-        {"shift end", 2, {{End, Shift}}, "abcdef", 6, "cdef"},
-        {"shift home", 2, {{Home, Shift}}, "abcdef", 0, "ab"},
-        {"ctrl a", 2, {{YKeys::A, Ctrl}}, "abcdef", 6, "abcdef"},
+        {"shift end", 2, {{End, EditShift}}, "abcdef", 6, "cdef"},
+        {"shift home", 2, {{Home, EditShift}}, "abcdef", 0, "ab"},
+        {"ctrl a", 2, {{YKeys::A, EditCtrl}}, "abcdef", 6, "abcdef"},
         {"backspace", 3, {{Backspace}}, "abdef", 2, ""},
         {"backspace at start", 0, {{Backspace}}, "abcdef", 0, ""},
         {"delete", 3, {{Delete}}, "abcef", 3, ""},
         {"delete at end", 6, {{Delete}}, "abcdef", 6, ""},
-        {"delete the selection", 1, {{Right, Shift}, {Right, Shift}, {Delete}}, "adef", 1, ""},
-        {"backspace the selection", 5, {{Left, Shift}, {Backspace}}, "abcdf", 4, ""},
-        {"ctrl tab inserts a tab", 1, {{Tab, Ctrl}}, "a\tbcdef", 2, ""},
+        {"delete the selection", 1, {{Right, EditShift}, {Right, EditShift}, {Delete}}, "adef", 1, ""},
+        {"backspace the selection", 5, {{Left, EditShift}, {Backspace}}, "abcdf", 4, ""},
+        {"ctrl tab inserts a tab", 1, {{Tab, EditCtrl}}, "a\tbcdef", 2, ""},
     };
     for (const Case& k : cases)
     {
@@ -217,8 +217,8 @@ TEST_F(EditTest, ReadOnlyEditsMoveAndCopyButPassEditingKeysOn)
         bool handled;
     } cases[] = {
         {{Left}, true},       {{Right}, true},       {{Home}, true},      {{End}, true},
-        {{YKeys::A, Ctrl}, true}, {{YKeys::C, Ctrl}, true},  {{Delete}, false},   {{Backspace}, false},
-        {{YKeys::V, Ctrl}, false}, {{Enter}, false},     {{'X'}, false},      {{Space}, false},
+        {{YKeys::A, EditCtrl}, true}, {{YKeys::C, EditCtrl}, true},  {{Delete}, false},   {{Backspace}, false},
+        {{YKeys::V, EditCtrl}, false}, {{Enter}, false},     {{'X'}, false},      {{Space}, false},
     };
     for (const Case& k : cases)
     {
@@ -300,7 +300,7 @@ TEST_F(EditTest, ClipboardCopyPasteAndTheirLimits)
         if (k.end >= 0)
             edit->SetCursorPos(k.end);
         YClipboardSetText(YString(k.clipboard));
-        EXPECT_NE(Key(YKeys::V, Ctrl), 0);
+        EXPECT_NE(Key(YKeys::V, EditCtrl), 0);
         EXPECT_EQ(Text(edit->GetText()), k.expected);
         EXPECT_EQ(edit->GetCursorPos(), k.cursor);
         delete edit;
@@ -323,21 +323,21 @@ TEST_F(EditTest, ClipboardCopyPasteAndTheirLimits)
         YEdit* edit = Make("");
         edit->SetMultiLine(k.multiLine);
         YClipboardSetText(Wide(k.clipboard));
-        EXPECT_NE(Key(YKeys::V, Ctrl), 0);
-        EXPECT_EQ(Units(edit->GetText()), k.expected);
+        EXPECT_NE(Key(YKeys::V, EditCtrl), 0);
+        EXPECT_EQ(EditUnits(edit->GetText()), k.expected);
         EXPECT_EQ(edit->GetCursorPos(), static_cast<int32_t>(k.expected.size()));
         delete edit;
     }
     // Copy takes the selected part.
     YEdit* edit = Make("hello world");
     edit->SetSelection(6, 11);
-    Key(YKeys::C, Ctrl);
+    Key(YKeys::C, EditCtrl);
     EXPECT_EQ(Clipboard(), "world");
     // Without clipboard keys Ctrl+C and Ctrl+V do nothing.
     edit->SetClipboardKeys(false);
     edit->SetSelection(0, 5);
-    Key(YKeys::C, Ctrl);
-    Key(YKeys::V, Ctrl);
+    Key(YKeys::C, EditCtrl);
+    Key(YKeys::V, EditCtrl);
     EXPECT_EQ(Clipboard(), "world");
     EXPECT_EQ(Text(edit->GetText()), "hello world");
 }
@@ -350,7 +350,7 @@ TEST_F(EditTest, AMaskedEditDrawsTheShowCharacterAndNeverCopiesOrSavesItsText)
     EXPECT_EQ(Text(edit->GetText()), "abc");
     YClipboardSetText(YString("before"));
     edit->SetSelection(0, 2);
-    EXPECT_NE(Key(YKeys::C, Ctrl), 0);
+    EXPECT_NE(Key(YKeys::C, EditCtrl), 0);
     edit->Copy();
     EXPECT_EQ(Clipboard(), "before");
     EditDrawer drawer;
@@ -450,7 +450,7 @@ TEST_F(EditTest, ClicksPlaceTheCursorBeforeTheCharacterHit)
     EXPECT_EQ(edit->PositionAt(client.left - 7, 5), -1);
     // Shift extends from the anchor; a plain click drops the selection.
     Click(*edit, client.left + 5, 5);
-    Click(*edit, client.left + 20, 5, Shift);
+    Click(*edit, client.left + 20, 5, EditShift);
     EXPECT_EQ(Selected(*edit), "bW");
     Click(*edit, client.left, 5);
     EXPECT_FALSE(edit->HasSelection());

@@ -13,7 +13,7 @@
 namespace
 {
 using E = YSystemEvent;
-constexpr uint8_t Ctrl = E::ControlBit, Shift = E::ShiftBit;
+constexpr uint8_t ListCtrl = E::ControlBit, ListShift = E::ShiftBit;
 
 // An item with a height of its own for the measured layout.
 struct SizedItem
@@ -300,10 +300,10 @@ TEST_F(ListTest, MultipleSelectionFollowsCtrlShiftAndTheAnchor)
         int32_t current, anchor;
     } steps[] = {
         {"click", 2, 0, "2", 2, 2},
-        {"shift", 5, Shift, "2345", 5, 2},
-        {"shift back", 0, Shift, "012", 0, 2},
-        {"ctrl on a selected item", 1, Ctrl, "02", 1, 1},
-        {"ctrl", 4, Ctrl, "024", 4, 4},
+        {"shift", 5, ListShift, "2345", 5, 2},
+        {"shift back", 0, ListShift, "012", 0, 2},
+        {"ctrl on a selected item", 1, ListCtrl, "02", 1, 1},
+        {"ctrl", 4, ListCtrl, "024", 4, 4},
     };
     int32_t posted = 0;
     for (const Step& s : steps)
@@ -316,7 +316,7 @@ TEST_F(ListTest, MultipleSelectionFollowsCtrlShiftAndTheAnchor)
         EXPECT_EQ(selections.count, ++posted);
     }
     EXPECT_EQ(Key('A'), 0);
-    EXPECT_EQ(Key('A', Ctrl), 1);
+    EXPECT_EQ(Key('A', ListCtrl), 1);
     EXPECT_EQ(Selected(), "0123456789");
     EXPECT_EQ(Key(YKeys::Enter), 1);
     EXPECT_EQ(Selected(), "012356789");
@@ -325,7 +325,7 @@ TEST_F(ListTest, MultipleSelectionFollowsCtrlShiftAndTheAnchor)
     // Ctrl+A selects nothing in single selection.
     l.SelectAll(false, false);
     l.multiSelect = false;
-    EXPECT_EQ(Key('A', Ctrl), 0);
+    EXPECT_EQ(Key('A', ListCtrl), 0);
     EXPECT_EQ(Selected(), "");
 }
 
@@ -340,13 +340,13 @@ TEST_F(ListTest, ShiftClickAfterTheItemsShrankStaysInsideTheList)
     for (int32_t i = 9; i >= 4; --i)
         l.RemoveItemAt(i);
     EXPECT_EQ(l.GetAnchor(), 3);
-    Click(50, 1 * 20 + 5, Shift);
+    Click(50, 1 * 20 + 5, ListShift);
     EXPECT_EQ(Selected(), "123");
     // Removed from the shown list behind the list box's back.
     Click(50, 3 * 20 + 5);
     l.GetList()->Remove(3);
     l.GetList()->Remove(2);
-    Click(50, 0 * 20 + 5, Shift);
+    Click(50, 0 * 20 + 5, ListShift);
     EXPECT_EQ(Selected(), "01");
     EXPECT_EQ(l.GetSelectedIndex(), 0);
 }
@@ -471,7 +471,7 @@ TEST_F(ListTest, DraggingReordersTheCurrentOrTheSelectedItems)
     m.itemMovable = true;
     m.multiSelect = true;
     Click(50, 25);
-    Click(50, 65, Ctrl);
+    Click(50, 65, ListCtrl);
     ASSERT_EQ(Selected(), "13");
     window.DispatchEvent(WidgetMouse(E::LeftButtonDown, 50, 65));
     window.DispatchEvent(WidgetMouse(E::MouseMove, 50, 105, E::LeftButtonBit));
