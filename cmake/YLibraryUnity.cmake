@@ -6,7 +6,9 @@
 # another file's of the same library (or, for the text class, the plain and
 # SSE vector kernels and the modulator's pages, whose code inlined into or
 # beside the other files sets off GCC's false out-of-bounds and loop
-# warnings), are compiled alone. Y_UNITY_LIBRARIES OFF (the ThreadSanitizer
+# warnings; the AVX kernels, which include a lanes header under a target
+# attribute of their own, so a batch that included it first would drop the
+# target), are compiled alone. Y_UNITY_LIBRARIES OFF (the ThreadSanitizer
 # preset) compiles every file on its own, which keeps each one compilable
 # alone.
 option(Y_UNITY_LIBRARIES "Compile the framework libraries' files in batches" ON)
@@ -18,9 +20,11 @@ set(Y_UNITY_LIBRARY_OWN_FILES
   framework/dialogs/YFileOperations.cpp
   framework/dsp/YEnvelope.cpp
   framework/dsp/YEnvelopeComputerBuild.cpp
+  framework/dsp/YFFTKernelsAVX.cpp
   framework/dsp/YFFTKernelsPlain.cpp
   framework/dsp/YFFTKernelsSSE2.cpp
   framework/dsp/YPitchFFTPeak.cpp
+  framework/dsp/YSaturatorAVX.cpp
   framework/dsp/YSignalGeneratorTables.cpp
   framework/dsp/YSpectralAnalyzerAdvanced.cpp
   framework/dsp/YSpectralAnalyzerSettings.cpp

@@ -128,13 +128,13 @@ run_programs() {
 # the test name after its last "/"), and one for any case without one.
 host_thread_runs() {
   local program=$1 list suite= line test suffixes=() rest=()
-  list=$("$program" --gtest_list_tests) || { echo "=== linux-tsan: $program could not list its tests"; return 1; }
+  list=$("$program" --gtest_list_tests) || { echo "=== linux-tsan: $program could not list its tests" >&2; return 1; }
   while IFS= read -r line; do
     if [[ $line != " "* ]]; then suite=$line; continue; fi
     test=${line#  }; test=${test%%  #*}
     if [[ $test == */* ]]; then suffixes+=("${test##*/}"); else rest+=("$suite$test"); fi
   done <<< "$list"
-  [ ${#suffixes[@]} -gt 0 ] || { echo "=== linux-tsan: $program lists no case per deliverable"; return 1; }
+  [ ${#suffixes[@]} -gt 0 ] || { echo "=== linux-tsan: $program lists no case per deliverable" >&2; return 1; }
   local suffix exclude=
   for suffix in $(printf '%s\n' "${suffixes[@]}" | sort -u); do
     printf 'HostThreadTests.%s\t%s --gtest_filter=%q\n' "$suffix" "$program" "*/$suffix"
@@ -161,7 +161,7 @@ tsan_runs=$(
   printf 'YCoreTests.locks\tctest --preset linux-tsan -j 2 -R %q\n' \
     '^(YLock|YERWLock|YScopedLock|YSemaphore|YMutex|YThread|YEvent|YStringTest\.SharedBlock)'
   printf 'YPluginTests\t%s\n' "$tsan/YPluginTests"
-  host_thread_runs "$tsan/plugins/threads/HostThreadTests"
+  host_thread_runs "$tsan/plugins/threads/HostThreadTests" || exit 1
   printf 'YControlsTests\t%s --gtest_filter=%q\n' "$tsan/YControlsTests" 'YControlTreeLock.*'
   printf 'YWidgetsTests\t%s --gtest_filter=%q\n' "$tsan/YWidgetsTests" '*.ABoundIndexSetOnAnotherThreadIsReadWhole'
   printf 'YEditorsTests\t%s --gtest_filter=%q\n' "$tsan/YEditorsTests" 'YSharedEnvelopeThreads.*:YGeneratorEditorThreads.*'
