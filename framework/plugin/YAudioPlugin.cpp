@@ -138,20 +138,26 @@ int32_t ModeIndex(int32_t mode)
     return mode >= 0 && mode < YChannelMode::Count ? mode : YChannelMode::LeftRight;
 }
 
+// The channels in use per group: all of a group when none were set.
+int32_t InUse(int32_t channelsInUse, int32_t channelsPerGroup)
+{
+    return channelsInUse < 0 ? channelsPerGroup : channelsInUse;
+}
+
 } // namespace
 
 int32_t YAudioPlugin::GetEffectInputChannels()
 {
     if (inputPinNames.empty())
         return 0;
-    int32_t c = channelsInUse < 0 ? channelsPerGroup : channelsInUse;
+    const int32_t c = InUse(channelsInUse, channelsPerGroup);
     return std::min(c, YChannelMode::Processed[ModeIndex(channelMode)]);
 }
 
 int32_t YAudioPlugin::GetEffectOutputChannels()
 {
     int32_t m = ModeIndex(channelMode);
-    int32_t c = channelsInUse < 0 ? channelsPerGroup : channelsInUse;
+    const int32_t c = InUse(channelsInUse, channelsPerGroup);
     if (YChannelMode::Family[m] == 0)
         return std::min(c, YChannelMode::Processed[m]);
     if (inputPinNames.empty() || std::min(c, YChannelMode::Routed[m]) != 2)
@@ -163,13 +169,13 @@ int32_t YAudioPlugin::GetInputChannels()
 {
     if (inputPinNames.empty())
         return 0;
-    int32_t c = channelsInUse < 0 ? channelsPerGroup : channelsInUse;
+    const int32_t c = InUse(channelsInUse, channelsPerGroup);
     return std::min(c, YChannelMode::Routed[ModeIndex(channelMode)]);
 }
 
 int32_t YAudioPlugin::GetOutputChannels()
 {
-    int32_t c = channelsInUse < 0 ? channelsPerGroup : channelsInUse;
+    const int32_t c = InUse(channelsInUse, channelsPerGroup);
     return std::min(c, YChannelMode::Routed[ModeIndex(channelMode)]);
 }
 
@@ -267,7 +273,7 @@ YString YAudioPlugin::GetName() const
 
 int32_t YAudioPlugin::GetProcessedChannelCount() const
 {
-    int32_t c = channelsInUse < 0 ? channelsPerGroup : channelsInUse;
+    const int32_t c = InUse(channelsInUse, channelsPerGroup);
     return std::max(1, std::min(c, YChannelMode::Processed[ModeIndex(channelMode)]));
 }
 

@@ -51,6 +51,35 @@ void TrimQueue(YArrayQueue<float>& queue, int32_t count)
         queue.Fill(0.0f, count - queue.Queued());
 }
 
+// Samples a latency queue takes at a time: its storage, grown to the latency
+// and one piece while processing is prepared, never grows in a block.
+constexpr int32_t PassPiece = 256;
+
+// One channel delayed by the latency through its queue (directly when there
+// is no latency or the queue was never primed); replacing writes the output,
+// else adds to it.
+void PassDelayed(YArrayQueue<float>& queue, int32_t latency, const float* in, float* out, int32_t frames,
+                 bool replacing)
+{
+    if (latency <= 0 || queue.Queued() == 0) {
+        if (!replacing)
+            YVectorAdd(out, in, frames);
+        else if (in != out)
+            std::memcpy(out, in, sizeof(float) * static_cast<size_t>(frames));
+        return;
+    }
+    float piece[PassPiece];
+    for (int32_t start = 0; start < frames; start += PassPiece) {
+        const int32_t n = std::min(PassPiece, frames - start);
+        queue.Write(in + start, n);
+        queue.Read(piece, n);
+        if (replacing)
+            std::memcpy(out + start, piece, sizeof(float) * static_cast<size_t>(n));
+        else
+            YVectorAdd(out + start, piece, n);
+    }
+}
+
 void Bypass(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frames, int32_t inGroups,
             int32_t outGroups, int32_t outChannels)
 {
@@ -66,14 +95,7 @@ void Bypass(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frame
                 std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames));
                 continue;
             }
-            YArrayQueue<float>& queue = plugin.bypassQueues[slot];
-            if (plugin.latency <= 0 || queue.Queued() == 0) {
-                if (in != out)
-                    std::memcpy(out, in, sizeof(float) * static_cast<size_t>(frames));
-            } else {
-                queue.Write(in, frames);
-                queue.Read(out, frames);
-            }
+            PassDelayed(plugin.bypassQueues[slot], plugin.latency, in, out, frames, true);
         }
     for (int32_t g = both; g < outGroups; ++g)
         for (int32_t c = 0; c < plugin.channelsPerGroup; ++c) {
@@ -82,10 +104,6 @@ void Bypass(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frame
                 std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames));
         }
 }
-
-// Samples a pass-through queue takes at a time: its storage, grown to the
-// latency and one piece while processing is prepared, never grows in a block.
-constexpr int32_t PassPiece = 256;
 
 // The channels of a group beyond those the mode routes (the rest of a
 // surround group in a stereo mode), up to the ones the host gives, pass
@@ -107,7 +125,6 @@ void PassUnroutedChannels(YAudioPlugin& plugin, float** inputs, float** outputs,
                 return true;
         return false;
     };
-    float piece[PassPiece];
     for (int32_t g = 0; g < outGroups; ++g) {
         float** outGroup = outputs + g * plugin.groupStride;
         float** inGroup = inputs != nullptr && g < inGroups ? inputs + g * plugin.groupStride : nullptr;
@@ -121,23 +138,7 @@ void PassUnroutedChannels(YAudioPlugin& plugin, float** inputs, float** outputs,
                     std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames));
                 continue;
             }
-            YArrayQueue<float>& queue = plugin.bypassQueues[g * plugin.groupStride + c];
-            if (plugin.latency <= 0 || queue.Queued() == 0) {
-                if (!replacing)
-                    YVectorAdd(out, in, frames);
-                else if (in != out)
-                    std::memcpy(out, in, sizeof(float) * static_cast<size_t>(frames));
-                continue;
-            }
-            for (int32_t start = 0; start < frames; start += PassPiece) {
-                const int32_t n = std::min(PassPiece, frames - start);
-                queue.Write(in + start, n);
-                queue.Read(piece, n);
-                if (replacing)
-                    std::memcpy(out + start, piece, sizeof(float) * static_cast<size_t>(n));
-                else
-                    YVectorAdd(out + start, piece, n);
-            }
+            PassDelayed(plugin.bypassQueues[g * plugin.groupStride + c], plugin.latency, in, out, frames, replacing);
         }
     }
 }
@@ -430,21 +431,18 @@ void YAudioPlugin::ApplyLatency()
     latency = HostLatency();
     LatencyChanged();
     if (latency > 0) {
-        int32_t channels = YAudioBlock::ChannelsTouched(*this);
         int32_t both = std::min(GetInputGroups(), GetOutputGroups());
         both = std::min(both, MaxChannels / groupStride);
-        for (int32_t g = 0; g < both; ++g) {
-            for (int32_t c = 0; c < channels; ++c)
-                TrimQueue(bypassQueues[g * groupStride + c], latency);
-            // The channels the mode does not route pass through their queues
-            // a piece at a time, in storage made here.
-            for (int32_t c = channels; c < channelsPerGroup; ++c) {
+        // Every channel of a group (the bypass and the channels the mode does
+        // not route) passes through its queue a piece at a time, in storage
+        // made here.
+        for (int32_t g = 0; g < both; ++g)
+            for (int32_t c = 0; c < channelsPerGroup; ++c) {
                 YArrayQueue<float>& queue = bypassQueues[g * groupStride + c];
                 if (queue.StorageCount() < latency + PassPiece)
                     TrimQueue(queue, latency + PassPiece);
                 TrimQueue(queue, latency);
             }
-        }
     }
 }
 
