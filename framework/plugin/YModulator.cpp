@@ -887,7 +887,7 @@ void YModulator::OnNote(int32_t channel, int32_t, double velocity, bool on)
     if (mode == YModulatorMode::Normal && on && IsEnabled() && midiResetEnabled &&
         (midiResetChannel == 0 || midiResetChannel == channel) && velocity >= midiResetMinVelocity - SameReal &&
         velocity <= midiResetMaxVelocity + SameReal)
-        phase = midiResetPhase;
+        phase = midiResetPhase < 1 ? midiResetPhase : 0;  // a whole cycle starts it again
 }
 
 // Storage.

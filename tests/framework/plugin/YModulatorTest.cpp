@@ -157,6 +157,11 @@ TEST_F(ModulatorTest, MidiResetSetsThePhaseForMatchingNotesOnly)
     m->phase = 0.1;
     m->OnNote(16, 60, 0.5, true);
     EXPECT_DOUBLE_EQ(m->phase, 0.6);
+    // A reset to the whole cycle (360 degrees, the top of its range) starts the cycle.
+    m->midiResetPhase = 1;
+    m->phase = 0.1;
+    m->OnNote(16, 60, 0.5, true);
+    EXPECT_EQ(m->phase, 0.0);
 }
 
 TEST_F(ModulatorTest, TheTargetStageMapsThroughRangeShapeAndFirstRange)
