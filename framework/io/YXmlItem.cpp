@@ -137,6 +137,15 @@ void YXmlItem::SetAttributeDouble(const YString& attributeName, double value)
     SetAttribute(attributeName, YString::FromDouble(value, DoubleDecimals));
 }
 
+void YXmlItem::SetAttributeDoubleOrOmit(const YString& attributeName, double value, double omitted)
+{
+    YString text = YString::FromDouble(value, DoubleDecimals);
+    if (YString::ToDouble(text) == omitted)
+        RemoveAttribute(attributeName);
+    else
+        SetAttribute(attributeName, text);
+}
+
 void YXmlItem::SetAttributeFloat(const YString& attributeName, float value)
 {
     SetAttribute(attributeName, YString::FromDouble(value, FloatDecimals));

@@ -84,6 +84,10 @@ public:
     void SetAttributeInt64(const YString& attributeName, int64_t value);
     // 12 decimals.
     void SetAttributeDouble(const YString& attributeName, double value);
+    // As SetAttributeDouble, but removes the attribute where its text would
+    // read back as omitted, the value a reader takes for a missing one: a
+    // setting stores the same document after a load as before it.
+    void SetAttributeDoubleOrOmit(const YString& attributeName, double value, double omitted);
     // 6 decimals.
     void SetAttributeFloat(const YString& attributeName, float value);
     void RemoveAttribute(const YString& attributeName);

@@ -55,10 +55,12 @@ void PutInteger(YXmlItem& item, const char* key, int64_t value, int64_t omitted,
 
 void PutReal(YXmlItem& item, const char* key, double value, double omitted, bool omit)
 {
-    if (omit && std::fabs(value - omitted) < SameReal)
+    if (!omit)
+        item.SetAttributeDouble(YString(key), value);
+    else if (std::fabs(value - omitted) < SameReal)
         item.RemoveAttribute(YString(key));
     else
-        item.SetAttributeDouble(YString(key), value);
+        item.SetAttributeDoubleOrOmit(YString(key), value, omitted);
 }
 
 void PutText(YXmlItem& item, const char* key, const YString& value)

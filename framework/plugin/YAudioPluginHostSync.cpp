@@ -141,7 +141,7 @@ void YAudioPluginHostSync::Store(bool store, YXmlItem& item)
         if (std::fabs(phase.real.value - DefaultPhase) < kSameReal)
             item.RemoveAttribute(phaseKey);
         else
-            item.SetAttributeDouble(phaseKey, phase.real.value);
+            item.SetAttributeDoubleOrOmit(phaseKey, phase.real.value, DefaultPhase);
         return;
     }
     SetEnabled(item.HasAttribute(enabledKey) && YString::ToInt64(item.GetCachedAttribute()) != 0);

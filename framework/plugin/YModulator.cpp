@@ -133,7 +133,7 @@ public:
             if (std::fabs(value - storedDefault) < SameReal)
                 item.RemoveAttribute(k);
             else
-                item.SetAttributeDouble(k, value);
+                item.SetAttributeDoubleOrOmit(k, value, storedDefault);
             return;
         }
         double loaded = item.HasAttribute(k) ? YString::ToDouble(item.GetCachedAttribute()) : storedDefault;

@@ -100,6 +100,33 @@ TEST(YXmlItemTest, TypedSetters)
     }
 }
 
+TEST(YXmlItemTest, ADoubleWhoseTextReadsAsTheOmittedValueIsRemoved)
+{
+    struct Case
+    {
+        double value;
+        double omitted;
+        const char* text;  // nullptr: removed
+    } cases[] = {
+        {5e-13, 0, nullptr},            // prints as zero
+        {-4e-13, 0, nullptr},           // prints as minus zero, which reads as zero
+        {0.025 + 1e-13, 0.025, nullptr},
+        {6e-13, 0, "0.000000000001"},
+        {0.5, 0.25, "0.500000000000"},
+        {1.0 / 3, 0, "0.333333333333"},
+        {1.0 / 3, 0.333333333333, nullptr},
+    };
+    for (const Case& c : cases) {
+        YXmlItem item(YString("r"));
+        item.SetAttribute(YString("v"), YString("old"));
+        item.SetAttributeDoubleOrOmit(YString("v"), c.value, c.omitted);
+        if (c.text == nullptr)
+            EXPECT_FALSE(item.HasAttribute(YString("v"))) << c.value;
+        else
+            EXPECT_EQ(Utf8(item.GetAttribute(YString("v"))), c.text) << c.value;
+    }
+}
+
 TEST(YXmlItemTest, SubItemsAndLinks)
 {
     YXmlItem root(YString("root"));

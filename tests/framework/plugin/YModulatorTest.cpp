@@ -552,6 +552,21 @@ TEST_F(ModulatorTest, ANewModulatorRoundTripsByteIdentically)
     ASSERT_EQ(again.targets.size(), 2u);
     EXPECT_EQ(again.targets[1]->target, 3);
     EXPECT_DOUBLE_EQ(again.targets[1]->valueBackup, 0.125);
+
+    // A value closer to its default than the stored decimals show stores as
+    // the default, so the document a load of it stores is the same.
+    YModulator fine(plugin.GetProcessingLock());
+    fine.owner = &plugin;
+    fine.Store(false, *Parse("<LFO0><Pitch Threshold=\"0.0000000000005\"/></LFO0>"));
+    YXmlItem fineOnce(YString("LFO0"));
+    fine.Store(true, fineOnce);
+    YModulator fineAgain(plugin.GetProcessingLock());
+    fineAgain.owner = &plugin;
+    fineAgain.Store(false, *Parse(Xml(fineOnce)));
+    YXmlItem fineTwice(YString("LFO0"));
+    fineAgain.Store(true, fineTwice);
+    EXPECT_EQ(Xml(fineTwice), Xml(fineOnce));
+    EXPECT_EQ(Attribute(*fineOnce.FindSubItem(YString("Pitch")), "Threshold"), "(missing)");
 }
 
 TEST_F(ModulatorTest, AnEmptyElementLoadsTheStoredDefaults)
