@@ -6,6 +6,7 @@
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
+#include "framework/graphics/YRasterMath.h"
 #include "framework/styles/YStyleTypes.h"
 #include "framework/styles/YTexturedStyle.h"
 
@@ -722,17 +723,17 @@ void YSTMLImage::DrawContent(YSTMLPaintContext& context, const YRect& rect, bool
 int32_t YSTMLTableCell::Layout(YSTMLPaintContext& context, int32_t width, int32_t available)
 {
     const int32_t d = Inset();
-    YSTMLContainer::Layout(context, width - 2 * d, available - 2 * d);
-    height += 2 * d;
+    YSTMLContainer::Layout(context, YRaster::ClampToInt32(int64_t(width) - 2 * d), YRaster::ClampToInt32(int64_t(available) - 2 * d));
+    height = YRaster::ClampToInt32(int64_t(height) + 2 * d);
     return height;
 }
 
 int32_t YSTMLTableCell::Measure(YSTMLPaintContext& context, int32_t width, int32_t& used)
 {
     const int32_t d = Inset();
-    const int32_t result = YSTMLContainer::Measure(context, width - 2 * d, used);
-    used += 2 * d;
-    return result + 2 * d;
+    const int32_t result = YSTMLContainer::Measure(context, YRaster::ClampToInt32(int64_t(width) - 2 * d), used);
+    used = YRaster::ClampToInt32(int64_t(used) + 2 * d);
+    return YRaster::ClampToInt32(int64_t(result) + 2 * d);
 }
 
 int32_t YSTMLTableCell::GetMinWidth(YSTMLPaintContext& context)
@@ -819,7 +820,7 @@ void YSTMLTableRow::AssignWidths(YSTMLPaintContext& context, int32_t width)
     const int32_t fixed = FixedWidths(context);
     for (auto& cell : cells)
         if (cell->autosize == 0 && cell->width.kind == YSTMLSize::Percent)
-            cell->assignedWidth = static_cast<int32_t>((int64_t(width) - fixed) * cell->width.value / 100);
+            cell->assignedWidth = YRaster::ClampToInt32((int64_t(width) - fixed) * cell->width.value / 100);
 }
 
 int32_t YSTMLTableRow::Layout(YSTMLPaintContext& context, int32_t width, int32_t available)

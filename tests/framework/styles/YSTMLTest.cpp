@@ -327,6 +327,23 @@ TEST_F(YSTMLLayoutTest, SizesPastTheRangeAreHeldWithinIt)
         EXPECT_GT(document.GetHeightForWidth(Drawer(nullptr), w, nullptr, -1), 0);
         document.Paint(Drawer(&target), YRect{0, 0, w - 1, 19}, false, -1, 0);
     }
+
+    // A share over 100 % of the widest width, beside a cell measured at it
+    // (the share's width once wrapped to a negative one, and its insets ran
+    // past the range).
+    for (const char* text : {"<tr><td><td width=200%>", "<tr padding=2><td autosize=1>a<td width=250%>b</tr>"})
+    {
+        YSTML wide;
+        wide.SetText(text);
+        for (int32_t w : {37, width, INT32_MAX})
+        {
+            int32_t natural = 0;
+            EXPECT_GE(wide.GetHeightForWidth(Drawer(nullptr), w, &natural, -1), 0) << text;
+            EXPECT_GE(natural, 0) << text;
+        }
+        EXPECT_GE(wide.GetBestWidth(Drawer(nullptr), 40, -1), 0) << text;
+        wide.Paint(Drawer(&target), YRect{0, 0, 39, 19}, false, -1, 0);
+    }
 }
 
 TEST_F(YSTMLLayoutTest, ABlankThatDoesNotFitEndsTheLineAtItself)
