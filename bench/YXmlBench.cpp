@@ -343,7 +343,8 @@ void BM_WritePugixml(benchmark::State& state)
 }
 
 // A few runs of each first, so that each pays for what its own frees leave
-// on the heap; then alternating batches of one run.
+// on the heap; then alternating batches of one run, in the thread's CPU time
+// (time another program holds the core lands on neither side).
 constexpr int kRatioWarmUp = 3;
 constexpr int kRatioBatches = 15;
 
@@ -356,10 +357,10 @@ void BM_ParseRatios(benchmark::State& state)
         ParseExpat();
         BuildFloor();
     }
-    state.counters["vs_pugixml"] = YMedianRatio(ParseOurs, ParsePugixml, 1, kRatioBatches);
-    state.counters["vs_expat"] = YMedianRatio(ParseOurs, ParseExpat, 1, kRatioBatches);
-    state.counters["vs_floor"] = YMedianRatio(ParseOurs, BuildFloor, 1, kRatioBatches);
-    state.counters["floor_vs_pugixml"] = YMedianRatio(BuildFloor, ParsePugixml, 1, kRatioBatches);
+    state.counters["vs_pugixml"] = YMedianRatio<YThreadCpuClock>(ParseOurs, ParsePugixml, 1, kRatioBatches);
+    state.counters["vs_expat"] = YMedianRatio<YThreadCpuClock>(ParseOurs, ParseExpat, 1, kRatioBatches);
+    state.counters["vs_floor"] = YMedianRatio<YThreadCpuClock>(ParseOurs, BuildFloor, 1, kRatioBatches);
+    state.counters["floor_vs_pugixml"] = YMedianRatio<YThreadCpuClock>(BuildFloor, ParsePugixml, 1, kRatioBatches);
     state.SetLabel("document of " + std::to_string(Document().size()) + " bytes, " + std::to_string(ItemCount) +
                    " items");
 }
@@ -372,7 +373,7 @@ void BM_WriteRatios(benchmark::State& state)
     for (int i = 0; i < kRatioWarmUp; ++i)
         written.Pugixml();
     state.counters["vs_pugixml"] =
-        YMedianRatio([&] { written.Ours(); }, [&] { written.Pugixml(); }, 1, kRatioBatches);
+        YMedianRatio<YThreadCpuClock>([&] { written.Ours(); }, [&] { written.Pugixml(); }, 1, kRatioBatches);
 }
 
 BENCHMARK(BM_ParseYXml)->Unit(benchmark::kMillisecond);

@@ -101,7 +101,7 @@ int32_t YXmlScanner::Find(const char16_t* units, int32_t count, char16_t unit)
 }
 
 // The first position from start that is not an ordinary unit.
-int32_t YXmlScanner::SkipOrdinary(const char16_t* units, int32_t start, int32_t size)
+inline int32_t YXmlScanner::SkipOrdinary(const char16_t* units, int32_t start, int32_t size)
 {
     int32_t i = start;
 #if defined(__SSE2__)

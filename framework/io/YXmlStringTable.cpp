@@ -137,6 +137,29 @@ YString YXmlStringTable::Share(const char16_t* units, int32_t length, YString& h
     return hint;
 }
 
+YString YXmlStringTable::Share(const char16_t* units, int32_t length, YString& hint, uint8_t& misses)
+{
+    const char16_t* hinted = hint.Units();
+    if (hint.Length() == length && hinted && SameUnits(hinted, units, length)) {
+        misses = 0;
+        return hint;
+    }
+    if (misses >= SkippingMisses) {
+        if (++misses == UINT8_MAX)
+            misses = SkippingMisses - 1;
+        return YString::YStringWide(units, length);
+    }
+    bool hit;
+    int32_t slot = Lookup(units, length, hit);
+    if (!hit) {
+        ++misses;
+        return Missed(slot, units, length);
+    }
+    misses = 0;
+    hint = mTexts[slot];
+    return hint;
+}
+
 YString YXmlStringTable::Share(const YString& text)
 {
     std::u16string storage;

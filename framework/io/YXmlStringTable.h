@@ -21,6 +21,12 @@ public:
     // texts repeating in place are found without the hash. A held string
     // found becomes the hint; a text seen once leaves it.
     YString Share(const char16_t* units, int32_t length, YString& hint);
+    // As the hinted Share for a place whose texts rarely repeat: misses
+    // counts the place's texts in a row that the table did not hold; from
+    // SkippingMisses on, only the hint is tried and a text that misses it is
+    // made without the table, which is asked again now and then.
+    static constexpr uint8_t SkippingMisses = 16;
+    YString Share(const char16_t* units, int32_t length, YString& hint, uint8_t& misses);
 
 private:
     static constexpr int32_t Slots = 128;
