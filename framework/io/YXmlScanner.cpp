@@ -267,12 +267,19 @@ bool YXmlScanner::ReadQuotedAttribute(YXmlSpan& name, YXmlSpan& value, bool& amp
             ++at;
         return at;
     };
-    int32_t at = skipSeparators(nameEnd);
-    if (at >= size || units[at] != u'=')
-        return false;
-    at = skipSeparators(at + 1);
-    if (at >= size || units[at] != u'"')
-        return false;
+    // Mostly written name="value": the separator skips only where it is not.
+    int32_t at = nameEnd;
+    if (at >= size || units[at] != u'=') {
+        at = skipSeparators(at);
+        if (at >= size || units[at] != u'=')
+            return false;
+    }
+    ++at;
+    if (at >= size || units[at] != u'"') {
+        at = skipSeparators(at);
+        if (at >= size || units[at] != u'"')
+            return false;
+    }
     const int32_t valueStart = at + 1;
     const int32_t close = FindQuoteOrLineEnd(units, valueStart, size, ampersand);
     if (close >= size || units[close] != u'"')
