@@ -8,6 +8,7 @@
 // floor beside pugixml.
 #include "bench/YBenchSupport.h"
 #include "framework/io/YMemoryStream.h"
+#include "framework/io/YObjectHolder.h"
 #include "framework/io/YXmlArena.h"
 #include "framework/io/YXmlItem.h"
 
@@ -89,18 +90,49 @@ void ParseExpat()
 // a load of the document must create and free. Every name and every value
 // seen before shares its block (one atomic increment and decrement); other
 // values get a heap block of their own; each element gets its attribute
-// list and joins its parent's sub-item list; items and attributes come from
-// per-load storage as the parser's do. Finding what to share is free here.
+// list and joins its parent's sub-item list with its parent, sibling and
+// depth links set; items and attributes come from per-load storage as the
+// parser's do. Finding what to share is free here. The item has the model
+// item's members, so that each one costs the memory of a real item.
 struct FloorItem
 {
+    ~FloorItem()
+    {
+        content.Reset();
+        attributes.Clear();
+        cachedAttribute = nullptr;
+        cachedSubItem = nullptr;
+        subItems.Clear();
+    }
+    void AppendSubItem(FloorItem* item)
+    {
+        item->parent = this;
+        item->depth = depth + 1;
+        if (!subItems.IsEmpty()) {
+            FloorItem* last = subItems[subItems.Count() - 1];
+            last->nextSibling = item;
+            item->previousSibling = last;
+        }
+        subItems.Append(item);
+    }
+
     YString name;
+    YString text;
+    YObjectHolder content;
+    FloorItem* parent = nullptr;
+    FloorItem* nextSibling = nullptr;
+    FloorItem* previousSibling = nullptr;
+    int32_t depth = 0;
     YList<FloorItem> subItems;
     YList<YAttribute> attributes;
+    YAttribute* cachedAttribute = nullptr;
+    FloorItem* cachedSubItem = nullptr;
 
     static void* operator new(size_t, YXmlArena& arena) { return arena.Allocate(sizeof(FloorItem)); }
     static void operator delete(void* item, size_t size) noexcept { YXmlArena::Free(item, size); }
     static void operator delete(void* item, YXmlArena&) noexcept { YXmlArena::Free(item, sizeof(FloorItem)); }
 };
+static_assert(sizeof(FloorItem) == sizeof(YXmlItem), "the floor's item must cost what the model's does");
 
 // The document as flat records of plain numbers and one array of units, so
 // that the floor reads its input in order as a parser would and its set-up
@@ -217,7 +249,7 @@ void BuildFloor()
             text(attribute.value, made->value);
         }
         if (element.parent >= 0)
-            items[static_cast<size_t>(element.parent)]->subItems.Append(item);
+            items[static_cast<size_t>(element.parent)]->AppendSubItem(item);
         items[i] = item;
     }
     benchmark::DoNotOptimize(items[0]->subItems.Count());
@@ -311,7 +343,8 @@ void BM_WritePugixml(benchmark::State& state)
 }
 
 // A few runs of each first, so that each pays for what its own frees leave
-// on the heap; then alternating batches of one run.
+// on the heap; then alternating batches of one run, in the thread's CPU time
+// (time another program holds the core lands on neither side).
 constexpr int kRatioWarmUp = 3;
 constexpr int kRatioBatches = 15;
 
@@ -324,10 +357,10 @@ void BM_ParseRatios(benchmark::State& state)
         ParseExpat();
         BuildFloor();
     }
-    state.counters["vs_pugixml"] = YMedianRatio(ParseOurs, ParsePugixml, 1, kRatioBatches);
-    state.counters["vs_expat"] = YMedianRatio(ParseOurs, ParseExpat, 1, kRatioBatches);
-    state.counters["vs_floor"] = YMedianRatio(ParseOurs, BuildFloor, 1, kRatioBatches);
-    state.counters["floor_vs_pugixml"] = YMedianRatio(BuildFloor, ParsePugixml, 1, kRatioBatches);
+    state.counters["vs_pugixml"] = YMedianRatio<YThreadCpuClock>(ParseOurs, ParsePugixml, 1, kRatioBatches);
+    state.counters["vs_expat"] = YMedianRatio<YThreadCpuClock>(ParseOurs, ParseExpat, 1, kRatioBatches);
+    state.counters["vs_floor"] = YMedianRatio<YThreadCpuClock>(ParseOurs, BuildFloor, 1, kRatioBatches);
+    state.counters["floor_vs_pugixml"] = YMedianRatio<YThreadCpuClock>(BuildFloor, ParsePugixml, 1, kRatioBatches);
     state.SetLabel("document of " + std::to_string(Document().size()) + " bytes, " + std::to_string(ItemCount) +
                    " items");
 }
@@ -340,7 +373,7 @@ void BM_WriteRatios(benchmark::State& state)
     for (int i = 0; i < kRatioWarmUp; ++i)
         written.Pugixml();
     state.counters["vs_pugixml"] =
-        YMedianRatio([&] { written.Ours(); }, [&] { written.Pugixml(); }, 1, kRatioBatches);
+        YMedianRatio<YThreadCpuClock>([&] { written.Ours(); }, [&] { written.Pugixml(); }, 1, kRatioBatches);
 }
 
 BENCHMARK(BM_ParseYXml)->Unit(benchmark::kMillisecond);

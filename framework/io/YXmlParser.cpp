@@ -105,19 +105,27 @@ char16_t LowerAscii(char16_t unit)
     return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
 }
 
+// Most names differ in their first unit, which folds only from U+00C0:
+// the order of two names whose first units are these, where they tell it.
+bool FirstUnitsOrder(char16_t a, char16_t b, int32_t& order)
+{
+    constexpr char16_t FirstFoldable = 0x00C0;
+    char16_t first = LowerAscii(a);
+    char16_t second = LowerAscii(b);
+    if (first == second || first >= FirstFoldable || second >= FirstFoldable)
+        return false;
+    order = static_cast<int32_t>(first) - static_cast<int32_t>(second);
+    return true;
+}
+
 // Name order of the attribute lists.
 int32_t CompareNames(const YString& a, const YString& b)
 {
     if (SameBlock(a, b))
         return 0;
-    // Most names differ in their first unit, which folds only from U+00C0.
-    constexpr char16_t FirstFoldable = 0x00C0;
-    if (!a.IsEmpty() && !b.IsEmpty()) {
-        char16_t first = LowerAscii(a.UnitAt(0));
-        char16_t second = LowerAscii(b.UnitAt(0));
-        if (first != second && first < FirstFoldable && second < FirstFoldable)
-            return static_cast<int32_t>(first) - static_cast<int32_t>(second);
-    }
+    int32_t order;
+    if (!a.IsEmpty() && !b.IsEmpty() && FirstUnitsOrder(a.UnitAt(0), b.UnitAt(0), order))
+        return order;
     return YString::CompareRegion(a, 0, b, 0);
 }
 
@@ -305,12 +313,12 @@ YString YMLParser::DecodeValue(const YXmlSpan& value)
     return DecodeUnits(value.units, value.length);
 }
 
-YString YMLParser::DecodeValue(const YXmlSpan& value, bool ampersand, YString& hint)
+YString YMLParser::DecodeValue(const YXmlSpan& value, bool ampersand, int32_t place)
 {
     if (ampersand)
         return DecodeReferences(value.units, value.length);
     if (value.length <= SharedValueLength)
-        return mValues.Share(value.units, value.length, hint);
+        return mValues.Share(value.units, value.length, mValueHints[place], mValueMisses[place]);
     return YString::YStringWide(value.units, value.length);
 }
 
@@ -331,9 +339,29 @@ void YMLParser::CountAttribute()
     CountNode();
 }
 
-void YMLParser::AddPending(YAttribute* attribute)
+inline void YMLParser::AddPending(YAttribute* attribute)
 {
-    // Stored documents list attributes in order already.
+    // Stored documents list attributes in order already: one comparison
+    // with the last, by the first units of names read with units of their
+    // own, and no growth while the room made for the tag lasts.
+    const int32_t count = mPending.Count();
+    bool inOrder = count == 0;
+    if (!inOrder) {
+        const YString& last = mPending[count - 1]->name;
+        const char16_t* lastUnits = last.Units();
+        const char16_t* units = attribute->name.Units();
+        int32_t order;
+        inOrder = lastUnits && units && last.Length() > 0 && attribute->name.Length() > 0 &&
+                  FirstUnitsOrder(lastUnits[0], units[0], order) && order < 0;
+    }
+    if (inOrder && count < mPending.Capacity())
+        mPending.Append(attribute);
+    else
+        InsertPending(attribute);
+}
+
+void YMLParser::InsertPending(YAttribute* attribute)
+{
     auto before = [](const YAttribute* a, const YAttribute* b) { return CompareNames(a->name, b->name) < 0; };
     try {
         if (mPending.IsEmpty() || before(mPending[mPending.Count() - 1], attribute))
@@ -460,7 +488,7 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
                 return place < std::size(mAttributeHints) ? Intern(nameUnits, mAttributeHints[place]) : Intern(nameUnits);
             };
             auto attributeValue = [&] {
-                return place < std::size(mValueHints) ? DecodeValue(valueUnits, ampersand, mValueHints[place])
+                return place < std::size(mValueHints) ? DecodeValue(valueUnits, ampersand, static_cast<int32_t>(place))
                                                       : DecodeValue(valueUnits);
             };
             attribute = mArena ? new (*mArena) YAttribute{attributeName(), attributeValue()}
@@ -562,6 +590,13 @@ bool YXMLParser::Close()
 
 bool YXMLParser::OnText(YString text)
 {
+    // Layout between tags, mostly one blank, leaves nothing.
+    int32_t length = text.Length();
+    int32_t first = 0;
+    while (first < length && text.UnitAt(first) <= u' ')
+        ++first;
+    if (first == length)
+        return false;
     YString trimmed = TrimBlanks(text);
     if (trimmed.IsEmpty())
         return false;

@@ -90,12 +90,15 @@ private:
     // storage as names do.
     YString DecodeValue(const YString& value);
     YString DecodeValue(const YXmlSpan& value);
-    // The same for a value known to hold an '&' or not, trying first the
-    // value given last at the same place.
-    YString DecodeValue(const YXmlSpan& value, bool ampersand, YString& hint);
+    // The same for a value known to hold an '&' or not, at the place of the
+    // start tag's attributes (below HintedAttributes), trying first the
+    // value given last there.
+    YString DecodeValue(const YXmlSpan& value, bool ampersand, int32_t place);
     // Inserts at the sorted place: before the first attribute whose name
     // compares greater or equal, so that a repeated name comes first.
-    void AddPending(YAttribute* attribute);
+    inline void AddPending(YAttribute* attribute);
+    // The same for an attribute that comes out of order or needs more room.
+    void InsertPending(YAttribute* attribute);
     // Hands the pending attributes, in order, to the list.
     void TakePending(AttributeList& attributes);
     // Room for the attributes of a new start tag.
@@ -113,6 +116,8 @@ private:
     YString mElementHint;
     YString mAttributeHints[HintedAttributes];
     YString mValueHints[HintedAttributes];
+    // Values in a row at each place that the table did not hold.
+    uint8_t mValueMisses[HintedAttributes] = {};
     // Attributes of the start tag being read (a read that fails deletes
     // them). Their list goes whole to the element; the next one starts
     // with room for as many as the last tag had, up to a bound.

@@ -101,7 +101,7 @@ int32_t YXmlScanner::Find(const char16_t* units, int32_t count, char16_t unit)
 }
 
 // The first position from start that is not an ordinary unit.
-int32_t YXmlScanner::SkipOrdinary(const char16_t* units, int32_t start, int32_t size)
+inline int32_t YXmlScanner::SkipOrdinary(const char16_t* units, int32_t start, int32_t size)
 {
     int32_t i = start;
 #if defined(__SSE2__)
@@ -267,12 +267,19 @@ bool YXmlScanner::ReadQuotedAttribute(YXmlSpan& name, YXmlSpan& value, bool& amp
             ++at;
         return at;
     };
-    int32_t at = skipSeparators(nameEnd);
-    if (at >= size || units[at] != u'=')
-        return false;
-    at = skipSeparators(at + 1);
-    if (at >= size || units[at] != u'"')
-        return false;
+    // Mostly written name="value": the separator skips only where it is not.
+    int32_t at = nameEnd;
+    if (at >= size || units[at] != u'=') {
+        at = skipSeparators(at);
+        if (at >= size || units[at] != u'=')
+            return false;
+    }
+    ++at;
+    if (at >= size || units[at] != u'"') {
+        at = skipSeparators(at);
+        if (at >= size || units[at] != u'"')
+            return false;
+    }
     const int32_t valueStart = at + 1;
     const int32_t close = FindQuoteOrLineEnd(units, valueStart, size, ampersand);
     if (close >= size || units[close] != u'"')

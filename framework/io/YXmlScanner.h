@@ -101,7 +101,8 @@ private:
     bool LoadLine();
     // The word at the position, and the one separator after it.
     YXmlSpan ReadWord();
-    static int32_t SkipOrdinary(const char16_t* units, int32_t start, int32_t size);
+    // Defined (inline) where the scanner's own steps use it.
+    static inline int32_t SkipOrdinary(const char16_t* units, int32_t start, int32_t size);
     YXmlSpan ReadWords(char16_t delimiter, bool required);
     YXmlSpan ReadRaw(char16_t delimiter);
     [[noreturn]] void ThrowNoDelimiter();

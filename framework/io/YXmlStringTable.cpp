@@ -6,14 +6,8 @@
 
 namespace {
 
-constexpr int32_t WordUnits = 4;
-
-uint64_t Word(const char16_t* units)
-{
-    uint64_t word;
-    std::memcpy(&word, units, sizeof word);
-    return word;
-}
+constexpr int32_t WordUnits = YXmlStringTable::WordUnits;
+constexpr auto Word = &YXmlStringTable::Word;
 
 constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
 
@@ -51,18 +45,6 @@ uint64_t Fingerprint(const char16_t* units, int32_t length)
     for (; i < length; ++i)
         tail = (tail << 16) | units[i];
     return Mix(std::rotl(print, Rotation), tail);
-}
-
-bool SameUnits(const char16_t* a, const char16_t* b, int32_t length)
-{
-    int32_t i = 0;
-    for (; i + WordUnits <= length; i += WordUnits)
-        if (Word(a + i) != Word(b + i))
-            return false;
-    for (; i < length; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
 }
 
 // The units of any string: its own, or a literal's widened into storage.
@@ -124,15 +106,30 @@ YString YXmlStringTable::Share(const char16_t* units, int32_t length)
     return Missed(slot, units, length);
 }
 
-YString YXmlStringTable::Share(const char16_t* units, int32_t length, YString& hint)
+YString YXmlStringTable::ShareMissingHint(const char16_t* units, int32_t length, YString& hint)
 {
-    const char16_t* hinted = hint.Units();
-    if (hint.Length() == length && hinted && SameUnits(hinted, units, length))
-        return hint;
     bool hit;
     int32_t slot = Lookup(units, length, hit);
     if (!hit)
         return Missed(slot, units, length);
+    hint = mTexts[slot];
+    return hint;
+}
+
+YString YXmlStringTable::ShareMissingHint(const char16_t* units, int32_t length, YString& hint, uint8_t& misses)
+{
+    if (misses >= SkippingMisses) {
+        if (++misses == UINT8_MAX)
+            misses = SkippingMisses - 1;
+        return YString::YStringWide(units, length);
+    }
+    bool hit;
+    int32_t slot = Lookup(units, length, hit);
+    if (!hit) {
+        ++misses;
+        return Missed(slot, units, length);
+    }
+    misses = 0;
     hint = mTexts[slot];
     return hint;
 }

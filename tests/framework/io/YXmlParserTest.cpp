@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 // Loads text into a fresh item; returns Load's result.
@@ -58,6 +62,9 @@ TEST(YXmlParserTest, ElementsAttributesAndText)
         {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r k=\"v\"/>", "r", "k=v", "", 0},
         {"<!DOCTYPE r><r/>", "r", "", "", 0},
         {"<r v=\"&quot;&apos;&gt;&unknown;\"/>", "r", "v=\"'>&unknown;", "", 0},
+        {"<a>\n\t one <b/>\n\t\n <c/>  two\t</a>", "a", "", "one two", 2},
+        {"<a>\n <b/>\n\t</a>", "a", "", "", 1},
+        {"<a>\t<b/>\t\x01x</a>", "a", "", "x", 1},
     };
     for (const Case& c : cases) {
         YXmlItem item;
@@ -137,6 +144,61 @@ TEST(YXmlParserTest, DeclarationSwitchesTheEncoding)
     // 0xB1 is a with ogonek in ISO-8859-2.
     ASSERT_TRUE(LoadText(item, "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<r v=\"\xB1\"/>"));
     EXPECT_EQ(Utf8(item.GetAttribute(YString("v"))), "\xC4\x85");
+}
+
+// Each attribute goes before the first one whose name compares greater or
+// equal (case and accents ignored), in document order: the order a list
+// kept by that rule alone gives, whether the names come sorted, reversed,
+// alike in their first letter, in other cases, accented or repeated, and
+// more of them than the room made for the tag before.
+TEST(YXmlParserTest, AttributesTakeTheirSortedPlaceInDocumentOrder)
+{
+    const std::vector<std::vector<std::string>> tags = {
+        {"a", "b", "c", "d", "e"},
+        {"e", "d", "c", "b", "a"},
+        {"ab", "aa", "ac"},
+        {"Z", "a"},
+        {"a", "Z", "b"},
+        {"B", "a", "C"},
+        {"f", "\xC3\xA9t\xC3\xA9", "e"},
+        {"\xC3\x89" "a", "eb", "\xC3\xA9", "E"},
+        {"a", "a", "b", "a"},
+        {"x", "X", "x"},
+        {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9",
+         "c0", "a0"},
+    };
+    // The room made for a tag follows the one before: each document reads
+    // a short tag, then every case, then every case again.
+    std::string document = "<r><s a=\"1\"/>";
+    std::vector<std::string> expected;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::vector<std::string>& names : tags) {
+            document += "<e";
+            std::vector<YString> order;
+            std::vector<std::string> spelled;
+            for (size_t i = 0; i < names.size(); ++i) {
+                const std::string value = std::to_string(i);
+                document += " " + names[i] + "=\"" + value + "\"";
+                YString name = FromUtf8(names[i]);
+                auto at = std::find_if(order.begin(), order.end(), [&](const YString& held) {
+                    return YString::CompareRegion(held, 0, name, 0) >= 0;
+                });
+                spelled.insert(spelled.begin() + (at - order.begin()), names[i] + "=" + value);
+                order.insert(at, name);
+            }
+            document += "/>";
+            std::string line;
+            for (const std::string& attribute : spelled)
+                line += (line.empty() ? "" : " ") + attribute;
+            expected.push_back(line);
+        }
+    }
+    document += "</r>";
+    YXmlItem root;
+    ASSERT_TRUE(LoadText(root, document));
+    ASSERT_EQ(root.GetSubItemCount(), static_cast<int32_t>(expected.size()) + 1);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(Attributes(*root.GetSubItem(static_cast<int32_t>(i) + 1)), expected[i]) << "tag " << i;
 }
 
 TEST(YXmlParserTest, DuplicateAttributesAreKeptLaterFirst)

@@ -373,6 +373,46 @@ TEST(YXmlScannerTest, LargeDocumentStopsReadingAtTheSameByte)
     EXPECT_LT(ThroughScanner(bytes).consumed, static_cast<int64_t>(bytes.size()));
 }
 
+// Places whose values stop and start repeating, as a preset's numbers and
+// names do: every value the same as through the token reader, across the
+// read buffer's borders, with references, accented and long values among
+// the one-off ones, and a value's text checked at every tag.
+TEST(YXmlScannerTest, ValuesThatStopAndStartRepeatingKeepTheirText)
+{
+    std::string bytes = "<r>\n";
+    std::vector<std::string> expected;
+    // Runs long enough for a place to give up on the table and come back;
+    // one-off values of the repeated value's length follow its run.
+    constexpr int Run = 1000;
+    for (int i = 0; i < 4 * Run; ++i) {
+        const bool oneOff = (i / Run) % 2 == 0;
+        std::string first = !oneOff ? "Notch" : i < Run ? std::to_string(i * 7919) : std::to_string(10000 + i);
+        if (i % 97 == 0)
+            first += "&amp;x";
+        std::string second = oneOff && i % 5 == 0 ? "\xC3\xA9t\xC3\xA9 " + std::to_string(i) : "Band gain";
+        std::string third = i % 41 == 0 ? std::string(40, 'w') + std::to_string(i) : std::to_string(i % 3);
+        bytes += "\t<p a=\"" + first + "\" b=\"" + second + "\" c=\"" + third + "\"/>\n";
+        std::string decoded = first;
+        if (i % 97 == 0)
+            decoded = decoded.substr(0, decoded.size() - 6) + "&x";
+        expected.push_back(decoded);
+    }
+    bytes += "</r>\n";
+    ExpectSameParse(bytes);
+    YMemoryStream stream;
+    Fill(stream, bytes);
+    YXmlItem root;
+    ASSERT_TRUE(root.LoadComplete(stream));
+    ASSERT_EQ(root.GetSubItemCount(), static_cast<int32_t>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(Utf8(root.GetSubItem(static_cast<int32_t>(i))->GetAttribute(YString("a"))), expected[i]) << i;
+    // The repeated value is shared again before its run ends, so that the
+    // one-off values after it meet it as the place's last value.
+    YString late = root.GetSubItem(2 * Run - 2)->GetAttribute(YString("a"));
+    YString last = root.GetSubItem(2 * Run - 1)->GetAttribute(YString("a"));
+    EXPECT_TRUE(late.Units() != nullptr && late.Units() == last.Units());
+}
+
 // Loaded items and attributes share storage blocks; deleting any of them,
 // alone or with the tree, must free each exactly once.
 TEST(YXmlScannerTest, LoadedItemsAreDeletedOneByOneOrTogether)

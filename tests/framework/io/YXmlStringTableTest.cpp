@@ -135,4 +135,48 @@ TEST(YXmlStringTable, AHintAnswersOnlyForItsOwnText)
     EXPECT_TRUE(SameBlock(other, value));
 }
 
+// A place of one-off texts skips the table after SkippingMisses of them in
+// a row: a text the table holds then comes as a new block, until the table
+// is asked again; its hint still answers at once and ends the skipping. The
+// units are right in every answer.
+TEST(YXmlStringTable, APlaceOfOneOffTextsSkipsTheTableAndAsksAgain)
+{
+    YXmlStringTable table;
+    const std::u16string frequent = u"Peak";
+    YString held;
+    for (int k = 0; k < 4; ++k)
+        held = Shared(table, frequent);
+    YString hint;
+    uint8_t misses = 0;
+    auto share = [&](const std::u16string& text) {
+        YString answer = table.Share(text.data(), static_cast<int32_t>(text.size()), hint, misses);
+        EXPECT_EQ(std::u16string(answer.Units() ? answer.Units() : u"", static_cast<size_t>(answer.Length())), text);
+        return answer;
+    };
+    // Before the skipping, the held text is the table's, and becomes the hint.
+    EXPECT_TRUE(SameBlock(share(frequent), held));
+    EXPECT_EQ(misses, 0);
+    EXPECT_TRUE(SameBlock(hint, held));
+    int next = 0;
+    for (int k = 0; k < YXmlStringTable::SkippingMisses; ++k)
+        share(OneOff(next++));
+    EXPECT_EQ(misses, YXmlStringTable::SkippingMisses);
+    // The hint answers; the skipping ends with it.
+    EXPECT_TRUE(SameBlock(share(frequent), held));
+    EXPECT_EQ(misses, 0);
+    for (int k = 0; k < YXmlStringTable::SkippingMisses; ++k)
+        share(OneOff(next++));
+    hint = YString();
+    // Skipping: the held text comes as a block of its own, until the table
+    // is asked again within the counter's range.
+    int skipped = 0;
+    while (!SameBlock(share(frequent), held)) {
+        ++skipped;
+        ASSERT_LT(skipped, 256);
+    }
+    EXPECT_GT(skipped, 200);
+    EXPECT_EQ(misses, 0);
+    EXPECT_TRUE(SameBlock(hint, held));
+}
+
 } // namespace YXmlStringTableTesting
