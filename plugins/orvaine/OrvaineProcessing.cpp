@@ -183,16 +183,16 @@ void ReadPointPair(const OrvaineAudioEffectPlugin::Block& b, Channel* c, int32_t
     const __m128d base = _mm_setr_pd(line0.interpolationLength / 2 + 2 * line0.span,
                                      line1.interpolationLength / 2 + 2 * line1.span);
     __m128d phase = _mm_setr_pd(c[0].phase, c[1].phase);
-    auto wrap = [](int32_t i) {
-        int32_t k = i % YSignalGeneratorTableSize;
-        return k < 0 ? k + YSignalGeneratorTableSize : k;
-    };
+    // The table index modulo its size (a power of two), also below 0.
+    static_assert((YSignalGeneratorTableSize & (YSignalGeneratorTableSize - 1)) == 0);
+    const __m128i mask = _mm_set1_epi32(YSignalGeneratorTableSize - 1);
     for (int32_t n = 0; n < count; ++n) {
         const __m128d a = _mm_mul_pd(phase, cycle);
         const __m128i i = _mm_cvttpd_epi32(a);
         const __m128 f = _mm_cvtpd_ps(_mm_sub_pd(a, _mm_cvtepi32_pd(i)));
-        const int32_t k0 = wrap(_mm_cvtsi128_si32(i));
-        const int32_t k1 = wrap(_mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1)));
+        const __m128i k = _mm_and_si128(i, mask);
+        const int32_t k0 = _mm_cvtsi128_si32(k);
+        const int32_t k1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(k, 1));
         const __m128 l = _mm_add_ps(_mm_mul_ps(_mm_setr_ps(table[k0], table[k1], 0, 0), _mm_sub_ps(_mm_set1_ps(1), f)),
                                     _mm_mul_ps(f, _mm_setr_ps(table[k0 + 1], table[k1 + 1], 0, 0)));
         const __m128d m = _mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(l), one), range);
