@@ -193,8 +193,11 @@ void ReadPointPair(const OrvaineAudioEffectPlugin::Block& b, Channel* c, int32_t
         const __m128i k = _mm_and_si128(i, mask);
         const int32_t k0 = _mm_cvtsi128_si32(k);
         const int32_t k1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(k, 1));
-        const __m128 l = _mm_add_ps(_mm_mul_ps(_mm_setr_ps(table[k0], table[k1], 0, 0), _mm_sub_ps(_mm_set1_ps(1), f)),
-                                    _mm_mul_ps(f, _mm_setr_ps(table[k0 + 1], table[k1 + 1], 0, 0)));
+        // Each lane's two neighbours in one load: (t[k0], t[k1], t[k0 + 1], t[k1 + 1]).
+        const __m128 points = _mm_unpacklo_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(table + k0)),
+                                              _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(table + k1)));
+        const __m128 l = _mm_add_ps(_mm_mul_ps(points, _mm_sub_ps(_mm_set1_ps(1), f)),
+                                    _mm_mul_ps(f, _mm_movehl_ps(points, points)));
         const __m128d m = _mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(l), one), range);
         phase = _mm_add_pd(phase, increment);
         const __m128d point = _mm_add_pd(base, m);
