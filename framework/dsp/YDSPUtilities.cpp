@@ -208,6 +208,8 @@ inline Pair operator<(Pair a, Pair b) { return _mm_cmplt_pd(a.v, b.v); }
 inline Pair operator>=(Pair a, Pair b) { return _mm_cmpge_pd(a.v, b.v); }
 inline Pair Select(Pair mask, Pair a, Pair b) { return _mm_or_pd(_mm_and_pd(mask.v, a.v), _mm_andnot_pd(mask.v, b.v)); }
 inline Pair Abs(Pair a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a.v); }
+inline Pair Max(Pair a, Pair b) { return _mm_max_pd(a.v, b.v); }
+inline Pair Min(Pair a, Pair b) { return _mm_min_pd(a.v, b.v); }
 
 }  // namespace
 

@@ -15,7 +15,8 @@ namespace YAudioFilters {
 // keeps the stored signal, stretched or compressed linearly onto the new
 // length (a length change sounds like a tape speed change, not a jump).
 // Sizes below 1 are raised to 1; a ring that was never resized (or was
-// emptied) has size 0. Resize allocates; Process, Write and Clear do not.
+// emptied) has size 0. Resize allocates; Process, Write, their block forms
+// and Clear do not.
 // A NaN or infinite sample is stored as 0.
 // Not locked: the owner serialises access.
 //
@@ -119,6 +120,22 @@ public:
         mSamples[static_cast<size_t>(mPosition)] = std::fabs(x) <= std::numeric_limits<T>::max() ? x : T(0);
         if (++mPosition >= mSize)
             mPosition = 0;
+    }
+
+    // Write over a block.
+    void WriteBlock(const T* samples, int32_t n)
+    {
+        while (n > 0) {
+            const int32_t span = std::min(n, mSize - mPosition);
+            T* ring = mSamples.data() + mPosition;
+            for (int32_t k = 0; k < span; ++k)
+                ring[k] = std::fabs(samples[k]) <= std::numeric_limits<T>::max() ? samples[k] : T(0);
+            samples += span;
+            n -= span;
+            mPosition += span;
+            if (mPosition >= mSize)
+                mPosition = 0;
+        }
     }
 
     // The four points of a cubic read at index: index - 1 .. index + 2.

@@ -34,6 +34,9 @@ Y_AVX inline Quad Select(Quad mask, Quad a, Quad b)
 {
     return _mm256_or_pd(_mm256_and_pd(mask.v, a.v), _mm256_andnot_pd(mask.v, b.v));
 }
+// maxpd and minpd: b where either is NaN or both are zeros.
+Y_AVX inline Quad Max(Quad a, Quad b) { return _mm256_max_pd(a.v, b.v); }
+Y_AVX inline Quad Min(Quad a, Quad b) { return _mm256_min_pd(a.v, b.v); }
 Y_AVX inline Quad Abs(Quad a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v); }
 
 }  // namespace

@@ -11,7 +11,8 @@
 // branches. V is a value type of kLanes doubles with + - * / and unary -,
 // the masks < and >= (all bits set where true), construction from a double,
 // static Load/Store (unaligned) and the free functions Select(mask, a, b)
-// (a where the mask is set) and Abs. Included by the translation units of
+// (a where the mask is set), Abs, and Max(a, b) and Min(a, b) as maxpd and
+// minpd take them (b where either is NaN or both are zeros). Included by the translation units of
 // the lane types only; those that compile for an instruction set beyond the
 // target's define Y_SATURATOR_LANES_TARGET as its target attribute first.
 #ifndef Y_SATURATOR_LANES_TARGET
@@ -150,9 +151,7 @@ Y_SATURATOR_LANES_TARGET inline V SaturateLanes(const YSaturator& s, V v)
     const Curves<V> curves{V(s.inputScale), V(s.outputScale), t};
     const V m = Abs(v);
     // The excess stays in the curve's range; NaN passes through.
-    V x = m - t;
-    x = Select(x < zero, zero, x);
-    x = Select(span < x, span, x);
+    const V x = Min(span, Max(zero, m - t));
     const V curved = (curves(Shape, x) + t) * k;
     const V negative = v < zero;
     const V r = Select(m < t, v * k, Select(negative, -curved, curved));

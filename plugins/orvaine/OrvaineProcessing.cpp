@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <emmintrin.h>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -182,18 +183,21 @@ void ReadPointPair(const OrvaineAudioEffectPlugin::Block& b, Channel* c, int32_t
     const __m128d base = _mm_setr_pd(line0.interpolationLength / 2 + 2 * line0.span,
                                      line1.interpolationLength / 2 + 2 * line1.span);
     __m128d phase = _mm_setr_pd(c[0].phase, c[1].phase);
-    auto wrap = [](int32_t i) {
-        int32_t k = i % YSignalGeneratorTableSize;
-        return k < 0 ? k + YSignalGeneratorTableSize : k;
-    };
+    // The table index modulo its size (a power of two), also below 0.
+    static_assert((YSignalGeneratorTableSize & (YSignalGeneratorTableSize - 1)) == 0);
+    const __m128i mask = _mm_set1_epi32(YSignalGeneratorTableSize - 1);
     for (int32_t n = 0; n < count; ++n) {
         const __m128d a = _mm_mul_pd(phase, cycle);
         const __m128i i = _mm_cvttpd_epi32(a);
         const __m128 f = _mm_cvtpd_ps(_mm_sub_pd(a, _mm_cvtepi32_pd(i)));
-        const int32_t k0 = wrap(_mm_cvtsi128_si32(i));
-        const int32_t k1 = wrap(_mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1)));
-        const __m128 l = _mm_add_ps(_mm_mul_ps(_mm_setr_ps(table[k0], table[k1], 0, 0), _mm_sub_ps(_mm_set1_ps(1), f)),
-                                    _mm_mul_ps(f, _mm_setr_ps(table[k0 + 1], table[k1 + 1], 0, 0)));
+        const __m128i k = _mm_and_si128(i, mask);
+        const int32_t k0 = _mm_cvtsi128_si32(k);
+        const int32_t k1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(k, 1));
+        // Each lane's two neighbours in one load: (t[k0], t[k1], t[k0 + 1], t[k1 + 1]).
+        const __m128 points = _mm_unpacklo_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(table + k0)),
+                                              _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(table + k1)));
+        const __m128 l = _mm_add_ps(_mm_mul_ps(points, _mm_sub_ps(_mm_set1_ps(1), f)),
+                                    _mm_mul_ps(f, _mm_movehl_ps(points, points)));
         const __m128d m = _mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(l), one), range);
         phase = _mm_add_pd(phase, increment);
         const __m128d point = _mm_add_pd(base, m);
@@ -208,18 +212,39 @@ void ReadPointPair(const OrvaineAudioEffectPlugin::Block& b, Channel* c, int32_t
     c[1].phase = Lane1(phase);
 }
 
+// A chunk through a fixed delay into out: Ring::Process sample by sample.
+void PreDelay(Ring& ring, const float* in, int32_t count, float* out)
+{
+    const int32_t size = ring.Size();
+    if (size >= count) {
+        std::copy(in, in + count, out);
+        ring.ProcessBlock(out, count);
+    } else if (size == 1) {
+        // The ring holds the sample before the chunk; what it stores is
+        // finite.
+        out[0] = ring.Samples()[0];
+        for (int32_t n = 1; n < count; ++n)
+            out[n] = std::fabs(in[n - 1]) <= std::numeric_limits<float>::max() ? in[n - 1] : 0.0f;
+        ring.Write(in[count - 1]);
+    } else {
+        for (int32_t n = 0; n < count; ++n)
+            out[n] = ring.Process(in[n]);
+    }
+}
+
 // The input chain of two channels (pre-delay, low-pass, high-pass and the
 // saturator), as floats into filtered.
 template <bool Saturated>
 void FilterPair(const OrvaineAudioEffectPlugin::Block& b, const Channel* c, State* lowPass, State* highPass,
                 const float* in0, const float* in1, int32_t count, float (*filtered)[kChunk])
 {
+    float t[2][kChunk];
+    PreDelay(*c[0].pre, in0, count, t[0]);
+    PreDelay(*c[1].pre, in1, count, t[1]);
     BiquadPair low(*b.lowPass, lowPass[0], lowPass[1]);
     BiquadPair high(*b.highPass, highPass[0], highPass[1]);
     for (int32_t n = 0; n < count; ++n) {
-        const float t0 = c[0].pre->Process(in0[n]);
-        const float t1 = c[1].pre->Process(in1[n]);
-        __m128d y = high.Process(low.Process(_mm_setr_pd(t0, t1)));
+        __m128d y = high.Process(low.Process(_mm_setr_pd(t[0][n], t[1][n])));
         if constexpr (Saturated)
             y = _mm_setr_pd(Saturate(b, Lane0(y)), Saturate(b, Lane1(y)));
         const __m128 v = _mm_cvtpd_ps(y);
@@ -250,30 +275,92 @@ __m128 CubicPair(const float* a, const float* b, __m128d fraction)
                       _mm_mul_ps(_mm_mul_ps(tt, t), c3));
 }
 
-// The delay lines of two channels with their feedback (cubic reads).
-void DelayPair(const OrvaineAudioEffectPlugin::Block& b, Channel* c, double* f, const int32_t (*index)[kChunk],
-               const double (*fraction)[kChunk], const float (*filtered)[kChunk], int32_t count,
-               float (*delayed)[kChunk])
+// How many of a chunk's first reads reach no sample the chunk writes before
+// them: the read at n ends at index + 2 past the position, and the chunk's
+// first n writes fill the last n samples before it.
+int32_t ReadsAhead(const Line& line, const int32_t* index, int32_t count)
 {
+    const int32_t last = std::min(count, line.Size());
+    int32_t n = 0;
+    while (n < last && index[n] >= 1 && index[n] + n + 2 < line.Size())
+        ++n;
+    return n;
+}
+
+// The four points of a cubic read at index (below twice the size): straight
+// from the ring where they lie in one piece, else gathered into p.
+const float* PointsAt(const Line& line, int32_t index, float* p)
+{
+    const int32_t size = line.Size();
+    const int32_t first = index - 1 >= size ? index - 1 - size : index - 1;
+    if (first >= 0 && first + 4 <= size)
+        return line.Samples() + first;
+    line.CubicPoints(index, p);
+    return p;
+}
+
+// The input chain of two channels (pre-delay, low-pass, high-pass and the
+// saturator) and their delay lines with feedback (cubic reads), into
+// delayed. While no read reaches a sample of the chunk, the reads run
+// beside the filters (whose recursion bounds the loop) and the writes
+// follow in one pass a line; from there on each sample is read and written
+// in turn.
+template <bool Saturated>
+void FilterDelayPair(const OrvaineAudioEffectPlugin::Block& b, Channel* c, State* lowPass, State* highPass,
+                     double* f, const int32_t (*index)[kChunk], const double (*fraction)[kChunk], int32_t first,
+                     int32_t count, float (*delayed)[kChunk])
+{
+    float t[2][kChunk];
+    PreDelay(*c[0].pre, c[0].in + first, count, t[0]);
+    PreDelay(*c[1].pre, c[1].in + first, count, t[1]);
+    BiquadPair low(*b.lowPass, lowPass[0], lowPass[1]);
+    BiquadPair high(*b.highPass, highPass[0], highPass[1]);
+    auto filter = [&](int32_t n) {
+        __m128d y = high.Process(low.Process(_mm_setr_pd(t[0][n], t[1][n])));
+        if constexpr (Saturated)
+            y = _mm_setr_pd(Saturate(b, Lane0(y)), Saturate(b, Lane1(y)));
+        return _mm_cvtpd_ps(y);
+    };
     Line& line0 = *c[0].line;
     Line& line1 = *c[1].line;
     __m128d feedback = _mm_setr_pd(f[0], f[1]);
     const __m128d step = _mm_set1_pd(b.feedback.step);
-    for (int32_t n = 0; n < count; ++n) {
+    auto feed = [&](__m128 filtered, __m128 w) {
+        const __m128 back = _mm_cvtpd_ps(_mm_mul_pd(feedback, _mm_cvtps_pd(w)));
+        feedback = _mm_add_pd(feedback, step);
+        return _mm_add_ps(filtered, back);
+    };
+    const int32_t ahead = std::min(ReadsAhead(line0, index[0], count), ReadsAhead(line1, index[1], count));
+    const int32_t at0 = line0.Position(), at1 = line1.Position();
+    float written[2][kChunk];
+    for (int32_t n = 0; n < ahead; ++n) {
+        float q0[4], q1[4];
+        const float* p0 = PointsAt(line0, at0 + n + index[0][n], q0);
+        const float* p1 = PointsAt(line1, at1 + n + index[1][n], q1);
+        const __m128 w = CubicPair(p0, p1, _mm_setr_pd(fraction[0][n], fraction[1][n]));
+        const __m128 sum = feed(filter(n), w);
+        written[0][n] = Lane0(sum);
+        written[1][n] = Lane1(sum);
+        delayed[0][n] = Lane0(w);
+        delayed[1][n] = Lane1(w);
+    }
+    line0.WriteBlock(written[0], ahead);
+    line1.WriteBlock(written[1], ahead);
+    for (int32_t n = ahead; n < count; ++n) {
         float p0[4], p1[4];
         line0.CubicPoints(line0.Position() + index[0][n], p0);
         line1.CubicPoints(line1.Position() + index[1][n], p1);
         const __m128 w = CubicPair(p0, p1, _mm_setr_pd(fraction[0][n], fraction[1][n]));
-        const __m128 back = _mm_cvtpd_ps(_mm_mul_pd(feedback, _mm_cvtps_pd(w)));
-        const __m128 written = _mm_add_ps(_mm_setr_ps(filtered[0][n], filtered[1][n], 0, 0), back);
-        line0.Write(Lane0(written));
-        line1.Write(Lane1(written));
+        const __m128 sum = feed(filter(n), w);
+        line0.Write(Lane0(sum));
+        line1.Write(Lane1(sum));
         delayed[0][n] = Lane0(w);
         delayed[1][n] = Lane1(w);
-        feedback = _mm_add_pd(feedback, step);
     }
     f[0] = Lane0(feedback);
     f[1] = Lane1(feedback);
+    low.Store(lowPass[0], lowPass[1]);
+    high.Store(highPass[0], highPass[1]);
 }
 
 // The scalar forms of the passes, channel by channel.
@@ -301,9 +388,10 @@ template <bool Saturated>
 void FilterOne(const OrvaineAudioEffectPlugin::Block& b, const Channel& c, State& lowPass, State& highPass,
                const float* in, int32_t count, float* filtered)
 {
+    float t[kChunk];
+    PreDelay(*c.pre, in, count, t);
     for (int32_t n = 0; n < count; ++n) {
-        const double t = c.pre->Process(in[n]);
-        const double y = Biquad(*b.highPass, highPass, Biquad(*b.lowPass, lowPass, t));
+        const double y = Biquad(*b.highPass, highPass, Biquad(*b.lowPass, lowPass, t[n]));
         double v = y;
         if constexpr (Saturated)
             v = Saturate(b, y);
@@ -354,6 +442,7 @@ void FormLoop(const OrvaineAudioEffectPlugin::Block& b, Channel* c, int32_t fram
     double gain[Lanes][kChunk];
     float filtered[Lanes][kChunk];
     float delayed[Lanes][kChunk];
+    float dry[kChunk];
     for (int32_t first = 0; first < frames; first += kChunk) {
         const int32_t count = std::min(kChunk, frames - first);
         // Locals, which the stores to the scratch arrays cannot alias.
@@ -363,19 +452,21 @@ void FormLoop(const OrvaineAudioEffectPlugin::Block& b, Channel* c, int32_t fram
             ReadPointPair(b, lane, count, index, fraction);
         else
             ReadPointsEach<Lanes, Gliding, Jetting>(b, lane, count, jet, jetPhase, index, fraction, gain);
-        if constexpr (Lanes == 2)
-            FilterPair<Saturated>(b, lane, lowPass, highPass, lane[0].in + first, lane[1].in + first, count,
-                                  filtered);
-        else
-            FilterOne<Saturated>(b, lane[0], lowPass[0], highPass[0], lane[0].in + first, count, filtered[0]);
         std::copy(lane, lane + Lanes, c);
-        if constexpr (Lanes == 2 && !Sinc)
-            DelayPair(b, c, f, index, fraction, filtered, count, delayed);
-        else
+        if constexpr (Lanes == 2 && !Sinc) {
+            FilterDelayPair<Saturated>(b, c, lowPass, highPass, f, index, fraction, first, count, delayed);
+        } else {
+            if constexpr (Lanes == 2)
+                FilterPair<Saturated>(b, c, lowPass, highPass, c[0].in + first, c[1].in + first, count, filtered);
+            else
+                FilterOne<Saturated>(b, c[0], lowPass[0], highPass[0], c[0].in + first, count, filtered[0]);
             DelayEach<Lanes, Sinc>(b, c, f, index, fraction, filtered, count, delayed);
+        }
         for (int32_t k = 0; k < Lanes; ++k) {
             const float* in = c[k].in + first;
             float* out = c[k].out + first;
+            if constexpr (DryDelayed)
+                PreDelay(*c[k].dry, in, count, dry);
             for (int32_t n = 0; n < count; ++n) {
                 const double x = in[n];
                 const float w = delayed[k][n];
@@ -386,7 +477,7 @@ void FormLoop(const OrvaineAudioEffectPlugin::Block& b, Channel* c, int32_t fram
                 }
                 double q = x;
                 if constexpr (DryDelayed)
-                    q = c[k].dry->Process(in[n]);
+                    q = dry[n];
                 if constexpr (Jetting)
                     out[n] = static_cast<float>(gain[k][n] * wet[k] * w + dryGain[k] * q);
                 else

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -337,6 +338,62 @@ TEST(OrvaineProcessing, PairedChannelsEqualTheGeneralLoop)
         EXPECT_EQ(a.effect.CurrentRange(), b.effect.CurrentRange());
         EXPECT_EQ(a.effect.Phase(), b.effect.Phase());
     }
+}
+
+// Stereo blocks of every length against the general loop, where the
+// flanging delay sweeps from 3 samples to well past a block (so the reads
+// run ahead of the block's writes in some chunks, in turn with them in
+// others, and switch within a chunk), with pre-delays of one sample, a few
+// and many, and a NaN and both infinities in the left input: the same bits
+// (a NaN where the general loop gives one), and every sample after them
+// finite.
+TEST(OrvaineProcessing, StereoBlocksOfEveryLengthEqualTheGeneralLoop)
+{
+    struct Case
+    {
+        double delay, feedback, saturation;
+        int mode;
+    };
+    const Case cases[] = {{0, 0.9, 0, 0}, {0.0001, -0.7, 0.5, 0}, {0.005, 0.5, 0, 1}, {0.0004, 0.95, 1, 1}};
+    constexpr int32_t kTotal = 6000, kBad = 2500;
+    const Signal in = Noise(2, kTotal, 77);
+    for (const Case& t : cases)
+        for (const int32_t frames : {1, 16, 17, 512, 2500}) {
+            SCOPED_TRACE(testing::Message() << "pre-delay " << t.delay << ", mode " << t.mode << ", blocks of "
+                                            << frames);
+            Settings s;
+            s.delay = t.delay;
+            s.feedback = t.feedback;
+            s.saturation = t.saturation;
+            s.mode = t.mode;
+            s.range = 0.001;
+            s.rate = std::log10(6.0);
+            s.phaseDifference = 0.25;
+            Prepared a(s, 2, 48000), b(s, 2, 48000);
+            Signal x = in;
+            x[0][kBad] = std::numeric_limits<float>::quiet_NaN();
+            x[0][kBad + 1] = std::numeric_limits<float>::infinity();
+            x[0][kBad + 2] = -std::numeric_limits<float>::infinity();
+            Signal y = x;
+            for (int32_t at = 0; at < kTotal; at += frames) {
+                const int32_t n = std::min(frames, kTotal - at);
+                float* xp[] = {x[0].data() + at, x[1].data() + at};
+                float* yp[] = {y[0].data() + at, y[1].data() + at};
+                a.effect.Process(nullptr, xp, xp, n);
+                b.effect.ProcessGeneral(nullptr, yp, yp, n);
+            }
+            for (int32_t c = 0; c < 2; ++c)
+                for (int32_t n = 0; n < kTotal; ++n) {
+                    if (std::isnan(y[c][n])) {
+                        ASSERT_TRUE(std::isnan(x[c][n])) << "ch " << c << " n " << n;
+                    } else {
+                        ASSERT_EQ(x[c][n], y[c][n]) << "ch " << c << " n " << n;
+                    }
+                    if (c == 1 || n < kBad || n > kBad + 2) {
+                        ASSERT_TRUE(std::isfinite(x[c][n])) << "ch " << c << " n " << n;
+                    }
+                }
+        }
 }
 
 TEST(OrvaineProcessing, FilterDesignsStayBelowNyquist)
