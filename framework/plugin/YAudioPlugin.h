@@ -60,9 +60,12 @@ class YProcessingLock : public YLock
 {
 public:
     explicit YProcessingLock(YAudioPlugin& plugin) : plugin(plugin) {}
-    int32_t Acquire(int32_t timeout) override;
-    void Release() override;
-    bool HeldByThisThread() const;
+    int32_t Acquire(int32_t timeout) override { return Enter(timeout); }
+    void Release() override { Leave(); }
+    // Acquire and Release without the virtual call (the block path's).
+    int32_t Enter(int32_t timeout);
+    void Leave();
+    bool HeldByThisThread() const { return owner.load(std::memory_order_acquire) == std::this_thread::get_id(); }
 
 private:
     YAudioPlugin& plugin;
@@ -301,7 +304,11 @@ public:
     virtual void SendAutomation(int32_t index, double value);
     // The host calls that waited for the processing lock; run by its last
     // release, with no lock of the plug-in held.
-    void SendDeferredHostCalls();
+    void SendDeferredHostCalls()
+    {
+        if (deferredPending.load(std::memory_order_acquire))
+            SendPendingHostCalls();
+    }
 
     // Non-virtual parameter access.
     YString GetParameterSection(int32_t index);
@@ -503,6 +510,7 @@ private:
     std::vector<std::pair<int32_t, double>> sendingAutomation;
     std::atomic<bool> deferredPending{false};
     std::atomic<bool> deferredSending{false};
+    void SendPendingHostCalls();
 
 public:
 
@@ -601,3 +609,28 @@ private:
 
 // "a - b", or the one that is not empty.
 YString YJoinWithDash(const YString& a, const YString& b);
+
+inline int32_t YProcessingLock::Enter(int32_t timeout)
+{
+    // Taken again by its owner (an effect's block inside the block path):
+    // the mutex is held already, only the depth counts. Only the owner
+    // itself can find its own id here.
+    const std::thread::id self = std::this_thread::get_id();
+    if (owner.load(std::memory_order_relaxed) == self) {
+        ++depth;
+        return 0;
+    }
+    const int32_t result = YLock::Acquire(timeout);
+    if (result == 0 && depth++ == 0)
+        owner.store(self, std::memory_order_release);
+    return result;
+}
+
+inline void YProcessingLock::Leave()
+{
+    if (--depth > 0)
+        return;
+    owner.store(std::thread::id(), std::memory_order_release);
+    YLock::Release();
+    plugin.SendDeferredHostCalls();
+}

@@ -39,6 +39,19 @@ void ZeroOutputs(YAudioPlugin& plugin, float** outputs, int32_t groups, int32_t 
         }
 }
 
+// Holds the processing lock for a block, without the virtual calls.
+class YBlockLock
+{
+public:
+    explicit YBlockLock(YProcessingLock& lock) : lock(lock) { lock.Enter(YSynchronizer::Infinite); }
+    ~YBlockLock() { lock.Leave(); }
+    YBlockLock(const YBlockLock&) = delete;
+    YBlockLock& operator=(const YBlockLock&) = delete;
+
+private:
+    YProcessingLock& lock;
+};
+
 // Drops samples from the front of a queue until it holds exactly count.
 void TrimQueue(YArrayQueue<float>& queue, int32_t count)
 {
@@ -316,7 +329,7 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
             return;
         }
         YAudioBlock::SetFlushToZero();
-        YScopedLock hold(&processingLock);
+        YBlockLock hold(processingLock);
         DeliverQueuedMIDI();
 
         int32_t inChannels = GetInputChannels();

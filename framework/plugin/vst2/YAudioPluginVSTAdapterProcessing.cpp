@@ -53,11 +53,17 @@ void YAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
         const int32_t inGroups = layout.inGroups;
         const int32_t outGroups = layout.outGroups;
         const auto fill = [&](float** slots, int32_t& used, float** pins, int32_t pinCount, int32_t groups) {
-            for (int32_t g = 0; g < groups; ++g)
-                for (int32_t c = 0; c < stride; ++c) {
-                    int32_t pin = g * k + std::min(c, k - 1);
-                    slots[g * stride + c] = pin < pinCount ? pins[pin] : nullptr;
-                }
+            for (int32_t g = 0; g < groups; ++g) {
+                // A whole group's slots past its k pins repeat its last one;
+                // a group the pins end in has nulls after its last pin.
+                float** group = slots + g * stride;
+                const int32_t given = std::clamp(pinCount - g * k, 0, k);
+                float* const rest = given == k ? pins[g * k + k - 1] : nullptr;
+                for (int32_t c = 0; c < stride; ++c)
+                    group[c] = rest;
+                for (int32_t c = 0; c < given; ++c)
+                    group[c] = pins[g * k + c];
+            }
             const int32_t now = groups * stride;
             std::fill(slots + std::min(now, used), slots + used, nullptr);
             used = now;

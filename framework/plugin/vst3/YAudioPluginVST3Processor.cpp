@@ -345,8 +345,11 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
                 const int32 given = bus != nullptr && bus->channelBuffers32 != nullptr
                                         ? std::clamp(bus->numChannels, 0, SurroundGroup)
                                         : 0;
+                float** group = slots + g * stride;
                 for (int32 c = 0; c < stride; ++c)
-                    slots[g * stride + c] = c < given ? bus->channelBuffers32[c] : nullptr;
+                    group[c] = nullptr;
+                for (int32 c = 0; c < given; ++c)
+                    group[c] = bus->channelBuffers32[c];
             }
             const int32_t now = groups * stride;
             std::fill(slots + std::min(now, used), slots + used, nullptr);
