@@ -59,7 +59,8 @@ public:
 class YProcessingLock : public YLock
 {
 public:
-    explicit YProcessingLock(YAudioPlugin& plugin) : plugin(plugin) {}
+    // The mutex is entered once by its owner, whose depth counts the rest.
+    explicit YProcessingLock(YAudioPlugin& plugin) : YLock(OwnerCountsTag{}), plugin(plugin) {}
     int32_t Acquire(int32_t timeout) override { return Enter(timeout); }
     void Release() override { Leave(); }
     // Acquire and Release without the virtual call (the block path's).
