@@ -185,10 +185,15 @@ bool YSSEAllFiniteChannels(const float* const* x, int32_t count, int32_t n)
             continue;
         }
         previous = p;
-        for (int32_t i = 0; i < whole; i += 4) {
+        const auto bad = [&](int32_t i) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            any = _mm_or_si128(any, _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent));
-        }
+            return _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent);
+        };
+        int32_t i = 0;
+        for (; i + 16 <= whole; i += 16)
+            any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(bad(i), bad(i + 4)), _mm_or_si128(bad(i + 8), bad(i + 12))));
+        for (; i < whole; i += 4)
+            any = _mm_or_si128(any, bad(i));
         if (whole < n && !YPlainKernels::AllFinite(p + whole, n - whole))
             return false;
     }

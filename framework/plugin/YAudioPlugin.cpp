@@ -267,26 +267,3 @@ void YAudioPlugin::UpdatePassThroughDelay()
     passThroughQueue.Fill(0.0f, samples);
 }
 
-void YAudioPlugin::CompleteChannelPointers(float** pointers, int32_t given, int32_t groups) const
-{
-    if (pointers == nullptr)
-        return;
-    const int32_t k = std::min(channelsPerGroup, groupStride);
-    // Up to last a null entry repeats the one before it; from there on
-    // every entry repeats the last one given.
-    const int32_t last = given > 0 && given < k ? given : k;
-    for (int32_t g = 0; g < groups; ++g) {
-        float** run = pointers + g * groupStride;
-        for (int32_t i = 1; i < last; ++i)
-            if (run[i] == nullptr)
-                run[i] = run[i - 1];
-    }
-    // Fewer given than a group holds: the rest repeat the last given.
-    if (last == k)
-        return;
-    for (int32_t g = 0; g < groups; ++g) {
-        float** run = pointers + g * groupStride;
-        for (int32_t i = last; i < k; ++i)
-            run[i] = run[last - 1];
-    }
-}

@@ -124,11 +124,9 @@ void Bypass(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frame
 // buffers held before. Entries that repeat an earlier pointer of their group
 // stand for channels the host did not give: they are neither read nor
 // written.
-void PassUnroutedChannels(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frames, int32_t inGroups,
-                          int32_t outGroups, int32_t routed, bool replacing)
+void PassChannelsNotRouted(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frames, int32_t inGroups,
+                           int32_t outGroups, int32_t routed, bool replacing)
 {
-    if (routed >= plugin.channelsPerGroup)
-        return;
     const int32_t given = plugin.activeOutputChannels < 0
                               ? plugin.channelsPerGroup
                               : std::min(plugin.activeOutputChannels, plugin.channelsPerGroup);
@@ -156,6 +154,14 @@ void PassUnroutedChannels(YAudioPlugin& plugin, float** inputs, float** outputs,
     }
 }
 
+// Every channel routed (the usual case): nothing to pass.
+inline void PassUnroutedChannels(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frames,
+                                 int32_t inGroups, int32_t outGroups, int32_t routed, bool replacing)
+{
+    if (routed < plugin.channelsPerGroup)
+        PassChannelsNotRouted(plugin, inputs, outputs, frames, inGroups, outGroups, routed, replacing);
+}
+
 // True when an input buffer is also an output buffer of another slot, or in
 // any mode but plain stereo when the first input is the first output: the
 // wrapper then works on copies of the inputs. Only the channels the effect
@@ -169,6 +175,18 @@ bool InputsNeedCopy(YAudioPlugin& plugin, float** inputs, float** outputs, int32
     if (plugin.blockChannelMode != YChannelMode::LeftRight && inputs[0] != nullptr && inputs[0] == outputs[0])
         return true;
     const int32_t channels = std::min(touched, plugin.groupStride);
+    if (groups == 1) {
+        // One group (stereo): each input against the other outputs.
+        for (int32_t i = 0; i < channels; ++i) {
+            const float* in = inputs[i];
+            if (in == nullptr)
+                continue;
+            for (int32_t o = 0; o < channels; ++o)
+                if (o != i && outputs[o] == in)
+                    return true;
+        }
+        return false;
+    }
     for (int32_t gi = 0; gi < groups; ++gi)
         for (int32_t ci = 0; ci < channels; ++ci) {
             const int32_t i = gi * plugin.groupStride + ci;
