@@ -315,6 +315,8 @@ bool YAudioPlugin::QueuePitchBend(int32_t offset, double beat, int32_t channel, 
 
 void YAudioPlugin::DeliverQueuedMIDI()
 {
+    if (midiInputQueue.Empty())
+        return;
     int32_t delivered = midiInputQueue.Drain([this](const YMIDIInputQueue::Event& event) {
         switch (event.kind) {
         case YMIDIInputQueue::Kind::Note:

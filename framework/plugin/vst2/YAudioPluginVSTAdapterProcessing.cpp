@@ -19,14 +19,15 @@ constexpr int32_t SurroundGroup = 8;
 
 } // namespace
 
+// PerformProcessing is an entry guard of its own.
 void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, VstInt32 frames)
 {
-    YEntryGuard("YAudioPluginVSTAdapter::processReplacing", [&] { PerformProcessing(inputs, outputs, frames, true); });
+    PerformProcessing(inputs, outputs, frames, true);
 }
 
 void YAudioPluginVSTAdapter::process(float** inputs, float** outputs, VstInt32 frames)
 {
-    YEntryGuard("YAudioPluginVSTAdapter::process", [&] { PerformProcessing(inputs, outputs, frames, false); });
+    PerformProcessing(inputs, outputs, frames, false);
 }
 
 void YAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, VstInt32 frames, bool replacing)

@@ -185,10 +185,11 @@ void YAudioPluginVST3Adapter::TakeParameterChanges(IParameterChanges* changes)
         if (queue->getPoint(points - 1, offset, value) == kResultOk)
             ApplyParameter(id, value, true);
     }
-    std::sort(controlPoints.begin(), controlPoints.begin() + controlPointCount,
-              [](const ControlPoint& a, const ControlPoint& b) {
-                  return a.offset != b.offset ? a.offset < b.offset : a.order < b.order;
-              });
+    if (controlPointCount > 1)
+        std::sort(controlPoints.begin(), controlPoints.begin() + controlPointCount,
+                  [](const ControlPoint& a, const ControlPoint& b) {
+                      return a.offset != b.offset ? a.offset < b.offset : a.order < b.order;
+                  });
 }
 
 void YAudioPluginVST3Adapter::TakeProcessContext(const ProcessContext& context)
@@ -221,6 +222,9 @@ void YAudioPluginVST3Adapter::TakeProcessContext(const ProcessContext& context)
 
 void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
 {
+    const int32 count = events != nullptr ? events->getEventCount() : 0;
+    if (count <= 0 && controlPointCount == 0)
+        return;
     // Event times are in host frames: the host rate converts them, whatever
     // the oversampling.
     double perFrame = plugin->wantsTimeInfo && plugin->hostSampleRate > 0
@@ -249,7 +253,6 @@ void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
     // The events wait in the plug-in's input queue for the block that takes
     // the processing lock (this call's, or the next one's when this call has
     // no frames or a state load holds the lock): taking them never waits.
-    int32 count = events != nullptr ? events->getEventCount() : 0;
     for (int32 i = 0; i < count; ++i) {
         Event event{};
         if (events->getEvent(i, event) != kResultOk)
