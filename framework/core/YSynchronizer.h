@@ -29,6 +29,15 @@ public:
     int32_t Acquire(int32_t timeout) override;
     void Release() override;
 
+protected:
+    // For a derived lock that counts its owner's re-entries itself and so
+    // never enters the system lock twice from one thread: where the system
+    // has a cheaper non-recursive lock, that one.
+    struct OwnerCountsTag
+    {
+    };
+    explicit YLock(OwnerCountsTag);
+
 private:
     // Platform critical section, placed here so that a lock costs no heap
     // block; the platform source checks that it fits.

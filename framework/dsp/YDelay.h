@@ -64,11 +64,7 @@ public:
         while (n > 0) {
             const int32_t span = std::min(n, mSize - mPosition);
             T* ring = mSamples.data() + mPosition;
-            for (int32_t k = 0; k < span; ++k) {
-                const T y = ring[k];
-                ring[k] = std::fabs(samples[k]) <= std::numeric_limits<T>::max() ? samples[k] : T(0);
-                samples[k] = y;
-            }
+            Exchange(ring, samples, span);
             samples += span;
             n -= span;
             mPosition += span;
@@ -96,13 +92,7 @@ public:
         const int32_t apart = std::min(delay, mSize - delay);
         while (n > 0) {
             const int32_t span = std::min({n, apart, mSize - read, mSize - mPosition});
-            const T* from = ring + read;
-            T* to = ring + mPosition;
-            for (int32_t k = 0; k < span; ++k) {
-                const T y = from[k];
-                to[k] = std::fabs(samples[k]) <= std::numeric_limits<T>::max() ? samples[k] : T(0);
-                samples[k] = y;
-            }
+            Exchange(ring + read, ring + mPosition, samples, span);
             samples += span;
             n -= span;
             read += span;
@@ -245,6 +235,27 @@ public:
     }
 
 private:
+    // Each sample of the block exchanged with the ring's, the one stored
+    // silenced when it is not finite; ring and block are separate storage.
+    static void Exchange(T* __restrict ring, T* __restrict io, int32_t n)
+    {
+        for (int32_t k = 0; k < n; ++k) {
+            const T y = ring[k];
+            ring[k] = std::fabs(io[k]) <= std::numeric_limits<T>::max() ? io[k] : T(0);
+            io[k] = y;
+        }
+    }
+    // The same, reading one range of the ring and writing another that does
+    // not overlap it.
+    static void Exchange(const T* __restrict from, T* __restrict to, T* __restrict io, int32_t n)
+    {
+        for (int32_t k = 0; k < n; ++k) {
+            const T y = from[k];
+            to[k] = std::fabs(io[k]) <= std::numeric_limits<T>::max() ? io[k] : T(0);
+            io[k] = y;
+        }
+    }
+
     // Callers read at most a ring's length past the position: one
     // subtraction then, the division only otherwise.
     int32_t Wrap(int32_t index) const

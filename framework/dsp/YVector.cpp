@@ -79,17 +79,43 @@ void YVectorClip(float* x, int32_t n, float lo, float hi)
         YPlainKernels::Clip(x, n, lo, hi);
 }
 
+namespace {
+
+void SilenceNonFiniteValues(float* x, int32_t n)
+{
+    constexpr float Largest = std::numeric_limits<float>::max();
+    for (int32_t k = 0; k < n; ++k)
+        if (!(std::fabs(x[k]) <= Largest))
+            x[k] = 0.0f;
+}
+
+}  // namespace
+
 bool YVectorSilenceNonFinite(float* x, int32_t n)
 {
     // Read first, write only when needed: the array may be a host's input
     // that other readers share.
     if (YCPUHasSSE ? YSSEAllFinite(x, n) : YPlainKernels::AllFinite(x, n))
         return false;
-    constexpr float Largest = std::numeric_limits<float>::max();
-    for (int32_t k = 0; k < n; ++k)
-        if (!(std::fabs(x[k]) <= Largest))
-            x[k] = 0.0f;
+    SilenceNonFiniteValues(x, n);
     return true;
+}
+
+bool YVectorSilenceNonFiniteChannels(float* const* channels, int32_t count, int32_t n)
+{
+    if (YCPUHasSSE ? YSSEAllFiniteChannels(channels, count, n) : YPlainKernels::AllFiniteChannels(channels, count, n))
+        return false;
+    bool silenced = false;
+    const float* previous = nullptr;
+    for (int32_t c = 0; c < count; ++c) {
+        float* x = channels[c];
+        if (x != nullptr && x != previous && !(YCPUHasSSE ? YSSEAllFinite(x, n) : YPlainKernels::AllFinite(x, n))) {
+            SilenceNonFiniteValues(x, n);
+            silenced = true;
+        }
+        previous = x;
+    }
+    return silenced;
 }
 
 void YVectorScale(float* values, int32_t count, float factor)

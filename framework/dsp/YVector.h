@@ -17,6 +17,9 @@ void YVectorClip(float* x, int32_t n, float lo, float hi);
 // Sets every NaN or infinite value to 0 in place, writing nothing when there
 // is none (a plain loop that compilers vectorise); true when one was.
 bool YVectorSilenceNonFinite(float* x, int32_t n);
+// The same on each of count channels (null entries skipped); a channel that
+// repeats the one before it is scanned once. True when any value was replaced.
+bool YVectorSilenceNonFiniteChannels(float* const* channels, int32_t count, int32_t n);
 
 // One-pole smoothing in place: y = gain x[k] + a y + 1e-15 with y from 0,
 // from the first value up or (backward) from the last down.

@@ -25,6 +25,9 @@ void YSSEDot(const float* a, const float* b, int32_t n, float* out);
 void YSSESumSquares(const float* x, int32_t n, float* out);
 // Whether no value is NaN or infinite (true for n of zero or less).
 bool YSSEAllFinite(const float* x, int32_t n);
+// The same over count channels of n values: null entries and an entry that
+// repeats the one before it are skipped.
+bool YSSEAllFiniteChannels(const float* const* x, int32_t count, int32_t n);
 
 // Element-wise.
 void YSSEAddScalar(float* x, int32_t n, float k);
@@ -93,6 +96,7 @@ void SumAbs(const float* x, int32_t n, float* out);
 void Dot(const float* a, const float* b, int32_t n, float* out);
 void SumSquares(const float* x, int32_t n, float* out);
 bool AllFinite(const float* x, int32_t n);
+bool AllFiniteChannels(const float* const* x, int32_t count, int32_t n);
 
 void AddScalar(float* x, int32_t n, float k);
 void Add(float* dst, const float* src, int32_t n);

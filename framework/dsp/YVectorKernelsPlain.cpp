@@ -103,6 +103,18 @@ bool AllFinite(const float* x, int32_t n)
     return finite;
 }
 
+bool AllFiniteChannels(const float* const* x, int32_t count, int32_t n)
+{
+    const float* previous = nullptr;
+    for (int32_t c = 0; c < count; ++c) {
+        const float* p = x[c];
+        if (p != nullptr && p != previous && !AllFinite(p, n))
+            return false;
+        previous = p;
+    }
+    return true;
+}
+
 void Sum(const float* x, int32_t n, float* out)
 {
     float s = 0.0f;

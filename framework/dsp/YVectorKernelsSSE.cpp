@@ -170,6 +170,36 @@ bool YSSEAllFinite(const float* x, int32_t n)
     return _mm_movemask_epi8(any) == 0 && (i >= n || YPlainKernels::AllFinite(x + i, n - i));
 }
 
+bool YSSEAllFiniteChannels(const float* const* x, int32_t count, int32_t n)
+{
+    // One running mask over every channel: a block's guard of all its
+    // channels is one call and one test.
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    __m128i any = _mm_setzero_si128();
+    const int32_t whole = n > 0 ? n & ~3 : 0;
+    const float* previous = nullptr;
+    for (int32_t c = 0; c < count; ++c) {
+        const float* p = x[c];
+        if (p == nullptr || p == previous) {
+            previous = p;
+            continue;
+        }
+        previous = p;
+        const auto bad = [&](int32_t i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            return _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent);
+        };
+        int32_t i = 0;
+        for (; i + 16 <= whole; i += 16)
+            any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(bad(i), bad(i + 4)), _mm_or_si128(bad(i + 8), bad(i + 12))));
+        for (; i < whole; i += 4)
+            any = _mm_or_si128(any, bad(i));
+        if (whole < n && !YPlainKernels::AllFinite(p + whole, n - whole))
+            return false;
+    }
+    return _mm_movemask_epi8(any) == 0;
+}
+
 void YSSESum(const float* x, int32_t n, float* out)
 {
     *out = Reduce(n, [&](int32_t i) { return _mm_loadu_ps(x + i); }, [&](int32_t i) { return x[i]; });
@@ -678,6 +708,10 @@ void YSSEMin(const float* x, int32_t n, float* out) { YPlainKernels::Min(x, n, o
 void YSSEMinMax(const float* x, int32_t n, float* min, float* max) { YPlainKernels::MinMax(x, n, min, max); }
 void YSSEMaxAbs(const float* x, int32_t n, float* out) { YPlainKernels::MaxAbs(x, n, out); }
 bool YSSEAllFinite(const float* x, int32_t n) { return YPlainKernels::AllFinite(x, n); }
+bool YSSEAllFiniteChannels(const float* const* x, int32_t count, int32_t n)
+{
+    return YPlainKernels::AllFiniteChannels(x, count, n);
+}
 void YSSESum(const float* x, int32_t n, float* out) { YPlainKernels::Sum(x, n, out); }
 void YSSESumAbs(const float* x, int32_t n, float* out) { YPlainKernels::SumAbs(x, n, out); }
 void YSSEDot(const float* a, const float* b, int32_t n, float* out) { YPlainKernels::Dot(a, b, n, out); }

@@ -37,35 +37,6 @@ YAudioPlugin::YAudioPlugin()
     LoadFactoryPresets();
 }
 
-int32_t YProcessingLock::Acquire(int32_t timeout)
-{
-    // Taken again by its owner (an effect's block inside the block path):
-    // the mutex is held already, only the depth counts. Only the owner
-    // itself can find its own id here.
-    if (owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
-        ++depth;
-        return 0;
-    }
-    int32_t result = YLock::Acquire(timeout);
-    if (result == 0 && depth++ == 0)
-        owner.store(std::this_thread::get_id(), std::memory_order_release);
-    return result;
-}
-
-void YProcessingLock::Release()
-{
-    if (--depth > 0)
-        return;
-    owner.store(std::thread::id(), std::memory_order_release);
-    YLock::Release();
-    plugin.SendDeferredHostCalls();
-}
-
-bool YProcessingLock::HeldByThisThread() const
-{
-    return owner.load(std::memory_order_acquire) == std::this_thread::get_id();
-}
-
 YAudioPlugin::~YAudioPlugin()
 {
     // Adapters the effect supplies are unlinked, not deleted.
@@ -233,9 +204,9 @@ void YAudioPlugin::SendAutomation(int32_t index, double value)
     deferredPending.store(true, std::memory_order_release);
 }
 
-void YAudioPlugin::SendDeferredHostCalls()
+void YAudioPlugin::SendPendingHostCalls()
 {
-    if (!deferredPending.load(std::memory_order_acquire) || processingLock.HeldByThisThread())
+    if (processingLock.HeldByThisThread())
         return;
     // One thread sends at a time; another that finds it busy leaves its
     // calls to it, and the sender looks again before it stops.
@@ -296,20 +267,3 @@ void YAudioPlugin::UpdatePassThroughDelay()
     passThroughQueue.Fill(0.0f, samples);
 }
 
-void YAudioPlugin::CompleteChannelPointers(float** pointers, int32_t given, int32_t groups) const
-{
-    if (pointers == nullptr)
-        return;
-    const int32_t k = std::min(channelsPerGroup, groupStride);
-    // Up to last a null entry repeats the one before it; from there on
-    // every entry repeats the last one given.
-    const int32_t last = given > 0 && given < k ? given : k;
-    for (int32_t g = 0; g < groups; ++g) {
-        float** run = pointers + g * groupStride;
-        for (int32_t i = 1; i < last; ++i)
-            if (run[i] == nullptr)
-                run[i] = run[i - 1];
-        for (int32_t i = last; i < k; ++i)
-            run[i] = run[last - 1];
-    }
-}

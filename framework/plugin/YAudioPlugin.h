@@ -10,6 +10,7 @@
 #include "framework/plugin/YMIDIProcessor.h"
 #include "framework/plugin/YPlugin.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -59,10 +60,14 @@ public:
 class YProcessingLock : public YLock
 {
 public:
-    explicit YProcessingLock(YAudioPlugin& plugin) : plugin(plugin) {}
-    int32_t Acquire(int32_t timeout) override;
-    void Release() override;
-    bool HeldByThisThread() const;
+    // The mutex is entered once by its owner, whose depth counts the rest.
+    explicit YProcessingLock(YAudioPlugin& plugin) : YLock(OwnerCountsTag{}), plugin(plugin) {}
+    int32_t Acquire(int32_t timeout) override { return Enter(timeout); }
+    void Release() override { Leave(); }
+    // Acquire and Release without the virtual call (the block path's).
+    int32_t Enter(int32_t timeout);
+    void Leave();
+    bool HeldByThisThread() const { return owner.load(std::memory_order_acquire) == std::this_thread::get_id(); }
 
 private:
     YAudioPlugin& plugin;
@@ -301,7 +306,11 @@ public:
     virtual void SendAutomation(int32_t index, double value);
     // The host calls that waited for the processing lock; run by its last
     // release, with no lock of the plug-in held.
-    void SendDeferredHostCalls();
+    void SendDeferredHostCalls()
+    {
+        if (deferredPending.load(std::memory_order_acquire))
+            SendPendingHostCalls();
+    }
 
     // Non-virtual parameter access.
     YString GetParameterSection(int32_t index);
@@ -503,6 +512,7 @@ private:
     std::vector<std::pair<int32_t, double>> sendingAutomation;
     std::atomic<bool> deferredPending{false};
     std::atomic<bool> deferredSending{false};
+    void SendPendingHostCalls();
 
 public:
 
@@ -601,3 +611,52 @@ private:
 
 // "a - b", or the one that is not empty.
 YString YJoinWithDash(const YString& a, const YString& b);
+
+inline void YAudioPlugin::CompleteChannelPointers(float** pointers, int32_t given, int32_t groups) const
+{
+    if (pointers == nullptr)
+        return;
+    const int32_t k = std::min(channelsPerGroup, groupStride);
+    // Up to last a null entry repeats the one before it; from there on
+    // every entry repeats the last one given.
+    const int32_t last = given > 0 && given < k ? given : k;
+    for (int32_t g = 0; g < groups; ++g) {
+        float** run = pointers + g * groupStride;
+        for (int32_t i = 1; i < last; ++i)
+            if (run[i] == nullptr)
+                run[i] = run[i - 1];
+    }
+    // Fewer given than a group holds: the rest repeat the last given.
+    if (last == k)
+        return;
+    for (int32_t g = 0; g < groups; ++g) {
+        float** run = pointers + g * groupStride;
+        for (int32_t i = last; i < k; ++i)
+            run[i] = run[last - 1];
+    }
+}
+
+inline int32_t YProcessingLock::Enter(int32_t timeout)
+{
+    // Taken again by its owner (an effect's block inside the block path):
+    // the mutex is held already, only the depth counts. Only the owner
+    // itself can find its own id here.
+    const std::thread::id self = std::this_thread::get_id();
+    if (owner.load(std::memory_order_relaxed) == self) {
+        ++depth;
+        return 0;
+    }
+    const int32_t result = YLock::Acquire(timeout);
+    if (result == 0 && depth++ == 0)
+        owner.store(self, std::memory_order_release);
+    return result;
+}
+
+inline void YProcessingLock::Leave()
+{
+    if (--depth > 0)
+        return;
+    owner.store(std::thread::id(), std::memory_order_release);
+    YLock::Release();
+    plugin.SendDeferredHostCalls();
+}

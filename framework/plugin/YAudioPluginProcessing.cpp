@@ -39,6 +39,19 @@ void ZeroOutputs(YAudioPlugin& plugin, float** outputs, int32_t groups, int32_t 
         }
 }
 
+// Holds the processing lock for a block, without the virtual calls.
+class YBlockLock
+{
+public:
+    explicit YBlockLock(YProcessingLock& lock) : lock(lock) { lock.Enter(YSynchronizer::Infinite); }
+    ~YBlockLock() { lock.Leave(); }
+    YBlockLock(const YBlockLock&) = delete;
+    YBlockLock& operator=(const YBlockLock&) = delete;
+
+private:
+    YProcessingLock& lock;
+};
+
 // Drops samples from the front of a queue until it holds exactly count.
 void TrimQueue(YArrayQueue<float>& queue, int32_t count)
 {
@@ -111,11 +124,9 @@ void Bypass(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frame
 // buffers held before. Entries that repeat an earlier pointer of their group
 // stand for channels the host did not give: they are neither read nor
 // written.
-void PassUnroutedChannels(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frames, int32_t inGroups,
-                          int32_t outGroups, int32_t routed, bool replacing)
+void PassChannelsNotRouted(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frames, int32_t inGroups,
+                           int32_t outGroups, int32_t routed, bool replacing)
 {
-    if (routed >= plugin.channelsPerGroup)
-        return;
     const int32_t given = plugin.activeOutputChannels < 0
                               ? plugin.channelsPerGroup
                               : std::min(plugin.activeOutputChannels, plugin.channelsPerGroup);
@@ -143,6 +154,14 @@ void PassUnroutedChannels(YAudioPlugin& plugin, float** inputs, float** outputs,
     }
 }
 
+// Every channel routed (the usual case): nothing to pass.
+inline void PassUnroutedChannels(YAudioPlugin& plugin, float** inputs, float** outputs, int32_t frames,
+                                 int32_t inGroups, int32_t outGroups, int32_t routed, bool replacing)
+{
+    if (routed < plugin.channelsPerGroup)
+        PassChannelsNotRouted(plugin, inputs, outputs, frames, inGroups, outGroups, routed, replacing);
+}
+
 // True when an input buffer is also an output buffer of another slot, or in
 // any mode but plain stereo when the first input is the first output: the
 // wrapper then works on copies of the inputs. Only the channels the effect
@@ -156,6 +175,18 @@ bool InputsNeedCopy(YAudioPlugin& plugin, float** inputs, float** outputs, int32
     if (plugin.blockChannelMode != YChannelMode::LeftRight && inputs[0] != nullptr && inputs[0] == outputs[0])
         return true;
     const int32_t channels = std::min(touched, plugin.groupStride);
+    if (groups == 1) {
+        // One group (stereo): each input against the other outputs.
+        for (int32_t i = 0; i < channels; ++i) {
+            const float* in = inputs[i];
+            if (in == nullptr)
+                continue;
+            for (int32_t o = 0; o < channels; ++o)
+                if (o != i && outputs[o] == in)
+                    return true;
+        }
+        return false;
+    }
     for (int32_t gi = 0; gi < groups; ++gi)
         for (int32_t ci = 0; ci < channels; ++ci) {
             const int32_t i = gi * plugin.groupStride + ci;
@@ -284,6 +315,8 @@ bool YAudioPlugin::QueuePitchBend(int32_t offset, double beat, int32_t channel, 
 
 void YAudioPlugin::DeliverQueuedMIDI()
 {
+    if (midiInputQueue.Empty())
+        return;
     int32_t delivered = midiInputQueue.Drain([this](const YMIDIInputQueue::Event& event) {
         switch (event.kind) {
         case YMIDIInputQueue::Kind::Note:
@@ -316,7 +349,7 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
             return;
         }
         YAudioBlock::SetFlushToZero();
-        YScopedLock hold(&processingLock);
+        YBlockLock hold(processingLock);
         DeliverQueuedMIDI();
 
         int32_t inChannels = GetInputChannels();

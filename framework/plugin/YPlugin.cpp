@@ -243,18 +243,6 @@ void YAudioEffectPlugin::ProcessGuarded(void* timeInfo, float** inputs, int32_t 
     SilenceNonFinite(outputs, formatChannels, frames);
 }
 
-void YAudioEffectPlugin::SilenceNonFinite(float** channels, int32_t count, int32_t frames)
-{
-    if (channels == nullptr || frames <= 0)
-        return;
-    count = std::min(count, YPluginMaxGuardedChannels);
-    // A group's missing channels repeat its last one: a buffer is scanned
-    // once however often it follows itself.
-    for (int32_t c = 0; c < count; ++c)
-        if (channels[c] != nullptr && (c == 0 || channels[c] != channels[c - 1]))
-            YVectorSilenceNonFinite(channels[c], frames);
-}
-
 intptr_t YAudioEffectPlugin::Dispatch(int32_t operation, YPluginCallRecord* record)
 {
     auto value = [record](int32_t slot) -> intptr_t { return record != nullptr ? record->Value(slot) : 0; };

@@ -2,9 +2,11 @@
 
 #include "framework/core/YEventTarget.h"
 #include "framework/core/YSynchronizer.h"
+#include "framework/dsp/YVector.h"
 #include "framework/plugin/YPluginCallRecord.h"
 #include "framework/plugin/YPluginInfo.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class YControl;
@@ -147,8 +149,14 @@ public:
     // host never gets one. Null arrays and slots are skipped; inputCount
     // below 0 means the format's channel count. Audio thread, under the lock.
     void ProcessGuarded(void* timeInfo, float** inputs, int32_t inputCount, float** outputs, int32_t frames);
-    // The guard alone: the first count channels of channels, in place.
-    static void SilenceNonFinite(float** channels, int32_t count, int32_t frames);
+    // The guard alone: the first count channels of channels, in place. A
+    // group's missing channels repeat its last one: a buffer is scanned once
+    // however often it follows itself.
+    static void SilenceNonFinite(float** channels, int32_t count, int32_t frames)
+    {
+        if (channels != nullptr && frames > 0 && count > 0)
+            YVectorSilenceNonFiniteChannels(channels, std::min(count, YPluginMaxGuardedChannels), frames);
+    }
     int32_t FormatChannels() const { return formatChannels; }
     virtual void ProcessUpdate() {}
     virtual int32_t IsSilent() { return 1; }

@@ -77,6 +77,11 @@ YLock::YLock()
     pthread_mutexattr_destroy(&attributes);
 }
 
+YLock::YLock(OwnerCountsTag)
+{
+    pthread_mutex_init(new (mStorage) pthread_mutex_t, nullptr);
+}
+
 YLock::~YLock()
 {
     pthread_mutex_destroy(Section(mStorage));

@@ -24,6 +24,9 @@ YLock::YLock()
     InitializeCriticalSection(new (mStorage) CRITICAL_SECTION);
 }
 
+// A critical section is cheap either way.
+YLock::YLock(OwnerCountsTag) : YLock() {}
+
 YLock::~YLock()
 {
     DeleteCriticalSection(Section(mStorage));

@@ -73,6 +73,15 @@ public:
     // The last error of setChunk, for diagnostics.
     const YString& GetLastStateError() const { return lastStateError; }
 
+    // The host's pinCount pointers (a VST 2.4 array holds exactly that many)
+    // laid out in groups of groupStride slots, perGroup pins a group: a
+    // whole group's slots past its pins repeat its last one, a group the
+    // pins end in has nulls after its last pin. Slots from the groups' end
+    // up to used (the slots the block before wrote) are cleared; used
+    // becomes the slots written.
+    static void FillGroupSlots(float** slots, int32_t& used, float* const* pins, int32_t pinCount, int32_t perGroup,
+                               int32_t groups);
+
 private:
     void PerformProcessing(float** inputs, float** outputs, VstInt32 frames, bool replacing);
     void PrepareProcessing();

@@ -19,14 +19,15 @@ constexpr int32_t SurroundGroup = 8;
 
 } // namespace
 
+// PerformProcessing is an entry guard of its own.
 void YAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, VstInt32 frames)
 {
-    YEntryGuard("YAudioPluginVSTAdapter::processReplacing", [&] { PerformProcessing(inputs, outputs, frames, true); });
+    PerformProcessing(inputs, outputs, frames, true);
 }
 
 void YAudioPluginVSTAdapter::process(float** inputs, float** outputs, VstInt32 frames)
 {
-    YEntryGuard("YAudioPluginVSTAdapter::process", [&] { PerformProcessing(inputs, outputs, frames, false); });
+    PerformProcessing(inputs, outputs, frames, false);
 }
 
 void YAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, VstInt32 frames, bool replacing)
@@ -52,23 +53,32 @@ void YAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
         }
         const int32_t inGroups = layout.inGroups;
         const int32_t outGroups = layout.outGroups;
-        const auto fill = [&](float** slots, int32_t& used, float** pins, int32_t pinCount, int32_t groups) {
-            for (int32_t g = 0; g < groups; ++g)
-                for (int32_t c = 0; c < stride; ++c) {
-                    int32_t pin = g * k + std::min(c, k - 1);
-                    slots[g * stride + c] = pin < pinCount ? pins[pin] : nullptr;
-                }
-            const int32_t now = groups * stride;
-            std::fill(slots + std::min(now, used), slots + used, nullptr);
-            used = now;
-        };
-        fill(in, blockInputSlots, inputs, inPins, inGroups);
-        fill(out, blockOutputSlots, outputs, outPins, outGroups);
+        FillGroupSlots(in, blockInputSlots, inputs, inPins, k, inGroups);
+        FillGroupSlots(out, blockOutputSlots, outputs, outPins, k, outGroups);
         if (out[0] != nullptr)
             plugin->ProcessAudio(inPins > 0 ? in : nullptr, out, frames, replacing);
         FlushMidi();
         ReportMovedLatency();
     });
+}
+
+void YAudioPluginVSTAdapter::FillGroupSlots(float** slots, int32_t& used, float* const* pins, int32_t pinCount,
+                                            int32_t perGroup, int32_t groups)
+{
+    constexpr int32_t stride = YAudioPlugin::groupStride;
+    const int32_t k = perGroup;
+    for (int32_t g = 0; g < groups; ++g) {
+        float** group = slots + g * stride;
+        const int32_t given = std::clamp(pinCount - g * k, 0, k);
+        float* const rest = given == k ? pins[g * k + k - 1] : nullptr;
+        for (int32_t c = 0; c < stride; ++c)
+            group[c] = rest;
+        for (int32_t c = 0; c < given; ++c)
+            group[c] = pins[g * k + c];
+    }
+    const int32_t now = groups * stride;
+    std::fill(slots + std::min(now, used), slots + used, nullptr);
+    used = now;
 }
 
 void YAudioPluginVSTAdapter::ReportMovedLatency()

@@ -185,10 +185,11 @@ void YAudioPluginVST3Adapter::TakeParameterChanges(IParameterChanges* changes)
         if (queue->getPoint(points - 1, offset, value) == kResultOk)
             ApplyParameter(id, value, true);
     }
-    std::sort(controlPoints.begin(), controlPoints.begin() + controlPointCount,
-              [](const ControlPoint& a, const ControlPoint& b) {
-                  return a.offset != b.offset ? a.offset < b.offset : a.order < b.order;
-              });
+    if (controlPointCount > 1)
+        std::sort(controlPoints.begin(), controlPoints.begin() + controlPointCount,
+                  [](const ControlPoint& a, const ControlPoint& b) {
+                      return a.offset != b.offset ? a.offset < b.offset : a.order < b.order;
+                  });
 }
 
 void YAudioPluginVST3Adapter::TakeProcessContext(const ProcessContext& context)
@@ -221,6 +222,9 @@ void YAudioPluginVST3Adapter::TakeProcessContext(const ProcessContext& context)
 
 void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
 {
+    const int32 count = events != nullptr ? events->getEventCount() : 0;
+    if (count <= 0 && controlPointCount == 0)
+        return;
     // Event times are in host frames: the host rate converts them, whatever
     // the oversampling.
     double perFrame = plugin->wantsTimeInfo && plugin->hostSampleRate > 0
@@ -249,7 +253,6 @@ void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
     // The events wait in the plug-in's input queue for the block that takes
     // the processing lock (this call's, or the next one's when this call has
     // no frames or a state load holds the lock): taking them never waits.
-    int32 count = events != nullptr ? events->getEventCount() : 0;
     for (int32 i = 0; i < count; ++i) {
         Event event{};
         if (events->getEvent(i, event) != kResultOk)
@@ -345,8 +348,11 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
                 const int32 given = bus != nullptr && bus->channelBuffers32 != nullptr
                                         ? std::clamp(bus->numChannels, 0, SurroundGroup)
                                         : 0;
+                float** group = slots + g * stride;
                 for (int32 c = 0; c < stride; ++c)
-                    slots[g * stride + c] = c < given ? bus->channelBuffers32[c] : nullptr;
+                    group[c] = nullptr;
+                for (int32 c = 0; c < given; ++c)
+                    group[c] = bus->channelBuffers32[c];
             }
             const int32_t now = groups * stride;
             std::fill(slots + std::min(now, used), slots + used, nullptr);

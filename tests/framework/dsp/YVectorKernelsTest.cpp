@@ -416,6 +416,53 @@ TEST(YVector, AllFiniteFindsOneBadValueAnywhere)
     }
 }
 
+// The scan over a list of channels (with repeated and null entries): a bad
+// value in any channel, at any place of lengths around the vector steps,
+// fails both forms, and a list that ends before the channel passes. The
+// guard then silences exactly the bad values of each channel.
+TEST(YVector, AllFiniteChannelsFindsABadValueInAnyChannel)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (int32_t n : {0, 1, 3, 4, 5, 8, 15, 16, 17, 33}) {
+        std::vector<std::vector<float>> storage(3, std::vector<float>(static_cast<size_t>(n) + 1, 0.25f));
+        for (auto& c : storage)
+            c[static_cast<size_t>(n)] = nan;  // just past the end: never read
+        // Channels 0, 0 again, null, 1, 2, 2 again.
+        float* list[] = {storage[0].data(), storage[0].data(), nullptr, storage[1].data(), storage[2].data(),
+                         storage[2].data()};
+        constexpr int32_t count = 6;
+        for (bool sse : {false, true}) {
+            const auto scan = [&](int32_t k) {
+                return sse ? YSSEAllFiniteChannels(list, k, n) : YPlainKernels::AllFiniteChannels(list, k, n);
+            };
+            EXPECT_TRUE(scan(count)) << "n " << n << " sse " << sse;
+            for (size_t c = 0; c < storage.size(); ++c)
+                for (int32_t at = 0; at < n; ++at)
+                    for (float b : {nan, -inf}) {
+                        storage[c][static_cast<size_t>(at)] = b;
+                        EXPECT_FALSE(scan(count)) << "n " << n << " channel " << c << " at " << at << " sse " << sse;
+                        // Without the entries from this channel on, it is not scanned.
+                        const int32_t before = c == 0 ? 0 : c == 1 ? 3 : 4;
+                        EXPECT_TRUE(scan(before)) << "n " << n << " channel " << c << " sse " << sse;
+                        storage[c][static_cast<size_t>(at)] = 0.25f;
+                    }
+        }
+        if (n < 5)
+            continue;
+        storage[1][2] = inf;
+        storage[2][4] = nan;
+        storage[2][1] = -inf;
+        EXPECT_TRUE(YVectorSilenceNonFiniteChannels(list, count, n));
+        for (size_t c = 0; c < storage.size(); ++c)
+            for (int32_t k = 0; k < n; ++k)
+                EXPECT_EQ(storage[c][static_cast<size_t>(k)], (c == 1 && k == 2) || (c == 2 && (k == 4 || k == 1)) ? 0.0f : 0.25f)
+                    << "n " << n << " channel " << c << " at " << k;
+        EXPECT_FALSE(YVectorSilenceNonFiniteChannels(list, count, n));
+    }
+    float* none[] = {nullptr, nullptr};
+    EXPECT_FALSE(YVectorSilenceNonFiniteChannels(none, 2, 16));
+}
+
 TEST(YVector, SilenceNonFiniteReplacesOnlyNaNAndInfinity)
 {
     const float largest = std::numeric_limits<float>::max();

@@ -801,3 +801,43 @@ TEST(Vst2AdapterEntry, SurroundPinsAreSpeakerPinsAndAnOldHostSeesOneStereoPair)
 }
 
 } // namespace Vst2SurroundTesting
+
+namespace Vst2SlotFillTesting {
+
+// Every slot of every group against the rule slot by slot (group g, slot c
+// of a stride: pin g k + min(c, k - 1) when there is one, else null) for
+// every group size, pin count and group count, each call after one that
+// used more or fewer slots: the slots past the groups written are null
+// again, so nothing of the block before is left behind.
+TEST(Vst2AdapterSlotFill, EachSlotHoldsItsPinOrTheRepeatOfAWholeGroupsLast)
+{
+    constexpr int32_t stride = YAudioPlugin::groupStride;
+    constexpr int32_t maxGroups = 4;
+    float samples[40] = {};
+    float* pins[40];
+    for (int32_t p = 0; p < 40; ++p)
+        pins[p] = &samples[p];
+    float* marker = reinterpret_cast<float*>(&pins);  // never a pin
+    for (int32_t k = 1; k <= stride; ++k)
+        for (int32_t before = 0; before <= maxGroups; ++before)
+            for (int32_t groups = 0; groups <= maxGroups; ++groups)
+                for (int32_t count = 0; count <= groups * k + 1 && count < 40; ++count) {
+                    std::vector<float*> slots(static_cast<size_t>((maxGroups + 1) * stride), marker);
+                    int32_t used = 0;
+                    // The block before: its slots, then nulls to the end.
+                    Vst2::YAudioPluginVSTAdapter::FillGroupSlots(slots.data(), used, pins, 40, k, before);
+                    std::fill(slots.begin() + used, slots.end(), nullptr);
+                    Vst2::YAudioPluginVSTAdapter::FillGroupSlots(slots.data(), used, pins, count, k, groups);
+                    ASSERT_EQ(used, groups * stride);
+                    for (int32_t s = 0; s < static_cast<int32_t>(slots.size()); ++s) {
+                        const int32_t g = s / stride, c = s % stride;
+                        const int32_t pin = g * k + std::min(c, k - 1);
+                        float* const expected = g < groups && pin < count ? pins[pin] : nullptr;
+                        ASSERT_EQ(slots[static_cast<size_t>(s)], expected)
+                            << "k " << k << " groups " << groups << " before " << before << " pins " << count
+                            << " slot " << s;
+                    }
+                }
+}
+
+} // namespace Vst2SlotFillTesting
