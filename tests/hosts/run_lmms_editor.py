@@ -151,21 +151,50 @@ def parse_args():
 # shared with the template by hard links; smaller ones and the registry,
 # which Wine rewrites, are copied.
 LINK_SIZE = 1 << 20
+# What a Wine server writes while it saves the registry, in the prefix's top
+# folder, before it renames it over the ".reg" file: never whole, and gone a
+# moment later.
+REGISTRY_SAVE = re.compile(r"^reg[0-9a-f]+\.tmp$")
 
 
 def copy_prefix(template, prefix):
     """A prefix of the run's own, so that its Wine server and desktop belong
-    to this run's display alone."""
+    to this run's display alone. Other tests run programs in the template
+    while it is copied: a file or folder that they remove between its
+    listing and its copy is left out, and so is a registry save under way
+    (the ".reg" files themselves are only ever replaced whole)."""
     def place(source, target):
         if os.path.getsize(source) >= LINK_SIZE and not source.endswith(".reg"):
             try:
                 os.link(source, target)
-                return target
+                return
             except OSError:
                 pass
-        return shutil.copy2(source, target)
+        shutil.copy2(source, target)
 
-    shutil.copytree(template, prefix, symlinks=True, copy_function=place)
+    def copy_folder(source, target, top):
+        with os.scandir(source) as listing:
+            entries = sorted(listing, key=lambda e: e.name)
+        os.mkdir(target)
+        for entry in entries:
+            if top and REGISTRY_SAVE.match(entry.name):
+                continue
+            to = os.path.join(target, entry.name)
+            try:
+                if entry.is_symlink():
+                    os.symlink(os.readlink(entry.path), to)
+                elif entry.is_dir():
+                    copy_folder(entry.path, to, False)
+                else:
+                    place(entry.path, to)
+            except FileNotFoundError:
+                if os.path.lexists(entry.path):
+                    raise
+        shutil.copystat(source, target)
+
+    copy_folder(template, prefix, True)
+    if not os.path.isfile(os.path.join(prefix, "system.reg")):
+        raise Failure("the Wine prefix %s holds no registry" % template)
 
 
 def make_prefix(env, prefix, timeout):
