@@ -249,13 +249,26 @@ def lua(script, env, extra, scratch, label):
             for part in ("open_session.lua", script):
                 with open(os.path.join(SCRIPTS, part)) as source:
                     chunk.write(source.read())
+    # The session as the script found it: a run that dies after it saved
+    # is made again on that, not on what it left.
+    session_dir = extra.get("Y_SESSION_DIR")
+    kept = None
+    if script != "make_session.lua" and session_dir and os.path.isdir(session_dir):
+        kept = os.path.join(scratch, label + "-session-before")
+        if os.path.isdir(kept):
+            shutil.rmtree(kept)
+        shutil.copytree(session_dir, kept, symlinks=True)
     code, output = hostutil.run([LUA, path], dict(env, **extra), SESSION_TIMEOUT,
                                 log_path=os.path.join(scratch, label + ".log"))
     log(output)
     if code < 0 and script != "make_session.lua":
         # On a loaded machine the host now and then dies by a signal while it
-        # opens the saved session; such a run is made once more, and said.
+        # opens the saved session or as it quits; such a run is made once
+        # more, and said.
         print("FLAKY: %s ended by signal %d; running it once more" % (script, -code))
+        if kept:
+            shutil.rmtree(session_dir)
+            shutil.copytree(kept, session_dir, symlinks=True)
         code, output = hostutil.run([LUA, path], dict(env, **extra), SESSION_TIMEOUT,
                                     log_path=os.path.join(scratch, label + "-again.log"))
         log(output)
