@@ -43,11 +43,15 @@ double YMedianSeconds(F&& f, int callsPerBatch, int batches = 15)
 // Median over several batch pairs of the time of f over the time of g, the
 // two batches of a pair timed one after the other, f first in even pairs and
 // g first in odd ones, so that a change of machine load between them moves
-// few ratios and neither side always runs on a cold or a warm start.
+// few ratios and neither side always runs on a cold or a warm start. With
+// warmupCalls, each batch first makes that many calls untimed, so that
+// short batches time both sides with their data in the caches.
 template <typename Clock = std::chrono::steady_clock, typename F, typename G>
-double YMedianRatio(F&& f, G&& g, int callsPerBatch, int batches = 21)
+double YMedianRatio(F&& f, G&& g, int callsPerBatch, int batches = 21, int warmupCalls = 0)
 {
-    auto batchSeconds = [callsPerBatch](auto& call) {
+    auto batchSeconds = [callsPerBatch, warmupCalls](auto& call) {
+        for (int i = 0; i < warmupCalls; ++i)
+            call();
         const auto start = Clock::now();
         for (int i = 0; i < callsPerBatch; ++i)
             call();
