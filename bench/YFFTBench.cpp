@@ -23,8 +23,12 @@
 // that brings its side's data back into the caches. Ours transforms in
 // place, so each call copies the points into its array first; FFTW's out of
 // place plans keep their input and copy nothing. Both spectra are checked
-// against each other after the timing. The SSE2 rows show the forms of
-// processors without AVX (the active ones where AVX is missing anyway).
+// against each other after the timing; "ours_ns" and "fftw_ns" are each
+// side's median time per call in the pairs. On a shared core the ratio
+// moves with the load from run to run: contention slows FFTW more than
+// ours, so the runs where both sides are fastest give the highest ratios.
+// The SSE2 rows show the forms of processors without AVX (the active ones
+// where AVX is missing anyway).
 
 namespace {
 
@@ -46,6 +50,12 @@ std::vector<float> Noise(int n)
     return x;
 }
 
+// The planner modes of the FFT's peer: two patient runs, since the plans
+// of one differ from run to run by up to a sixth of the time at the larger
+// sizes (and are a fifth faster than the measured ones there).
+const std::vector<unsigned> kFFTPlannerModes = {FFTW_ESTIMATE, FFTW_MEASURE, FFTW_MEASURE, FFTW_MEASURE,
+                                                FFTW_PATIENT,  FFTW_PATIENT};
+
 // FFTW's transform of the noise of n points: the plans of every planner
 // mode out of place (the input array holds the noise throughout) and in
 // place (the noise copied into the array before each call), the fastest of
@@ -57,12 +67,12 @@ public:
         : source(Noise(n)), mN(n), mIn(fftwf_alloc_real(n)), mOut(fftwf_alloc_complex(n / 2 + 1)),
           mInPlace(fftwf_alloc_real(2 * (n / 2 + 1)))
     {
-        std::vector<fftwf_plan> candidates =
-            YDistinctFFTWPlans([&](unsigned flags) { return fftwf_plan_dft_r2c_1d(n, mIn, mOut, flags); });
+        std::vector<fftwf_plan> candidates = YDistinctFFTWPlans(
+            [&](unsigned flags) { return fftwf_plan_dft_r2c_1d(n, mIn, mOut, flags); }, kFFTPlannerModes);
         const size_t outOfPlace = candidates.size();
         for (const fftwf_plan p : YDistinctFFTWPlans([&](unsigned flags) {
                  return fftwf_plan_dft_r2c_1d(n, mInPlace, reinterpret_cast<fftwf_complex*>(mInPlace), flags);
-             }))
+             }, kFFTPlannerModes))
             candidates.push_back(p);
         // Planning writes over the arrays.
         std::memcpy(mIn, source.data(), sizeof(float) * n);
@@ -179,15 +189,19 @@ void RunForward(benchmark::State& state, bool sse2Only)
     constexpr int kCalibrationCalls = 64;
     const double perCall = YMedianSeconds<YThreadCpuClock>([&] { ours.Run(); }, kCalibrationCalls, 5);
     const int calls = std::max(1, static_cast<int>(std::lround(kFFTBatchSeconds / perCall)));
-    const double ratio = YMedianRatio<YThreadCpuClock>([&] { ours.Run(); }, [&] { reference.Run(); }, calls,
-                                                       kFFTPairs, 1);
+    const YPairMedians pairs = YMedianPairs<YThreadCpuClock>([&] { ours.Run(); }, [&] { reference.Run(); }, calls,
+                                                             kFFTPairs, 1);
     const double difference = SpectrumDifference(ours.data, reference.Spectrum());
     YFFTHasAVX = avx;
     if (ours.source != reference.source || !reference.KeptInput() || !(difference <= kFFTSpectrumTolerance)) {
         state.SkipWithError("the two transforms differ");
         return;
     }
-    state.counters["vs_fftw"] = ratio;
+    state.counters["vs_fftw"] = pairs.ratio;
+    // Each side's time per call in the pairs: how fast the core ran then
+    // (on a shared machine the ratio moves with it).
+    state.counters["ours_ns"] = pairs.mine * 1e9;
+    state.counters["fftw_ns"] = pairs.theirs * 1e9;
     state.counters["calls_per_batch"] = calls;
     state.counters["difference"] = difference;
 }

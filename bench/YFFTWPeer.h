@@ -18,17 +18,17 @@
 // distinct ones are timed by the caller's own work, in turn with each other
 // over several rounds, and the fastest is kept.
 
-inline constexpr unsigned kYFFTWPlannerModes[] = {FFTW_ESTIMATE, FFTW_MEASURE, FFTW_MEASURE, FFTW_MEASURE,
-                                                  FFTW_PATIENT};
+inline const std::vector<unsigned> kYFFTWPlannerModes = {FFTW_ESTIMATE, FFTW_MEASURE, FFTW_MEASURE, FFTW_MEASURE,
+                                                         FFTW_PATIENT};
 
 // The distinct plans plan(flags) gives for the planner modes (a plan that
 // prints the same as an earlier one is destroyed), in that order.
 template <typename PlanFor>
-std::vector<fftwf_plan> YDistinctFFTWPlans(PlanFor&& plan)
+std::vector<fftwf_plan> YDistinctFFTWPlans(PlanFor&& plan, const std::vector<unsigned>& modes = kYFFTWPlannerModes)
 {
     std::vector<fftwf_plan> plans;
     std::vector<std::string> seen;
-    for (const unsigned flags : kYFFTWPlannerModes) {
+    for (const unsigned flags : modes) {
         fftwf_forget_wisdom();
         const fftwf_plan p = plan(flags);
         if (p == nullptr)
