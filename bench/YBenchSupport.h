@@ -41,7 +41,8 @@ double YMedianSeconds(F&& f, int callsPerBatch, int batches = 15)
 }
 
 // The medians over several batch pairs of the time of f over the time of
-// g and of each side's time per call (seconds), the two batches of a pair
+// g and of each side's time per call (seconds), and each side's fastest
+// time per call (the least disturbed batch), the two batches of a pair
 // timed one after the other, f first in even pairs and g first in odd
 // ones, so that a change of machine load between them moves few ratios and
 // neither side always runs on a cold or a warm start. With warmupCalls,
@@ -52,6 +53,8 @@ struct YPairMedians
     double ratio = 0.0;
     double mine = 0.0;
     double theirs = 0.0;
+    double mineFastest = 0.0;
+    double theirsFastest = 0.0;
 };
 
 template <typename Clock = std::chrono::steady_clock, typename F, typename G>
@@ -84,7 +87,9 @@ YPairMedians YMedianPairs(F&& f, G&& g, int callsPerBatch, int batches = 21, int
         std::nth_element(v.begin(), v.begin() + batches / 2, v.end());
         return v[batches / 2];
     };
-    return {median(ratios), median(mineTimes), median(theirTimes)};
+    const double mineFastest = *std::min_element(mineTimes.begin(), mineTimes.end());
+    const double theirsFastest = *std::min_element(theirTimes.begin(), theirTimes.end());
+    return {median(ratios), median(mineTimes), median(theirTimes), mineFastest, theirsFastest};
 }
 
 // The median ratio of YMedianPairs.

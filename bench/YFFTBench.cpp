@@ -26,7 +26,8 @@
 // against each other after the timing; "ours_ns" and "fftw_ns" are each
 // side's median time per call in the pairs. On a shared core the ratio
 // moves with the load from run to run: contention slows FFTW more than
-// ours, so the runs where both sides are fastest give the highest ratios.
+// ours, so the runs where both sides are fastest give the highest ratios;
+// "vs_fftw_fastest" is the ratio of each side's fastest batch.
 // The SSE2 rows show the forms of processors without AVX (the active ones
 // where AVX is missing anyway).
 
@@ -202,6 +203,9 @@ void RunForward(benchmark::State& state, bool sse2Only)
     // (on a shared machine the ratio moves with it).
     state.counters["ours_ns"] = pairs.mine * 1e9;
     state.counters["fftw_ns"] = pairs.theirs * 1e9;
+    // The ratio of each side's fastest batch: the two at the core's full
+    // speed, which moves far less from run to run.
+    state.counters["vs_fftw_fastest"] = pairs.mineFastest / pairs.theirsFastest;
     state.counters["calls_per_batch"] = calls;
     state.counters["difference"] = difference;
 }
