@@ -40,21 +40,36 @@ double YMedianSeconds(F&& f, int callsPerBatch, int batches = 15)
     return times[batches / 2];
 }
 
-// Median over several batch pairs of the time of f over the time of g, the
-// two batches of a pair timed one after the other, f first in even pairs and
-// g first in odd ones, so that a change of machine load between them moves
-// few ratios and neither side always runs on a cold or a warm start.
-template <typename Clock = std::chrono::steady_clock, typename F, typename G>
-double YMedianRatio(F&& f, G&& g, int callsPerBatch, int batches = 21)
+// The medians over several batch pairs of the time of f over the time of
+// g and of each side's time per call (seconds), and each side's fastest
+// time per call (the least disturbed batch), the two batches of a pair
+// timed one after the other, f first in even pairs and g first in odd
+// ones, so that a change of machine load between them moves few ratios and
+// neither side always runs on a cold or a warm start. With warmupCalls,
+// each batch first makes that many calls untimed, so that short batches
+// time both sides with their data in the caches.
+struct YPairMedians
 {
-    auto batchSeconds = [callsPerBatch](auto& call) {
+    double ratio = 0.0;
+    double mine = 0.0;
+    double theirs = 0.0;
+    double mineFastest = 0.0;
+    double theirsFastest = 0.0;
+};
+
+template <typename Clock = std::chrono::steady_clock, typename F, typename G>
+YPairMedians YMedianPairs(F&& f, G&& g, int callsPerBatch, int batches = 21, int warmupCalls = 0)
+{
+    auto batchSeconds = [callsPerBatch, warmupCalls](auto& call) {
+        for (int i = 0; i < warmupCalls; ++i)
+            call();
         const auto start = Clock::now();
         for (int i = 0; i < callsPerBatch; ++i)
             call();
         const std::chrono::duration<double> spent = Clock::now() - start;
         return spent.count();
     };
-    std::vector<double> ratios;
+    std::vector<double> ratios, mineTimes, theirTimes;
     for (int b = 0; b < batches; ++b) {
         double mine = 0.0, theirs = 0.0;
         if (b % 2 == 0) {
@@ -65,9 +80,23 @@ double YMedianRatio(F&& f, G&& g, int callsPerBatch, int batches = 21)
             mine = batchSeconds(f);
         }
         ratios.push_back(mine / theirs);
+        mineTimes.push_back(mine / callsPerBatch);
+        theirTimes.push_back(theirs / callsPerBatch);
     }
-    std::nth_element(ratios.begin(), ratios.begin() + batches / 2, ratios.end());
-    return ratios[batches / 2];
+    auto median = [batches](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + batches / 2, v.end());
+        return v[batches / 2];
+    };
+    const double mineFastest = *std::min_element(mineTimes.begin(), mineTimes.end());
+    const double theirsFastest = *std::min_element(theirTimes.begin(), theirTimes.end());
+    return {median(ratios), median(mineTimes), median(theirTimes), mineFastest, theirsFastest};
+}
+
+// The median ratio of YMedianPairs.
+template <typename Clock = std::chrono::steady_clock, typename F, typename G>
+double YMedianRatio(F&& f, G&& g, int callsPerBatch, int batches = 21, int warmupCalls = 0)
+{
+    return YMedianPairs<Clock>(f, g, callsPerBatch, batches, warmupCalls).ratio;
 }
 
 // The shipped DejaVu Sans of this source tree (the compiler cache may make

@@ -1,22 +1,45 @@
 #include "bench/YBenchSupport.h"
+#include "bench/YFFTWPeer.h"
 #include "framework/dsp/YFFT.h"
 #include "framework/dsp/YFFTKernels.h"
 
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
 
+#include <algorithm>
+#include <cmath>
+#include <complex>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
 // The real forward FFT against FFTW's real-to-complex transform of the same
-// size (measured plan, out of place). Goal: within 1.5 times FFTW's time;
-// the YFFT rows carry the ratio ours / FFTW as "vs_fftw" (the median of the
-// ratios of batches timed in turn, so that a loaded machine moves it little). The SSE2 rows
-// show the forms of processors without AVX (the active ones where AVX is
-// missing anyway).
+// points, with the fastest plan FFTW finds (bench/YFFTWPeer.h). Goal: within
+// 1.5 times FFTW's time; the YFFT rows carry the ratio ours / FFTW as
+// "vs_fftw": the median of many short pairs of batches timed in turn in the
+// thread's CPU time (so that neither a change of load nor time the thread
+// spent off its core lands on one side), each batch after one untimed call
+// that brings its side's data back into the caches. Ours transforms in
+// place, so each call copies the points into its array first; FFTW's out of
+// place plans keep their input and copy nothing. Both spectra are checked
+// against each other after the timing; "ours_ns" and "fftw_ns" are each
+// side's median time per call in the pairs. On a shared core the ratio
+// moves with the load from run to run: contention slows FFTW more than
+// ours, so the runs where both sides are fastest give the highest ratios;
+// "vs_fftw_fastest" is the ratio of each side's fastest batch.
+// The SSE2 rows show the forms of processors without AVX (the active ones
+// where AVX is missing anyway).
 
 namespace {
+
+// Length of a timed batch: long beside the thread clock's own cost, short
+// enough that a burst of load spoils few pairs.
+constexpr double kFFTBatchSeconds = 50e-6;
+constexpr int kFFTPairs = 401;
+// Largest difference between the two spectra, over the largest bin's size,
+// that counts as the same transform (float rounding stays below 1e-6 here).
+constexpr double kFFTSpectrumTolerance = 1e-5;
 
 std::vector<float> Noise(int n)
 {
@@ -28,33 +51,97 @@ std::vector<float> Noise(int n)
     return x;
 }
 
-struct FFTWPlan
+// The planner modes of the FFT's peer: two patient runs, since the plans
+// of one differ from run to run by up to a sixth of the time at the larger
+// sizes (and are a fifth faster than the measured ones there).
+const std::vector<unsigned> kFFTPlannerModes = {FFTW_ESTIMATE, FFTW_MEASURE, FFTW_MEASURE, FFTW_MEASURE,
+                                                FFTW_PATIENT,  FFTW_PATIENT};
+
+// FFTW's transform of the noise of n points: the plans of every planner
+// mode out of place (the input array holds the noise throughout) and in
+// place (the noise copied into the array before each call), the fastest of
+// them kept. Planned once per size for every benchmark of the program.
+class FFTWReference
 {
-    explicit FFTWPlan(int n)
-        : in(fftwf_alloc_real(n)), out(fftwf_alloc_complex(n / 2 + 1))
+public:
+    explicit FFTWReference(int n)
+        : source(Noise(n)), mN(n), mIn(fftwf_alloc_real(n)), mOut(fftwf_alloc_complex(n / 2 + 1)),
+          mInPlace(fftwf_alloc_real(2 * (n / 2 + 1)))
     {
-        plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
-        const std::vector<float> x = Noise(n);
-        std::memcpy(in, x.data(), sizeof(float) * n);
+        std::vector<fftwf_plan> candidates = YDistinctFFTWPlans(
+            [&](unsigned flags) { return fftwf_plan_dft_r2c_1d(n, mIn, mOut, flags); }, kFFTPlannerModes);
+        const size_t outOfPlace = candidates.size();
+        for (const fftwf_plan p : YDistinctFFTWPlans([&](unsigned flags) {
+                 return fftwf_plan_dft_r2c_1d(n, mInPlace, reinterpret_cast<fftwf_complex*>(mInPlace), flags);
+             }, kFFTPlannerModes))
+            candidates.push_back(p);
+        // Planning writes over the arrays.
+        std::memcpy(mIn, source.data(), sizeof(float) * n);
+        const int calls = std::max(1, (1 << 16) / n);
+        const size_t fastest = YFastestCandidate(candidates.size(), [&](size_t c) {
+            for (int i = 0; i < calls; ++i)
+                Execute(candidates[c], c >= outOfPlace);
+        });
+        for (size_t c = 0; c < candidates.size(); ++c)
+            if (c != fastest)
+                fftwf_destroy_plan(candidates[c]);
+        mPlan = candidates[fastest];
+        mPlanInPlace = fastest >= outOfPlace;
+        planCount = static_cast<int>(candidates.size());
     }
-    ~FFTWPlan()
+    ~FFTWReference()
     {
-        fftwf_destroy_plan(plan);
-        fftwf_free(in);
-        fftwf_free(out);
+        fftwf_destroy_plan(mPlan);
+        fftwf_free(mIn);
+        fftwf_free(mOut);
+        fftwf_free(mInPlace);
     }
-    void Run() { fftwf_execute(plan); }
-    float* in;
-    fftwf_complex* out;
-    fftwf_plan plan;
+    FFTWReference(const FFTWReference&) = delete;
+    FFTWReference& operator=(const FFTWReference&) = delete;
+
+    void Run() { Execute(mPlan, mPlanInPlace); }
+    // Bins 0 .. n/2 of the last call.
+    const fftwf_complex* Spectrum() const
+    {
+        return mPlanInPlace ? reinterpret_cast<const fftwf_complex*>(mInPlace) : mOut;
+    }
+    // Whether the out-of-place input still holds the noise.
+    bool KeptInput() const { return std::memcmp(mIn, source.data(), sizeof(float) * mN) == 0; }
+
+    static FFTWReference& ForSize(int n)
+    {
+        static std::map<int, std::unique_ptr<FFTWReference>> references;
+        std::unique_ptr<FFTWReference>& r = references[n];
+        if (!r)
+            r = std::make_unique<FFTWReference>(n);
+        return *r;
+    }
+
+    const std::vector<float> source;
+    int planCount = 0;
+
+private:
+    void Execute(fftwf_plan p, bool inPlace)
+    {
+        if (inPlace) {
+            std::memcpy(mInPlace, source.data(), sizeof(float) * mN);
+            fftwf_execute(p);
+        } else {
+            fftwf_execute(p);
+        }
+    }
+
+    int mN;
+    float* mIn;
+    fftwf_complex* mOut;
+    float* mInPlace;
+    fftwf_plan mPlan = nullptr;
+    bool mPlanInPlace = false;
 };
 
 struct OurPlan
 {
-    explicit OurPlan(int n) : source(Noise(n)), data(n)
-    {
-        fft.SetOrder(n);
-    }
+    explicit OurPlan(int n) : source(Noise(n)), data(n) { fft.SetOrder(n); }
     void Run()
     {
         std::memcpy(data.data(), source.data(), sizeof(float) * source.size());
@@ -65,7 +152,26 @@ struct OurPlan
     std::vector<float> data;
 };
 
-int CallsFor(int n) { return std::max(1, (1 << 22) / n); }
+// The largest difference between our packed spectrum and FFTW's bins over
+// the largest bin's magnitude.
+double SpectrumDifference(const std::vector<float>& packed, const fftwf_complex* bins)
+{
+    const int n = static_cast<int>(packed.size());
+    double largest = 0.0, difference = 0.0;
+    for (int k = 0; k <= n / 2; ++k) {
+        const std::complex<double> theirs(bins[k][0], bins[k][1]);
+        std::complex<double> ours;
+        if (k == 0)
+            ours = packed[0];
+        else if (k == n / 2)
+            ours = packed[1];
+        else
+            ours = {packed[2 * k], packed[2 * k + 1]};
+        largest = std::max(largest, std::abs(theirs));
+        difference = std::max(difference, std::abs(ours - theirs));
+    }
+    return largest > 0.0 ? difference / largest : difference;
+}
 
 // The forward transform against FFTW; with sse2Only the AVX forms are off.
 void RunForward(benchmark::State& state, bool sse2Only)
@@ -80,14 +186,28 @@ void RunForward(benchmark::State& state, bool sse2Only)
         benchmark::DoNotOptimize(ours.data.data());
         benchmark::ClobberMemory();
     }
-    FFTWPlan reference(n);
-    state.counters["vs_fftw"] = YMedianRatio([&] { ours.Run(); },
-                                             [&] {
-                                                 std::memcpy(reference.in, ours.source.data(), sizeof(float) * n);
-                                                 reference.Run();
-                                             },
-                                             CallsFor(n));
+    FFTWReference& reference = FFTWReference::ForSize(n);
+    constexpr int kCalibrationCalls = 64;
+    const double perCall = YMedianSeconds<YThreadCpuClock>([&] { ours.Run(); }, kCalibrationCalls, 5);
+    const int calls = std::max(1, static_cast<int>(std::lround(kFFTBatchSeconds / perCall)));
+    const YPairMedians pairs = YMedianPairs<YThreadCpuClock>([&] { ours.Run(); }, [&] { reference.Run(); }, calls,
+                                                             kFFTPairs, 1);
+    const double difference = SpectrumDifference(ours.data, reference.Spectrum());
     YFFTHasAVX = avx;
+    if (ours.source != reference.source || !reference.KeptInput() || !(difference <= kFFTSpectrumTolerance)) {
+        state.SkipWithError("the two transforms differ");
+        return;
+    }
+    state.counters["vs_fftw"] = pairs.ratio;
+    // Each side's time per call in the pairs: how fast the core ran then
+    // (on a shared machine the ratio moves with it).
+    state.counters["ours_ns"] = pairs.mine * 1e9;
+    state.counters["fftw_ns"] = pairs.theirs * 1e9;
+    // The ratio of each side's fastest batch: the two at the core's full
+    // speed, which moves far less from run to run.
+    state.counters["vs_fftw_fastest"] = pairs.mineFastest / pairs.theirsFastest;
+    state.counters["calls_per_batch"] = calls;
+    state.counters["difference"] = difference;
 }
 
 void BM_YFFTForward(benchmark::State& state) { RunForward(state, false); }
@@ -95,15 +215,13 @@ void BM_YFFTForwardSSE2(benchmark::State& state) { RunForward(state, true); }
 
 void BM_FFTWForward(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    FFTWPlan reference(n);
-    const std::vector<float> source = Noise(n);
+    FFTWReference& reference = FFTWReference::ForSize(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        std::memcpy(reference.in, source.data(), sizeof(float) * n);
         reference.Run();
-        benchmark::DoNotOptimize(reference.out);
+        benchmark::DoNotOptimize(reference.Spectrum());
         benchmark::ClobberMemory();
     }
+    state.counters["plans_tried"] = reference.planCount;
 }
 
 void BM_YFFTRoundTrip(benchmark::State& state)

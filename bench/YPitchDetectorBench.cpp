@@ -1,15 +1,13 @@
 #include "bench/YBenchSupport.h"
+#include "bench/YFFTWPeer.h"
 #include "framework/dsp/YPitchDetectorFFT.h"
 
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <numbers>
-#include <string>
 #include <vector>
 
 // The FFT pitch detector at its highest accuracy (frames of 4096 points
@@ -82,40 +80,16 @@ struct FFTWFrames
     fftwf_complex* out;
 };
 
-// The fastest plan FFTW finds for these frames. One measured plan is not
-// it: FFTW times its candidates once each, so on a loaded machine its pick
-// changes from run to run (by a third of the time). The candidates are the
-// estimated plan and the plans of several measured and patient planner runs
-// (wisdom forgotten before each, so that every run searches anew); each
-// distinct one is timed here on the frames, in turn with the others over
-// several rounds, and the one with the lowest time kept. Planned once per
-// program, for every benchmark that compares with it.
+// The fastest plan FFTW finds for these frames (bench/YFFTWPeer.h), timed
+// on the frames. Planned once per program, for every benchmark that
+// compares with it.
 struct FFTWReference
 {
     FFTWReference()
     {
-        std::vector<fftwf_plan> candidates;
-        std::vector<std::string> seen;
-        for (const unsigned flags : {FFTW_ESTIMATE, FFTW_MEASURE, FFTW_MEASURE, FFTW_MEASURE, FFTW_PATIENT}) {
-            fftwf_forget_wisdom();
-            const fftwf_plan p = fftwf_plan_dft_r2c_1d(kN, frames.in, frames.out, flags);
-            char* text = fftwf_sprint_plan(p);
-            const std::string description(text);
-            std::free(text);
-            if (std::find(seen.begin(), seen.end(), description) != seen.end()) {
-                fftwf_destroy_plan(p);
-                continue;
-            }
-            seen.push_back(description);
-            candidates.push_back(p);
-        }
-        std::vector<double> best(candidates.size(), 1e300);
-        for (int round = 0; round < 9; ++round)
-            for (size_t i = 0; i < candidates.size(); ++i) {
-                const size_t c = (i + round) % candidates.size();
-                best[c] = std::min(best[c], YMedianSeconds<YThreadCpuClock>([&] { frames.Run(candidates[c]); }, 1, 1));
-            }
-        const size_t fastest = std::min_element(best.begin(), best.end()) - best.begin();
+        std::vector<fftwf_plan> candidates = YDistinctFFTWPlans(
+            [&](unsigned flags) { return fftwf_plan_dft_r2c_1d(kN, frames.in, frames.out, flags); });
+        const size_t fastest = YFastestCandidate(candidates.size(), [&](size_t c) { frames.Run(candidates[c]); });
         for (size_t c = 0; c < candidates.size(); ++c)
             if (c != fastest)
                 fftwf_destroy_plan(candidates[c]);

@@ -101,8 +101,16 @@ float* AlignedFloats(Ipp8u* buffer)
     return reinterpret_cast<float*>((p + kTableAlignment - 1) & ~uintptr_t(kTableAlignment - 1));
 }
 
-// Offset of im after re in the work buffer, in floats.
-int ImaginaryOffset(int m) { return (m + 7) & ~7; }
+// The lines of first-level cache by which im starts past a multiple of 32
+// bytes after re. Without them, the rows of re and im that a pass holds at
+// once (a power-of-two stride apart) all fall into the same cache sets,
+// more of them than the sets have ways where many rows are live (a column
+// pair holds sixteen of each), and lines are evicted before the pass writes
+// them back. 8 lines of 64 bytes: 128 floats.
+constexpr int kImaginaryShift = 8 * 64 / static_cast<int>(sizeof(float));
+
+// Offset of im after re in the work buffer, in floats (a multiple of 8).
+int ImaginaryOffset(int m) { return ((m + 7) & ~7) + kImaginaryShift; }
 
 // Floats of the work buffer beyond re and im.
 int ScratchFloats(const IppsFFTSpec_R_32f& plan) { return plan.large ? kScratchFloats : 0; }
@@ -440,7 +448,9 @@ IppStatus ippsFFTGetBufSize_R_32f(const IppsFFTSpec_R_32f* plan, int* size)
 {
     if (plan == nullptr || size == nullptr)
         return ippStsNullPtrErr;
-    *size = static_cast<int>(sizeof(float)) * (plan->size + 1 + ScratchFloats(*plan)) + kBufferSlack;
+    // re and im, then the scratch.
+    *size = static_cast<int>(sizeof(float)) * (2 * ImaginaryOffset(plan->half) + ScratchFloats(*plan)) +
+            kBufferSlack;
     return ippStsNoErr;
 }
 
