@@ -69,7 +69,10 @@ void LoadAll(YXmlItem& item, bool withGenerator)
     });
     if (withGenerator) {
         Guarded([&] {
-            static YSignalGenerator generator;
+            // A fresh generator for every input: a load keeps what the
+            // document leaves out, so one kept between inputs would judge
+            // each input on what the earlier ones left behind.
+            YSignalGenerator generator;
             generator.Load(item);
             Require(generator.stepCount >= 1 && generator.stepCount <= YSignalGeneratorMaxSteps);
             CheckEnvelope(generator.envelope);

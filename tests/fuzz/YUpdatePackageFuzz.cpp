@@ -15,8 +15,11 @@
 #include "installer/YUpdateSettings.h"
 #include "tests/fuzz/YFuzzSupport.h"
 
+#include <sodium.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -29,12 +32,22 @@ struct Keys
     YSignature::SecretKey otherSecret{};
 };
 
+// Both pairs from fixed seeds: an input then signs to the same bytes in
+// every run, and a finding reproduces in another process.
+void SeededKeyPair(uint8_t seedByte, YSignature::PublicKey& publicKey, YSignature::SecretKey& secretKey)
+{
+    unsigned char seed[crypto_sign_SEEDBYTES];
+    std::memset(seed, seedByte, sizeof seed);
+    YFuzzExpect(sodium_init() >= 0 && crypto_sign_seed_keypair(publicKey.data(), secretKey.data(), seed) == 0,
+                "no key pair");
+}
+
 const Keys& TheKeys()
 {
     static const Keys keys = [] {
         Keys made;
-        YSignature::GenerateKeyPair(made.makerPublic, made.makerSecret);
-        YSignature::GenerateKeyPair(made.otherPublic, made.otherSecret);
+        SeededKeyPair(0x4d, made.makerPublic, made.makerSecret);
+        SeededKeyPair(0x6f, made.otherPublic, made.otherSecret);
         YUpdateSettings settings = YGetUpdateSettings();
         settings.publicKey = made.makerPublic;
         settings.hasPublicKey = true;
