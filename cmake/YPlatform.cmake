@@ -29,8 +29,16 @@ if(NOT WIN32)
 endif()
 
 if(Y_SANITIZE)
-  # Y_SANITIZE is a comma-separated list for -fsanitize (for example "address,undefined").
+  # Y_SANITIZE is a comma-separated list for -fsanitize (for example "address,undefined");
+  # Y_NO_SANITIZE names checks of that list to leave out. The debug preset
+  # leaves out null and alignment: GCC makes them one check whose data at every
+  # access doubles the programs' size (4 GB more on disk) and costs a fifth of
+  # the compile time, while AddressSanitizer already stops a null access and
+  # both targets take unaligned ones.
   add_compile_options(-fsanitize=${Y_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  if(Y_NO_SANITIZE)
+    add_compile_options(-fno-sanitize=${Y_NO_SANITIZE})
+  endif()
   add_link_options(-fsanitize=${Y_SANITIZE})
 endif()
 if(Y_FUZZ)
