@@ -50,6 +50,8 @@ configure_and_build() {   # configure_and_build PRESET [cmake --build arguments.
   cmake --preset "$preset" >/dev/null || return
   nice -n "${BUILD_NICENESS:-0}" cmake --build --preset "$preset" -j "$JOBS" "$@"
 }
+# The builds take about 12 GB; a full disk shows up as a compiler's write error.
+echo "=== disk: $(df -Ph . | awk 'NR == 2 { print $4 }') free at the start"
 timed "set-up" scripts/setup.sh
 # Every test has a time limit (the test presets' 600 s, or its own), so
 # a test that hangs fails by name instead of stalling the run.
@@ -189,4 +191,5 @@ if [ "$windows_status" -ne 0 ]; then
 fi
 # CPU time of this script and every program it waited for (set-up included).
 cpu_used cpu
+echo "=== disk: $(du -sh build | cut -f1) in build/, $(df -Ph . | awk 'NR == 2 { print $4 }') free"
 echo "=== all tests passed in $((SECONDS - start)) s wall, ${cpu} s CPU (user + system)"
