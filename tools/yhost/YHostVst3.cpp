@@ -367,8 +367,15 @@ public:
         processor->setProcessing(1);  // kNotImplemented is a valid answer
         started = true;
         position = 0;
-        // The buses stay while processing: the block's data is made once,
-        // each block sets its length and its channels' buffers.
+        MakeBlockData();
+        return true;
+    }
+
+    // The block's data, made when processing starts (and again should the
+    // buses not match it): each block sets its length and its channels'
+    // buffers.
+    void MakeBlockData()
+    {
         inBuffers.resize(inputs.size());
         outBuffers.resize(outputs.size());
         blockData = ProcessData{};
@@ -383,16 +390,14 @@ public:
         blockData.inputEvents = &inputEvents;
         blockData.outputEvents = &outputEvents;
         blockData.processContext = &context;
-        return true;
     }
 
     bool Process(float** in, float** out, int frames, const std::vector<YHostMidiEvent>& events,
                  std::vector<YHostMidiEvent>& midiOut, std::string& error) override
     {
-        if (!started) {
-            error = "the plug-in was not started";
-            return false;
-        }
+        if (static_cast<std::size_t>(blockData.numInputs) != inputs.size() ||
+            static_cast<std::size_t>(blockData.numOutputs) != outputs.size())
+            MakeBlockData();
         Connect(inputs, inBuffers, in, frames, true);
         Connect(outputs, outBuffers, out, frames, false);
         inputEvents.Clear();
