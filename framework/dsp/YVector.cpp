@@ -89,6 +89,22 @@ void SilenceNonFiniteValues(float* x, int32_t n)
             x[k] = 0.0f;
 }
 
+// The channels of a guard that found a NaN or infinity, each scanned again.
+[[gnu::noinline]] bool SilenceNonFiniteChannelsFound(float* const* channels, int32_t count, int32_t n)
+{
+    bool silenced = false;
+    const float* previous = nullptr;
+    for (int32_t c = 0; c < count; ++c) {
+        float* x = channels[c];
+        if (x != nullptr && x != previous && !(YCPUHasSSE ? YSSEAllFinite(x, n) : YPlainKernels::AllFinite(x, n))) {
+            SilenceNonFiniteValues(x, n);
+            silenced = true;
+        }
+        previous = x;
+    }
+    return silenced;
+}
+
 }  // namespace
 
 bool YVectorSilenceNonFinite(float* x, int32_t n)
@@ -103,19 +119,10 @@ bool YVectorSilenceNonFinite(float* x, int32_t n)
 
 bool YVectorSilenceNonFiniteChannels(float* const* channels, int32_t count, int32_t n)
 {
+    // Every block asks; the scan alone is the usual answer.
     if (YCPUHasSSE ? YSSEAllFiniteChannels(channels, count, n) : YPlainKernels::AllFiniteChannels(channels, count, n))
         return false;
-    bool silenced = false;
-    const float* previous = nullptr;
-    for (int32_t c = 0; c < count; ++c) {
-        float* x = channels[c];
-        if (x != nullptr && x != previous && !(YCPUHasSSE ? YSSEAllFinite(x, n) : YPlainKernels::AllFinite(x, n))) {
-            SilenceNonFiniteValues(x, n);
-            silenced = true;
-        }
-        previous = x;
-    }
-    return silenced;
+    return SilenceNonFiniteChannelsFound(channels, count, n);
 }
 
 void YVectorScale(float* values, int32_t count, float factor)

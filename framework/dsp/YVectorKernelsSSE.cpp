@@ -1,6 +1,7 @@
 #include "framework/dsp/YVectorKernels.h"
 
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -172,30 +173,32 @@ bool YSSEAllFinite(const float* x, int32_t n)
 
 bool YSSEAllFiniteChannels(const float* const* x, int32_t count, int32_t n)
 {
-    // One running mask over every channel: a block's guard of all its
-    // channels is one call and one test.
+    // One running mask over every channel (the values past a length's
+    // multiple of four go into it one lane at a time): a block's guard of
+    // all its channels is one call and one test.
     const __m128i exponent = _mm_set1_epi32(0x7F800000);
     __m128i any = _mm_setzero_si128();
     const int32_t whole = n > 0 ? n & ~3 : 0;
     const float* previous = nullptr;
     for (int32_t c = 0; c < count; ++c) {
         const float* p = x[c];
-        if (p == nullptr || p == previous) {
-            previous = p;
-            continue;
-        }
+        const bool skip = p == nullptr || p == previous;
         previous = p;
-        const auto bad = [&](int32_t i) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            return _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent);
-        };
+        if (skip)
+            continue;
+        const auto bad = [&](__m128i v) { return _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent); };
+        const auto at = [p](int32_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)); };
         int32_t i = 0;
         for (; i + 16 <= whole; i += 16)
-            any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(bad(i), bad(i + 4)), _mm_or_si128(bad(i + 8), bad(i + 12))));
+            any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(bad(at(i)), bad(at(i + 4))),
+                                                 _mm_or_si128(bad(at(i + 8)), bad(at(i + 12)))));
         for (; i < whole; i += 4)
-            any = _mm_or_si128(any, bad(i));
-        if (whole < n && !YPlainKernels::AllFinite(p + whole, n - whole))
-            return false;
+            any = _mm_or_si128(any, bad(at(i)));
+        for (; i < n; ++i) {
+            int32_t bits;
+            std::memcpy(&bits, p + i, sizeof bits);
+            any = _mm_or_si128(any, bad(_mm_cvtsi32_si128(bits)));
+        }
     }
     return _mm_movemask_epi8(any) == 0;
 }

@@ -448,11 +448,11 @@ void YAudioPlugin::InitProcessing()
 
 int32_t YAudioPlugin::HostLatency()
 {
-    int32_t factor = std::max<int32_t>(oversampling, 1);
-    int32_t frames = std::max(0, GetLatency()) / factor;
-    if (factor > 1 && !upsamplers.empty() && upsamplers[0])
-        frames += upsamplers[0]->LatencyInHostFrames();
-    return frames;
+    // Asked after every block: no division without oversampling.
+    const int32_t frames = std::max(0, GetLatency());
+    if (oversampling <= 1)
+        return frames;
+    return frames / oversampling + (!upsamplers.empty() && upsamplers[0] ? upsamplers[0]->LatencyInHostFrames() : 0);
 }
 
 void YAudioPlugin::ApplyLatency()

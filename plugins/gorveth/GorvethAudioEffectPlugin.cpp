@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace {
 
@@ -180,25 +181,58 @@ void GorvethAudioEffectPlugin::SetEditor(void* control)
     editor = control;
 }
 
-template <bool Ramped, bool Even>
+template <bool Ramped, bool Even, bool Clip>
 void GorvethAudioEffectPlugin::SaturateBlock(float* const* in, float* const* out, int32_t channels, int32_t frames,
                                              double w0, double dw, double e0, double de) const
 {
     // In pieces that fit the stack, the channels' pieces side by side in one
     // call of the curve (which works sample by sample): the gained input,
-    // its saturation, then the mix, each a loop without branches.
+    // its saturation, then the mix, each a loop without branches (the gain
+    // and a steady mix four samples a step).
     double a[kSaturateChunk], b[kSaturateChunk];
-    const int32_t span = kSaturateChunk / channels;
+    // Mono and stereo, every block, without a division.
+    const int32_t span =
+        channels == 1 ? kSaturateChunk : channels == 2 ? kSaturateChunk / 2 : kSaturateChunk / channels;
+    const __m128d vgIn = _mm_set1_pd(gIn), vWet = _mm_set1_pd(w0), vDry = _mm_set1_pd(1.0 - w0),
+                  vEven = _mm_set1_pd(e0);
+    const __m128 vLow = _mm_set1_ps(-1.0f), vHigh = _mm_set1_ps(1.0f);
+    // Two mixes of the steady setting, in the scalar loop's order.
+    const auto mixPair = [&](const double* x, const double* y) {
+        const __m128d xv = _mm_loadu_pd(x), yv = _mm_loadu_pd(y);
+        __m128d wetPart = yv;
+        if constexpr (Even) {
+            const __m128d d = _mm_sub_pd(yv, xv);
+            wetPart = _mm_add_pd(yv, _mm_mul_pd(_mm_mul_pd(d, d), vEven));
+        }
+        return _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(wetPart, vWet), _mm_mul_pd(xv, vDry)));
+    };
     for (int32_t first = 0; first < frames; first += span) {
         const int32_t count = std::min(frames - first, span);
-        for (int32_t c = 0; c < channels; ++c)
-            for (int32_t j = 0; j < count; ++j)
-                a[c * count + j] = in[c][first + j] * gIn;
+        for (int32_t c = 0; c < channels; ++c) {
+            const float* from = in[c] + first;
+            double* to = a + c * count;
+            int32_t j = 0;
+            for (; j + 4 <= count; j += 4) {
+                const __m128 v = _mm_loadu_ps(from + j);
+                _mm_storeu_pd(to + j, _mm_mul_pd(_mm_cvtps_pd(v), vgIn));
+                _mm_storeu_pd(to + j + 2, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), vgIn));
+            }
+            for (; j < count; ++j)
+                to[j] = from[j] * gIn;
+        }
         saturator.ApplySigned(a, b, channels * count);
         for (int32_t c = 0; c < channels; ++c) {
             const double* x = a + c * count;
             const double* y = b + c * count;
-            for (int32_t j = 0; j < count; ++j) {
+            int32_t j = 0;
+            if constexpr (!Ramped)
+                for (; j + 4 <= count; j += 4) {
+                    __m128 v = _mm_movelh_ps(mixPair(x + j, y + j), mixPair(x + j + 2, y + j + 2));
+                    if constexpr (Clip)
+                        v = _mm_min_ps(_mm_max_ps(v, vLow), vHigh);
+                    _mm_storeu_ps(out[c] + first + j, v);
+                }
+            for (; j < count; ++j) {
                 const int32_t i = first + j;
                 const double wet = Ramped ? w0 + i * dw : w0;
                 double mixed;
@@ -208,7 +242,14 @@ void GorvethAudioEffectPlugin::SaturateBlock(float* const* in, float* const* out
                 } else {
                     mixed = y[j] * wet + x[j] * (1.0 - wet);
                 }
-                out[c][i] = static_cast<float>(mixed);
+                const float v = static_cast<float>(mixed);
+                if constexpr (Clip) {
+                    // As the vector clip: the lower bound first, a NaN held to it.
+                    const float low = v > -1.0f ? v : -1.0f;
+                    out[c][i] = low < 1.0f ? low : 1.0f;
+                } else {
+                    out[c][i] = v;
+                }
             }
         }
     }
@@ -232,19 +273,24 @@ void GorvethAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
     if (saturationOn) {
         const YParameterRamp even = YParameterRamp::Next(parameters[EvenHarmonics], frames);
         const bool ramped = wet.ramps || even.ramps;
+        // A mix with the dry signal or with even harmonics can pass full
+        // scale: held to it in the same pass.
+        const bool clip = std::fabs(wet.start - 1.0) >= kTolerance || even.start > kEvenFloor;
         for (int32_t c = 0; c < n; c += kSaturateChunk) {
             const int32_t group = std::min(n - c, kSaturateChunk);
-            if (ramped)
-                SaturateBlock<true, true>(inputs + c, outputs + c, group, frames, wet.start, wet.step, even.start,
-                                          even.step);
+            float* const* in = inputs + c;
+            float* const* out = outputs + c;
+            if (ramped && clip)
+                SaturateBlock<true, true, true>(in, out, group, frames, wet.start, wet.step, even.start, even.step);
+            else if (ramped)
+                SaturateBlock<true, true, false>(in, out, group, frames, wet.start, wet.step, even.start, even.step);
             else if (even.start > kEvenFloor)
-                SaturateBlock<false, true>(inputs + c, outputs + c, group, frames, wet.start, 0.0, even.start, 0.0);
+                SaturateBlock<false, true, true>(in, out, group, frames, wet.start, 0.0, even.start, 0.0);
+            else if (clip)
+                SaturateBlock<false, false, true>(in, out, group, frames, wet.start, 0.0, 0.0, 0.0);
             else
-                SaturateBlock<false, false>(inputs + c, outputs + c, group, frames, wet.start, 0.0, 0.0, 0.0);
+                SaturateBlock<false, false, false>(in, out, group, frames, wet.start, 0.0, 0.0, 0.0);
         }
-        if (std::fabs(wet.start - 1.0) >= kTolerance || even.start > kEvenFloor)
-            for (int32_t c = 0; c < n; ++c)
-                YVectorClip(outputs[c], frames, -1.0f, 1.0f);
     } else {
         for (int32_t c = 0; c < n; ++c)
             if (outputs[c] != inputs[c])

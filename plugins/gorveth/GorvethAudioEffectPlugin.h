@@ -95,8 +95,9 @@ public:
 
 private:
     void UpdateModeDependence();
-    // Channels (1 to the curve's piece length) of in, saturated and mixed into out.
-    template <bool Ramped, bool Even>
+    // Channels (1 to the curve's piece length) of in, saturated and mixed into
+    // out; Clip holds each result to full scale as it is stored.
+    template <bool Ramped, bool Even, bool Clip>
     void SaturateBlock(float* const* in, float* const* out, int32_t channels, int32_t frames, double w0, double dw,
                        double e0, double de) const;
 

@@ -115,12 +115,13 @@ public:
     {
         sampleRate = rate;
         samplesPerBeat = rate * 60.0 / kTempo;
-        steadyTime = VstTimeInfo{};
-        steadyTime.sampleRate = rate;
-        steadyTime.tempo = kTempo;
-        steadyTime.timeSigNumerator = 4;
-        steadyTime.timeSigDenominator = 4;
-        steadyTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
+        // Set here once: a block moves only the position.
+        time = VstTimeInfo{};
+        time.sampleRate = rate;
+        time.tempo = kTempo;
+        time.timeSigNumerator = 4;
+        time.timeSigDenominator = 4;
+        time.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
         blockSize = maxBlock;
         Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
         Dispatch(effSetBlockSize, 0, maxBlock);
@@ -330,9 +331,6 @@ private:
 
     void UpdateTime()
     {
-        // Copied whole from the fields that stay (clearing it in place
-        // costs more than the copy), then the block's position.
-        time = steadyTime;
         time.samplePos = static_cast<double>(position);
         time.ppqPos = static_cast<double>(position) / samplesPerBeat;
         time.barStartPos = std::floor(time.ppqPos / 4.0) * 4.0;
@@ -419,7 +417,6 @@ private:
     bool started = false;
     long long position = 0;
     VstTimeInfo time{};
-    VstTimeInfo steadyTime{};  // what every block's time holds beside its position
     std::vector<VstMidiEvent> midiEvents;
     std::vector<unsigned char> eventList;
     std::vector<std::vector<float>> accumulate;

@@ -209,14 +209,14 @@ public:
     {
         sampleRate = rate;
         samplesPerBeat = rate * 60.0 / kTempo;
-        steadyContext = ProcessContext{};
-        steadyContext.state = ProcessContext::kPlaying | ProcessContext::kProjectTimeMusicValid |
-                              ProcessContext::kTempoValid | ProcessContext::kBarPositionValid |
-                              ProcessContext::kTimeSigValid;
-        steadyContext.sampleRate = rate;
-        steadyContext.tempo = kTempo;
-        steadyContext.timeSigNumerator = 4;
-        steadyContext.timeSigDenominator = 4;
+        // Set here once: a block moves only the position.
+        context = ProcessContext{};
+        context.state = ProcessContext::kPlaying | ProcessContext::kProjectTimeMusicValid |
+                        ProcessContext::kTempoValid | ProcessContext::kBarPositionValid | ProcessContext::kTimeSigValid;
+        context.sampleRate = rate;
+        context.tempo = kTempo;
+        context.timeSigNumerator = 4;
+        context.timeSigDenominator = 4;
         if (!arranged) {
             std::vector<SpeakerArrangement> in, out;
             BusArrangements(in, out);
@@ -367,15 +367,37 @@ public:
         processor->setProcessing(1);  // kNotImplemented is a valid answer
         started = true;
         position = 0;
+        MakeBlockData();
         return true;
+    }
+
+    // The block's data, made when processing starts (and again should the
+    // buses not match it): each block sets its length and its channels'
+    // buffers.
+    void MakeBlockData()
+    {
+        inBuffers.resize(inputs.size());
+        outBuffers.resize(outputs.size());
+        blockData = ProcessData{};
+        blockData.processMode = kRealtime;
+        blockData.symbolicSampleSize = kSample32;
+        blockData.numInputs = static_cast<int32>(inBuffers.size());
+        blockData.numOutputs = static_cast<int32>(outBuffers.size());
+        blockData.inputs = inBuffers.empty() ? nullptr : inBuffers.data();
+        blockData.outputs = outBuffers.empty() ? nullptr : outBuffers.data();
+        blockData.inputParameterChanges = &pendingChanges;
+        blockData.outputParameterChanges = &outputChanges;
+        blockData.inputEvents = &inputEvents;
+        blockData.outputEvents = &outputEvents;
+        blockData.processContext = &context;
     }
 
     bool Process(float** in, float** out, int frames, const std::vector<YHostMidiEvent>& events,
                  std::vector<YHostMidiEvent>& midiOut, std::string& error) override
     {
-        // Kept from block to block: a host allocates nothing per block.
-        inBuffers.resize(inputs.size());
-        outBuffers.resize(outputs.size());
+        if (static_cast<std::size_t>(blockData.numInputs) != inputs.size() ||
+            static_cast<std::size_t>(blockData.numOutputs) != outputs.size())
+            MakeBlockData();
         Connect(inputs, inBuffers, in, frames, true);
         Connect(outputs, outBuffers, out, frames, false);
         inputEvents.Clear();
@@ -399,20 +421,8 @@ public:
             inputEvents.addEvent(e);
         }
         UpdateContext();
-        ProcessData data{};
-        data.processMode = kRealtime;
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = frames;
-        data.numInputs = static_cast<int32>(inBuffers.size());
-        data.numOutputs = static_cast<int32>(outBuffers.size());
-        data.inputs = inBuffers.empty() ? nullptr : inBuffers.data();
-        data.outputs = outBuffers.empty() ? nullptr : outBuffers.data();
-        data.inputParameterChanges = &pendingChanges;
-        data.outputParameterChanges = &outputChanges;
-        data.inputEvents = &inputEvents;
-        data.outputEvents = &outputEvents;
-        data.processContext = &context;
-        tresult result = processor->process(data);
+        blockData.numSamples = frames;
+        tresult result = processor->process(blockData);
         pendingChanges.Clear();
         outputChanges.Clear();
         if (result != kResultOk) {
@@ -649,9 +659,6 @@ private:
 
     void UpdateContext()
     {
-        // Copied whole from the fields that stay (clearing it in place
-        // costs more than the copy), then the block's position.
-        context = steadyContext;
         context.projectTimeSamples = position;
         context.continousTimeSamples = position;
         context.projectTimeMusic = static_cast<double>(position) / samplesPerBeat;
@@ -676,12 +683,12 @@ private:
     long long position = 0;
     std::vector<YBus> inputs, outputs;
     std::vector<AudioBusBuffers> inBuffers, outBuffers;
+    ProcessData blockData{};  // made by Start
     YHostApplication application;
     YHostComponentHandler handler;
     YHostParameterChanges pendingChanges, outputChanges;
     YHostEventList inputEvents, outputEvents;
     ProcessContext context{};
-    ProcessContext steadyContext{};  // what every block's context holds beside its position
     IPlugView* view = nullptr;
     bool attached = false;
     YHostPlugFrame plugFrame;

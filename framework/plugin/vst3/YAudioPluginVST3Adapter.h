@@ -117,10 +117,15 @@ private:
     // From setParamNormalized (user-interface thread) or from process.
     bool ApplyParameter(ParamID id, ParamValue value, bool fromProcess);
     void TakeParameterChanges(Steinberg::Vst::IParameterChanges* changes);
+    // The count queues of changes (at least one), after TakeParameterChanges
+    // found them.
+    void TakeParameterQueues(Steinberg::Vst::IParameterChanges& changes, int32 count);
     void TakeProcessContext(const Steinberg::Vst::ProcessContext& context);
     // Queues the events with the controller and pitch-bend points the
     // parameter changes brought, each point before the first event after it.
     void TakeEvents(Steinberg::Vst::IEventList* events, int32 frames);
+    // TakeEvents with count events (or points) to queue.
+    void QueueEventsAndPoints(Steinberg::Vst::IEventList* events, int32 count, int32 frames);
     void HandOutEvents(Steinberg::Vst::IEventList* events);
     // Grows a buffer to frames (zeroed); false when frames is out of range.
     static bool PrepareBuffer(std::vector<float>& buffer, int32 frames);

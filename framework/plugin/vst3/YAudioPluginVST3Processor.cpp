@@ -157,12 +157,17 @@ bool YAudioPluginVST3Adapter::PrepareBuffer(std::vector<float>& buffer, int32 fr
 
 void YAudioPluginVST3Adapter::TakeParameterChanges(IParameterChanges* changes)
 {
+    // Most blocks bring none: the queues' work is a call of its own.
     controlPointCount = 0;
-    if (changes == nullptr)
-        return;
-    int32 count = changes->getParameterCount();
+    const int32 count = changes != nullptr ? changes->getParameterCount() : 0;
+    if (count > 0)
+        TakeParameterQueues(*changes, count);
+}
+
+[[gnu::noinline]] void YAudioPluginVST3Adapter::TakeParameterQueues(IParameterChanges& changes, int32 count)
+{
     for (int32 i = 0; i < count; ++i) {
-        IParamValueQueue* queue = changes->getParameterData(i);
+        IParamValueQueue* queue = changes.getParameterData(i);
         if (queue == nullptr)
             continue;
         int32 points = queue->getPointCount();
@@ -222,9 +227,14 @@ void YAudioPluginVST3Adapter::TakeProcessContext(const ProcessContext& context)
 
 void YAudioPluginVST3Adapter::TakeEvents(IEventList* events, int32 frames)
 {
+    // Most blocks bring none: the queueing is a call of its own.
     const int32 count = events != nullptr ? events->getEventCount() : 0;
-    if (count <= 0 && controlPointCount == 0)
-        return;
+    if (count > 0 || controlPointCount != 0)
+        QueueEventsAndPoints(events, count, frames);
+}
+
+[[gnu::noinline]] void YAudioPluginVST3Adapter::QueueEventsAndPoints(IEventList* events, int32 count, int32 frames)
+{
     // Event times are in host frames: the host rate converts them, whatever
     // the oversampling.
     double perFrame = plugin->wantsTimeInfo && plugin->hostSampleRate > 0

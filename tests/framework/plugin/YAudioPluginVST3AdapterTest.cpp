@@ -561,6 +561,53 @@ TEST_F(Vst3AdapterTest, ControllerParametersDuringAStateLoadWaitForNothingAndKee
     EXPECT_EQ(Plugin().receivedCount.load(), static_cast<int32_t>(std::size(expected)));
 }
 
+// Blocks that bring nothing skip the walks over changes and events: a
+// controller point alone (no event list), a note alone (no changes), both,
+// each after blocks of nothing, is handed over once, in its own block.
+TEST_F(Vst3AdapterTest, PointsAndEventsArrivingAfterEmptyBlocksAreTakenInTheirBlock)
+{
+    const ParamID modulation = YAudioPluginVST3Adapter::ControllerFirstId + 7;
+    struct Block
+    {
+        bool point, note, emptyLists;
+    } blocks[] = {{false, false, false}, {true, false, false}, {false, false, true},
+                  {false, true, false},  {true, true, true},   {false, false, false}};
+    int32_t expected = 0;
+    for (size_t b = 0; b < std::size(blocks); ++b) {
+        YHostParameterChanges changes;
+        YHostEventList events;
+        int32 index = 0, point = 0;
+        if (blocks[b].point)
+            changes.addParameterData(modulation, index)->addPoint(5, 0.375, point);
+        if (blocks[b].note) {
+            Event on{};
+            on.type = Event::kNoteOnEvent;
+            on.sampleOffset = 9;
+            on.noteOn = NoteOnEvent{0, 61, 0.0f, 0.5f, 0, -1};
+            events.addEvent(on);
+        }
+        const bool withChanges = blocks[b].point || blocks[b].emptyLists;
+        const bool withEvents = blocks[b].note || blocks[b].emptyLists;
+        ASSERT_EQ(Process(64, false, withChanges ? &changes : nullptr, withEvents ? &events : nullptr), kResultOk);
+        if (blocks[b].point) {
+            ASSERT_LT(expected, Plugin().receivedCount.load()) << "block " << b;
+            const auto& got = Plugin().received[static_cast<size_t>(expected++)];
+            EXPECT_EQ(got.kind, 'c') << "block " << b;
+            EXPECT_EQ(got.offset, 5) << "block " << b;
+            EXPECT_EQ(got.number, 7) << "block " << b;
+            EXPECT_DOUBLE_EQ(got.value, 0.375) << "block " << b;
+        }
+        if (blocks[b].note) {
+            ASSERT_LT(expected, Plugin().receivedCount.load()) << "block " << b;
+            const auto& got = Plugin().received[static_cast<size_t>(expected++)];
+            EXPECT_EQ(got.kind, 'n') << "block " << b;
+            EXPECT_EQ(got.offset, 9) << "block " << b;
+            EXPECT_EQ(got.number, 61) << "block " << b;
+        }
+        EXPECT_EQ(Plugin().receivedCount.load(), expected) << "block " << b;
+    }
+}
+
 TEST_F(Vst3AdapterTest, OutputEventsWithoutAListAreNotKept)
 {
     YHostEventList in, out;

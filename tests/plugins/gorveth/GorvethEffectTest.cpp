@@ -191,6 +191,42 @@ TEST(GorvethEffect, StereoChannelsGiveTheBitsOfMonoRuns)
                 }
 }
 
+// The steady mix runs four samples a step where a block's piece allows:
+// blocks of 3 (every sample one at a time) and longer blocks give the same
+// bits, with and without the dry part, even harmonics and the clip, in
+// place and apart.
+TEST(GorvethEffect, VectorMixGivesTheBitsOfTheSampleLoop)
+{
+    const int32_t frames = 600;
+    const Signal in = YEffectTest::Noise(2, frames, 0.9, 23);
+    const struct
+    {
+        double dryWet, even;
+    } mixes[] = {{1.0, 0.0}, {0.6, 0.0}, {1.0, 0.3}, {0.3, 1.7}};
+    for (int32_t mode : {0, 3, 6})
+        for (const auto& mix : mixes)
+            for (const bool inPlace : {false, true}) {
+                const auto run = [&](int32_t block) {
+                    Effect fx(48000, 2);
+                    fx.Set(Plugin::Gain, 12.0);
+                    fx.SetItem(Plugin::Mode, mode);
+                    fx.Set(Plugin::DryWet, mix.dryWet);
+                    fx.Set(Plugin::EvenHarmonics, mix.even);
+                    fx.plugin->SnapParameters();
+                    return fx.Run(in, inPlace, block);
+                };
+                const Signal bySample = run(3);
+                for (const int32_t block : {16, 64, 301}) {
+                    const Signal out = run(block);
+                    for (int32_t c = 0; c < 2; ++c)
+                        for (int32_t i = 0; i < frames; ++i)
+                            ASSERT_EQ(std::bit_cast<uint32_t>(out[c][i]), std::bit_cast<uint32_t>(bySample[c][i]))
+                                << "mode " << mode << " wet " << mix.dryWet << " even " << mix.even << " in place "
+                                << inPlace << " block " << block << " channel " << c << " frame " << i;
+                }
+            }
+}
+
 TEST(GorvethEffect, AboveFullScaleGivesExactlyOne)
 {
     Effect fx(44100, 1);
