@@ -33,6 +33,11 @@ struct AVXLanes
         const T halves = _mm256_permute2f128_ps(v, v, 1);
         return _mm256_permute_ps(halves, _MM_SHUFFLE(0, 1, 2, 3));
     }
+    Y_AVX static T RotateMinusI(T v)
+    {
+        const T flipSecond = _mm256_castsi256_ps(_mm256_set_epi32(INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0));
+        return _mm256_xor_ps(_mm256_permute_ps(v, _MM_SHUFFLE(2, 3, 0, 1)), flipSecond);
+    }
     Y_AVX static void StoreInterleaved(float* x, T a, T b)
     {
         // Unpacking works within 128-bit halves: lo = a0 b0 a1 b1 | a4 b4 a5 b5.
@@ -62,32 +67,23 @@ Y_AVX inline __m256 GatherPairs(const float* s, const int32_t* r, int first)
     return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
 }
 
-// Within each half, as _MM_TRANSPOSE4_PS.
-Y_AVX inline void Transpose4(__m256* v)
-{
-    const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t2 = _mm256_unpacklo_ps(v[2], v[3]);
-    const __m256 t1 = _mm256_unpackhi_ps(v[0], v[1]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
-    v[0] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
-    v[1] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
-    v[2] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
-    v[3] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
-}
-
 // The SSE2 first pass of eight groups at once, groups 0-3 in the low
 // halves and 4-7 in the high ones: vector e holds positions 4e .. 4e+3 of
 // the first 16 outputs and of the next 16.
 Y_AVX inline void FirstPassGroups(const float* z, const int32_t* offsets, const int32_t* r, __m256* re, __m256* im)
 {
-    __m256 pr[4], pi[4];
-    for (int e = 0; e < 4; ++e) {
-        const float* s = z + 2 * offsets[e];
-        const __m256 lo = GatherPairs(s, r, 0), hi = GatherPairs(s, r, 2);
-        pr[e] = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-        pi[e] = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    for (int pair = 0; pair < 2; ++pair) {
+        __m256 p[4], o[4];
+        for (int e = 0; e < 4; ++e)
+            p[e] = GatherPairs(z + 2 * offsets[e], r, 2 * pair);
+        YFFTLanes::FirstPassButterfly<AVXLanes>(p, o);
+        const __m256 first01 = _mm256_unpacklo_ps(o[0], o[1]), first23 = _mm256_unpacklo_ps(o[2], o[3]);
+        const __m256 second01 = _mm256_unpackhi_ps(o[0], o[1]), second23 = _mm256_unpackhi_ps(o[2], o[3]);
+        re[2 * pair] = _mm256_shuffle_ps(first01, first23, _MM_SHUFFLE(1, 0, 1, 0));
+        im[2 * pair] = _mm256_shuffle_ps(first01, first23, _MM_SHUFFLE(3, 2, 3, 2));
+        re[2 * pair + 1] = _mm256_shuffle_ps(second01, second23, _MM_SHUFFLE(1, 0, 1, 0));
+        im[2 * pair + 1] = _mm256_shuffle_ps(second01, second23, _MM_SHUFFLE(3, 2, 3, 2));
     }
-    YFFTLanes::FirstPassButterfly<AVXLanes>(pr, pi, re, im);
-    Transpose4(re);
-    Transpose4(im);
 }
 
 // Positions p .. p+31 from the vectors of FirstPassGroups.
@@ -106,9 +102,14 @@ Y_AVX void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32
     constexpr int32_t kStep = 8 * 4;
     const int32_t quarter = m / 4;
     const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
+    // One by one, as in the SSE2 form.
     __m256 w[6];
-    for (int k = 0; k < (radix == 4 ? 6 : 2); ++k)
-        w[k] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table + 4 * k));
+    w[0] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table));
+    w[1] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table + 4));
+    if (radix == 4) {
+        for (int k = 2; k < 6; ++k)
+            w[k] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table + 4 * k));
+    }
     int32_t g = begin;
     for (; g + kStep <= end; g += kStep) {
         __m256 r[4], i[4];
@@ -123,7 +124,8 @@ Y_AVX void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32
         StoreGroups(im + g, i);
     }
     _mm256_zeroupper();
-    YFFTSSE2Kernels().firstPassSpan4(z, re, im, m, g, end, reversed, radix, table);
+    if (g < end)
+        YFFTSSE2Kernels().firstPassSpan4(z, re, im, m, g, end, reversed, radix, table);
 }
 
 Y_AVX void Radix4(float* re, float* im, int32_t begin, int32_t end, int32_t h, const float* t)

@@ -2,6 +2,7 @@
 
 #if defined(__SSE2__)
 
+#include <cstdint>
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
@@ -23,6 +24,11 @@ struct SSE2Lanes
     static T Splat(float v) { return _mm_set1_ps(v); }
     static T Negate(T v) { return _mm_xor_ps(v, _mm_set1_ps(-0.0f)); }
     static T Reverse(T v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+    static T RotateMinusI(T v)
+    {
+        const T flipSecond = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, INT32_MIN, 0));
+        return _mm_xor_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)), flipSecond);
+    }
     static void StoreInterleaved(float* x, T a, T b)
     {
         _mm_storeu_ps(x, _mm_unpacklo_ps(a, b));
@@ -36,25 +42,28 @@ struct SSE2Lanes
     }
 };
 
-// The first pass of four groups: the points of each stream gathered into
-// lanes (one lane per group), combined, and transposed back, so that
-// vector e holds positions 4e .. 4e+3 of the groups' 16 outputs.
+// The first pass of four groups on the points as they lie, (re, im) of two
+// groups in each vector, regrouped after the butterfly so that vector e
+// holds positions 4e .. 4e+3 of the groups' 16 outputs.
 inline void FirstPassGroups(const float* z, const int32_t* offsets, const int32_t* r, __m128* re, __m128* im)
 {
-    __m128 pr[4], pi[4];
-    for (int e = 0; e < 4; ++e) {
-        const float* s = z + 2 * offsets[e];
-        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
-        lo = _mm_loadl_pi(lo, reinterpret_cast<const __m64*>(s + 2 * r[0]));
-        lo = _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(s + 2 * r[1]));
-        hi = _mm_loadl_pi(hi, reinterpret_cast<const __m64*>(s + 2 * r[2]));
-        hi = _mm_loadh_pi(hi, reinterpret_cast<const __m64*>(s + 2 * r[3]));
-        pr[e] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-        pi[e] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    for (int pair = 0; pair < 2; ++pair) {
+        const int32_t* rp = r + 2 * pair;
+        __m128 p[4], o[4];
+        for (int e = 0; e < 4; ++e) {
+            const float* s = z + 2 * offsets[e];
+            p[e] = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(s + 2 * rp[0]));
+            p[e] = _mm_loadh_pi(p[e], reinterpret_cast<const __m64*>(s + 2 * rp[1]));
+        }
+        YFFTLanes::FirstPassButterfly<SSE2Lanes>(p, o);
+        // o[k] holds output k of both groups: (re, im) of the first, then of the second.
+        const __m128 first01 = _mm_unpacklo_ps(o[0], o[1]), first23 = _mm_unpacklo_ps(o[2], o[3]);
+        const __m128 second01 = _mm_unpackhi_ps(o[0], o[1]), second23 = _mm_unpackhi_ps(o[2], o[3]);
+        re[2 * pair] = _mm_movelh_ps(first01, first23);
+        im[2 * pair] = _mm_movehl_ps(first23, first01);
+        re[2 * pair + 1] = _mm_movelh_ps(second01, second23);
+        im[2 * pair + 1] = _mm_movehl_ps(second23, second01);
     }
-    YFFTLanes::FirstPassButterfly<SSE2Lanes>(pr, pi, re, im);
-    _MM_TRANSPOSE4_PS(re[0], re[1], re[2], re[3]);
-    _MM_TRANSPOSE4_PS(im[0], im[1], im[2], im[3]);
 }
 
 inline void Store4(float* p, const __m128* v)
@@ -96,9 +105,15 @@ void FirstPass(const float* z, float* re, float* im, int32_t m, int32_t begin, i
 void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
                     const int32_t* reversed, int32_t radix, const float* table)
 {
+    // Loaded one by one: a loop over the table's length becomes a block copy
+    // whose start-up costs as much as a tile's steps.
     __m128 w[6];
-    for (int k = 0; k < (radix == 4 ? 6 : 2); ++k)
-        w[k] = _mm_loadu_ps(table + 4 * k);
+    w[0] = _mm_loadu_ps(table);
+    w[1] = _mm_loadu_ps(table + 4);
+    if (radix == 4) {
+        for (int k = 2; k < 6; ++k)
+            w[k] = _mm_loadu_ps(table + 4 * k);
+    }
     const int32_t rest = FirstPassSteps(z, re, im, m, begin, end, reversed, [radix, &w](__m128* r, __m128* i) {
         if (radix == 4) {
             YFFTLanes::Butterfly4<SSE2Lanes>(r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3], w);
@@ -107,7 +122,8 @@ void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32_t beg
             YFFTLanes::Butterfly2<SSE2Lanes>(r[2], i[2], r[3], i[3], w[0], w[1]);
         }
     });
-    YFFTPlainKernels().firstPassSpan4(z, re, im, m, rest, end, reversed, radix, table);
+    if (rest < end)
+        YFFTPlainKernels().firstPassSpan4(z, re, im, m, rest, end, reversed, radix, table);
 }
 
 void Radix4(float* re, float* im, int32_t begin, int32_t end, int32_t h, const float* t)

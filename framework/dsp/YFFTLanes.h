@@ -5,7 +5,8 @@
 // The bodies of the vector FFT kernels over a lane type V, the same
 // expressions as the plain forms in YFFTKernelsPlain.cpp. V provides
 // kLanes, the vector type T and static Load/Store (unaligned), Add, Sub,
-// Mul, Splat, Negate (sign flip), Reverse (lane order) and
+// Mul, Splat, Negate (sign flip), Reverse (lane order), RotateMinusI
+// (each pair (a, b) of lanes to (b, -a)) and
 // StoreInterleaved(x, a, b) writing a0 b0 a1 b1 ... to x and its inverse
 // LoadDeinterleaved(x, a, b). Included by
 // the translation units of the lane types only; those that compile for an
@@ -17,26 +18,21 @@
 
 namespace YFFTLanes {
 
-// The first pass's butterfly, lane by lane: the points of the four streams
-// (pr, pi: bit-reversed offsets 0, m/2, m/4, 3m/4) to the four outputs of
-// each group (re, im), with the twiddles 1 and -i.
+// The first pass's butterfly on the points as they lie, (re, im) pairs in
+// the lanes: p holds the points of the four streams (bit-reversed offsets
+// 0, m/2, m/4, 3m/4), o the four outputs; the twiddle -i is
+// V::RotateMinusI, (re, im) to (im, -re), since a - b and a + (-b) round
+// alike.
 template <class V>
-Y_FFT_LANES_TARGET inline void FirstPassButterfly(const typename V::T* pr, const typename V::T* pi, typename V::T* re,
-                                                  typename V::T* im)
+Y_FFT_LANES_TARGET inline void FirstPassButterfly(const typename V::T* p, typename V::T* o)
 {
     using T = typename V::T;
-    const T t0r = V::Add(pr[0], pr[1]), t0i = V::Add(pi[0], pi[1]);
-    const T t1r = V::Sub(pr[0], pr[1]), t1i = V::Sub(pi[0], pi[1]);
-    const T t2r = V::Add(pr[2], pr[3]), t2i = V::Add(pi[2], pi[3]);
-    const T t3r = V::Sub(pr[2], pr[3]), t3i = V::Sub(pi[2], pi[3]);
-    re[0] = V::Add(t0r, t2r);
-    re[1] = V::Add(t1r, t3i);
-    re[2] = V::Sub(t0r, t2r);
-    re[3] = V::Sub(t1r, t3i);
-    im[0] = V::Add(t0i, t2i);
-    im[1] = V::Sub(t1i, t3r);
-    im[2] = V::Sub(t0i, t2i);
-    im[3] = V::Add(t1i, t3r);
+    const T t0 = V::Add(p[0], p[1]), t1 = V::Sub(p[0], p[1]);
+    const T t2 = V::Add(p[2], p[3]), t3 = V::RotateMinusI(V::Sub(p[2], p[3]));
+    o[0] = V::Add(t0, t2);
+    o[1] = V::Add(t1, t3);
+    o[2] = V::Sub(t0, t2);
+    o[3] = V::Sub(t1, t3);
 }
 
 // The radix-4 butterfly on rows a, b, c, d in place; w holds the twiddles
