@@ -149,14 +149,16 @@ Y_AVX void Split(float* x, const float* re, const float* im, int32_t m, int32_t 
 {
     const int32_t rest = YFFTLanes::Split<AVXLanes>(x, re, im, m, begin, end, splitCos, splitSin);
     _mm256_zeroupper();
-    YFFTSSE2Kernels().split(x, re, im, m, rest, end, splitCos, splitSin);
+    if (rest < end)
+        YFFTSSE2Kernels().split(x, re, im, m, rest, end, splitCos, splitSin);
 }
 
 Y_AVX void Merge(float* x, int32_t m, int32_t begin, int32_t end, const float* splitCos, const float* splitSin)
 {
     const int32_t rest = YFFTLanes::Merge<AVXLanes>(x, m, begin, end, splitCos, splitSin);
     _mm256_zeroupper();
-    YFFTSSE2Kernels().merge(x, m, rest, end, splitCos, splitSin);
+    if (rest < end)
+        YFFTSSE2Kernels().merge(x, m, rest, end, splitCos, splitSin);
 }
 
 Y_AVX void InterleaveSwapped(float* x, const float* re, const float* im, int32_t m, float k)

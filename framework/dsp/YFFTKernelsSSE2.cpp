@@ -144,13 +144,15 @@ void Split(float* x, const float* re, const float* im, int32_t m, int32_t begin,
            const float* splitCos, const float* splitSin)
 {
     const int32_t rest = YFFTLanes::Split<SSE2Lanes>(x, re, im, m, begin, end, splitCos, splitSin);
-    YFFTPlainKernels().split(x, re, im, m, rest, end, splitCos, splitSin);
+    if (rest < end)
+        YFFTPlainKernels().split(x, re, im, m, rest, end, splitCos, splitSin);
 }
 
 void Merge(float* x, int32_t m, int32_t begin, int32_t end, const float* splitCos, const float* splitSin)
 {
     const int32_t rest = YFFTLanes::Merge<SSE2Lanes>(x, m, begin, end, splitCos, splitSin);
-    YFFTPlainKernels().merge(x, m, rest, end, splitCos, splitSin);
+    if (rest < end)
+        YFFTPlainKernels().merge(x, m, rest, end, splitCos, splitSin);
 }
 
 void InterleaveSwapped(float* x, const float* re, const float* im, int32_t m, float k)

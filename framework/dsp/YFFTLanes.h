@@ -154,8 +154,11 @@ Y_FFT_LANES_TARGET inline void Radix4Rows(const float* sre, const float* sim, in
     }
 }
 
-// Bins k .. k + kLanes - 1 and their mirrors while both groups are apart
-// and inside [begin, end); returns the first bin left for the plain form.
+// Bins k .. k + kLanes - 1 and their mirrors while the groups lie inside
+// [begin, end) and meet at most in bin m/2, the last bin of the one and the
+// first of the other: the mirrors are stored first, so that bin m/2 keeps
+// its own value, as in the plain form. Returns the first bin left for the
+// plain form.
 template <class V>
 Y_FFT_LANES_TARGET inline int32_t Split(float* x, const float* re, const float* im, int32_t m, int32_t begin, int32_t end,
                      const float* splitCos, const float* splitSin)
@@ -164,7 +167,7 @@ Y_FFT_LANES_TARGET inline int32_t Split(float* x, const float* re, const float* 
     constexpr int32_t w = V::kLanes;
     const T half = V::Splat(0.5f);
     int32_t k = begin;
-    for (; k + w <= end && 2 * (k + w - 1) < m; k += w) {
+    for (; k + w <= end && 2 * (k + w - 1) <= m; k += w) {
         const int32_t j = m - k - (w - 1);  // lowest mirror of the group
         const T rk = V::Load(re + k), ik = V::Load(im + k);
         const T rj = V::Reverse(V::Load(re + j)), ij = V::Reverse(V::Load(im + j));
@@ -172,14 +175,14 @@ Y_FFT_LANES_TARGET inline int32_t Split(float* x, const float* re, const float* 
         const T fo = V::Mul(V::Add(ik, ij), half), foi = V::Mul(V::Sub(rj, rk), half);
         const T c = V::Load(splitCos + k), s = V::Negate(V::Load(splitSin + k));
         const T tr = V::Sub(V::Mul(c, fo), V::Mul(s, foi)), ti = V::Add(V::Mul(c, foi), V::Mul(s, fo));
-        V::StoreInterleaved(x + 2 * k, V::Add(fer, tr), V::Add(fei, ti));
         V::StoreInterleaved(x + 2 * j, V::Reverse(V::Sub(fer, tr)), V::Reverse(V::Sub(ti, fei)));
+        V::StoreInterleaved(x + 2 * k, V::Add(fer, tr), V::Add(fei, ti));
     }
     return k;
 }
 
-// The groups of Split, in place on x; returns the first bin left for the
-// plain form.
+// The groups of Split, in place on x (each group read whole before it is
+// stored); returns the first bin left for the plain form.
 template <class V>
 Y_FFT_LANES_TARGET inline int32_t Merge(float* x, int32_t m, int32_t begin, int32_t end, const float* splitCos,
                                         const float* splitSin)
@@ -187,7 +190,7 @@ Y_FFT_LANES_TARGET inline int32_t Merge(float* x, int32_t m, int32_t begin, int3
     using T = typename V::T;
     constexpr int32_t w = V::kLanes;
     int32_t k = begin;
-    for (; k + w <= end && 2 * (k + w - 1) < m; k += w) {
+    for (; k + w <= end && 2 * (k + w - 1) <= m; k += w) {
         const int32_t j = m - k - (w - 1);
         T xkr, xki, xjr, xji;
         V::LoadDeinterleaved(x + 2 * k, xkr, xki);
@@ -211,8 +214,8 @@ Y_FFT_LANES_TARGET inline int32_t Merge(float* x, int32_t m, int32_t begin, int3
             jr = V::Add(ai, cr);
             ji = V::Sub(ar, ci);
         }
-        V::StoreInterleaved(x + 2 * k, kr, ki);
         V::StoreInterleaved(x + 2 * j, V::Reverse(jr), V::Reverse(ji));
+        V::StoreInterleaved(x + 2 * k, kr, ki);
     }
     return k;
 }
