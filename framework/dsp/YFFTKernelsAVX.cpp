@@ -95,6 +95,60 @@ Y_AVX inline void StoreGroups(float* p, const __m256* v)
     _mm256_storeu_ps(p + 24, _mm256_permute2f128_ps(v[2], v[3], 0x31));
 }
 
+// The first pass of the four groups whose points lie side by side at s in
+// each stream (four points a vector: the first two groups in the low
+// halves, the other two in the high ones): re[0], im[0] hold the first
+// group of each half, re[1], im[1] the second.
+Y_AVX inline void RunOfGroups(const float* s, const int32_t* offsets, __m256* re, __m256* im)
+{
+    __m256 p[4], o[4];
+    for (int e = 0; e < 4; ++e)
+        p[e] = _mm256_loadu_ps(s + 2 * offsets[e]);
+    YFFTLanes::FirstPassButterfly<AVXLanes>(p, o);
+    const __m256 first01 = _mm256_unpacklo_ps(o[0], o[1]), first23 = _mm256_unpacklo_ps(o[2], o[3]);
+    const __m256 second01 = _mm256_unpackhi_ps(o[0], o[1]), second23 = _mm256_unpackhi_ps(o[2], o[3]);
+    re[0] = _mm256_shuffle_ps(first01, first23, _MM_SHUFFLE(1, 0, 1, 0));
+    im[0] = _mm256_shuffle_ps(first01, first23, _MM_SHUFFLE(3, 2, 3, 2));
+    re[1] = _mm256_shuffle_ps(second01, second23, _MM_SHUFFLE(1, 0, 1, 0));
+    im[1] = _mm256_shuffle_ps(second01, second23, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+Y_AVX inline void StoreHalves(float* low, float* high, __m256 v)
+{
+    _mm_storeu_ps(low, _mm256_castps256_ps128(v));
+    _mm_storeu_ps(high, _mm256_extractf128_ps(v, 1));
+}
+
+// The first pass and the pass of span 4 (radix 2 or 4: rows groups) over
+// all m >= 16 * rows points, each stream's points loaded whole: group
+// q*m/16 + u (q = 0 .. 3) reads points reversed[u] + 0, 2, 1, 3, which lie
+// side by side, and groups u .. u + rows - 1 of each q are the rows of the
+// span-4 butterflies.
+template <int rows>
+Y_AVX void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const int32_t* reversed, const __m256* w)
+{
+    const int32_t quarter = m / 4, sixteenth = m / 16;
+    const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
+    for (int32_t u = 0; u < sixteenth; u += rows) {
+        __m256 r[rows][2], i[rows][2];
+        for (int32_t row = 0; row < rows; ++row)
+            RunOfGroups(z + 2 * reversed[u + row], offsets, r[row], i[row]);
+        // Point k of a run belongs to q = 0, 2, 1, 3: the low halves hold q = 0 then 2, the high ones 1 then 3.
+        for (int32_t g = 0; g < 2; ++g) {
+            if constexpr (rows == 4)
+                YFFTLanes::Butterfly4<AVXLanes>(r[0][g], i[0][g], r[1][g], i[1][g], r[2][g], i[2][g], r[3][g], i[3][g],
+                                                w);
+            else
+                YFFTLanes::Butterfly2<AVXLanes>(r[0][g], i[0][g], r[1][g], i[1][g], w[0], w[1]);
+            const int32_t low = 4 * (2 * g * sixteenth + u), high = low + 4 * sixteenth;
+            for (int32_t row = 0; row < rows; ++row) {
+                StoreHalves(re + low + 4 * row, re + high + 4 * row, r[row][g]);
+                StoreHalves(im + low + 4 * row, im + high + 4 * row, i[row][g]);
+            }
+        }
+    }
+}
+
 // The pass of span 4 on both halves, its twiddles repeated in each.
 Y_AVX void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
                           const int32_t* reversed, int32_t radix, const float* table)
@@ -109,6 +163,14 @@ Y_AVX void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32
     if (radix == 4) {
         for (int k = 2; k < 6; ++k)
             w[k] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table + 4 * k));
+    }
+    if (begin == 0 && end == m && m >= 16 * radix) {
+        if (radix == 4)
+            FirstPassRuns<4>(z, re, im, m, reversed, w);
+        else
+            FirstPassRuns<2>(z, re, im, m, reversed, w);
+        _mm256_zeroupper();
+        return;
     }
     int32_t g = begin;
     for (; g + kStep <= end; g += kStep) {

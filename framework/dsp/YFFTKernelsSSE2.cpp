@@ -83,55 +83,30 @@ inline void PairOfGroups(const float* s, const int32_t* offsets, __m128* re, __m
     im[1] = _mm_movehl_ps(second23, second01);
 }
 
-// The first pass and a radix-2 span 4 over all m >= 32 points, the points
-// loaded whole vectors at a time instead of gathered: group q*m/16 + u
-// (q = 0 .. 3) reads points reversed[u] + 0, 2, 1, 3 of each stream, which
-// lie side by side. Groups u and u + 1 (u even) of each q are the rows of
-// the span-4 butterflies.
-void FirstPassRunsSpan2(const float* z, float* re, float* im, int32_t m, const int32_t* reversed, const float* table)
+// The first pass and the pass of span 4 (radix 2 or 4: rows groups) over
+// all m >= 16 * rows points, each stream's points loaded whole vectors at a
+// time instead of gathered: group q*m/16 + u (q = 0 .. 3) reads points
+// reversed[u] + 0, 2, 1, 3, which lie side by side, and groups u .. u +
+// rows - 1 of each q are the rows of the span-4 butterflies.
+template <int rows>
+void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const int32_t* reversed, const __m128* w)
 {
     const int32_t quarter = m / 4, sixteenth = m / 16;
     const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
-    const __m128 c = _mm_loadu_ps(table), s = _mm_loadu_ps(table + 4);
-    for (int32_t u = 0; u < sixteenth; u += 2) {
-        const float* row0 = z + 2 * reversed[u];
-        const float* row1 = z + 2 * reversed[u + 1];
+    for (int32_t u = 0; u < sixteenth; u += rows) {
         // Points 0, 1 of a run belong to q = 0 and 2, points 2, 3 to q = 1 and 3.
         for (int32_t half = 0; half < 2; ++half) {
-            __m128 r0[2], i0[2], r1[2], i1[2];
-            PairOfGroups(row0 + 4 * half, offsets, r0, i0);
-            PairOfGroups(row1 + 4 * half, offsets, r1, i1);
-            for (int32_t g = 0; g < 2; ++g) {
-                YFFTLanes::Butterfly2<SSE2Lanes>(r0[g], i0[g], r1[g], i1[g], c, s);
-                const int32_t p = 4 * ((half + 2 * g) * sixteenth + u);
-                _mm_storeu_ps(re + p, r0[g]);
-                _mm_storeu_ps(im + p, i0[g]);
-                _mm_storeu_ps(re + p + 4, r1[g]);
-                _mm_storeu_ps(im + p + 4, i1[g]);
-            }
-        }
-    }
-}
-
-// The same with a radix-4 span 4 (m >= 64): groups u .. u + 3 (u a
-// multiple of 4) of each q are its rows.
-void FirstPassRunsSpan4(const float* z, float* re, float* im, int32_t m, const int32_t* reversed, const float* table)
-{
-    const int32_t quarter = m / 4, sixteenth = m / 16;
-    const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
-    __m128 w[6];
-    for (int k = 0; k < 6; ++k)
-        w[k] = _mm_loadu_ps(table + 4 * k);
-    for (int32_t u = 0; u < sixteenth; u += 4) {
-        for (int32_t half = 0; half < 2; ++half) {
-            __m128 r[4][2], i[4][2];
-            for (int32_t row = 0; row < 4; ++row)
+            __m128 r[rows][2], i[rows][2];
+            for (int32_t row = 0; row < rows; ++row)
                 PairOfGroups(z + 2 * reversed[u + row] + 4 * half, offsets, r[row], i[row]);
             for (int32_t g = 0; g < 2; ++g) {
-                YFFTLanes::Butterfly4<SSE2Lanes>(r[0][g], i[0][g], r[1][g], i[1][g], r[2][g], i[2][g], r[3][g],
-                                                 i[3][g], w);
+                if constexpr (rows == 4)
+                    YFFTLanes::Butterfly4<SSE2Lanes>(r[0][g], i[0][g], r[1][g], i[1][g], r[2][g], i[2][g], r[3][g],
+                                                     i[3][g], w);
+                else
+                    YFFTLanes::Butterfly2<SSE2Lanes>(r[0][g], i[0][g], r[1][g], i[1][g], w[0], w[1]);
                 const int32_t p = 4 * ((half + 2 * g) * sixteenth + u);
-                for (int32_t row = 0; row < 4; ++row) {
+                for (int32_t row = 0; row < rows; ++row) {
                     _mm_storeu_ps(re + p + 4 * row, r[row][g]);
                     _mm_storeu_ps(im + p + 4 * row, i[row][g]);
                 }
@@ -179,12 +154,8 @@ void FirstPass(const float* z, float* re, float* im, int32_t m, int32_t begin, i
 void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
                     const int32_t* reversed, int32_t radix, const float* table)
 {
-    if (radix == 2 && begin == 0 && end == m && m >= 32)
-        return FirstPassRunsSpan2(z, re, im, m, reversed, table);
-    if (radix == 4 && begin == 0 && end == m && m >= 64)
-        return FirstPassRunsSpan4(z, re, im, m, reversed, table);
-    // Loaded one by one: a loop over the table's length becomes a block copy
-    // whose start-up costs as much as a tile's steps.
+    // Loaded one by one: a loop bounded by the radix is compiled to a block
+    // copy through the stack, paid on every call of the tiled first pass.
     __m128 w[6];
     w[0] = _mm_loadu_ps(table);
     w[1] = _mm_loadu_ps(table + 4);
@@ -192,6 +163,8 @@ void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32_t beg
         for (int k = 2; k < 6; ++k)
             w[k] = _mm_loadu_ps(table + 4 * k);
     }
+    if (begin == 0 && end == m && m >= 16 * radix)
+        return radix == 4 ? FirstPassRuns<4>(z, re, im, m, reversed, w) : FirstPassRuns<2>(z, re, im, m, reversed, w);
     const int32_t rest = FirstPassSteps(z, re, im, m, begin, end, reversed, [radix, &w](__m128* r, __m128* i) {
         if (radix == 4) {
             YFFTLanes::Butterfly4<SSE2Lanes>(r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3], w);
