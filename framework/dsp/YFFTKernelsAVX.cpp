@@ -38,6 +38,10 @@ struct AVXLanes
         const T flipSecond = _mm256_castsi256_ps(_mm256_set_epi32(INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0));
         return _mm256_xor_ps(_mm256_permute_ps(v, _MM_SHUFFLE(2, 3, 0, 1)), flipSecond);
     }
+    Y_AVX static T UnpackLow(T a, T b) { return _mm256_unpacklo_ps(a, b); }
+    Y_AVX static T UnpackHigh(T a, T b) { return _mm256_unpackhi_ps(a, b); }
+    Y_AVX static T LowPairs(T a, T b) { return _mm256_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 1, 0)); }
+    Y_AVX static T HighPairs(T a, T b) { return _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 2, 3, 2)); }
     Y_AVX static void StoreInterleaved(float* x, T a, T b)
     {
         // Unpacking works within 128-bit halves: lo = a0 b0 a1 b1 | a4 b4 a5 b5.
@@ -73,16 +77,10 @@ Y_AVX inline __m256 GatherPairs(const float* s, const int32_t* r, int first)
 Y_AVX inline void FirstPassGroups(const float* z, const int32_t* offsets, const int32_t* r, __m256* re, __m256* im)
 {
     for (int pair = 0; pair < 2; ++pair) {
-        __m256 p[4], o[4];
+        __m256 p[4];
         for (int e = 0; e < 4; ++e)
             p[e] = GatherPairs(z + 2 * offsets[e], r, 2 * pair);
-        YFFTLanes::FirstPassButterfly<AVXLanes>(p, o);
-        const __m256 first01 = _mm256_unpacklo_ps(o[0], o[1]), first23 = _mm256_unpacklo_ps(o[2], o[3]);
-        const __m256 second01 = _mm256_unpackhi_ps(o[0], o[1]), second23 = _mm256_unpackhi_ps(o[2], o[3]);
-        re[2 * pair] = _mm256_shuffle_ps(first01, first23, _MM_SHUFFLE(1, 0, 1, 0));
-        im[2 * pair] = _mm256_shuffle_ps(first01, first23, _MM_SHUFFLE(3, 2, 3, 2));
-        re[2 * pair + 1] = _mm256_shuffle_ps(second01, second23, _MM_SHUFFLE(1, 0, 1, 0));
-        im[2 * pair + 1] = _mm256_shuffle_ps(second01, second23, _MM_SHUFFLE(3, 2, 3, 2));
+        YFFTLanes::FirstPassPairs<AVXLanes>(p, re + 2 * pair, im + 2 * pair);
     }
 }
 
@@ -101,16 +99,10 @@ Y_AVX inline void StoreGroups(float* p, const __m256* v)
 // group of each half, re[1], im[1] the second.
 Y_AVX inline void RunOfGroups(const float* s, const int32_t* offsets, __m256* re, __m256* im)
 {
-    __m256 p[4], o[4];
+    __m256 p[4];
     for (int e = 0; e < 4; ++e)
         p[e] = _mm256_loadu_ps(s + 2 * offsets[e]);
-    YFFTLanes::FirstPassButterfly<AVXLanes>(p, o);
-    const __m256 first01 = _mm256_unpacklo_ps(o[0], o[1]), first23 = _mm256_unpacklo_ps(o[2], o[3]);
-    const __m256 second01 = _mm256_unpackhi_ps(o[0], o[1]), second23 = _mm256_unpackhi_ps(o[2], o[3]);
-    re[0] = _mm256_shuffle_ps(first01, first23, _MM_SHUFFLE(1, 0, 1, 0));
-    im[0] = _mm256_shuffle_ps(first01, first23, _MM_SHUFFLE(3, 2, 3, 2));
-    re[1] = _mm256_shuffle_ps(second01, second23, _MM_SHUFFLE(1, 0, 1, 0));
-    im[1] = _mm256_shuffle_ps(second01, second23, _MM_SHUFFLE(3, 2, 3, 2));
+    YFFTLanes::FirstPassPairs<AVXLanes>(p, re, im);
 }
 
 Y_AVX inline void StoreHalves(float* low, float* high, __m256 v)

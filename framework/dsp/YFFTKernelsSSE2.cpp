@@ -29,6 +29,10 @@ struct SSE2Lanes
         const T flipSecond = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, INT32_MIN, 0));
         return _mm_xor_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)), flipSecond);
     }
+    static T UnpackLow(T a, T b) { return _mm_unpacklo_ps(a, b); }
+    static T UnpackHigh(T a, T b) { return _mm_unpackhi_ps(a, b); }
+    static T LowPairs(T a, T b) { return _mm_movelh_ps(a, b); }
+    static T HighPairs(T a, T b) { return _mm_movehl_ps(b, a); }
     static void StoreInterleaved(float* x, T a, T b)
     {
         _mm_storeu_ps(x, _mm_unpacklo_ps(a, b));
@@ -49,20 +53,13 @@ inline void FirstPassGroups(const float* z, const int32_t* offsets, const int32_
 {
     for (int pair = 0; pair < 2; ++pair) {
         const int32_t* rp = r + 2 * pair;
-        __m128 p[4], o[4];
+        __m128 p[4];
         for (int e = 0; e < 4; ++e) {
             const float* s = z + 2 * offsets[e];
             p[e] = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(s + 2 * rp[0]));
             p[e] = _mm_loadh_pi(p[e], reinterpret_cast<const __m64*>(s + 2 * rp[1]));
         }
-        YFFTLanes::FirstPassButterfly<SSE2Lanes>(p, o);
-        // o[k] holds output k of both groups: (re, im) of the first, then of the second.
-        const __m128 first01 = _mm_unpacklo_ps(o[0], o[1]), first23 = _mm_unpacklo_ps(o[2], o[3]);
-        const __m128 second01 = _mm_unpackhi_ps(o[0], o[1]), second23 = _mm_unpackhi_ps(o[2], o[3]);
-        re[2 * pair] = _mm_movelh_ps(first01, first23);
-        im[2 * pair] = _mm_movehl_ps(first23, first01);
-        re[2 * pair + 1] = _mm_movelh_ps(second01, second23);
-        im[2 * pair + 1] = _mm_movehl_ps(second23, second01);
+        YFFTLanes::FirstPassPairs<SSE2Lanes>(p, re + 2 * pair, im + 2 * pair);
     }
 }
 
@@ -71,16 +68,10 @@ inline void FirstPassGroups(const float* z, const int32_t* offsets, const int32_
 // im[1] of the second.
 inline void PairOfGroups(const float* s, const int32_t* offsets, __m128* re, __m128* im)
 {
-    __m128 p[4], o[4];
+    __m128 p[4];
     for (int e = 0; e < 4; ++e)
         p[e] = _mm_loadu_ps(s + 2 * offsets[e]);
-    YFFTLanes::FirstPassButterfly<SSE2Lanes>(p, o);
-    const __m128 first01 = _mm_unpacklo_ps(o[0], o[1]), first23 = _mm_unpacklo_ps(o[2], o[3]);
-    const __m128 second01 = _mm_unpackhi_ps(o[0], o[1]), second23 = _mm_unpackhi_ps(o[2], o[3]);
-    re[0] = _mm_movelh_ps(first01, first23);
-    im[0] = _mm_movehl_ps(first23, first01);
-    re[1] = _mm_movelh_ps(second01, second23);
-    im[1] = _mm_movehl_ps(second23, second01);
+    YFFTLanes::FirstPassPairs<SSE2Lanes>(p, re, im);
 }
 
 // The first pass and the pass of span 4 (radix 2 or 4: rows groups) over

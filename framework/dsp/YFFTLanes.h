@@ -6,7 +6,9 @@
 // expressions as the plain forms in YFFTKernelsPlain.cpp. V provides
 // kLanes, the vector type T and static Load/Store (unaligned), Add, Sub,
 // Mul, Splat, Negate (sign flip), Reverse (lane order), RotateMinusI
-// (each pair (a, b) of lanes to (b, -a)) and
+// (each pair (a, b) of lanes to (b, -a)), within each 128 bits UnpackLow
+// and UnpackHigh (a0 b0 a1 b1, a2 b2 a3 b3), LowPairs and HighPairs (a0 a1
+// b0 b1, a2 a3 b2 b3), and
 // StoreInterleaved(x, a, b) writing a0 b0 a1 b1 ... to x and its inverse
 // LoadDeinterleaved(x, a, b). Included by
 // the translation units of the lane types only; those that compile for an
@@ -33,6 +35,23 @@ Y_FFT_LANES_TARGET inline void FirstPassButterfly(const typename V::T* p, typena
     o[1] = V::Add(t1, t3);
     o[2] = V::Sub(t0, t2);
     o[3] = V::Sub(t1, t3);
+}
+
+// FirstPassButterfly regrouped by group: within each 128 bits, the outputs
+// of the pair of lanes' first point go to re[0], im[0] and those of its
+// second point to re[1], im[1], outputs 0 .. 3 in order.
+template <class V>
+Y_FFT_LANES_TARGET inline void FirstPassPairs(const typename V::T* p, typename V::T* re, typename V::T* im)
+{
+    using T = typename V::T;
+    T o[4];
+    FirstPassButterfly<V>(p, o);
+    const T first01 = V::UnpackLow(o[0], o[1]), first23 = V::UnpackLow(o[2], o[3]);
+    const T second01 = V::UnpackHigh(o[0], o[1]), second23 = V::UnpackHigh(o[2], o[3]);
+    re[0] = V::LowPairs(first01, first23);
+    im[0] = V::HighPairs(first01, first23);
+    re[1] = V::LowPairs(second01, second23);
+    im[1] = V::HighPairs(second01, second23);
 }
 
 // The radix-4 butterfly on rows a, b, c, d in place; w holds the twiddles
