@@ -148,14 +148,9 @@ Y_AVX void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32
     constexpr int32_t kStep = 8 * 4;
     const int32_t quarter = m / 4;
     const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
-    // One by one, as in the SSE2 form.
     __m256 w[6];
-    w[0] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table));
-    w[1] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table + 4));
-    if (radix == 4) {
-        for (int k = 2; k < 6; ++k)
-            w[k] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table + 4 * k));
-    }
+    for (int k = 0; k < (radix == 4 ? 6 : 2); ++k)
+        w[k] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table + 4 * k));
     if (begin == 0 && end == m && m >= 16 * radix) {
         if (radix == 4)
             FirstPassRuns<4>(z, re, im, m, reversed, w);

@@ -145,15 +145,9 @@ void FirstPass(const float* z, float* re, float* im, int32_t m, int32_t begin, i
 void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32_t begin, int32_t end,
                     const int32_t* reversed, int32_t radix, const float* table)
 {
-    // Loaded one by one: a loop bounded by the radix is compiled to a block
-    // copy through the stack, paid on every call of the tiled first pass.
     __m128 w[6];
-    w[0] = _mm_loadu_ps(table);
-    w[1] = _mm_loadu_ps(table + 4);
-    if (radix == 4) {
-        for (int k = 2; k < 6; ++k)
-            w[k] = _mm_loadu_ps(table + 4 * k);
-    }
+    for (int k = 0; k < (radix == 4 ? 6 : 2); ++k)
+        w[k] = _mm_loadu_ps(table + 4 * k);
     if (begin == 0 && end == m && m >= 16 * radix)
         return radix == 4 ? FirstPassRuns<4>(z, re, im, m, reversed, w) : FirstPassRuns<2>(z, re, im, m, reversed, w);
     const int32_t rest = FirstPassSteps(z, re, im, m, begin, end, reversed, [radix, &w](__m128* r, __m128* i) {
