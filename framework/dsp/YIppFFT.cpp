@@ -233,7 +233,8 @@ void RunColumnPair(const Stage& first, const Stage& second, float* re, float* im
 // Forward complex transform of the m points z (interleaved, natural order)
 // into re and im (natural order); scratch holds kScratchFloats for a large
 // transform.
-void ComplexTransform(const float* z, float* re, float* im, float* scratch, const IppsFFTSpec_R_32f& plan)
+void ComplexTransform(const float* z, float* re, float* im, float* scratch, const IppsFFTSpec_R_32f& plan,
+                      const YFFTKernelSet& kernels)
 {
     const int m = plan.half;
     if (m == 1) {
@@ -248,7 +249,6 @@ void ComplexTransform(const float* z, float* re, float* im, float* scratch, cons
         im[1] = z[1] - z[3];
         return;
     }
-    const YFFTKernelSet& kernels = YFFTActiveKernels();
     if (plan.stageCount == 0) {
         kernels.firstPass(z, re, im, m, 0, m, plan.quarterReversed);
         return;
@@ -313,7 +313,11 @@ public:
         }
         mFloats = given != nullptr ? AlignedFloats(given) : nullptr;
     }
-    ~WorkBuffer() { ippsFree(mOwned); }
+    ~WorkBuffer()
+    {
+        if (mOwned != nullptr)
+            ippsFree(mOwned);
+    }
     WorkBuffer(const WorkBuffer&) = delete;
     WorkBuffer& operator=(const WorkBuffer&) = delete;
     float* Floats() const { return mFloats; }
@@ -421,10 +425,11 @@ IppStatus ippsFFTFwd_RToPerm_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* plan, Ipp
     if (re == nullptr)
         return ippStsMemAllocErr;
     float* im = re + ImaginaryOffset(m);
-    ComplexTransform(x, re, im, im + ImaginaryOffset(m), *plan);
+    const YFFTKernelSet& kernels = YFFTActiveKernels();
+    ComplexTransform(x, re, im, im + ImaginaryOffset(m), *plan, kernels);
     x[0] = re[0] + im[0];
     x[1] = re[0] - im[0];
-    YFFTActiveKernels().split(x, re, im, m, 1, m / 2 + 1, plan->splitCos, plan->splitSin);
+    kernels.split(x, re, im, m, 1, m / 2 + 1, plan->splitCos, plan->splitSin);
     Scale(x, plan->size, ForwardScale(*plan));
     return ippStsNoErr;
 }
@@ -453,7 +458,7 @@ IppStatus ippsFFTInv_PermToR_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* plan, Ipp
     }
     const YFFTKernelSet& kernels = YFFTActiveKernels();
     kernels.merge(x, m, 1, m / 2 + 1, plan->splitCos, plan->splitSin);
-    ComplexTransform(x, re, im, im + ImaginaryOffset(m), *plan);
+    ComplexTransform(x, re, im, im + ImaginaryOffset(m), *plan, kernels);
     kernels.interleaveSwapped(x, re, im, m, InverseScale(*plan));
     return ippStsNoErr;
 }
