@@ -33,6 +33,15 @@ struct AVXLanes
         const T halves = _mm256_permute2f128_ps(v, v, 1);
         return _mm256_permute_ps(halves, _MM_SHUFFLE(0, 1, 2, 3));
     }
+    Y_AVX static T RotateMinusI(T v)
+    {
+        const T flipSecond = _mm256_castsi256_ps(_mm256_set_epi32(INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0));
+        return _mm256_xor_ps(_mm256_permute_ps(v, _MM_SHUFFLE(2, 3, 0, 1)), flipSecond);
+    }
+    Y_AVX static T UnpackLow(T a, T b) { return _mm256_unpacklo_ps(a, b); }
+    Y_AVX static T UnpackHigh(T a, T b) { return _mm256_unpackhi_ps(a, b); }
+    Y_AVX static T LowPairs(T a, T b) { return _mm256_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 1, 0)); }
+    Y_AVX static T HighPairs(T a, T b) { return _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 2, 3, 2)); }
     Y_AVX static void StoreInterleaved(float* x, T a, T b)
     {
         // Unpacking works within 128-bit halves: lo = a0 b0 a1 b1 | a4 b4 a5 b5.
@@ -62,32 +71,17 @@ Y_AVX inline __m256 GatherPairs(const float* s, const int32_t* r, int first)
     return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
 }
 
-// Within each half, as _MM_TRANSPOSE4_PS.
-Y_AVX inline void Transpose4(__m256* v)
-{
-    const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t2 = _mm256_unpacklo_ps(v[2], v[3]);
-    const __m256 t1 = _mm256_unpackhi_ps(v[0], v[1]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
-    v[0] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
-    v[1] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
-    v[2] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
-    v[3] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
-}
-
 // The SSE2 first pass of eight groups at once, groups 0-3 in the low
 // halves and 4-7 in the high ones: vector e holds positions 4e .. 4e+3 of
 // the first 16 outputs and of the next 16.
 Y_AVX inline void FirstPassGroups(const float* z, const int32_t* offsets, const int32_t* r, __m256* re, __m256* im)
 {
-    __m256 pr[4], pi[4];
-    for (int e = 0; e < 4; ++e) {
-        const float* s = z + 2 * offsets[e];
-        const __m256 lo = GatherPairs(s, r, 0), hi = GatherPairs(s, r, 2);
-        pr[e] = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-        pi[e] = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    for (int pair = 0; pair < 2; ++pair) {
+        __m256 p[4];
+        for (int e = 0; e < 4; ++e)
+            p[e] = GatherPairs(z + 2 * offsets[e], r, 2 * pair);
+        YFFTLanes::FirstPassPairs<AVXLanes>(p, re + 2 * pair, im + 2 * pair);
     }
-    YFFTLanes::FirstPassButterfly<AVXLanes>(pr, pi, re, im);
-    Transpose4(re);
-    Transpose4(im);
 }
 
 // Positions p .. p+31 from the vectors of FirstPassGroups.
@@ -97,6 +91,54 @@ Y_AVX inline void StoreGroups(float* p, const __m256* v)
     _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(v[2], v[3], 0x20));
     _mm256_storeu_ps(p + 16, _mm256_permute2f128_ps(v[0], v[1], 0x31));
     _mm256_storeu_ps(p + 24, _mm256_permute2f128_ps(v[2], v[3], 0x31));
+}
+
+// The first pass of the four groups whose points lie side by side at s in
+// each stream (four points a vector: the first two groups in the low
+// halves, the other two in the high ones): re[0], im[0] hold the first
+// group of each half, re[1], im[1] the second.
+Y_AVX inline void RunOfGroups(const float* s, const int32_t* offsets, __m256* re, __m256* im)
+{
+    __m256 p[4];
+    for (int e = 0; e < 4; ++e)
+        p[e] = _mm256_loadu_ps(s + 2 * offsets[e]);
+    YFFTLanes::FirstPassPairs<AVXLanes>(p, re, im);
+}
+
+Y_AVX inline void StoreHalves(float* low, float* high, __m256 v)
+{
+    _mm_storeu_ps(low, _mm256_castps256_ps128(v));
+    _mm_storeu_ps(high, _mm256_extractf128_ps(v, 1));
+}
+
+// The first pass and the pass of span 4 (radix 2 or 4: rows groups) over
+// all m >= 16 * rows points, each stream's points loaded whole: group
+// q*m/16 + u (q = 0 .. 3) reads points reversed[u] + 0, 2, 1, 3, which lie
+// side by side, and groups u .. u + rows - 1 of each q are the rows of the
+// span-4 butterflies.
+template <int rows>
+Y_AVX void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const int32_t* reversed, const __m256* w)
+{
+    const int32_t quarter = m / 4, sixteenth = m / 16;
+    const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
+    for (int32_t u = 0; u < sixteenth; u += rows) {
+        __m256 r[rows][2], i[rows][2];
+        for (int32_t row = 0; row < rows; ++row)
+            RunOfGroups(z + 2 * reversed[u + row], offsets, r[row], i[row]);
+        // Point k of a run belongs to q = 0, 2, 1, 3: the low halves hold q = 0 then 2, the high ones 1 then 3.
+        for (int32_t g = 0; g < 2; ++g) {
+            if constexpr (rows == 4)
+                YFFTLanes::Butterfly4<AVXLanes>(r[0][g], i[0][g], r[1][g], i[1][g], r[2][g], i[2][g], r[3][g], i[3][g],
+                                                w);
+            else
+                YFFTLanes::Butterfly2<AVXLanes>(r[0][g], i[0][g], r[1][g], i[1][g], w[0], w[1]);
+            const int32_t low = 4 * (2 * g * sixteenth + u), high = low + 4 * sixteenth;
+            for (int32_t row = 0; row < rows; ++row) {
+                StoreHalves(re + low + 4 * row, re + high + 4 * row, r[row][g]);
+                StoreHalves(im + low + 4 * row, im + high + 4 * row, i[row][g]);
+            }
+        }
+    }
 }
 
 // The pass of span 4 on both halves, its twiddles repeated in each.
@@ -109,6 +151,14 @@ Y_AVX void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32
     __m256 w[6];
     for (int k = 0; k < (radix == 4 ? 6 : 2); ++k)
         w[k] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(table + 4 * k));
+    if (begin == 0 && end == m && m >= 16 * radix) {
+        if (radix == 4)
+            FirstPassRuns<4>(z, re, im, m, reversed, w);
+        else
+            FirstPassRuns<2>(z, re, im, m, reversed, w);
+        _mm256_zeroupper();
+        return;
+    }
     int32_t g = begin;
     for (; g + kStep <= end; g += kStep) {
         __m256 r[4], i[4];
@@ -123,7 +173,8 @@ Y_AVX void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32
         StoreGroups(im + g, i);
     }
     _mm256_zeroupper();
-    YFFTSSE2Kernels().firstPassSpan4(z, re, im, m, g, end, reversed, radix, table);
+    if (g < end)
+        YFFTSSE2Kernels().firstPassSpan4(z, re, im, m, g, end, reversed, radix, table);
 }
 
 Y_AVX void Radix4(float* re, float* im, int32_t begin, int32_t end, int32_t h, const float* t)
@@ -147,14 +198,16 @@ Y_AVX void Split(float* x, const float* re, const float* im, int32_t m, int32_t 
 {
     const int32_t rest = YFFTLanes::Split<AVXLanes>(x, re, im, m, begin, end, splitCos, splitSin);
     _mm256_zeroupper();
-    YFFTSSE2Kernels().split(x, re, im, m, rest, end, splitCos, splitSin);
+    if (rest < end)
+        YFFTSSE2Kernels().split(x, re, im, m, rest, end, splitCos, splitSin);
 }
 
 Y_AVX void Merge(float* x, int32_t m, int32_t begin, int32_t end, const float* splitCos, const float* splitSin)
 {
     const int32_t rest = YFFTLanes::Merge<AVXLanes>(x, m, begin, end, splitCos, splitSin);
     _mm256_zeroupper();
-    YFFTSSE2Kernels().merge(x, m, rest, end, splitCos, splitSin);
+    if (rest < end)
+        YFFTSSE2Kernels().merge(x, m, rest, end, splitCos, splitSin);
 }
 
 Y_AVX void InterleaveSwapped(float* x, const float* re, const float* im, int32_t m, float k)

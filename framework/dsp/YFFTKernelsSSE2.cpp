@@ -2,6 +2,7 @@
 
 #if defined(__SSE2__)
 
+#include <cstdint>
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
@@ -23,6 +24,15 @@ struct SSE2Lanes
     static T Splat(float v) { return _mm_set1_ps(v); }
     static T Negate(T v) { return _mm_xor_ps(v, _mm_set1_ps(-0.0f)); }
     static T Reverse(T v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+    static T RotateMinusI(T v)
+    {
+        const T flipSecond = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, INT32_MIN, 0));
+        return _mm_xor_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)), flipSecond);
+    }
+    static T UnpackLow(T a, T b) { return _mm_unpacklo_ps(a, b); }
+    static T UnpackHigh(T a, T b) { return _mm_unpackhi_ps(a, b); }
+    static T LowPairs(T a, T b) { return _mm_movelh_ps(a, b); }
+    static T HighPairs(T a, T b) { return _mm_movehl_ps(b, a); }
     static void StoreInterleaved(float* x, T a, T b)
     {
         _mm_storeu_ps(x, _mm_unpacklo_ps(a, b));
@@ -36,25 +46,64 @@ struct SSE2Lanes
     }
 };
 
-// The first pass of four groups: the points of each stream gathered into
-// lanes (one lane per group), combined, and transposed back, so that
-// vector e holds positions 4e .. 4e+3 of the groups' 16 outputs.
+// The first pass of four groups on the points as they lie, (re, im) of two
+// groups in each vector, regrouped after the butterfly so that vector e
+// holds positions 4e .. 4e+3 of the groups' 16 outputs.
 inline void FirstPassGroups(const float* z, const int32_t* offsets, const int32_t* r, __m128* re, __m128* im)
 {
-    __m128 pr[4], pi[4];
-    for (int e = 0; e < 4; ++e) {
-        const float* s = z + 2 * offsets[e];
-        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
-        lo = _mm_loadl_pi(lo, reinterpret_cast<const __m64*>(s + 2 * r[0]));
-        lo = _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(s + 2 * r[1]));
-        hi = _mm_loadl_pi(hi, reinterpret_cast<const __m64*>(s + 2 * r[2]));
-        hi = _mm_loadh_pi(hi, reinterpret_cast<const __m64*>(s + 2 * r[3]));
-        pr[e] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-        pi[e] = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    for (int pair = 0; pair < 2; ++pair) {
+        const int32_t* rp = r + 2 * pair;
+        __m128 p[4];
+        for (int e = 0; e < 4; ++e) {
+            const float* s = z + 2 * offsets[e];
+            p[e] = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(s + 2 * rp[0]));
+            p[e] = _mm_loadh_pi(p[e], reinterpret_cast<const __m64*>(s + 2 * rp[1]));
+        }
+        YFFTLanes::FirstPassPairs<SSE2Lanes>(p, re + 2 * pair, im + 2 * pair);
     }
-    YFFTLanes::FirstPassButterfly<SSE2Lanes>(pr, pi, re, im);
-    _MM_TRANSPOSE4_PS(re[0], re[1], re[2], re[3]);
-    _MM_TRANSPOSE4_PS(im[0], im[1], im[2], im[3]);
+}
+
+// The first pass of the two groups whose points lie side by side at s in
+// each stream (two points a vector): re[0], im[0] of the first, re[1],
+// im[1] of the second.
+inline void PairOfGroups(const float* s, const int32_t* offsets, __m128* re, __m128* im)
+{
+    __m128 p[4];
+    for (int e = 0; e < 4; ++e)
+        p[e] = _mm_loadu_ps(s + 2 * offsets[e]);
+    YFFTLanes::FirstPassPairs<SSE2Lanes>(p, re, im);
+}
+
+// The first pass and the pass of span 4 (radix 2 or 4: rows groups) over
+// all m >= 16 * rows points, each stream's points loaded whole vectors at a
+// time instead of gathered: group q*m/16 + u (q = 0 .. 3) reads points
+// reversed[u] + 0, 2, 1, 3, which lie side by side, and groups u .. u +
+// rows - 1 of each q are the rows of the span-4 butterflies.
+template <int rows>
+void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const int32_t* reversed, const __m128* w)
+{
+    const int32_t quarter = m / 4, sixteenth = m / 16;
+    const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
+    for (int32_t u = 0; u < sixteenth; u += rows) {
+        // Points 0, 1 of a run belong to q = 0 and 2, points 2, 3 to q = 1 and 3.
+        for (int32_t half = 0; half < 2; ++half) {
+            __m128 r[rows][2], i[rows][2];
+            for (int32_t row = 0; row < rows; ++row)
+                PairOfGroups(z + 2 * reversed[u + row] + 4 * half, offsets, r[row], i[row]);
+            for (int32_t g = 0; g < 2; ++g) {
+                if constexpr (rows == 4)
+                    YFFTLanes::Butterfly4<SSE2Lanes>(r[0][g], i[0][g], r[1][g], i[1][g], r[2][g], i[2][g], r[3][g],
+                                                     i[3][g], w);
+                else
+                    YFFTLanes::Butterfly2<SSE2Lanes>(r[0][g], i[0][g], r[1][g], i[1][g], w[0], w[1]);
+                const int32_t p = 4 * ((half + 2 * g) * sixteenth + u);
+                for (int32_t row = 0; row < rows; ++row) {
+                    _mm_storeu_ps(re + p + 4 * row, r[row][g]);
+                    _mm_storeu_ps(im + p + 4 * row, i[row][g]);
+                }
+            }
+        }
+    }
 }
 
 inline void Store4(float* p, const __m128* v)
@@ -99,6 +148,8 @@ void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32_t beg
     __m128 w[6];
     for (int k = 0; k < (radix == 4 ? 6 : 2); ++k)
         w[k] = _mm_loadu_ps(table + 4 * k);
+    if (begin == 0 && end == m && m >= 16 * radix)
+        return radix == 4 ? FirstPassRuns<4>(z, re, im, m, reversed, w) : FirstPassRuns<2>(z, re, im, m, reversed, w);
     const int32_t rest = FirstPassSteps(z, re, im, m, begin, end, reversed, [radix, &w](__m128* r, __m128* i) {
         if (radix == 4) {
             YFFTLanes::Butterfly4<SSE2Lanes>(r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3], w);
@@ -107,7 +158,8 @@ void FirstPassSpan4(const float* z, float* re, float* im, int32_t m, int32_t beg
             YFFTLanes::Butterfly2<SSE2Lanes>(r[2], i[2], r[3], i[3], w[0], w[1]);
         }
     });
-    YFFTPlainKernels().firstPassSpan4(z, re, im, m, rest, end, reversed, radix, table);
+    if (rest < end)
+        YFFTPlainKernels().firstPassSpan4(z, re, im, m, rest, end, reversed, radix, table);
 }
 
 void Radix4(float* re, float* im, int32_t begin, int32_t end, int32_t h, const float* t)
@@ -128,13 +180,15 @@ void Split(float* x, const float* re, const float* im, int32_t m, int32_t begin,
            const float* splitCos, const float* splitSin)
 {
     const int32_t rest = YFFTLanes::Split<SSE2Lanes>(x, re, im, m, begin, end, splitCos, splitSin);
-    YFFTPlainKernels().split(x, re, im, m, rest, end, splitCos, splitSin);
+    if (rest < end)
+        YFFTPlainKernels().split(x, re, im, m, rest, end, splitCos, splitSin);
 }
 
 void Merge(float* x, int32_t m, int32_t begin, int32_t end, const float* splitCos, const float* splitSin)
 {
     const int32_t rest = YFFTLanes::Merge<SSE2Lanes>(x, m, begin, end, splitCos, splitSin);
-    YFFTPlainKernels().merge(x, m, rest, end, splitCos, splitSin);
+    if (rest < end)
+        YFFTPlainKernels().merge(x, m, rest, end, splitCos, splitSin);
 }
 
 void InterleaveSwapped(float* x, const float* re, const float* im, int32_t m, float k)

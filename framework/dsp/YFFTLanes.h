@@ -5,7 +5,10 @@
 // The bodies of the vector FFT kernels over a lane type V, the same
 // expressions as the plain forms in YFFTKernelsPlain.cpp. V provides
 // kLanes, the vector type T and static Load/Store (unaligned), Add, Sub,
-// Mul, Splat, Negate (sign flip), Reverse (lane order) and
+// Mul, Splat, Negate (sign flip), Reverse (lane order), RotateMinusI
+// (each pair (a, b) of lanes to (b, -a)), within each 128 bits UnpackLow
+// and UnpackHigh (a0 b0 a1 b1, a2 b2 a3 b3), LowPairs and HighPairs (a0 a1
+// b0 b1, a2 a3 b2 b3), and
 // StoreInterleaved(x, a, b) writing a0 b0 a1 b1 ... to x and its inverse
 // LoadDeinterleaved(x, a, b). Included by
 // the translation units of the lane types only; those that compile for an
@@ -17,26 +20,38 @@
 
 namespace YFFTLanes {
 
-// The first pass's butterfly, lane by lane: the points of the four streams
-// (pr, pi: bit-reversed offsets 0, m/2, m/4, 3m/4) to the four outputs of
-// each group (re, im), with the twiddles 1 and -i.
+// The first pass's butterfly on the points as they lie, (re, im) pairs in
+// the lanes: p holds the points of the four streams (bit-reversed offsets
+// 0, m/2, m/4, 3m/4), o the four outputs; the twiddle -i is
+// V::RotateMinusI, (re, im) to (im, -re), since a - b and a + (-b) round
+// alike.
 template <class V>
-Y_FFT_LANES_TARGET inline void FirstPassButterfly(const typename V::T* pr, const typename V::T* pi, typename V::T* re,
-                                                  typename V::T* im)
+Y_FFT_LANES_TARGET inline void FirstPassButterfly(const typename V::T* p, typename V::T* o)
 {
     using T = typename V::T;
-    const T t0r = V::Add(pr[0], pr[1]), t0i = V::Add(pi[0], pi[1]);
-    const T t1r = V::Sub(pr[0], pr[1]), t1i = V::Sub(pi[0], pi[1]);
-    const T t2r = V::Add(pr[2], pr[3]), t2i = V::Add(pi[2], pi[3]);
-    const T t3r = V::Sub(pr[2], pr[3]), t3i = V::Sub(pi[2], pi[3]);
-    re[0] = V::Add(t0r, t2r);
-    re[1] = V::Add(t1r, t3i);
-    re[2] = V::Sub(t0r, t2r);
-    re[3] = V::Sub(t1r, t3i);
-    im[0] = V::Add(t0i, t2i);
-    im[1] = V::Sub(t1i, t3r);
-    im[2] = V::Sub(t0i, t2i);
-    im[3] = V::Add(t1i, t3r);
+    const T t0 = V::Add(p[0], p[1]), t1 = V::Sub(p[0], p[1]);
+    const T t2 = V::Add(p[2], p[3]), t3 = V::RotateMinusI(V::Sub(p[2], p[3]));
+    o[0] = V::Add(t0, t2);
+    o[1] = V::Add(t1, t3);
+    o[2] = V::Sub(t0, t2);
+    o[3] = V::Sub(t1, t3);
+}
+
+// FirstPassButterfly regrouped by group: within each 128 bits, the outputs
+// of the pair of lanes' first point go to re[0], im[0] and those of its
+// second point to re[1], im[1], outputs 0 .. 3 in order.
+template <class V>
+Y_FFT_LANES_TARGET inline void FirstPassPairs(const typename V::T* p, typename V::T* re, typename V::T* im)
+{
+    using T = typename V::T;
+    T o[4];
+    FirstPassButterfly<V>(p, o);
+    const T first01 = V::UnpackLow(o[0], o[1]), first23 = V::UnpackLow(o[2], o[3]);
+    const T second01 = V::UnpackHigh(o[0], o[1]), second23 = V::UnpackHigh(o[2], o[3]);
+    re[0] = V::LowPairs(first01, first23);
+    im[0] = V::HighPairs(first01, first23);
+    re[1] = V::LowPairs(second01, second23);
+    im[1] = V::HighPairs(second01, second23);
 }
 
 // The radix-4 butterfly on rows a, b, c, d in place; w holds the twiddles
@@ -158,8 +173,11 @@ Y_FFT_LANES_TARGET inline void Radix4Rows(const float* sre, const float* sim, in
     }
 }
 
-// Bins k .. k + kLanes - 1 and their mirrors while both groups are apart
-// and inside [begin, end); returns the first bin left for the plain form.
+// Bins k .. k + kLanes - 1 and their mirrors while the groups lie inside
+// [begin, end) and meet at most in bin m/2, the last bin of the one and the
+// first of the other: the mirrors are stored first, so that bin m/2 keeps
+// its own value, as in the plain form. Returns the first bin left for the
+// plain form.
 template <class V>
 Y_FFT_LANES_TARGET inline int32_t Split(float* x, const float* re, const float* im, int32_t m, int32_t begin, int32_t end,
                      const float* splitCos, const float* splitSin)
@@ -168,7 +186,7 @@ Y_FFT_LANES_TARGET inline int32_t Split(float* x, const float* re, const float* 
     constexpr int32_t w = V::kLanes;
     const T half = V::Splat(0.5f);
     int32_t k = begin;
-    for (; k + w <= end && 2 * (k + w - 1) < m; k += w) {
+    for (; k + w <= end && 2 * (k + w - 1) <= m; k += w) {
         const int32_t j = m - k - (w - 1);  // lowest mirror of the group
         const T rk = V::Load(re + k), ik = V::Load(im + k);
         const T rj = V::Reverse(V::Load(re + j)), ij = V::Reverse(V::Load(im + j));
@@ -176,14 +194,14 @@ Y_FFT_LANES_TARGET inline int32_t Split(float* x, const float* re, const float* 
         const T fo = V::Mul(V::Add(ik, ij), half), foi = V::Mul(V::Sub(rj, rk), half);
         const T c = V::Load(splitCos + k), s = V::Negate(V::Load(splitSin + k));
         const T tr = V::Sub(V::Mul(c, fo), V::Mul(s, foi)), ti = V::Add(V::Mul(c, foi), V::Mul(s, fo));
-        V::StoreInterleaved(x + 2 * k, V::Add(fer, tr), V::Add(fei, ti));
         V::StoreInterleaved(x + 2 * j, V::Reverse(V::Sub(fer, tr)), V::Reverse(V::Sub(ti, fei)));
+        V::StoreInterleaved(x + 2 * k, V::Add(fer, tr), V::Add(fei, ti));
     }
     return k;
 }
 
-// The groups of Split, in place on x; returns the first bin left for the
-// plain form.
+// The groups of Split, in place on x (each group read whole before it is
+// stored); returns the first bin left for the plain form.
 template <class V>
 Y_FFT_LANES_TARGET inline int32_t Merge(float* x, int32_t m, int32_t begin, int32_t end, const float* splitCos,
                                         const float* splitSin)
@@ -191,7 +209,7 @@ Y_FFT_LANES_TARGET inline int32_t Merge(float* x, int32_t m, int32_t begin, int3
     using T = typename V::T;
     constexpr int32_t w = V::kLanes;
     int32_t k = begin;
-    for (; k + w <= end && 2 * (k + w - 1) < m; k += w) {
+    for (; k + w <= end && 2 * (k + w - 1) <= m; k += w) {
         const int32_t j = m - k - (w - 1);
         T xkr, xki, xjr, xji;
         V::LoadDeinterleaved(x + 2 * k, xkr, xki);
@@ -215,8 +233,8 @@ Y_FFT_LANES_TARGET inline int32_t Merge(float* x, int32_t m, int32_t begin, int3
             jr = V::Add(ai, cr);
             ji = V::Sub(ar, ci);
         }
-        V::StoreInterleaved(x + 2 * k, kr, ki);
         V::StoreInterleaved(x + 2 * j, V::Reverse(jr), V::Reverse(ji));
+        V::StoreInterleaved(x + 2 * k, kr, ki);
     }
     return k;
 }

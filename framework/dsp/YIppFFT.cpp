@@ -3,11 +3,9 @@
 #include "framework/dsp/YFFTKernels.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <numbers>
 
@@ -17,11 +15,12 @@
 // and imaginary arrays: a first radix-4 pass that reads z in bit-reversed
 // order (so no separate reordering pass), at most one radix-2 pass, then
 // radix-4 passes with their twiddles in the order they are read; the pass
-// of span 4 runs in the same sweep as the first. Up to
+// of span 4 runs in the same sweep as the first, which the vector forms
+// run on neighbouring points of z (those of groups a sixteenth of the
+// transform apart), loaded whole vectors at a time. Up to
 // kBlockPoints points, everything runs in the first-level cache. Larger
 // transforms are arranged around the caches, every butterfly unchanged:
-// the first pass reads z through a small tile, whole cache lines at a
-// time; the passes that fit a block of kBlockPoints run block by block; the
+// the passes that fit a block of kBlockPoints run block by block; the
 // larger passes run in pairs, column by column through a compact scratch
 // (their twiddles stored in that order), so that the data crosses the
 // cache once per pair and never at power-of-two strides. The inverse runs
@@ -37,17 +36,12 @@ constexpr int kBlockPoints = 4096;
 // Decimation stages after the first pass for the largest order.
 constexpr int kMaximumStages = kYFFTMaximumOrder;
 
-// The tile of the first pass of a large transform: for each of 2^kTileRows
-// consecutive output groups, runs of 2^kTileRun points of each quarter of z.
-constexpr int kTileRun = 4;
-constexpr int kTileRows = 5;
-constexpr int kTilePoints = 4 << (kTileRun + kTileRows);
 // Columns of a pair of large passes taken at a time (16 rows each).
 constexpr int kColumns = 128;
 constexpr int kColumnRows = 16;
-// Floats of the tile or the column scratch, after re and im in the work
-// buffer of a large transform.
-constexpr int kScratchFloats = std::max(2 * kTilePoints, 2 * kColumnRows * kColumns);
+// Floats of the column scratch, after re and im in the work buffer of a
+// large transform.
+constexpr int kScratchFloats = 2 * kColumnRows * kColumns;
 
 enum class StageLayout
 {
@@ -83,7 +77,7 @@ struct IppsFFTSpec_R_32f
     Stage stages[kMaximumStages];
     int stageCount = 0;
     // Stages that run block by block; larger transforms than a block take
-    // the tiled first pass and the column pairs.
+    // the column pairs after them.
     int blockStages = 0;
     bool large = false;
 };
@@ -210,45 +204,6 @@ void RunStage(const Stage& s, float* re, float* im, int begin, int end, const YF
         kernels.radix2(re, im, begin, end, s.h, s.table);
 }
 
-// The first pass of a large transform. With t = a*2^(T-R) + b*2^C + c
-// (m/4 = 2^T, R = kTileRun, C = kTileRows), the points of group t lie at
-// reversed[b*2^C + c] + reverse(a) in each quarter: for one b, the tile
-// takes the runs of 2^R points of every c and quarter, then each a gives
-// 2^C consecutive groups.
-void TiledFirstPass(const float* z, float* re, float* im, const IppsFFTSpec_R_32f& plan, float* tile,
-                    const YFFTKernelSet& kernels)
-{
-    static constexpr auto kTileReversed = [] {
-        std::array<int32_t, (1 << kTileRun) << kTileRows> r{};
-        for (int a = 0; a < (1 << kTileRun); ++a) {
-            int reversed = 0;
-            for (int bit = 0; bit < kTileRun; ++bit)
-                reversed |= ((a >> bit) & 1) << (kTileRun - 1 - bit);
-            for (int c = 0; c < (1 << kTileRows); ++c)
-                r[(a << kTileRows) + c] = (c << kTileRun) + reversed;
-        }
-        return r;
-    }();
-    const int quarter = plan.half / 4;
-    const int tileQuarter = kTilePoints / 4;
-    const int highShift = plan.order - 3 - kTileRun;  // log2(quarter) - R
-    const int32_t* reversed = plan.quarterReversed;
-    const Stage& span4 = plan.stages[0];
-    for (int b = 0; b < quarter >> (kTileRun + kTileRows); ++b) {
-        for (int c = 0; c < (1 << kTileRows); ++c) {
-            const int r = reversed[(b << kTileRows) + c];
-            for (int e = 0; e < 4; ++e)
-                std::memcpy(tile + 2 * (e * tileQuarter + (c << kTileRun)), z + 2 * (r + e * quarter),
-                            sizeof(float) * (2 << kTileRun));
-        }
-        for (int a = 0; a < (1 << kTileRun); ++a) {
-            const int t = (a << highShift) + (b << kTileRows);
-            kernels.firstPassSpan4(tile, re + 4 * t, im + 4 * t, kTilePoints, 0, 4 << kTileRows,
-                                   kTileReversed.data() + (a << kTileRows), span4.radix, span4.table);
-        }
-    }
-}
-
 // A column pair of spans h and 4h over the m points: each group of 16h
 // points is 16 rows of h columns, which both passes combine within a column.
 // kColumns columns at a time: the first pass reads them and leaves its
@@ -278,7 +233,8 @@ void RunColumnPair(const Stage& first, const Stage& second, float* re, float* im
 // Forward complex transform of the m points z (interleaved, natural order)
 // into re and im (natural order); scratch holds kScratchFloats for a large
 // transform.
-void ComplexTransform(const float* z, float* re, float* im, float* scratch, const IppsFFTSpec_R_32f& plan)
+void ComplexTransform(const float* z, float* re, float* im, float* scratch, const IppsFFTSpec_R_32f& plan,
+                      const YFFTKernelSet& kernels)
 {
     const int m = plan.half;
     if (m == 1) {
@@ -293,20 +249,17 @@ void ComplexTransform(const float* z, float* re, float* im, float* scratch, cons
         im[1] = z[1] - z[3];
         return;
     }
-    const YFFTKernelSet& kernels = YFFTActiveKernels();
     if (plan.stageCount == 0) {
         kernels.firstPass(z, re, im, m, 0, m, plan.quarterReversed);
         return;
     }
     // The pass of span 4 runs with the first.
+    kernels.firstPassSpan4(z, re, im, m, 0, m, plan.quarterReversed, plan.stages[0].radix, plan.stages[0].table);
     if (!plan.large) {
-        kernels.firstPassSpan4(z, re, im, m, 0, m, plan.quarterReversed, plan.stages[0].radix,
-                               plan.stages[0].table);
         for (int s = 1; s < plan.stageCount; ++s)
             RunStage(plan.stages[s], re, im, 0, m, kernels);
         return;
     }
-    TiledFirstPass(z, re, im, plan, scratch, kernels);
     for (int b = 0; b < m; b += kBlockPoints)
         for (int s = 1; s < plan.blockStages; ++s)
             RunStage(plan.stages[s], re, im, b, b + kBlockPoints, kernels);
@@ -360,7 +313,11 @@ public:
         }
         mFloats = given != nullptr ? AlignedFloats(given) : nullptr;
     }
-    ~WorkBuffer() { ippsFree(mOwned); }
+    ~WorkBuffer()
+    {
+        if (mOwned != nullptr)
+            ippsFree(mOwned);
+    }
     WorkBuffer(const WorkBuffer&) = delete;
     WorkBuffer& operator=(const WorkBuffer&) = delete;
     float* Floats() const { return mFloats; }
@@ -468,10 +425,11 @@ IppStatus ippsFFTFwd_RToPerm_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* plan, Ipp
     if (re == nullptr)
         return ippStsMemAllocErr;
     float* im = re + ImaginaryOffset(m);
-    ComplexTransform(x, re, im, im + ImaginaryOffset(m), *plan);
+    const YFFTKernelSet& kernels = YFFTActiveKernels();
+    ComplexTransform(x, re, im, im + ImaginaryOffset(m), *plan, kernels);
     x[0] = re[0] + im[0];
     x[1] = re[0] - im[0];
-    YFFTActiveKernels().split(x, re, im, m, 1, m / 2 + 1, plan->splitCos, plan->splitSin);
+    kernels.split(x, re, im, m, 1, m / 2 + 1, plan->splitCos, plan->splitSin);
     Scale(x, plan->size, ForwardScale(*plan));
     return ippStsNoErr;
 }
@@ -500,7 +458,7 @@ IppStatus ippsFFTInv_PermToR_32f_I(Ipp32f* x, const IppsFFTSpec_R_32f* plan, Ipp
     }
     const YFFTKernelSet& kernels = YFFTActiveKernels();
     kernels.merge(x, m, 1, m / 2 + 1, plan->splitCos, plan->splitSin);
-    ComplexTransform(x, re, im, im + ImaginaryOffset(m), *plan);
+    ComplexTransform(x, re, im, im + ImaginaryOffset(m), *plan, kernels);
     kernels.interleaveSwapped(x, re, im, m, InverseScale(*plan));
     return ippStsNoErr;
 }
