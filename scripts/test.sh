@@ -50,7 +50,7 @@ configure_and_build() {   # configure_and_build PRESET [cmake --build arguments.
   cmake --preset "$preset" >/dev/null || return
   nice -n "${BUILD_NICENESS:-0}" cmake --build --preset "$preset" -j "$JOBS" "$@"
 }
-# The builds take about 12 GB; a full disk shows up as a compiler's write error.
+# The builds take about 15 GB; a full disk shows up as a compiler's write error.
 echo "=== disk: $(df -Ph . | awk 'NR == 2 { print $4 }') free at the start"
 timed "set-up" scripts/setup.sh
 # Every test has a time limit (the test presets' 600 s, or its own), so
