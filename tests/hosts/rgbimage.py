@@ -64,6 +64,16 @@ def read_xwd(path):
 
     shifts = [(mask, shift(mask)) for mask in (red_mask, green_mask, blue_mask)]
     out = bytearray(width * height * 3)
+    # Each channel a whole byte of the pixel (as every true-colour X server
+    # gives it): the channels are taken by slices.
+    if all(mask == 0xFF << s and s % 8 == 0 and s // 8 < step for mask, s in shifts):
+        rows = data[start:start + bytes_per_line * height]
+        if bytes_per_line != width * step:
+            rows = b"".join(rows[y * bytes_per_line:y * bytes_per_line + width * step] for y in range(height))
+        for channel, (_, s) in enumerate(shifts):
+            byte = s // 8 if order == "little" else step - 1 - s // 8
+            out[channel::3] = rows[byte::step]
+        return Image(width, height, out)
     o = 0
     for y in range(height):
         row = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
@@ -102,17 +112,31 @@ def correlation(a, b):
     return sxy / math.sqrt(sxx * syy) if sxx > 0 and syy > 0 else 0.0
 
 
-def equal_share(a, b, tolerance=8, step=1):
+def equal_share(a, b, tolerance=8, step=1, at=None):
     """The share of pixels whose channels all differ by at most tolerance
-    (of every step-th pixel, for a quick estimate)."""
+    (of every step-th pixel, for a quick estimate, or of the pixels at the
+    given indexes; 1 when there are none)."""
     if (a.width, a.height) != (b.width, b.height):
         raise ImageError("pictures of %dx%d and %dx%d cannot be compared" % (a.width, a.height, b.width, b.height))
     p, q = a.pixels, b.pixels
-    indexes = range(0, len(p), 3 * step)
+    indexes = range(0, len(p), 3 * step) if at is None else [3 * i for i in at]
+    if not indexes:
+        return 1.0
     same = sum(1 for i in indexes
                if abs(p[i] - q[i]) <= tolerance and abs(p[i + 1] - q[i + 1]) <= tolerance
                and abs(p[i + 2] - q[i + 2]) <= tolerance)
     return same / len(indexes)
+
+
+def differing(a, b, tolerance=8):
+    """The indexes of the pixels where a channel differs by more than
+    tolerance."""
+    if (a.width, a.height) != (b.width, b.height):
+        raise ImageError("pictures of %dx%d and %dx%d cannot be compared" % (a.width, a.height, b.width, b.height))
+    p, q = a.pixels, b.pixels
+    return [i // 3 for i in range(0, len(p), 3)
+            if abs(p[i] - q[i]) > tolerance or abs(p[i + 1] - q[i + 1]) > tolerance
+            or abs(p[i + 2] - q[i + 2]) > tolerance]
 
 
 def distinct_colours(image):
