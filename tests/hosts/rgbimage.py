@@ -64,8 +64,8 @@ def read_xwd(path):
 
     shifts = [(mask, shift(mask)) for mask in (red_mask, green_mask, blue_mask)]
     out = bytearray(width * height * 3)
-    # Each channel a whole byte of the pixel (as every true-colour X server
-    # gives it): the channels are taken by slices.
+    # Each channel a whole byte of the pixel (as in Xvfb's true colour): the
+    # channels are taken by slices.
     if all(mask == 0xFF << s and s % 8 == 0 and s // 8 < step for mask, s in shifts):
         rows = data[start:start + bytes_per_line * height]
         if bytes_per_line != width * step:
@@ -98,11 +98,15 @@ def write_png(path, image):
         f.write(_chunk(b"IEND", b""))
 
 
+def _same_size(a, b):
+    if (a.width, a.height) != (b.width, b.height):
+        raise ImageError("pictures of %dx%d and %dx%d cannot be compared" % (a.width, a.height, b.width, b.height))
+
+
 def correlation(a, b):
     """Pearson correlation of two equally sized pictures' luminance (0 when
     either is uniform)."""
-    if (a.width, a.height) != (b.width, b.height):
-        raise ImageError("pictures of %dx%d and %dx%d cannot be compared" % (a.width, a.height, b.width, b.height))
+    _same_size(a, b)
     x, y = a.gray(), b.gray()
     n = len(x)
     mx, my = sum(x) / n, sum(y) / n
@@ -116,8 +120,7 @@ def equal_share(a, b, tolerance=8, step=1, at=None):
     """The share of pixels whose channels all differ by at most tolerance
     (of every step-th pixel, for a quick estimate, or of the pixels at the
     given indexes; 1 when there are none)."""
-    if (a.width, a.height) != (b.width, b.height):
-        raise ImageError("pictures of %dx%d and %dx%d cannot be compared" % (a.width, a.height, b.width, b.height))
+    _same_size(a, b)
     p, q = a.pixels, b.pixels
     indexes = range(0, len(p), 3 * step) if at is None else [3 * i for i in at]
     if not indexes:
@@ -131,8 +134,7 @@ def equal_share(a, b, tolerance=8, step=1, at=None):
 def differing(a, b, tolerance=8):
     """The indexes of the pixels where a channel differs by more than
     tolerance."""
-    if (a.width, a.height) != (b.width, b.height):
-        raise ImageError("pictures of %dx%d and %dx%d cannot be compared" % (a.width, a.height, b.width, b.height))
+    _same_size(a, b)
     p, q = a.pixels, b.pixels
     return [i // 3 for i in range(0, len(p), 3)
             if abs(p[i] - q[i]) > tolerance or abs(p[i + 1] - q[i + 1]) > tolerance

@@ -554,8 +554,9 @@ def settled(session, editor, rect, timeout, lmms):
     """The editor's window once LMMS shows it as the test checks it and
     holds it so: at its final size, shown whole, with its place, size and
     shown part unchanged over SETTLE_POLLS polls. The server gives the
-    window its size after mapping it, and LMMS fits its sub-window around
-    the editor later still (much later on a busy machine)."""
+    window its size after mapping it; LMMS's windows around it, which clip
+    it, take their size and place when LMMS gets to them (on a busy machine
+    long after), and a press that LMMS took late hides it again."""
     seen = []
 
     def steady():
