@@ -5,8 +5,9 @@ prints it and a screen painted from it): the screen is taken only once the
 editor's window is at its final size, shown whole and steady, taken again
 when LMMS changes the window while it is read, and a state that never comes
 fails by name within the bound. After a drag, the screen is read until the
-editor shows the drag's change. The screen dump's channels, and the saved
-project read only once it is whole."""
+editor shows the drag's change. A press of "Controls" that LMMS missed is
+repeated with the pointer left in place, and none follows LMMS's end. The
+screen dump's channels, and the saved project read only once it is whole."""
 
 import os
 import random
@@ -33,6 +34,7 @@ WORKSPACE = (29, 86, 1571, 1114)
 SUB_WINDOW = (280, 160, 120, 100)
 DIALOG = (290, 180, 100, 70)
 CONTAINER = (300, 200, 62, 42)
+MIXER = (WORKSPACE[0] + driver.MIXER[0], WORKSPACE[1] + driver.MIXER[1]) + driver.MIXER[2:]
 # The editor's window at its final size (the server's frame around the
 # editor's pixels), and those pixels one in from its corner.
 EDITOR = (300, 200, 62, 42)
@@ -74,16 +76,24 @@ class FakeDisplay:
     to the next of the given states (the last one stays); a screen may
     change the state first (a resize that arrives while it is read)."""
 
-    def __init__(self, states, on_screen=None):
+    def __init__(self, states, on_screen=None, on_click=None):
         self.states = list(states)
         self.looks = 0
         self.now = self.states[0]
         self.on_screen = on_screen
+        self.on_click = on_click
         self.screens = []
+        self.xdotool = []
 
     def x(self, *command):
+        if command[0] == "xdotool":
+            self.xdotool.append(command[1:])
+            if "click" in command and self.on_click:
+                self.on_click(self)
+            return ""
         if command[:2] == ("xwininfo", "-id"):
-            return "  Map State: %s\n" % ("IsViewable" if self.now.shown else "IsUnMapped")
+            shown = self.now.shown or command[2] != "0x200"
+            return "  Map State: %s\n" % ("IsViewable" if shown else "IsUnMapped")
         if command[:3] != ("xwininfo", "-root", "-tree"):
             raise AssertionError("unexpected X tool %s" % (command,))
         self.now = self.states[min(self.looks, len(self.states) - 1)]
@@ -92,6 +102,7 @@ class FakeDisplay:
         lines = ["xwininfo: Window id: 0x1 (the root window) (has no name)", "",
                  tree_line(0, 0x100, "editor - LMMS 1.2.2", '"lmms" "lmms"', MAIN),
                  tree_line(1, 0x101, None, '"lmms" "lmms"', WORKSPACE),
+                 tree_line(2, 0x110, None, '"lmms" "lmms"', MIXER),
                  tree_line(2, 0x102, None, '"lmms" "lmms"', s.sub_window),
                  tree_line(3, 0x103, None, '"lmms" "lmms"', (s.sub_window[0] + 10, s.sub_window[1] + 20) + DIALOG[2:]),
                  tree_line(4, 0x104, None, '"lmms" "lmms"', s.editor),
@@ -129,6 +140,13 @@ class FakeDisplay:
 class Running:
     def poll(self):
         return None
+
+
+class Ended:
+    returncode = 1
+
+    def poll(self):
+        return 1
 
 
 class EditorScreenTest(unittest.TestCase):
@@ -241,6 +259,44 @@ class EditorScreenTest(unittest.TestCase):
                             driver.repainted(session, self.short, editor, start, EDITOR_SIZE, opened, expected,
                                              area_png, Running())
                         self.assertIn(message, str(raised.exception))
+
+
+class ControlsPressTest(unittest.TestCase):
+    """The press of LMMS's "Controls" button that shows the editor."""
+
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="lmms-editor-press-")
+        self.addCleanup(shutil.rmtree, self.scratch, True)
+        with open(os.path.join(self.scratch, "lmms.log"), "w") as f:
+            f.write("editor successfully created\n")
+        self.args = types.SimpleNamespace(timeout=2.0, name="Product")
+        for name, value in (("POLL", 0.001), ("PRESS_WAIT", 0.05)):
+            patch = mock.patch.object(driver, name, value)
+            patch.start()
+            self.addCleanup(patch.stop)
+
+    def test_a_missed_press_is_repeated_with_the_pointer_left_in_place(self):
+        def shown_on_second_click(display):
+            if sum(1 for c in display.xdotool if "click" in c) == 2:
+                display.states = [State()]
+
+        display = FakeDisplay([State(shown=False)], on_click=shown_on_second_click)
+        session = types.SimpleNamespace(x=display.x, scratch=self.scratch)
+        editor = driver.open_editor(session, self.args, Running())
+        self.assertEqual(editor.id, "0x200")
+        presses = [c for c in display.xdotool if c[0] in ("mousemove", "click")]
+        button = (str(MIXER[0] + driver.CONTROLS_BUTTON[0]), str(MIXER[1] + driver.CONTROLS_BUTTON[1]))
+        # xdotool waits 15 s for a pointer already in place to move.
+        self.assertEqual(presses, [("mousemove", "--sync") + button, ("click", "1"), ("click", "1")])
+
+    def test_lmms_ending_stops_the_presses(self):
+        display = FakeDisplay([State(shown=False)])
+        session = types.SimpleNamespace(x=display.x, scratch=self.scratch)
+        with self.assertRaises(Failure) as raised:
+            driver.open_editor(session, self.args, Ended())
+        self.assertIn("LMMS ended (exit 1)", str(raised.exception))
+        self.assertEqual([c for c in display.xdotool if c[0] == "click"], [("click", "1")],
+                         "not pressed again once LMMS ended")
 
 
 class SavedProjectTest(unittest.TestCase):

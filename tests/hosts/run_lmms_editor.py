@@ -515,8 +515,9 @@ def open_editor(session, args, lmms):
             return wait_for("editor shown after pressing Controls", min(PRESS_WAIT, max(end - time.monotonic(), 0)),
                             shown, lmms)
         except Failure:
-            if time.monotonic() > end:
+            if time.monotonic() > end or lmms.poll() is not None:
                 raise
+            log("the editor still hidden %g s after pressing Controls: pressed again" % PRESS_WAIT)
 
 
 def look(session, editor):
