@@ -7,7 +7,8 @@ when LMMS changes the window while it is read, and a state that never comes
 fails by name within the bound. After a drag, the screen is read until the
 editor shows the drag's change. A press of "Controls" that LMMS missed is
 repeated with the pointer left in place, and none follows LMMS's end. The
-screen dump's channels, and the saved project read only once it is whole."""
+screen dump's channels, the pictures' comparison, and the saved project read
+only once it is whole."""
 
 import os
 import random
@@ -317,6 +318,39 @@ class SavedProjectTest(unittest.TestCase):
             f.write("<lmms-project><song><fxmixer/></song></lmms-project>")
         os.utime(project, ns=(3, 3))
         self.assertTrue(driver.saved_whole(project, stamp))
+
+
+class PictureComparisonTest(unittest.TestCase):
+    def test_equal_pixels_counted_within_the_tolerance_in_every_channel(self):
+        rng = random.Random(3)
+        width, height = 37, 23
+        a = bytes(rng.randrange(256) for _ in range(3 * width * height))
+        b = bytearray(a)
+        # Differences in each channel on either side of the tolerance (8),
+        # and of the extremes.
+        for _ in range(150):
+            i = rng.randrange(len(b))
+            b[i] = min(255, max(0, b[i] + rng.choice((-255, -9, -8, -1, 1, 8, 9, 255))))
+        b[0], b[-1] = (a[0] + 128) % 256, (a[-1] + 128) % 256
+        first, second = rgbimage.Image(width, height, a), rgbimage.Image(width, height, bytes(b))
+
+        def within(i):
+            return all(abs(a[3 * i + c] - b[3 * i + c]) <= 8 for c in range(3))
+
+        pixels = width * height
+        beyond = [i for i in range(pixels) if not within(i)]
+        self.assertTrue(0 in beyond and pixels - 1 in beyond and len(beyond) < pixels // 4)
+        self.assertEqual(rgbimage.differing(first, second, 8), beyond)
+        for step in (1, 7):
+            with self.subTest(step=step):
+                chosen = range(0, pixels, step)
+                self.assertAlmostEqual(rgbimage.equal_share(first, second, 8, step=step),
+                                       sum(1 for i in chosen if within(i)) / len(chosen))
+        at = [5, 17, beyond[3], pixels - 1, beyond[7]]
+        self.assertAlmostEqual(rgbimage.equal_share(first, second, 8, at=at), sum(1 for i in at if within(i)) / 5)
+        self.assertEqual(rgbimage.equal_share(first, second, 8, at=[]), 1.0)
+        self.assertEqual(rgbimage.equal_share(first, first, 0), 1.0)
+        self.assertEqual(rgbimage.differing(first, first, 0), [])
 
 
 def reference_xwd_pixels(data, width, height, step, order, masks, bytes_per_line, start):
