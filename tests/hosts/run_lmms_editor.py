@@ -570,7 +570,10 @@ def settled(session, editor, rect, timeout, lmms):
     def last_seen():
         w, shown = seen[-1]
         fault = final_state_fault(w, shown, rect)
-        return fault or "its window %dx%d at %d,%d still changing" % (w.width, w.height, w.x, w.y)
+        # LMMS's windows around it, innermost first, for the log.
+        around = ", ".join("%dx%d at %d,%d" % (a.width, a.height, a.x, a.y) for a in list(w.ancestors())[:3])
+        return "%s (LMMS's windows around it: %s)" % (
+            fault or "its window %dx%d at %d,%d still changing" % (w.width, w.height, w.x, w.y), around)
 
     return wait_for("editor window shown whole at its final size", timeout, steady, lmms, last_seen)
 
