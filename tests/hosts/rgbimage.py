@@ -3,6 +3,7 @@ host's PPM pictures read, PNG files written with zlib alone, regions cut
 out and compared."""
 
 import math
+import re
 import struct
 import zlib
 
@@ -64,6 +65,16 @@ def read_xwd(path):
 
     shifts = [(mask, shift(mask)) for mask in (red_mask, green_mask, blue_mask)]
     out = bytearray(width * height * 3)
+    # Each channel a whole byte of the pixel (as in Xvfb's true colour): the
+    # channels are taken by slices.
+    if all(mask == 0xFF << s and s % 8 == 0 and s // 8 < step for mask, s in shifts):
+        rows = data[start:start + bytes_per_line * height]
+        if bytes_per_line != width * step:
+            rows = b"".join(rows[y * bytes_per_line:y * bytes_per_line + width * step] for y in range(height))
+        for channel, (_, s) in enumerate(shifts):
+            byte = s // 8 if order == "little" else step - 1 - s // 8
+            out[channel::3] = rows[byte::step]
+        return Image(width, height, out)
     o = 0
     for y in range(height):
         row = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
@@ -88,11 +99,15 @@ def write_png(path, image):
         f.write(_chunk(b"IEND", b""))
 
 
+def _same_size(a, b):
+    if (a.width, a.height) != (b.width, b.height):
+        raise ImageError("pictures of %dx%d and %dx%d cannot be compared" % (a.width, a.height, b.width, b.height))
+
+
 def correlation(a, b):
     """Pearson correlation of two equally sized pictures' luminance (0 when
     either is uniform)."""
-    if (a.width, a.height) != (b.width, b.height):
-        raise ImageError("pictures of %dx%d and %dx%d cannot be compared" % (a.width, a.height, b.width, b.height))
+    _same_size(a, b)
     x, y = a.gray(), b.gray()
     n = len(x)
     mx, my = sum(x) / n, sum(y) / n
@@ -102,17 +117,56 @@ def correlation(a, b):
     return sxy / math.sqrt(sxx * syy) if sxx > 0 and syy > 0 else 0.0
 
 
-def equal_share(a, b, tolerance=8, step=1):
+_NONZERO = re.compile(rb"[^\x00]")
+
+
+def _beyond(p, q, tolerance):
+    """The indexes of the pixels of two equally long RGB strings where a
+    channel differs by more than tolerance. Only the pixels not exactly
+    equal (found by whole-string operations; few in two pictures of the
+    same window) are looked at one by one."""
+    count = len(p) // 3
+    xor = (int.from_bytes(p, "big") ^ int.from_bytes(q, "big")).to_bytes(len(p), "big")
+    channels = [int.from_bytes(xor[c::3], "big") for c in range(3)]
+    unequal = (channels[0] | channels[1] | channels[2]).to_bytes(count, "big")
+    found = []
+    for m in _NONZERO.finditer(unequal):
+        i = 3 * m.start()
+        if abs(p[i] - q[i]) > tolerance or abs(p[i + 1] - q[i + 1]) > tolerance \
+                or abs(p[i + 2] - q[i + 2]) > tolerance:
+            found.append(m.start())
+    return found
+
+
+def _every(pixels, step):
+    """Every step-th pixel of an RGB string."""
+    if step == 1:
+        return pixels
+    out = bytearray(3 * len(range(0, len(pixels), 3 * step)))
+    for c in range(3):
+        out[c::3] = pixels[c::3 * step]
+    return bytes(out)
+
+
+def equal_share(a, b, tolerance=8, step=1, at=None):
     """The share of pixels whose channels all differ by at most tolerance
-    (of every step-th pixel, for a quick estimate)."""
-    if (a.width, a.height) != (b.width, b.height):
-        raise ImageError("pictures of %dx%d and %dx%d cannot be compared" % (a.width, a.height, b.width, b.height))
-    p, q = a.pixels, b.pixels
-    indexes = range(0, len(p), 3 * step)
-    same = sum(1 for i in indexes
-               if abs(p[i] - q[i]) <= tolerance and abs(p[i + 1] - q[i + 1]) <= tolerance
-               and abs(p[i + 2] - q[i + 2]) <= tolerance)
-    return same / len(indexes)
+    (of every step-th pixel, for a quick estimate, or of the pixels at the
+    given indexes; 1 when there are none)."""
+    _same_size(a, b)
+    if at is None:
+        p, q = _every(a.pixels, step), _every(b.pixels, step)
+    else:
+        p = b"".join(a.pixels[3 * i:3 * i + 3] for i in at)
+        q = b"".join(b.pixels[3 * i:3 * i + 3] for i in at)
+    count = len(p) // 3
+    return 1.0 if count == 0 else (count - len(_beyond(p, q, tolerance))) / count
+
+
+def differing(a, b, tolerance=8):
+    """The indexes of the pixels where a channel differs by more than
+    tolerance."""
+    _same_size(a, b)
+    return _beyond(a.pixels, b.pixels, tolerance)
 
 
 def distinct_colours(image):

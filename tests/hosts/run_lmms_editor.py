@@ -389,9 +389,9 @@ def viewable(session, window):
     return "IsViewable" in session.x("xwininfo", "-id", window.id)
 
 
-def wait_for(what, timeout, probe, lmms=None):
-    """Polls probe() until it returns something; fails after the timeout or
-    when LMMS has ended."""
+def wait_for(what, timeout, probe, lmms=None, last_seen=None):
+    """Polls probe() until it returns something; fails after the timeout
+    (with what last_seen() tells, when given) or when LMMS has ended."""
     end = time.monotonic() + timeout
     while True:
         found = probe()
@@ -400,7 +400,7 @@ def wait_for(what, timeout, probe, lmms=None):
         if lmms is not None and lmms.poll() is not None:
             raise Failure("LMMS ended (exit %d) while waiting for %s" % (lmms.returncode, what))
         if time.monotonic() > end:
-            raise Failure("no %s after %g s" % (what, timeout))
+            raise Failure("no %s after %g s%s" % (what, timeout, ": " + last_seen() if last_seen else ""))
         time.sleep(POLL)
 
 
@@ -504,34 +504,96 @@ def open_editor(session, args, lmms):
         return w if w is not None and viewable(session, w) else None
 
     # A busy LMMS may miss a press that comes early; the button toggles the
-    # window, so it is pressed again only while the editor stays hidden.
+    # window, so it is pressed again only while the editor stays hidden. The
+    # pointer stays on the button: pressed again, it is not moved there
+    # again (xdotool's wait for a pointer already in place takes 15 s).
     end = time.monotonic() + args.timeout
+    session.x("xdotool", "mousemove", "--sync", str(mixer.x + CONTROLS_BUTTON[0]), str(mixer.y + CONTROLS_BUTTON[1]))
     while True:
-        session.x("xdotool", "mousemove", "--sync", str(mixer.x + CONTROLS_BUTTON[0]),
-                  str(mixer.y + CONTROLS_BUTTON[1]), "click", "1")
+        session.x("xdotool", "click", "1")
         try:
             return wait_for("editor shown after pressing Controls", min(PRESS_WAIT, max(end - time.monotonic(), 0)),
                             shown, lmms)
         except Failure:
-            if time.monotonic() > end:
+            if time.monotonic() > end or lmms.poll() is not None:
                 raise
+            log("the editor still hidden %g s after pressing Controls: pressed again" % PRESS_WAIT)
 
 
-def settled(session, args, editor, lmms):
-    """The editor's window once the server has given it its size (it maps
-    the window first) and the size has held for a while (the first paint)."""
-    last = []
+def look(session, editor):
+    """The editor's window as the display has it now (its ancestors too)."""
+    w = next((w for w in window_tree(session) if w.id == editor.id), None)
+    if w is None:
+        raise Failure("the editor's window went away")
+    return w
+
+
+def layout(editor):
+    """What the checks read of the editor's window: its place and size and
+    the part of the screen its ancestors leave it."""
+    return editor.x, editor.y, editor.width, editor.height, visible_area(editor)
+
+
+def final_state_fault(editor, shown, rect):
+    """Why the editor's window is not yet as the test checks it (None once
+    it is): shown, at the size the editor asks for (or that and the
+    server's frame), and with at least that size of it on the screen."""
+    if not shown:
+        return "LMMS does not show the editor's window"
+    grown = (editor.width - rect[0], editor.height - rect[1])
+    if grown not in ((0, 0), (2 * HOST_BORDER, 2 * HOST_BORDER)):
+        return "LMMS shows the editor at %dx%d, not at the %dx%d it asks for" % (editor.width, editor.height,
+                                                                                  rect[0], rect[1])
+    left, top, right, bottom = visible_area(editor)
+    if right - left < rect[0] or bottom - top < rect[1]:
+        return "LMMS's window clips the editor: it shows %d,%d to %d,%d of the editor's %dx%d at %d,%d" \
+            % (left, top, right, bottom, rect[0], rect[1], editor.x, editor.y)
+    return None
+
+
+def settled(session, editor, rect, timeout, lmms):
+    """The editor's window once LMMS shows it as the test checks it and
+    holds it so: at its final size, shown whole, with its place, size and
+    shown part unchanged over SETTLE_POLLS polls. The server gives the
+    window its size after mapping it; LMMS's windows around it, which clip
+    it, take their size and place when LMMS gets to them (on a busy machine
+    long after), and a press that LMMS took late hides it again."""
+    seen = []
 
     def steady():
-        w = next((w for w in window_tree(session) if w.id == editor.id), None)
-        if w is None:
-            raise Failure("the editor's window went away")
-        size = (w.width, w.height, w.x, w.y)
-        last.append(size)
-        return w if len(last) >= SETTLE_POLLS and all(s == size for s in last[-SETTLE_POLLS:]) and \
-            w.width > 1 and w.height > 1 else None
+        w = look(session, editor)
+        seen.append((w, viewable(session, w)))
+        if final_state_fault(*seen[-1], rect) or len(seen) < SETTLE_POLLS:
+            return None
+        return w if all(shown and layout(s) == layout(w) for s, shown in seen[-SETTLE_POLLS:]) else None
 
-    return wait_for("editor window at a steady size", args.timeout, steady, lmms)
+    def last_seen():
+        w, shown = seen[-1]
+        fault = final_state_fault(w, shown, rect)
+        # LMMS's windows around it, innermost first, for the log.
+        around = ", ".join("%dx%d at %d,%d" % (a.width, a.height, a.x, a.y) for a in list(w.ancestors())[:3])
+        return "%s (LMMS's windows around it: %s)" % (
+            fault or "its window %dx%d at %d,%d still changing" % (w.width, w.height, w.x, w.y), around)
+
+    return wait_for("editor window shown whole at its final size", timeout, steady, lmms, last_seen)
+
+
+def take_screen(session, args, editor, rect, path, lmms):
+    """The screen with the editor's window settled (see settled), taken
+    again should LMMS change or hide the window while the screen is read:
+    the window's layout on return is the one the screen shows."""
+    end = time.monotonic() + args.timeout
+    while True:
+        editor = settled(session, editor, rect, max(end - time.monotonic(), 0), lmms)
+        screen = save_screen(session, path)
+        after = look(session, editor)
+        shown = viewable(session, after)
+        if shown and layout(after) == layout(editor):
+            return editor, screen
+        log("LMMS changed the editor's window while the screen was taken (%s, then %s%s)"
+            % (layout(editor), layout(after), "" if shown else ", hidden"))
+        if time.monotonic() > end:
+            raise Failure("LMMS kept changing the editor's window for %g s" % args.timeout)
 
 
 def visible_area(editor):
@@ -556,30 +618,36 @@ def save_screen(session, path):
     return screen
 
 
-def compare_pictures(when, area, expected, area_png):
-    """The editor's area in LMMS against our host's picture of it."""
+def picture_fault(when, area, expected, area_png):
+    """Why the editor's area in LMMS does not pass for our host's picture
+    of it (None when it does); the measures are logged."""
     colours = rgbimage.distinct_colours(area)
     share = rgbimage.equal_share(area, expected, EQUAL_TOLERANCE)
     correlation = rgbimage.correlation(area, expected)
     log("editor area in LMMS (%s): %d colours, %.1f %% of the pixels as in our host, correlation %.4f"
         % (when, colours, 100 * share, correlation))
     if colours < MIN_COLOURS:
-        raise Failure("the editor's area in LMMS (%s) holds only %d colours: not painted" % (when, colours))
+        return "the editor's area in LMMS (%s) holds only %d colours: not painted" % (when, colours)
     if share < MIN_EQUAL_SHARE or correlation < MIN_CORRELATION:
-        raise Failure("the editor in LMMS (%s) does not look as in our host (%.1f %% equal, correlation %.4f; "
-                      "see %s)" % (when, 100 * share, correlation, area_png))
+        return "the editor in LMMS (%s) does not look as in our host (%.1f %% equal, correlation %.4f; see %s)" \
+            % (when, 100 * share, correlation, area_png)
+    return None
 
 
-def check_picture(session, args, editor, rect, expected):
+def compare_pictures(when, area, expected, area_png):
+    """The editor's area in LMMS against our host's picture of it."""
+    fault = picture_fault(when, area, expected, area_png)
+    if fault:
+        raise Failure(fault)
+
+
+def check_picture(session, args, editor, rect, expected, lmms):
     """The editor's area on the screen against our host's picture."""
+    screen_png = os.path.join(session.scratch, "lmms-screen.png")
+    editor, screen = take_screen(session, args, editor, rect, screen_png, lmms)
     grown = (editor.width - rect[0], editor.height - rect[1])
     log("editor window in LMMS: %dx%d at %d,%d; the editor asks for %dx%d"
         % (editor.width, editor.height, editor.x, editor.y, rect[0], rect[1]))
-    if grown not in ((0, 0), (2 * HOST_BORDER, 2 * HOST_BORDER)):
-        raise Failure("LMMS shows the editor at %dx%d, not at the %dx%d it asks for"
-                      % (editor.width, editor.height, rect[0], rect[1]))
-    screen_png = os.path.join(session.scratch, "lmms-screen.png")
-    screen = save_screen(session, screen_png)
     # Where the editor's own pixels start inside the server's window: the
     # place of the frame's width that matches our host's picture best.
     offsets = [(dx, dy) for dy in range(grown[1] + 1) for dx in range(grown[0] + 1)]
@@ -613,7 +681,7 @@ def check_picture(session, args, editor, rect, expected):
     compare_pictures("opened", area, expected, area_png)
     log("the editor takes input at %d,%d of the screen for its origin (its pixels start at %d,%d)"
         % (input_origin + (left, top)))
-    return (left, top), input_origin
+    return (left, top), input_origin, editor
 
 
 def chunk_of_saved_project(path, plugin):
@@ -627,11 +695,58 @@ def chunk_of_saved_project(path, plugin):
     raise Failure("the saved project holds no control settings of the effect")
 
 
-def check_drag(session, args, plugin, project, pixels, input_origin, rect, drag, indexes, automation, lmms):
+def repainted(session, args, editor, pixels, rect, opened, expected, area_png, lmms):
+    """Waits for the editor in LMMS to look as our host's picture after
+    the same drag (expected), also where that differs from our host's
+    picture before it (opened): the repaint comes when the editor and LMMS
+    get to it. The editor's window must stay where the first picture found
+    it (editor). Each look's screen is lmms-screen-dragged.png, its
+    editor's area area_png."""
+    screen_png = os.path.join(session.scratch, "lmms-screen-dragged.png")
+    changed = rgbimage.differing(opened, expected, EQUAL_TOLERANCE)
+    end = time.monotonic() + args.timeout
+    while True:
+        screen = save_screen(session, screen_png)
+        now = look(session, editor)
+        if layout(now) != layout(editor):
+            fault = "LMMS moved the editor's window after the drag (%s, then %s)" % (layout(editor), layout(now))
+        else:
+            area = screen.crop(pixels[0], pixels[1], rect[0], rect[1])
+            rgbimage.write_png(area_png, area)
+            fault = picture_fault("after the drag", area, expected, area_png)
+            share = rgbimage.equal_share(area, expected, EQUAL_TOLERANCE, at=changed)
+            log("  of the %d pixels the drag changes in our host, %.1f %% as after it" % (len(changed), 100 * share))
+            if not fault and share < MIN_EQUAL_SHARE:
+                fault = "the editor in LMMS does not show the drag's change (%.1f %% of the %d pixels it " \
+                        "changes in our host as after it; see %s)" % (100 * share, len(changed), area_png)
+        if not fault:
+            return
+        if lmms.poll() is not None:
+            raise Failure("LMMS ended (exit %d) after the drag" % lmms.returncode)
+        if time.monotonic() > end:
+            raise Failure("%s, still %g s after the drag" % (fault, args.timeout))
+        time.sleep(POLL)
+
+
+def saved_whole(project, stamp):
+    """True once LMMS has written the project anew (its modification time
+    no longer stamp) and whole: a file still being written does not parse."""
+    if os.stat(project).st_mtime_ns == stamp:
+        return False
+    try:
+        ElementTree.parse(project)
+    except ElementTree.ParseError:
+        return False
+    return True
+
+
+def check_drag(session, args, plugin, project, editor, pixels, input_origin, rect, opened, drag, indexes,
+               automation, lmms):
     """Drags in the editor on the screen, saves the project through LMMS and
-    compares the saved state's parameters with our host's drag. pixels is
-    where the editor's pixels start on the screen, input_origin the point
-    where it takes input at its origin."""
+    compares the saved state's parameters with our host's drag. editor is
+    the editor's window as the first picture found it, pixels where the
+    editor's pixels start on the screen, input_origin the point where it
+    takes input at its origin, opened our host's picture before the drag."""
     missing = [i for i in indexes if i not in automation]
     if missing:
         raise Failure("our host's drag did not move parameter(s) %s" % missing)
@@ -641,23 +756,17 @@ def check_drag(session, args, plugin, project, pixels, input_origin, rect, drag,
     # One motion between press and release, as our host posts it.
     session.x("xdotool", "mousemove", "--sync", str(left + fx), str(top + fy), "mousedown", "1",
               "mousemove", "--sync", str(left + tx), str(top + ty), "mouseup", "1")
-    time.sleep(1)
-    screen = save_screen(session, os.path.join(session.scratch, "lmms-screen-dragged.png"))
-    area = screen.crop(pixels[0], pixels[1], rect[0], rect[1])
-    area_png = os.path.join(session.scratch, "editor-in-lmms-dragged.png")
-    rgbimage.write_png(area_png, area)
-    if args.shots:
-        shutil.copyfile(area_png, os.path.join(args.shots, "%s-lmms-dragged.png" % args.name))
-    # The editor repainted in LMMS as in our host after the same drag.
     expected = rgbimage.read_ppm(os.path.join(session.scratch, "yhost-dragged.ppm"))
     rgbimage.write_png(os.path.join(session.scratch, "editor-in-yhost-dragged.png"), expected)
-    compare_pictures("after the drag", area, expected, area_png)
+    area_png = os.path.join(session.scratch, "editor-in-lmms-dragged.png")
+    repainted(session, args, editor, pixels, rect, opened, expected, area_png, lmms)
+    if args.shots:
+        shutil.copyfile(area_png, os.path.join(args.shots, "%s-lmms-dragged.png" % args.name))
     # LMMS's own window takes the keyboard again (a click on its tool bar's
     # empty end), then saves the project where it was opened.
     stamp = os.stat(project).st_mtime_ns
     session.x("xdotool", "mousemove", "--sync", str(SCREEN[0] - 20), "40", "click", "1", "key", "ctrl+s")
-    wait_for("project saved by LMMS", args.timeout, lambda: os.stat(project).st_mtime_ns != stamp, lmms)
-    time.sleep(POLL)
+    wait_for("project saved whole by LMMS", args.timeout, lambda: saved_whole(project, stamp), lmms)
     # In our host's state file: its chunk tag and the chunk's length first.
     chunk = chunk_of_saved_project(project, plugin)
     state = os.path.join(session.scratch, "saved-state.bin")
@@ -747,11 +856,10 @@ def main():
         lmms = session.start([LMMS, "--allowroot", project], "lmms.log")
         rect, expected, automation = reference(session, args, host)
         editor = open_editor(session, args, lmms)
-        editor = settled(session, args, editor, lmms)
-        pixels, input_origin = check_picture(session, args, editor, rect, expected)
+        pixels, input_origin, editor = check_picture(session, args, editor, rect, expected, lmms)
         if drag:
-            saved = check_drag(session, args, plugin, project, pixels, input_origin, rect, drag, indexes,
-                               automation, lmms)
+            saved = check_drag(session, args, plugin, project, editor, pixels, input_origin, rect, expected, drag,
+                               indexes, automation, lmms)
             if peak_indexes:
                 check_render(session, args, project, source, band_design(saved, peak_indexes), lmms)
         log("PASS: %s's editor opened in LMMS at %dx%d and painted as in our host%s%s"
