@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class YColor;
+struct YColor;
 class YMemoryStream;
 
 // Texts and memory streams on the clipboard, built on the byte-block

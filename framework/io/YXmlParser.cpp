@@ -332,11 +332,12 @@ bool YMLParser::ReadQuotedAttribute(YXmlScanner& scanner, YXmlSpan& name, YXmlSp
     return scanner.ReadQuotedAttribute(name, value, ampersand);
 }
 
-void YMLParser::CountAttribute()
+void YMLParser::CountAttribute(bool node)
 {
     if (mMaxAttributes > 0 && mPending.Count() >= mMaxAttributes)
         ThrowSyntax("Too many attributes.");
-    CountNode();
+    if (node)
+        CountNode();
 }
 
 inline void YMLParser::AddPending(YAttribute* attribute)
@@ -457,6 +458,10 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
     YString name = Intern(reader.ReadToken(), mElementHint);
     if (name.IsEmpty())
         ThrowSyntax("No element name found.");
+    // The document's declaration, which every writer puts first, takes
+    // nothing from the node bound: a document saved at the bound loads again.
+    const bool nodes = mTagRead || !YXmlItem::SameName(name, YString("?xml"));
+    mTagRead = true;
     PendingAttributes pending(mPending);
     PreparePending();
     bool closing = false;
@@ -481,7 +486,7 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
         YXmlSpan valueUnits;
         bool ampersand = false;
         if (ReadQuotedAttribute(reader, nameUnits, valueUnits, ampersand)) {
-            CountAttribute();
+            CountAttribute(nodes);
             // Both strings made in place: nothing is moved or assigned.
             auto place = static_cast<size_t>(mPending.Count());
             auto attributeName = [&] {
@@ -505,7 +510,7 @@ bool YMLParser::ReadStartTag(Reader& reader, AttributeList& attributes, bool& st
                 ThrowSyntax("Invalid character found where attribute expected.");
             YString value = reader.PeekTokenChar() == u'"' ? DecodeValue(reader.ReadUntilRequired(u'"', false))
                                                             : DecodeValue(reader.ReadToken());
-            CountAttribute();
+            CountAttribute(nodes);
             attribute = mArena ? new (*mArena) YAttribute{std::move(attributeName), std::move(value)}
                                : new YAttribute{std::move(attributeName), std::move(value)};
         }

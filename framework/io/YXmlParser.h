@@ -77,8 +77,9 @@ private:
     // reader can; false (nothing read) otherwise.
     static bool ReadQuotedAttribute(YTextTokenReader& reader, YXmlSpan& name, YXmlSpan& value, bool& ampersand);
     static bool ReadQuotedAttribute(YXmlScanner& scanner, YXmlSpan& name, YXmlSpan& value, bool& ampersand);
-    // Counts one more attribute of the start tag; throws past either bound.
-    void CountAttribute();
+    // Counts one more attribute of the start tag, towards the nodes too when
+    // node; throws past either bound.
+    void CountAttribute(bool node);
     // The same text as a name seen recently, sharing its storage, so that a
     // document's repeated element and attribute names are held once.
     YString Intern(const YString& name);
@@ -107,6 +108,9 @@ private:
     int32_t mMaxAttributes = 0;
     int64_t mMaxNodes = 0;
     int64_t mNodes = 0;
+    // Whether a start tag has been read: a declaration as the first one is
+    // the document's own, which no tree keeps.
+    bool mTagRead = false;
     YXmlArena* mArena = nullptr;
     YXmlStringTable mNames;
     YXmlStringTable mValues;

@@ -9,8 +9,8 @@
 
 namespace {
 
+using YSettingsAttributes::LoadFraction;
 using YSettingsAttributes::LoadInteger;
-using YSettingsAttributes::LoadReal;
 using YSettingsAttributes::StoreReal;
 using YSettingsAttributes::StoreInteger;
 
@@ -64,9 +64,9 @@ void YMIDIController::Store(YXmlItem& item, bool store)
     }
     enabled = LoadInteger(item, "Enabled", 0) != 0;
     targetName = item.GetAttribute(YString("ParameterName"), YString());
-    value = LoadReal(item, "Value", 0.0);
-    maximum = LoadReal(item, "MaxValue", 0.0);
-    depth = LoadReal(item, "Range", 1.0);
+    value = LoadFraction(item, "Value", 0.0);
+    maximum = LoadFraction(item, "MaxValue", 0.0);
+    depth = LoadFraction(item, "Range", 1.0);
     int64_t c = LoadInteger(item, "Channel", 0);
     channel = c >= 0 && c <= 16 ? static_cast<int32_t>(c) : 0;
     int64_t number = LoadInteger(item, "Controller", 1);

@@ -16,7 +16,7 @@
 namespace {
 
 using YSettingsAttributes::LoadInteger;
-using YSettingsAttributes::LoadReal;
+using YSettingsAttributes::LoadFraction;
 using YSettingsAttributes::StoreReal;
 
 const char* const RangeModeNames[YRangeMode::Count] = {"Up and down", "Full range", "Up only", "Down only",
@@ -215,10 +215,11 @@ void YMultiParameterTarget::Store(YXmlItem& item, bool store, YAudioPlugin* owne
     }
     enabled = LoadInteger(item, "ParameterEnabled", 1) != 0;
     targetName = item.GetAttribute(YString("ParameterName"), YString());
-    value.real.value = LoadReal(item, "Value", 0.5);
-    maximum.real.value = LoadReal(item, "MaxValue", 1.0);
-    range.real.value = LoadReal(item, "Range", 1.0);
-    rangeMode = static_cast<int32_t>(LoadInteger(item, "FullRange", YRangeMode::UpAndDown));
+    value.real.value = LoadFraction(item, "Value", 0.5);
+    maximum.real.value = LoadFraction(item, "MaxValue", 1.0);
+    range.real.value = LoadFraction(item, "Range", 1.0);
+    rangeMode = static_cast<int32_t>(
+        std::clamp<int64_t>(LoadInteger(item, "FullRange", YRangeMode::UpAndDown), 0, YRangeMode::Count - 1));
     invert = LoadInteger(item, "Invert", 0) != 0;
     useFirstRange = LoadInteger(item, "UseFirstRange", 0) != 0;
     // Without a "Shape" child the shape stays, and so does the flag unless

@@ -2,6 +2,7 @@
 
 #include "framework/io/YXmlItem.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace YSettingsAttributes {
@@ -16,6 +17,11 @@ double LoadReal(YXmlItem& item, const char* key, double defaultValue)
         return defaultValue;
     double v = YString::ToDouble(item.GetCachedAttribute());
     return v == v ? v : defaultValue;
+}
+
+double LoadFraction(YXmlItem& item, const char* key, double defaultValue)
+{
+    return std::clamp(LoadReal(item, key, defaultValue), 0.0, 1.0);
 }
 
 int64_t LoadInteger(YXmlItem& item, const char* key, int64_t defaultValue)

@@ -59,6 +59,17 @@ void CheckTree(YXmlItem& item, int32_t folderDepth, int32_t& presets, int64_t& d
     }
 }
 
+// Elements and attributes of the tree, its root's included.
+int64_t TreeNodes(YXmlItem& root)
+{
+    int64_t nodes = 1 + root.GetAttributeCount();
+    YXmlTreeWalker walker;
+    walker.Begin(&root);
+    while (YXmlItem* item = walker.Next())
+        nodes += 1 + item->GetAttributeCount();
+    return nodes;
+}
+
 } // namespace
 
 std::recursive_mutex& YPresetManagerBase::FileLock()
@@ -641,6 +652,10 @@ void YPresetManagerBase::ReadPresetDirectory(const YString& path, YXmlItem& impo
     }
     ValidatePresetTree(imported, limits);
     RepairFolders(imported);
+    // The names the repair gave count as the file's own, so that the tree,
+    // exported again, imports again.
+    if (limits.maxNodes > 0 && TreeNodes(imported) > limits.maxNodes)
+        Refuse("The preset collection holds more than {0} elements and attributes.", limits.maxNodes);
 }
 
 void YPresetManagerBase::ReplaceFolderContents(YXmlItem& document, YXmlItem& folder, YXmlItem& imported) const

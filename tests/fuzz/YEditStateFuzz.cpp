@@ -7,6 +7,7 @@
 // links: YWidgets
 // corpus: editstate
 #include "framework/controls/YWindow.h"
+#include "framework/graphics/YClipboardTransfer.h"
 #include "framework/graphics/YBitmap.h"
 #include "framework/graphics/YDrawerToYBitmap.h"
 #include "framework/graphics/YWindows.h"
@@ -36,6 +37,9 @@ void Check(YEdit& edit)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static YWindows* windows = YWindows::Create(nullptr, new YTexturedStyle(), nullptr);
+    // The clipboard outlives the input: every input pastes the same text,
+    // not what an earlier one copied.
+    YClipboardSetText(YString("pasted\nline"));
     YXmlItem element;
     if (!YFuzzLoadXml(data, size, element))
         return 0;

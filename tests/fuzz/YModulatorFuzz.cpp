@@ -1,10 +1,10 @@
 // libFuzzer target: every byte string pasted as a modulator from the
 // clipboard loads or is refused without a crash, a leak or a sanitizer
 // report (the same loader reads the "LFOs" of the oscillator's state, which
-// its state target covers). A refused paste
-// changes nothing; a loaded modulator keeps at least one target, every
-// setting inside its range, drives its targets only with values inside 0..1
-// in every mode, and stores a document that loads back to the same one.
+// its state target covers). A refused paste changes nothing; a loaded
+// modulator keeps at least one target, every setting inside its range,
+// drives its targets only with values inside 0..1 in every mode at rates
+// from 8 to 384 kHz, and stores a document that loads back to the same one.
 // links: YPlugin
 // corpus: modulator
 #include "framework/core/YClipboard.h"
@@ -137,9 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     ExpectSound(m);
-    m.SetSampleRate(44100);
-    Run(m);
-    ExpectSound(m);
+    // At the lowest, a common and the highest rate a host may run.
+    for (const double rate : {8000.0, 44100.0, 384000.0}) {
+        m.SetSampleRate(rate);
+        Run(m);
+        ExpectSound(m);
+    }
 
     // What it stores loads back to the same document.
     const std::string once = Stored(m);

@@ -2,8 +2,9 @@
 // state document loads or is refused without a crash, a leak or a sanitizer
 // report. A refused document leaves the state exactly as it was; an
 // accepted one leaves every parameter finite and inside 0..1, a note inside
-// 0..127 and finite phase increments, and stores a document that loads back
-// to the same state. Drawn shapes of any form arrive this way too.
+// 0..127 and finite phase increments at 8 to 384 kHz, and stores a document
+// that loads back to the same state. Drawn shapes of any form arrive this
+// way too.
 // links: TessariEffect
 // corpus: tessaristate
 #include "plugins/tessari/TessariAudioEffectPlugin.h"
@@ -46,10 +47,13 @@ void ExpectSoundState(YAudioPlugin& plugin)
     }
     TessariAudioEffectPlugin* effect = Oscillator(plugin);
     Expect(effect->Note() >= 0 && effect->Note() <= 127, "a loaded note is outside 0..127");
-    effect->SetFormat(2, 44100);
-    effect->Update();
-    for (int32_t c = 0; c < 2; ++c)
-        Expect(std::isfinite(effect->Increment(c)), "a loaded state gives a phase increment that is not finite");
+    // From the lowest to the highest rate a host may run, ending at a common one.
+    for (const int32_t rate : {8000, 384000, 44100}) {
+        effect->SetFormat(2, rate);
+        effect->Update();
+        for (int32_t c = 0; c < 2; ++c)
+            Expect(std::isfinite(effect->Increment(c)), "a loaded state gives a phase increment that is not finite");
+    }
 }
 
 } // namespace

@@ -374,3 +374,55 @@ TEST(YXmlParserTest, ANodeBoundRefusesDocumentsOfManyTinyElements)
     }
     EXPECT_EQ(YXmlItem::GetLimits().maxNodes, 0);
 }
+
+// A document written by Save begins with its declaration, which the tree
+// does not keep: a tree at the node bound, saved, loads again under it. A
+// declaration anywhere else counts, and no declaration passes the
+// attribute bound.
+TEST(YXmlParserTest, TheDeclarationOfASavedDocumentTakesNothingFromTheNodeBound)
+{
+    YXmlLimits bounded = YXmlItem::GetLimits();
+    bounded.maxNodes = 100;
+    bounded.maxAttributes = 8;
+    YXmlItem tree(YString("r"));
+    for (int i = 0; i < 59; ++i)
+        tree.AddSubItem(YString("a"));
+    for (int i = 0; i < 40; ++i)
+        tree.GetSubItem(i)->SetAttributeInt(YString("v"), i);
+    for (const bool compact : {true, false}) {
+        SCOPED_TRACE(compact ? "compact" : "indented");
+        YMemoryStream saved;
+        tree.Save(saved, compact, YString("utf-8"));
+        saved.Seek(0, YStream::FromStart);
+        YXmlItem again;
+        EXPECT_TRUE(again.LoadComplete(saved, bounded));
+        EXPECT_EQ(again.GetSubItemCount(), 59);
+    }
+    struct Case
+    {
+        const char* prefix;
+        const char* error; // null: accepted
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>", nullptr},
+        {"<!-- made by hand --><?xml version=\"1.0\"?>", nullptr},
+        {"<?xml version=\"1.0\"?><?xml version=\"1.0\"?>", "Invalid file contents. Too many elements."},
+        {"<?other a=\"1\"?>", "Invalid file contents. Too many elements."},
+        {"<?xml a=\"1\" b=\"1\" c=\"1\" d=\"1\" e=\"1\" f=\"1\" g=\"1\" h=\"1\" i=\"1\"?>",
+         "Invalid file contents. Too many attributes."},
+    };
+    std::string body = "<r>";
+    for (int i = 1; i < 100; ++i)
+        body += "<a/>";
+    body += "</r>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        const std::string text = c.prefix + body;
+        YMemoryStream stream;
+        stream.AttachData(text.data(), static_cast<int32_t>(text.size()));
+        YXmlItem item;
+        if (c.error == nullptr)
+            EXPECT_TRUE(item.LoadComplete(stream, bounded));
+        else
+            ExpectError(CatchYException([&] { item.LoadComplete(stream, bounded); }), c.error, 256);
+    }
+}

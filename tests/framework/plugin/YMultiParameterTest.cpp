@@ -397,3 +397,65 @@ TEST(YMultiParameterStorageTest, UnassignedNamesSurviveALoadWithAnOwner)
     EXPECT_EQ(c.target, 1);
     EXPECT_EQ(Text(c.targetName), Text(plugin.GetParameterID(1)));
 }
+
+// Value, upper value and range of an assignment or a target are normalised:
+// a stored number outside 0..1, or too large for a double, loads clamped
+// into 0..1 and stores in a form that loads again to the same number. A
+// target's range mode outside the known ones loads as the nearest one.
+TEST(YMultiParameterStorageTest, LoadedFractionsAndRangeModesStayInsideTheirRanges)
+{
+    struct Case
+    {
+        const char* stored;
+        double loaded;
+    } cases[] = {{"0.25", 0.25}, {"7", 1.0}, {"-3", 0.0}, {"10E331", 1.0}, {"-1e400", 0.0}};
+    const char* const keys[] = {"Value", "MaxValue", "Range"};
+    for (const Case& c : cases) {
+        for (const char* key : keys) {
+            SCOPED_TRACE(std::string(key) + "=" + c.stored);
+            YXmlItem item("Parameter");
+            item.SetAttribute(key, c.stored);
+            YMIDIController controller;
+            controller.Store(item, false);
+            YMultiParameterTarget target;
+            target.Store(item, false, nullptr);
+            const double controllerLoaded = std::string(key) == "Value"      ? controller.value
+                                            : std::string(key) == "MaxValue" ? controller.maximum
+                                                                             : controller.depth;
+            const double targetLoaded = std::string(key) == "Value"      ? target.value.real.value
+                                        : std::string(key) == "MaxValue" ? target.maximum.real.value
+                                                                         : target.range.real.value;
+            EXPECT_DOUBLE_EQ(controllerLoaded, c.loaded);
+            EXPECT_DOUBLE_EQ(targetLoaded, c.loaded);
+
+            YXmlItem storedController("Controller0");
+            controller.Store(storedController, true);
+            YMIDIController controllerAgain;
+            controllerAgain.Store(storedController, false);
+            EXPECT_EQ(controllerAgain.value, controller.value);
+            EXPECT_EQ(controllerAgain.maximum, controller.maximum);
+            EXPECT_EQ(controllerAgain.depth, controller.depth);
+            YXmlItem storedTarget("Parameter");
+            target.Store(storedTarget, true, nullptr);
+            YMultiParameterTarget targetAgain;
+            targetAgain.Store(storedTarget, false, nullptr);
+            EXPECT_EQ(targetAgain.value.real.value, target.value.real.value);
+            EXPECT_EQ(targetAgain.maximum.real.value, target.maximum.real.value);
+            EXPECT_EQ(targetAgain.range.real.value, target.range.real.value);
+        }
+    }
+    const struct
+    {
+        const char* stored;
+        int32_t loaded;
+    } modes[] = {{"-1", YRangeMode::UpAndDown}, {"3", YRangeMode::DownOnly}, {"5", YRangeMode::Interval},
+                 {"4294967296", YRangeMode::Interval}, {"-99999999999", YRangeMode::UpAndDown}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.stored);
+        YXmlItem item("Parameter");
+        item.SetAttribute("FullRange", mode.stored);
+        YMultiParameterTarget target;
+        target.Store(item, false, nullptr);
+        EXPECT_EQ(target.rangeMode, mode.loaded);
+    }
+}

@@ -272,6 +272,48 @@ TEST_F(YPresetManagerTest, RefusedImportsChangeNothing)
     }
 }
 
+// A directory that imports inside the element bound, folders named by the
+// repair included, exports to a file that imports again to the same tree;
+// one that the repair takes past the bound is refused whole.
+TEST_F(YPresetManagerTest, AnImportedDirectoryAtTheNodeBoundImportsAgainOnceExported)
+{
+    YPresetTreeLimits limits;
+    limits.maxNodes = 100;
+    const auto elements = [](const char* first, int count) {
+        std::string text = std::string("<r>") + first;
+        for (int i = 0; i < count; ++i)
+            text += "<a/>";
+        return text + "</r>";
+    };
+    struct Case
+    {
+        std::string body;
+        bool accepted;
+    } cases[] = {
+        {elements("", 99), true},                            // the bound exactly
+        {elements("<Directory Name=\"d\"/>", 97), true},      // a named folder at the bound
+        {elements("<Directory/>", 97), true},                // the repair's name reaches the bound
+        {elements("<Directory/>", 98), false},               // the repair's name passes it
+        {elements("", 100), false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const auto path = folder / ("bound" + std::to_string(i) + ".ypresets");
+        WriteBytes(path, ManagerDeclaration + cases[i].body);
+        YXmlItem imported;
+        if (!cases[i].accepted) {
+            EXPECT_THROW(YPresetManagerBase::ReadPresetDirectory(PathText(path), imported, limits), YException);
+            continue;
+        }
+        YPresetManagerBase::ReadPresetDirectory(PathText(path), imported, limits);
+        const auto exported = folder / ("again" + std::to_string(i) + ".ypresets");
+        YPresetManagerBase::ExportPresetDirectory(imported, PathText(exported));
+        YXmlItem again;
+        YPresetManagerBase::ReadPresetDirectory(PathText(exported), again, limits);
+        EXPECT_EQ(ToXml(again), ToXml(imported));
+    }
+}
+
 TEST_F(YPresetManagerTest, EveryChangeOfTheDocumentIsSavedAtOnce)
 {
     YXmlItem document(YString("Quindlepresetspresets"));
