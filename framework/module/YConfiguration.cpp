@@ -46,9 +46,10 @@ void SetFlag(const char* key, uint8_t flag)
     item.SetAttributeInt(key, static_cast<int8_t>(flag));
     YSavePluginConfiguration(item);
 }
-}
 
-void YLoadConfigurationFile(const YString& path, YXmlItem& item)
+// Loads the file at path into item when it can be taken whole (true); else
+// names the item and leaves it as it was (false).
+bool LoadWhole(const YString& path, YXmlItem& item)
 {
     try
     {
@@ -60,16 +61,34 @@ void YLoadConfigurationFile(const YString& path, YXmlItem& item)
             YThrow("The XML does not contain any elements.");
         bytes.Seek(0, YStream::FromStart);
         item.LoadComplete(bytes);
+        return true;
     }
     catch (const YException&)
     {
         item.name = RootName;
+        return false;
     }
+}
+}
+
+void YLoadConfigurationFile(const YString& path, YXmlItem& item)
+{
+    LoadWhole(path, item);
 }
 
 void YSaveConfigurationFile(const YString& path, YXmlItem& item)
 {
     item.name = RootName;
+    // A file the loads could not take whole held settings nobody read: it is
+    // kept beside the new one instead of being written over.
+    YXmlItem old;
+    if (YFileExists(path) && !LoadWhole(path, old))
+    {
+        const YString kept = path + YString(YUnreadableConfigurationSuffix);
+        if (YFileExists(kept))
+            YDeleteFile(kept);
+        YRenameFile(path, kept);
+    }
     item.SaveToFile(path, false, "utf-8");
 }
 

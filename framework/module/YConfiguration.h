@@ -14,11 +14,16 @@
 // never half-applied and its readers see their defaults. Saves write a
 // temporary file beside the old one and replace it only when everything
 // was written; their errors reach the caller and leave the old file intact.
+// A file the loads cannot take whole is never written over: it is kept
+// beside the new one (YUnreadableConfigurationSuffix).
 // Every getter reads the file again; every setter rewrites the whole file.
 // Nothing is locked: callers are user-interface code.
 
 // Largest configuration file that is read.
 constexpr int64_t YMaxConfigurationBytes = 16 * 1024 * 1024;
+// A save over a file the loads cannot take whole first moves that file to
+// its path with this added (replacing an older one), so nothing is lost.
+constexpr const char* YUnreadableConfigurationSuffix = ".unreadable";
 
 // The module's data folder joined with "GlobalConfiguration.xml".
 YString YGlobalConfigurationPath();

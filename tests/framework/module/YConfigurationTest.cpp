@@ -63,6 +63,7 @@ protected:
         fs::remove_all(appData / folderName, ignored);
         fs::remove_all(appData / "Tarnwell" / folderName, ignored);
         fs::remove(pluginFile, ignored);
+        fs::remove(UnreadableFile(), ignored);
         for (const fs::path& left : TemporaryFilesOf(pluginFile))
             fs::remove(left, ignored);
         if (savedPlugin)
@@ -71,6 +72,7 @@ protected:
         ModuleFixture::TearDown();
     }
 
+    fs::path UnreadableFile() const { return fs::path(pluginFile.string() + YUnreadableConfigurationSuffix); }
     fs::path CurrentFolder() const { return appData / "Tarnwell" / folderName; }
     fs::path PreviousFolder() const { return appData / folderName; }
 
@@ -144,6 +146,38 @@ TEST_F(YConfigurationTest, BadFilesGiveDefaultsAndAreNeverHalfApplied)
         EXPECT_FALSE(item.HasAttribute("Surround")) << what;
         EXPECT_EQ(item.GetSubItemCount(), 0) << what;
     }
+}
+
+TEST_F(YConfigurationTest, ASaveKeepsAFileTheLoadsCouldNotTakeWhole)
+{
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"truncated", "<?xml version=\"1.0\"?><Configuration Surround=\"0\" Other=\"kept\" Confirmat"},
+        {"binary", std::string("\x00\x01\x02\xFF\xFE garbage", 14)},
+        {"oversized", std::string("<Configuration Other=\"kept\">") +
+                          std::string(static_cast<size_t>(YMaxConfigurationBytes), ' ') + "</Configuration>"},
+    };
+    for (const auto& [what, bytes] : cases)
+    {
+        fs::remove(UnreadableFile());
+        WriteFile(pluginFile, bytes);
+        YSetSurroundSetting(1);
+        EXPECT_EQ(YGetSurroundSetting(), 1) << what;
+        ASSERT_TRUE(fs::exists(UnreadableFile())) << what;
+        EXPECT_TRUE(ReadFile(UnreadableFile()) == bytes) << what;
+        // The file written is whole: the next save keeps nothing more.
+        YSetConfirmationEnabled(0);
+        EXPECT_TRUE(ReadFile(UnreadableFile()) == bytes) << what;
+        EXPECT_EQ(YGetSurroundSetting(), 1) << what;
+        EXPECT_EQ(YGetConfirmationEnabled(), 0) << what;
+    }
+    // A readable file, or none, is simply replaced.
+    fs::remove(UnreadableFile());
+    fs::remove(pluginFile);
+    YSetSurroundSetting(1);
+    WriteFile(pluginFile, ValidConfiguration);
+    YSetSurroundSetting(0);
+    EXPECT_FALSE(fs::exists(UnreadableFile()));
+    EXPECT_EQ(YGetConfirmationEnabled(), 0);
 }
 
 TEST_F(YConfigurationTest, HostileValuesReadAsNumbers)
