@@ -47,25 +47,21 @@ void SetFlag(const char* key, uint8_t flag)
     YSavePluginConfiguration(item);
 }
 
-// Loads the file at path into item when it can be taken whole (true); else
-// names the item and leaves it as it was (false).
-bool LoadWhole(const YString& path, YXmlItem& item)
+// Whether the file at path can be taken whole, its bytes (from the start)
+// in bytes when it can.
+bool ReadsWhole(const YString& path, YMemoryStream& bytes)
 {
     try
     {
-        YMemoryStream bytes;
         ReadWholeFile(path, bytes);
-        // The document is checked whole before the item is touched.
         YXmlItem probe;
         if (!probe.LoadComplete(bytes))
-            YThrow("The XML does not contain any elements.");
+            return false;
         bytes.Seek(0, YStream::FromStart);
-        item.LoadComplete(bytes);
         return true;
     }
     catch (const YException&)
     {
-        item.name = RootName;
         return false;
     }
 }
@@ -73,7 +69,12 @@ bool LoadWhole(const YString& path, YXmlItem& item)
 
 void YLoadConfigurationFile(const YString& path, YXmlItem& item)
 {
-    LoadWhole(path, item);
+    // The document is checked whole before the item is touched.
+    YMemoryStream bytes;
+    if (ReadsWhole(path, bytes))
+        item.LoadComplete(bytes);
+    else
+        item.name = RootName;
 }
 
 void YSaveConfigurationFile(const YString& path, YXmlItem& item)
@@ -81,8 +82,8 @@ void YSaveConfigurationFile(const YString& path, YXmlItem& item)
     item.name = RootName;
     // A file the loads could not take whole held settings nobody read: it is
     // kept beside the new one instead of being written over.
-    YXmlItem old;
-    if (YFileExists(path) && !LoadWhole(path, old))
+    YMemoryStream old;
+    if (YFileExists(path) && !ReadsWhole(path, old))
     {
         const YString kept = path + YString(YUnreadableConfigurationSuffix);
         if (YFileExists(kept))
