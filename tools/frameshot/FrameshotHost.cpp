@@ -28,8 +28,8 @@ namespace
 // Rounds of idle calls and messages; a round with nothing to do ends them.
 constexpr int32_t kIdleRounds = 16;
 
-Vst2::VstIntPtr Y_VST2_CALL HostCallback(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr,
-                                         void* ptr, float)
+Vst2::VstIntPtr Y_VST2_CALL HostCallback(Vst2::AEffect* effect, Vst2::VstInt32 opcode, Vst2::VstInt32 index,
+                                         Vst2::VstIntPtr value, void* ptr, float)
 {
     switch (opcode) {
     case Vst2::audioMasterVersion:
@@ -43,7 +43,11 @@ Vst2::VstIntPtr Y_VST2_CALL HostCallback(Vst2::AEffect*, Vst2::VstInt32 opcode, 
     case Vst2::audioMasterBeginEdit:
     case Vst2::audioMasterEndEdit:
     case Vst2::audioMasterUpdateDisplay:
+        return 1;
     case Vst2::audioMasterSizeWindow:
+        // The host's window takes the size the editor asks for.
+        if (auto* host = effect != nullptr ? static_cast<FrameshotHost*>(effect->user) : nullptr)
+            host->EditorSized(index, static_cast<int32_t>(value));
         return 1;
     case Vst2::audioMasterCanDo:
         return ptr != nullptr && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
@@ -66,6 +70,7 @@ FrameshotHost::FrameshotHost(const FrameshotProduct& product)
     effect = YEffectVSTPluginMain(&HostCallback, product.identity(), product.create);
     if (effect == nullptr)
         YThrow("The deliverable's entry made no plug-in.");
+    effect->user = this;
     Dispatch(Vst2::effOpen);
     Dispatch(Vst2::effSetSampleRate, 0, 0, nullptr, SampleRate);
     Dispatch(Vst2::effSetBlockSize, 0, BlockSize);

@@ -49,6 +49,12 @@ public:
     void CloseEditor();
     int32_t EditorWidth() const { return editorWidth; }
     int32_t EditorHeight() const { return editorHeight; }
+    // The size the editor last asked the host's window to take.
+    void EditorSized(int32_t width, int32_t height)
+    {
+        editorWidth = width;
+        editorHeight = height;
+    }
     // The editor's native window (null while closed).
     YWindowClient* EditorWindow() const;
     // Idle calls and the window system's messages until nothing is left.

@@ -9,8 +9,10 @@
 #include "framework/shell/YPluginEditorRoot.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/styles/YStyle.h"
+#include "framework/styles/YTexturedStyle.h"
 #include "framework/widgets/YWidgetSupport.h"
 #include "tests/framework/controls/YControlTestSupport.h"
+#include "tests/framework/styles/YPackageStyleTestSupport.h"
 #include "tests/framework/styles/YStyleTestSupport.h"
 #include "tests/tools/frameshot/YFrameshotTestSupport.h"
 #include "tools/frameshot/FrameshotHost.h"
@@ -69,15 +71,10 @@ class EditorTitle : public YFrameshotTest::HostTest, public ::testing::WithParam
 {
 };
 
-TEST_P(EditorTitle, ShowsWholeBeforeTheCaptionButtons)
+// The title painted whole, in its room before the first caption button,
+// the host given the width that holds it.
+void ExpectWholeTitle(FrameshotHost& host, YPluginEditorRoot& root)
 {
-    const auto [name, scale] = GetParam();
-    const FrameshotProduct* product = FindFrameshotProduct(name);
-    ASSERT_NE(product, nullptr);
-    FrameshotInstallStyle(*product, Y_STYLE_DIR "/Default.yrf", scale);
-    FrameshotHost host(*product);
-    host.OpenEditor();
-    YPluginEditorRoot& root = *host.Plugin().GetEditorFrame()->GetRoot();
     const std::string title = YAscii(root.GetCaption());
     ASSERT_FALSE(title.empty());
 
@@ -89,7 +86,6 @@ TEST_P(EditorTitle, ShowsWholeBeforeTheCaptionButtons)
     ASSERT_EQ(painted.text, title);
     ASSERT_GT(painted.width, 0);
     EXPECT_LE(painted.width, painted.rect.right - painted.rect.left + 1);
-    // Its room ends before the first caption button.
     int32_t firstButton = root.GetCurrentWidth();
     for (YControl* child : root.Children())
         if (YAscii(child->GetID()) == "CaptionPanel")
@@ -97,8 +93,39 @@ TEST_P(EditorTitle, ShowsWholeBeforeTheCaptionButtons)
                 if (button->IsVisible())
                     firstButton = std::min(firstButton, button->GetWindowX() - root.GetWindowX());
     EXPECT_LT(painted.rect.left + painted.width - 1, firstButton);
-    // The host is given the width that holds it.
     EXPECT_GE(host.EditorWidth(), root.GetCurrentWidth());
+}
+
+TEST_P(EditorTitle, ShowsWholeBeforeTheCaptionButtons)
+{
+    const auto [name, scale] = GetParam();
+    const FrameshotProduct* product = FindFrameshotProduct(name);
+    ASSERT_NE(product, nullptr);
+    FrameshotInstallStyle(*product, Y_STYLE_DIR "/Default.yrf", scale);
+    FrameshotHost host(*product);
+    host.OpenEditor();
+    ExpectWholeTitle(host, *host.Plugin().GetEditorFrame()->GetRoot());
+}
+
+// Opened at one size and restyled to the other while open, as the settings
+// menu's style window does (every window restyled, then the host asked for
+// the editor's new size), the title still shows whole.
+TEST_P(EditorTitle, ShowsWholeAfterARestyleWhileOpen)
+{
+    const auto [name, scale] = GetParam();
+    const FrameshotProduct* product = FindFrameshotProduct(name);
+    ASSERT_NE(product, nullptr);
+    FrameshotInstallStyle(*product, Y_STYLE_DIR "/Default.yrf", scale == 1.0 ? 2.0 : 1.0);
+    FrameshotHost host(*product);
+    host.OpenEditor();
+    YPluginEditorRoot& root = *host.Plugin().GetEditorFrame()->GetRoot();
+    auto* style = dynamic_cast<YTexturedStyle*>(YWidgetStyleOf(root));
+    ASSERT_NE(style, nullptr);
+    YConfigureTestStyle(*style, scale == 1.0 ? "1.0" : "2.0");
+    YRestyleWindows(*style);
+    host.Plugin().ChangeEditorSize(YEditorSize{root.GetCurrentWidth(), root.GetCurrentHeight()});
+    host.Idle();
+    ExpectWholeTitle(host, root);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, EditorTitle,
