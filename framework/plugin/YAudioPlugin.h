@@ -491,6 +491,14 @@ public:
         size_t outPins = 0;
     };
     BlockCounts blockCounts;
+    // Whether the kept counts still hold.
+    bool BlockCountsHold() const
+    {
+        const BlockCounts& kept = blockCounts;
+        return kept.valid && kept.mode == channelMode && kept.inUse == channelsInUse &&
+               kept.perGroup == channelsPerGroup && kept.inPins == inputPinNames.size() &&
+               kept.outPins == outputPinNames.size();
+    }
     // Host writes of parameter values (SetHostValue, any thread), and the
     // count the last block saw.
     std::atomic<uint32_t> hostValueWrites{0};

@@ -273,9 +273,7 @@ void KeepBlockCounts(YAudioPlugin& plugin, int32_t inChannels, int32_t outChanne
 bool IsPlainStereo(YAudioPlugin& plugin, float** inputs, float** outputs)
 {
     const YAudioPlugin::BlockCounts& kept = plugin.blockCounts;
-    if (!plugin.wholeBlockPath || !kept.valid || kept.mode != plugin.channelMode ||
-        kept.inUse != plugin.channelsInUse || kept.perGroup != plugin.channelsPerGroup ||
-        kept.inPins != plugin.inputPinNames.size() || kept.outPins != plugin.outputPinNames.size())
+    if (!plugin.wholeBlockPath || !plugin.BlockCountsHold())
         return false;
     if (kept.inChannels != 2 || kept.outChannels != 2 || kept.inGroups != 1 || kept.outGroups != 1 ||
         plugin.channelsPerGroup != 2 || plugin.channelMode != YChannelMode::LeftRight || plugin.oversampling > 1 ||

@@ -158,9 +158,6 @@ private:
     std::array<float*, YAudioPlugin::MaxChannels> blockOutputs{};
     int32_t blockInputSlots = 0;
     int32_t blockOutputSlots = 0;
-    // The slots of a group the last block may have written (the rest null).
-    int32_t blockInputWidth = YAudioPlugin::groupStride;
-    int32_t blockOutputWidth = YAudioPlugin::groupStride;
 
     // Outgoing MIDI, guarded by the plug-in's processing lock; the count is
     // also read without it to skip the lock after a block that made none.

@@ -349,32 +349,27 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
         int32 outGroups = std::min(plugin->GetOutputGroups(), maxGroups);
         float** in = blockInputs.data();
         float** out = blockOutputs.data();
-        // Each group's slots hold a bus's channels, the rest null. Only the
-        // slots that may hold a pointer are written: the first width of a
-        // group (the widest bus or group size of the block before); those
-        // the block before used beyond the groups are cleared.
-        const auto fill = [perGroup](float** slots, int32_t& used, int32_t& width, int32_t groups,
-                                     const AudioBusBuffers* buses, int32 busCount) {
-            int32_t widest = perGroup;
+        // Each group's slots written whole (a bus's channels, the rest null),
+        // those the block before used beyond them cleared.
+        const auto fill = [](float** slots, int32_t& used, int32_t groups, const AudioBusBuffers* buses,
+                             int32 busCount) {
             for (int32 g = 0; g < groups; ++g) {
                 const AudioBusBuffers* bus = g < busCount ? &buses[g] : nullptr;
                 const int32 given = bus != nullptr && bus->channelBuffers32 != nullptr
                                         ? std::clamp(bus->numChannels, 0, SurroundGroup)
                                         : 0;
                 float** group = slots + g * stride;
+                for (int32 c = 0; c < stride; ++c)
+                    group[c] = nullptr;
                 for (int32 c = 0; c < given; ++c)
                     group[c] = bus->channelBuffers32[c];
-                for (int32 c = given; c < width; ++c)
-                    group[c] = nullptr;
-                widest = std::max(widest, given);
             }
-            width = widest;
             const int32_t now = groups * stride;
             std::fill(slots + std::min(now, used), slots + used, nullptr);
             used = now;
         };
-        fill(in, blockInputSlots, blockInputWidth, inGroups, data.inputs, numInputs);
-        fill(out, blockOutputSlots, blockOutputWidth, outGroups, data.outputs, numOutputs);
+        fill(in, blockInputSlots, inGroups, data.inputs, numInputs);
+        fill(out, blockOutputSlots, outGroups, data.outputs, numOutputs);
         bool silenceReady = false;
         bool discardReady = false;
         for (int32 g = 0; g < inGroups; ++g) {
