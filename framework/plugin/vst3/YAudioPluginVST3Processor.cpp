@@ -318,6 +318,12 @@ void YAudioPluginVST3Adapter::HandOutEvents(IEventList* events)
     lock.Release();
 }
 
+bool YAudioPluginVST3Adapter::IsWholeStereoBus(const AudioBusBuffers& bus)
+{
+    return bus.numChannels == 2 && bus.channelBuffers32 != nullptr && bus.channelBuffers32[0] != nullptr &&
+           bus.channelBuffers32[1] != nullptr;
+}
+
 tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
 {
     YEntryGuard("YAudioPluginVST3Adapter::process", [&] {
@@ -349,6 +355,25 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
         int32 outGroups = std::min(plugin->GetOutputGroups(), maxGroups);
         float** in = blockInputs.data();
         float** out = blockOutputs.data();
+        // One stereo bus each way on a stereo plug-in, every channel given:
+        // the first two slots of each array change, the rest stay null.
+        if (perGroup == 2 && inGroups == 1 && outGroups == 1 && numInputs == 1 && numOutputs == 1 &&
+            IsWholeStereoBus(data.inputs[0]) && IsWholeStereoBus(data.outputs[0])) {
+            if (!stereoSlots) {
+                std::fill(blockInputs.begin(), blockInputs.begin() + std::max(blockInputSlots, stride), nullptr);
+                std::fill(blockOutputs.begin(), blockOutputs.begin() + std::max(blockOutputSlots, stride), nullptr);
+                blockInputSlots = blockOutputSlots = stride;
+                stereoSlots = true;
+            }
+            in[0] = data.inputs[0].channelBuffers32[0];
+            in[1] = data.inputs[0].channelBuffers32[1];
+            out[0] = data.outputs[0].channelBuffers32[0];
+            out[1] = data.outputs[0].channelBuffers32[1];
+            plugin->ProcessAudio(in, out, frames, true);
+            HandOutEvents(data.outputEvents);
+            return;
+        }
+        stereoSlots = false;
         // Each group's slots written whole (a bus's channels, the rest null),
         // those the block before used beyond them cleared.
         const auto fill = [](float** slots, int32_t& used, int32_t groups, const AudioBusBuffers* buses,
