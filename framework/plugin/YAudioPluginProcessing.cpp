@@ -396,8 +396,10 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
 
         if (outputs[0] == nullptr)
             return;
-        if (!midi && !written && replacing && IsPlainStereo(*this, inputs, outputs) &&
-            ProcessWholeBlock(inputs, outputs, frames)) {
+        // A block longer than the last ramp sub-block may ramp: the general
+        // path's.
+        if (frames <= interpolationSubBlock && !midi && !written && replacing &&
+            IsPlainStereo(*this, inputs, outputs) && ProcessWholeBlock(inputs, outputs, frames)) {
             ++wholeBlocks;
             NoteLatency();
             return;
