@@ -158,6 +158,10 @@ private:
     std::array<float*, YAudioPlugin::MaxChannels> blockOutputs{};
     int32_t blockInputSlots = 0;
     int32_t blockOutputSlots = 0;
+    // The plug-in's input and output group counts (at most MaxChannels /
+    // groupStride) from when the buses were built; -1 before.
+    int32_t blockInputGroups = -1;
+    int32_t blockOutputGroups = -1;
     // The last block took one stereo bus each way: slots past the first two
     // of each array are null.
     bool stereoSlots = false;

@@ -45,6 +45,14 @@ void YAudioPluginVST3Adapter::BuildAudioBuses()
     removeAudioBusses();
     int32 inGroups = plugin->GetInputGroups();
     int32 outGroups = std::min(plugin->GetOutputGroups(), YAudioPlugin::MaxChannels / plugin->groupStride);
+    // The plug-in's groups follow from its pins, fixed when it was made:
+    // written once, before the first block (never while the audio thread
+    // reads them).
+    const int32 keptIn = std::min(inGroups, YAudioPlugin::MaxChannels / YAudioPlugin::groupStride);
+    if (blockInputGroups != keptIn)
+        blockInputGroups = keptIn;
+    if (blockOutputGroups != outGroups)
+        blockOutputGroups = outGroups;
     if (inGroups == 1 || inGroups == 2)
         addAudioInput(u"Stereo In", inputArrangement, kMain, BusInfo::kDefaultActive);
     if (inGroups == 2)
@@ -351,8 +359,9 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
         constexpr int32 stride = YAudioPlugin::groupStride;
         int32 perGroup = std::clamp(plugin->channelsPerGroup, 1, SurroundGroup);
         int32 maxGroups = YAudioPlugin::MaxChannels / stride;
-        int32 inGroups = std::min(plugin->GetInputGroups(), maxGroups);
-        int32 outGroups = std::min(plugin->GetOutputGroups(), maxGroups);
+        // As the buses were built (before that, asked).
+        int32 inGroups = blockInputGroups >= 0 ? blockInputGroups : std::min(plugin->GetInputGroups(), maxGroups);
+        int32 outGroups = blockOutputGroups >= 0 ? blockOutputGroups : std::min(plugin->GetOutputGroups(), maxGroups);
         float** in = blockInputs.data();
         float** out = blockOutputs.data();
         // One stereo bus each way on a stereo plug-in, every channel given:
