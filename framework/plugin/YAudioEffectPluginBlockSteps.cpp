@@ -52,6 +52,11 @@ void YAudioEffectPluginToAudioPluginAdapter::ProcessBlockBegin(float** inputs, f
 
 void YAudioEffectPluginToAudioPluginAdapter::ProcessBlockEnd(float**, float**, int32_t, bool)
 {
+    ResetMeterGains();
+}
+
+void YAudioEffectPluginToAudioPluginAdapter::ResetMeterGains()
+{
     // The meters have read the block's gain factors; the effect starts the
     // next block from no reduction.
     if (YPluginInfo* info = GetEffectInfo(); info != nullptr && info->meters != nullptr)

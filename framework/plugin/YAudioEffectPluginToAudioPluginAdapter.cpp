@@ -480,25 +480,55 @@ void YAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** out
     });
 }
 
+bool YAudioEffectPluginToAudioPluginAdapter::ProcessWholeBlock(float** inputs, float** outputs, int32_t frames)
+{
+    // The general path would cut the block into sub-blocks, or run a
+    // modulator or a multiparameter's switch around the effect.
+    if (effect == nullptr || frames > effectBlockLimit || frames > std::max(maxLFOBlockSize, 1))
+        return false;
+    if (HasModulators())
+        for (const auto& m : modulators)
+            if (m->IsRunning())
+                return false;
+    for (const YMultiParameter& mp : multiParameters)
+        if (mp.mode != YMultiParameterMode::Normal)
+            return false;
+    return YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::ProcessWholeBlock", true, [&] {
+        // Process and the block's end step on one stereo group.
+        YAudioEffectPlugin::SilenceNonFinite(inputs, StereoChannels, frames);
+        FillTimeInfo();
+        effect->ProcessPendingUpdate();
+        effect->ProcessGuarded(&timeInfo, inputs, 0, outputs, frames);
+        BlockProcessed(outputs, frames);
+        ResetMeterGains();
+        return true;
+    });
+}
+
+void YAudioEffectPluginToAudioPluginAdapter::FillTimeInfo()
+{
+    // Tempo synchronisation of the modulators needs the host's time too.
+    if (!timeInfoWanted && !HasModulators())
+        return;
+    // No tempo from the host: synchronised oscillators run free.
+    timeInfo.tempo = tempoGiven ? tempo : -1.0;
+    if (transportPlaying != 0) {
+        timeInfo.position = musicalPosition;
+        timeInfo.barStart = barStartPosition;
+        timeInfo.numerator = timeSignatureNumerator;
+        timeInfo.denominator = timeSignatureDenominator;
+    } else {
+        timeInfo.position = -1.0;
+        timeInfo.barStart = -1.0;
+        timeInfo.numerator = -1;
+        timeInfo.denominator = -1;
+    }
+}
+
 void YAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float** inputs, int32_t frames)
 {
     YEntryGuard("YAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing", [&] {
-        // Tempo synchronisation of the modulators needs the host's time too.
-        if (timeInfoWanted || HasModulators()) {
-            // No tempo from the host: synchronised oscillators run free.
-            timeInfo.tempo = tempoGiven ? tempo : -1.0;
-            if (transportPlaying != 0) {
-                timeInfo.position = musicalPosition;
-                timeInfo.barStart = barStartPosition;
-                timeInfo.numerator = timeSignatureNumerator;
-                timeInfo.denominator = timeSignatureDenominator;
-            } else {
-                timeInfo.position = -1.0;
-                timeInfo.barStart = -1.0;
-                timeInfo.numerator = -1;
-                timeInfo.denominator = -1;
-            }
-        }
+        FillTimeInfo();
         // The channel list is made only for a block a modulator runs in.
         bool running[ModulatorCount] = {};
         bool anyRunning = false;

@@ -157,6 +157,9 @@ public:
     void ProcessUpdate() override;
     void ProcessBlockBegin(float** inputs, float** outputs, int32_t frames, bool replacing) override;
     void ProcessBlockEnd(float** inputs, float** outputs, int32_t frames, bool replacing) override;
+    // Declines while a modulator runs, a multiparameter is not in its normal
+    // mode, or the block is longer than a sub-block.
+    bool ProcessWholeBlock(float** inputs, float** outputs, int32_t frames) override;
     void SendAutomation(int32_t index, double value) override;
     // Builds the editor window (and the window manager) on the first call.
     bool CreateEditor() override;
@@ -201,6 +204,10 @@ protected:
     static YAudioEffectPluginToAudioPluginAdapter* FromHost(YPluginHost* host);
 
     void PrepareForProcessing(float** inputs, int32_t frames);
+    // The host's time for the effect (and the modulators) of this block.
+    void FillTimeInfo();
+    // The block's end step: the effect's gain factors back to none.
+    void ResetMeterGains();
     void ClearParameterIndex();
     // Keeps targets whose parameter still exists; never fails half way.
     void PruneMultiParameterTargets(YMultiParameter& multiParameter);

@@ -374,8 +374,21 @@ public:
     void CompleteChannelPointers(float** pointers, int32_t given, int32_t groups) const;
 
     // Block path (defined with the audio block processing). The MIDI input
-    // queued since the last block is delivered first, under the lock.
+    // queued since the last block is delivered first, under the lock. A
+    // block of plain stereo (one group of two channels each way, left and
+    // right, no bypass or oversampling, replacing, no MIDI and no host
+    // parameter write since the last block) goes to ProcessWholeBlock; the
+    // general path takes it when that declines.
     void ProcessAudio(float** inputs, float** outputs, int32_t frames, bool replacing);
+    // One call for a plain block on the host's own buffers, when every step
+    // the general path runs around Process would do nothing but call it once
+    // on the whole block; false, having done nothing, when a step has work.
+    // Audio thread, under the processing lock.
+    virtual bool ProcessWholeBlock(float** /*inputs*/, float** /*outputs*/, int32_t /*frames*/) { return false; }
+    // Off, every block takes the general path.
+    bool wholeBlockPath = true;
+    // Blocks that ProcessWholeBlock ran (audio thread).
+    uint64_t wholeBlocks = 0;
     // A host's raw MIDI event for the next block (offset in its frames):
     // neither waits nor allocates. False when the queue was full.
     bool QueueMIDIEvent(int32_t offset, const uint8_t* bytes) { return midiInputQueue.Push(offset, bytes); }
@@ -461,6 +474,35 @@ public:
     // The block's group counts as ProcessAudio read them (audio thread).
     int32_t blockInputGroups = 0;
     int32_t blockOutputGroups = 0;
+    // The channel and group counts the last general block asked for, and
+    // the fields they follow from (with the effect's fixed description);
+    // InitProcessing clears them. Audio thread, under the processing lock.
+    struct BlockCounts
+    {
+        bool valid = false;
+        int32_t inChannels = 0;
+        int32_t outChannels = 0;
+        int32_t inGroups = 0;
+        int32_t outGroups = 0;
+        int32_t mode = 0;
+        int32_t inUse = 0;
+        int32_t perGroup = 0;
+        size_t inPins = 0;
+        size_t outPins = 0;
+    };
+    BlockCounts blockCounts;
+    // Whether the kept counts still hold.
+    bool BlockCountsHold() const
+    {
+        const BlockCounts& kept = blockCounts;
+        return kept.valid && kept.mode == channelMode && kept.inUse == channelsInUse &&
+               kept.perGroup == channelsPerGroup && kept.inPins == inputPinNames.size() &&
+               kept.outPins == outputPinNames.size();
+    }
+    // Host writes of parameter values (SetHostValue, any thread), and the
+    // count the last block saw.
+    std::atomic<uint32_t> hostValueWrites{0};
+    uint32_t hostValueWritesSeen = 0;
     int32_t passThroughDelay = 0;
     YArrayQueue<float> passThroughQueue;
     // MIDI input waiting for the next block.

@@ -91,6 +91,8 @@ YAudioPlugin::InterpolationRecord& YAudioPlugin::InterpolationRecord::operator=(
 void YAudioPlugin::SetHostValue(int32_t index, AutomationAdapter& adapter, int32_t local, double x, bool quiet)
 {
     adapter.SetValue(local, x, quiet);
+    // The next block takes the general path.
+    hostValueWrites.fetch_add(1, std::memory_order_relaxed);
     // After the write, so a ramp that sees the count also sees the value.
     if (index >= 0 && static_cast<size_t>(index) < interpolationTable.size()) {
         InterpolationRecord& r = interpolationTable[static_cast<size_t>(index)];

@@ -248,6 +248,44 @@ void ProcessOversampled(YAudioPlugin& plugin, float** inputs, float** outputs, i
             }
 }
 
+// Stores the counts of a general block with what they follow from.
+void KeepBlockCounts(YAudioPlugin& plugin, int32_t inChannels, int32_t outChannels, int32_t inGroups,
+                     int32_t outGroups)
+{
+    YAudioPlugin::BlockCounts& kept = plugin.blockCounts;
+    kept = {true,
+            inChannels,
+            outChannels,
+            inGroups,
+            outGroups,
+            plugin.channelMode,
+            plugin.channelsInUse,
+            plugin.channelsPerGroup,
+            plugin.inputPinNames.size(),
+            plugin.outputPinNames.size()};
+}
+
+// A block the general path would run as one Process call on the host's
+// buffers as they are: the kept counts still hold and are one stereo group
+// each way, left and right, no bypass, no oversampling, every channel given
+// (nothing for CompleteChannelPointers to fill), no input that is another
+// channel's output (nothing to copy), and the processor flushes denormals.
+bool IsPlainStereo(YAudioPlugin& plugin, float** inputs, float** outputs)
+{
+    const YAudioPlugin::BlockCounts& kept = plugin.blockCounts;
+    if (!plugin.wholeBlockPath || !plugin.BlockCountsHold())
+        return false;
+    if (kept.inChannels != 2 || kept.outChannels != 2 || kept.inGroups != 1 || kept.outGroups != 1 ||
+        plugin.channelsPerGroup != 2 || plugin.channelMode != YChannelMode::LeftRight || plugin.oversampling > 1 ||
+        YLoadRelaxed(plugin.bypass) || !YCPUHasSSE2)
+        return false;
+    // A host that gives one channel has it repeated into the other.
+    if (plugin.activeInputChannels == 1 || plugin.activeOutputChannels == 1)
+        return false;
+    return inputs != nullptr && inputs[0] != nullptr && inputs[1] != nullptr && outputs[1] != nullptr &&
+           inputs[0] != outputs[1] && inputs[1] != outputs[0];
+}
+
 } // namespace
 
 namespace YAudioBlock {
@@ -350,14 +388,27 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
         }
         YAudioBlock::SetFlushToZero();
         YBlockLock hold(processingLock);
+        const bool midi = !midiInputQueue.Empty();
         DeliverQueuedMIDI();
+        const uint32_t writes = hostValueWrites.load(std::memory_order_relaxed);
+        const bool written = writes != hostValueWritesSeen;
+        hostValueWritesSeen = writes;
 
+        if (outputs[0] == nullptr)
+            return;
+        // A block longer than the last ramp sub-block may ramp: the general
+        // path's.
+        if (frames <= interpolationSubBlock && !midi && !written && replacing &&
+            IsPlainStereo(*this, inputs, outputs) && ProcessWholeBlock(inputs, outputs, frames)) {
+            ++wholeBlocks;
+            NoteLatency();
+            return;
+        }
         int32_t inChannels = GetInputChannels();
         int32_t outChannels = GetOutputChannels();
         int32_t inGroups = std::min(GetInputGroups(), MaxChannels / groupStride);
         int32_t outGroups = std::min(GetOutputGroups(), MaxChannels / groupStride);
-        if (outputs[0] == nullptr)
-            return;
+        KeepBlockCounts(*this, inChannels, outChannels, inGroups, outGroups);
         if (inputs != nullptr)
             CompleteChannelPointers(inputs, activeInputChannels, inGroups);
         CompleteChannelPointers(outputs, activeOutputChannels, outGroups);
@@ -424,6 +475,7 @@ void YAudioPlugin::InitProcessing()
     YEntryGuard("YAudioPlugin::InitProcessing", [&] {
         YScopedLock holdEditor(&editorLock);
         YScopedLock holdProcessing(&processingLock);
+        blockCounts.valid = false;
 
         int32_t factor = std::max<int32_t>(oversampling, 1);
         sampleRate = hostSampleRate * factor;

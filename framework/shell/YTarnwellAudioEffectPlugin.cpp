@@ -482,6 +482,11 @@ void YTarnwellAudioEffectPlugin::ProcessBlockBegin(float** inputs, float** outpu
         meters.FeedInput(inputs, GetInputChannels(), frames);
 }
 
+bool YTarnwellAudioEffectPlugin::ProcessWholeBlock(float** inputs, float** outputs, int32_t frames)
+{
+    return !meters.IsAttached() && YAudioEffectPluginToAudioPluginAdapter::ProcessWholeBlock(inputs, outputs, frames);
+}
+
 void YTarnwellAudioEffectPlugin::ProcessBlockEnd(float** inputs, float** outputs, int32_t frames, bool replacing)
 {
     if (meters.IsAttached() && outputs != nullptr)

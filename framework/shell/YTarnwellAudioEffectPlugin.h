@@ -112,6 +112,8 @@ public:
     YPeakMeter::MeterSet& GetMeters() { return meters; }
     void ProcessBlockBegin(float** inputs, float** outputs, int32_t frames, bool replacing) override;
     void ProcessBlockEnd(float** inputs, float** outputs, int32_t frames, bool replacing) override;
+    // Not while the meters take the block.
+    bool ProcessWholeBlock(float** inputs, float** outputs, int32_t frames) override;
     void InitProcessing() override;
 
     // Audio thread: notes the slot of the program number (modulo 8).

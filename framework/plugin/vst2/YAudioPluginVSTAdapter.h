@@ -81,6 +81,9 @@ public:
     // becomes the slots written.
     static void FillGroupSlots(float** slots, int32_t& used, float* const* pins, int32_t pinCount, int32_t perGroup,
                                int32_t groups);
+    // FillGroupSlots of two pins in one group of two over slots that used
+    // one group before.
+    static void FillStereoGroup(float** slots, float* const* pins);
 
 private:
     void PerformProcessing(float** inputs, float** outputs, VstInt32 frames, bool replacing);

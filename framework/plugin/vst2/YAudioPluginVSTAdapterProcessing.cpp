@@ -53,8 +53,15 @@ void YAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
         }
         const int32_t inGroups = layout.inGroups;
         const int32_t outGroups = layout.outGroups;
-        FillGroupSlots(in, blockInputSlots, inputs, inPins, k, inGroups);
-        FillGroupSlots(out, blockOutputSlots, outputs, outPins, k, outGroups);
+        if (k == 2 && inPins == 2 && outPins == 2 && blockInputSlots == stride && blockOutputSlots == stride) {
+            // One stereo group each way, as in the block before: FillGroupSlots'
+            // layout in straight stores.
+            FillStereoGroup(in, inputs);
+            FillStereoGroup(out, outputs);
+        } else {
+            FillGroupSlots(in, blockInputSlots, inputs, inPins, k, inGroups);
+            FillGroupSlots(out, blockOutputSlots, outputs, outPins, k, outGroups);
+        }
         if (out[0] != nullptr)
             plugin->ProcessAudio(inPins > 0 ? in : nullptr, out, frames, replacing);
         FlushMidi();
@@ -79,6 +86,15 @@ void YAudioPluginVSTAdapter::FillGroupSlots(float** slots, int32_t& used, float*
     const int32_t now = groups * stride;
     std::fill(slots + std::min(now, used), slots + used, nullptr);
     used = now;
+}
+
+void YAudioPluginVSTAdapter::FillStereoGroup(float** slots, float* const* pins)
+{
+    float* const left = pins[0];
+    float* const right = pins[1];
+    slots[0] = left;
+    for (int32_t c = 1; c < YAudioPlugin::groupStride; ++c)
+        slots[c] = right;
 }
 
 void YAudioPluginVSTAdapter::ReportMovedLatency()

@@ -158,6 +158,14 @@ private:
     std::array<float*, YAudioPlugin::MaxChannels> blockOutputs{};
     int32_t blockInputSlots = 0;
     int32_t blockOutputSlots = 0;
+    // The plug-in's input and output group counts (at most MaxChannels /
+    // groupStride) from when the buses were built; -1 before.
+    int32_t blockInputGroups = -1;
+    int32_t blockOutputGroups = -1;
+    // The last block took one stereo bus each way: slots past the first two
+    // of each array are null.
+    bool stereoSlots = false;
+    static bool IsWholeStereoBus(const Steinberg::Vst::AudioBusBuffers& bus);
 
     // Outgoing MIDI, guarded by the plug-in's processing lock; the count is
     // also read without it to skip the lock after a block that made none.

@@ -45,6 +45,14 @@ void YAudioPluginVST3Adapter::BuildAudioBuses()
     removeAudioBusses();
     int32 inGroups = plugin->GetInputGroups();
     int32 outGroups = std::min(plugin->GetOutputGroups(), YAudioPlugin::MaxChannels / plugin->groupStride);
+    // The plug-in's groups follow from its pins, fixed when it was made:
+    // written once, before the first block (never while the audio thread
+    // reads them).
+    const int32 keptIn = std::min(inGroups, YAudioPlugin::MaxChannels / YAudioPlugin::groupStride);
+    if (blockInputGroups != keptIn)
+        blockInputGroups = keptIn;
+    if (blockOutputGroups != outGroups)
+        blockOutputGroups = outGroups;
     if (inGroups == 1 || inGroups == 2)
         addAudioInput(u"Stereo In", inputArrangement, kMain, BusInfo::kDefaultActive);
     if (inGroups == 2)
@@ -318,6 +326,12 @@ void YAudioPluginVST3Adapter::HandOutEvents(IEventList* events)
     lock.Release();
 }
 
+bool YAudioPluginVST3Adapter::IsWholeStereoBus(const AudioBusBuffers& bus)
+{
+    return bus.numChannels == 2 && bus.channelBuffers32 != nullptr && bus.channelBuffers32[0] != nullptr &&
+           bus.channelBuffers32[1] != nullptr;
+}
+
 tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
 {
     YEntryGuard("YAudioPluginVST3Adapter::process", [&] {
@@ -345,10 +359,30 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::process(ProcessData& data)
         constexpr int32 stride = YAudioPlugin::groupStride;
         int32 perGroup = std::clamp(plugin->channelsPerGroup, 1, SurroundGroup);
         int32 maxGroups = YAudioPlugin::MaxChannels / stride;
-        int32 inGroups = std::min(plugin->GetInputGroups(), maxGroups);
-        int32 outGroups = std::min(plugin->GetOutputGroups(), maxGroups);
+        // As the buses were built (before that, asked).
+        int32 inGroups = blockInputGroups >= 0 ? blockInputGroups : std::min(plugin->GetInputGroups(), maxGroups);
+        int32 outGroups = blockOutputGroups >= 0 ? blockOutputGroups : std::min(plugin->GetOutputGroups(), maxGroups);
         float** in = blockInputs.data();
         float** out = blockOutputs.data();
+        // One stereo bus each way on a stereo plug-in, every channel given:
+        // the first two slots of each array change, the rest stay null.
+        if (perGroup == 2 && inGroups == 1 && outGroups == 1 && numInputs == 1 && numOutputs == 1 &&
+            IsWholeStereoBus(data.inputs[0]) && IsWholeStereoBus(data.outputs[0])) {
+            if (!stereoSlots) {
+                std::fill(blockInputs.begin(), blockInputs.begin() + std::max(blockInputSlots, stride), nullptr);
+                std::fill(blockOutputs.begin(), blockOutputs.begin() + std::max(blockOutputSlots, stride), nullptr);
+                blockInputSlots = blockOutputSlots = stride;
+                stereoSlots = true;
+            }
+            in[0] = data.inputs[0].channelBuffers32[0];
+            in[1] = data.inputs[0].channelBuffers32[1];
+            out[0] = data.outputs[0].channelBuffers32[0];
+            out[1] = data.outputs[0].channelBuffers32[1];
+            plugin->ProcessAudio(in, out, frames, true);
+            HandOutEvents(data.outputEvents);
+            return;
+        }
+        stereoSlots = false;
         // Each group's slots written whole (a bus's channels, the rest null),
         // those the block before used beyond them cleared.
         const auto fill = [](float** slots, int32_t& used, int32_t groups, const AudioBusBuffers* buses,

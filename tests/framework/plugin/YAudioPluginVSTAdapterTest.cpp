@@ -840,4 +840,24 @@ TEST(Vst2AdapterSlotFill, EachSlotHoldsItsPinOrTheRepeatOfAWholeGroupsLast)
                 }
 }
 
+// The straight stores of one stereo group give FillGroupSlots' slots, over
+// slots a stereo block filled before with other pins.
+TEST(Vst2AdapterSlotFill, AStereoGroupInStraightStoresHoldsWhatTheGeneralFillWrites)
+{
+    constexpr int32_t stride = YAudioPlugin::groupStride;
+    float samples[4] = {};
+    float* before[2] = {&samples[0], &samples[1]};
+    float* const cases[][2] = {{&samples[2], &samples[3]}, {&samples[2], nullptr}, {nullptr, &samples[3]},
+                               {&samples[2], &samples[2]}};
+    for (float* const* pins : cases) {
+        std::vector<float*> general(2 * stride, nullptr), straight(2 * stride, nullptr);
+        int32_t used = 0;
+        Vst2::YAudioPluginVSTAdapter::FillGroupSlots(general.data(), used, before, 2, 2, 1);
+        straight = general;
+        Vst2::YAudioPluginVSTAdapter::FillGroupSlots(general.data(), used, pins, 2, 2, 1);
+        Vst2::YAudioPluginVSTAdapter::FillStereoGroup(straight.data(), pins);
+        EXPECT_EQ(straight, general);
+    }
+}
+
 } // namespace Vst2SlotFillTesting

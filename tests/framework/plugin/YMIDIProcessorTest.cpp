@@ -52,7 +52,7 @@ public:
     double lastBeat = 0;
 };
 
-bool Event(YMIDIProcessor& p, int32_t offset, uint8_t status, uint8_t data1, uint8_t data2)
+bool SendMIDIEvent(YMIDIProcessor& p, int32_t offset, uint8_t status, uint8_t data1, uint8_t data2)
 {
     uint8_t bytes[4] = {status, data1, data2, 0};
     return p.ProcessMIDIEvent(offset, bytes);
@@ -66,16 +66,16 @@ TEST(YMIDIProcessorTest, DecodesChannelMessages)
     Recorder r;
     p.AddChild(&r);
 
-    EXPECT_TRUE(Event(p, 0, 0x90, 0x3C, 0x00));  // velocity 0: a note-off
+    EXPECT_TRUE(SendMIDIEvent(p, 0, 0x90, 0x3C, 0x00));  // velocity 0: a note-off
     ASSERT_EQ(r.notes.size(), 1u);
     EXPECT_EQ(r.notes[0].on, 0);
-    EXPECT_TRUE(Event(p, 10, 0x91, 0x3C, 0x01));  // velocity 1: a note-on at 0
+    EXPECT_TRUE(SendMIDIEvent(p, 10, 0x91, 0x3C, 0x01));  // velocity 1: a note-on at 0
     ASSERT_EQ(r.notes.size(), 2u);
     EXPECT_EQ(r.notes[1].on, 1);
     EXPECT_EQ(r.notes[1].velocity, 0.0);
     EXPECT_EQ(r.notes[1].offset, 9);
     EXPECT_EQ(r.notes[1].channel, 1);
-    EXPECT_TRUE(Event(p, 0, 0x80, 0x3C, 0x7F));
+    EXPECT_TRUE(SendMIDIEvent(p, 0, 0x80, 0x3C, 0x7F));
     EXPECT_DOUBLE_EQ(r.notes.back().velocity, 126.0 / 127.0);
     EXPECT_EQ(r.notes.back().offset, 0);
 
@@ -86,29 +86,29 @@ TEST(YMIDIProcessorTest, DecodesChannelMessages)
         double value;
     } bends[] = {{0x00, 0x00, -1.0}, {0x00, 0x40, 8192.0 * 2 / 16383 - 1}, {0x7F, 0x7F, 1.0}};
     for (const Bend& b : bends) {
-        EXPECT_TRUE(Event(p, 0, 0xE0, b.low, b.high));
+        EXPECT_TRUE(SendMIDIEvent(p, 0, 0xE0, b.low, b.high));
         EXPECT_DOUBLE_EQ(r.bends.back(), b.value);
         EXPECT_DOUBLE_EQ(p.pitchBend, b.value);
     }
     EXPECT_GT(r.bends[1], 0.0);
 
-    EXPECT_FALSE(Event(p, 0, 0xC0, 5, 0));  // program change: false, yet passed on
+    EXPECT_FALSE(SendMIDIEvent(p, 0, 0xC0, 5, 0));  // program change: false, yet passed on
     EXPECT_EQ(r.programs, std::vector<int32_t>({5}));
-    EXPECT_TRUE(Event(p, 0, 0xD0, 0x40, 0));
+    EXPECT_TRUE(SendMIDIEvent(p, 0, 0xD0, 0x40, 0));
     EXPECT_EQ(r.aftertouch.back().note, -1);
-    EXPECT_TRUE(Event(p, 0, 0xA0, 0x40, 0x7F));
+    EXPECT_TRUE(SendMIDIEvent(p, 0, 0xA0, 0x40, 0x7F));
     EXPECT_EQ(r.aftertouch.back().note, 0x40);
-    EXPECT_FALSE(Event(p, 0, 0xF8, 0, 0));   // system message
-    EXPECT_FALSE(Event(p, 0, 0x40, 0, 0));   // running-status data byte
+    EXPECT_FALSE(SendMIDIEvent(p, 0, 0xF8, 0, 0));   // system message
+    EXPECT_FALSE(SendMIDIEvent(p, 0, 0x40, 0, 0));   // running-status data byte
 
     // Data bytes are masked: a controller byte 0x81 is controller 1.
-    Event(p, 0, 0xB0, 0x81, 0x00);
+    SendMIDIEvent(p, 0, 0xB0, 0x81, 0x00);
     EXPECT_EQ(r.controllers.back(), 1);
-    EXPECT_TRUE(Event(p, 0, 0xB0, 7, 127));
+    EXPECT_TRUE(SendMIDIEvent(p, 0, 0xB0, 7, 127));
     EXPECT_DOUBLE_EQ(p.volume, 1.0);
-    EXPECT_TRUE(Event(p, 0, 0xB0, 10, 0));
+    EXPECT_TRUE(SendMIDIEvent(p, 0, 0xB0, 10, 0));
     EXPECT_DOUBLE_EQ(p.pan, -1.0);
-    EXPECT_FALSE(Event(p, 0, 0xB0, 20, 0));
+    EXPECT_FALSE(SendMIDIEvent(p, 0, 0xB0, 20, 0));
 }
 
 TEST(YMIDIProcessorTest, BeatPositionUsesTempoAndRate)
@@ -119,7 +119,7 @@ TEST(YMIDIProcessorTest, BeatPositionUsesTempoAndRate)
     p.tempo = 120;
     p.sampleRate = 48000;
     p.musicalPosition = 4.0;
-    Event(p, 24001, 0x90, 60, 100);
+    SendMIDIEvent(p, 24001, 0x90, 60, 100);
     EXPECT_DOUBLE_EQ(r.lastBeat, 4.0 + 24000 * 120.0 / (48000.0 * 60));
 }
 
@@ -128,21 +128,21 @@ TEST(YMIDIProcessorTest, SustainHoldsNoteOffsAndAllNotesOffBalances)
     YMIDIProcessor p;
     Recorder r;
     p.AddChild(&r);
-    Event(p, 0, 0x90, 60, 100);
-    Event(p, 0, 0xB0, 64, 127);   // pedal down
-    Event(p, 0, 0x80, 60, 0);     // held
+    SendMIDIEvent(p, 0, 0x90, 60, 100);
+    SendMIDIEvent(p, 0, 0xB0, 64, 127);   // pedal down
+    SendMIDIEvent(p, 0, 0x80, 60, 0);     // held
     EXPECT_EQ(r.notes.size(), 1u);
     EXPECT_EQ(p.heldNoteOffs[0][60], 1);
-    Event(p, 0, 0xB0, 64, 63);    // 63/127 < 0.5: released
+    SendMIDIEvent(p, 0, 0xB0, 64, 63);    // 63/127 < 0.5: released
     ASSERT_EQ(r.notes.size(), 2u);
     EXPECT_EQ(r.notes[1].on, 0);
     EXPECT_EQ(p.soundingNotes[0][60], 0);
 
     r.notes.clear();
-    Event(p, 0, 0x90, 60, 100);
-    Event(p, 0, 0x90, 60, 100);
-    Event(p, 0, 0x95, 61, 100);
-    Event(p, 0, 0xB3, 123, 0);    // all notes off, on any channel
+    SendMIDIEvent(p, 0, 0x90, 60, 100);
+    SendMIDIEvent(p, 0, 0x90, 60, 100);
+    SendMIDIEvent(p, 0, 0x95, 61, 100);
+    SendMIDIEvent(p, 0, 0xB3, 123, 0);    // all notes off, on any channel
     int32_t offs = 0;
     for (const Recorder::Note& n : r.notes)
         offs += n.on == 0;
@@ -152,8 +152,8 @@ TEST(YMIDIProcessorTest, SustainHoldsNoteOffsAndAllNotesOffBalances)
 
     // A stray note-off goes negative and gets nothing from all notes off.
     r.notes.clear();
-    Event(p, 0, 0x80, 62, 0);
-    Event(p, 0, 0xB0, 123, 0);
+    SendMIDIEvent(p, 0, 0x80, 62, 0);
+    SendMIDIEvent(p, 0, 0xB0, 123, 0);
     EXPECT_EQ(r.notes.size(), 1u);
 }
 
@@ -165,8 +165,8 @@ TEST(YMIDIProcessorTest, ChildrenGetOnlyTheirChannels)
     a.channelMask = 1 << 2;
     p.AddChild(&a);
     p.AddChild(&b);
-    Event(p, 0, 0x92, 60, 100);
-    Event(p, 0, 0x93, 60, 100);
+    SendMIDIEvent(p, 0, 0x92, 60, 100);
+    SendMIDIEvent(p, 0, 0x93, 60, 100);
     EXPECT_EQ(a.notes.size(), 1u);
     EXPECT_EQ(b.notes.size(), 2u);
 }
