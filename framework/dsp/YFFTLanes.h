@@ -8,12 +8,13 @@
 // Mul, FusedAdd and FusedSub (Add and Sub, which a lane type with fused
 // multiply-adds computes as a*1 + b and -(b*1) + a on its multiply units:
 // the product by one is exact and the fused operation rounds once, so the
-// bits are those of Add and Sub; the butterflies put there the sums of
-// their twiddle products, which leaves about as many operations for the
-// multipliers as for the adders), Splat, Negate (sign flip), Reverse (lane order), RotateMinusI
+// bits are those of Add and Sub; the radix-4 butterfly puts there the six
+// sums of its twiddle products and the radix-2 one one of its two, which
+// leaves about as many operations for the multipliers as for the adders),
+// Splat, Negate (sign flip), Reverse (lane order), RotateMinusI
 // (each pair (a, b) of lanes to (b, -a)), within each 128 bits UnpackLow
 // and UnpackHigh (a0 b0 a1 b1, a2 b2 a3 b3), LowPairs and HighPairs (a0 a1
-// b0 b1, a2 a3 b2 b3), and
+// b0 b1, a2 a3 b2 b3) (these five for the first pass only), and
 // StoreInterleaved(x, a, b) writing a0 b0 a1 b1 ... to x and its inverse
 // LoadDeinterleaved(x, a, b). Included by
 // the translation units of the lane types only; those that compile for an
