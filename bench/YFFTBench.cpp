@@ -28,8 +28,11 @@
 // moves with the load from run to run: contention slows FFTW more than
 // ours, so the runs where both sides are fastest give the highest ratios;
 // "vs_fftw_fastest" is the ratio of each side's fastest batch.
-// The SSE2 rows show the forms of processors without AVX (the active ones
-// where AVX is missing anyway).
+// The rows run one form each: BM_YFFTForward the AVX forms without fused
+// multiply-adds (the SSE2 ones where AVX is missing), BM_YFFTForwardSSE2
+// those of processors without AVX, BM_YFFTForwardFMA those of processors
+// with FMA but without AVX-512, BM_YFFTForwardAVX512 those with AVX-512
+// (each row is skipped where the processor lacks its form).
 
 namespace {
 
@@ -173,12 +176,28 @@ double SpectrumDifference(const std::vector<float>& packed, const fftwf_complex*
     return largest > 0.0 ? difference / largest : difference;
 }
 
-// The forward transform against FFTW; with sse2Only the AVX forms are off.
-void RunForward(benchmark::State& state, bool sse2Only)
+enum class FFTBenchForm
 {
-    const bool avx = YFFTHasAVX;
-    if (sse2Only)
+    SSE2,
+    AVX,
+    FMA,
+    AVX512,
+};
+
+// The forward transform of one form against FFTW.
+void RunForward(benchmark::State& state, FFTBenchForm form)
+{
+    const bool avx = YFFTHasAVX, fma = YFFTHasFMA, avx512 = YFFTHasAVX512;
+    if ((form == FFTBenchForm::FMA && !(avx && fma)) || (form == FFTBenchForm::AVX512 && !(avx && fma && avx512))) {
+        state.SkipWithError("the processor lacks this form's instructions");
+        return;
+    }
+    if (form == FFTBenchForm::SSE2)
         YFFTHasAVX = false;
+    if (form == FFTBenchForm::SSE2 || form == FFTBenchForm::AVX)
+        YFFTHasFMA = false;
+    if (form != FFTBenchForm::AVX512)
+        YFFTHasAVX512 = false;
     const int n = static_cast<int>(state.range(0));
     OurPlan ours(n);
     for (auto _ : state) {
@@ -194,6 +213,8 @@ void RunForward(benchmark::State& state, bool sse2Only)
                                                              kFFTPairs, 1);
     const double difference = SpectrumDifference(ours.data, reference.Spectrum());
     YFFTHasAVX = avx;
+    YFFTHasFMA = fma;
+    YFFTHasAVX512 = avx512;
     if (ours.source != reference.source || !reference.KeptInput() || !(difference <= kFFTSpectrumTolerance)) {
         state.SkipWithError("the two transforms differ");
         return;
@@ -210,8 +231,10 @@ void RunForward(benchmark::State& state, bool sse2Only)
     state.counters["difference"] = difference;
 }
 
-void BM_YFFTForward(benchmark::State& state) { RunForward(state, false); }
-void BM_YFFTForwardSSE2(benchmark::State& state) { RunForward(state, true); }
+void BM_YFFTForward(benchmark::State& state) { RunForward(state, FFTBenchForm::AVX); }
+void BM_YFFTForwardSSE2(benchmark::State& state) { RunForward(state, FFTBenchForm::SSE2); }
+void BM_YFFTForwardFMA(benchmark::State& state) { RunForward(state, FFTBenchForm::FMA); }
+void BM_YFFTForwardAVX512(benchmark::State& state) { RunForward(state, FFTBenchForm::AVX512); }
 
 void BM_FFTWForward(benchmark::State& state)
 {
@@ -241,5 +264,7 @@ void BM_YFFTRoundTrip(benchmark::State& state)
 
 BENCHMARK(BM_YFFTForward)->RangeMultiplier(2)->Range(256, 65536);
 BENCHMARK(BM_YFFTForwardSSE2)->RangeMultiplier(2)->Range(256, 65536);
+BENCHMARK(BM_YFFTForwardFMA)->RangeMultiplier(2)->Range(256, 65536);
+BENCHMARK(BM_YFFTForwardAVX512)->RangeMultiplier(2)->Range(256, 65536);
 BENCHMARK(BM_FFTWForward)->RangeMultiplier(2)->Range(256, 65536);
 BENCHMARK(BM_YFFTRoundTrip)->Arg(1024)->Arg(16384);

@@ -6,7 +6,7 @@
 # another file's of the same library (or, for the text class, the plain and
 # SSE vector kernels and the modulator's pages, whose code inlined into or
 # beside the other files sets off GCC's false out-of-bounds and loop
-# warnings; the AVX kernels, which include a lanes header under a target
+# warnings; the AVX and FMA kernels, which include a lanes header under a target
 # attribute of their own, so a batch that included it first would drop the
 # target), are compiled alone. Y_UNITY_LIBRARIES OFF (the ThreadSanitizer
 # preset) compiles every file on its own, which keeps each one compilable
@@ -21,6 +21,8 @@ set(Y_UNITY_LIBRARY_OWN_FILES
   framework/dsp/YEnvelope.cpp
   framework/dsp/YEnvelopeComputerBuild.cpp
   framework/dsp/YFFTKernelsAVX.cpp
+  framework/dsp/YFFTKernelsAVX512.cpp
+  framework/dsp/YFFTKernelsFMA.cpp
   framework/dsp/YFFTKernelsPlain.cpp
   framework/dsp/YFFTKernelsSSE2.cpp
   framework/dsp/YPitchFFTPeak.cpp

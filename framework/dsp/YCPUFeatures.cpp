@@ -21,6 +21,7 @@ constexpr uint32_t kEcxSSE3 = 1u << 0;
 constexpr uint32_t kEcxSSSE3 = 1u << 9;
 constexpr uint32_t kEcxSSE41 = 1u << 19;
 constexpr uint32_t kEcxSSE42 = 1u << 20;
+constexpr uint32_t kEcxFMA = 1u << 12;
 
 struct FeatureWords
 {
@@ -71,6 +72,18 @@ bool YProbeAVX()
 #if (defined(__i386__) || defined(__x86_64__)) && (defined(__GNUC__) || defined(__clang__))
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx") != 0;
+#else
+    return false;
+#endif
+}
+
+bool YProbeFMA() { return YProbeAVX() && (YCPUIDFeaturesECX() & kEcxFMA) != 0; }
+
+bool YProbeAVX512()
+{
+#if (defined(__i386__) || defined(__x86_64__)) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();
+    return YProbeFMA() && __builtin_cpu_supports("avx512f") != 0;
 #else
     return false;
 #endif

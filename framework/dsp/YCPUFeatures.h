@@ -23,3 +23,8 @@ void YDetectCPUFeatures();
 // A function, so that flags of other translation units may be initialised
 // from it during static initialisation.
 bool YProbeAVX();
+// Whether it runs AVX and fused multiply-adds (CPUID function 1, ECX bit 12).
+bool YProbeFMA();
+// Whether it runs those and AVX-512 Foundation (with the system's saved
+// state of the wider registers).
+bool YProbeAVX512();

@@ -4,7 +4,8 @@
 
 // The butterfly passes of the real FFT (YIppFFT.cpp) in three forms of the
 // same arithmetic, operation for operation, so that every form gives the
-// same bits: plain loops, 4-lane SSE2 and 8-lane AVX (chosen at run time;
+// same bits: plain loops, 4-lane SSE2, 8-lane AVX and AVX with part of the
+// sums on the multiply units as fused multiply-adds by one (chosen at run time;
 // forms fall back to narrower ones where a span is shorter than their
 // lanes). Complex data is split into re and im arrays; no kernel allocates
 // or needs aligned arrays.
@@ -57,10 +58,15 @@ struct YFFTKernelSet
 const YFFTKernelSet& YFFTPlainKernels();
 const YFFTKernelSet& YFFTSSE2Kernels();
 const YFFTKernelSet& YFFTAVXKernels();
+const YFFTKernelSet& YFFTFMAKernels();
+const YFFTKernelSet& YFFTAVX512Kernels();
 
-// Whether the processor and system run AVX; set once at load, tests may
-// clear it to force the SSE2 forms.
+// Whether the processor and system run AVX, and AVX with FMA; set once at
+// load, tests may clear them to force the narrower forms.
 extern bool YFFTHasAVX;
+extern bool YFFTHasFMA;
+extern bool YFFTHasAVX512;
 
-// The set the transforms use now: AVX, SSE2 (YCPUHasSSE2) or plain.
+// The set the transforms use now: FMA (where AVX is set too), AVX, SSE2
+// (YCPUHasSSE2) or plain.
 const YFFTKernelSet& YFFTActiveKernels();

@@ -166,5 +166,9 @@ const YFFTKernelSet& YFFTActiveKernels()
 {
     if (!YCPUHasSSE2)
         return kPlain;
-    return YFFTHasAVX ? YFFTAVXKernels() : YFFTSSE2Kernels();
+    if (!YFFTHasAVX)
+        return YFFTSSE2Kernels();
+    if (!YFFTHasFMA)
+        return YFFTAVXKernels();
+    return YFFTHasAVX512 ? YFFTAVX512Kernels() : YFFTFMAKernels();
 }

@@ -21,6 +21,8 @@ struct SSE2Lanes
     static T Add(T a, T b) { return _mm_add_ps(a, b); }
     static T Sub(T a, T b) { return _mm_sub_ps(a, b); }
     static T Mul(T a, T b) { return _mm_mul_ps(a, b); }
+    static T FusedAdd(T a, T b) { return Add(a, b); }
+    static T FusedSub(T a, T b) { return Sub(a, b); }
     static T Splat(float v) { return _mm_set1_ps(v); }
     static T Negate(T v) { return _mm_xor_ps(v, _mm_set1_ps(-0.0f)); }
     static T Reverse(T v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }

@@ -5,10 +5,16 @@
 // The bodies of the vector FFT kernels over a lane type V, the same
 // expressions as the plain forms in YFFTKernelsPlain.cpp. V provides
 // kLanes, the vector type T and static Load/Store (unaligned), Add, Sub,
-// Mul, Splat, Negate (sign flip), Reverse (lane order), RotateMinusI
+// Mul, FusedAdd and FusedSub (Add and Sub, which a lane type with fused
+// multiply-adds computes as a*1 + b and -(b*1) + a on its multiply units:
+// the product by one is exact and the fused operation rounds once, so the
+// bits are those of Add and Sub; the radix-4 butterfly puts there the six
+// sums of its twiddle products and the radix-2 one one of its two, which
+// leaves about as many operations for the multipliers as for the adders),
+// Splat, Negate (sign flip), Reverse (lane order), RotateMinusI
 // (each pair (a, b) of lanes to (b, -a)), within each 128 bits UnpackLow
 // and UnpackHigh (a0 b0 a1 b1, a2 b2 a3 b3), LowPairs and HighPairs (a0 a1
-// b0 b1, a2 a3 b2 b3), and
+// b0 b1, a2 a3 b2 b3) (these five for the first pass only), and
 // StoreInterleaved(x, a, b) writing a0 b0 a1 b1 ... to x and its inverse
 // LoadDeinterleaved(x, a, b). Included by
 // the translation units of the lane types only; those that compile for an
@@ -63,9 +69,9 @@ Y_FFT_LANES_TARGET inline void Butterfly4(typename V::T& ra, typename V::T& ia, 
 {
     using T = typename V::T;
     const T c1 = w[0], s1 = w[1], c2 = w[2], s2 = w[3], c3 = w[4], s3 = w[5];
-    const T br = V::Sub(V::Mul(rb, c2), V::Mul(ib, s2)), bi = V::Add(V::Mul(rb, s2), V::Mul(ib, c2));
-    const T cr = V::Sub(V::Mul(rc, c1), V::Mul(ic, s1)), ci = V::Add(V::Mul(rc, s1), V::Mul(ic, c1));
-    const T dr = V::Sub(V::Mul(rd, c3), V::Mul(id, s3)), di = V::Add(V::Mul(rd, s3), V::Mul(id, c3));
+    const T br = V::FusedSub(V::Mul(rb, c2), V::Mul(ib, s2)), bi = V::FusedAdd(V::Mul(rb, s2), V::Mul(ib, c2));
+    const T cr = V::FusedSub(V::Mul(rc, c1), V::Mul(ic, s1)), ci = V::FusedAdd(V::Mul(rc, s1), V::Mul(ic, c1));
+    const T dr = V::FusedSub(V::Mul(rd, c3), V::Mul(id, s3)), di = V::FusedAdd(V::Mul(rd, s3), V::Mul(id, c3));
     const T p0r = V::Add(ra, br), p0i = V::Add(ia, bi), p1r = V::Sub(ra, br), p1i = V::Sub(ia, bi);
     const T p2r = V::Add(cr, dr), p2i = V::Add(ci, di), p3r = V::Sub(cr, dr), p3i = V::Sub(ci, di);
     ra = V::Add(p0r, p2r);
@@ -95,7 +101,7 @@ Y_FFT_LANES_TARGET inline void Butterfly2(typename V::T& rp, typename V::T& ip, 
                                           typename V::T c, typename V::T s)
 {
     using T = typename V::T;
-    const T tr = V::Sub(V::Mul(rq, c), V::Mul(iq, s)), ti = V::Add(V::Mul(rq, s), V::Mul(iq, c));
+    const T tr = V::FusedSub(V::Mul(rq, c), V::Mul(iq, s)), ti = V::Add(V::Mul(rq, s), V::Mul(iq, c));
     const T ar = rp, ai = ip;
     rp = V::Add(ar, tr);
     ip = V::Add(ai, ti);

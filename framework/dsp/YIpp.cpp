@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::align_val_t kBlockAlignment{32};
+constexpr std::align_val_t kBlockAlignment{64};
 
 }  // namespace
 

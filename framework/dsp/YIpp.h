@@ -26,6 +26,7 @@ enum IppStatus : int
     ippStsFftFlagErr = -16,
 };
 
-// Aligned blocks for work buffers (32-byte alignment); ippsFree accepts null.
+// Aligned blocks for work buffers (64-byte alignment, a cache line and an
+// AVX-512 vector); ippsFree accepts null.
 Ipp8u* ippsMalloc_8u(int length);
 void ippsFree(void* block);

@@ -84,7 +84,9 @@ struct IppsFFTSpec_R_32f
 
 namespace {
 
-constexpr size_t kTableAlignment = 32;
+// Tables, re and im start on a cache line, so that no whole vector of the
+// passes (up to AVX-512's 64 bytes) straddles two.
+constexpr size_t kTableAlignment = 64;
 constexpr int kBufferSlack = 128;
 
 size_t AlignUp(size_t bytes) { return (bytes + kTableAlignment - 1) & ~(kTableAlignment - 1); }
@@ -103,8 +105,8 @@ float* AlignedFloats(Ipp8u* buffer)
 // them back. 8 lines of 64 bytes: 128 floats.
 constexpr int kImaginaryShift = 8 * 64 / static_cast<int>(sizeof(float));
 
-// Offset of im after re in the work buffer, in floats (a multiple of 8).
-int ImaginaryOffset(int m) { return ((m + 7) & ~7) + kImaginaryShift; }
+// Offset of im after re in the work buffer, in floats (a multiple of 16).
+int ImaginaryOffset(int m) { return ((m + 15) & ~15) + kImaginaryShift; }
 
 // Floats of the work buffer beyond re and im.
 int ScratchFloats(const IppsFFTSpec_R_32f& plan) { return plan.large ? kScratchFloats : 0; }

@@ -21,4 +21,12 @@ TEST(YCPUFeatures, ProbeReadsTheFeatureWords)
 #endif
 }
 
+// Fused multiply-adds count only where AVX (and its saved register state)
+// does, AVX-512 only where fused multiply-adds do.
+TEST(YCPUFeatures, WiderProbesNeedTheNarrowerOnes)
+{
+    EXPECT_EQ(YProbeFMA(), YProbeAVX() && (YCPUIDFeaturesECX() >> 12 & 1) != 0);
+    EXPECT_TRUE(!YProbeAVX512() || YProbeFMA());
+}
+
 }  // namespace

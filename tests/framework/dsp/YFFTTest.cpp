@@ -16,12 +16,15 @@
 
 namespace {
 
-// The kernel forms the transforms can run; AVX only where the processor has it.
+// The kernel forms the transforms can run; AVX, FMA and AVX-512 only where
+// the processor has them.
 enum class Form
 {
     Plain,
     SSE2,
     AVX,
+    FMA,
+    AVX512,
 };
 
 std::vector<Form> AvailableForms()
@@ -29,26 +32,55 @@ std::vector<Form> AvailableForms()
     std::vector<Form> forms{Form::Plain, Form::SSE2};
     if (YFFTHasAVX)
         forms.push_back(Form::AVX);
+    if (YFFTHasAVX && YFFTHasFMA)
+        forms.push_back(Form::FMA);
+    if (YFFTHasAVX && YFFTHasFMA && YFFTHasAVX512)
+        forms.push_back(Form::AVX512);
     return forms;
 }
 
-const char* FormName(Form f) { return f == Form::Plain ? "plain" : f == Form::SSE2 ? "SSE2" : "AVX"; }
+const char* FormName(Form f)
+{
+    switch (f) {
+    case Form::Plain:
+        return "plain";
+    case Form::SSE2:
+        return "SSE2";
+    case Form::AVX:
+        return "AVX";
+    case Form::FMA:
+        return "FMA";
+    case Form::AVX512:
+        return "AVX-512";
+    }
+    return "?";
+}
 
 // Forces one form for a scope.
 class ForcedForm
 {
 public:
-    explicit ForcedForm(Form form) : mFeatures(form != Form::Plain), mAVX(YFFTHasAVX)
+    explicit ForcedForm(Form form)
+        : mFeatures(form != Form::Plain), mAVX(YFFTHasAVX), mFMA(YFFTHasFMA), mAVX512(YFFTHasAVX512)
     {
-        YFFTHasAVX = form == Form::AVX;
+        YFFTHasAVX = form == Form::AVX || form == Form::FMA || form == Form::AVX512;
+        YFFTHasFMA = form == Form::FMA || form == Form::AVX512;
+        YFFTHasAVX512 = form == Form::AVX512;
     }
-    ~ForcedForm() { YFFTHasAVX = mAVX; }
+    ~ForcedForm()
+    {
+        YFFTHasAVX = mAVX;
+        YFFTHasFMA = mFMA;
+        YFFTHasAVX512 = mAVX512;
+    }
     ForcedForm(const ForcedForm&) = delete;
     ForcedForm& operator=(const ForcedForm&) = delete;
 
 private:
     YForcedFeatures mFeatures;
     bool mAVX;
+    bool mFMA;
+    bool mAVX512;
 };
 
 // Bin k of the direct DFT of x, in double precision.
@@ -312,6 +344,35 @@ TEST(YFFT, EveryFormGivesTheBitsOfThePlainPasses)
             ASSERT_EQ(FirstDifference(y, wantInverse), -1) << "order " << order << " " << FormName(form);
         }
     }
+}
+
+// Each wider form runs only where the narrower ones' flags are set too:
+// clearing AVX alone gives the SSE2 form, clearing FMA the AVX form,
+// whatever the flags of the wider forms say.
+TEST(YFFT, ActiveFormFollowsTheFlags)
+{
+    struct Case
+    {
+        bool sse2, avx, fma, avx512;
+        const YFFTKernelSet& want;
+    };
+    const Case cases[] = {
+        {false, true, true, true, YFFTPlainKernels()},  {true, false, false, false, YFFTSSE2Kernels()},
+        {true, false, true, true, YFFTSSE2Kernels()},   {true, true, false, false, YFFTAVXKernels()},
+        {true, true, false, true, YFFTAVXKernels()},    {true, true, true, false, YFFTFMAKernels()},
+        {true, true, true, true, YFFTAVX512Kernels()},
+    };
+    const bool avx = YFFTHasAVX, fma = YFFTHasFMA, avx512 = YFFTHasAVX512;
+    for (const Case& c : cases) {
+        YForcedFeatures features(c.sse2);
+        YFFTHasAVX = c.avx;
+        YFFTHasFMA = c.fma;
+        YFFTHasAVX512 = c.avx512;
+        EXPECT_EQ(&YFFTActiveKernels(), &c.want) << c.sse2 << c.avx << c.fma << c.avx512;
+    }
+    YFFTHasAVX = avx;
+    YFFTHasFMA = fma;
+    YFFTHasAVX512 = avx512;
 }
 
 TEST(YFFT, ForwardAndInverseTakeAnyBufferAlignment)
