@@ -28,6 +28,40 @@ void Inflate(const void* bytes, int32_t size, YMemoryStream& plain)
     plain.Seek(0, YStream::FromStart);
 }
 
+// Counts the bytes written to it, passing them on to next when there is one.
+class YCountingStream : public YStream
+{
+public:
+    explicit YCountingStream(YStream* next = nullptr) : next(next) {}
+    int32_t Write(const void* bytes, int32_t count) override
+    {
+        if (next != nullptr)
+            next->Write(bytes, count);
+        written += count;
+        return count;
+    }
+    int64_t written = 0;
+
+private:
+    YStream* next;
+};
+
+// Whether the document Produce would write now is one Read takes: at most
+// the largest state both as written (compressed) and inflated.
+bool StoredStateReadsBack(YAudioPlugin& plugin)
+{
+    YXmlItem root{YString(RootName)};
+    YStoreRecord record{true, &root};
+    plugin.Store(record);
+    YCountingStream packed;
+    YZLibStream compressor(&packed, YZLibStream::Deflate, YZLibStream::BestQuality);
+    YCountingStream plain(&compressor);
+    root.Save(plain, true, YString(Encoding));
+    compressor.Finish();
+    compressor.Close();
+    return plain.written <= YHostStateDocument::MaxStateBytes && packed.written <= YHostStateDocument::MaxStateBytes;
+}
+
 YString Describe(const YException& e)
 {
     return e.Message().IsEmpty() ? YString("The state document could not be read.") : e.Message();
@@ -110,6 +144,11 @@ bool Load(YAudioPlugin& plugin, YXmlItem& document, YString& error)
     try {
         YStoreRecord load{false, &document};
         plugin.Store(load);
+        // Texts can be written back longer than they were read (references
+        // for quotes and line ends): a state the host could not hand back is
+        // refused while the previous one can still be put back.
+        if (!StoredStateReadsBack(plugin))
+            YThrow("The state would be too large to be stored.");
         return true;
     } catch (const YException& e) {
         error = Describe(e);
