@@ -46,20 +46,33 @@ private:
     YStream* next;
 };
 
-// Whether the document Produce would write now is one Read takes: at most
-// the largest state both as written (compressed) and inflated.
-bool StoredStateReadsBack(YAudioPlugin& plugin)
+// Writes the plug-in's state document, compressed, to target; the size of
+// the document before compression.
+int64_t WriteState(YAudioPlugin& plugin, YStream& target)
 {
     YXmlItem root{YString(RootName)};
     YStoreRecord record{true, &root};
     plugin.Store(record);
-    YCountingStream packed;
-    YZLibStream compressor(&packed, YZLibStream::Deflate, YZLibStream::BestQuality);
+    YZLibStream compressor(&target, YZLibStream::Deflate, YZLibStream::BestQuality);
     YCountingStream plain(&compressor);
     root.Save(plain, true, YString(Encoding));
     compressor.Finish();
     compressor.Close();
-    return plain.written <= YHostStateDocument::MaxStateBytes && packed.written <= YHostStateDocument::MaxStateBytes;
+    return plain.written;
+}
+
+// Whether Read takes a document of these sizes (inflated and as written).
+bool Readable(int64_t plain, int64_t packed)
+{
+    return plain <= YHostStateDocument::MaxStateBytes && packed <= YHostStateDocument::MaxStateBytes;
+}
+
+// Whether the document Produce would write now is one Read takes.
+bool StoredStateReadsBack(YAudioPlugin& plugin)
+{
+    YCountingStream packed;
+    const int64_t plain = WriteState(plugin, packed);
+    return Readable(plain, packed.written);
 }
 
 YString Describe(const YException& e)
@@ -74,13 +87,14 @@ namespace YHostStateDocument {
 bool Produce(YAudioPlugin& plugin, YMemoryStream& stream, YString& error)
 {
     try {
-        YXmlItem root{YString(RootName)};
-        YStoreRecord record{true, &root};
-        plugin.Store(record);
         stream.Clear();
-        root.SaveToCompressedStream(stream, YString(Encoding));
+        const int64_t plain = WriteState(plugin, stream);
         if (stream.Size() <= 0) {
             error = YString("The state document is empty.");
+            return false;
+        }
+        if (!Readable(plain, stream.Size())) {
+            error = YString("The state is too large to be stored.");
             return false;
         }
         stream.Seek(0, YStream::FromStart);
@@ -148,7 +162,7 @@ bool Load(YAudioPlugin& plugin, YXmlItem& document, YString& error)
         // for quotes and line ends): a state the host could not hand back is
         // refused while the previous one can still be put back.
         if (!StoredStateReadsBack(plugin))
-            YThrow("The state would be too large to be stored.");
+            YThrow("The state is too large to be stored.");
         return true;
     } catch (const YException& e) {
         error = Describe(e);

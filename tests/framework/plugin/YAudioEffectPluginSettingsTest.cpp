@@ -223,7 +223,8 @@ TEST_F(SettingsTest, TheHostDocumentIsCompressedXmlUnderSettings)
 
 // A document whose texts would be written back longer than the reader takes
 // (an apostrophe is written as a six-byte reference) is refused, and the
-// state stays; one just inside that bound loads and reads back.
+// state stays; such a state is never handed out as a document; one just
+// inside that bound loads and reads back.
 TEST_F(SettingsTest, AHostDocumentThatWouldNotReadBackIsRefused)
 {
     auto named = [](int64_t apostrophes) {
@@ -243,6 +244,12 @@ TEST_F(SettingsTest, AHostDocumentThatWouldNotReadBackIsRefused)
     YXmlItem after("settings");
     Store(after);
     EXPECT_TRUE(YXmlItem::SameTree(before, after));
+    // Taken in by another way than a host state, such a state is not handed
+    // to the host as if it could be read back.
+    Load(*named(tooMany));
+    YMemoryStream refused;
+    EXPECT_FALSE(YHostStateDocument::Produce(*plugin, refused, error));
+    EXPECT_FALSE(error.IsEmpty());
 
     const int64_t fitting = YHostStateDocument::MaxStateBytes / 6 - 64 * 1024;
     ASSERT_TRUE(YHostStateDocument::Load(*plugin, *named(fitting), error));
