@@ -1,6 +1,7 @@
 #include "framework/plugin/YHostStateDocument.h"
 
 #include "framework/core/YException.h"
+#include "framework/io/YCountingStream.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/io/YZLibStream.h"
 #include "framework/plugin/YAudioPlugin.h"
@@ -27,24 +28,6 @@ void Inflate(const void* bytes, int32_t size, YMemoryStream& plain)
     inflater.Close();
     plain.Seek(0, YStream::FromStart);
 }
-
-// Counts the bytes written to it, passing them on to next when there is one.
-class YCountingStream : public YStream
-{
-public:
-    explicit YCountingStream(YStream* next = nullptr) : next(next) {}
-    int32_t Write(const void* bytes, int32_t count) override
-    {
-        if (next != nullptr)
-            next->Write(bytes, count);
-        written += count;
-        return count;
-    }
-    int64_t written = 0;
-
-private:
-    YStream* next;
-};
 
 // Writes the plug-in's state document, compressed, to target; the size of
 // the document before compression.
