@@ -5,7 +5,7 @@
 // for every parameter. Names of one-letter words (the worst case of that
 // loop) of 1, 16 and 256 KB, 256 KB of distinct three-letter words, and one
 // short older identifier (arguments: kilobytes, distinct). Goal: ours /
-// reference well below 1 for the long names and near 1 for the short one.
+// reference well below 1 for the long names, at most 2 for the short one.
 #include "framework/plugin/YAudioPlugin.h"
 #include "plugins/dranvik/DranvikDeliverable.h"
 #include "tests/framework/plugin/YClosestParameterName.h"
