@@ -6,6 +6,8 @@
 #include "framework/io/YZLibStream.h"
 #include "framework/plugin/YAudioPlugin.h"
 
+#include <memory>
+
 namespace {
 
 const char* const RootName = "settings";
@@ -29,13 +31,19 @@ void Inflate(const void* bytes, int32_t size, YMemoryStream& plain)
     plain.Seek(0, YStream::FromStart);
 }
 
-// Writes the plug-in's state document, compressed, to target; the size of
-// the document before compression.
-int64_t WriteState(YAudioPlugin& plugin, YStream& target)
+// The plug-in's state as the tree its document is written from.
+std::unique_ptr<YXmlItem> StoredState(YAudioPlugin& plugin)
 {
-    YXmlItem root{YString(RootName)};
-    YStoreRecord record{true, &root};
+    auto root = std::make_unique<YXmlItem>(YString(RootName));
+    YStoreRecord record{true, root.get()};
     plugin.Store(record);
+    return root;
+}
+
+// Writes the document of root, compressed, to target; its size before
+// compression.
+int64_t WriteCompressed(YXmlItem& root, YStream& target)
+{
     YZLibStream compressor(&target, YZLibStream::Deflate, YZLibStream::BestQuality);
     YCountingStream plain(&compressor);
     root.Save(plain, true, YString(Encoding));
@@ -50,12 +58,19 @@ bool Readable(int64_t plain, int64_t packed)
     return plain <= YHostStateDocument::MaxStateBytes && packed <= YHostStateDocument::MaxStateBytes;
 }
 
-// Whether the document Produce would write now is one Read takes.
+// Whether the document Produce would write now is one Read takes. Deflate
+// never grows its input beyond zlib's bound, so only a document that near
+// the largest state is compressed to be sure.
 bool StoredStateReadsBack(YAudioPlugin& plugin)
 {
+    const std::unique_ptr<YXmlItem> root = StoredState(plugin);
+    YCountingStream plain;
+    root->Save(plain, true, YString(Encoding));
+    const int64_t bound = plain.written + (plain.written >> 12) + (plain.written >> 14) + (plain.written >> 25) + 19;
+    if (plain.written > YHostStateDocument::MaxStateBytes || bound <= YHostStateDocument::MaxStateBytes)
+        return plain.written <= YHostStateDocument::MaxStateBytes;
     YCountingStream packed;
-    const int64_t plain = WriteState(plugin, packed);
-    return Readable(plain, packed.written);
+    return Readable(WriteCompressed(*root, packed), packed.written);
 }
 
 YString Describe(const YException& e)
@@ -71,7 +86,7 @@ bool Produce(YAudioPlugin& plugin, YMemoryStream& stream, YString& error)
 {
     try {
         stream.Clear();
-        const int64_t plain = WriteState(plugin, stream);
+        const int64_t plain = WriteCompressed(*StoredState(plugin), stream);
         if (stream.Size() <= 0) {
             error = YString("The state document is empty.");
             return false;
