@@ -4,6 +4,7 @@
 #include "framework/core/YFileSystem.h"
 #include "framework/core/YStringUtilities.h"
 #include "framework/module/YModuleInstance.h"
+#include "framework/io/YCountingStream.h"
 #include "framework/io/YMemoryStream.h"
 #include "framework/io/YStdFileStream.h"
 
@@ -80,6 +81,13 @@ void YLoadConfigurationFile(const YString& path, YXmlItem& item)
 void YSaveConfigurationFile(const YString& path, YXmlItem& item)
 {
     item.name = RootName;
+    // Written longer than it was read (references for quotes and line ends,
+    // indentation), a document could grow beyond what the loads take: such
+    // a save fails and the file keeps what it held.
+    YCountingStream size;
+    item.Save(size, false, "utf-8");
+    if (size.written > YMaxConfigurationBytes)
+        YThrow("The configuration is too large to be saved.", YException::DataError);
     // A file the loads could not take whole held settings nobody read: it is
     // kept beside the new one instead of being written over.
     YMemoryStream old;

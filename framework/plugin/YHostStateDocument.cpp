@@ -1,9 +1,12 @@
 #include "framework/plugin/YHostStateDocument.h"
 
 #include "framework/core/YException.h"
+#include "framework/io/YCountingStream.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/io/YZLibStream.h"
 #include "framework/plugin/YAudioPlugin.h"
+
+#include <memory>
 
 namespace {
 
@@ -28,6 +31,48 @@ void Inflate(const void* bytes, int32_t size, YMemoryStream& plain)
     plain.Seek(0, YStream::FromStart);
 }
 
+// The plug-in's state as the tree its document is written from.
+std::unique_ptr<YXmlItem> StoredState(YAudioPlugin& plugin)
+{
+    auto root = std::make_unique<YXmlItem>(YString(RootName));
+    YStoreRecord record{true, root.get()};
+    plugin.Store(record);
+    return root;
+}
+
+// Writes the document of root, compressed, to target; its size before
+// compression.
+int64_t WriteCompressed(YXmlItem& root, YStream& target)
+{
+    YZLibStream compressor(&target, YZLibStream::Deflate, YZLibStream::BestQuality);
+    YCountingStream plain(&compressor);
+    root.Save(plain, true, YString(Encoding));
+    compressor.Finish();
+    compressor.Close();
+    return plain.written;
+}
+
+// Whether Read takes a document of these sizes (inflated and as written).
+bool Readable(int64_t plain, int64_t packed)
+{
+    return plain <= YHostStateDocument::MaxStateBytes && packed <= YHostStateDocument::MaxStateBytes;
+}
+
+// Whether the document Produce would write now is one Read takes. Deflate
+// never grows its input beyond zlib's bound, so only a document that near
+// the largest state is compressed to be sure.
+bool StoredStateReadsBack(YAudioPlugin& plugin)
+{
+    const std::unique_ptr<YXmlItem> root = StoredState(plugin);
+    YCountingStream plain;
+    root->Save(plain, true, YString(Encoding));
+    const int64_t bound = plain.written + (plain.written >> 12) + (plain.written >> 14) + (plain.written >> 25) + 19;
+    if (plain.written > YHostStateDocument::MaxStateBytes || bound <= YHostStateDocument::MaxStateBytes)
+        return plain.written <= YHostStateDocument::MaxStateBytes;
+    YCountingStream packed;
+    return Readable(WriteCompressed(*root, packed), packed.written);
+}
+
 YString Describe(const YException& e)
 {
     return e.Message().IsEmpty() ? YString("The state document could not be read.") : e.Message();
@@ -40,13 +85,14 @@ namespace YHostStateDocument {
 bool Produce(YAudioPlugin& plugin, YMemoryStream& stream, YString& error)
 {
     try {
-        YXmlItem root{YString(RootName)};
-        YStoreRecord record{true, &root};
-        plugin.Store(record);
         stream.Clear();
-        root.SaveToCompressedStream(stream, YString(Encoding));
+        const int64_t plain = WriteCompressed(*StoredState(plugin), stream);
         if (stream.Size() <= 0) {
             error = YString("The state document is empty.");
+            return false;
+        }
+        if (!Readable(plain, stream.Size())) {
+            error = YString("The state is too large to be stored.");
             return false;
         }
         stream.Seek(0, YStream::FromStart);
@@ -110,6 +156,11 @@ bool Load(YAudioPlugin& plugin, YXmlItem& document, YString& error)
     try {
         YStoreRecord load{false, &document};
         plugin.Store(load);
+        // Texts can be written back longer than they were read (references
+        // for quotes and line ends): a state the host could not hand back is
+        // refused while the previous one can still be put back.
+        if (!StoredStateReadsBack(plugin))
+            YThrow("The state is too large to be stored.");
         return true;
     } catch (const YException& e) {
         error = Describe(e);

@@ -180,6 +180,22 @@ TEST_F(YConfigurationTest, ASaveKeepsAFileTheLoadsCouldNotTakeWhole)
     EXPECT_EQ(YGetConfirmationEnabled(), 0);
 }
 
+// A file the loads take whole, whose texts would be written back beyond the
+// size they take (an apostrophe goes out as a six-byte reference): the save
+// fails and the file stays as it was, still read.
+TEST_F(YConfigurationTest, ASaveThatWouldNotReadBackFailsAndKeepsTheFile)
+{
+    const std::string bytes = std::string("<Configuration Surround=\"1\" Note=\"") +
+                              std::string(static_cast<size_t>(YMaxConfigurationBytes / 6 + 1), '\'') + "\"/>";
+    WriteFile(pluginFile, bytes);
+    EXPECT_THROW(YSetConfirmationEnabled(0), YException);
+    EXPECT_TRUE(ReadFile(pluginFile) == bytes);
+    EXPECT_FALSE(fs::exists(UnreadableFile()));
+    EXPECT_TRUE(TemporaryFilesOf(pluginFile).empty());
+    EXPECT_EQ(YGetSurroundSetting(), 1);
+    EXPECT_EQ(YGetConfirmationEnabled(), 1);
+}
+
 TEST_F(YConfigurationTest, HostileValuesReadAsNumbers)
 {
     WriteFile(pluginFile, "<Configuration Surround=\"banana\" ConfirmationEnabled=\"258\"/>");

@@ -221,4 +221,41 @@ TEST_F(SettingsTest, TheHostDocumentIsCompressedXmlUnderSettings)
     EXPECT_FALSE(YHostStateDocument::Consume(*plugin, junk, YHostStateDocument::MaxStateBytes + 1, error));
 }
 
+// A document whose texts would be written back longer than the reader takes
+// (an apostrophe is written as a six-byte reference) is refused, and the
+// state stays; such a state is never handed out as a document; one just
+// inside that bound loads and reads back.
+TEST_F(SettingsTest, AHostDocumentThatWouldNotReadBackIsRefused)
+{
+    auto named = [](int64_t apostrophes) {
+        auto document = std::make_unique<YXmlItem>(YString("settings"));
+        YXmlItem* group = document->AddSubItem(YString("MultiParameters"));
+        const std::string name(static_cast<size_t>(apostrophes), '\'');
+        group->AddSubItem(YString("MultiParameter0"))->SetAttribute(YString("Name"), YString::YStringCopy8Bit(name.c_str()));
+        return document;
+    };
+    plugin->SetParameter(YTestEffect::GainIndex, 0.125, false);
+    YXmlItem before("settings");
+    Store(before);
+    YString error;
+    const int64_t tooMany = YHostStateDocument::MaxStateBytes / 6 + 1;
+    EXPECT_FALSE(YHostStateDocument::Load(*plugin, *named(tooMany), error));
+    EXPECT_FALSE(error.IsEmpty());
+    YXmlItem after("settings");
+    Store(after);
+    EXPECT_TRUE(YXmlItem::SameTree(before, after));
+    // Taken in by another way than a host state, such a state is not handed
+    // to the host as if it could be read back.
+    Load(*named(tooMany));
+    YMemoryStream refused;
+    EXPECT_FALSE(YHostStateDocument::Produce(*plugin, refused, error));
+    EXPECT_FALSE(error.IsEmpty());
+
+    const int64_t fitting = YHostStateDocument::MaxStateBytes / 6 - 64 * 1024;
+    ASSERT_TRUE(YHostStateDocument::Load(*plugin, *named(fitting), error));
+    YMemoryStream stream;
+    ASSERT_TRUE(YHostStateDocument::Produce(*plugin, stream, error));
+    EXPECT_TRUE(YHostStateDocument::Consume(*plugin, stream.Data(), stream.Size(), error));
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "framework/io/YXmlItem.h"
+#include "tests/framework/plugin/YClosestParameterName.h"
 #include "tests/framework/plugin/YPluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -145,4 +146,45 @@ TEST(YParameterStorageTest, TranslateParameterName)
         EXPECT_EQ(plugin.TranslateParameterName(YString(c.name)), c.index) << c.name;
     YTestAudioPlugin empty;
     EXPECT_EQ(empty.TranslateParameterName(YString("Mix")), 0);
+}
+
+namespace {
+
+YString RepeatedName(const char* word, int32_t times, const char* tail)
+{
+    YString name;
+    for (int32_t i = 0; i < times; ++i)
+        name.Append(YString(word));
+    return name + YString(tail);
+}
+
+} // namespace
+
+// Names that match no identifier go to the closest one by the score of
+// their words, however often a word repeats or however far it runs past
+// the longest identifier.
+TEST(YParameterStorageTest, TranslateParameterNameScoresEveryWord)
+{
+    YTestAudioPlugin plugin;
+    const char* ids[] = {"Output Gain", "Band 1 Frequency", "Band 1 Gain", "Band 2 Frequency",
+                         "Mix",         "Mix Amount",       "Q",           "Gain Gain"};
+    for (const char* id : ids)
+        plugin.AddAutomationAdapter(new NamedAdapter(id));
+    plugin.BuildParameterIndex();
+    const YString names[] = {
+        YString("mix MIX Mix amount"),
+        YString("Frequencyzzzz Frequencyyyyy quency"),
+        YString("Gain-Gain_Gain Amount"),
+        YString("qqqq Q q"),
+        YString("Amountamountamountamount"),
+        YString("Ban d1 Fre quency"),
+        RepeatedName("Gain ", 2000, "Amount Amount Amount"),
+        RepeatedName("a m o u n t ", 500, "Frequency"),
+        RepeatedName("Frequency", 300, " x"),
+    };
+    for (const YString& name : names) {
+        const int32_t expected = YClosestParameterByMatchScore(plugin, name);
+        EXPECT_GT(expected, 0);
+        EXPECT_EQ(plugin.TranslateParameterName(name), expected) << Text(name.Mid(0, 60));
+    }
 }
