@@ -45,11 +45,19 @@ from xml.sax.saxutils import quoteattr
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostutil  # noqa: E402
-from hostutil import Failure, log  # noqa: E402
+from hostutil import Failure  # noqa: E402
 import response  # noqa: E402
 import rgbimage  # noqa: E402
 import run_lmms  # noqa: E402
 import wavfile  # noqa: E402
+
+STARTED = time.monotonic()
+
+
+def log(*parts):
+    """A line of the run's log after the seconds since the driver started."""
+    hostutil.log("[%5.1f]" % (time.monotonic() - STARTED), *parts)
+
 
 LMMS = "lmms"
 VST_SERVER = "/usr/lib/i386-linux-gnu/lmms/RemoteVstPlugin.exe.so"
@@ -551,6 +559,13 @@ def final_state_fault(editor, shown, rect):
     return None
 
 
+def surroundings(editor, shown):
+    """The editor's window and LMMS's windows around it, innermost first."""
+    return "editor's window %dx%d at %d,%d%s; around it %s" % (
+        editor.width, editor.height, editor.x, editor.y, "" if shown else " (hidden)",
+        ", ".join("%dx%d at %d,%d" % (a.width, a.height, a.x, a.y) for a in list(editor.ancestors())[:3]))
+
+
 def settled(session, editor, rect, timeout, lmms):
     """The editor's window once LMMS shows it as the test checks it and
     holds it so: at its final size, shown whole, with its place, size and
@@ -559,10 +574,13 @@ def settled(session, editor, rect, timeout, lmms):
     it, take their size and place when LMMS gets to them (on a busy machine
     long after), and a press that LMMS took late hides it again."""
     seen = []
+    started = time.monotonic()
 
     def steady():
         w = look(session, editor)
         seen.append((w, viewable(session, w)))
+        if len(seen) == 1 or surroundings(*seen[-1]) != surroundings(*seen[-2]):
+            log(surroundings(*seen[-1]))
         if final_state_fault(*seen[-1], rect) or len(seen) < SETTLE_POLLS:
             return None
         return w if all(shown and layout(s) == layout(w) for s, shown in seen[-SETTLE_POLLS:]) else None
@@ -575,7 +593,9 @@ def settled(session, editor, rect, timeout, lmms):
         return "%s (LMMS's windows around it: %s)" % (
             fault or "its window %dx%d at %d,%d still changing" % (w.width, w.height, w.x, w.y), around)
 
-    return wait_for("editor window shown whole at its final size", timeout, steady, lmms, last_seen)
+    w = wait_for("editor window shown whole at its final size", timeout, steady, lmms, last_seen)
+    log("the editor's window shown whole and steady after %.1f s" % (time.monotonic() - started))
+    return w
 
 
 def take_screen(session, args, editor, rect, path, lmms):
@@ -611,11 +631,28 @@ def visible_area(editor):
 def save_screen(session, path):
     dump = os.path.join(session.scratch, "screen.xwd")
     with open(dump, "wb") as f:
-        subprocess.run(["xwd", "-root", "-silent"], env=session.env, stdout=f, timeout=30, check=True)
+        try:
+            subprocess.run(["xwd", "-root", "-silent"], env=session.env, stdout=f, timeout=30, check=True)
+        except subprocess.TimeoutExpired:
+            raise Failure("xwd did not read the screen in 30 s")
     screen = rgbimage.read_xwd(dump)
     os.remove(dump)
     rgbimage.write_png(path, screen)
     return screen
+
+
+def save_windows(session, args, path):
+    """The display's window tree, then the state and properties of the
+    editor's windows and of each window around them, to path."""
+    parts = [session.x("xwininfo", "-root", "-tree")]
+    seen = set()
+    for editor in (w for w in window_tree(session) if w.name == args.name and "remotevstplugin.exe" in w.cls):
+        for w in [editor] + list(editor.ancestors()):
+            if w.id not in seen:
+                seen.add(w.id)
+                parts += [session.x("xwininfo", "-id", w.id), session.x("xprop", "-id", w.id)]
+    with open(path, "w") as f:
+        f.write("\n".join(parts))
 
 
 def picture_fault(when, area, expected, area_png):
@@ -872,6 +909,11 @@ def main():
                 log("the screen at the failure: %s" % os.path.join(scratch, "failure-screen.png"))
             except (Failure, OSError, subprocess.SubprocessError, rgbimage.ImageError) as error:
                 log("no picture of the screen: %s" % error)
+            try:
+                save_windows(session, args, os.path.join(scratch, "failure-windows.txt"))
+                log("the windows at the failure: %s" % os.path.join(scratch, "failure-windows.txt"))
+            except (Failure, OSError) as error:
+                log("no list of the windows: %s" % error)
         log("LMMS's log: %s" % os.path.join(scratch, "lmms.log"))
         raise
     finally:
