@@ -10,7 +10,9 @@ window with the editor in it. The editor's window must then be on the
 display at the size the editor asks for (plus the one-pixel border LMMS's
 plug-in server gives it), wholly visible inside LMMS's window, and its
 pixels must be those our host (yhost) reads from the same editor: most of
-them equal, the two strongly correlated, not a uniform rectangle.
+them equal, the two strongly correlated, not a uniform rectangle. An
+effect window that LMMS leaves collapsed or blank is closed and opened
+again, as a user would, at most twice.
 
 With --drag the test then drags in the editor with the mouse (as in our
 host, from and to points in editor pixels): the editor must then look as
@@ -22,7 +24,10 @@ clip must come out as the equalizer band those parameters design.
 
 The scratch folder keeps LMMS's log, the screen (lmms-screen.png), the
 editor's area in LMMS (editor-in-lmms.png) and our host's picture
-(editor-in-yhost.png), and their "-dragged" forms after a drag; --shots
+(editor-in-yhost.png), and their "-dragged" forms after a drag; the window
+list before each re-opening (reopen-N-windows.txt) and, on a failure, the
+screen and the window list then (failure-screen.png, failure-windows.txt);
+--shots
 copies the screen and the editor's area to a folder of pictures as
 PRODUCT-lmms.png, PRODUCT-lmms-screen.png (and PRODUCT-lmms-dragged.png).
 Exit code 77 means that LMMS, its VST server, Wine, Xvfb or an X tool is not
@@ -67,6 +72,9 @@ SCREEN = (1600, 1200)
 # button in it (LMMS 1.2).
 MIXER = (5, 5, 535, 333)
 CONTROLS_BUTTON = (459, 73)
+# The close button of an LMMS sub-window's title bar, from the window's
+# top right corner.
+CLOSE_BUTTON = (-12, 11)
 # LMMS's plug-in server makes the embedded editor's window larger by a
 # frame of one pixel on each side (its container then shows the editor's
 # own size of it).
@@ -82,8 +90,15 @@ MIN_COLOURS = 16
 POLL = 0.2
 # Polls the editor's window must keep its place and size for.
 SETTLE_POLLS = 5
-# How long a press of "Controls" is given to show the editor.
+# How long a press of "Controls" is given to show or hide the editor.
 PRESS_WAIT = 10
+# LMMS under load can leave the effect's window collapsed or blank: an
+# opening whose editor is still not shown whole at its final size, or not
+# painted, this long after it is closed and opened again with the same
+# button, as a user would, at most REOPENS times. Each opening is given
+# --timeout to come to the state the checks read.
+REOPEN_WAIT = 20
+REOPENS = 2
 # The run's display numbers.
 DISPLAYS = range(300, 400)
 DRAG_TOLERANCE = 1e-4
@@ -507,25 +522,59 @@ def open_editor(session, args, lmms):
 
     mixer = wait_for("LMMS's mixer in its place", args.timeout, mixer_window, lmms)
 
-    def shown():
-        w = editor_window()
-        return w if w is not None and viewable(session, w) else None
+    button = ControlsButton(session, args, lmms, editor_window,
+                            (mixer.x + CONTROLS_BUTTON[0], mixer.y + CONTROLS_BUTTON[1]))
+    return button.open(), button
 
-    # A busy LMMS may miss a press that comes early; the button toggles the
-    # window, so it is pressed again only while the editor stays hidden. The
-    # pointer stays on the button: pressed again, it is not moved there
-    # again (xdotool's wait for a pointer already in place takes 15 s).
-    end = time.monotonic() + args.timeout
-    session.x("xdotool", "mousemove", "--sync", str(mixer.x + CONTROLS_BUTTON[0]), str(mixer.y + CONTROLS_BUTTON[1]))
-    while True:
-        session.x("xdotool", "click", "1")
-        try:
-            return wait_for("editor shown after pressing Controls", min(PRESS_WAIT, max(end - time.monotonic(), 0)),
-                            shown, lmms)
-        except Failure:
-            if time.monotonic() > end or lmms.poll() is not None:
-                raise
-            log("the editor still hidden %g s after pressing Controls: pressed again" % PRESS_WAIT)
+
+class ControlsButton:
+    """The effect's "Controls" button in LMMS's mixer at the point place:
+    each press shows or hides the effect's window (editor_window() finds
+    the editor's window in it). A busy LMMS may miss a press that comes
+    early, so a press is repeated while the window stays as it was. The
+    pointer is moved only to another point (xdotool's wait for a pointer
+    already in place takes 15 s)."""
+
+    def __init__(self, session, args, lmms, editor_window, place):
+        self.session, self.args, self.lmms = session, args, lmms
+        self.editor_window, self.place = editor_window, place
+        self.pointer = None
+
+    def shown(self):
+        w = self.editor_window()
+        return w if w is not None and viewable(self.session, w) else None
+
+    def press_until(self, point, what, done, still):
+        end = time.monotonic() + self.args.timeout
+        while True:
+            if point != self.pointer:
+                self.session.x("xdotool", "mousemove", "--sync", str(point[0]), str(point[1]))
+                self.pointer = point
+            self.session.x("xdotool", "click", "1")
+            try:
+                return wait_for(what, min(PRESS_WAIT, max(end - time.monotonic(), 0)), done, self.lmms)
+            except Failure:
+                if time.monotonic() > end or self.lmms.poll() is not None:
+                    raise
+                log("the editor still %s %g s after the press: pressed again" % (still, PRESS_WAIT))
+
+    def open(self):
+        """Shows the effect's window; returns the editor's window in it."""
+        return self.press_until(self.place, "editor shown after pressing Controls", self.shown, "hidden")
+
+    def reopen(self):
+        """Closes the effect's window and opens it again. It is closed with
+        the same button, or with its title bar's close button when it
+        covers that one; it is only opened when the editor is hidden
+        already (a press that LMMS took late)."""
+        editor = self.shown()
+        if editor is not None:
+            window = list(editor.ancestors())[2]
+            point = self.place
+            if window.x <= point[0] < window.x + window.width and window.y <= point[1] < window.y + window.height:
+                point = (window.x + window.width + CLOSE_BUTTON[0], window.y + CLOSE_BUTTON[1])
+            self.press_until(point, "effect window closed", lambda: not self.shown(), "shown")
+        return self.open()
 
 
 def look(session, editor):
@@ -566,13 +615,22 @@ def surroundings(editor, shown):
         ", ".join("%dx%d at %d,%d" % (a.width, a.height, a.x, a.y) for a in list(editor.ancestors())[:3]))
 
 
-def settled(session, editor, rect, timeout, lmms):
+WHOLE = "editor window shown whole at its final size"
+
+
+class Stuck(Failure):
+    """The effect's window still short of the state the checks read when
+    the time to open it again has come."""
+
+
+def settled(session, editor, rect, timeout, lmms, stuck_after=None):
     """The editor's window once LMMS shows it as the test checks it and
     holds it so: at its final size, shown whole, with its place, size and
     shown part unchanged over SETTLE_POLLS polls. The server gives the
     window its size after mapping it; LMMS's windows around it, which clip
     it, take their size and place when LMMS gets to them (on a busy machine
-    long after), and a press that LMMS took late hides it again."""
+    long after), and a press that LMMS took late hides it again. Past the
+    time stuck_after, a poll that finds it short of that raises Stuck."""
     seen = []
     started = time.monotonic()
 
@@ -581,7 +639,10 @@ def settled(session, editor, rect, timeout, lmms):
         seen.append((w, viewable(session, w)))
         if len(seen) == 1 or surroundings(*seen[-1]) != surroundings(*seen[-2]):
             log(surroundings(*seen[-1]))
-        if final_state_fault(*seen[-1], rect) or len(seen) < SETTLE_POLLS:
+        fault = final_state_fault(*seen[-1], rect)
+        if fault and stuck_after is not None and time.monotonic() > stuck_after:
+            raise Stuck("no %s after %.1f s: %s" % (WHOLE, time.monotonic() - started, last_seen()))
+        if fault or len(seen) < SETTLE_POLLS:
             return None
         return w if all(shown and layout(s) == layout(w) for s, shown in seen[-SETTLE_POLLS:]) else None
 
@@ -593,27 +654,68 @@ def settled(session, editor, rect, timeout, lmms):
         return "%s (LMMS's windows around it: %s)" % (
             fault or "its window %dx%d at %d,%d still changing" % (w.width, w.height, w.x, w.y), around)
 
-    w = wait_for("editor window shown whole at its final size", timeout, steady, lmms, last_seen)
+    w = wait_for(WHOLE, timeout, steady, lmms, last_seen)
     log("the editor's window shown whole and steady after %.1f s" % (time.monotonic() - started))
     return w
 
 
-def take_screen(session, args, editor, rect, path, lmms):
-    """The screen with the editor's window settled (see settled), taken
-    again should LMMS change or hide the window while the screen is read:
-    the window's layout on return is the one the screen shows."""
-    end = time.monotonic() + args.timeout
+def blank_fault(screen, editor):
+    """Why the editor's window on the screen passes for unpainted (None when
+    it holds the colours of a painted editor)."""
+    left, top, right, bottom = visible_area(editor)
+    colours = rgbimage.distinct_colours(screen.crop(left, top, right - left, bottom - top))
+    if colours < MIN_COLOURS:
+        return "LMMS shows the editor's window blank (%d colours)" % colours
+    return None
+
+
+def take_screen(session, args, editor, rect, path, lmms, button):
+    """The screen with the editor's window settled (see settled) and
+    painted, taken again should LMMS change or hide the window while the
+    screen is read: the window's layout on return is the one the screen
+    shows. An opening whose editor is still not shown whole at its final
+    size, or blank, REOPEN_WAIT after it is closed and opened again with
+    the button, at most REOPENS times."""
+    reopens = 0
+    opened = time.monotonic()
     while True:
-        editor = settled(session, editor, rect, max(end - time.monotonic(), 0), lmms)
-        screen = save_screen(session, path)
-        after = look(session, editor)
-        shown = viewable(session, after)
-        if shown and layout(after) == layout(editor):
-            return editor, screen
-        log("LMMS changed the editor's window while the screen was taken (%s, then %s%s)"
-            % (layout(editor), layout(after), "" if shown else ", hidden"))
-        if time.monotonic() > end:
-            raise Failure("LMMS kept changing the editor's window for %g s" % args.timeout)
+        end = opened + args.timeout
+        stuck_after = opened + REOPEN_WAIT if reopens < REOPENS else None
+        try:
+            editor = settled(session, editor, rect, max(end - time.monotonic(), 0), lmms, stuck_after)
+            screen = save_screen(session, path)
+            after = look(session, editor)
+            shown = viewable(session, after)
+            if not shown or layout(after) != layout(editor):
+                log("LMMS changed the editor's window while the screen was taken (%s, then %s%s)"
+                    % (layout(editor), layout(after), "" if shown else ", hidden"))
+                if time.monotonic() > end:
+                    raise Failure("LMMS kept changing the editor's window for %g s" % args.timeout)
+                continue
+            fault = blank_fault(screen, after)
+            if not fault:
+                return editor, screen
+            log(fault)
+            now = time.monotonic()
+            if stuck_after is not None and now > stuck_after:
+                raise Stuck("%s %.0f s after it was opened" % (fault, now - opened))
+            if now > end:
+                raise Failure("%s for %g s" % (fault, args.timeout))
+            time.sleep(POLL)
+        except Stuck as stuck:
+            reopens += 1
+            windows = os.path.join(session.scratch, "reopen-%d-windows.txt" % reopens)
+            save_windows(session, args, windows)
+            log("%s: the effect's window closed and opened again (the windows before: %s)" % (stuck, windows))
+            try:
+                editor = button.reopen()
+            except Failure as error:
+                raise Failure("%s; closing and opening the effect's window again: %s" % (stuck, error))
+            opened = time.monotonic()
+        except Failure as error:
+            if reopens:
+                raise Failure("%s (the effect's window closed and opened again %d times)" % (error, reopens))
+            raise
 
 
 def visible_area(editor):
@@ -678,10 +780,11 @@ def compare_pictures(when, area, expected, area_png):
         raise Failure(fault)
 
 
-def check_picture(session, args, editor, rect, expected, lmms):
-    """The editor's area on the screen against our host's picture."""
+def check_picture(session, args, editor, rect, expected, lmms, button):
+    """The editor's area on the screen against our host's picture (the
+    button re-opens the effect's window, see take_screen)."""
     screen_png = os.path.join(session.scratch, "lmms-screen.png")
-    editor, screen = take_screen(session, args, editor, rect, screen_png, lmms)
+    editor, screen = take_screen(session, args, editor, rect, screen_png, lmms, button)
     grown = (editor.width - rect[0], editor.height - rect[1])
     log("editor window in LMMS: %dx%d at %d,%d; the editor asks for %dx%d"
         % (editor.width, editor.height, editor.x, editor.y, rect[0], rect[1]))
@@ -892,8 +995,8 @@ def main():
         host = start_reference(session, args, plugin, drag)
         lmms = session.start([LMMS, "--allowroot", project], "lmms.log")
         rect, expected, automation = reference(session, args, host)
-        editor = open_editor(session, args, lmms)
-        pixels, input_origin, editor = check_picture(session, args, editor, rect, expected, lmms)
+        editor, button = open_editor(session, args, lmms)
+        pixels, input_origin, editor = check_picture(session, args, editor, rect, expected, lmms, button)
         if drag:
             saved = check_drag(session, args, plugin, project, editor, pixels, input_origin, rect, expected, drag,
                                indexes, automation, lmms)
