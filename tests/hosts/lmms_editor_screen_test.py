@@ -5,11 +5,11 @@ prints it and a screen painted from it): the screen is taken only once the
 editor's window is at its final size, shown whole and steady, taken again
 when LMMS changes the window while it is read, and a state that never comes
 fails by name within the bound; an effect window left collapsed or blank
-is closed and opened again, at most twice. After a drag, the screen is read
-until the editor shows the drag's change. A press of "Controls" that LMMS
-missed is repeated with the pointer left in place, and none follows LMMS's
-end. The screen dump's channels, the pictures' comparison, and the saved
-project read only once it is whole."""
+is closed and opened again, and LMMS started again where that does not
+help. After a drag, the screen is read until the editor shows the drag's
+change. A press of "Controls" that LMMS missed is repeated with the pointer
+left in place, and none follows LMMS's end. The screen dump's channels, the
+pictures' comparison, and the saved project read only once it is whole."""
 
 import os
 import random
@@ -91,13 +91,18 @@ class FakeDisplay:
         self.closed = False
         self.screens = []
         self.xdotool = []
+        self.pointer = (0, 0)
 
     def clicks(self):
         return sum(1 for c in self.xdotool if "click" in c)
 
     def x(self, *command):
+        if command[:2] == ("xdotool", "getmouselocation"):
+            return "x:%d y:%d screen:0 window:1\n" % self.pointer
         if command[0] == "xdotool":
             self.xdotool.append(command[1:])
+            if command[1] == "mousemove":
+                self.pointer = tuple(int(v) for v in command[-2:])
             if "click" in command:
                 self.closed = self.toggles and not self.closed
                 if self.on_click:
@@ -168,9 +173,11 @@ class EditorScreenTest(unittest.TestCase):
         self.scratch = tempfile.mkdtemp(prefix="lmms-editor-screen-")
         self.addCleanup(shutil.rmtree, self.scratch, True)
         self.args = types.SimpleNamespace(timeout=2.0, shots=None, name="Product")
-        # The bound of the waits that end in a failure.
+        # The bound of the waits that end in a failure, and of those that
+        # end in one after the effect's window was opened again.
         self.short = types.SimpleNamespace(timeout=0.3, shots=None, name="Product")
-        for name, value in (("POLL", 0.001), ("PRESS_WAIT", 0.05), ("REOPEN_WAIT", 0.1)):
+        self.reopening = types.SimpleNamespace(timeout=1.0, shots=None, name="Product")
+        for name, value in (("POLL", 0.001), ("PRESS_WAIT", 0.05), ("REOPEN_WAIT", 0.5)):
             patch = mock.patch.object(driver, name, value)
             patch.start()
             self.addCleanup(patch.stop)
@@ -181,12 +188,12 @@ class EditorScreenTest(unittest.TestCase):
         def editor_window():
             return next(w for w in driver.window_tree(session) if w.id == "0x200")
 
-        button = driver.ControlsButton(session, args, Running(), editor_window, CONTROLS)
-        # The window was opened from there.
-        button.pointer = CONTROLS
+        effect_window = driver.EffectWindow(session, args, Running(), editor_window, CONTROLS)
+        # It was opened from there.
+        display.pointer = CONTROLS
         with mock.patch.object(driver, "save_screen", display.screen):
             editor = next(w for w in driver.window_tree(display.view()) if w.id == "0x200")
-            return driver.check_picture(session, args, editor, EDITOR_SIZE, editor_picture(), Running(), button)
+            return driver.check_picture(session, args, editor, EDITOR_SIZE, editor_picture(), Running(), effect_window)
 
     def test_the_screen_shows_the_state_the_checks_read(self):
         whole = State()
@@ -242,7 +249,7 @@ class EditorScreenTest(unittest.TestCase):
             with self.subTest(name):
                 display = FakeDisplay([state], toggles=True)
                 with self.assertRaises(Failure) as raised:
-                    self.check(display, self.short)
+                    self.check(display, self.reopening)
                 self.assertIn("no editor window shown whole at its final size after", str(raised.exception))
                 self.assertIn(message, str(raised.exception))
                 self.assertEqual(display.screens, [], "no screen taken of a state the checks refuse")
@@ -259,20 +266,20 @@ class EditorScreenTest(unittest.TestCase):
                  str(CONTROLS[1] - 20 + driver.CLOSE_BUTTON[1]))
         back = ("mousemove", "--sync") + tuple(str(v) for v in CONTROLS)
         click = ("click", "1")
+        last = driver.REOPENS + 1
         cases = (
             # name, the state until the effect's window is opened again, how
             # many openings stay in it, the pointer's moves and presses (each
             # re-opening closes, then opens), a failure expected.
             ("collapsed until opened again", collapsed, 1, [click] * 2, None),
             ("blank until opened again", blank, 1, [click] * 2, None),
-            ("collapsed until opened a second time", collapsed, 2, [click] * 4, None),
             ("collapsed over the button", covering, 1, [close, click, back, click], None),
-            ("collapsed whatever is done", collapsed, 3, [click] * 4, "LMMS's window clips the editor"),
-            ("blank whatever is done", blank, 3, [click] * 4, "LMMS shows the editor's window blank"),
+            ("collapsed whatever is done", collapsed, last, [click] * (2 * last - 2), "LMMS's window clips the editor"),
+            ("blank whatever is done", blank, last, [click] * (2 * last - 2), "LMMS shows the editor's window blank"),
         )
         for name, stuck, openings, commands, message in cases:
             with self.subTest(name):
-                def opened_again(display, stuck=stuck, openings=openings):
+                def opened_again(display, openings=openings):
                     # Each second press opens the window again: the one
                     # after the stuck openings shows the editor whole.
                     if not display.closed and display.clicks() >= 2 * openings:
@@ -285,10 +292,49 @@ class EditorScreenTest(unittest.TestCase):
                     self.assertEqual(pixels, (EDITOR[0] + 1, EDITOR[1] + 1))
                 else:
                     with self.assertRaises(Failure) as raised:
-                        self.check(display, self.short)
+                        self.check(display, self.reopening)
                     self.assertIn(message, str(raised.exception))
                     self.assertIn("closed and opened again %d times" % driver.REOPENS, str(raised.exception))
                 self.assertEqual(display.xdotool, commands)
+
+    def test_lmms_that_keeps_the_window_collapsed_when_opened_again_is_started_again(self):
+        collapsed = State(sub_window=SUB_WINDOW[:2] + (40, 30))
+        for name, restarted, message in (("whole once started again", State(), None),
+                                         ("collapsed whatever is done", collapsed, "LMMS's window clips the editor")):
+            with self.subTest(name):
+                display = FakeDisplay([collapsed], toggles=True)
+                # The effect's window hidden until "Controls" is pressed.
+                display.closed = True
+                stopped, log_path = [], os.path.join(self.scratch, "lmms.log")
+
+                def start_lmms(display=display, restarted=restarted):
+                    with open(log_path, "w") as f:
+                        f.write("editor successfully created\n")
+                    display.states, display.looks, display.closed = [restarted], 0, True
+                    return Running()
+
+                start_lmms(restarted=collapsed)
+                first = Running()
+                session = types.SimpleNamespace(x=display.x, scratch=self.scratch, stop=stopped.append)
+                args = self.args if message is None else self.reopening
+                with mock.patch.object(driver, "save_screen", display.screen):
+                    if message is None:
+                        lmms, pixels, _, _ = driver.open_in_lmms(session, args, EDITOR_SIZE, editor_picture(),
+                                                                 first, start_lmms)
+                        self.assertIsNot(lmms, first, "the LMMS started again")
+                        self.assertEqual(pixels, (EDITOR[0] + 1, EDITOR[1] + 1))
+                    else:
+                        with self.assertRaises(Failure) as raised:
+                            driver.open_in_lmms(session, args, EDITOR_SIZE, editor_picture(), first, start_lmms)
+                        self.assertIn(message, str(raised.exception))
+                        self.assertIn("after LMMS was started again %d times" % driver.RESTARTS,
+                                      str(raised.exception))
+                # Not moved again to where it is: xdotool would wait 15 s.
+                self.assertEqual([c for c in display.xdotool if c[0] == "mousemove"],
+                                 [("mousemove", "--sync") + tuple(str(v) for v in CONTROLS)])
+                self.assertEqual(stopped[:1], [first], "the first LMMS ended")
+                self.assertEqual(len(stopped), driver.RESTARTS)
+                self.assertTrue(os.path.exists(os.path.join(self.scratch, "lmms-1.log")), "its log kept")
 
     def test_after_a_drag_the_screen_is_read_until_it_shows_the_change(self):
         opened, dragged = editor_picture(), editor_picture(shift=1)

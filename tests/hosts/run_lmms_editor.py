@@ -12,7 +12,8 @@ plug-in server gives it), wholly visible inside LMMS's window, and its
 pixels must be those our host (yhost) reads from the same editor: most of
 them equal, the two strongly correlated, not a uniform rectangle. An
 effect window that LMMS leaves collapsed or blank is closed and opened
-again, as a user would, at most twice.
+again, as a user would, and where that does not help LMMS is started
+again.
 
 With --drag the test then drags in the editor with the mouse (as in our
 host, from and to points in editor pixels): the editor must then look as
@@ -25,8 +26,9 @@ clip must come out as the equalizer band those parameters design.
 The scratch folder keeps LMMS's log, the screen (lmms-screen.png), the
 editor's area in LMMS (editor-in-lmms.png) and our host's picture
 (editor-in-yhost.png), and their "-dragged" forms after a drag; the window
-list before each re-opening (reopen-N-windows.txt) and, on a failure, the
-screen and the window list then (failure-screen.png, failure-windows.txt);
+list before each re-opening (reopen-N-windows.txt), the log of an LMMS
+started again (lmms-N.log) and, on a failure, the screen and the window
+list then (failure-screen.png, failure-windows.txt);
 --shots
 copies the screen and the editor's area to a folder of pictures as
 PRODUCT-lmms.png, PRODUCT-lmms-screen.png (and PRODUCT-lmms-dragged.png).
@@ -94,11 +96,15 @@ SETTLE_POLLS = 5
 PRESS_WAIT = 10
 # LMMS under load can leave the effect's window collapsed or blank: an
 # opening whose editor is still not shown whole at its final size, or not
-# painted, this long after it is closed and opened again with the same
-# button, as a user would, at most REOPENS times. Each opening is given
-# --timeout to come to the state the checks read.
+# painted, this long after it is closed and opened again as a user would
+# (see EffectWindow.reopen), at most REOPENS times. Each opening is given
+# --timeout to come to the state the checks read. Where that does not help
+# (LMMS's control dialog left at a few pixels inside a sub-window of the
+# right size keeps that through a re-opening), LMMS is ended and started
+# again, at most RESTARTS times.
 REOPEN_WAIT = 20
-REOPENS = 2
+REOPENS = 1
+RESTARTS = 1
 # The run's display numbers.
 DISPLAYS = range(300, 400)
 DRAG_TOLERANCE = 1e-4
@@ -332,6 +338,14 @@ class Session:
     def run(self, command, timeout):
         return hostutil.run(command, self.env, timeout, cwd=self.scratch)
 
+    def stop(self, process):
+        """Ends a process that start started, with its group."""
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.wait()
+
     def x(self, *command):
         """An X tool's output on the session's display."""
         try:
@@ -522,23 +536,31 @@ def open_editor(session, args, lmms):
 
     mixer = wait_for("LMMS's mixer in its place", args.timeout, mixer_window, lmms)
 
-    button = ControlsButton(session, args, lmms, editor_window,
-                            (mixer.x + CONTROLS_BUTTON[0], mixer.y + CONTROLS_BUTTON[1]))
-    return button.open(), button
+    effect_window = EffectWindow(session, args, lmms, editor_window,
+                                 (mixer.x + CONTROLS_BUTTON[0], mixer.y + CONTROLS_BUTTON[1]))
+    return effect_window.open(), effect_window
 
 
-class ControlsButton:
-    """The effect's "Controls" button in LMMS's mixer at the point place:
-    each press shows or hides the effect's window (editor_window() finds
-    the editor's window in it). A busy LMMS may miss a press that comes
-    early, so a press is repeated while the window stays as it was. The
-    pointer is moved only to another point (xdotool's wait for a pointer
-    already in place takes 15 s)."""
+POINTER = re.compile(r"^x:(-?\d+) y:(-?\d+) ")
 
-    def __init__(self, session, args, lmms, editor_window, place):
+
+def move_pointer(session, point):
+    """Moves the pointer to point, unless it is there already (xdotool's
+    wait for the move would then take 15 s)."""
+    m = POINTER.match(session.x("xdotool", "getmouselocation"))
+    if m is None or (int(m.group(1)), int(m.group(2))) != tuple(point):
+        session.x("xdotool", "mousemove", "--sync", str(point[0]), str(point[1]))
+
+
+class EffectWindow:
+    """LMMS's window of the effect, shown and hidden by each press of the
+    effect's "Controls" button in LMMS's mixer at the point controls
+    (editor_window() finds the editor's window in it). A busy LMMS may miss a press that comes
+    early, so a press is repeated while the window stays as it was."""
+
+    def __init__(self, session, args, lmms, editor_window, controls):
         self.session, self.args, self.lmms = session, args, lmms
-        self.editor_window, self.place = editor_window, place
-        self.pointer = None
+        self.editor_window, self.controls = editor_window, controls
 
     def shown(self):
         w = self.editor_window()
@@ -547,9 +569,7 @@ class ControlsButton:
     def press_until(self, point, what, done, still):
         end = time.monotonic() + self.args.timeout
         while True:
-            if point != self.pointer:
-                self.session.x("xdotool", "mousemove", "--sync", str(point[0]), str(point[1]))
-                self.pointer = point
+            move_pointer(self.session, point)
             self.session.x("xdotool", "click", "1")
             try:
                 return wait_for(what, min(PRESS_WAIT, max(end - time.monotonic(), 0)), done, self.lmms)
@@ -560,17 +580,17 @@ class ControlsButton:
 
     def open(self):
         """Shows the effect's window; returns the editor's window in it."""
-        return self.press_until(self.place, "editor shown after pressing Controls", self.shown, "hidden")
+        return self.press_until(self.controls, "editor shown after pressing Controls", self.shown, "hidden")
 
     def reopen(self):
-        """Closes the effect's window and opens it again. It is closed with
-        the same button, or with its title bar's close button when it
-        covers that one; it is only opened when the editor is hidden
-        already (a press that LMMS took late)."""
+        """Closes the window and opens it again. It is closed with
+        "Controls", or with its title bar's close button when it covers
+        "Controls"; it is only opened when the editor is hidden already (a
+        press that LMMS took late)."""
         editor = self.shown()
         if editor is not None:
             window = list(editor.ancestors())[2]
-            point = self.place
+            point = self.controls
             if window.x <= point[0] < window.x + window.width and window.y <= point[1] < window.y + window.height:
                 point = (window.x + window.width + CLOSE_BUTTON[0], window.y + CLOSE_BUTTON[1])
             self.press_until(point, "effect window closed", lambda: not self.shown(), "shown")
@@ -669,46 +689,54 @@ def blank_fault(screen, editor):
     return None
 
 
-def take_screen(session, args, editor, rect, path, lmms, button):
+def take_screen(session, args, editor, rect, path, lmms, effect_window, restart_left):
     """The screen with the editor's window settled (see settled) and
     painted, taken again should LMMS change or hide the window while the
     screen is read: the window's layout on return is the one the screen
     shows. An opening whose editor is still not shown whole at its final
     size, or blank, REOPEN_WAIT after it is closed and opened again with
-    the button, at most REOPENS times."""
+    effect_window.reopen(), at most REOPENS times; with restart_left, one
+    still so REOPEN_WAIT after the last re-opening raises Stuck."""
     reopens = 0
     opened = time.monotonic()
     while True:
         end = opened + args.timeout
-        stuck_after = opened + REOPEN_WAIT if reopens < REOPENS else None
+        stuck_after = opened + REOPEN_WAIT if reopens < REOPENS or restart_left else None
         try:
             editor = settled(session, editor, rect, max(end - time.monotonic(), 0), lmms, stuck_after)
-            screen = save_screen(session, path)
-            after = look(session, editor)
-            shown = viewable(session, after)
-            if not shown or layout(after) != layout(editor):
-                log("LMMS changed the editor's window while the screen was taken (%s, then %s%s)"
-                    % (layout(editor), layout(after), "" if shown else ", hidden"))
-                if time.monotonic() > end:
-                    raise Failure("LMMS kept changing the editor's window for %g s" % args.timeout)
-                continue
-            fault = blank_fault(screen, after)
-            if not fault:
-                return editor, screen
-            log(fault)
-            now = time.monotonic()
-            if stuck_after is not None and now > stuck_after:
-                raise Stuck("%s %.0f s after it was opened" % (fault, now - opened))
-            if now > end:
-                raise Failure("%s for %g s" % (fault, args.timeout))
-            time.sleep(POLL)
+            # The screen again while the window stays as it settled and blank.
+            logged = False
+            while True:
+                screen = save_screen(session, path)
+                after = look(session, editor)
+                shown = viewable(session, after)
+                if not shown or layout(after) != layout(editor):
+                    log("LMMS changed the editor's window while the screen was taken (%s, then %s%s)"
+                        % (layout(editor), layout(after), "" if shown else ", hidden"))
+                    if time.monotonic() > end:
+                        raise Failure("LMMS kept changing the editor's window for %g s" % args.timeout)
+                    break
+                fault = blank_fault(screen, after)
+                if not fault:
+                    return editor, screen
+                if not logged:
+                    log(fault)
+                    logged = True
+                now = time.monotonic()
+                if stuck_after is not None and now > stuck_after:
+                    raise Stuck("%s %.0f s after it was opened" % (fault, now - opened))
+                if now > end:
+                    raise Failure("%s for %g s" % (fault, args.timeout))
+                time.sleep(POLL)
         except Stuck as stuck:
+            if reopens == REOPENS:
+                raise Stuck("%s (the effect's window closed and opened again %d times)" % (stuck, reopens))
             reopens += 1
             windows = os.path.join(session.scratch, "reopen-%d-windows.txt" % reopens)
             save_windows(session, args, windows)
             log("%s: the effect's window closed and opened again (the windows before: %s)" % (stuck, windows))
             try:
-                editor = button.reopen()
+                editor = effect_window.reopen()
             except Failure as error:
                 raise Failure("%s; closing and opening the effect's window again: %s" % (stuck, error))
             opened = time.monotonic()
@@ -780,11 +808,11 @@ def compare_pictures(when, area, expected, area_png):
         raise Failure(fault)
 
 
-def check_picture(session, args, editor, rect, expected, lmms, button):
-    """The editor's area on the screen against our host's picture (the
-    button re-opens the effect's window, see take_screen)."""
+def check_picture(session, args, editor, rect, expected, lmms, effect_window, restart_left=False):
+    """The editor's area on the screen against our host's picture (see
+    take_screen for effect_window and restart_left)."""
     screen_png = os.path.join(session.scratch, "lmms-screen.png")
-    editor, screen = take_screen(session, args, editor, rect, screen_png, lmms, button)
+    editor, screen = take_screen(session, args, editor, rect, screen_png, lmms, effect_window, restart_left)
     grown = (editor.width - rect[0], editor.height - rect[1])
     log("editor window in LMMS: %dx%d at %d,%d; the editor asks for %dx%d"
         % (editor.width, editor.height, editor.x, editor.y, rect[0], rect[1]))
@@ -822,6 +850,32 @@ def check_picture(session, args, editor, rect, expected, lmms, button):
     log("the editor takes input at %d,%d of the screen for its origin (its pixels start at %d,%d)"
         % (input_origin + (left, top)))
     return (left, top), input_origin, editor
+
+
+def open_in_lmms(session, args, rect, expected, lmms, start_lmms):
+    """Opens the effect's window in LMMS and checks the editor's picture
+    there (see check_picture). An LMMS that leaves the window collapsed or
+    blank after it was opened again is ended and started anew with
+    start_lmms(), at most RESTARTS times (the earlier logs kept as
+    lmms-N.log). Returns LMMS's process, where the editor's pixels start,
+    where it takes input at its origin, and its window."""
+    restarts = 0
+    while True:
+        try:
+            editor, effect_window = open_editor(session, args, lmms)
+            return (lmms,) + check_picture(session, args, editor, rect, expected, lmms, effect_window,
+                                           restarts < RESTARTS)
+        except Stuck as stuck:
+            restarts += 1
+            kept = os.path.join(session.scratch, "lmms-%d.log" % restarts)
+            session.stop(lmms)
+            os.replace(os.path.join(session.scratch, "lmms.log"), kept)
+            log("%s: LMMS ended and started again (its log: %s)" % (stuck, kept))
+            lmms = start_lmms()
+        except Failure as error:
+            if restarts:
+                raise Failure("%s (after LMMS was started again %d times)" % (error, restarts))
+            raise
 
 
 def chunk_of_saved_project(path, plugin):
@@ -936,8 +990,7 @@ def band_design(values, indexes):
 def check_render(session, args, project, source, peak, lmms):
     """LMMS (the editor's run ended) renders the project it saved; each
     tone of the clip must come out as the band's design."""
-    os.killpg(lmms.pid, signal.SIGKILL)
-    lmms.wait()
+    session.stop(lmms)
     out = os.path.join(session.scratch, "render.wav")
     command = [LMMS, "--allowroot", "render", project, "-f", "wav", "-a", "-x", "1", "-o", out]
     started = time.monotonic()
@@ -993,10 +1046,12 @@ def main():
         session.start_display(args.timeout)
         # Both start at once; our host is done before LMMS shows anything.
         host = start_reference(session, args, plugin, drag)
-        lmms = session.start([LMMS, "--allowroot", project], "lmms.log")
+        def start_lmms():
+            return session.start([LMMS, "--allowroot", project], "lmms.log")
+
+        lmms = start_lmms()
         rect, expected, automation = reference(session, args, host)
-        editor, button = open_editor(session, args, lmms)
-        pixels, input_origin, editor = check_picture(session, args, editor, rect, expected, lmms, button)
+        lmms, pixels, input_origin, editor = open_in_lmms(session, args, rect, expected, lmms, start_lmms)
         if drag:
             saved = check_drag(session, args, plugin, project, editor, pixels, input_origin, rect, expected, drag,
                                indexes, automation, lmms)
