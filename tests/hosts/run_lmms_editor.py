@@ -26,12 +26,12 @@ clip must come out as the equalizer band those parameters design.
 The scratch folder keeps LMMS's log, the screen (lmms-screen.png), the
 editor's area in LMMS (editor-in-lmms.png) and our host's picture
 (editor-in-yhost.png), and their "-dragged" forms after a drag; the window
-list before each re-opening (reopen-N-windows.txt), the log of an LMMS
-started again (lmms-N.log) and, on a failure, the screen and the window
-list then (failure-screen.png, failure-windows.txt);
---shots
-copies the screen and the editor's area to a folder of pictures as
-PRODUCT-lmms.png, PRODUCT-lmms-screen.png (and PRODUCT-lmms-dragged.png).
+list before each re-opening (reopen-N-windows.txt), the window list and
+the log of an LMMS before it is started again (restart-N-windows.txt,
+lmms-N.log) and, on a failure, the screen and the window list then
+(failure-screen.png, failure-windows.txt); --shots copies the screen and
+the editor's area to a folder of pictures as PRODUCT-lmms.png,
+PRODUCT-lmms-screen.png (and PRODUCT-lmms-dragged.png).
 Exit code 77 means that LMMS, its VST server, Wine, Xvfb or an X tool is not
 installed.
 """
@@ -555,8 +555,9 @@ def move_pointer(session, point):
 class EffectWindow:
     """LMMS's window of the effect, shown and hidden by each press of the
     effect's "Controls" button in LMMS's mixer at the point controls
-    (editor_window() finds the editor's window in it). A busy LMMS may miss a press that comes
-    early, so a press is repeated while the window stays as it was."""
+    (editor_window() finds the editor's window in it). A busy LMMS may
+    miss a press that comes early, so a press is repeated while the window
+    stays as it was."""
 
     def __init__(self, session, args, lmms, editor_window, controls):
         self.session, self.args, self.lmms = session, args, lmms
@@ -696,7 +697,8 @@ def take_screen(session, args, editor, rect, path, lmms, effect_window, restart_
     shows. An opening whose editor is still not shown whole at its final
     size, or blank, REOPEN_WAIT after it is closed and opened again with
     effect_window.reopen(), at most REOPENS times; with restart_left, one
-    still so REOPEN_WAIT after the last re-opening raises Stuck."""
+    still so REOPEN_WAIT after the last re-opening raises Stuck (for LMMS
+    to be started again)."""
     reopens = 0
     opened = time.monotonic()
     while True:
@@ -867,10 +869,12 @@ def open_in_lmms(session, args, rect, expected, lmms, start_lmms):
                                            restarts < RESTARTS)
         except Stuck as stuck:
             restarts += 1
+            windows = os.path.join(session.scratch, "restart-%d-windows.txt" % restarts)
+            save_windows(session, args, windows)
             kept = os.path.join(session.scratch, "lmms-%d.log" % restarts)
             session.stop(lmms)
             os.replace(os.path.join(session.scratch, "lmms.log"), kept)
-            log("%s: LMMS ended and started again (its log: %s)" % (stuck, kept))
+            log("%s: LMMS ended and started again (the windows before: %s; its log: %s)" % (stuck, windows, kept))
             lmms = start_lmms()
         except Failure as error:
             if restarts:
