@@ -4,11 +4,12 @@ change as LMMS gets to them (a fake display: a window tree as xwininfo
 prints it and a screen painted from it): the screen is taken only once the
 editor's window is at its final size, shown whole and steady, taken again
 when LMMS changes the window while it is read, and a state that never comes
-fails by name within the bound. After a drag, the screen is read until the
-editor shows the drag's change. A press of "Controls" that LMMS missed is
-repeated with the pointer left in place, and none follows LMMS's end. The
-screen dump's channels, the pictures' comparison, and the saved project read
-only once it is whole."""
+fails by name within the bound; an effect window left collapsed or blank
+is closed and opened again, and LMMS started again where that does not
+help. After a drag, the screen is read until the editor shows the drag's
+change. A press of "Controls" that LMMS missed is repeated with the pointer
+left in place, and none follows LMMS's end. The screen dump's channels, the
+pictures' comparison, and the saved project read only once it is whole."""
 
 import os
 import random
@@ -36,6 +37,7 @@ SUB_WINDOW = (280, 160, 120, 100)
 DIALOG = (290, 180, 100, 70)
 CONTAINER = (300, 200, 62, 42)
 MIXER = (WORKSPACE[0] + driver.MIXER[0], WORKSPACE[1] + driver.MIXER[1]) + driver.MIXER[2:]
+CONTROLS = (MIXER[0] + driver.CONTROLS_BUTTON[0], MIXER[1] + driver.CONTROLS_BUTTON[1])
 # The editor's window at its final size (the server's frame around the
 # editor's pixels), and those pixels one in from its corner.
 EDITOR = (300, 200, 62, 42)
@@ -77,23 +79,39 @@ class FakeDisplay:
     to the next of the given states (the last one stays); a screen may
     change the state first (a resize that arrives while it is read)."""
 
-    def __init__(self, states, on_screen=None, on_click=None):
+    def __init__(self, states, on_screen=None, on_click=None, toggles=False):
         self.states = list(states)
         self.looks = 0
         self.now = self.states[0]
         self.on_screen = on_screen
         self.on_click = on_click
+        # With toggles, each click closes or opens the effect's window, as
+        # LMMS's "Controls" button does (on_click follows it).
+        self.toggles = toggles
+        self.closed = False
         self.screens = []
         self.xdotool = []
+        self.pointer = (0, 0)
+
+    def clicks(self):
+        return sum(1 for c in self.xdotool if "click" in c)
 
     def x(self, *command):
+        if command[:2] == ("xdotool", "getmouselocation"):
+            return "x:%d y:%d screen:0 window:1\n" % self.pointer
         if command[0] == "xdotool":
             self.xdotool.append(command[1:])
-            if "click" in command and self.on_click:
-                self.on_click(self)
+            if command[1] == "mousemove":
+                self.pointer = tuple(int(v) for v in command[-2:])
+            if "click" in command:
+                self.closed = self.toggles and not self.closed
+                if self.on_click:
+                    self.on_click(self)
             return ""
+        if command[0] == "xprop":
+            return "WM_NAME(STRING) = \"%s\"\n" % command[2]
         if command[:2] == ("xwininfo", "-id"):
-            shown = self.now.shown or command[2] != "0x200"
+            shown = (self.now.shown and not self.closed) or command[2] != "0x200"
             return "  Map State: %s\n" % ("IsViewable" if shown else "IsUnMapped")
         if command[:3] != ("xwininfo", "-root", "-tree"):
             raise AssertionError("unexpected X tool %s" % (command,))
@@ -116,7 +134,7 @@ class FakeDisplay:
         s = self.now
         width, height = driver.SCREEN
         pixels = bytearray(BACKGROUND * (width * height))
-        if not s.shown:
+        if not s.shown or self.closed:
             self.screens.append(s)
             return rgbimage.Image(width, height, pixels)
         # The editor's pixels where its ancestors leave them on the screen.
@@ -155,17 +173,27 @@ class EditorScreenTest(unittest.TestCase):
         self.scratch = tempfile.mkdtemp(prefix="lmms-editor-screen-")
         self.addCleanup(shutil.rmtree, self.scratch, True)
         self.args = types.SimpleNamespace(timeout=2.0, shots=None, name="Product")
-        # The bound of the waits that end in a failure.
+        # The bound of the waits that end in a failure, and of those that
+        # end in one after the effect's window was opened again.
         self.short = types.SimpleNamespace(timeout=0.3, shots=None, name="Product")
-        patch = mock.patch.object(driver, "POLL", 0.001)
-        patch.start()
-        self.addCleanup(patch.stop)
+        self.reopening = types.SimpleNamespace(timeout=1.0, shots=None, name="Product")
+        for name, value in (("POLL", 0.001), ("PRESS_WAIT", 0.05), ("REOPEN_WAIT", 0.5)):
+            patch = mock.patch.object(driver, name, value)
+            patch.start()
+            self.addCleanup(patch.stop)
 
     def check(self, display, args):
         session = types.SimpleNamespace(x=display.x, scratch=self.scratch)
+
+        def editor_window():
+            return next(w for w in driver.window_tree(session) if w.id == "0x200")
+
+        effect_window = driver.EffectWindow(session, args, Running(), editor_window, CONTROLS)
+        # It was opened from there.
+        display.pointer = CONTROLS
         with mock.patch.object(driver, "save_screen", display.screen):
             editor = next(w for w in driver.window_tree(display.view()) if w.id == "0x200")
-            return driver.check_picture(session, args, editor, EDITOR_SIZE, editor_picture(), Running())
+            return driver.check_picture(session, args, editor, EDITOR_SIZE, editor_picture(), Running(), effect_window)
 
     def test_the_screen_shows_the_state_the_checks_read(self):
         whole = State()
@@ -219,12 +247,94 @@ class EditorScreenTest(unittest.TestCase):
         )
         for name, state, message in cases:
             with self.subTest(name):
-                display = FakeDisplay([state])
+                display = FakeDisplay([state], toggles=True)
                 with self.assertRaises(Failure) as raised:
-                    self.check(display, self.short)
+                    self.check(display, self.reopening)
                 self.assertIn("no editor window shown whole at its final size after", str(raised.exception))
                 self.assertIn(message, str(raised.exception))
                 self.assertEqual(display.screens, [], "no screen taken of a state the checks refuse")
+                self.assertGreaterEqual(display.clicks(), driver.REOPENS, "opened again before failing")
+
+    def test_an_effect_window_left_collapsed_or_blank_is_closed_and_opened_again(self):
+        whole = State()
+        collapsed = State(sub_window=SUB_WINDOW[:2] + (40, 30))
+        blank = State(picture=rgbimage.Image(*EDITOR_SIZE, b"\x80\x80\x80" * (EDITOR_SIZE[0] * EDITOR_SIZE[1])))
+        # Collapsed over the "Controls" button: closed with its title bar's
+        # close button instead, then opened with "Controls".
+        covering = State(sub_window=(CONTROLS[0] - 40, CONTROLS[1] - 20, 100, 30))
+        close = ("mousemove", "--sync", str(CONTROLS[0] + 60 + driver.CLOSE_BUTTON[0]),
+                 str(CONTROLS[1] - 20 + driver.CLOSE_BUTTON[1]))
+        back = ("mousemove", "--sync") + tuple(str(v) for v in CONTROLS)
+        click = ("click", "1")
+        last = driver.REOPENS + 1
+        cases = (
+            # name, the state until the effect's window is opened again, how
+            # many openings stay in it, the pointer's moves and presses (each
+            # re-opening closes, then opens), a failure expected.
+            ("collapsed until opened again", collapsed, 1, [click] * 2, None),
+            ("blank until opened again", blank, 1, [click] * 2, None),
+            ("collapsed over the button", covering, 1, [close, click, back, click], None),
+            ("collapsed whatever is done", collapsed, last, [click] * (2 * last - 2), "LMMS's window clips the editor"),
+            ("blank whatever is done", blank, last, [click] * (2 * last - 2), "LMMS shows the editor's window blank"),
+        )
+        for name, stuck, openings, commands, message in cases:
+            with self.subTest(name):
+                def opened_again(display, openings=openings):
+                    # Each second press opens the window again: the one
+                    # after the stuck openings shows the editor whole.
+                    if not display.closed and display.clicks() >= 2 * openings:
+                        display.states, display.looks = [whole], 0
+
+                display = FakeDisplay([stuck], on_click=opened_again, toggles=True)
+                if message is None:
+                    pixels, input_origin, editor = self.check(display, self.args)
+                    self.assertIs(display.screens[-1], whole, "the screen the checks read is of the opened window")
+                    self.assertEqual(pixels, (EDITOR[0] + 1, EDITOR[1] + 1))
+                else:
+                    with self.assertRaises(Failure) as raised:
+                        self.check(display, self.reopening)
+                    self.assertIn(message, str(raised.exception))
+                    self.assertIn("closed and opened again %d times" % driver.REOPENS, str(raised.exception))
+                self.assertEqual(display.xdotool, commands)
+
+    def test_lmms_that_keeps_the_window_collapsed_when_opened_again_is_started_again(self):
+        collapsed = State(sub_window=SUB_WINDOW[:2] + (40, 30))
+        for name, restarted, message in (("whole once started again", State(), None),
+                                         ("collapsed whatever is done", collapsed, "LMMS's window clips the editor")):
+            with self.subTest(name):
+                display = FakeDisplay([collapsed], toggles=True)
+                # The effect's window hidden until "Controls" is pressed.
+                display.closed = True
+                stopped, log_path = [], os.path.join(self.scratch, "lmms.log")
+
+                def start_lmms(display=display, restarted=restarted):
+                    with open(log_path, "w") as f:
+                        f.write("editor successfully created\n")
+                    display.states, display.looks, display.closed = [restarted], 0, True
+                    return Running()
+
+                start_lmms(restarted=collapsed)
+                first = Running()
+                session = types.SimpleNamespace(x=display.x, scratch=self.scratch, stop=stopped.append)
+                args = self.args if message is None else self.reopening
+                with mock.patch.object(driver, "save_screen", display.screen):
+                    if message is None:
+                        lmms, pixels, _, _ = driver.open_in_lmms(session, args, EDITOR_SIZE, editor_picture(),
+                                                                 first, start_lmms)
+                        self.assertIsNot(lmms, first, "the LMMS started again")
+                        self.assertEqual(pixels, (EDITOR[0] + 1, EDITOR[1] + 1))
+                    else:
+                        with self.assertRaises(Failure) as raised:
+                            driver.open_in_lmms(session, args, EDITOR_SIZE, editor_picture(), first, start_lmms)
+                        self.assertIn(message, str(raised.exception))
+                        self.assertIn("after LMMS was started again %d times" % driver.RESTARTS,
+                                      str(raised.exception))
+                # Not moved again to where it is: xdotool would wait 15 s.
+                self.assertEqual([c for c in display.xdotool if c[0] == "mousemove"],
+                                 [("mousemove", "--sync") + tuple(str(v) for v in CONTROLS)])
+                self.assertEqual(stopped[:1], [first], "the first LMMS ended")
+                self.assertEqual(len(stopped), driver.RESTARTS)
+                self.assertTrue(os.path.exists(os.path.join(self.scratch, "lmms-1.log")), "its log kept")
 
     def test_after_a_drag_the_screen_is_read_until_it_shows_the_change(self):
         opened, dragged = editor_picture(), editor_picture(shift=1)
@@ -283,7 +393,7 @@ class ControlsPressTest(unittest.TestCase):
 
         display = FakeDisplay([State(shown=False)], on_click=shown_on_second_click)
         session = types.SimpleNamespace(x=display.x, scratch=self.scratch)
-        editor = driver.open_editor(session, self.args, Running())
+        editor, _ = driver.open_editor(session, self.args, Running())
         self.assertEqual(editor.id, "0x200")
         presses = [c for c in display.xdotool if c[0] in ("mousemove", "click")]
         button = (str(MIXER[0] + driver.CONTROLS_BUTTON[0]), str(MIXER[1] + driver.CONTROLS_BUTTON[1]))

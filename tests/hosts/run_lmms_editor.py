@@ -10,7 +10,10 @@ window with the editor in it. The editor's window must then be on the
 display at the size the editor asks for (plus the one-pixel border LMMS's
 plug-in server gives it), wholly visible inside LMMS's window, and its
 pixels must be those our host (yhost) reads from the same editor: most of
-them equal, the two strongly correlated, not a uniform rectangle.
+them equal, the two strongly correlated, not a uniform rectangle. An
+effect window that LMMS leaves collapsed or blank is closed and opened
+again, as a user would, and where that does not help LMMS is started
+again.
 
 With --drag the test then drags in the editor with the mouse (as in our
 host, from and to points in editor pixels): the editor must then look as
@@ -22,9 +25,13 @@ clip must come out as the equalizer band those parameters design.
 
 The scratch folder keeps LMMS's log, the screen (lmms-screen.png), the
 editor's area in LMMS (editor-in-lmms.png) and our host's picture
-(editor-in-yhost.png), and their "-dragged" forms after a drag; --shots
-copies the screen and the editor's area to a folder of pictures as
-PRODUCT-lmms.png, PRODUCT-lmms-screen.png (and PRODUCT-lmms-dragged.png).
+(editor-in-yhost.png), and their "-dragged" forms after a drag; the window
+list before each re-opening (reopen-N-windows.txt), the window list and
+the log of an LMMS before it is started again (restart-N-windows.txt,
+lmms-N.log) and, on a failure, the screen and the window list then
+(failure-screen.png, failure-windows.txt); --shots copies the screen and
+the editor's area to a folder of pictures as PRODUCT-lmms.png,
+PRODUCT-lmms-screen.png (and PRODUCT-lmms-dragged.png).
 Exit code 77 means that LMMS, its VST server, Wine, Xvfb or an X tool is not
 installed.
 """
@@ -45,11 +52,19 @@ from xml.sax.saxutils import quoteattr
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostutil  # noqa: E402
-from hostutil import Failure, log  # noqa: E402
+from hostutil import Failure  # noqa: E402
 import response  # noqa: E402
 import rgbimage  # noqa: E402
 import run_lmms  # noqa: E402
 import wavfile  # noqa: E402
+
+STARTED = time.monotonic()
+
+
+def log(*parts):
+    """A line of the run's log after the seconds since the driver started."""
+    hostutil.log("[%5.1f]" % (time.monotonic() - STARTED), *parts)
+
 
 LMMS = "lmms"
 VST_SERVER = "/usr/lib/i386-linux-gnu/lmms/RemoteVstPlugin.exe.so"
@@ -59,6 +74,9 @@ SCREEN = (1600, 1200)
 # button in it (LMMS 1.2).
 MIXER = (5, 5, 535, 333)
 CONTROLS_BUTTON = (459, 73)
+# The close button of an LMMS sub-window's title bar, from the window's
+# top right corner.
+CLOSE_BUTTON = (-12, 11)
 # LMMS's plug-in server makes the embedded editor's window larger by a
 # frame of one pixel on each side (its container then shows the editor's
 # own size of it).
@@ -74,8 +92,19 @@ MIN_COLOURS = 16
 POLL = 0.2
 # Polls the editor's window must keep its place and size for.
 SETTLE_POLLS = 5
-# How long a press of "Controls" is given to show the editor.
+# How long a press of "Controls" is given to show or hide the editor.
 PRESS_WAIT = 10
+# LMMS under load can leave the effect's window collapsed or blank: an
+# opening whose editor is still not shown whole at its final size, or not
+# painted, this long after it is closed and opened again as a user would
+# (see EffectWindow.reopen), at most REOPENS times. Each opening is given
+# --timeout to come to the state the checks read. Where that does not help
+# (LMMS's control dialog left at a few pixels inside a sub-window of the
+# right size keeps that through a re-opening), LMMS is ended and started
+# again, at most RESTARTS times.
+REOPEN_WAIT = 20
+REOPENS = 1
+RESTARTS = 1
 # The run's display numbers.
 DISPLAYS = range(300, 400)
 DRAG_TOLERANCE = 1e-4
@@ -309,6 +338,14 @@ class Session:
     def run(self, command, timeout):
         return hostutil.run(command, self.env, timeout, cwd=self.scratch)
 
+    def stop(self, process):
+        """Ends a process that start started, with its group."""
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.wait()
+
     def x(self, *command):
         """An X tool's output on the session's display."""
         try:
@@ -499,25 +536,66 @@ def open_editor(session, args, lmms):
 
     mixer = wait_for("LMMS's mixer in its place", args.timeout, mixer_window, lmms)
 
-    def shown():
-        w = editor_window()
-        return w if w is not None and viewable(session, w) else None
+    effect_window = EffectWindow(session, args, lmms, editor_window,
+                                 (mixer.x + CONTROLS_BUTTON[0], mixer.y + CONTROLS_BUTTON[1]))
+    return effect_window.open(), effect_window
 
-    # A busy LMMS may miss a press that comes early; the button toggles the
-    # window, so it is pressed again only while the editor stays hidden. The
-    # pointer stays on the button: pressed again, it is not moved there
-    # again (xdotool's wait for a pointer already in place takes 15 s).
-    end = time.monotonic() + args.timeout
-    session.x("xdotool", "mousemove", "--sync", str(mixer.x + CONTROLS_BUTTON[0]), str(mixer.y + CONTROLS_BUTTON[1]))
-    while True:
-        session.x("xdotool", "click", "1")
-        try:
-            return wait_for("editor shown after pressing Controls", min(PRESS_WAIT, max(end - time.monotonic(), 0)),
-                            shown, lmms)
-        except Failure:
-            if time.monotonic() > end or lmms.poll() is not None:
-                raise
-            log("the editor still hidden %g s after pressing Controls: pressed again" % PRESS_WAIT)
+
+POINTER = re.compile(r"^x:(-?\d+) y:(-?\d+) ")
+
+
+def move_pointer(session, point):
+    """Moves the pointer to point, unless it is there already (xdotool's
+    wait for the move would then take 15 s)."""
+    m = POINTER.match(session.x("xdotool", "getmouselocation"))
+    if m is None or (int(m.group(1)), int(m.group(2))) != tuple(point):
+        session.x("xdotool", "mousemove", "--sync", str(point[0]), str(point[1]))
+
+
+class EffectWindow:
+    """LMMS's window of the effect, shown and hidden by each press of the
+    effect's "Controls" button in LMMS's mixer at the point controls
+    (editor_window() finds the editor's window in it). A busy LMMS may
+    miss a press that comes early, so a press is repeated while the window
+    stays as it was."""
+
+    def __init__(self, session, args, lmms, editor_window, controls):
+        self.session, self.args, self.lmms = session, args, lmms
+        self.editor_window, self.controls = editor_window, controls
+
+    def shown(self):
+        w = self.editor_window()
+        return w if w is not None and viewable(self.session, w) else None
+
+    def press_until(self, point, what, done, still):
+        end = time.monotonic() + self.args.timeout
+        while True:
+            move_pointer(self.session, point)
+            self.session.x("xdotool", "click", "1")
+            try:
+                return wait_for(what, min(PRESS_WAIT, max(end - time.monotonic(), 0)), done, self.lmms)
+            except Failure:
+                if time.monotonic() > end or self.lmms.poll() is not None:
+                    raise
+                log("the editor still %s %g s after the press: pressed again" % (still, PRESS_WAIT))
+
+    def open(self):
+        """Shows the effect's window; returns the editor's window in it."""
+        return self.press_until(self.controls, "editor shown after pressing Controls", self.shown, "hidden")
+
+    def reopen(self):
+        """Closes the window and opens it again. It is closed with
+        "Controls", or with its title bar's close button when it covers
+        "Controls"; it is only opened when the editor is hidden already (a
+        press that LMMS took late)."""
+        editor = self.shown()
+        if editor is not None:
+            window = list(editor.ancestors())[2]
+            point = self.controls
+            if window.x <= point[0] < window.x + window.width and window.y <= point[1] < window.y + window.height:
+                point = (window.x + window.width + CLOSE_BUTTON[0], window.y + CLOSE_BUTTON[1])
+            self.press_until(point, "effect window closed", lambda: not self.shown(), "shown")
+        return self.open()
 
 
 def look(session, editor):
@@ -551,19 +629,41 @@ def final_state_fault(editor, shown, rect):
     return None
 
 
-def settled(session, editor, rect, timeout, lmms):
+def surroundings(editor, shown):
+    """The editor's window and LMMS's windows around it, innermost first."""
+    return "editor's window %dx%d at %d,%d%s; around it %s" % (
+        editor.width, editor.height, editor.x, editor.y, "" if shown else " (hidden)",
+        ", ".join("%dx%d at %d,%d" % (a.width, a.height, a.x, a.y) for a in list(editor.ancestors())[:3]))
+
+
+WHOLE = "editor window shown whole at its final size"
+
+
+class Stuck(Failure):
+    """The effect's window still short of the state the checks read when
+    the time to open it again has come."""
+
+
+def settled(session, editor, rect, timeout, lmms, stuck_after=None):
     """The editor's window once LMMS shows it as the test checks it and
     holds it so: at its final size, shown whole, with its place, size and
     shown part unchanged over SETTLE_POLLS polls. The server gives the
     window its size after mapping it; LMMS's windows around it, which clip
     it, take their size and place when LMMS gets to them (on a busy machine
-    long after), and a press that LMMS took late hides it again."""
+    long after), and a press that LMMS took late hides it again. Past the
+    time stuck_after, a poll that finds it short of that raises Stuck."""
     seen = []
+    started = time.monotonic()
 
     def steady():
         w = look(session, editor)
         seen.append((w, viewable(session, w)))
-        if final_state_fault(*seen[-1], rect) or len(seen) < SETTLE_POLLS:
+        if len(seen) == 1 or surroundings(*seen[-1]) != surroundings(*seen[-2]):
+            log(surroundings(*seen[-1]))
+        fault = final_state_fault(*seen[-1], rect)
+        if fault and stuck_after is not None and time.monotonic() > stuck_after:
+            raise Stuck("no %s after %.1f s: %s" % (WHOLE, time.monotonic() - started, last_seen()))
+        if fault or len(seen) < SETTLE_POLLS:
             return None
         return w if all(shown and layout(s) == layout(w) for s, shown in seen[-SETTLE_POLLS:]) else None
 
@@ -575,25 +675,77 @@ def settled(session, editor, rect, timeout, lmms):
         return "%s (LMMS's windows around it: %s)" % (
             fault or "its window %dx%d at %d,%d still changing" % (w.width, w.height, w.x, w.y), around)
 
-    return wait_for("editor window shown whole at its final size", timeout, steady, lmms, last_seen)
+    w = wait_for(WHOLE, timeout, steady, lmms, last_seen)
+    log("the editor's window shown whole and steady after %.1f s" % (time.monotonic() - started))
+    return w
 
 
-def take_screen(session, args, editor, rect, path, lmms):
-    """The screen with the editor's window settled (see settled), taken
-    again should LMMS change or hide the window while the screen is read:
-    the window's layout on return is the one the screen shows."""
-    end = time.monotonic() + args.timeout
+def blank_fault(screen, editor):
+    """Why the editor's window on the screen passes for unpainted (None when
+    it holds the colours of a painted editor)."""
+    left, top, right, bottom = visible_area(editor)
+    colours = rgbimage.distinct_colours(screen.crop(left, top, right - left, bottom - top))
+    if colours < MIN_COLOURS:
+        return "LMMS shows the editor's window blank (%d colours)" % colours
+    return None
+
+
+def take_screen(session, args, editor, rect, path, lmms, effect_window, restart_left):
+    """The screen with the editor's window settled (see settled) and
+    painted, taken again should LMMS change or hide the window while the
+    screen is read: the window's layout on return is the one the screen
+    shows. An opening whose editor is still not shown whole at its final
+    size, or blank, REOPEN_WAIT after it is closed and opened again with
+    effect_window.reopen(), at most REOPENS times; with restart_left, one
+    still so REOPEN_WAIT after the last re-opening raises Stuck (for LMMS
+    to be started again)."""
+    reopens = 0
+    opened = time.monotonic()
     while True:
-        editor = settled(session, editor, rect, max(end - time.monotonic(), 0), lmms)
-        screen = save_screen(session, path)
-        after = look(session, editor)
-        shown = viewable(session, after)
-        if shown and layout(after) == layout(editor):
-            return editor, screen
-        log("LMMS changed the editor's window while the screen was taken (%s, then %s%s)"
-            % (layout(editor), layout(after), "" if shown else ", hidden"))
-        if time.monotonic() > end:
-            raise Failure("LMMS kept changing the editor's window for %g s" % args.timeout)
+        end = opened + args.timeout
+        stuck_after = opened + REOPEN_WAIT if reopens < REOPENS or restart_left else None
+        try:
+            editor = settled(session, editor, rect, max(end - time.monotonic(), 0), lmms, stuck_after)
+            # The screen again while the window stays as it settled and blank.
+            logged = False
+            while True:
+                screen = save_screen(session, path)
+                after = look(session, editor)
+                shown = viewable(session, after)
+                if not shown or layout(after) != layout(editor):
+                    log("LMMS changed the editor's window while the screen was taken (%s, then %s%s)"
+                        % (layout(editor), layout(after), "" if shown else ", hidden"))
+                    if time.monotonic() > end:
+                        raise Failure("LMMS kept changing the editor's window for %g s" % args.timeout)
+                    break
+                fault = blank_fault(screen, after)
+                if not fault:
+                    return editor, screen
+                if not logged:
+                    log(fault)
+                    logged = True
+                now = time.monotonic()
+                if stuck_after is not None and now > stuck_after:
+                    raise Stuck("%s %.0f s after it was opened" % (fault, now - opened))
+                if now > end:
+                    raise Failure("%s for %g s" % (fault, args.timeout))
+                time.sleep(POLL)
+        except Stuck as stuck:
+            if reopens == REOPENS:
+                raise Stuck("%s (the effect's window closed and opened again %d times)" % (stuck, reopens))
+            reopens += 1
+            windows = os.path.join(session.scratch, "reopen-%d-windows.txt" % reopens)
+            save_windows(session, args, windows)
+            log("%s: the effect's window closed and opened again (the windows before: %s)" % (stuck, windows))
+            try:
+                editor = effect_window.reopen()
+            except Failure as error:
+                raise Failure("%s; closing and opening the effect's window again: %s" % (stuck, error))
+            opened = time.monotonic()
+        except Failure as error:
+            if reopens:
+                raise Failure("%s (the effect's window closed and opened again %d times)" % (error, reopens))
+            raise
 
 
 def visible_area(editor):
@@ -611,11 +763,28 @@ def visible_area(editor):
 def save_screen(session, path):
     dump = os.path.join(session.scratch, "screen.xwd")
     with open(dump, "wb") as f:
-        subprocess.run(["xwd", "-root", "-silent"], env=session.env, stdout=f, timeout=30, check=True)
+        try:
+            subprocess.run(["xwd", "-root", "-silent"], env=session.env, stdout=f, timeout=30, check=True)
+        except subprocess.TimeoutExpired:
+            raise Failure("xwd did not read the screen in 30 s")
     screen = rgbimage.read_xwd(dump)
     os.remove(dump)
     rgbimage.write_png(path, screen)
     return screen
+
+
+def save_windows(session, args, path):
+    """The display's window tree, then the state and properties of the
+    editor's windows and of each window around them, to path."""
+    parts = [session.x("xwininfo", "-root", "-tree")]
+    seen = set()
+    for editor in (w for w in window_tree(session) if w.name == args.name and "remotevstplugin.exe" in w.cls):
+        for w in [editor] + list(editor.ancestors()):
+            if w.id not in seen:
+                seen.add(w.id)
+                parts += [session.x("xwininfo", "-id", w.id), session.x("xprop", "-id", w.id)]
+    with open(path, "w") as f:
+        f.write("\n".join(parts))
 
 
 def picture_fault(when, area, expected, area_png):
@@ -641,10 +810,11 @@ def compare_pictures(when, area, expected, area_png):
         raise Failure(fault)
 
 
-def check_picture(session, args, editor, rect, expected, lmms):
-    """The editor's area on the screen against our host's picture."""
+def check_picture(session, args, editor, rect, expected, lmms, effect_window, restart_left=False):
+    """The editor's area on the screen against our host's picture (see
+    take_screen for effect_window and restart_left)."""
     screen_png = os.path.join(session.scratch, "lmms-screen.png")
-    editor, screen = take_screen(session, args, editor, rect, screen_png, lmms)
+    editor, screen = take_screen(session, args, editor, rect, screen_png, lmms, effect_window, restart_left)
     grown = (editor.width - rect[0], editor.height - rect[1])
     log("editor window in LMMS: %dx%d at %d,%d; the editor asks for %dx%d"
         % (editor.width, editor.height, editor.x, editor.y, rect[0], rect[1]))
@@ -682,6 +852,34 @@ def check_picture(session, args, editor, rect, expected, lmms):
     log("the editor takes input at %d,%d of the screen for its origin (its pixels start at %d,%d)"
         % (input_origin + (left, top)))
     return (left, top), input_origin, editor
+
+
+def open_in_lmms(session, args, rect, expected, lmms, start_lmms):
+    """Opens the effect's window in LMMS and checks the editor's picture
+    there (see check_picture). An LMMS that leaves the window collapsed or
+    blank after it was opened again is ended and started anew with
+    start_lmms(), at most RESTARTS times (the earlier logs kept as
+    lmms-N.log). Returns LMMS's process, where the editor's pixels start,
+    where it takes input at its origin, and its window."""
+    restarts = 0
+    while True:
+        try:
+            editor, effect_window = open_editor(session, args, lmms)
+            return (lmms,) + check_picture(session, args, editor, rect, expected, lmms, effect_window,
+                                           restarts < RESTARTS)
+        except Stuck as stuck:
+            restarts += 1
+            windows = os.path.join(session.scratch, "restart-%d-windows.txt" % restarts)
+            save_windows(session, args, windows)
+            kept = os.path.join(session.scratch, "lmms-%d.log" % restarts)
+            session.stop(lmms)
+            os.replace(os.path.join(session.scratch, "lmms.log"), kept)
+            log("%s: LMMS ended and started again (the windows before: %s; its log: %s)" % (stuck, windows, kept))
+            lmms = start_lmms()
+        except Failure as error:
+            if restarts:
+                raise Failure("%s (after LMMS was started again %d times)" % (error, restarts))
+            raise
 
 
 def chunk_of_saved_project(path, plugin):
@@ -796,8 +994,7 @@ def band_design(values, indexes):
 def check_render(session, args, project, source, peak, lmms):
     """LMMS (the editor's run ended) renders the project it saved; each
     tone of the clip must come out as the band's design."""
-    os.killpg(lmms.pid, signal.SIGKILL)
-    lmms.wait()
+    session.stop(lmms)
     out = os.path.join(session.scratch, "render.wav")
     command = [LMMS, "--allowroot", "render", project, "-f", "wav", "-a", "-x", "1", "-o", out]
     started = time.monotonic()
@@ -853,10 +1050,12 @@ def main():
         session.start_display(args.timeout)
         # Both start at once; our host is done before LMMS shows anything.
         host = start_reference(session, args, plugin, drag)
-        lmms = session.start([LMMS, "--allowroot", project], "lmms.log")
+        def start_lmms():
+            return session.start([LMMS, "--allowroot", project], "lmms.log")
+
+        lmms = start_lmms()
         rect, expected, automation = reference(session, args, host)
-        editor = open_editor(session, args, lmms)
-        pixels, input_origin, editor = check_picture(session, args, editor, rect, expected, lmms)
+        lmms, pixels, input_origin, editor = open_in_lmms(session, args, rect, expected, lmms, start_lmms)
         if drag:
             saved = check_drag(session, args, plugin, project, editor, pixels, input_origin, rect, expected, drag,
                                indexes, automation, lmms)
@@ -872,6 +1071,11 @@ def main():
                 log("the screen at the failure: %s" % os.path.join(scratch, "failure-screen.png"))
             except (Failure, OSError, subprocess.SubprocessError, rgbimage.ImageError) as error:
                 log("no picture of the screen: %s" % error)
+            try:
+                save_windows(session, args, os.path.join(scratch, "failure-windows.txt"))
+                log("the windows at the failure: %s" % os.path.join(scratch, "failure-windows.txt"))
+            except (Failure, OSError) as error:
+                log("no list of the windows: %s" % error)
         log("LMMS's log: %s" % os.path.join(scratch, "lmms.log"))
         raise
     finally:
