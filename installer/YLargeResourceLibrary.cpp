@@ -124,7 +124,10 @@ void YLargeResourceLibrary::Load(YStream& stream)
         YThrow("Resource library file is corrupt.");
 
     index->Seek(0, YStream::FromStart);
-    if (!mRoot.LoadComplete(*index))
+    YXmlLimits limits = YXmlItem::GetLimits();
+    if (limits.maxNodes <= 0 || limits.maxNodes > MaximumIndexNodes)
+        limits.maxNodes = MaximumIndexNodes;
+    if (!mRoot.LoadComplete(*index, limits))
         YThrow("Resource library file is corrupt.");
     CheckEntryAddresses(mRoot);
 }

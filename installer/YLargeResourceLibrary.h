@@ -26,6 +26,9 @@ public:
     static constexpr uint64_t MaximumIndexLength = 2097152;
     // What the index may expand to; a larger one is refused as malformed.
     static constexpr int64_t MaximumExpandedIndexLength = 64 * 1024 * 1024;
+    // Elements and attributes of the index: a small compressed index cannot
+    // grow into millions of elements.
+    static constexpr int64_t MaximumIndexNodes = 200000;
 
     YLargeResourceLibrary() = default;
     YLargeResourceLibrary(const YLargeResourceLibrary&) = delete;

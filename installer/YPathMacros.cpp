@@ -45,13 +45,39 @@ void YPathMacros::CreateBuiltIn(bool x64, FolderSource source)
     Add(".exe", ".exe");
 }
 
+namespace {
+
+// Throws when replacing every name in expanded by the value would make it
+// longer than the bound: values that name other macros twice or more grow a
+// text exponentially from pass to pass.
+void CheckGrowth(const YString& text, const YString& expanded, const YString& name, const YString& value)
+{
+    const int64_t growth = int64_t{value.Length()} - name.Length();
+    if (growth <= 0)
+        return;
+    int64_t length = expanded.Length();
+    for (int32_t at = YString::FindNoCase(expanded, name); at >= 0;
+         at = YString::FindNoCase(expanded, name, at + name.Length())) {
+        length += growth;
+        if (length > YPathMacros::MaximumExpandedLength) {
+            YFormat message(YTranslate("The path \"{0}\" is too long once its macros are expanded."));
+            message.ArgString(text);
+            throw YException(YString(), message.GetString(), YException::General);
+        }
+    }
+}
+
+} // namespace
+
 YString YPathMacros::Expand(const YString& text) const
 {
     YString expanded = text;
     for (int32_t pass = 0;; ++pass) {
         int32_t replaced = 0;
-        for (int32_t i = 0; i < mNames.Count(); ++i)
+        for (int32_t i = 0; i < mNames.Count(); ++i) {
+            CheckGrowth(text, expanded, mNames[i], mValues[i]);
             replaced += YString::ReplaceAll(expanded, mNames[i], mValues[i]);
+        }
         if (replaced == 0)
             return expanded;
         if (pass + 1 >= MaximumPasses)

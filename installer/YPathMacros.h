@@ -13,6 +13,9 @@ class YPathMacros
 public:
     // Passes after which a text that still changes refers to itself.
     static constexpr int32_t MaximumPasses = 32;
+    // The longest text an expansion may grow to (the longest path the
+    // system takes).
+    static constexpr int32_t MaximumExpandedLength = 32767;
     // The system folders of ids 0 to 14, in table order.
     static constexpr int32_t SystemFolderCount = 15;
     static const char* const SystemFolderIds[SystemFolderCount];
@@ -30,7 +33,8 @@ public:
     // The expanded copy; text in braces that names no macro stays. A text
     // that keeps changing (a macro whose value names itself, directly or
     // through others) throws "The path "{0}" refers to itself through its
-    // macros.".
+    // macros."; one that would grow beyond MaximumExpandedLength throws "The
+    // path "{0}" is too long once its macros are expanded." before it does.
     YString Expand(const YString& text) const;
 
     int32_t Count() const { return mNames.Count(); }

@@ -117,6 +117,11 @@ void YUpdateClient::LoadIndex(YXmlItem& index)
 {
     YMemoryStream reply;
     Download(YString("op=getindex"), reply);
+    ReadIndex(reply, index);
+}
+
+void YUpdateClient::ReadIndex(YStream& reply, YXmlItem& index)
+{
     const YUpdateSettings settings = YGetUpdateSettings();
     const int64_t length = settings.hasPublicKey
                                ? YSignature::VerifiedLength(reply, YSignature::Kind::Index, settings.publicKey)

@@ -47,6 +47,9 @@ public:
     // "op=getindex", signature-checked, parsed. Throws "Could not connect the
     // server. Please try again later." when the reply is no signed XML.
     void LoadIndex(YXmlItem& index);
+    // The signature check and parse of LoadIndex on a reply already read;
+    // throws the same messages.
+    static void ReadIndex(YStream& reply, YXmlItem& index);
 
     const YUpdateServerAddress& GetAddress() const { return mAddress; }
 

@@ -76,6 +76,14 @@ YString FileDigest(const YString& path)
 
 } // namespace
 
+void YWebDownloader::LoadDocument(YXmlItem& root, YStream& stream)
+{
+    YXmlLimits limits = YXmlItem::GetLimits();
+    if (limits.maxNodes <= 0 || limits.maxNodes > MaximumDocumentNodes)
+        limits.maxNodes = MaximumDocumentNodes;
+    root.LoadFromCompressedStream(stream, limits);
+}
+
 void YWebDownloaderUI::Execute(const YString& program)
 {
     YExecute(program, nullptr, YString(), false);
@@ -84,7 +92,7 @@ void YWebDownloaderUI::Execute(const YString& program)
 YDownloaderDefinition YDownloaderDefinition::Load(YStream& stream)
 {
     YXmlItem root;
-    root.LoadFromCompressedStream(stream);
+    YWebDownloader::LoadDocument(root, stream);
     YDownloaderDefinition definition;
     definition.id = root.GetRequiredAttribute("ID");
     for (int32_t i = 0; i < root.GetSubItemCount(); ++i) {
@@ -139,7 +147,7 @@ bool YWebDownloader::LoadResumeFile()
         return false;
     try {
         YStdFileStream file(path, YStdFileStream::ReadFlag);
-        mIndex.LoadFromCompressedStream(file);
+        LoadDocument(mIndex, file);
         return true;
     } catch (const YException&) {
         mIndex.ClearChildren();
@@ -157,7 +165,7 @@ void YWebDownloader::LoadIndexFromMirrors()
                    [&reply](const uint8_t* bytes, int32_t count) { reply.Write(bytes, count); }))
             continue;
         reply.Seek(0, YStream::FromStart);
-        mIndex.LoadFromCompressedStream(reply);
+        LoadDocument(mIndex, reply);
         SaveResumeFile();
         return;
     }

@@ -54,6 +54,9 @@ public:
     static constexpr int32_t FileAttempts = 3;
     // The ceiling of one part's reply.
     static constexpr int64_t MaximumPartBytes = int64_t{1} * 1024 * 1024 * 1024;
+    // Elements and attributes of one index, resume file or definition: a
+    // small compressed document cannot grow into millions of elements.
+    static constexpr int64_t MaximumDocumentNodes = 200000;
     static constexpr char ResumeFileName[] = "downloader.dat";
     static constexpr char InstallerExtensions[] = "exe";
 
@@ -77,6 +80,10 @@ public:
     // Throws unless every "Directory" and "File" text of the index stays
     // inside the download folder (YIsInsideFolder).
     static void CheckIndex(YXmlItem& index);
+    // Reads an index, a resume file or a definition: compressed or plain XML
+    // (LoadFromCompressedStream) of at most MaximumDocumentNodes elements and
+    // attributes.
+    static void LoadDocument(YXmlItem& root, YStream& stream);
 
     // Replaces the start-up time of the mirror choice (tests).
     void SetMilliseconds(uint64_t milliseconds) { mMilliseconds = milliseconds; mFixedMilliseconds = true; }

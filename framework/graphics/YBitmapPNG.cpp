@@ -258,6 +258,11 @@ void YBitmap::LoadPNG(YStream& stream)
         png_destroy_read_struct(&png, nullptr, nullptr);
         YThrow("Could not initialize libpng info structure.");
     }
+    // Only IHDR, PLTE, tRNS, IDAT and IEND make the image: every other chunk
+    // is skipped unread. libpng would otherwise allocate what a text or
+    // profile chunk's length field claims, up to 2 GB, before it finds the
+    // file shorter.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     StreamIO io;
     io.reader = &stream;
     png_set_read_fn(png, &io, ReadCallback);

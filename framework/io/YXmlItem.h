@@ -154,6 +154,9 @@ public:
     // otherwise; a damaged or truncated compressed document is an error,
     // never read as plain text.
     void LoadFromCompressedStream(YStream& stream);
+    // LoadFromCompressedStream within other bounds than the shared ones (the
+    // inflated bytes within their maxDocumentBytes).
+    void LoadFromCompressedStream(YStream& stream, const YXmlLimits& limits);
     void EncodeStreamToText(YStream& stream, bool compressed);
     void DecodeTextToStream(YStream& stream, bool compressed);
     void SetTextFromItem(YXmlItem& item, bool compressed);

@@ -407,19 +407,24 @@ void YXmlItem::SaveToCompressedStream(YStream& stream, const YString& encoding)
 
 void YXmlItem::LoadFromCompressedStream(YStream& stream)
 {
+    LoadFromCompressedStream(stream, GetLimits());
+}
+
+void YXmlItem::LoadFromCompressedStream(YStream& stream, const YXmlLimits& limits)
+{
     int64_t start = stream.GetPosition();
     uint8_t header[2] = {};
     int32_t got = stream.Read(header, 2);
     stream.Seek(start, YStream::FromStart);
     if (got == 2 && YIsZLibHeader(header)) {
         YZLibStream inflater(&stream, YZLibStream::Inflate);
-        inflater.SetOutputLimit(static_cast<uint64_t>(std::max<int64_t>(GetLimits().maxDocumentBytes, 0)));
-        if (!LoadDocument(inflater, true, GetLimits()))
+        inflater.SetOutputLimit(static_cast<uint64_t>(std::max<int64_t>(limits.maxDocumentBytes, 0)));
+        if (!LoadDocument(inflater, true, limits))
             YThrow("The XML does not contain any elements.", YException::General);
         inflater.Close();
         return;
     }
-    if (!LoadDocument(stream, true, GetLimits()))
+    if (!LoadDocument(stream, true, limits))
         YThrow("The XML does not contain any elements.", YException::General);
 }
 

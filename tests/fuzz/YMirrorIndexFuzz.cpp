@@ -1,7 +1,8 @@
 // libFuzzer target for the mirrors' index (INDEX.ZIP and the resume file
-// "downloader.dat"): compressed or plain XML, and the check that every folder
-// and file it names stays inside the download folder (checked against the
-// standard library's path normalisation). Touches no file.
+// "downloader.dat"): compressed or plain XML read as the downloader reads
+// them, and the check that every folder and file it names stays inside the
+// download folder (checked against the standard library's path
+// normalisation). Touches no file.
 // links: YInstaller
 // corpus: mirrorindex
 #include "framework/core/YException.h"
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     source.AttachData(data, static_cast<int32_t>(size));
     YXmlItem index;
     try {
-        index.LoadFromCompressedStream(source);
+        YWebDownloader::LoadDocument(index, source);
         YWebDownloader::CheckIndex(index);
     } catch (const YException&) {
         return 0;

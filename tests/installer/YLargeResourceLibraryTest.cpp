@@ -155,6 +155,26 @@ TEST(YLargeResourceLibrary, IndexLengthLimit)
     ExpectError(LoadError(bytes), "Invalid large resource library format.", 0);
 }
 
+TEST(YLargeResourceLibrary, IndexNodeLimit)
+{
+    // Elements of four bytes, compressed a thousandfold: the bound, not the
+    // expanded length, stops such an index.
+    auto index = [](int64_t nodes) {
+        std::string text = "<install>";
+        for (int64_t i = 1; i < nodes; ++i)
+            text += "<a/>";
+        return text + "</install>";
+    };
+    const int64_t bound = YLargeResourceLibrary::MaximumIndexNodes;
+    YMemoryStream stream;
+    Fill(stream, LibraryWithIndex(index(bound), YLargeResourceLibrary::IndexCompressed));
+    YLargeResourceLibrary library;
+    library.Load(stream);
+    EXPECT_EQ(library.GetRoot().GetSubItemCount(), bound - 1);
+    ExpectError(LoadError(LibraryWithIndex(index(bound + 1), YLargeResourceLibrary::IndexCompressed)),
+                "Invalid file contents. Too many elements.", 256);
+}
+
 TEST(YLargeResourceLibrary, DamagedIndexNeverHalfLoads)
 {
     for (uint32_t flags : {7u, 3u}) {

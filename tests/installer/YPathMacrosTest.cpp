@@ -85,3 +85,31 @@ TEST(YPathMacros, SelfReferenceFailsWithAMessage)
     }
     EXPECT_EQ(Utf8(chain.Expand("{m0}")), "end");
 }
+
+TEST(YPathMacros, GrowthBeyondTheBoundFailsWithAMessage)
+{
+    // Values that name macros twice double the text from pass to pass.
+    YPathMacros doubling;
+    doubling.Add("x", "{x}{x}");
+    YPathMacros chain;
+    for (int i = 0; i < 20; ++i) {
+        const std::string next = "{c" + std::to_string(i + 1) + "}";
+        chain.Add(FromUtf8("c" + std::to_string(i)), FromUtf8(i == 19 ? std::string("end") : next + next));
+    }
+    YPathMacros wide;
+    wide.Add("w", FromUtf8(std::string(YPathMacros::MaximumExpandedLength / 2, 'w')));
+    const struct
+    {
+        const YPathMacros* macros;
+        const char* text;
+    } cases[] = {{&doubling, "{x}"}, {&chain, "{c0}"}, {&wide, "{w}{w}//"}};
+    for (const auto& c : cases)
+        ExpectError(CatchYException([&] { c.macros->Expand(c.text); }),
+                    std::string("The path \"") + c.text + "\" is too long once its macros are expanded.", 0);
+    // Up to the bound the expansion is whole.
+    EXPECT_EQ(wide.Expand("{w}{w}/").Length(), YPathMacros::MaximumExpandedLength);
+    YPathMacros shallow;
+    shallow.Add("s", "{t}{t}");
+    shallow.Add("t", "ab");
+    EXPECT_EQ(Utf8(shallow.Expand("{s}/{s}")), "abab/abab");
+}

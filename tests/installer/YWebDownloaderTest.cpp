@@ -364,6 +364,57 @@ TEST_F(YWebDownloaderTest, IndexPathsMustStayInTheDownloadFolder)
     EXPECT_EQ(CountAll(".zip"), 0u);
 }
 
+// A document of nodes elements and attributes together: the root with one
+// attribute, then empty elements.
+std::string DocumentOfNodes(const char* root, const char* attribute, int64_t nodes)
+{
+    std::string xml = std::string("<") + root + " " + attribute + "=\"Bundle\">";
+    for (int64_t i = 2; i < nodes; ++i)
+        xml += "<a/>";
+    return xml + "</" + root + ">";
+}
+
+TEST(YWebDownloaderRules, DocumentsKeepTheNodeBound)
+{
+    const int64_t bound = YWebDownloader::MaximumDocumentNodes;
+    const struct
+    {
+        const char* root;
+        const char* attribute;
+        int64_t nodes;
+        bool loads;
+    } cases[] = {
+        {"Index", "Size", bound, true},
+        {"Index", "Size", bound + 1, false},
+    };
+    for (const auto& c : cases) {
+        YMemoryStream stream;
+        Fill(stream, Compressed(DocumentOfNodes(c.root, c.attribute, c.nodes)));
+        YXmlItem root;
+        if (c.loads) {
+            EXPECT_NO_THROW(YWebDownloader::LoadDocument(root, stream)) << c.nodes;
+            EXPECT_EQ(root.GetSubItemCount(), c.nodes - 2);
+        } else {
+            ExpectError(CatchYException([&] { YWebDownloader::LoadDocument(root, stream); }),
+                        "Invalid file contents. Too many elements.", 256);
+        }
+    }
+    YMemoryStream definition;
+    Fill(definition, Compressed(DocumentOfNodes("Downloader", "ID", bound + 1)));
+    ExpectError(CatchYException([&] { YDownloaderDefinition::Load(definition); }),
+                "Invalid file contents. Too many elements.", 256);
+}
+
+TEST_F(YWebDownloaderTest, AnIndexBeyondTheNodeBoundFails)
+{
+    StartMirrors({Kind::Good});
+    index = Compressed(DocumentOfNodes("Index", "Size", YWebDownloader::MaximumDocumentNodes + 1));
+    RecordingUI ui;
+    EXPECT_EQ(Download(ui), YWebDownloader::Result::Failed);
+    EXPECT_EQ(ui.calls.back(), "error Invalid file contents. Too many elements.");
+    EXPECT_EQ(CountAll(".zip"), 0u);
+}
+
 TEST_F(YWebDownloaderTest, OnlyASignedInstallerIsOffered)
 {
     StartMirrors({Kind::Good});

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -422,6 +423,60 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// A stream over bytes that notes the largest read asked of it.
+class ReadSizeStream : public YMemoryStream
+{
+public:
+    int32_t Read(void* buffer, int32_t count) override
+    {
+        largest = std::max(largest, count);
+        return YMemoryStream::Read(buffer, count);
+    }
+    int32_t largest = 0;
+};
+
+} // namespace
+
+TEST(YBitmapPNG, ChunkLengthsAreNeverTakenOnTrust)
+{
+    PngPicture small;
+    small.colourType = PNG_COLOR_TYPE_GRAY;
+    small.rows = {{7}};
+    const Bytes image = WritePng(small);
+    // After the signature and the header chunk, a chunk that claims 2 GB
+    // (text, profile or one libpng does not know) in a file of a few bytes.
+    const size_t afterHeader = 8 + 12 + 13;
+    for (const char* type : {"iTXt", "zTXt", "tEXt", "iCCP", "sPLT", "vpAg"}) {
+        Bytes claimed(image.begin(), image.begin() + afterHeader);
+        const uint8_t length[] = {0x7A, 0, 0, 0};
+        claimed.insert(claimed.end(), length, length + 4);
+        claimed.insert(claimed.end(), type, type + 4);
+        claimed.insert(claimed.end(), image.begin() + afterHeader, image.end());
+        ReadSizeStream stream;
+        stream.Write(claimed.data(), static_cast<int32_t>(claimed.size()));
+        stream.Seek(0, YStream::FromStart);
+        YBitmap bitmap;
+        EXPECT_EQ(Raised([&] { bitmap.LoadPNG(stream); }).first, "Error loading a PNG file.") << type;
+        // What is asked at once is what a buffer of the reader holds, not
+        // what the chunk claims.
+        EXPECT_LT(stream.largest, 1 << 20) << type;
+        EXPECT_EQ(bitmap.Width(), 0) << type;
+    }
+    // A text chunk that is there is skipped: the image loads.
+    Bytes withText(image.begin(), image.begin() + afterHeader);
+    Bytes text = {0, 0, 0, 3, 't', 'E', 'X', 't', 'a', 0, 'b'};
+    const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), text.data() + 4, 7));
+    for (int i = 0; i < 4; ++i)
+        text.push_back(uint8_t(crc >> (24 - 8 * i)));
+    withText.insert(withText.end(), text.begin(), text.end());
+    withText.insert(withText.end(), image.begin() + afterHeader, image.end());
+    YBitmap loaded = LoadPng(withText);
+    ASSERT_EQ(loaded.Width(), 1);
+    EXPECT_EQ(loaded.GetPixel(0, 0), 0xFF070707u);
+}
 
 TEST(YBitmapPNG, WriteFailuresRaise)
 {
