@@ -4,40 +4,9 @@
 
 #include <atomic>
 
-YScopedLock::YScopedLock(YSynchronizer* synchronizer, int32_t timeout) : mSynchronizer(nullptr)
+void YScopedLock::ThrowNotAcquired()
 {
-    if (synchronizer == nullptr || synchronizer->Acquire(timeout) != 0)
-        throw YException(YString(), "Could not acquire mutex.", 0);
-    mSynchronizer = synchronizer;
-}
-
-YScopedLock::YScopedLock(YSynchronizer* synchronizer, int32_t timeout, OptionalTag) : mSynchronizer(nullptr)
-{
-    if (synchronizer == nullptr)
-        return;
-    if (synchronizer->Acquire(timeout) != 0)
-        throw YException(YString(), "Could not acquire mutex.", 0);
-    mSynchronizer = synchronizer;
-}
-
-YScopedLock YScopedLock::YScopedLockOptional(YSynchronizer* synchronizer, int32_t timeout)
-{
-    return YScopedLock(synchronizer, timeout, OptionalTag{});
-}
-
-YScopedLock::~YScopedLock()
-{
-    Unlock();
-}
-
-void YScopedLock::Unlock()
-{
-    if (mSynchronizer != nullptr)
-    {
-        YSynchronizer* held = mSynchronizer;
-        mSynchronizer = nullptr;
-        held->Release();
-    }
+    throw YException(YString(), "Could not acquire mutex.", 0);
 }
 
 namespace

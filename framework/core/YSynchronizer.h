@@ -85,27 +85,51 @@ private:
 };
 
 // Holds a synchronizer for its scope. Construction acquires with the timeout
-// and throws "Could not acquire mutex." (code 0) when that fails.
+// and throws "Could not acquire mutex." (code 0) when that fails. Inline: the
+// audio thread takes one in every block.
 class YScopedLock
 {
 public:
-    explicit YScopedLock(YSynchronizer* synchronizer, int32_t timeout = YSynchronizer::Infinite);
-    ~YScopedLock();
+    explicit YScopedLock(YSynchronizer* synchronizer, int32_t timeout = YSynchronizer::Infinite)
+    {
+        if (synchronizer == nullptr || synchronizer->Acquire(timeout) != 0)
+            ThrowNotAcquired();
+        mSynchronizer = synchronizer;
+    }
+    ~YScopedLock() { Unlock(); }
     YScopedLock(const YScopedLock&) = delete;
     YScopedLock& operator=(const YScopedLock&) = delete;
 
     // The same, but a null synchronizer is accepted and nothing is held.
-    static YScopedLock YScopedLockOptional(YSynchronizer* synchronizer, int32_t timeout = YSynchronizer::Infinite);
+    static YScopedLock YScopedLockOptional(YSynchronizer* synchronizer, int32_t timeout = YSynchronizer::Infinite)
+    {
+        return YScopedLock(synchronizer, timeout, OptionalTag{});
+    }
 
     // Releases the held synchronizer now, so that destruction releases nothing.
-    void Unlock();
+    void Unlock()
+    {
+        if (mSynchronizer != nullptr) {
+            YSynchronizer* held = mSynchronizer;
+            mSynchronizer = nullptr;
+            held->Release();
+        }
+    }
     bool IsHolding() const { return mSynchronizer != nullptr; }
 
 private:
     struct OptionalTag {};
-    YScopedLock(YSynchronizer* synchronizer, int32_t timeout, OptionalTag);
+    YScopedLock(YSynchronizer* synchronizer, int32_t timeout, OptionalTag)
+    {
+        if (synchronizer == nullptr)
+            return;
+        if (synchronizer->Acquire(timeout) != 0)
+            ThrowNotAcquired();
+        mSynchronizer = synchronizer;
+    }
+    [[noreturn]] static void ThrowNotAcquired();
 
-    YSynchronizer* mSynchronizer;
+    YSynchronizer* mSynchronizer = nullptr;
 };
 
 // The one framework-wide lock: it guards every event list, posted record and

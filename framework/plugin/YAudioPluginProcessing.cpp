@@ -388,8 +388,10 @@ void YAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t frames,
         }
         YAudioBlock::SetFlushToZero();
         YBlockLock hold(processingLock);
+        // Events queued after this look wait for the next block.
         const bool midi = !midiInputQueue.Empty();
-        DeliverQueuedMIDI();
+        if (midi)
+            DeliverQueuedMIDI();
         const uint32_t writes = hostValueWrites.load(std::memory_order_relaxed);
         const bool written = writes != hostValueWritesSeen;
         hostValueWritesSeen = writes;
