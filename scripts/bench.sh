@@ -24,7 +24,6 @@ for source in bench/Y*Bench.cpp; do
 done
 
 if [[ -z ${Y_BENCH_NO_BUILD:-} ]]; then
-    [[ -f /work/ccache.env ]] && source /work/ccache.env
     cmake --preset linux-release >/dev/null
     # Only the programs this configuration defines (a missing library leaves some out).
     known=$(cmake --build --preset linux-release --target help | sed -n 's/^\([A-Za-z0-9_]*\): .*/\1/p')

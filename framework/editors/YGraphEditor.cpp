@@ -49,9 +49,9 @@ YGraphEditor::YGraphEditor(YControl* parent, const YString& identifier) : YContr
         zoomer->OnNotify.Connect(this, &YGraphEditor::OnZoomer);
 }
 
-double YGraphEditor::MarginScale() const
+double YGraphEditor::MarginScaleOf(const YControl& control)
 {
-    YStyle* style = YWidgetStyleOf(*this);
+    YStyle* style = YWidgetStyleOf(control);
     return style != nullptr ? style->ScaleX(kScaleProbe) / double(kScaleProbe) : 1.0;
 }
 

@@ -62,7 +62,10 @@ public:
     void PaintTo(YBitmap& picture, YColor style, YGlyphSource* font, YColor accent = YColor());
 
     // The style's size factor for the area's margins (1 without a style).
-    double MarginScale() const;
+    double MarginScale() const { return MarginScaleOf(*this); }
+    // The same for any control: what a graph's margins and label gaps are
+    // multiplied by under the control's style.
+    static double MarginScaleOf(const YControl& control);
     // The pixels from the editor's right edge to its graph rectangle's right
     // column as the editor places itself with the current style (the
     // vertical zoomer's room measured, not taken from its last placing; the

@@ -1,6 +1,7 @@
 #include "framework/editors/YPeakMeterAxis.h"
 
 #include "framework/controls/YLayoutSide.h"
+#include "framework/editors/YGraphEditor.h"
 #include "framework/graphics/YDrawer.h"
 #include "framework/graphics/YFont.h"
 #include "framework/graphics/YTextLayout.h"
@@ -42,7 +43,8 @@ void YStaticAxis::PaintContent(YDrawer& drawer)
         return;
     const bool horizontal = r.bottom - r.top < r.right - r.left;
     YAxisLabelList list;
-    renderer->Render(*font, r, horizontal ? YAxisHorizontal : YAxisVertical, list, gap, 0, 1);
+    const int32_t pixels = static_cast<int32_t>(gap * YGraphEditor::MarginScaleOf(*this) + 0.5);
+    renderer->Render(*font, r, horizontal ? YAxisHorizontal : YAxisVertical, list, pixels, 0, 1);
     const uint32_t shape = drawer.GetStdColor(YStdColorShape);
     const uint32_t tick = (shape & 0x00FFFFFFu) | ((((shape >> 24) + 1) / 2) << 24);
     const uint32_t text = drawer.GetStdColor(YStdColorText);

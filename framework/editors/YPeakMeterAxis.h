@@ -20,6 +20,9 @@ public:
     YRect TickRect(const YRect& client, int32_t pixel, bool horizontal) const;
 
     YAxisRenderer* renderer;
+    // Between neighbouring labels, at 100 % (scaled with the style, as a
+    // graph keeps its own labels apart, so that an axis below a graph keeps
+    // the labels the graph draws lines for).
     int32_t gap = 10;
     bool drawTicks = true;
     bool mirrored = false;

@@ -7,6 +7,7 @@
 #include "framework/plugin/YAudioPlugin.h"
 
 #include <memory>
+#include <zlib.h>
 
 namespace {
 
@@ -66,9 +67,10 @@ bool StoredStateReadsBack(YAudioPlugin& plugin)
     const std::unique_ptr<YXmlItem> root = StoredState(plugin);
     YCountingStream plain;
     root->Save(plain, true, YString(Encoding));
-    const int64_t bound = plain.written + (plain.written >> 12) + (plain.written >> 14) + (plain.written >> 25) + 19;
-    if (plain.written > YHostStateDocument::MaxStateBytes || bound <= YHostStateDocument::MaxStateBytes)
-        return plain.written <= YHostStateDocument::MaxStateBytes;
+    if (plain.written > YHostStateDocument::MaxStateBytes)
+        return false;
+    if (static_cast<int64_t>(compressBound(static_cast<uLong>(plain.written))) <= YHostStateDocument::MaxStateBytes)
+        return true;
     YCountingStream packed;
     return Readable(WriteCompressed(*root, packed), packed.written);
 }

@@ -280,7 +280,9 @@ void YEditorFrame::BuildPanels()
     contentParent->SetClientControl(parametersContainer);
     parameterPanel = new YEditorParameterPanel(plugin, *parametersContainer);
     const int32_t margin = Scaled(*root, PanelMargin);
-    new YLayoutOccupyBorder(parameterPanel, margin, margin, margin, margin);
+    // Ahead of the panel's own layouts, which would otherwise take the whole
+    // client rectangle before the margin is kept.
+    parameterPanel->MoveLayoutToFront(new YLayoutOccupyBorder(parameterPanel, margin, margin, margin, margin));
     BuildMultiParameterBar(*parametersContainer);
     parametersContainer->SetClientControl(parameterPanel);
     InstallParameterRefresh();

@@ -368,7 +368,7 @@ struct BandDrag
     int32_t fromX, fromY, toX, toY;
     int32_t frequencyIndex, gainIndex;
 };
-constexpr BandDrag kBandDrag{494, 661, 3, 60, 263, 242, 336, 204, 25, 26};
+constexpr BandDrag kBandDrag{506, 673, 3, 60, 269, 248, 342, 210, 25, 26};
 
 // Within 0.1 dB wherever the design is above -60 dB (a float signal path
 // cannot resolve 0.1 dB much deeper); below that the tone must be gone.

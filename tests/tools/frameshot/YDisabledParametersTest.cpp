@@ -11,6 +11,8 @@
 #include "framework/shell/YPluginParameters.h"
 #include "framework/shell/YTarnwellAudioEffectPlugin.h"
 #include "framework/editors/YSignalGeneratorEditor.h"
+#include "framework/widgets/YScrollBar.h"
+#include "framework/widgets/YScroller.h"
 #include "plugins/pennick/PennickAudioEffectPlugin.h"
 #include "tests/tools/frameshot/YFrameshotTestSupport.h"
 #include "tools/frameshot/FrameshotHost.h"
@@ -225,6 +227,15 @@ protected:
     {
         return Shown(picture, editor, YRect{0, 0, editor.GetCurrentWidth() - 1, editor.GetCurrentHeight() - 1});
     }
+    // The parameters scrolled to their end, where the second oscillator's
+    // editor is, then drawn.
+    static void ScrollToTheEnd(FrameshotHost& host, YControl& editor)
+    {
+        for (YControl* c = editor.GetParent(); c != nullptr; c = c->GetParent())
+            if (auto* scroller = dynamic_cast<YScroller*>(c); scroller != nullptr && scroller->GetVerticalBar())
+                scroller->GetVerticalBar()->MoveToEnd(true);
+        host.Idle();
+    }
     // The drawn cycle.
     static std::vector<uint32_t> Preview(const YBitmap& picture, YControl& editor)
     {
@@ -277,6 +288,7 @@ TEST_P(ShapeEditorOfAnOscillator, IsDrawnDisabledWhileItsOscillatorIsOff)
     ASSERT_EQ(otherEditor.size(), 1u);
     ExpectEnabled(editor, false, "at open");
     ExpectEnabled(otherEditor, true, "at open");
+    ScrollToTheEnd(host, *editor[0]);
     const YBitmap disabledPicture = host.Capture();
     const auto disabledPixels = Whole(disabledPicture, *editor[0]);
     const auto disabledPreview = Preview(disabledPicture, *editor[0]);
@@ -310,6 +322,7 @@ TEST_P(ShapeEditorOfAnOscillator, IsDrawnDisabledWhileItsOscillatorIsOff)
     const std::vector<YControl*> loaded = Editor(host, k);
     ASSERT_EQ(loaded.size(), 1u);
     IdleUntil(host, loaded, true);
+    ScrollToTheEnd(host, *loaded[0]);
     ExpectEnabled(loaded, true, "after a load enabled it");
     EXPECT_TRUE(Whole(host.Capture(), *loaded[0]) == enabledPixels) << "drawn otherwise than when the host enabled it";
 }

@@ -94,7 +94,7 @@ TEST_P(FrameshotStartTest, EditorOfTheStartedEffect)
     FrameshotHost host(*product);
     host.OpenEditor();
     if (std::string(GetParam()) == "Brovask") {
-        EXPECT_EQ(host.EditorWidth(), 988);
+        EXPECT_EQ(host.EditorWidth(), 1000);
     } else {
         YResourceEntry* point = YGetModule()->FindResource("eqeqpoint");
         EXPECT_NE(point, nullptr);

@@ -1,5 +1,5 @@
 // The compressor's dB scale below its graph, as the host shows it at 100 %
-// and 200 %: every tick of the scale stands on a line of the graph's grid
+// to 200 %: every tick of the scale stands on a line of the graph's grid
 // (a major line or the graph's edge) in the picture.
 #include "framework/controls/YControl.h"
 #include "framework/editors/YGraphEditor.h"
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -91,7 +92,7 @@ TEST_P(ScaleOnGrid, TheCompressorsScaleTicksStandOnTheGraphsGridLines)
         EXPECT_TRUE(onLine(t)) << "tick at column " << t << ", graph " << left << " ... " << right;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, ScaleOnGrid, ::testing::Values(1.0, 2.0),
-                         [](const auto& info) { return info.param == 1.0 ? std::string("At100") : std::string("At200"); });
+INSTANTIATE_TEST_SUITE_P(Scales, ScaleOnGrid, ::testing::Values(1.0, 1.25, 1.5, 1.75, 2.0),
+                         [](const auto& info) { return "At" + std::to_string(static_cast<int>(info.param * 100)); });
 
 }  // namespace
