@@ -108,6 +108,7 @@ void YSignalGenerator::Assign(const YSignalGenerator& other)
     dirty = other.dirty;
     operations = other.operations;
     rendered = other.rendered;
+    drawn = other.drawn;
 }
 
 float YSignalGenerator::GetValue(double phase) const
@@ -132,10 +133,17 @@ void YSignalGenerator::WriteSteps(float* destination) const
     }
 }
 
-void YSignalGenerator::FillDrawnCycle(float* destination) const
+void YSignalGenerator::FillDrawnCycle(float* destination)
 {
-    YEnvelopeComputer computer(envelope);
-    computer.FillFloat(destination, 0, 1.0 / N, N);
+    if (!drawn.valid || !(drawn.envelope == envelope)) {
+        drawn.valid = false;
+        YEnvelopeComputer computer(envelope);
+        drawn.samples.resize(N);
+        computer.FillFloat(drawn.samples.data(), 0, 1.0 / N, N);
+        drawn.envelope = envelope;
+        drawn.valid = true;
+    }
+    std::copy(drawn.samples.begin(), drawn.samples.end(), destination);
 }
 
 void YSignalGenerator::BaseCycle()
