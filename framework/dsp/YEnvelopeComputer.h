@@ -14,8 +14,9 @@ struct YEnvelopePoint;
 //
 // Not locked: its owner uses it from one thread at a time. Nothing
 // allocates outside Build, Assign and the items' Clone; Build reuses the
-// items of earlier builds, so a rebuild that needs no more items of each
-// kind than the computer held before allocates nothing either.
+// items of earlier builds (the last build's stay in use until the new list
+// is complete), so once built twice with as many items of each kind, a
+// rebuild allocates nothing either.
 class YEnvelopeComputer
 {
 public:

@@ -23,12 +23,17 @@
 #include "plugins/zentrel/ZentrelDeliverable.h"
 
 #include "framework/core/YException.h"
+#include "framework/dsp/YAudioFFTProcessor.h"
+#include "framework/dsp/YDelay.h"
+#include "framework/dsp/YEnvelope.h"
+#include "framework/dsp/YEnvelopeComputer.h"
 #include "framework/core/YString.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/module/YStaticObjects.h"
 #include "framework/plugin/YAudioPlugin.h"
 #include "framework/plugin/YModulator.h"
 #include "framework/plugin/YMultiParameter.h"
+#include "framework/plugin/YUpsampler.h"
 #include "framework/plugin/vst2/VstEvents.h"
 #include "framework/plugin/vst2/YAudioPluginVSTAdapter.h"
 #include "framework/plugin/vst3/YAudioPluginVST3Adapter.h"
@@ -46,7 +51,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
@@ -1103,6 +1110,74 @@ TEST_F(AudioThreadAllocation, TheProbeSeesAHeldLock)
     }
     EXPECT_EQ(probe.Held(), "");
     probe.Watch(nullptr);
+}
+
+// The pieces the block path prepares at set-up: prepared, the call the
+// audio thread makes allocates nothing; unprepared, the same call does.
+TEST_F(AudioThreadAllocation, PreparedPiecesAllocateNothingInABlock)
+{
+    static constexpr int32_t frames = 512;
+    auto signal = std::make_shared<std::vector<float>>(frames);
+    for (int32_t i = 0; i < frames; ++i)
+        (*signal)[static_cast<size_t>(i)] = 0.25f * std::sin(0.05f * static_cast<float>(i));
+    auto envelope = [](double peak, int32_t type) {
+        YEnvelope e;
+        e.points = {YEnvelopePoint(0, 0, type), YEnvelopePoint(0.3, peak, type), YEnvelopePoint(1, 0, type)};
+        e.points[1].c = 0.4;
+        return e;
+    };
+    // Each makes its piece, prepared or not, and answers the block's call.
+    using Call = std::function<void()>;
+    const struct
+    {
+        const char* what;
+        std::function<Call(bool prepared)> make;
+    } pieces[] = {
+        {"delay line resized", [&](bool prepared) -> Call {
+             auto line = std::make_shared<YAudioFilters::Delay<float>>();
+             if (prepared)
+                 line->Reserve(4000);
+             line->Resize(100);
+             line->ProcessBlock(signal->data(), frames);
+             return [line] { line->Resize(3999); };
+         }},
+        {"up-sampled block", [&](bool prepared) -> Call {
+             std::shared_ptr<YUpsampler> up(YCreateUpsampler(), &YDeleteUpsampler);
+             up->Update(4, true, 44100);
+             if (prepared)
+                 up->Reserve(frames);
+             return [up, signal] {
+                 std::vector<float>& s = *signal;
+                 up->Upsample(s.data(), frames);
+                 up->Downsample(s.data(), frames, false);
+             };
+         }},
+        {"envelope rebuilt", [&](bool prepared) -> Call {
+             // Prepared: built twice with the kinds of item the rebuild
+             // needs (a build keeps the last one's items until it is
+             // complete); unprepared, with other kinds.
+             const int32_t kind = prepared ? YEnvelopePointMode2 : YEnvelopePointMode3;
+             auto computer = std::make_shared<YEnvelopeComputer>(envelope(1.0, kind));
+             computer->Build(envelope(0.8, kind));
+             auto next = std::make_shared<YEnvelope>(envelope(0.6, YEnvelopePointMode2));
+             return [computer, next] { computer->Build(*next); };
+         }},
+        {"FFT frames", [&](bool prepared) -> Call {
+             auto fft = std::make_shared<YAudioFFTProcessor>();
+             fft->frameSize = 2048;
+             if (prepared)
+                 fft->Resize();
+             return [fft, signal] { fft->Feed(signal->data(), signal->data(), frames); };
+         }},
+    };
+    for (const auto& piece : pieces) {
+        const Call unprepared = piece.make(false);
+        EXPECT_GT(Counted(unprepared).allocations, 0) << piece.what << ", unprepared";
+        const Call prepared = piece.make(true);
+        const HeapCount n = Counted(prepared);
+        EXPECT_EQ(n.allocations, 0) << piece.what;
+        EXPECT_EQ(n.releases, 0) << piece.what;
+    }
 }
 
 struct Case
