@@ -130,27 +130,16 @@ void Release(void* block, const char* what)
     __real_free(block);
 }
 
-// The counting window: opened for each processing call of the audio thread,
-// suspended while the plug-in is inside a host call (the host's own work).
+// The counting window for a scope: opened for each processing call of the
+// audio thread (true), suspended while the plug-in is inside a host call
+// (false: the host's own work).
 class Counting
 {
 public:
-    Counting() : was(tCounting) { tCounting = true; }
+    explicit Counting(bool on) : was(tCounting) { tCounting = on; }
     ~Counting() { tCounting = was; }
     Counting(const Counting&) = delete;
     Counting& operator=(const Counting&) = delete;
-
-private:
-    bool was;
-};
-
-class NotCounting
-{
-public:
-    NotCounting() : was(tCounting) { tCounting = false; }
-    ~NotCounting() { tCounting = was; }
-    NotCounting(const NotCounting&) = delete;
-    NotCounting& operator=(const NotCounting&) = delete;
 
 private:
     bool was;
@@ -293,7 +282,7 @@ HeapCount Counted(Call&& call)
 {
     const int64_t a = gAllocations.load(), r = gReleases.load();
     {
-        Counting window;
+        Counting window(true);
         call();
     }
     return {gAllocations.load() - a, gReleases.load() - r};
@@ -490,7 +479,7 @@ public:
     virtual ~HostBase() = default;
     void HostCalled(const char* call)
     {
-        NotCounting pause;
+        Counting pause(false);
         ++findings.hostCalls;
         const std::string held = probe.Held();
         if (!held.empty() && findings.locked.size() < 20)
@@ -727,18 +716,25 @@ private:
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-// Host objects of fixed capacity: they never allocate, and each call the
-// plug-in makes on them is a host call checked against the locks.
-class PointQueue : public IParamValueQueue
+// A host object the test owns: one interface, no reference counting.
+template <typename Interface>
+class HostObject : public Interface
 {
 public:
-    static constexpr int32 Capacity = 16;
     tresult Y_VST3_API queryInterface(const TUID iid, void** obj) override
     {
-        return queryInterfaces<PointQueue, IParamValueQueue>(this, iid, obj);
+        return queryInterfaces<HostObject, Interface>(this, iid, obj);
     }
     uint32 Y_VST3_API addRef() override { return 1; }
     uint32 Y_VST3_API release() override { return 1; }
+};
+
+// Host objects of fixed capacity: they never allocate, and each call the
+// plug-in makes on them is a host call checked against the locks.
+class PointQueue : public HostObject<IParamValueQueue>
+{
+public:
+    static constexpr int32 Capacity = 16;
     ParamID Y_VST3_API getParameterId() override { return id; }
     int32 Y_VST3_API getPointCount() override { return count; }
     tresult Y_VST3_API getPoint(int32 index, int32& offset, ParamValue& value) override
@@ -766,16 +762,10 @@ public:
     std::array<std::pair<int32, ParamValue>, Capacity> points{};
 };
 
-class Changes : public IParameterChanges
+class Changes : public HostObject<IParameterChanges>
 {
 public:
     static constexpr int32 Capacity = 64;
-    tresult Y_VST3_API queryInterface(const TUID iid, void** obj) override
-    {
-        return queryInterfaces<Changes, IParameterChanges>(this, iid, obj);
-    }
-    uint32 Y_VST3_API addRef() override { return 1; }
-    uint32 Y_VST3_API release() override { return 1; }
     int32 Y_VST3_API getParameterCount() override { return count; }
     IParamValueQueue* Y_VST3_API getParameterData(int32 index) override
     {
@@ -814,16 +804,10 @@ public:
     std::array<PointQueue, Capacity> queues{};
 };
 
-class EventList : public IEventList
+class EventList : public HostObject<IEventList>
 {
 public:
     static constexpr int32 Capacity = 64;
-    tresult Y_VST3_API queryInterface(const TUID iid, void** obj) override
-    {
-        return queryInterfaces<EventList, IEventList>(this, iid, obj);
-    }
-    uint32 Y_VST3_API addRef() override { return 1; }
-    uint32 Y_VST3_API release() override { return 1; }
     int32 Y_VST3_API getEventCount() override { return count; }
     tresult Y_VST3_API getEvent(int32 index, Event& e) override
     {
