@@ -654,7 +654,7 @@ private:
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);
     }
 
-    Vst2::VstIntPtr OnCall(Vst2::VstInt32 opcode, Vst2::VstInt32 index, Vst2::VstIntPtr value)
+    Vst2::VstIntPtr OnCall(Vst2::VstInt32 opcode)
     {
         using namespace Vst2;
         switch (opcode) {
@@ -689,17 +689,15 @@ private:
         case audioMasterGetCurrentProcessLevel:
             return 2;
         default:
-            static_cast<void>(index);
-            static_cast<void>(value);
             HostCalled("audioMaster (other)");
             return 0;
         }
     }
 
-    static Vst2::VstIntPtr Y_VST2_CALL Callback(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32 index,
-                                                Vst2::VstIntPtr value, void*, float)
+    static Vst2::VstIntPtr Y_VST2_CALL Callback(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr,
+                                                void*, float)
     {
-        return current != nullptr ? current->OnCall(opcode, index, value) : (opcode == 1 ? 2400 : 0);
+        return current != nullptr ? current->OnCall(opcode) : (opcode == Vst2::audioMasterVersion ? 2400 : 0);
     }
 
     static inline Vst2Host* current = nullptr;
