@@ -1,5 +1,6 @@
 #include "framework/dsp/YSignalGenerator.h"
 
+#include "framework/core/YException.h"
 #include "framework/dsp/YEnvelopeComputer.h"
 #include "framework/dsp/YEnvelopeComputerItems.h"
 #include "framework/dsp/YDSPUtilities.h"
@@ -133,17 +134,25 @@ void YSignalGenerator::WriteSteps(float* destination) const
     }
 }
 
+const std::vector<float>& YSignalGenerator::DrawnSamples()
+{
+    if (drawn.valid && drawn.envelope == envelope)
+        return drawn.samples;
+    // Kept also when it does not build, so that a render tries it again
+    // only once it changed.
+    drawn.valid = false;
+    drawn.envelope = envelope;
+    YEnvelopeComputer computer(envelope);
+    drawn.samples.resize(N);
+    computer.FillFloat(drawn.samples.data(), 0, 1.0 / N, N);
+    drawn.valid = true;
+    return drawn.samples;
+}
+
 void YSignalGenerator::FillDrawnCycle(float* destination)
 {
-    if (!drawn.valid || !(drawn.envelope == envelope)) {
-        drawn.valid = false;
-        YEnvelopeComputer computer(envelope);
-        drawn.samples.resize(N);
-        computer.FillFloat(drawn.samples.data(), 0, 1.0 / N, N);
-        drawn.envelope = envelope;
-        drawn.valid = true;
-    }
-    std::copy(drawn.samples.begin(), drawn.samples.end(), destination);
+    const std::vector<float>& cycle = DrawnSamples();
+    std::copy(cycle.begin(), cycle.end(), destination);
 }
 
 void YSignalGenerator::BaseCycle()
@@ -297,6 +306,15 @@ void YSignalGenerator::Render()
     if (operations.AmplitudeTransformEnable)
         YEnvelopeComputer{operations.AmplitudeTransform};
 
+    // Drawn here when it changed, even while no depth uses it, so that a
+    // later render on the audio thread (a host moving the depth) finds it
+    // drawn. An envelope that does not build fails where it is used.
+    if (!(drawn.envelope == envelope)) {
+        try {
+            DrawnSamples();
+        } catch (const YException&) {
+        }
+    }
     BaseCycle();
     ApplySkew();
     ApplyFullSkew();

@@ -189,6 +189,7 @@ private:
     void WriteSteps(float* destination) const;
     // The drawn envelope's cycle; drawn again only when the envelope
     // differs from the one last drawn.
+    const std::vector<float>& DrawnSamples();
     void FillDrawnCycle(float* destination);
     void BaseCycle();
     void ApplySkew();
