@@ -60,6 +60,14 @@ public:
         mQueued -= n;
     }
 
+    // Grows the storage to hold n samples, so that queuing up to n never
+    // allocates; what is queued stays.
+    void Reserve(int32_t n)
+    {
+        if (mSamples.Count() < n)
+            mSamples.AppendRepeated(n - mSamples.Count(), T());
+    }
+
 private:
     void MakeRoom(int32_t n)
     {

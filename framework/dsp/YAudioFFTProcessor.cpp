@@ -22,6 +22,9 @@ void YAudioFFTProcessor::Resize()
     frameSize = std::clamp(frameSize, 1, kMaximumFrame);
     if (mWindow.size != frameSize || mWindow.type != YSignalWindowHann)
         mWindow.Generate(frameSize, YSignalWindowHann, false);
+    // The transform is made here, not by the first Feed on the audio thread.
+    if ((frameSize & (frameSize - 1)) == 0)
+        mFFT.SetOrder(frameSize);
     Reset();
 }
 

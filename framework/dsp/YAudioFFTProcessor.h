@@ -21,7 +21,8 @@ public:
     ~YAudioFFTProcessor() override;
 
     void Feed(float* output, const float* input, int32_t n);
-    // Rebuilds the window when N or its type changed, then resets.
+    // Rebuilds the window when N or its type changed and makes the transform
+    // of N, then resets.
     virtual void Resize();
     // Clears the analysis buffer, the accumulator, the fill and the read position.
     virtual void Reset();

@@ -15,7 +15,8 @@ namespace YAudioFilters {
 // keeps the stored signal, stretched or compressed linearly onto the new
 // length (a length change sounds like a tape speed change, not a jump).
 // Sizes below 1 are raised to 1; a ring that was never resized (or was
-// emptied) has size 0. Resize allocates; Process, Write, their block forms
+// emptied) has size 0. Resize allocates only to grow past the storage it
+// had (Reserve makes that in advance); Process, Write, their block forms
 // and Clear do not.
 // A NaN or infinite sample is stored as 0.
 // Not locked: the owner serialises access.
@@ -33,6 +34,14 @@ public:
     int32_t Position() const { return mPosition; }
     // The ring's samples, Size() of them.
     const T* Samples() const { return mSamples.data(); }
+
+    // Storage for rings of up to n samples, so that Resize up to n does not
+    // allocate; size and samples stay.
+    void Reserve(int32_t n)
+    {
+        if (n > 0)
+            mSamples.reserve(static_cast<size_t>(n));
+    }
 
     void Resize(int32_t n)
     {
@@ -273,9 +282,7 @@ private:
     {
         if (mPosition == 0)
             return;
-        std::vector<T> ordered(mSamples.begin() + mPosition, mSamples.begin() + mSize);
-        ordered.insert(ordered.end(), mSamples.begin(), mSamples.begin() + mPosition);
-        std::copy(ordered.begin(), ordered.end(), mSamples.begin());
+        std::rotate(mSamples.begin(), mSamples.begin() + mPosition, mSamples.begin() + mSize);
         mPosition = 0;
     }
 

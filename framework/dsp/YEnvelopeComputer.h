@@ -5,6 +5,7 @@
 #include <vector>
 
 class YEnvelope;
+struct YEnvelopePoint;
 
 // Evaluates an envelope as an ordered list of segment items, each a closed
 // curve form. Item i covers [end of item i-1, its own end); the last item
@@ -12,7 +13,10 @@ class YEnvelope;
 // through a moving cursor, whole buffers through the items' fills.
 //
 // Not locked: its owner uses it from one thread at a time. Nothing
-// allocates outside Build, Assign and the items' Clone.
+// allocates outside Build, Assign and the items' Clone; Build reuses the
+// items of earlier builds (the last build's stay in use until the new list
+// is complete), so once built twice with as many items of each kind, a
+// rebuild allocates nothing either.
 class YEnvelopeComputer
 {
 public:
@@ -89,7 +93,25 @@ private:
     int32_t LastIndex() const { return static_cast<int32_t>(items.size()) - 1; }
     int32_t RunLength(double x, double step, int32_t n, bool& crossed) const;
 
+    // A smooth-connection segment whose cubic Build makes once its
+    // neighbours exist.
+    struct PendingSegment
+    {
+        int32_t type;
+        size_t index;
+        const YEnvelopePoint* before;
+        const YEnvelopePoint* left;
+        const YEnvelopePoint* right;
+        const YEnvelopePoint* after;
+    };
+
     std::vector<std::unique_ptr<Item>> items;
+    // Build's working lists, kept for their storage: the items it fills
+    // (taken over when complete), the items it may reuse, the pending
+    // segments.
+    std::vector<std::unique_ptr<Item>> building;
+    std::vector<std::unique_ptr<Item>> spareItems;
+    std::vector<PendingSegment> pendingSegments;
     double lastX = 0;
     int32_t cursor = 0;
     double xMin = 0;

@@ -7,6 +7,7 @@
 #include "framework/dsp/YEnvelopeComputerItems.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -19,79 +20,96 @@ constexpr double RealEpsilon = 1e-50;      // equality of real settings
 constexpr double MinimumSmoothing = 0.00001;
 constexpr double TangentMargin = 1e-10;    // a Bezier corner's control point must lie this far inside
 
-// A smooth-connection segment whose cubic is made once its neighbours exist.
-struct PendingSegment
+// A new item of the kind, made in an item of that kind from an earlier
+// build when one is spare (no allocation), else on the heap.
+template <typename Kind, typename... Args>
+std::unique_ptr<Item> Make(ItemList& spare, Args... args)
 {
-    int32_t type;
-    size_t index;
-    const YEnvelopePoint* before;
-    const YEnvelopePoint* left;
-    const YEnvelopePoint* right;
-    const YEnvelopePoint* after;
-};
-
-std::unique_ptr<Item> MakeConstant(double end, double value)
-{
-    return std::make_unique<YEnvelopeComputer::ItemConstant>(end, value);
+    for (size_t i = spare.size(); i-- > 0;) {
+        if (typeid(*spare[i]) != typeid(Kind))
+            continue;
+        std::unique_ptr<Item> item = std::move(spare[i]);
+        spare[i] = std::move(spare.back());
+        spare.pop_back();
+        static_cast<Kind&>(*item) = Kind(args...);
+        return item;
+    }
+    return std::make_unique<Kind>(args...);
 }
 
-std::unique_ptr<Item> MakeCubic(bool vector, double x0, double y0, double m0, double x1, double y1, double m1)
+// Every item of the list becomes spare; the list is left empty.
+void Recycle(ItemList& list, ItemList& spare)
+{
+    for (std::unique_ptr<Item>& item : list)
+        if (item)
+            spare.push_back(std::move(item));
+    list.clear();
+}
+
+std::unique_ptr<Item> MakeConstant(ItemList& spare, double end, double value)
+{
+    return Make<YEnvelopeComputer::ItemConstant>(spare, end, value);
+}
+
+std::unique_ptr<Item> MakeCubic(ItemList& spare, bool vector, double x0, double y0, double m0, double x1, double y1,
+                                double m1)
 {
     if (vector)
-        return std::make_unique<YEnvelopeComputer::ItemCubicSSE>(x0, y0, m0, x1, y1, m1);
-    return std::make_unique<YEnvelopeComputer::ItemCubic>(x0, y0, m0, x1, y1, m1);
+        return Make<YEnvelopeComputer::ItemCubicSSE>(spare, x0, y0, m0, x1, y1, m1);
+    return Make<YEnvelopeComputer::ItemCubic>(spare, x0, y0, m0, x1, y1, m1);
 }
 
-std::unique_ptr<Item> MakeBezier(bool vector, double x0, double y0, double xc, double yc, double x1, double y1)
+std::unique_ptr<Item> MakeBezier(ItemList& spare, bool vector, double x0, double y0, double xc, double yc, double x1,
+                                 double y1)
 {
     if (vector)
-        return std::make_unique<YEnvelopeComputer::ItemBezierSSE>(x0, y0, xc, yc, x1, y1);
-    return std::make_unique<YEnvelopeComputer::ItemBezier>(x0, y0, xc, yc, x1, y1);
+        return Make<YEnvelopeComputer::ItemBezierSSE>(spare, x0, y0, xc, yc, x1, y1);
+    return Make<YEnvelopeComputer::ItemBezier>(spare, x0, y0, xc, yc, x1, y1);
 }
 
-std::unique_ptr<Item> MakeCurve(bool vector, const YEnvelopePoint& l, const YEnvelopePoint& r)
+std::unique_ptr<Item> MakeCurve(ItemList& spare, bool vector, const YEnvelopePoint& l, const YEnvelopePoint& r)
 {
     switch (l.type) {
     case YEnvelopePointMode1:
         if (vector)
-            return std::make_unique<YEnvelopeComputer::ItemQuadraticSSE>(l.x, l.y, r.x, r.y, l.c);
-        return std::make_unique<YEnvelopeComputer::ItemQuadratic>(l.x, l.y, r.x, r.y, l.c);
+            return Make<YEnvelopeComputer::ItemQuadraticSSE>(spare, l.x, l.y, r.x, r.y, l.c);
+        return Make<YEnvelopeComputer::ItemQuadratic>(spare, l.x, l.y, r.x, r.y, l.c);
     case YEnvelopePointMode2:
         if (vector)
-            return std::make_unique<YEnvelopeComputer::ItemFourthOrderSSE>(l.x, l.y, r.x, r.y, l.c);
-        return std::make_unique<YEnvelopeComputer::ItemFourthOrder>(l.x, l.y, r.x, r.y, l.c);
+            return Make<YEnvelopeComputer::ItemFourthOrderSSE>(spare, l.x, l.y, r.x, r.y, l.c);
+        return Make<YEnvelopeComputer::ItemFourthOrder>(spare, l.x, l.y, r.x, r.y, l.c);
     case YEnvelopePointMode3:
-        return std::make_unique<YEnvelopeComputer::ItemExponencial>(l.x, l.y, r.x, r.y, l.c);
+        return Make<YEnvelopeComputer::ItemExponencial>(spare, l.x, l.y, r.x, r.y, l.c);
     case YEnvelopePointFree1: {
         double xc = 0;
         double yc = 0;
         YEnvelopeComputer::ItemBezier::ControlPoint(l.x, l.y, r.x, r.y, l.cx, l.c, xc, yc);
-        return MakeBezier(vector, l.x, l.y, xc, yc, r.x, r.y);
+        return MakeBezier(spare, vector, l.x, l.y, xc, yc, r.x, r.y);
     }
     default:
         YThrowUntranslated("Invalid control point type.");
     }
 }
 
-std::unique_ptr<Item> MakeSegment(bool vector, const YEnvelopePoint& l, const YEnvelopePoint& r)
+std::unique_ptr<Item> MakeSegment(ItemList& spare, bool vector, const YEnvelopePoint& l, const YEnvelopePoint& r)
 {
     if (std::fabs(r.x - l.x) <= JumpWidth)
-        return MakeConstant(r.x, l.y);
+        return MakeConstant(spare, r.x, l.y);
     if (l.type == YEnvelopePointStairs) {
         if (YEnvelopeStepCount(l.c) > 1)
-            return std::make_unique<YEnvelopeComputer::ItemStairs>(l.x, l.y, r.x, r.y, l.c);
-        return MakeConstant(r.x, l.y);
+            return Make<YEnvelopeComputer::ItemStairs>(spare, l.x, l.y, r.x, r.y, l.c);
+        return MakeConstant(spare, r.x, l.y);
     }
     if (l.type == YEnvelopePointPulses)
-        return std::make_unique<YEnvelopeComputer::ItemPulses>(l.x, l.y, r.x, r.y, l.c);
+        return Make<YEnvelopeComputer::ItemPulses>(spare, l.x, l.y, r.x, r.y, l.c);
     if (std::fabs(l.y - r.y) < ZeroLevel)
-        return MakeConstant(r.x, l.y);
+        return MakeConstant(spare, r.x, l.y);
     const uint8_t capability = YEnvelopePointTypes[l.type].capability;
     const bool curved = ((capability & YEnvelopeUsesCx) && std::fabs(l.cx) >= ZeroLevel) ||
                         ((capability & YEnvelopeUsesC) && std::fabs(l.c) >= ZeroLevel);
     if (!curved)
-        return std::make_unique<YEnvelopeComputer::ItemLinear>(l.x, l.y, r.x, r.y);
-    return MakeCurve(vector, l, r);
+        return Make<YEnvelopeComputer::ItemLinear>(spare, l.x, l.y, r.x, r.y);
+    return MakeCurve(spare, vector, l, r);
 }
 
 bool IsValidType(int32_t type)
@@ -115,7 +133,8 @@ double NeighbourSlope(const YEnvelopePoint& before, const YEnvelopePoint& p, con
     return ((p.y - before.y) / (p.x - before.x) + (after.y - p.y) / (after.x - p.x)) / 2;
 }
 
-void FillPendingSegment(bool vector, const PendingSegment& s, ItemList& items)
+template <typename Segment>
+void FillPendingSegment(ItemList& spare, bool vector, const Segment& s, ItemList& items)
 {
     double m0 = 0;
     double m1 = 0;
@@ -127,12 +146,12 @@ void FillPendingSegment(bool vector, const PendingSegment& s, ItemList& items)
         const std::unique_ptr<Item>& next = items[s.index + 1];
         m1 = next ? next->RightDerivative(s.right->x) : 0;
     }
-    items[s.index] = MakeCubic(vector, s.left->x, s.left->y, m0, s.right->x, s.right->y, m1);
+    items[s.index] = MakeCubic(spare, vector, s.left->x, s.left->y, m0, s.right->x, s.right->y, m1);
 }
 
 // Walks the points from the last, tracking the final run of zeros and
 // rounding the corners; returns zeroFrom.
-double RoundCorners(bool vector, const YEnvelope& envelope, ItemList& items)
+double RoundCorners(ItemList& spare, bool vector, const YEnvelope& envelope, ItemList& items)
 {
     const std::vector<YEnvelopePoint>& points = envelope.points;
     const size_t count = points.size();
@@ -168,14 +187,14 @@ double RoundCorners(bool vector, const YEnvelope& envelope, ItemList& items)
         const double mb = rightItem.RightDerivative(xb);
         std::unique_ptr<Item> corner;
         if (p.smoothingType == YEnvelopeSmoothingCubic) {
-            corner = MakeCubic(vector, xa, ya, ma, xb, yb, mb);
+            corner = MakeCubic(spare, vector, xa, ya, ma, xb, yb, mb);
         } else if (p.smoothingType == YEnvelopeSmoothingBezier) {
             const double d = std::fabs(ma - mb) < RealEpsilon ? YEnvelopeComputer::EndOfTime
                                                               : ((ya - yb) - mb * (xa - xb)) / (mb - ma);
             if (d < TangentMargin || d > xb - xa - TangentMargin)
-                corner = MakeCubic(vector, xa, ya, ma, xb, yb, mb);
+                corner = MakeCubic(spare, vector, xa, ya, ma, xb, yb, mb);
             else
-                corner = MakeBezier(vector, xa, ya, xa + d, ya + ma * d, xb, yb);
+                corner = MakeBezier(spare, vector, xa, ya, xa + d, ya + ma * d, xb, yb);
         }
         // Other smoothing types leave the corner to the right segment's curve.
         if (corner)
@@ -193,12 +212,18 @@ void YEnvelopeComputer::Build(const YEnvelope& envelope)
     const std::vector<YEnvelopePoint>& points = envelope.points;
     const bool vector = YCPUHasSSE2;
 
+    // What a failed build left, then (below) the items replaced, are spare.
+    ItemList& built = building;
+    Recycle(built, spareItems);
+
     if (points.size() < 2) {
         const double value = points.empty() ? (envelope.yMin + envelope.yMax) / 2 : points[0].y;
-        ItemList single;
-        single.push_back(MakeConstant(EndOfTime, value));
-        items = std::move(single);
+        built.push_back(MakeConstant(spareItems, EndOfTime, value));
+        items.swap(built);
+        Recycle(built, spareItems);
         cursor = 0;
+        // Not left from an earlier build: a constant is never all zeros.
+        zeroFrom = EndOfTime;
         xMin = envelope.xMin;
         xMax = envelope.xMax;
         return;
@@ -206,10 +231,11 @@ void YEnvelopeComputer::Build(const YEnvelope& envelope)
 
     // Built aside and taken over only when complete, so that a bad point
     // type leaves the computer as it was.
-    ItemList built;
-    built.reserve(points.size() + 1);
-    std::vector<PendingSegment> pending;
-    built.push_back(MakeConstant(points[0].x, points[0].y));
+    // A segment each, the two ends and a corner at each point.
+    built.reserve(2 * points.size() + 2);
+    std::vector<PendingSegment>& pending = pendingSegments;
+    pending.clear();
+    built.push_back(MakeConstant(spareItems, points[0].x, points[0].y));
     const size_t count = points.size();
     for (size_t i = 1; i < count; ++i) {
         const YEnvelopePoint& l = points[i - 1];
@@ -224,16 +250,17 @@ void YEnvelopeComputer::Build(const YEnvelope& envelope)
             built.push_back(nullptr);
             continue;
         }
-        built.push_back(MakeSegment(vector, l, r));
+        built.push_back(MakeSegment(spareItems, vector, l, r));
     }
-    built.push_back(MakeConstant(EndOfTime, points[count - 1].y));
+    built.push_back(MakeConstant(spareItems, EndOfTime, points[count - 1].y));
 
     for (const PendingSegment& s : pending)
-        FillPendingSegment(vector, s, built);
+        FillPendingSegment(spareItems, vector, s, built);
 
-    const double zero = RoundCorners(vector, envelope, built);
+    const double zero = RoundCorners(spareItems, vector, envelope, built);
 
-    items = std::move(built);
+    items.swap(built);
+    Recycle(built, spareItems);
     cursor = 0;
     xMin = envelope.xMin;
     xMax = envelope.xMax;

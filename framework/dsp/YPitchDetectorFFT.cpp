@@ -341,6 +341,9 @@ void YAudioFFTReader::Reconfigure()
     fill = std::clamp(fill, 0, frameLength);
     if (mWindow.type != YSignalWindowHann || mWindow.size != frameLength)
         mWindow.Generate(frameLength, YSignalWindowHann, false);
+    // The transform is made here, not by the next Push on the audio thread.
+    if ((frameLength & (frameLength - 1)) == 0)
+        mFFT.SetOrder(frameLength);
 }
 
 void YAudioFFTReader::OnSpectrum(int32_t, float*) {}

@@ -1,5 +1,6 @@
 #include "framework/dsp/YSignalGenerator.h"
 
+#include "framework/core/YException.h"
 #include "framework/dsp/YEnvelopeComputer.h"
 #include "framework/dsp/YEnvelopeComputerItems.h"
 #include "framework/dsp/YDSPUtilities.h"
@@ -108,6 +109,7 @@ void YSignalGenerator::Assign(const YSignalGenerator& other)
     dirty = other.dirty;
     operations = other.operations;
     rendered = other.rendered;
+    drawn = other.drawn;
 }
 
 float YSignalGenerator::GetValue(double phase) const
@@ -132,10 +134,25 @@ void YSignalGenerator::WriteSteps(float* destination) const
     }
 }
 
-void YSignalGenerator::FillDrawnCycle(float* destination) const
+const std::vector<float>& YSignalGenerator::DrawnSamples()
 {
+    if (drawn.valid && drawn.envelope == envelope)
+        return drawn.samples;
+    // Kept also when it does not build, so that a render tries it again
+    // only once it changed.
+    drawn.valid = false;
+    drawn.envelope = envelope;
     YEnvelopeComputer computer(envelope);
-    computer.FillFloat(destination, 0, 1.0 / N, N);
+    drawn.samples.resize(N);
+    computer.FillFloat(drawn.samples.data(), 0, 1.0 / N, N);
+    drawn.valid = true;
+    return drawn.samples;
+}
+
+void YSignalGenerator::FillDrawnCycle(float* destination)
+{
+    const std::vector<float>& cycle = DrawnSamples();
+    std::copy(cycle.begin(), cycle.end(), destination);
 }
 
 void YSignalGenerator::BaseCycle()
@@ -289,6 +306,15 @@ void YSignalGenerator::Render()
     if (operations.AmplitudeTransformEnable)
         YEnvelopeComputer{operations.AmplitudeTransform};
 
+    // Drawn here when it changed, even while no depth uses it, so that a
+    // later render on the audio thread (a host moving the depth) finds it
+    // drawn. An envelope that does not build fails where it is used.
+    if (!(drawn.envelope == envelope)) {
+        try {
+            DrawnSamples();
+        } catch (const YException&) {
+        }
+    }
     BaseCycle();
     ApplySkew();
     ApplyFullSkew();

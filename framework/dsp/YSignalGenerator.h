@@ -187,7 +187,10 @@ private:
     };
 
     void WriteSteps(float* destination) const;
-    void FillDrawnCycle(float* destination) const;
+    // The drawn envelope's cycle; drawn again only when the envelope
+    // differs from the one last drawn.
+    const std::vector<float>& DrawnSamples();
+    void FillDrawnCycle(float* destination);
     void BaseCycle();
     void ApplySkew();
     void ApplyFullSkew();
@@ -207,6 +210,16 @@ private:
     std::vector<float> workC;
     Smoother smoother;
     Settings rendered;  // what the table was rendered from, when valid
+    // The last drawn cycle and the envelope it was drawn from, so that a
+    // render that only moves the other settings (a ramp on the audio
+    // thread) builds no envelope computer.
+    struct DrawnCycle
+    {
+        bool valid = false;
+        YEnvelope envelope;
+        std::vector<float> samples;
+    };
+    DrawnCycle drawn;
     bool dirty = true;
     YLock ownLock;
     YSynchronizer* lock;  // never null

@@ -450,6 +450,11 @@ public:
     std::unique_ptr<YArrayQueue<float>[]> bypassQueues;
     // 11. Rate and editor.
     int32_t hostSampleRate = 44100;
+    // The largest block the host announced (0: none yet). InitProcessing
+    // grows the scratch buffers and oversamplers for blocks up to it (at
+    // most PreparedBlockLimit), so the audio thread does not.
+    static constexpr int32_t PreparedBlockLimit = 1 << 16;
+    int32_t announcedBlockFrames = 0;
     YControl* editor = nullptr;
     static constexpr int32_t EditorReadyFlag = 0;
     static constexpr int32_t EditorShownFlag = 1;

@@ -493,8 +493,11 @@ void YAudioPlugin::InitProcessing()
                         up.reset(YCreateUpsampler());
                     up->Update(factor, highQualityOversampling, hostSampleRate);
                     up->Configure();
+                    up->Reserve(std::min(announcedBlockFrames, PreparedBlockLimit));
                 }
         }
+        if (announcedBlockFrames > 0)
+            YAudioBlock::PrepareScratchBuffers(*this, std::min(announcedBlockFrames, PreparedBlockLimit));
 
         ApplyLatency();
     });
@@ -515,6 +518,8 @@ void YAudioPlugin::ApplyLatency()
     // The latency is computed before the host adapter is told, so the host
     // never reads the previous configuration's value.
     UpdatePassThroughDelay();
+    if (passThroughDelay > 0)
+        passThroughQueue.Reserve(passThroughDelay + std::min(announcedBlockFrames, PreparedBlockLimit));
     latency = HostLatency();
     LatencyChanged();
     if (latency > 0) {

@@ -191,6 +191,22 @@ void YUpsampler::Grow(int32_t n)
     }
 }
 
+void YUpsampler::Reserve(int32_t frames)
+{
+    if (factor <= 1 || frames <= 0)
+        return;
+    const int32_t m = frames * factor;
+    Grow(m);
+    // A block's samples join fewer than a block waiting; the output holds
+    // up to a block more than the input brought.
+    for (int32_t s = 0; s < 2; ++s) {
+        for (YArrayQueue<float>* q : {&smallStreams[s].input, &smallStreams[s].output})
+            q->Reserve(YSmallFIRKernel::FFTSize + m);
+        for (YArrayQueue<float>* q : {&largeStreams[s].input, &largeStreams[s].output})
+            q->Reserve(YLargeFIRKernel::FFTSize + m);
+    }
+}
+
 void YUpsampler::Filter(bool up, float* samples, int32_t n)
 {
     if (highQuality) {

@@ -81,6 +81,10 @@ public:
     // Designs the filters for the values held and clears their states;
     // nothing at factor 1.
     void Configure();
+    // Grows the buffers and filter queues for blocks of up to frames host
+    // frames at the current factor (set-up), so that Upsample and
+    // Downsample allocate nothing for them.
+    void Reserve(int32_t frames);
     void Upsample(const float* input, int32_t frames);
     void Downsample(float* output, int32_t frames, bool accumulate);
     float* UpsampledInput() { return upInput.data(); }

@@ -151,8 +151,12 @@ int32_t CadruneAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
 {
     channelCount = channels;
     sampleRate = rate;
-    for (auto& line : delays)
+    // The longest delay the parameter reaches: Update resizes within it.
+    const int32_t longest = std::max(1, static_cast<int32_t>(parameters[Delay].real.maximum * rate));
+    for (auto& line : delays) {
         line.Empty();
+        line.Reserve(longest);
+    }
     return 0;
 }
 

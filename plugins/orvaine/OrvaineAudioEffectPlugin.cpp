@@ -126,7 +126,15 @@ int32_t OrvaineAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
     channelCount = std::clamp(channels, 0, MaximumChannels);
     sampleRate = rate;
     maximumRange = rate * MaximumRangeSeconds;
+    // The longest lines Update sizes: the delay parameter's maximum, the
+    // flanging span with the sinc read, half the range as the tape offset.
+    const int32_t span = static_cast<int32_t>(maximumRange) + 1;
+    const int32_t longestPreDelay = static_cast<int32_t>(rate * parameters[Delay].real.maximum) + 1;
+    const int32_t longestDry = static_cast<int32_t>(maximumRange * 0.5) + std::max(SincLatency, 1);
     for (int32_t c = 0; c < channelCount; ++c) {
+        flanging[c].Reserve(YAudioFilters::Vibrato<float>::SincLength + 2 * span);
+        preDelays[c].Reserve(longestPreDelay);
+        dryDelays[c].Reserve(longestDry);
         flanging[c].Clear();
         preDelays[c].Clear();
         dryDelays[c].Clear();

@@ -98,6 +98,7 @@ void YAudioPluginVSTAdapter::resume()
         if ((cEffect.flags & effFlagsIsSynth) != 0 || canDo(receive) == 1)
             wantEvents(1);
         if (plugin != nullptr) {
+            plugin->announcedBlockFrames = getBlockSize();
             plugin->InitProcessing();
             // The host reads the delay after resuming.
             hostLatency = plugin->latency;

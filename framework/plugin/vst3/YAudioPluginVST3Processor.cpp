@@ -94,6 +94,7 @@ tresult Y_VST3_API YAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup)
         // The buffers for buses without channels grow here, not in process.
         int32 frames = std::clamp(setup.maxSamplesPerBlock, 0, MaxBlockFrames);
         if (frames > 0) {
+            plugin->announcedBlockFrames = frames;
             PrepareBuffer(silence, frames);
             PrepareBuffer(discard, frames);
         }

@@ -387,6 +387,52 @@ TEST(YEnvelopeComputer, InvalidPointTypeThrowsAndKeepsTheCurve)
     EXPECT_NO_THROW(YEnvelopeComputer{bad});
 }
 
+// One computer rebuilt through envelopes of every kind, in both orders (so
+// it reuses items of other builds, a failed build's among them), fills
+// exactly as a computer built once from the same envelope.
+TEST_P(BothKinds, ARebuildFillsAsAFreshBuild)
+{
+    YEnvelopePoint corner = Point(1, 1, YEnvelopePointMode2);
+    corner.flags = YEnvelopePoint::SymmetricFlag | YEnvelopePoint::SmallerSideFlag;
+    corner.SmoothX1 = 0.5;
+    corner.smoothingType = YEnvelopeSmoothingBezier;
+    YEnvelopePoint cubicCorner = corner;
+    cubicCorner.smoothingType = YEnvelopeSmoothingCubic;
+    YEnvelope invalid = Envelope({Point(0, 0), Point(0.5, 1), Point(1, 0)});
+    invalid.points[1].type = 8;
+    const std::vector<YEnvelope> envelopes = {
+        Envelope({Point(0, 0), Point(1, 1)}),
+        Envelope({Point(0, 0.2, YEnvelopePointMode1, 0.7), Point(0.5, 0.9, YEnvelopePointMode2, -0.4),
+                  Point(0.8, 0.1, YEnvelopePointMode3, 0.5), Point(1, 0.6)}),
+        Envelope({Point(0, 0, YEnvelopePointFree1, 0.3, 0.2), Point(0.4, 1, YEnvelopePointStairs, 0.5),
+                  Point(0.7, 0.2, YEnvelopePointPulses, -0.5), Point(1, 0.8)}),
+        Envelope({Point(0, 0, YEnvelopePointSmooth2), Point(1, 1, YEnvelopePointSmooth1),
+                  Point(2, 3, YEnvelopePointSmooth2), Point(2, 1), Point(3, 2)},
+                 0, 3, 0, 3),
+        Envelope({Point(0, 0), corner, Point(2, 0), cubicCorner, Point(3, 0.5)}, 0, 3),
+        Envelope({Point(0, 0), Point(1, 1), Point(2, 0), Point(3, 0)}, 0, 3),
+        Envelope({Point(0.5, 0.4)}),
+        Envelope({}),
+    };
+    auto fill = [](YEnvelopeComputer& c, double xMax) {
+        std::vector<double> out(257);
+        c.FillDouble(out.data(), 0, xMax / 256, 257);
+        return out;
+    };
+    for (bool reversed : {false, true}) {
+        YEnvelopeComputer reused;
+        for (size_t k = 0; k < envelopes.size(); ++k) {
+            const YEnvelope& e = envelopes[reversed ? envelopes.size() - 1 - k : k];
+            EXPECT_THROW(reused.Build(invalid), YException);
+            reused.Build(e);
+            YEnvelopeComputer fresh(e);
+            ASSERT_EQ(reused.ItemCount(), fresh.ItemCount()) << k;
+            EXPECT_EQ(fill(reused, e.xMax), fill(fresh, e.xMax)) << k << (reversed ? " reversed" : "");
+            EXPECT_EQ(reused.ZeroFrom(), fresh.ZeroFrom()) << k;
+        }
+    }
+}
+
 TEST_P(BothKinds, AssignClonesEveryItem)
 {
     YEnvelopeComputer original(Envelope({Point(0, 0, YEnvelopePointMode1, 0.5), Point(0.5, 1, YEnvelopePointFree1, 0.3, 0.2),
