@@ -105,7 +105,7 @@ Y_AVX inline void StoreGroups(float* p, const __m256* v)
 // group of each half, re[1], im[1] the second. With a tile, the four
 // points after them in each stream go there too (8 floats per stream).
 template <class V>
-Y_AVX inline void RunOfGroups(const float* s, const int32_t* offsets, __m256* re, __m256* im, float* tile = nullptr)
+Y_AVX inline void RunOfGroups(const float* s, const int32_t* offsets, __m256* re, __m256* im, float* tile)
 {
     __m256 p[4];
     for (int e = 0; e < 4; ++e) {
@@ -152,15 +152,24 @@ Y_AVX inline void FirstPassRun(const float* const* runs, const int32_t* offsets,
 // side by side, and groups u .. u + rows - 1 of each q are the rows of the
 // span-4 butterflies. The lines of a run lie a power of two apart, in the
 // same cache sets, and hold the points of run u + m/32 too (reversed[u +
-// m/32] = reversed[u] + 4): where there is such a partner, run u copies
-// them into a small tile, which its partner reads right after.
+// m/32] = reversed[u] + 4): where there is such a partner (from
+// YFFTLanes::kTiledRunPoints points), run u copies them into a small tile,
+// which its partner reads right after.
 template <class V, int rows>
 Y_AVX void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const int32_t* reversed, const __m256* w)
 {
     const int32_t quarter = m / 4, sixteenth = m / 16;
     const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
-    const bool paired = sixteenth % (2 * rows) == 0;
-    const int32_t partner = paired ? sixteenth / 2 : sixteenth;
+    if (m < YFFTLanes::kTiledRunPoints || sixteenth % (2 * rows) != 0) {
+        for (int32_t u = 0; u < sixteenth; u += rows) {
+            const float* runs[rows];
+            for (int32_t row = 0; row < rows; ++row)
+                runs[row] = z + 2 * reversed[u + row];
+            FirstPassRun<V, rows>(runs, offsets, re, im, sixteenth, u, w, nullptr);
+        }
+        return;
+    }
+    const int32_t partner = sixteenth / 2;
     alignas(32) float tile[rows * 32];
     const int32_t tileOffsets[4] = {0, 4, 8, 12};
     const float* tileRuns[rows];
@@ -170,9 +179,8 @@ Y_AVX void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const 
         const float* runs[rows];
         for (int32_t row = 0; row < rows; ++row)
             runs[row] = z + 2 * reversed[u + row];
-        FirstPassRun<V, rows>(runs, offsets, re, im, sixteenth, u, w, paired ? tile : nullptr);
-        if (paired)
-            FirstPassRun<V, rows>(tileRuns, tileOffsets, re, im, sixteenth, u + partner, w, nullptr);
+        FirstPassRun<V, rows>(runs, offsets, re, im, sixteenth, u, w, tile);
+        FirstPassRun<V, rows>(tileRuns, tileOffsets, re, im, sixteenth, u + partner, w, nullptr);
     }
 }
 

@@ -67,16 +67,16 @@ inline void FirstPassGroups(const float* z, const int32_t* offsets, const int32_
 
 // The first pass of the two groups whose points lie side by side at s in
 // each stream (two points a vector): re[0], im[0] of the first, re[1],
-// im[1] of the second. With a tile, the 12 floats after them in each stream
-// go there too: 4 floats at tile + 16 * rows * k + 4 * e for k = 0 .. 2.
-template <int rows>
+// im[1] of the second. With copy, the 12 floats after them in each stream
+// go to the tile too: 4 floats at tile + 16 * rows * k + 4 * e for k = 0 .. 2.
+template <int rows, bool copy>
 inline void PairOfGroups(const float* s, const int32_t* offsets, __m128* re, __m128* im, float* tile)
 {
     __m128 p[4];
     for (int e = 0; e < 4; ++e) {
         const float* q = s + 2 * offsets[e];
         p[e] = _mm_loadu_ps(q);
-        if (tile != nullptr)
+        if constexpr (copy)
             for (int k = 0; k < 3; ++k)
                 _mm_store_ps(tile + 16 * rows * k + 4 * e, _mm_loadu_ps(q + 4 * (k + 1)));
     }
@@ -85,14 +85,14 @@ inline void PairOfGroups(const float* s, const int32_t* offsets, __m128* re, __m
 
 // Half a run of FirstPassRuns (points 0, 1 or 2, 3 of each row): row k's
 // points at runs[k] + 2 * offsets[e] for the streams e, the points after
-// them into tile where it is given (16 floats a row for each of the three).
-template <int rows>
+// them into tile with copy (16 floats a row for each of the three).
+template <int rows, bool copy>
 inline void HalfRun(const float* const* runs, const int32_t* offsets, float* re, float* im, int32_t sixteenth,
                     int32_t u, int32_t half, const __m128* w, float* tile)
 {
     __m128 r[rows][2], i[rows][2];
     for (int32_t row = 0; row < rows; ++row)
-        PairOfGroups<rows>(runs[row], offsets, r[row], i[row], tile != nullptr ? tile + 16 * row : nullptr);
+        PairOfGroups<rows, copy>(runs[row], offsets, r[row], i[row], tile + 16 * row);
     for (int32_t g = 0; g < 2; ++g) {
         if constexpr (rows == 4)
             YFFTLanes::Butterfly4<SSE2Lanes>(r[0][g], i[0][g], r[1][g], i[1][g], r[2][g], i[2][g], r[3][g], i[3][g],
@@ -115,16 +115,26 @@ inline void HalfRun(const float* const* runs, const int32_t* offsets, float* re,
 // a run belong to q = 0 and 2, points 2, 3 to q = 1 and 3. The lines of a
 // run lie a power of two apart, in the same cache sets, and hold the points
 // of run u + m/32 too (reversed[u + m/32] = reversed[u] + 4): where there
-// is such a partner, the first half of run u copies the rest of its lines
-// into a small tile, which the other three halves read.
+// is such a partner (from YFFTLanes::kTiledRunPoints points), the first
+// half of run u copies the rest of its lines into a small tile, which the
+// other three halves read.
 template <int rows>
 void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const int32_t* reversed, const __m128* w)
 {
     const int32_t quarter = m / 4, sixteenth = m / 16;
     const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
-    const bool paired = sixteenth % (2 * rows) == 0;
-    const int32_t partner = paired ? sixteenth / 2 : sixteenth;
     alignas(16) float tile[3 * rows * 16];
+    if (m < YFFTLanes::kTiledRunPoints || sixteenth % (2 * rows) != 0) {
+        for (int32_t u = 0; u < sixteenth; u += rows)
+            for (int32_t half = 0; half < 2; ++half) {
+                const float* halves[rows];
+                for (int32_t row = 0; row < rows; ++row)
+                    halves[row] = z + 2 * reversed[u + row] + 4 * half;
+                HalfRun<rows, false>(halves, offsets, re, im, sixteenth, u, half, w, tile);
+            }
+        return;
+    }
+    const int32_t partner = sixteenth / 2;
     const int32_t tileOffsets[4] = {0, 2, 4, 6};
     const float* tileRuns[3][rows];
     for (int32_t k = 0; k < 3; ++k)
@@ -134,19 +144,10 @@ void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const int32_
         const float* runs[rows];
         for (int32_t row = 0; row < rows; ++row)
             runs[row] = z + 2 * reversed[u + row];
-        if (!paired) {
-            for (int32_t half = 0; half < 2; ++half) {
-                const float* halves[rows];
-                for (int32_t row = 0; row < rows; ++row)
-                    halves[row] = runs[row] + 4 * half;
-                HalfRun<rows>(halves, offsets, re, im, sixteenth, u, half, w, nullptr);
-            }
-            continue;
-        }
-        HalfRun<rows>(runs, offsets, re, im, sixteenth, u, 0, w, tile);
-        HalfRun<rows>(tileRuns[0], tileOffsets, re, im, sixteenth, u, 1, w, nullptr);
-        HalfRun<rows>(tileRuns[1], tileOffsets, re, im, sixteenth, u + partner, 0, w, nullptr);
-        HalfRun<rows>(tileRuns[2], tileOffsets, re, im, sixteenth, u + partner, 1, w, nullptr);
+        HalfRun<rows, true>(runs, offsets, re, im, sixteenth, u, 0, w, tile);
+        HalfRun<rows, false>(tileRuns[0], tileOffsets, re, im, sixteenth, u, 1, w, tile);
+        HalfRun<rows, false>(tileRuns[1], tileOffsets, re, im, sixteenth, u + partner, 0, w, tile);
+        HalfRun<rows, false>(tileRuns[2], tileOffsets, re, im, sixteenth, u + partner, 1, w, tile);
     }
 }
 

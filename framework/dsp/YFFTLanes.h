@@ -26,6 +26,11 @@
 
 namespace YFFTLanes {
 
+// Fewest points m from which the first pass's runs go through a tile (the
+// lines of z a run reads then no longer stay in a first-level cache of 32 KB
+// until its partner reads them; below, the copies cost more than they save).
+constexpr int32_t kTiledRunPoints = 4096;
+
 // The first pass's butterfly on the points as they lie, (re, im) pairs in
 // the lanes: p holds the points of the four streams (bit-reversed offsets
 // 0, m/2, m/4, 3m/4), o the four outputs; the twiddle -i is
