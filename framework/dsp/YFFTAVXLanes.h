@@ -152,15 +152,14 @@ Y_AVX inline void FirstPassRun(const float* const* runs, const int32_t* offsets,
 // side by side, and groups u .. u + rows - 1 of each q are the rows of the
 // span-4 butterflies. The lines of a run lie a power of two apart, in the
 // same cache sets, and hold the points of run u + m/32 too (reversed[u +
-// m/32] = reversed[u] + 4): where there is such a partner (from
-// YFFTLanes::kTiledRunPoints points), run u copies them into a small tile,
-// which its partner reads right after.
+// m/32] = reversed[u] + 4): where YFFTLanes::TiledRuns holds, run u copies
+// them into a small tile, which its partner reads right after.
 template <class V, int rows>
 Y_AVX void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const int32_t* reversed, const __m256* w)
 {
     const int32_t quarter = m / 4, sixteenth = m / 16;
     const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
-    if (m < YFFTLanes::kTiledRunPoints || sixteenth % (2 * rows) != 0) {
+    if (!YFFTLanes::TiledRuns(m, rows)) {
         for (int32_t u = 0; u < sixteenth; u += rows) {
             const float* runs[rows];
             for (int32_t row = 0; row < rows; ++row)

@@ -114,17 +114,16 @@ inline void HalfRun(const float* const* runs, const int32_t* offsets, float* re,
 // rows - 1 of each q are the rows of the span-4 butterflies. Points 0, 1 of
 // a run belong to q = 0 and 2, points 2, 3 to q = 1 and 3. The lines of a
 // run lie a power of two apart, in the same cache sets, and hold the points
-// of run u + m/32 too (reversed[u + m/32] = reversed[u] + 4): where there
-// is such a partner (from YFFTLanes::kTiledRunPoints points), the first
-// half of run u copies the rest of its lines into a small tile, which the
-// other three halves read.
+// of run u + m/32 too (reversed[u + m/32] = reversed[u] + 4): where
+// YFFTLanes::TiledRuns holds, the first half of run u copies the rest of its
+// lines into a small tile, which the other three halves read.
 template <int rows>
 void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const int32_t* reversed, const __m128* w)
 {
     const int32_t quarter = m / 4, sixteenth = m / 16;
     const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
     alignas(16) float tile[3 * rows * 16];
-    if (m < YFFTLanes::kTiledRunPoints || sixteenth % (2 * rows) != 0) {
+    if (!YFFTLanes::TiledRuns(m, rows)) {
         for (int32_t u = 0; u < sixteenth; u += rows)
             for (int32_t half = 0; half < 2; ++half) {
                 const float* halves[rows];

@@ -26,10 +26,12 @@
 
 namespace YFFTLanes {
 
-// Fewest points m from which the first pass's runs go through a tile (the
-// lines of z a run reads then no longer stay in a first-level cache of 32 KB
-// until its partner reads them; below, the copies cost more than they save).
-constexpr int32_t kTiledRunPoints = 4096;
+// Whether the first pass's runs of the given rows over m points go through
+// a tile: from 4096 points (where the lines of z a run of four rows reads,
+// sixteen in one cache set, no longer stay in an 8-way first-level cache of
+// 32 KB until its partner reads them; below, the copies cost more than they
+// save), and only runs of four (the eight lines of a run of two stay).
+constexpr bool TiledRuns(int32_t m, int32_t rows) { return rows == 4 && m >= 4096; }
 
 // The first pass's butterfly on the points as they lie, (re, im) pairs in
 // the lanes: p holds the points of the four streams (bit-reversed offsets
