@@ -26,11 +26,11 @@
 
 namespace YFFTLanes {
 
-// Whether the first pass's runs of the given rows over m points go through
-// a tile: from 4096 points (where the lines of z a run of four rows reads,
-// sixteen in one cache set, no longer stay in an 8-way first-level cache of
-// 32 KB until its partner reads them; below, the copies cost more than they
-// save), and only runs of four (the eight lines of a run of two stay).
+// Whether the first pass's runs of rows rows over m points go through a
+// tile: runs of four from 4096 points, whose sixteen lines in one cache set
+// an 8-way first-level cache does not keep until the partner run reads
+// them. A run of two (eight lines) keeps them, and below 4096 points the
+// copies cost more than they save.
 constexpr bool TiledRuns(int32_t m, int32_t rows) { return rows == 4 && m >= 4096; }
 
 // The first pass's butterfly on the points as they lie, (re, im) pairs in
