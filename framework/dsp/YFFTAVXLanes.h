@@ -102,13 +102,17 @@ Y_AVX inline void StoreGroups(float* p, const __m256* v)
 // The first pass of the four groups whose points lie side by side at s in
 // each stream (four points a vector: the first two groups in the low
 // halves, the other two in the high ones): re[0], im[0] hold the first
-// group of each half, re[1], im[1] the second.
+// group of each half, re[1], im[1] the second. With a tile, the four
+// points after them in each stream go there too (8 floats per stream).
 template <class V>
-Y_AVX inline void RunOfGroups(const float* s, const int32_t* offsets, __m256* re, __m256* im)
+Y_AVX inline void RunOfGroups(const float* s, const int32_t* offsets, __m256* re, __m256* im, float* tile)
 {
     __m256 p[4];
-    for (int e = 0; e < 4; ++e)
+    for (int e = 0; e < 4; ++e) {
         p[e] = _mm256_loadu_ps(s + 2 * offsets[e]);
+        if (tile != nullptr)
+            _mm256_store_ps(tile + 8 * e, _mm256_loadu_ps(s + 2 * offsets[e] + 8));
+    }
     YFFTLanes::FirstPassPairs<V>(p, re, im);
 }
 
@@ -118,32 +122,64 @@ Y_AVX inline void StoreHalves(float* low, float* high, __m256 v)
     _mm_storeu_ps(high, _mm256_extractf128_ps(v, 1));
 }
 
+// Runs u .. u + rows - 1 of FirstPassRuns from row k's points at runs[k] +
+// 2 * offsets[e] for the streams e, the points after them into tile (8
+// floats per stream, 32 per row) where it is given.
+template <class V, int rows>
+Y_AVX inline void FirstPassRun(const float* const* runs, const int32_t* offsets, float* re, float* im,
+                               int32_t sixteenth, int32_t u, const __m256* w, float* tile)
+{
+    __m256 r[rows][2], i[rows][2];
+    for (int32_t row = 0; row < rows; ++row)
+        RunOfGroups<V>(runs[row], offsets, r[row], i[row], tile != nullptr ? tile + 32 * row : nullptr);
+    // Point k of a run belongs to q = 0, 2, 1, 3: the low halves hold q = 0 then 2, the high ones 1 then 3.
+    for (int32_t g = 0; g < 2; ++g) {
+        if constexpr (rows == 4)
+            YFFTLanes::Butterfly4<V>(r[0][g], i[0][g], r[1][g], i[1][g], r[2][g], i[2][g], r[3][g], i[3][g], w);
+        else
+            YFFTLanes::Butterfly2<V>(r[0][g], i[0][g], r[1][g], i[1][g], w[0], w[1]);
+        const int32_t low = 4 * (2 * g * sixteenth + u), high = low + 4 * sixteenth;
+        for (int32_t row = 0; row < rows; ++row) {
+            StoreHalves(re + low + 4 * row, re + high + 4 * row, r[row][g]);
+            StoreHalves(im + low + 4 * row, im + high + 4 * row, i[row][g]);
+        }
+    }
+}
+
 // The first pass and the pass of span 4 (radix 2 or 4: rows groups) over
 // all m >= 16 * rows points, each stream's points loaded whole: group
 // q*m/16 + u (q = 0 .. 3) reads points reversed[u] + 0, 2, 1, 3, which lie
 // side by side, and groups u .. u + rows - 1 of each q are the rows of the
-// span-4 butterflies.
+// span-4 butterflies. The lines of a run lie a power of two apart, in the
+// same cache sets, and hold the points of run u + m/32 too (reversed[u +
+// m/32] = reversed[u] + 4): where YFFTLanes::TiledRuns holds, run u copies
+// them into a small tile, which its partner reads right after.
 template <class V, int rows>
 Y_AVX void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const int32_t* reversed, const __m256* w)
 {
     const int32_t quarter = m / 4, sixteenth = m / 16;
     const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
-    for (int32_t u = 0; u < sixteenth; u += rows) {
-        __m256 r[rows][2], i[rows][2];
-        for (int32_t row = 0; row < rows; ++row)
-            RunOfGroups<V>(z + 2 * reversed[u + row], offsets, r[row], i[row]);
-        // Point k of a run belongs to q = 0, 2, 1, 3: the low halves hold q = 0 then 2, the high ones 1 then 3.
-        for (int32_t g = 0; g < 2; ++g) {
-            if constexpr (rows == 4)
-                YFFTLanes::Butterfly4<V>(r[0][g], i[0][g], r[1][g], i[1][g], r[2][g], i[2][g], r[3][g], i[3][g], w);
-            else
-                YFFTLanes::Butterfly2<V>(r[0][g], i[0][g], r[1][g], i[1][g], w[0], w[1]);
-            const int32_t low = 4 * (2 * g * sixteenth + u), high = low + 4 * sixteenth;
-            for (int32_t row = 0; row < rows; ++row) {
-                StoreHalves(re + low + 4 * row, re + high + 4 * row, r[row][g]);
-                StoreHalves(im + low + 4 * row, im + high + 4 * row, i[row][g]);
-            }
+    if (!YFFTLanes::TiledRuns(m, rows)) {
+        for (int32_t u = 0; u < sixteenth; u += rows) {
+            const float* runs[rows];
+            for (int32_t row = 0; row < rows; ++row)
+                runs[row] = z + 2 * reversed[u + row];
+            FirstPassRun<V, rows>(runs, offsets, re, im, sixteenth, u, w, nullptr);
         }
+        return;
+    }
+    const int32_t partner = sixteenth / 2;
+    alignas(32) float tile[rows * 32];
+    const int32_t tileOffsets[4] = {0, 4, 8, 12};
+    const float* tileRuns[rows];
+    for (int32_t row = 0; row < rows; ++row)
+        tileRuns[row] = tile + 32 * row;
+    for (int32_t u = 0; u < partner; u += rows) {
+        const float* runs[rows];
+        for (int32_t row = 0; row < rows; ++row)
+            runs[row] = z + 2 * reversed[u + row];
+        FirstPassRun<V, rows>(runs, offsets, re, im, sixteenth, u, w, tile);
+        FirstPassRun<V, rows>(tileRuns, tileOffsets, re, im, sixteenth, u + partner, w, nullptr);
     }
 }
 

@@ -67,44 +67,86 @@ inline void FirstPassGroups(const float* z, const int32_t* offsets, const int32_
 
 // The first pass of the two groups whose points lie side by side at s in
 // each stream (two points a vector): re[0], im[0] of the first, re[1],
-// im[1] of the second.
-inline void PairOfGroups(const float* s, const int32_t* offsets, __m128* re, __m128* im)
+// im[1] of the second. With copy, the 12 floats after them in each stream
+// go to the tile too: 4 floats at tile + 16 * rows * k + 4 * e for k = 0 .. 2.
+template <int rows, bool copy>
+inline void PairOfGroups(const float* s, const int32_t* offsets, __m128* re, __m128* im, float* tile)
 {
     __m128 p[4];
-    for (int e = 0; e < 4; ++e)
-        p[e] = _mm_loadu_ps(s + 2 * offsets[e]);
+    for (int e = 0; e < 4; ++e) {
+        const float* q = s + 2 * offsets[e];
+        p[e] = _mm_loadu_ps(q);
+        if constexpr (copy)
+            for (int k = 0; k < 3; ++k)
+                _mm_store_ps(tile + 16 * rows * k + 4 * e, _mm_loadu_ps(q + 4 * (k + 1)));
+    }
     YFFTLanes::FirstPassPairs<SSE2Lanes>(p, re, im);
+}
+
+// Half a run of FirstPassRuns (points 0, 1 or 2, 3 of each row): row k's
+// points at runs[k] + 2 * offsets[e] for the streams e, the points after
+// them into tile with copy (16 floats a row for each of the three).
+template <int rows, bool copy>
+inline void HalfRun(const float* const* runs, const int32_t* offsets, float* re, float* im, int32_t sixteenth,
+                    int32_t u, int32_t half, const __m128* w, float* tile)
+{
+    __m128 r[rows][2], i[rows][2];
+    for (int32_t row = 0; row < rows; ++row)
+        PairOfGroups<rows, copy>(runs[row], offsets, r[row], i[row], tile + 16 * row);
+    for (int32_t g = 0; g < 2; ++g) {
+        if constexpr (rows == 4)
+            YFFTLanes::Butterfly4<SSE2Lanes>(r[0][g], i[0][g], r[1][g], i[1][g], r[2][g], i[2][g], r[3][g], i[3][g],
+                                             w);
+        else
+            YFFTLanes::Butterfly2<SSE2Lanes>(r[0][g], i[0][g], r[1][g], i[1][g], w[0], w[1]);
+        const int32_t p = 4 * ((half + 2 * g) * sixteenth + u);
+        for (int32_t row = 0; row < rows; ++row) {
+            _mm_storeu_ps(re + p + 4 * row, r[row][g]);
+            _mm_storeu_ps(im + p + 4 * row, i[row][g]);
+        }
+    }
 }
 
 // The first pass and the pass of span 4 (radix 2 or 4: rows groups) over
 // all m >= 16 * rows points, each stream's points loaded whole vectors at a
 // time instead of gathered: group q*m/16 + u (q = 0 .. 3) reads points
 // reversed[u] + 0, 2, 1, 3, which lie side by side, and groups u .. u +
-// rows - 1 of each q are the rows of the span-4 butterflies.
+// rows - 1 of each q are the rows of the span-4 butterflies. Points 0, 1 of
+// a run belong to q = 0 and 2, points 2, 3 to q = 1 and 3. The lines of a
+// run lie a power of two apart, in the same cache sets, and hold the points
+// of run u + m/32 too (reversed[u + m/32] = reversed[u] + 4): where
+// YFFTLanes::TiledRuns holds, the first half of run u copies the rest of its
+// lines into a small tile, which the other three halves read.
 template <int rows>
 void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const int32_t* reversed, const __m128* w)
 {
     const int32_t quarter = m / 4, sixteenth = m / 16;
     const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
-    for (int32_t u = 0; u < sixteenth; u += rows) {
-        // Points 0, 1 of a run belong to q = 0 and 2, points 2, 3 to q = 1 and 3.
-        for (int32_t half = 0; half < 2; ++half) {
-            __m128 r[rows][2], i[rows][2];
-            for (int32_t row = 0; row < rows; ++row)
-                PairOfGroups(z + 2 * reversed[u + row] + 4 * half, offsets, r[row], i[row]);
-            for (int32_t g = 0; g < 2; ++g) {
-                if constexpr (rows == 4)
-                    YFFTLanes::Butterfly4<SSE2Lanes>(r[0][g], i[0][g], r[1][g], i[1][g], r[2][g], i[2][g], r[3][g],
-                                                     i[3][g], w);
-                else
-                    YFFTLanes::Butterfly2<SSE2Lanes>(r[0][g], i[0][g], r[1][g], i[1][g], w[0], w[1]);
-                const int32_t p = 4 * ((half + 2 * g) * sixteenth + u);
-                for (int32_t row = 0; row < rows; ++row) {
-                    _mm_storeu_ps(re + p + 4 * row, r[row][g]);
-                    _mm_storeu_ps(im + p + 4 * row, i[row][g]);
-                }
+    alignas(16) float tile[3 * rows * 16];
+    if (!YFFTLanes::TiledRuns(m, rows)) {
+        for (int32_t u = 0; u < sixteenth; u += rows)
+            for (int32_t half = 0; half < 2; ++half) {
+                const float* halves[rows];
+                for (int32_t row = 0; row < rows; ++row)
+                    halves[row] = z + 2 * reversed[u + row] + 4 * half;
+                HalfRun<rows, false>(halves, offsets, re, im, sixteenth, u, half, w, tile);
             }
-        }
+        return;
+    }
+    const int32_t partner = sixteenth / 2;
+    const int32_t tileOffsets[4] = {0, 2, 4, 6};
+    const float* tileRuns[3][rows];
+    for (int32_t k = 0; k < 3; ++k)
+        for (int32_t row = 0; row < rows; ++row)
+            tileRuns[k][row] = tile + 16 * (k * rows + row);
+    for (int32_t u = 0; u < partner; u += rows) {
+        const float* runs[rows];
+        for (int32_t row = 0; row < rows; ++row)
+            runs[row] = z + 2 * reversed[u + row];
+        HalfRun<rows, true>(runs, offsets, re, im, sixteenth, u, 0, w, tile);
+        HalfRun<rows, false>(tileRuns[0], tileOffsets, re, im, sixteenth, u, 1, w, tile);
+        HalfRun<rows, false>(tileRuns[1], tileOffsets, re, im, sixteenth, u + partner, 0, w, tile);
+        HalfRun<rows, false>(tileRuns[2], tileOffsets, re, im, sixteenth, u + partner, 1, w, tile);
     }
 }
 

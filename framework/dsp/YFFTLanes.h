@@ -26,6 +26,13 @@
 
 namespace YFFTLanes {
 
+// Whether the first pass's runs of rows rows over m points go through a
+// tile: runs of four from 4096 points, whose sixteen lines in one cache set
+// an 8-way first-level cache does not keep until the partner run reads
+// them. A run of two (eight lines) keeps them, and below 4096 points the
+// copies cost more than they save.
+constexpr bool TiledRuns(int32_t m, int32_t rows) { return rows == 4 && m >= 4096; }
+
 // The first pass's butterfly on the points as they lie, (re, im) pairs in
 // the lanes: p holds the points of the four streams (bit-reversed offsets
 // 0, m/2, m/4, 3m/4), o the four outputs; the twiddle -i is

@@ -18,7 +18,7 @@
 // of span 4 runs in the same sweep as the first, which the vector forms
 // run on neighbouring points of z (those of groups a sixteenth of the
 // transform apart), loaded whole vectors at a time. Up to
-// kBlockPoints points, everything runs in the first-level cache. Larger
+// kWholePoints points, every pass runs over the whole array. Larger
 // transforms are arranged around the caches, every butterfly unchanged:
 // the passes that fit a block of kBlockPoints run block by block; the
 // larger passes run in pairs, column by column through a compact scratch
@@ -28,11 +28,15 @@
 
 namespace {
 
-// Longest complex block whose passes run before the next block is read
-// (re and im of 4096 points take 32 KB, within a first-level data cache of
-// 48 KB; at 2048 the 8,192-point real transform took the large path's
-// copies for nothing).
-constexpr int kBlockPoints = 4096;
+// Longest complex transform whose passes each run over the whole array (at
+// 2048 the 8,192-point real transform took the large path's copies for
+// nothing).
+constexpr int kWholePoints = 4096;
+// Longest complex block of a larger transform whose passes run before the
+// next block is read: re and im of 2048 points take 16 KB, which leaves
+// room for the passes' twiddles in a first-level data cache of 32 KB (at
+// 4096 points they no longer fit beside the block).
+constexpr int kBlockPoints = 2048;
 // Decimation stages after the first pass for the largest order.
 constexpr int kMaximumStages = kYFFTMaximumOrder;
 
@@ -181,11 +185,11 @@ void FillTable(const Stage& s, float* t)
 // one out pairs with the last of the block stages.
 void PlanLayout(IppsFFTSpec_R_32f& plan)
 {
-    const int block = std::min(plan.half, kBlockPoints);
+    plan.large = plan.half > kWholePoints;
+    const int block = plan.large ? kBlockPoints : plan.half;
     int s = 0;
     while (s < plan.stageCount && plan.stages[s].Extent() <= block)
         ++s;
-    plan.large = plan.half > kBlockPoints;
     if (plan.large && (plan.stageCount - s) % 2 != 0 && s > 0 && plan.stages[s - 1].radix == 4 &&
         plan.stages[s - 1].h % kColumns == 0)
         --s;
