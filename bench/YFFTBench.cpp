@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -144,22 +145,32 @@ private:
 
 struct OurPlan
 {
-    explicit OurPlan(int n) : source(Noise(n)), data(n) { fft.SetOrder(n); }
+    // The work array starts at the source's offset within a cache line: the
+    // C library's copy runs about twenty times slower on this kind of
+    // processor when the destination lies 16 bytes past the source modulo
+    // 4 KB, where two vectors allocated in turn often fall.
+    explicit OurPlan(int n) : source(Noise(n)), storage(static_cast<size_t>(n) + kLineFloats)
+    {
+        const auto offset = reinterpret_cast<uintptr_t>(source.data()) - reinterpret_cast<uintptr_t>(storage.data());
+        data = storage.data() + (offset % (kLineFloats * sizeof(float))) / sizeof(float);
+        fft.SetOrder(n);
+    }
     void Run()
     {
-        std::memcpy(data.data(), source.data(), sizeof(float) * source.size());
-        fft.Forward(data.data());
+        std::memcpy(data, source.data(), sizeof(float) * source.size());
+        fft.Forward(data);
     }
+    static constexpr size_t kLineFloats = 16;
     YFFT fft;
     std::vector<float> source;
-    std::vector<float> data;
+    std::vector<float> storage;
+    float* data = nullptr;
 };
 
 // The largest difference between our packed spectrum and FFTW's bins over
 // the largest bin's magnitude.
-double SpectrumDifference(const std::vector<float>& packed, const fftwf_complex* bins)
+double SpectrumDifference(const float* packed, int n, const fftwf_complex* bins)
 {
-    const int n = static_cast<int>(packed.size());
     double largest = 0.0, difference = 0.0;
     for (int k = 0; k <= n / 2; ++k) {
         const std::complex<double> theirs(bins[k][0], bins[k][1]);
@@ -202,7 +213,7 @@ void RunForward(benchmark::State& state, FFTBenchForm form)
     OurPlan ours(n);
     for (auto _ : state) {
         ours.Run();
-        benchmark::DoNotOptimize(ours.data.data());
+        benchmark::DoNotOptimize(ours.data);
         benchmark::ClobberMemory();
     }
     FFTWReference& reference = FFTWReference::ForSize(n);
@@ -211,7 +222,7 @@ void RunForward(benchmark::State& state, FFTBenchForm form)
     const int calls = std::max(1, static_cast<int>(std::lround(kFFTBatchSeconds / perCall)));
     const YPairMedians pairs = YMedianPairs<YThreadCpuClock>([&] { ours.Run(); }, [&] { reference.Run(); }, calls,
                                                              kFFTPairs, 1);
-    const double difference = SpectrumDifference(ours.data, reference.Spectrum());
+    const double difference = SpectrumDifference(ours.data, n, reference.Spectrum());
     YFFTHasAVX = avx;
     YFFTHasFMA = fma;
     YFFTHasAVX512 = avx512;
