@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 class YEnvelope;
@@ -54,6 +56,9 @@ public:
     class ItemFourthOrderSSE;
     class ItemBezierSSE;
     class ItemCubicSSE;
+
+    // Items of earlier builds kept for Build to reuse, one list per kind.
+    using SpareItems = std::vector<std::pair<std::type_index, std::vector<std::unique_ptr<Item>>>>;
 
     // A computer that answers 0 everywhere until it is built.
     YEnvelopeComputer();
@@ -110,7 +115,7 @@ private:
     // (taken over when complete), the items it may reuse, the pending
     // segments.
     std::vector<std::unique_ptr<Item>> building;
-    std::vector<std::unique_ptr<Item>> spareItems;
+    SpareItems spareItems;
     std::vector<PendingSegment> pendingSegments;
     double lastX = 0;
     int32_t cursor = 0;

@@ -13,6 +13,7 @@ namespace {
 
 using Item = YEnvelopeComputer::Item;
 using ItemList = std::vector<std::unique_ptr<Item>>;
+using SpareItems = YEnvelopeComputer::SpareItems;
 
 constexpr double JumpWidth = 1e-8;         // points closer in x make a vertical jump
 constexpr double ZeroLevel = 1e-20;        // levels and curvatures below it count as zero
@@ -20,38 +21,44 @@ constexpr double RealEpsilon = 1e-50;      // equality of real settings
 constexpr double MinimumSmoothing = 0.00001;
 constexpr double TangentMargin = 1e-10;    // a Bezier corner's control point must lie this far inside
 
+// The spare list of a kind, made on its first use.
+ItemList& SpareOfKind(SpareItems& spare, std::type_index kind)
+{
+    for (auto& [k, list] : spare)
+        if (k == kind)
+            return list;
+    return spare.emplace_back(kind, ItemList()).second;
+}
+
 // A new item of the kind, made in an item of that kind from an earlier
 // build when one is spare (no allocation), else on the heap.
 template <typename Kind, typename... Args>
-std::unique_ptr<Item> Make(ItemList& spare, Args... args)
+std::unique_ptr<Item> Make(SpareItems& spare, Args... args)
 {
-    for (size_t i = spare.size(); i-- > 0;) {
-        if (typeid(*spare[i]) != typeid(Kind))
-            continue;
-        std::unique_ptr<Item> item = std::move(spare[i]);
-        spare[i] = std::move(spare.back());
-        spare.pop_back();
-        static_cast<Kind&>(*item) = Kind(args...);
-        return item;
-    }
-    return std::make_unique<Kind>(args...);
+    ItemList& same = SpareOfKind(spare, typeid(Kind));
+    if (same.empty())
+        return std::make_unique<Kind>(args...);
+    std::unique_ptr<Item> item = std::move(same.back());
+    same.pop_back();
+    static_cast<Kind&>(*item) = Kind(args...);
+    return item;
 }
 
 // Every item of the list becomes spare; the list is left empty.
-void Recycle(ItemList& list, ItemList& spare)
+void Recycle(ItemList& list, SpareItems& spare)
 {
     for (std::unique_ptr<Item>& item : list)
         if (item)
-            spare.push_back(std::move(item));
+            SpareOfKind(spare, typeid(*item)).push_back(std::move(item));
     list.clear();
 }
 
-std::unique_ptr<Item> MakeConstant(ItemList& spare, double end, double value)
+std::unique_ptr<Item> MakeConstant(SpareItems& spare, double end, double value)
 {
     return Make<YEnvelopeComputer::ItemConstant>(spare, end, value);
 }
 
-std::unique_ptr<Item> MakeCubic(ItemList& spare, bool vector, double x0, double y0, double m0, double x1, double y1,
+std::unique_ptr<Item> MakeCubic(SpareItems& spare, bool vector, double x0, double y0, double m0, double x1, double y1,
                                 double m1)
 {
     if (vector)
@@ -59,7 +66,7 @@ std::unique_ptr<Item> MakeCubic(ItemList& spare, bool vector, double x0, double 
     return Make<YEnvelopeComputer::ItemCubic>(spare, x0, y0, m0, x1, y1, m1);
 }
 
-std::unique_ptr<Item> MakeBezier(ItemList& spare, bool vector, double x0, double y0, double xc, double yc, double x1,
+std::unique_ptr<Item> MakeBezier(SpareItems& spare, bool vector, double x0, double y0, double xc, double yc, double x1,
                                  double y1)
 {
     if (vector)
@@ -67,7 +74,7 @@ std::unique_ptr<Item> MakeBezier(ItemList& spare, bool vector, double x0, double
     return Make<YEnvelopeComputer::ItemBezier>(spare, x0, y0, xc, yc, x1, y1);
 }
 
-std::unique_ptr<Item> MakeCurve(ItemList& spare, bool vector, const YEnvelopePoint& l, const YEnvelopePoint& r)
+std::unique_ptr<Item> MakeCurve(SpareItems& spare, bool vector, const YEnvelopePoint& l, const YEnvelopePoint& r)
 {
     switch (l.type) {
     case YEnvelopePointMode1:
@@ -91,7 +98,7 @@ std::unique_ptr<Item> MakeCurve(ItemList& spare, bool vector, const YEnvelopePoi
     }
 }
 
-std::unique_ptr<Item> MakeSegment(ItemList& spare, bool vector, const YEnvelopePoint& l, const YEnvelopePoint& r)
+std::unique_ptr<Item> MakeSegment(SpareItems& spare, bool vector, const YEnvelopePoint& l, const YEnvelopePoint& r)
 {
     if (std::fabs(r.x - l.x) <= JumpWidth)
         return MakeConstant(spare, r.x, l.y);
@@ -134,7 +141,7 @@ double NeighbourSlope(const YEnvelopePoint& before, const YEnvelopePoint& p, con
 }
 
 template <typename Segment>
-void FillPendingSegment(ItemList& spare, bool vector, const Segment& s, ItemList& items)
+void FillPendingSegment(SpareItems& spare, bool vector, const Segment& s, ItemList& items)
 {
     double m0 = 0;
     double m1 = 0;
@@ -151,7 +158,7 @@ void FillPendingSegment(ItemList& spare, bool vector, const Segment& s, ItemList
 
 // Walks the points from the last, tracking the final run of zeros and
 // rounding the corners; returns zeroFrom.
-double RoundCorners(ItemList& spare, bool vector, const YEnvelope& envelope, ItemList& items)
+double RoundCorners(SpareItems& spare, bool vector, const YEnvelope& envelope, ItemList& items)
 {
     const std::vector<YEnvelopePoint>& points = envelope.points;
     const size_t count = points.size();
