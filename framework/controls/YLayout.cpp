@@ -54,9 +54,9 @@ YLayout::~YLayout()
 
 void YLayout::LoadFromXML(YXmlItem& item)
 {
-    YLayoutSupport::ReadInt(item, "layoutspace", mExtraSpacing);
-    YLayoutSupport::ReadInt(item, "deflayoutborderx", mChildBorderX);
-    YLayoutSupport::ReadInt(item, "deflayoutbordery", mChildBorderY);
+    YLayoutSupport::ReadExtent(item, "layoutspace", mExtraSpacing);
+    YLayoutSupport::ReadExtent(item, "deflayoutborderx", mChildBorderX);
+    YLayoutSupport::ReadExtent(item, "deflayoutbordery", mChildBorderY);
 }
 
 void YLayout::LoadControlPlacement(YControl*, YXmlItem&)

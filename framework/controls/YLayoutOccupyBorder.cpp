@@ -24,12 +24,12 @@ void YLayoutOccupyBorder::SetMargins(int32_t left, int32_t top, int32_t right, i
 void YLayoutOccupyBorder::LoadFromXML(YXmlItem& item)
 {
     YLayout::LoadFromXML(item);
-    YLayoutSupport::ReadInt(item, "x1", mLeft);
-    YLayoutSupport::ReadInt(item, "y1", mTop);
-    YLayoutSupport::ReadInt(item, "x2", mRight);
+    YLayoutSupport::ReadExtent(item, "x1", mLeft);
+    YLayoutSupport::ReadExtent(item, "y1", mTop);
+    YLayoutSupport::ReadExtent(item, "x2", mRight);
     // Without a fourth border of its own the margin is as deep as the top.
     mBottom = mTop;
-    YLayoutSupport::ReadInt(item, "y2", mBottom);
+    YLayoutSupport::ReadExtent(item, "y2", mBottom);
 }
 
 void YLayoutOccupyBorder::AppendControl(YControl*)

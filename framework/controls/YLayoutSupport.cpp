@@ -4,10 +4,20 @@
 #include "framework/core/YStringUtilities.h"
 #include "framework/io/YXmlItem.h"
 
+#include <algorithm>
+
 void YLayoutSupport::ReadInt(YXmlItem& item, const char* name, int32_t& value)
 {
     if (item.HasAttribute(YString(name)))
         value = static_cast<int32_t>(YString::ToInt64(item.GetCachedAttribute()));
+}
+
+void YLayoutSupport::ReadExtent(YXmlItem& item, const char* name, int32_t& value)
+{
+    if (item.HasAttribute(YString(name)))
+        value = static_cast<int32_t>(std::clamp<int64_t>(YString::ToInt64(item.GetCachedAttribute()),
+                                                         -YControl::MaximalDescribedExtent,
+                                                         YControl::MaximalDescribedExtent));
 }
 
 void YLayoutSupport::ReadSpace(YControl* control, YXmlItem& item)

@@ -19,6 +19,7 @@
 #include "framework/widgets/YWindowMenu.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -414,14 +415,14 @@ void YMenu::LoadProperties(YXmlItem& element)
             continue;
         // An unknown or empty icon name shows the first icon.
         const int32_t icon = child.HasAttribute("icon") ? YParseStdIcon(child.GetCachedAttribute()) : -1;
-        auto* item = new YMenuItem(child.GetAttribute("text"), icon,
-                                   static_cast<int32_t>(YString::ToInt64(child.GetAttribute("id", "0"))));
+        auto item = std::make_unique<YMenuItem>(child.GetAttribute("text"), icon,
+                                                static_cast<int32_t>(YString::ToInt64(child.GetAttribute("id", "0"))));
         if (child.FindSubItem("item") != nullptr)
         {
-            auto* submenu = new YMenu(nullptr, YString());
+            auto submenu = std::make_unique<YMenu>(nullptr, YString());
             submenu->LoadProperties(child);
-            item->SetSubmenu(submenu, true);
+            item->SetSubmenu(submenu.release(), true);
         }
-        AddItem(item);
+        AddItem(item.release());
     }
 }

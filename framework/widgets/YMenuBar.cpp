@@ -14,6 +14,7 @@
 #include "framework/widgets/YWidgetSupport.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -338,14 +339,16 @@ void YMenuBar::LoadProperties(YXmlItem& element)
         YXmlItem& child = *element.GetSubItem(k);
         if (!YXmlItem::SameName(child.name, "item"))
             continue;
-        YMenu* menu = nullptr;
+        // Owned here until the title takes it, so a description that fails
+        // part-way leaves nothing behind.
+        std::unique_ptr<YMenu> menu;
         if (child.FindSubItem("item") != nullptr)
         {
-            menu = new YMenu(nullptr, YString());
+            menu = std::make_unique<YMenu>(nullptr, YString());
             menu->LoadProperties(child);
         }
         YContent content;
         content.LoadProperties(child);
-        AddTitle(new Item(content, menu, true, true));
+        AddTitle(new Item(content, menu.release(), true, true));
     }
 }

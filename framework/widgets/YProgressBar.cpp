@@ -27,11 +27,12 @@ YProgressBar::YProgressBar(YControl* parent, const YString& identifier, double m
 
 namespace {
 
-// A fraction as a whole percentage, halves rounded up; 0 for a value that is not finite.
+// A fraction as a whole percentage, halves rounded up and held to
+// +-10^18 (within a 64-bit integer); 0 for a value that is not finite.
 int64_t RoundedPercent(double fraction)
 {
     const double percent = fraction * 100.0;
-    return std::isfinite(percent) ? YRoundHalfUpToInt64(percent) : 0;
+    return std::isfinite(percent) ? YRoundHalfUpToInt64(std::clamp(percent, -1e18, 1e18)) : 0;
 }
 
 } // namespace

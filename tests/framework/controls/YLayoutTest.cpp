@@ -305,6 +305,29 @@ TEST(YLayoutOccupyBorder, ReadsItsMarginsFromXml)
     EXPECT_EQ(layout.GetExtraSpacing(), 9);
 }
 
+TEST(YLayoutOccupyBorder, DescribedMarginsAndSpacingsAreHeldToTheDescribedExtent)
+{
+    // Margins near the integer limit once overflowed the size sums.
+    YLayoutFixture f(0);
+    YXmlItem item("layout");
+    for (const char* name : {"x1", "y1", "x2", "y2", "layoutspace", "deflayoutborderx", "deflayoutbordery"})
+        item.SetAttribute(YString(name), YString("2000000000"));
+    YLayoutOccupyBorder layout(&f.window);
+    layout.LoadFromXML(item);
+    constexpr int32_t m = YControl::MaximalDescribedExtent;
+    EXPECT_EQ(layout.GetLeft(), m);
+    EXPECT_EQ(layout.GetBottom(), m);
+    EXPECT_EQ(layout.GetExtraSpacing(), m);
+    EXPECT_EQ(layout.GetChildBorderX(), m);
+    YLayout::SizeAccumulator sizes;
+    layout.AccumulateCurrentSize(&f.window, sizes);
+    EXPECT_EQ(sizes.sideWidth, 2 * m);
+    EXPECT_EQ(sizes.sideHeight, 2 * m);
+    item.SetAttribute(YString("x1"), YString("-2000000000"));
+    layout.LoadFromXML(item);
+    EXPECT_EQ(layout.GetLeft(), -m);
+}
+
 TEST(YLayoutBase, RemovingAForeignControlFailsAndChangesNothing)
 {
     YLayoutFixture f(0);

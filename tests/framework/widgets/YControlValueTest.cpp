@@ -414,6 +414,8 @@ TEST_F(ValueControlTest, ProgressTextRoundsHalfUp)
     } cases[] = {
         {0, 8, 1, "13%"}, {0, 8, 0.999, "12%"}, {5, 5, 0, "100%"}, {5, 5, 17, "100%"},
         {0, 1, -0.5, "-50%"}, {0, 1, 2, "200%"}, {0, 1, 0.005, "1%"},
+        // Far outside the range the text is held within a 64-bit integer.
+        {0, 10, 8.9e25, "1000000000000000000%"}, {0, 10, -8.9e25, "-1000000000000000000%"},
     };
     for (const Case& k : cases)
     {

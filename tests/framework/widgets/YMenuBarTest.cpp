@@ -243,5 +243,31 @@ TEST_F(MenuBarTest, TitlesAndMenusComeFromTheDescription)
     EXPECT_EQ(loaded->GetTitle(0).menu->GetMenuItemCount(), 1);
     EXPECT_EQ(loaded->GetTitle(1).menu, nullptr);
 }
+
+TEST_F(MenuBarTest, AMenuDescriptionThatFailsPartWayLeavesNothingBehind)
+{
+    // A failing child description used to leave the half-read menu and its
+    // items unowned (the leak check at exit shows it).
+    for (bool nested : {false, true}) {
+        YXmlItem element("menubar");
+        YXmlItem* menu = element.AddSubItem("item");
+        menu->SetAttribute("text", "File");
+        YXmlItem* holder = menu;
+        if (nested) {
+            holder = menu->AddSubItem("item");
+            holder->SetAttribute("text", "Recent");
+        }
+        holder->AddSubItem("item")->SetAttribute("text", "Open");
+        holder->AddSubItem("corner")->AddSubItem("panel")->SetAttribute("target", "nowhere");
+        YMenuBar bar(&window, "failing");
+        try {
+            bar.LoadProperties(element);
+            FAIL() << "no exception";
+        } catch (const YException& e) {
+            EXPECT_EQ(Text(e.Message()), "Invalid target for corner layout.");
+        }
+        EXPECT_EQ(bar.GetTitleCount(), 0);
+    }
+}
 } // namespace
 #endif
