@@ -433,6 +433,7 @@ void YAudioEffectPluginToAudioPluginAdapter::InitProcessing()
             YAudioPlugin::InitProcessing();
             int32_t rate = hostSampleRate * std::max<int32_t>(oversampling, 1);
             if (effect != nullptr) {
+                effect->SetAnnouncedBlockFrames(PreparedEffectFrames());
                 effect->ApplyFormat(GetEffectOutputChannels(), rate);
                 effect->Update();
                 effect->SnapParameters();

@@ -455,6 +455,11 @@ public:
     // most PreparedBlockLimit), so the audio thread does not.
     static constexpr int32_t PreparedBlockLimit = 1 << 16;
     int32_t announcedBlockFrames = 0;
+    // The same in the effect's (oversampled) frames.
+    int32_t PreparedEffectFrames() const
+    {
+        return std::min(announcedBlockFrames, PreparedBlockLimit) * std::max<int32_t>(oversampling, 1);
+    }
     YControl* editor = nullptr;
     static constexpr int32_t EditorReadyFlag = 0;
     static constexpr int32_t EditorShownFlag = 1;

@@ -519,7 +519,7 @@ void YAudioPlugin::ApplyLatency()
     // never reads the previous configuration's value.
     UpdatePassThroughDelay();
     if (passThroughDelay > 0)
-        passThroughQueue.Reserve(passThroughDelay + std::min(announcedBlockFrames, PreparedBlockLimit));
+        passThroughQueue.Reserve(passThroughDelay + PreparedEffectFrames());
     latency = HostLatency();
     LatencyChanged();
     if (latency > 0) {

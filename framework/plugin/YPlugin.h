@@ -139,6 +139,11 @@ public:
     virtual int32_t SetFormat(int32_t /*channels*/, int32_t /*sampleRate*/) { return 0; }
     // SetFormat, keeping the channel count for ProcessGuarded.
     int32_t ApplyFormat(int32_t channels, int32_t sampleRate);
+    // The largest block Process will be given as far as the host said (0:
+    // not said), set ahead of SetFormat so that it can make a block's
+    // storage before the audio thread needs it. A longer block still works.
+    void SetAnnouncedBlockFrames(int32_t frames) { announcedBlockFrames = std::max(frames, 0); }
+    int32_t AnnouncedBlockFrames() const { return announcedBlockFrames; }
     virtual void Idle() {}
     // timeInfo points to the host time information (or null); inputs and
     // outputs are channel pointer arrays. Audio thread, under the lock.
@@ -167,6 +172,7 @@ public:
 
 private:
     int32_t formatChannels = 0;
+    int32_t announcedBlockFrames = 0;
 };
 
 // Holds the lock an effect's lock pointer names, for the scope.

@@ -360,16 +360,15 @@ void NustrelAudioEffectPlugin::Update()
         releaseFactor = factor(Value(Release));
     }
 
-    // The text is compiled (which allocates) only when it changed: an Update
-    // for another parameter, as automation runs it on the audio thread,
-    // keeps the programs.
+    // The text is compiled (which allocates) only when it changed, and
+    // whether or not the panel is on: an Update for another parameter, or
+    // the switch, as automation runs it on the audio thread, keeps the
+    // programs.
     const YString& text = parameters[ExpressionText].text;
     bool same = compiled && text.Length() == compiledText.Length();
     for (int32_t k = 0; same && k < text.Length(); ++k)
         same = text.UnitAt(k) == compiledText.UnitAt(k);
-    if (YLoadRelaxed(expressionOn) == 0) {
-        expressionActive = false;
-    } else if (!same) {
+    if (!same) {
         expression.reset();
         compiledText = text;
         compiled = true;

@@ -175,6 +175,11 @@ int32_t WibbockAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
     }
     snapper.rate = rate;
     snapper.UpdateCoefficients();
+    // Stereo at no width codes mid and side for blocks up to the announced one.
+    if (const int32_t frames = AnnouncedBlockFrames(); channelCount == 2 && mid.Count() < frames) {
+        mid.AppendRepeated(frames - mid.Count(), 0.0f);
+        side.AppendRepeated(frames - side.Count(), 0.0f);
+    }
     ResetProcessing();
     return 0;
 }

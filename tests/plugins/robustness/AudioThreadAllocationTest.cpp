@@ -1169,9 +1169,7 @@ const char* KnownAllocations(const std::string& product)
     static const std::map<std::string, const char*> known = {
         {"Tessari", "envelope items made while its envelope parameters change"},
         {"Kelvora", "envelope items made by its gain computer's set-up"},
-        {"Nustrel", "its expression compiled and its delay lines sized when switched on"},
-        {"Wibbock", "its mid and side arrays grown to the block"},
-        {"Dranvik", "a pass-through queue write in one channel mode set-up"},
+        {"Nustrel", "its delay lines sized (up to 10 s) when the delay is switched on"},
     };
     const auto found = known.find(product);
     return found != known.end() ? found->second : nullptr;
