@@ -99,6 +99,14 @@ public:
         // Runs in which neither index wraps and nothing written is read
         // again: the reads and writes of a run never overlap.
         const int32_t apart = std::min(delay, mSize - delay);
+        if (n <= apart && n <= mSize - read && n <= mSize - mPosition) {
+            // A block within one run, as short blocks mostly are.
+            Exchange(ring + read, ring + mPosition, samples, n);
+            mPosition += n;
+            if (mPosition >= mSize)
+                mPosition = 0;
+            return;
+        }
         while (n > 0) {
             const int32_t span = std::min({n, apart, mSize - read, mSize - mPosition});
             Exchange(ring + read, ring + mPosition, samples, span);

@@ -173,12 +173,16 @@ bool YSSEAllFinite(const float* x, int32_t n)
 
 bool YSSEAllFiniteChannels(const float* const* x, int32_t count, int32_t n)
 {
-    // One running mask over every channel (the values past a length's
-    // multiple of four go into it one lane at a time): a block's guard of
-    // all its channels is one call and one test.
-    const __m128i exponent = _mm_set1_epi32(0x7F800000);
-    __m128i any = _mm_setzero_si128();
-    const int32_t whole = n > 0 ? n & ~3 : 0;
+    // The top half of each value without its sign is 0x7F80 or more exactly
+    // when the exponent bits are all set: one running 16-bit maximum over
+    // every channel, tested once. Channels of four values or more are read
+    // a vector at a time, two channels side by side where two follow each
+    // other, the last vector ending at n (it may overlap the one before).
+    const __m128i top = _mm_set1_epi32(0x7FFF0000);
+    const auto at = [&top](const float* p) {
+        return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), top);
+    };
+    __m128i highest = _mm_setzero_si128();
     const float* previous = nullptr;
     for (int32_t c = 0; c < count; ++c) {
         const float* p = x[c];
@@ -186,21 +190,29 @@ bool YSSEAllFiniteChannels(const float* const* x, int32_t count, int32_t n)
         previous = p;
         if (skip)
             continue;
-        const auto bad = [&](__m128i v) { return _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent); };
-        const auto at = [p](int32_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)); };
-        int32_t i = 0;
-        for (; i + 16 <= whole; i += 16)
-            any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(bad(at(i)), bad(at(i + 4))),
-                                                 _mm_or_si128(bad(at(i + 8)), bad(at(i + 12)))));
-        for (; i < whole; i += 4)
-            any = _mm_or_si128(any, bad(at(i)));
-        for (; i < n; ++i) {
-            int32_t bits;
-            std::memcpy(&bits, p + i, sizeof bits);
-            any = _mm_or_si128(any, bad(_mm_cvtsi32_si128(bits)));
+        if (n < 4) {
+            for (int32_t i = 0; i < n; ++i) {
+                int32_t bits;
+                std::memcpy(&bits, p + i, sizeof bits);
+                highest = _mm_max_epi16(highest, _mm_and_si128(_mm_cvtsi32_si128(bits), top));
+            }
+            continue;
         }
+        const int32_t last = n - 4;
+        const float* q = c + 1 < count ? x[c + 1] : nullptr;
+        if (q != nullptr && q != p) {
+            for (int32_t i = 0; i < last; i += 4)
+                highest = _mm_max_epi16(highest, _mm_max_epi16(at(p + i), at(q + i)));
+            highest = _mm_max_epi16(highest, _mm_max_epi16(at(p + last), at(q + last)));
+            previous = q;
+            ++c;
+            continue;
+        }
+        for (int32_t i = 0; i < last; i += 4)
+            highest = _mm_max_epi16(highest, at(p + i));
+        highest = _mm_max_epi16(highest, at(p + last));
     }
-    return _mm_movemask_epi8(any) == 0;
+    return _mm_movemask_epi8(_mm_cmpgt_epi16(highest, _mm_set1_epi16(0x7F7F))) == 0;
 }
 
 void YSSESum(const float* x, int32_t n, float* out)

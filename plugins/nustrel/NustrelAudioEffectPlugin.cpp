@@ -530,12 +530,28 @@ void NustrelAudioEffectPlugin::ApplyGain(float* const* from, float** outputs, in
     const YParameterRamp gain = YParameterRamp::Next(parameters[Gain], frames);
     const double g = gainFactor.Of(gain.start);
     const bool unity = !gain.ramps && std::fabs(g - 1.0) < 1e-50;
+    // A negated factor gives the negated product, rounded alike.
+    if (!gain.ramps && !unity) {
+        for (int32_t c = 0; c < channelCount; ++c) {
+            const float* in = from[c];
+            float* out = outputs[c];
+            const double factor = (c == 0 && negateLeft) || (c == 1 && negateRight) ? -g : g;
+            for (int32_t k = 0; k < frames; ++k)
+                out[k] = static_cast<float>(in[k] * factor);
+        }
+        return;
+    }
     const double end = gain.ramps ? gainFactor.Of(gain.start + gain.step * frames) : g;
-    const double step = gain.ramps ? (end - g) / frames : 0.0;
+    ApplyRampOrUnity(from, outputs, frames, negateLeft, negateRight, g, end, unity);
+}
+
+void NustrelAudioEffectPlugin::ApplyRampOrUnity(float* const* from, float** outputs, int32_t frames, bool negateLeft,
+                                                bool negateRight, double g, double end, bool unity)
+{
+    const double step = unity ? 0.0 : (end - g) / frames;
     for (int32_t c = 0; c < channelCount; ++c) {
         const float* in = from[c];
         float* out = outputs[c];
-        // A negated factor gives the negated product, rounded alike.
         const bool negate = (c == 0 && negateLeft) || (c == 1 && negateRight);
         const double sign = negate ? -1.0 : 1.0;
         if (unity) {
@@ -544,10 +560,6 @@ void NustrelAudioEffectPlugin::ApplyGain(float* const* from, float** outputs, in
                     out[k] = -in[k];
             else if (in != out)
                 std::copy(in, in + frames, out);
-        } else if (!gain.ramps) {
-            const double factor = sign * g;
-            for (int32_t k = 0; k < frames; ++k)
-                out[k] = static_cast<float>(in[k] * factor);
         } else {
             double v = sign * g;
             const double signedStep = sign * step;

@@ -100,6 +100,10 @@ private:
     // The gain from from (the inputs or the outputs) into the outputs, the
     // channels asked negated.
     void ApplyGain(float* const* from, float** outputs, int32_t frames, bool negateLeft, bool negateRight);
+    // ApplyGain's other cases: a steady unity, or a factor ramping from g at
+    // the first frame towards end.
+    void ApplyRampOrUnity(float* const* from, float** outputs, int32_t frames, bool negateLeft, bool negateRight,
+                          double g, double end, bool unity);
     void ApplyDCBlocker(float** outputs, int32_t frames);
     void ApplyRMS(float** outputs, int32_t frames);
     void ApplyEnvelope(float** outputs, int32_t frames);

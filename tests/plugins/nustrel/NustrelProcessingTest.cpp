@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace {
@@ -245,6 +246,31 @@ TEST(NustrelProcessing, InversionNegatesTheOutputExactlyUnderEverySetting)
                     }
                 }
             }
+        }
+}
+
+// A steady gain with the left channel inverted, then a delay, in blocks of
+// lengths around the four-value steps and around the delay (a block up to
+// the delay's length is one run of the line, a longer one two), separate and
+// in place: sample for sample the formulas.
+TEST(NustrelProcessing, SteadyGainAndDelayAtShortBlockLengths)
+{
+    const Signal input = TestSignal(2, 300, 48000);
+    Signal expected = input;
+    ReferenceGain(expected, -6.0);
+    for (float& v : expected[0])
+        v = -v;
+    ReferenceDelay(expected, 37);
+    for (int32_t block : {1, 2, 3, 4, 5, 7, 13, 16, 17, 37, 38})
+        for (bool inPlace : {false, true}) {
+            Effect e(48000, 2);
+            e.Set(Plugin::Gain, -6.0);
+            e.SetSwitch(Plugin::InvertLeft, true);
+            e.SetSwitch(Plugin::DelayEnabled, true);
+            e.SetInteger(Plugin::DelaySamples, 37);
+            e.Snap();
+            const std::string what = "block " + std::to_string(block) + (inPlace ? " in place" : " separate");
+            ExpectSame(e.Run(input, block, inPlace), expected, what.c_str());
         }
 }
 
