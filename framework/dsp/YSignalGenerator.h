@@ -2,6 +2,7 @@
 
 #include "framework/core/YSynchronizer.h"
 #include "framework/dsp/YEnvelope.h"
+#include "framework/dsp/YEnvelopeComputer.h"
 
 #include <cmath>
 #include <cstdint>
@@ -220,6 +221,11 @@ private:
         std::vector<float> samples;
     };
     DrawnCycle drawn;
+    // The transfer curves of the last render, rebuilt by each render with
+    // room for curves of as many points, so that a render on the audio
+    // thread of curves edited elsewhere builds them without allocating.
+    YEnvelopeComputer transformCurve;
+    YEnvelopeComputer amplitudeCurve;
     bool dirty = true;
     YLock ownLock;
     YSynchronizer* lock;  // never null

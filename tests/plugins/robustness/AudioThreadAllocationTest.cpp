@@ -27,6 +27,7 @@
 #include "framework/dsp/YDelay.h"
 #include "framework/dsp/YEnvelope.h"
 #include "framework/dsp/YEnvelopeComputer.h"
+#include "framework/dsp/YSignalGenerator.h"
 #include "framework/core/YString.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/module/YStaticObjects.h"
@@ -1201,6 +1202,23 @@ TEST_F(AudioThreadAllocation, PreparedPiecesAllocateNothingInABlock)
              if (prepared)
                  computer->Reserve(mixed);
              return rebuilds(computer, {mixed, mixedFlipped});
+         }},
+        {"signal generator re-rendered with its transfer curves", [&](bool prepared) -> Call {
+             auto generator = std::make_shared<YSignalGenerator>();
+             YSignalGeneratorOperations& o = generator->operations;
+             o.TransformEnable = o.AmplitudeTransformEnable = true;
+             o.Transform.points.insert(o.Transform.points.begin() + 1, YEnvelopePoint(0.4, 0.7));
+             o.Transform.points[1].c = 0.5;
+             o.AmplitudeTransform.points.insert(o.AmplitudeTransform.points.begin() + 1,
+                                                YEnvelopePoint(0.2, -0.3, YEnvelopePointMode3));
+             o.AmplitudeTransform.points[1].c = -0.4;
+             if (prepared)
+                 generator->Render();
+             // A host moving the shape.
+             return [generator] {
+                 generator->shape = 9.5;
+                 generator->RenderChanged();
+             };
          }},
         {"FFT frames", [&](bool prepared) -> Call {
              auto fft = std::make_shared<YAudioFFTProcessor>();
