@@ -221,9 +221,10 @@ private:
         std::vector<float> samples;
     };
     DrawnCycle drawn;
-    // The transfer curves of the last render, rebuilt by each render with
-    // room for curves of as many points, so that a render on the audio
-    // thread of curves edited elsewhere builds them without allocating.
+    // The transfer curves of the last render. Each render makes room for
+    // curves of as many points and types, then rebuilds them: the render
+    // after an edit makes what later renders (on the audio thread too)
+    // take, so those allocate nothing.
     YEnvelopeComputer transformCurve;
     YEnvelopeComputer amplitudeCurve;
     bool dirty = true;
