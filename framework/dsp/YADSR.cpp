@@ -15,6 +15,9 @@ constexpr double ReleaseGap = 0.05;   // time units between the decay's end and 
 constexpr double ZeroLevel = 1e-20;
 constexpr double RealEpsilon = 1e-50;
 constexpr int32_t AttackSearchSteps = 20;
+// The most points of the standard curve: its start, the ends of the delay,
+// attack, hold and decay, and the release's start and end.
+constexpr int32_t StandardCurvePoints = 7;
 
 // The fields are parameter values the audio thread reads meanwhile: relaxed.
 void SerializeReal(YXmlItem& item, const char* key, double& field, bool store)
@@ -45,13 +48,25 @@ void ScaleX(YEnvelope& e, double factor, double shift)
 
 } // namespace
 
-YADSR::YADSR() : lock(&ownLock) {}
+YADSR::YADSR() : lock(&ownLock)
+{
+    ReserveStandardCurve();
+}
 
-YADSR::YADSR(YSynchronizer& ownerLock) : lock(&ownerLock) {}
+YADSR::YADSR(YSynchronizer& ownerLock) : lock(&ownerLock)
+{
+    ReserveStandardCurve();
+}
 
 YADSR::YADSR(const YADSR& other) : lock(&ownLock)
 {
     CopyAll(other);
+}
+
+void YADSR::ReserveStandardCurve()
+{
+    curve.points.reserve(StandardCurvePoints);
+    computer.Reserve(StandardCurvePoints, 1u << YEnvelopePointMode2);
 }
 
 YADSR& YADSR::operator=(const YADSR& other)
@@ -93,6 +108,7 @@ void YADSR::CopyAll(const YADSR& other)
     curve = other.curve;
     computer = other.computer;
     linearAttack = other.linearAttack;
+    ReserveStandardCurve();
 }
 
 void YADSR::Update()

@@ -85,6 +85,9 @@ public:
     YEnvelope EnvelopeRelease;  // x 0 ... 1, stretched over the release time
 
 private:
+    // What rebuilding the standard curve takes, so that a setting changed on
+    // the audio thread rebuilds it without allocating.
+    void ReserveStandardCurve();
     void BuildStandardCurve();
     void BuildCustomCurve();
     void CopySettings(const YADSR& other);

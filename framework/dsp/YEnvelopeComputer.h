@@ -15,10 +15,10 @@ struct YEnvelopePoint;
 // through a moving cursor, whole buffers through the items' fills.
 //
 // Not locked: its owner uses it from one thread at a time. Nothing
-// allocates outside Build, Assign and the items' Clone; Build reuses the
-// items of earlier builds (the last build's stay in use until the new list
-// is complete), so once built twice with as many items of each kind, a
-// rebuild allocates nothing either.
+// allocates outside Build, Assign, Reserve and the items' Clone; Build
+// reuses the items of earlier builds (the last build's stay in use until
+// the new list is complete), so once built twice with as many items of
+// each kind, or after Reserve, a rebuild allocates nothing either.
 class YEnvelopeComputer
 {
 public:
@@ -74,6 +74,14 @@ public:
     void Build(const YEnvelope& envelope);
     // Copies the state and clones every item.
     void Assign(const YEnvelopeComputer& other);
+    // Makes what builds of envelopes of up to pointCount points take when
+    // every segment starts at a point whose type has its bit (1 << type) in
+    // typeMask, any corner smoothing included, so that such builds one
+    // after another allocate nothing; other envelopes may still allocate.
+    // Changes no value the computer answers.
+    void Reserve(int32_t pointCount, uint32_t typeMask);
+    // Reserve for envelopes of as many points and of the types this one has.
+    void Reserve(const YEnvelope& envelope);
 
     // The value at x. Never moves the cursor back: a caller whose x can
     // decrease calls Rewind first.

@@ -6,6 +6,7 @@
 #include "framework/dsp/YEnvelope.h"
 #include "framework/dsp/YEnvelopeComputerItems.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -42,6 +43,29 @@ std::unique_ptr<Item> Make(SpareItems& spare, Args... args)
     same.pop_back();
     static_cast<Kind&>(*item) = Kind(args...);
     return item;
+}
+
+// Spare items of the kind made until count of them exist, spare or in use.
+template <typename Kind, typename... Args>
+void Stock(SpareItems& spare, const ItemList& inUse, size_t count, Args... args)
+{
+    ItemList& same = SpareOfKind(spare, typeid(Kind));
+    size_t have = same.size();
+    for (const std::unique_ptr<Item>& item : inUse)
+        if (typeid(*item) == typeid(Kind))
+            ++have;
+    for (; have < count; ++have)
+        same.push_back(std::make_unique<Kind>(args...));
+}
+
+// Stock of the vector kind where builds make it, else of the plain one.
+template <typename Plain, typename Vector, typename... Args>
+void StockEither(bool vector, SpareItems& spare, const ItemList& inUse, size_t count, Args... args)
+{
+    if (vector)
+        Stock<Vector>(spare, inUse, count, args...);
+    else
+        Stock<Plain>(spare, inUse, count, args...);
 }
 
 // Every item of the list becomes spare; the list is left empty.
@@ -273,4 +297,59 @@ void YEnvelopeComputer::Build(const YEnvelope& envelope)
     xMax = envelope.xMax;
     zeroFrom = zero;
     lastX = envelope.xMin;
+}
+
+void YEnvelopeComputer::Reserve(int32_t pointCount, uint32_t typeMask)
+{
+    const bool vector = YCPUHasSSE2;
+    const auto has = [typeMask](int32_t type) { return ((typeMask >> type) & 1u) != 0; };
+    const size_t n = static_cast<size_t>(std::max(pointCount, 1));
+    // A build makes one item per segment, the two ends and a corner at
+    // each point. Twice as many of each kind as one build makes exist, as
+    // the last build's items stay in use until the next is complete.
+    const size_t segments = 2 * (n - 1);
+    Recycle(building, spareItems);
+    Stock<ItemConstant>(spareItems, items, 2 * (n + 1), EndOfTime, 0.0);
+    if (has(YEnvelopePointMode1) || has(YEnvelopePointMode2) || has(YEnvelopePointMode3) || has(YEnvelopePointFree1))
+        Stock<ItemLinear>(spareItems, items, segments, 0.0, 0.0, 1.0, 1.0);
+    if (has(YEnvelopePointMode1))
+        StockEither<ItemQuadratic, ItemQuadraticSSE>(vector, spareItems, items, segments, 0.0, 0.0, 1.0, 1.0, 0.5);
+    if (has(YEnvelopePointMode2))
+        StockEither<ItemFourthOrder, ItemFourthOrderSSE>(vector, spareItems, items, segments, 0.0, 0.0, 1.0, 1.0,
+                                                         0.5);
+    if (has(YEnvelopePointMode3))
+        Stock<ItemExponencial>(spareItems, items, segments, 0.0, 0.0, 1.0, 1.0, 0.5);
+    if (has(YEnvelopePointStairs))
+        Stock<ItemStairs>(spareItems, items, segments, 0.0, 0.0, 1.0, 1.0, 0.5);
+    if (has(YEnvelopePointPulses))
+        Stock<ItemPulses>(spareItems, items, segments, 0.0, 0.0, 1.0, 1.0, 0.5);
+    const size_t corners = 2 * n;
+    const size_t cubics = corners + (has(YEnvelopePointSmooth1) || has(YEnvelopePointSmooth2) ? segments : 0);
+    const size_t beziers = corners + (has(YEnvelopePointFree1) ? segments : 0);
+    StockEither<ItemCubic, ItemCubicSSE>(vector, spareItems, items, cubics, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0);
+    StockEither<ItemBezier, ItemBezierSSE>(vector, spareItems, items, beziers, 0.0, 0.0, 0.5, 0.5, 1.0, 1.0);
+
+    // Room to take back the items in use, of whatever kind.
+    for (const std::unique_ptr<Item>& item : items)
+        SpareOfKind(spareItems, typeid(*item));
+    for (auto& [kind, list] : spareItems) {
+        size_t inUse = 0;
+        for (const std::unique_ptr<Item>& item : items)
+            if (std::type_index(typeid(*item)) == kind)
+                ++inUse;
+        list.reserve(list.size() + inUse);
+    }
+    // The two lists trade storage at every build.
+    building.reserve(2 * n + 2);
+    items.reserve(2 * n + 2);
+    pendingSegments.reserve(n);
+}
+
+void YEnvelopeComputer::Reserve(const YEnvelope& envelope)
+{
+    uint32_t mask = 0;
+    for (const YEnvelopePoint& p : envelope.points)
+        if (IsValidType(p.type))
+            mask |= 1u << p.type;
+    Reserve(envelope.PointCount(), mask);
 }

@@ -271,9 +271,8 @@ void YSignalGenerator::ApplyTransform()
 {
     if (!operations.TransformEnable)
         return;
-    YEnvelopeComputer computer(operations.Transform);
     workB = workA;
-    computer.FillFloat(workC.data(), 0, 1.0 / (N - 1), N);
+    transformCurve.FillFloat(workC.data(), 0, 1.0 / (N - 1), N);
     for (int32_t i = 0; i < N; ++i)
         workA[static_cast<size_t>(i)] = ReadAt(workB.data(), static_cast<double>(workC[static_cast<size_t>(i)]) * N);
 }
@@ -282,11 +281,10 @@ void YSignalGenerator::ApplyAmplitudeTransform()
 {
     if (!operations.AmplitudeTransformEnable)
         return;
-    YEnvelopeComputer computer(operations.AmplitudeTransform);
     for (int32_t i = 0; i < N; ++i) {
         const double v = table[static_cast<size_t>(i)];
-        computer.Rewind(v);
-        table[static_cast<size_t>(i)] = static_cast<float>(computer.GetValue(v));
+        amplitudeCurve.Rewind(v);
+        table[static_cast<size_t>(i)] = static_cast<float>(amplitudeCurve.GetValue(v));
     }
 }
 
@@ -301,10 +299,14 @@ void YSignalGenerator::Render()
                  std::memory_order_relaxed);
     // The curves are built before anything is written, so that a bad point
     // type leaves the table as it was.
-    if (operations.TransformEnable)
-        YEnvelopeComputer{operations.Transform};
-    if (operations.AmplitudeTransformEnable)
-        YEnvelopeComputer{operations.AmplitudeTransform};
+    if (operations.TransformEnable) {
+        transformCurve.Reserve(operations.Transform);
+        transformCurve.Build(operations.Transform);
+    }
+    if (operations.AmplitudeTransformEnable) {
+        amplitudeCurve.Reserve(operations.AmplitudeTransform);
+        amplitudeCurve.Build(operations.AmplitudeTransform);
+    }
 
     // Drawn here when it changed, even while no depth uses it, so that a
     // later render on the audio thread (a host moving the depth) finds it

@@ -2,6 +2,7 @@
 
 #include "framework/core/YSynchronizer.h"
 #include "framework/dsp/YEnvelope.h"
+#include "framework/dsp/YEnvelopeComputer.h"
 
 #include <cmath>
 #include <cstdint>
@@ -220,6 +221,12 @@ private:
         std::vector<float> samples;
     };
     DrawnCycle drawn;
+    // The transfer curves of the last render. Each render makes room for
+    // curves of as many points and types, then rebuilds them: the render
+    // after an edit makes what later renders (on the audio thread too)
+    // take, so those allocate nothing.
+    YEnvelopeComputer transformCurve;
+    YEnvelopeComputer amplitudeCurve;
     bool dirty = true;
     YLock ownLock;
     YSynchronizer* lock;  // never null

@@ -449,6 +449,7 @@ void KelvoraAudioEffectPlugin::ResetCustomShape()
     shape.points.clear();
     shape.AddPointPair(0.0, 1.0);
     shape.points.insert(shape.points.begin() + 1, YEnvelopePoint(0.5, 0.5));
+    ReserveShape(shape);
 }
 
 void KelvoraAudioEffectPlugin::SyncCustomShape()
@@ -534,7 +535,9 @@ bool KelvoraAudioEffectPlugin::LoadParameters(YXmlItem& item)
 {
     {
         auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
-        if (!YLoadShapeItem(shape, item, "graph"))
+        if (YLoadShapeItem(shape, item, "graph"))
+            ReserveShape(shape);
+        else
             ResetCustomShape();
     }
     // Frequencies outside the sliders' range are brought back into it.

@@ -87,6 +87,10 @@ private:
 
 void KelvoraAudioEffectPlugin::OnEditorChange()
 {
+    {
+        auto hold = YScopedLock::YScopedLockOptional(GetLockPointer());
+        ReserveShape(shape);
+    }
     YPluginCallRecord record;
     CallHost(YPluginHostCall::Call1, &record);
     Update();

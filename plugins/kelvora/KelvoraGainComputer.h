@@ -61,6 +61,10 @@ public:
     // customShape on). Answers whether the knee mode differs from the one
     // last applied (the caller then updates what depends on it).
     bool SetUp(const Settings& settings, double sampleRate, const YEnvelope& shape);
+    // What set-ups with a custom shape of the shape's points and types
+    // take, made off the audio thread so that set-ups there allocate
+    // nothing. Under the lock SetUp runs under.
+    void ReserveShape(const YEnvelope& shape) { shapeComputer.Reserve(shape); }
     // Zeroes every detector and forgets the knee mode applied.
     void ResetFormat();
     void ResetDetectors();

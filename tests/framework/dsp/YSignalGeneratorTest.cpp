@@ -317,6 +317,32 @@ TEST(YSignalGenerator, TransferCurves)
     ExpectTable(rectified, v, 1e-6, "rectified");
 }
 
+// Renders after the transfer curves changed (other points, kinds and
+// corners) give the table of a generator rendering those curves first.
+TEST(YSignalGenerator, ChangedTransferCurvesRenderAsInAFreshGenerator)
+{
+    auto curves = [](YSignalGenerator& g, double y) {
+        YSignalGeneratorOperations& o = g.operations;
+        o.TransformEnable = o.AmplitudeTransformEnable = true;
+        o.Transform.points = {YEnvelopePoint(0, 0), YEnvelopePoint(0.3, y, YEnvelopePointMode3),
+                              YEnvelopePoint(0.6, 0.2, YEnvelopePointSmooth1), YEnvelopePoint(1, 1)};
+        o.Transform.points[1].c = 0.6;
+        o.AmplitudeTransform.points = {YEnvelopePoint(-1, -1), YEnvelopePoint(0.1, -y), YEnvelopePoint(1, 1)};
+        o.AmplitudeTransform.points[1].SmoothX1 = o.AmplitudeTransform.points[1].SmoothX2 = 0.5;
+    };
+    YSignalGenerator reused;
+    reused.operations.TransformEnable = reused.operations.AmplitudeTransformEnable = true;
+    reused.Render();
+    for (const double y : {0.8, 0.3}) {
+        curves(reused, y);
+        reused.Render();
+        YSignalGenerator fresh;
+        curves(fresh, y);
+        fresh.Render();
+        EXPECT_EQ(std::memcmp(reused.Table(), fresh.Table(), sizeof(float) * (N + 1)), 0) << y;
+    }
+}
+
 TEST(YSignalGenerator, SmoothingIsACircularGaussian)
 {
     YSignalGenerator g;

@@ -27,6 +27,7 @@
 #include "framework/dsp/YDelay.h"
 #include "framework/dsp/YEnvelope.h"
 #include "framework/dsp/YEnvelopeComputer.h"
+#include "framework/dsp/YSignalGenerator.h"
 #include "framework/core/YString.h"
 #include "framework/core/YSynchronizer.h"
 #include "framework/module/YStaticObjects.h"
@@ -1109,6 +1110,51 @@ TEST_F(AudioThreadAllocation, PreparedPiecesAllocateNothingInABlock)
         e.points[1].c = 0.4;
         return e;
     };
+    // Seven points of one type, each variant needing the most items of
+    // some kind: straight, curved with Bezier or cubic corners, flat.
+    auto seven = [](int32_t type, double c, double smoothing, int32_t smoothingType, bool flat) {
+        YEnvelope e;
+        for (int32_t i = 0; i < 7; ++i) {
+            YEnvelopePoint p(i / 6.0, flat ? 0.5 : (i % 2 == 0 ? 0.1 : 0.9), type);
+            p.c = i % 3 == 0 ? -c : c;
+            p.SmoothX1 = p.SmoothX2 = smoothing;
+            p.smoothingType = smoothingType;
+            e.points.push_back(p);
+        }
+        return e;
+    };
+    // Each variant built twice in a row: the first build's items are still
+    // in use while the second is made.
+    auto rebuilds = [](std::shared_ptr<YEnvelopeComputer> computer, std::vector<YEnvelope> variants) {
+        auto list = std::make_shared<std::vector<YEnvelope>>(std::move(variants));
+        return [computer, list] {
+            for (const YEnvelope& e : *list) {
+                computer->Build(e);
+                computer->Build(e);
+            }
+        };
+    };
+    const std::vector<YEnvelope> sevenPoint = {
+        seven(YEnvelopePointMode2, 0.0, 0.0, YEnvelopeSmoothingBezier, false),
+        seven(YEnvelopePointMode2, 0.5, 0.6, YEnvelopeSmoothingBezier, false),
+        seven(YEnvelopePointMode2, 0.5, 0.6, YEnvelopeSmoothingCubic, false),
+        seven(YEnvelopePointMode2, 0.5, 0.6, YEnvelopeSmoothingCubic, true),
+        seven(YEnvelopePointMode2, 0.0, 0.0, YEnvelopeSmoothingBezier, false),
+    };
+    // Every type once, smoothed corners among them.
+    YEnvelope mixed;
+    for (int32_t type = 0; type < YEnvelopePointTypeCount; ++type) {
+        YEnvelopePoint p(type / 8.0, type % 2 == 0 ? 0.2 : 0.8, type);
+        p.c = 0.4;
+        p.cx = 0.3;
+        p.SmoothX1 = p.SmoothX2 = type % 3 == 0 ? 0.5 : 0.0;
+        mixed.points.push_back(p);
+    }
+    mixed.points.push_back(YEnvelopePoint(1, 0.5));
+    YEnvelope mixedFlipped = mixed;
+    for (YEnvelopePoint& p : mixedFlipped.points)
+        p.y = 1 - p.y;
+
     // Each makes its piece, prepared or not, and answers the block's call.
     using Call = std::function<void()>;
     const struct
@@ -1145,6 +1191,35 @@ TEST_F(AudioThreadAllocation, PreparedPiecesAllocateNothingInABlock)
              auto next = std::make_shared<YEnvelope>(envelope(0.6, YEnvelopePointMode2));
              return [computer, next] { computer->Build(*next); };
          }},
+        {"envelope reserved for seven points of a type", [&](bool prepared) -> Call {
+             auto computer = std::make_shared<YEnvelopeComputer>();
+             if (prepared)
+                 computer->Reserve(7, 1u << YEnvelopePointMode2);
+             return rebuilds(computer, sevenPoint);
+         }},
+        {"envelope reserved for its own points and types", [&](bool prepared) -> Call {
+             auto computer = std::make_shared<YEnvelopeComputer>();
+             if (prepared)
+                 computer->Reserve(mixed);
+             return rebuilds(computer, {mixed, mixedFlipped});
+         }},
+        {"signal generator re-rendered with its transfer curves", [&](bool prepared) -> Call {
+             auto generator = std::make_shared<YSignalGenerator>();
+             YSignalGeneratorOperations& o = generator->operations;
+             o.TransformEnable = o.AmplitudeTransformEnable = true;
+             o.Transform.points.insert(o.Transform.points.begin() + 1, YEnvelopePoint(0.4, 0.7));
+             o.Transform.points[1].c = 0.5;
+             o.AmplitudeTransform.points.insert(o.AmplitudeTransform.points.begin() + 1,
+                                                YEnvelopePoint(0.2, -0.3, YEnvelopePointMode3));
+             o.AmplitudeTransform.points[1].c = -0.4;
+             if (prepared)
+                 generator->Render();
+             // A host moving the shape.
+             return [generator] {
+                 generator->shape = 9.5;
+                 generator->RenderChanged();
+             };
+         }},
         {"FFT frames", [&](bool prepared) -> Call {
              auto fft = std::make_shared<YAudioFFTProcessor>();
              fft->frameSize = 2048;
@@ -1167,8 +1242,6 @@ TEST_F(AudioThreadAllocation, PreparedPiecesAllocateNothingInABlock)
 const char* KnownAllocations(const std::string& product)
 {
     static const std::map<std::string, const char*> known = {
-        {"Tessari", "envelope items made while its envelope parameters change"},
-        {"Kelvora", "envelope items made by its gain computer's set-up"},
         {"Nustrel", "its delay lines sized (up to 10 s) when the delay is switched on"},
     };
     const auto found = known.find(product);
