@@ -160,12 +160,14 @@ Y_AVX void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const 
     const int32_t quarter = m / 4, sixteenth = m / 16;
     const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
     if (!YFFTLanes::TiledRuns(m, rows)) {
-        for (int32_t u = 0; u < sixteenth; u += rows) {
-            const float* runs[rows];
-            for (int32_t row = 0; row < rows; ++row)
-                runs[row] = z + 2 * reversed[u + row];
-            FirstPassRun<V, rows>(runs, offsets, re, im, sixteenth, u, w, nullptr);
-        }
+        const int32_t stride = YFFTLanes::RunStride(m, rows);
+        for (int32_t first = 0; first < stride; first += rows)
+            for (int32_t u = first; u < sixteenth; u += stride) {
+                const float* runs[rows];
+                for (int32_t row = 0; row < rows; ++row)
+                    runs[row] = z + 2 * reversed[u + row];
+                FirstPassRun<V, rows>(runs, offsets, re, im, sixteenth, u, w, nullptr);
+            }
         return;
     }
     const int32_t partner = sixteenth / 2;

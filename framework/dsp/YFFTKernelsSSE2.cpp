@@ -124,13 +124,15 @@ void FirstPassRuns(const float* z, float* re, float* im, int32_t m, const int32_
     const int32_t offsets[4] = {0, 2 * quarter, quarter, 3 * quarter};
     alignas(16) float tile[3 * rows * 16];
     if (!YFFTLanes::TiledRuns(m, rows)) {
-        for (int32_t u = 0; u < sixteenth; u += rows)
-            for (int32_t half = 0; half < 2; ++half) {
-                const float* halves[rows];
-                for (int32_t row = 0; row < rows; ++row)
-                    halves[row] = z + 2 * reversed[u + row] + 4 * half;
-                HalfRun<rows, false>(halves, offsets, re, im, sixteenth, u, half, w, tile);
-            }
+        const int32_t stride = YFFTLanes::RunStride(m, rows);
+        for (int32_t first = 0; first < stride; first += rows)
+            for (int32_t u = first; u < sixteenth; u += stride)
+                for (int32_t half = 0; half < 2; ++half) {
+                    const float* halves[rows];
+                    for (int32_t row = 0; row < rows; ++row)
+                        halves[row] = z + 2 * reversed[u + row] + 4 * half;
+                    HalfRun<rows, false>(halves, offsets, re, im, sixteenth, u, half, w, tile);
+                }
         return;
     }
     const int32_t partner = sixteenth / 2;

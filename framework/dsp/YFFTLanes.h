@@ -33,6 +33,14 @@ namespace YFFTLanes {
 // copies cost more than they save.
 constexpr bool TiledRuns(int32_t m, int32_t rows) { return rows == 4 && m >= 4096; }
 
+// The stride between consecutive steps (of rows runs each) of an untiled
+// first pass over m points, which takes the runs u = first, first +
+// stride, ... for first = 0, rows, ... < stride. The lines of the runs in
+// each aligned group of m/2048 lie multiples of 4 KB apart, in the same
+// cache sets: at that stride, consecutive steps read other sets. Below
+// 16384 points the runs in order were as fast.
+constexpr int32_t RunStride(int32_t m, int32_t rows) { return m >= 16384 && m / 2048 > rows ? m / 2048 : rows; }
+
 // The first pass's butterfly on the points as they lie, (re, im) pairs in
 // the lanes: p holds the points of the four streams (bit-reversed offsets
 // 0, m/2, m/4, 3m/4), o the four outputs; the twiddle -i is
