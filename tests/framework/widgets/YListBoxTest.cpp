@@ -1,3 +1,4 @@
+#include "framework/core/YException.h"
 #include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyleTypes.h"
@@ -624,6 +625,25 @@ TEST_F(ListTest, ListBoxItemsComeFromTheDescription)
     EXPECT_EQ(l->FindItemByText("gamma"), 2);
     EXPECT_EQ(l->FindItemByText(""), -1);
     EXPECT_EQ(l->FindItemByText("Delta"), -1);
+}
+
+TEST_F(ListTest, AnItemDescriptionThatFailsLeavesNothingBehind)
+{
+    // The failing item used to be left unowned (the leak check at exit shows it).
+    auto* l = new YListBox(&window, "failing");
+    YXmlItem element("listbox");
+    element.AddSubItem("item")->SetAttribute("text", "Alpha");
+    YXmlItem* bad = element.AddSubItem("item");
+    bad->SetAttribute("text", "Beta");
+    bad->SetAttribute("alignment", "middle");
+    try {
+        l->LoadProperties(element);
+        FAIL() << "no exception";
+    } catch (const YException& e) {
+        EXPECT_EQ(Text(e.Message()), "Invalid YAlignment identifier to parse (middle).");
+    }
+    ASSERT_EQ(l->GetItemCount(), 1);
+    EXPECT_EQ(Text(l->GetItemText(0)), "Alpha");
 }
 
 TEST_F(ListTest, StateKeepsTheCurrentItemChecksAndSelectionByText)
