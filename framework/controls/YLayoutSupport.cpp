@@ -25,6 +25,6 @@ void YLayoutSupport::ReadSpace(YControl* control, YXmlItem& item)
     if (control == nullptr)
         return;
     int32_t space = control->GetLayoutCellData();
-    ReadInt(item, "space", space);
+    ReadExtent(item, "space", space);
     control->SetLayoutCellData(space);
 }

@@ -15,6 +15,6 @@ void ReadInt(YXmlItem& item, const char* name, int32_t& value);
 // sums of them stay far from overflow.
 void ReadExtent(YXmlItem& item, const char* name, int32_t& value);
 // Reads a child's "space" into its placement value (side, client and
-// switch layouts).
+// switch layouts), held as ReadExtent holds its value.
 void ReadSpace(YControl* control, YXmlItem& item);
 } // namespace YLayoutSupport

@@ -48,7 +48,8 @@ int64_t Decimal(const YString& value)
     return YString::ToInt64(value, 10);
 }
 
-// A padding, border or cell spacing: never negative, and within the field.
+// A padding, border, cell spacing or line measure: never negative, and
+// within 16 bits.
 int16_t Spacing(const YString& value)
 {
     return static_cast<int16_t>(std::clamp<int64_t>(Decimal(value), 0, INT16_MAX));
@@ -635,15 +636,15 @@ bool YSTML::LineTag(int32_t, const Attributes& attributes, bool closing)
         if (ApplyObjectAttribute(*line, attribute, value))
             continue;
         if (Is(attribute, "size"))
-            line->thickness = static_cast<int32_t>(Decimal(value));
+            line->thickness = Spacing(value);
         else if (Is(attribute, "color"))
             line->colour = Named(YStdColorTable(), value);
         else if (Is(attribute, "alpha"))
             line->alpha = static_cast<uint8_t>(Decimal(value));
         else if (Is(attribute, "hspace"))
-            line->horizontalSpace = static_cast<int32_t>(Decimal(value));
+            line->horizontalSpace = Spacing(value);
         else if (Is(attribute, "vspace"))
-            line->verticalSpace = static_cast<int32_t>(Decimal(value));
+            line->verticalSpace = Spacing(value);
     }
     currentContainer->children.push_back(std::move(line));
     currentParagraph = nullptr;

@@ -277,14 +277,19 @@ void YContentData::LoadProperties(YXmlItem& item)
         fontIndex = YControl::FontFromName(get("font"));
     if (has("alignment"))
         alignment = static_cast<uint8_t>(YControl::AlignmentFromName(get("alignment")));
-    // A loaded border switches explicit borders on; the other keeps its value
+    // Borders and spacing are held like a control's described sizes. A
+    // loaded border switches explicit borders on; the other keeps its value
     // (0 unless set before).
+    auto extent = [&](const char* key) {
+        return std::clamp(YControl::LenientInteger(get(key)), -YControl::MaximalDescribedExtent,
+                          YControl::MaximalDescribedExtent);
+    };
     if (has("borderx"))
-        SetBorders(YControl::LenientInteger(get("borderx")), borderY);
+        SetBorders(extent("borderx"), borderY);
     if (has("bordery"))
-        SetBorders(borderX, YControl::LenientInteger(get("bordery")));
+        SetBorders(borderX, extent("bordery"));
     if (has("spacebetweentextandbitmap"))
-        spacing = YControl::LenientInteger(get("spacebetweentextandbitmap"));
+        spacing = extent("spacebetweentextandbitmap");
 }
 
 bool YContentData::WrapsText(intptr_t argument) const

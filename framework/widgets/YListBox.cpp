@@ -6,6 +6,8 @@
 #include "framework/styles/YStyle.h"
 #include "framework/widgets/YWidgetSupport.h"
 
+#include <memory>
+
 namespace
 {
 // One line, vertically centred.
@@ -54,9 +56,11 @@ void YListBox::LoadProperties(YXmlItem& element)
         YXmlItem& child = *element.GetSubItem(k);
         if (!YXmlItem::SameName(child.name, "item"))
             continue;
-        auto* item = new YListBoxItem();
+        // Owned here until the list takes it, so a failing item description
+        // leaves nothing behind.
+        auto item = std::make_unique<YListBoxItem>();
         item->LoadFromXml(child);
-        AddItem(item);
+        AddItem(item.release());
     }
     if (element.HasAttribute("selected"))
         SetSelectedIndex(static_cast<int32_t>(YString::ToInt64(element.GetCachedAttribute())), false);

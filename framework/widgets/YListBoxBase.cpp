@@ -36,6 +36,13 @@ int32_t IntegerOf(YXmlItem& element)
         std::clamp<int64_t>(YString::ToInt64(element.GetCachedAttribute()), INT32_MIN, INT32_MAX));
 }
 
+// A described height, width or count, held like a control's described sizes
+// so that the products of the content size stay within 32 bits.
+int32_t ExtentOf(YXmlItem& element)
+{
+    return std::clamp(IntegerOf(element), -YControl::MaximalDescribedExtent, YControl::MaximalDescribedExtent);
+}
+
 // The help lines in their order, and whether each needs an option.
 enum class HelpCondition
 {
@@ -936,15 +943,15 @@ void YListBoxBase::LoadListProperties(YXmlItem& element)
     flag("itemchecks", itemChecks);
     flag("itemmovable", itemMovable);
     if (element.HasAttribute("itemheight"))
-        itemHeight = std::max(0, IntegerOf(element));
+        itemHeight = std::max(0, ExtentOf(element));
     if (element.HasAttribute("columncount"))
-        SetColumnCount(IntegerOf(element));
+        SetColumnCount(ExtentOf(element));
     if (element.HasAttribute("columnwidth"))
-        SetColumnWidth(IntegerOf(element));
+        SetColumnWidth(ExtentOf(element));
     if (element.HasAttribute("computecolumncount"))
         SetComputeColumnCount(IntegerOf(element) != 0);
     if (element.HasAttribute("minvisiblerows"))
-        minVisibleRows = IntegerOf(element);
+        minVisibleRows = ExtentOf(element);
     if (element.HasAttribute("selected"))
         SetSelectedIndex(IntegerOf(element), false);
 }

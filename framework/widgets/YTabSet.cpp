@@ -466,7 +466,10 @@ void YTabSet::LoadProperties(YXmlItem& element)
             continue;
         YContent content;
         content.LoadProperties(*item);
-        AddTab(content, nullptr, LenientInteger(item->GetAttribute("size", "0")));
+        // A described width is held like the control's own sizes.
+        AddTab(content, nullptr,
+               std::clamp(LenientInteger(item->GetAttribute("size", "0")), -MaximalDescribedExtent,
+                          MaximalDescribedExtent));
     }
 }
 

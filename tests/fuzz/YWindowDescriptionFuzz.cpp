@@ -1,7 +1,8 @@
 // libFuzzer target: any XML serves as a window description (unknown names,
 // deep nesting, huge counts, bad values). Loading either completes or ends
-// in a YException; what was built is then placed, painted and deleted
-// without a crash, a leak or a sanitizer report.
+// in a YException; what was built is then placed and painted, which may end
+// in a YException too (a plastic control of a type without a plastic size),
+// and deleted without a crash, a leak or a sanitizer report.
 // links: YEditors YDialogs
 // corpus: windowdescription
 #include "framework/controls/YWindow.h"
@@ -57,9 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         window.SetSizeX(Width);
         window.SetSizeY(Height);
-        window.PlaceTree();
-        YBitmap target(Width, Height);
-        PaintTree(window, target, 0);
+        try {
+            window.PlaceTree();
+            YBitmap target(Width, Height);
+            PaintTree(window, target, 0);
+        } catch (const YException&) {
+        }
     }
     windows->ProcessEvents();
     return 0;

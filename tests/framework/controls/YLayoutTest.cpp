@@ -328,6 +328,26 @@ TEST(YLayoutOccupyBorder, DescribedMarginsAndSpacingsAreHeldToTheDescribedExtent
     EXPECT_EQ(layout.GetLeft(), -m);
 }
 
+TEST(YLayoutClient, DescribedSpacesAreHeldToTheDescribedExtent)
+{
+    // Spaces near the integer limit once overflowed the column's fixed sum.
+    constexpr int32_t m = YControl::MaximalDescribedExtent;
+    for (const char* text : {"2000000000", "-2000000000"}) {
+        YLayoutFixture f(0);
+        YLayoutVertical layout(&f.window);
+        YTestControl& a = f.AddTo(layout, 10, 10);
+        YTestControl& b = f.AddTo(layout, 10, 10);
+        YXmlItem item("button");
+        item.SetAttribute(YString("space"), YString(text));
+        layout.LoadControlPlacement(&a, item);
+        layout.LoadControlPlacement(&b, item);
+        const int32_t space = text[0] == '-' ? -m : m;
+        EXPECT_EQ(a.GetLayoutCellData(), space) << text;
+        layout.Place(&f.window, YRect{0, 0, 79, 99});
+        EXPECT_EQ(RectOf(b).top, 10 + space) << text;
+    }
+}
+
 TEST(YLayoutBase, RemovingAForeignControlFailsAndChangesNothing)
 {
     YLayoutFixture f(0);

@@ -63,6 +63,20 @@ TEST(YValueText, TimePanAndRatio)
     EXPECT_EQ(Units(YRatioToText(0)), u"0\u00b0 (0%)");
 }
 
+TEST(YValueText, TimePanAndRatioFarOutOfRangeStayWithin64Bits)
+{
+    // A described value far out of range once overflowed the whole-number
+    // conversion.
+    for (const Case& c : {Case{1e300, "1000000000000000000 ms"}, Case{-HUGE_VAL, "-1000000000000000000 ms"},
+                          Case{NAN, "0 ms"}})
+        EXPECT_EQ(Text(YTimeToText(c.value)), c.text) << c.value;
+    for (const Case& c : {Case{1e300, "1000000000000000000% right"}, Case{-1e300, "1000000000000000000% left"},
+                          Case{NAN, "0% right"}})
+        EXPECT_EQ(Text(YPanToText(c.value)), c.text) << c.value;
+    const std::u16string ratio = Units(YRatioToText(1e300));
+    EXPECT_EQ(ratio.substr(0, 20), u"1000000000000000000\u00b0") << Text(YRatioToText(1e300));
+}
+
 TEST(YValueText, Notes)
 {
     for (const Case& c : {Case{440, "A4"}, Case{523.2511, "C5"}, Case{261.63, "C4"}, Case{27.5, "A0"}, Case{466.16, "A#4"}})

@@ -346,6 +346,33 @@ TEST_F(YSTMLLayoutTest, SizesPastTheRangeAreHeldWithinIt)
     }
 }
 
+// A line's size and spaces are held like spacings (near the integer limit
+// they once overflowed the line's natural size).
+TEST_F(YSTMLLayoutTest, LineMeasuresAreHeldToTheirRange)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t measure;
+    } cases[] = {
+        {"<hline size=2000000000 hspace=99999999999 vspace=2000000000>", INT16_MAX},
+        {"<hline size=-5 hspace=-2000000000 vspace=-7>", 0},
+    };
+    for (const Case& c : cases)
+    {
+        YSTML document;
+        document.SetText(c.text);
+        ASSERT_EQ(document.children.size(), 1u) << c.text;
+        const YSTMLLine& line = *As<YSTMLLine>(document.children[0]);
+        EXPECT_EQ(line.thickness, c.measure) << c.text;
+        EXPECT_EQ(line.horizontalSpace, c.measure) << c.text;
+        EXPECT_EQ(line.verticalSpace, c.measure) << c.text;
+        int32_t natural = 0;
+        EXPECT_GE(document.GetHeightForWidth(Drawer(nullptr), 100, &natural, -1), 3 * c.measure) << c.text;
+        EXPECT_GE(document.GetMinimalWidth(Drawer(nullptr), -1), 2 * c.measure) << c.text;
+    }
+}
+
 TEST_F(YSTMLLayoutTest, ABlankThatDoesNotFitEndsTheLineAtItself)
 {
     YDrawer& measure = Drawer(nullptr);

@@ -392,6 +392,31 @@ TEST(YContent, XmlKeysFillTheFields)
     EXPECT_EQ(content->flags & YContentData::ExplicitBorders, 0);
 }
 
+TEST(YContent, DescribedBordersAndSpacingAreHeldToTheDescribedExtent)
+{
+    // A spacing at the integer limit once overflowed the measured width;
+    // borders beyond 16 bits came back with another value.
+    constexpr int32_t m = YControl::MaximalDescribedExtent;
+    YXmlItem item(YString("item"));
+    item.SetAttribute("text", "abc");
+    item.SetAttribute("icon", "phone");
+    item.SetAttribute("spacebetweentextandbitmap", "99999999999");
+    item.SetAttribute("borderx", "70000");
+    item.SetAttribute("bordery", "-70000");
+    YContent content;
+    content.LoadProperties(item);
+    EXPECT_EQ(content->spacing, m);
+    EXPECT_EQ(content->borderX, m);
+    EXPECT_EQ(content->borderY, -m);
+    YContentTestDrawer drawer;
+    int32_t w = -1, h = -1;
+    content.Measure(drawer, w, h);
+    EXPECT_EQ(w, 16 + m + 15 + 2 * m);
+    item.SetAttribute("spacebetweentextandbitmap", "-99999999999");
+    content.LoadProperties(item);
+    EXPECT_EQ(content->spacing, -m);
+}
+
 TEST(YContent, TextAndImageRectanglesFollowTheArrangement)
 {
     const YRect r{10, 20, 109, 59};

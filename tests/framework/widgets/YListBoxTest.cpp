@@ -1,3 +1,4 @@
+#include "framework/core/YException.h"
 #include "framework/graphics/YKeyCodes.h"
 #include "framework/io/YXmlItem.h"
 #include "framework/styles/YStyleTypes.h"
@@ -577,6 +578,31 @@ TEST_F(ListTest, PropertiesGuardTheDivisors)
     EXPECT_EQ(l.GetColumnCount(), 1);
 }
 
+TEST_F(ListTest, DescribedHeightsWidthsAndCountsAreHeldToTheDescribedExtent)
+{
+    // Values near the integer limit once overflowed the content size.
+    constexpr int32_t m = YControl::MaximalDescribedExtent;
+    auto& l = Make(3, 200, 100);
+    YXmlItem element("listbox");
+    for (const char* name : {"itemheight", "columncount", "columnwidth", "minvisiblerows"})
+        element.SetAttribute(name, "2000000000");
+    l.LoadProperties(element);
+    EXPECT_EQ(l.itemHeight, m);
+    EXPECT_EQ(l.GetColumnCount(), m);
+    int32_t w = 0, h = 0;
+    l.GetContentSize(w, h);
+    EXPECT_EQ(w, (12 + 8) * m);
+    EXPECT_EQ(h, l.GetRowHeight() * m);
+    element.SetAttribute("columncount", "1");
+    element.SetAttribute("computecolumncount", "1");
+    l.LoadProperties(element);
+    EXPECT_EQ(l.GetColumnWidth(), m);
+    element.SetAttribute("minvisiblerows", "-2000000000");
+    l.LoadProperties(element);
+    l.GetContentSize(w, h);
+    EXPECT_EQ(h, l.GetRowHeight() * -m);
+}
+
 // A style at twice the size: its metrics are already scaled pixels.
 class DoubleStyle : public YTexturedStyle
 {
@@ -624,6 +650,25 @@ TEST_F(ListTest, ListBoxItemsComeFromTheDescription)
     EXPECT_EQ(l->FindItemByText("gamma"), 2);
     EXPECT_EQ(l->FindItemByText(""), -1);
     EXPECT_EQ(l->FindItemByText("Delta"), -1);
+}
+
+TEST_F(ListTest, AnItemDescriptionThatFailsLeavesNothingBehind)
+{
+    // The failing item used to be left unowned (the leak check at exit shows it).
+    auto* l = new YListBox(&window, "failing");
+    YXmlItem element("listbox");
+    element.AddSubItem("item")->SetAttribute("text", "Alpha");
+    YXmlItem* bad = element.AddSubItem("item");
+    bad->SetAttribute("text", "Beta");
+    bad->SetAttribute("alignment", "middle");
+    try {
+        l->LoadProperties(element);
+        FAIL() << "no exception";
+    } catch (const YException& e) {
+        EXPECT_EQ(Text(e.Message()), "Invalid YAlignment identifier to parse (middle).");
+    }
+    ASSERT_EQ(l->GetItemCount(), 1);
+    EXPECT_EQ(Text(l->GetItemText(0)), "Alpha");
 }
 
 TEST_F(ListTest, StateKeepsTheCurrentItemChecksAndSelectionByText)

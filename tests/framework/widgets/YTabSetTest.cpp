@@ -354,6 +354,24 @@ TEST_F(TabSetTest, TabsComeFromTheDescription)
     EXPECT_TRUE(style.log.empty());
 }
 
+TEST_F(TabSetTest, DescribedWidthsAreHeldToTheDescribedExtent)
+{
+    // Widths near the integer limit once overflowed the tabs' positions.
+    constexpr int32_t m = YControl::MaximalDescribedExtent;
+    YXmlItem element("tabset");
+    YXmlItem* items = element.AddSubItem("items");
+    for (const char* size : {"2000000000", "2000000000", "-2000000000"})
+        items->AddSubItem("item")->SetAttribute("size", size);
+    auto* tabs = new YTabSet(&window, "tabs", false);
+    tabs->LoadProperties(element);
+    ASSERT_EQ(tabs->GetTabCount(), 3);
+    EXPECT_EQ(tabs->GetTab(0).width, m);
+    EXPECT_EQ(tabs->GetTab(2).width, -m);
+    Place(*tabs, 0, 0, 100, 20);
+    const std::vector<YRect> rects = Rects(*tabs);
+    EXPECT_EQ(rects[2].left - rects[1].left, rects[1].left - rects[0].left);
+}
+
 TEST_F(TabSetTest, PaintingDrawsTheSelectedTabLastAndMarksTheHoveredOne)
 {
     YTabSet* tabs = Make({40, 40, 40}, 300, false);
