@@ -8,6 +8,7 @@
 #include "framework/graphics/YSystemEvent.h"
 #include "framework/graphics/YWindowClient.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -810,6 +811,10 @@ public:
     // -this ... this pixels (the width of a 4K screen), so that the picture
     // of a described control stays below 64 MB.
     static constexpr int32_t MaximalDescribedExtent = 4096;
+    static int32_t DescribedExtent(int64_t value)
+    {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, -MaximalDescribedExtent, MaximalDescribedExtent));
+    }
 
     // ---- State files ("{id}.winstate" in the module's data folder)
     // Slot 36: writes the control's state into the element; true when the

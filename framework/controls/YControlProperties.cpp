@@ -82,7 +82,7 @@ void YControl::LoadProperties(YXmlItem& element)
     auto text = [&](const char* key) { return element.GetAttribute(key); };
     auto integer = [&](const char* key, int32_t& field) {
         if (has(key))
-            field = std::clamp(LenientInteger(text(key)), -MaximalDescribedExtent, MaximalDescribedExtent);
+            field = DescribedExtent(LenientInteger(text(key)));
     };
     auto flag = [&](const char* key, Flag bit) {
         if (has(key))

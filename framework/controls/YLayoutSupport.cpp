@@ -4,8 +4,6 @@
 #include "framework/core/YStringUtilities.h"
 #include "framework/io/YXmlItem.h"
 
-#include <algorithm>
-
 void YLayoutSupport::ReadInt(YXmlItem& item, const char* name, int32_t& value)
 {
     if (item.HasAttribute(YString(name)))
@@ -15,9 +13,7 @@ void YLayoutSupport::ReadInt(YXmlItem& item, const char* name, int32_t& value)
 void YLayoutSupport::ReadExtent(YXmlItem& item, const char* name, int32_t& value)
 {
     if (item.HasAttribute(YString(name)))
-        value = static_cast<int32_t>(std::clamp<int64_t>(YString::ToInt64(item.GetCachedAttribute()),
-                                                         -YControl::MaximalDescribedExtent,
-                                                         YControl::MaximalDescribedExtent));
+        value = YControl::DescribedExtent(YString::ToInt64(item.GetCachedAttribute()));
 }
 
 void YLayoutSupport::ReadSpace(YControl* control, YXmlItem& item)

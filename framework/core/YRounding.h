@@ -25,6 +25,12 @@ inline int64_t YRoundHalfUpToInt64(double v)
     return static_cast<int64_t>(YRoundHalfUpToWhole(v));
 }
 
+// v held to +-10^18, whole numbers a 64-bit integer holds; 0 for NaN.
+inline double YHeldWithinInt64(double v)
+{
+    return std::isnan(v) ? 0.0 : std::clamp(v, -1e18, 1e18);
+}
+
 // v truncated towards zero and held to lo..hi; 0 for NaN.
 inline int32_t YTruncatedWithin(double v, int32_t lo, int32_t hi)
 {

@@ -4,7 +4,6 @@
 #include "framework/core/YStringUtilities.h"
 #include "framework/core/YRounding.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,13 +20,6 @@ constexpr const char* ShapeNames[YShapeCount] = {
     "Exponencial", "Triangle",         "Sine power 8", "Sine power 4", "Sine square", "Sine",
     "Harmonics",   "More harmonics",   "Disharmonics", "Sine square root", "Sine 4-root", "Rectangle",
     "Saw",         "Full saw",         "Noise",        "Mess"};
-
-// A whole number to show held to +-10^18 (within a 64-bit integer); 0 for
-// NaN.
-double HeldForInt64(double v)
-{
-    return std::isnan(v) ? 0.0 : std::clamp(v, -1e18, 1e18);
-}
 
 YString Format(const char* pattern, double value)
 {
@@ -113,7 +105,7 @@ YString YTimeToText(double seconds)
     else if (magnitude < 0.01)
         text = YString::FromDouble(milliseconds, 1);
     else
-        text = YString::FromInt64(YRoundHalfUpToInt64(HeldForInt64(milliseconds)), 10, 0, u' ');
+        text = YString::FromInt64(YRoundHalfUpToInt64(YHeldWithinInt64(milliseconds)), 10, 0, u' ');
     text.AppendLiteral(" ms");
     return text;
 }
@@ -123,8 +115,8 @@ YString YPanToText(double pan)
     if (std::fabs(pan) < Silence)
         return "center";
     if (pan < 0.0)
-        return YFormat("{0}% left").ArgInt64(static_cast<int64_t>(HeldForInt64(-100.0 * pan))).GetString();
-    return YFormat("{0}% right").ArgInt64(static_cast<int64_t>(HeldForInt64(100.0 * pan))).GetString();
+        return YFormat("{0}% left").ArgInt64(static_cast<int64_t>(YHeldWithinInt64(-100.0 * pan))).GetString();
+    return YFormat("{0}% right").ArgInt64(static_cast<int64_t>(YHeldWithinInt64(100.0 * pan))).GetString();
 }
 
 YString YRatioToText(double ratio)
@@ -133,7 +125,7 @@ YString YRatioToText(double ratio)
     if (std::fabs(ratio) < Silence)
         return YFormat("0{0} (0%)").ArgString(degree).GetString();
     return YFormat("{0}{1} ({2.1}%)")
-        .ArgInt64(YRoundHalfUpToInt64(HeldForInt64(360.0 * ratio)))
+        .ArgInt64(YRoundHalfUpToInt64(YHeldWithinInt64(360.0 * ratio)))
         .ArgString(degree)
         .ArgDouble(100.0 * ratio)
         .GetString();

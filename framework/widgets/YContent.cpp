@@ -280,10 +280,7 @@ void YContentData::LoadProperties(YXmlItem& item)
     // Borders and spacing are held like a control's described sizes. A
     // loaded border switches explicit borders on; the other keeps its value
     // (0 unless set before).
-    auto extent = [&](const char* key) {
-        return std::clamp(YControl::LenientInteger(get(key)), -YControl::MaximalDescribedExtent,
-                          YControl::MaximalDescribedExtent);
-    };
+    auto extent = [&](const char* key) { return YControl::DescribedExtent(YControl::LenientInteger(get(key))); };
     if (has("borderx"))
         SetBorders(extent("borderx"), borderY);
     if (has("bordery"))

@@ -40,7 +40,7 @@ int32_t IntegerOf(YXmlItem& element)
 // so that the products of the content size stay within 32 bits.
 int32_t ExtentOf(YXmlItem& element)
 {
-    return std::clamp(IntegerOf(element), -YControl::MaximalDescribedExtent, YControl::MaximalDescribedExtent);
+    return YControl::DescribedExtent(IntegerOf(element));
 }
 
 // The help lines in their order, and whether each needs an option.

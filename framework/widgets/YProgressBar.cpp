@@ -32,7 +32,7 @@ namespace {
 int64_t RoundedPercent(double fraction)
 {
     const double percent = fraction * 100.0;
-    return std::isfinite(percent) ? YRoundHalfUpToInt64(std::clamp(percent, -1e18, 1e18)) : 0;
+    return std::isfinite(percent) ? YRoundHalfUpToInt64(YHeldWithinInt64(percent)) : 0;
 }
 
 } // namespace

@@ -467,9 +467,7 @@ void YTabSet::LoadProperties(YXmlItem& element)
         YContent content;
         content.LoadProperties(*item);
         // A described width is held like the control's own sizes.
-        AddTab(content, nullptr,
-               std::clamp(LenientInteger(item->GetAttribute("size", "0")), -MaximalDescribedExtent,
-                          MaximalDescribedExtent));
+        AddTab(content, nullptr, DescribedExtent(LenientInteger(item->GetAttribute("size", "0"))));
     }
 }
 

@@ -176,12 +176,18 @@ int32_t WibbockAudioEffectPlugin::SetFormat(int32_t channels, int32_t rate)
     snapper.rate = rate;
     snapper.UpdateCoefficients();
     // Stereo at no width codes mid and side for blocks up to the announced one.
-    if (const int32_t frames = AnnouncedBlockFrames(); channelCount == 2 && mid.Count() < frames) {
+    if (channelCount == 2)
+        GrowMidSide(AnnouncedBlockFrames());
+    ResetProcessing();
+    return 0;
+}
+
+void WibbockAudioEffectPlugin::GrowMidSide(int32_t frames)
+{
+    if (mid.Count() < frames) {
         mid.AppendRepeated(frames - mid.Count(), 0.0f);
         side.AppendRepeated(frames - side.Count(), 0.0f);
     }
-    ResetProcessing();
-    return 0;
 }
 
 void WibbockAudioEffectPlugin::ResetProcessing()
@@ -226,10 +232,7 @@ void WibbockAudioEffectPlugin::Process(void*, float** inputs, float** outputs, i
         snapper.UpdateCoefficients();
     }
     if (channelCount == 2 && std::fabs(Value(Width)) < 1e-50) {
-        if (mid.Count() < frames) {
-            mid.AppendRepeated(frames - mid.Count(), 0.0f);
-            side.AppendRepeated(frames - side.Count(), 0.0f);
-        }
+        GrowMidSide(frames);
         YMidSideEncode(mid.Items(), side.Items(), inputs[0], inputs[1], frames);
         processors[0]->Feed(outputs[0], mid.Items(), frames);
         processors[1]->Feed(outputs[1], side.Items(), frames);

@@ -151,6 +151,8 @@ private:
     friend class FFTProcessor;
     void CorrectFrame(double hop);
     void ResetProcessing();
+    // The mid and side arrays hold at least frames values.
+    void GrowMidSide(int32_t frames);
 
     YParameterDescriptor parameters[ParameterCount];
     int32_t channelCount = 0;
